@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs, builds and runs the main job on the bundled example.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/build.sh" "$@"
+build=${VELLMARK_BUILD_DIR:-$root/build}
+echo "Built:"
+find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -name '*.kxp' -o -perm -u+x \) -printf '  %P\n' | sort
