@@ -27,3 +27,17 @@ function(vellmark_glob_sources out)
   endforeach()
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
+
+# vellmark_add_shared_library(<name> <dir>...): a shared library of the .cpp files
+# in the given folders. A library whose folders hold only headers so far still
+# gets a target, so that its dependants link.
+function(vellmark_add_shared_library name)
+  vellmark_glob_sources(sources ${ARGN})
+  if(NOT sources)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "")
+    set(sources ${stub})
+  endif()
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
