@@ -5,4 +5,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/build.sh" "$@"
 build=${VELLMARK_BUILD_DIR:-$root/build}
 echo "Built:"
-find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -name '*.kxp' -o -perm -u+x \) -printf '  %P\n' | sort
+find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -name '*.kxp' -o -perm -u+x \) -printf "  %P\n" 2>/dev/null | sort
