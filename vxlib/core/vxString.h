@@ -31,6 +31,9 @@ public:
     vxString operator+(vxString const& other) const;
     vxString WithExtension(vxString const& ext) const;
     vxString Humanized() const;
+    // Fills the first %d or %i of a file-name template. The length modifier is
+    // accepted but the whole frame is always printed; a width or precision
+    // above 4096 makes the sequence plain text.
     vxString WithFrameNumber(long frame) const;
     vxString SubString(int pos, int len) const;
 
