@@ -19,11 +19,6 @@ bool IsUsable(vxTaggedSphere const& s)
            std::isfinite(s.radius) && s.radius >= 0.0;
 }
 
-vxVector Identity(vxVector const& v)
-{
-    return v;
-}
-
 template <class Visit> void WalkPreOrder(Node const& root, Visit&& visit)
 {
     NodeStack stack;
@@ -37,6 +32,26 @@ template <class Visit> void WalkPreOrder(Node const& root, Visit&& visit)
         for (std::size_t i = node->ChildCount(); i-- > 0;)
             stack.push_back(&node->Child(i));
     }
+}
+
+// The plain query gets its own instance, so that it makes no call through a pointer per sphere.
+template <class Transform>
+void VisitContaining(Node const& root, vxTaggedSphereFunctor& functor, vxVector const& p, Transform transform)
+{
+    WalkPreOrder(root,
+                 [&](Node const& node)
+                 {
+                     if (!((p - transform(node.Centre())).LengthSq() < node.Radius() * node.Radius()))
+                         return false;
+                     for (vxTaggedSphere const& s : node.Items())
+                     {
+                         vxTaggedSphere moved = s;
+                         moved.centre = transform(s.centre);
+                         if ((p - moved.centre).LengthSq() < s.radius * s.radius)
+                             functor.Visit(moved);
+                     }
+                     return true;
+                 });
 }
 } // namespace
 
@@ -156,22 +171,10 @@ void vxDynamicBoundingSphereHierarchy::Loop(vxTaggedSphereFunctor& functor) cons
 void vxDynamicBoundingSphereHierarchy::LoopContainingPoint(vxTaggedSphereFunctor& functor, vxVector const& p,
                                                            vxVector (*transform)(vxVector const&)) const
 {
-    if (!transform)
-        transform = &Identity;
-    WalkPreOrder(*this,
-                 [&](Node const& node)
-                 {
-                     if (!((p - transform(node.centre)).LengthSq() < node.radius * node.radius))
-                         return false;
-                     for (vxTaggedSphere const& s : node.items)
-                     {
-                         vxTaggedSphere moved = s;
-                         moved.centre = transform(s.centre);
-                         if ((p - moved.centre).LengthSq() < s.radius * s.radius)
-                             functor.Visit(moved);
-                     }
-                     return true;
-                 });
+    if (transform)
+        VisitContaining(*this, functor, p, transform);
+    else
+        VisitContaining(*this, functor, p, [](vxVector const& v) { return v; });
 }
 
 void vxDynamicBoundingSphereHierarchy::RemoveItemsWithTagsGE(uint32_t tag)
