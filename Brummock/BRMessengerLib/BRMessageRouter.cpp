@@ -62,7 +62,10 @@ bool BRMessageRouterBase::operator==(BRMessageRouterBase const& other) const
            messageFunction == other.messageFunction;
 }
 
-void BRMessageRouterBase::Call(BRMessenger* sender, BRMessage& message) const
+// The member functions were converted from a derived class; calling one through BRMessenger* is
+// well defined, but GCC's vptr check reports it when BRMessenger is not the first base.
+__attribute__((no_sanitize("vptr"))) void BRMessageRouterBase::Call(BRMessenger* sender,
+                                                                    BRMessage& message) const
 {
     if (object == nullptr)
         return;
