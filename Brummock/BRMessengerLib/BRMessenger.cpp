@@ -87,6 +87,7 @@ BRMessenger::~BRMessenger()
     for (details::BRMessageRoutingImp const& routing : std::exchange(routings, {}))
         if (BRMessenger* object = routing.GetObject())
             object->RemoveSender(this);
+    // Also reaches listeners whose routing here was refused or named another object.
     for (BRMessenger* listener : std::exchange(routedListeners, {}))
         listener->RemoveSender(this);
 }
