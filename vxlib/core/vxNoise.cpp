@@ -19,8 +19,8 @@ int OffsetKey(int i)
     return static_cast<int>(vxNoff1(i));
 }
 
-// The cells around a coordinate: their lattice positions as doubles (exact wherever the
-// coordinate is) and their bytes for hashing.
+// The cells around a coordinate: their positions, kept as doubles so that far coordinates need
+// no int, and their bytes for hashing.
 struct Neighbours
 {
     double position[3];

@@ -9,7 +9,7 @@
 
 namespace
 {
-// Cleared (set true) with release order only once the tables are full.
+// Set, with release order, only once the tables are full: a reader that sees it sees them.
 std::atomic<bool> g_ready{false};
 // Guards the filling of vxNoiseTab and the reseeding of vxGlobalRand that it does.
 std::mutex g_noiseLock;
