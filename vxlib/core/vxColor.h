@@ -42,18 +42,10 @@ public:
     float r, g, b;
 
     vxFCol() = default;
+    // Doubles and integers convert through these float forms (unscaled), so mixed
+    // argument types are never ambiguous.
     vxFCol(float r_, float g_, float b_) : r(r_), g(g_), b(b_) {}
-    vxFCol(double r_, double g_, double b_)
-        : r(static_cast<float>(r_)), g(static_cast<float>(g_)), b(static_cast<float>(b_))
-    {
-    }
-    vxFCol(int r_, int g_, int b_)
-        : r(static_cast<float>(r_)), g(static_cast<float>(g_)), b(static_cast<float>(b_))
-    {
-    }
     explicit vxFCol(float grey) : r(grey), g(grey), b(grey) {}
-    explicit vxFCol(double grey) : vxFCol(static_cast<float>(grey)) {}
-    explicit vxFCol(int grey) : vxFCol(static_cast<float>(grey)) {}
     inline vxFCol(const vxBCol& c);
 
     void Set(float r_, float g_, float b_)
@@ -62,15 +54,10 @@ public:
         g = g_;
         b = b_;
     }
-    void Set(double r_, double g_, double b_)
+    void Set(const vxVector& v)
     {
-        Set(static_cast<float>(r_), static_cast<float>(g_), static_cast<float>(b_));
+        Set(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
     }
-    void Set(int r_, int g_, int b_)
-    {
-        Set(static_cast<float>(r_), static_cast<float>(g_), static_cast<float>(b_));
-    }
-    void Set(const vxVector& v) { Set(v.x, v.y, v.z); }
 
     void Get(float* r_, float* g_, float* b_) const
     {
@@ -104,7 +91,10 @@ public:
 
     vxFCol operator*(const vxFCol& c) const { return vxFCol(r * c.r, g * c.g, b * c.b); }
     vxFCol operator*(float f) const { return vxFCol(r * f, g * f, b * f); }
-    vxFCol operator*(double d) const { return vxFCol(r * d, g * d, b * d); }
+    vxFCol operator*(double d) const
+    {
+        return vxFCol(static_cast<float>(r * d), static_cast<float>(g * d), static_cast<float>(b * d));
+    }
     vxFCol operator*(int i) const { return *this * static_cast<float>(i); }
     vxFCol& operator*=(const vxFCol& c) { return *this = *this * c; }
     vxFCol& operator*=(float f) { return *this = *this * f; }
@@ -130,7 +120,8 @@ public:
     }
     vxFCol BlendedTo(const vxFCol& to, double t) const
     {
-        return vxFCol(r + t * (to.r - r), g + t * (to.g - g), b + t * (to.b - b));
+        return vxFCol(static_cast<float>(r + t * (to.r - r)), static_cast<float>(g + t * (to.g - g)),
+                      static_cast<float>(b + t * (to.b - b)));
     }
     vxFCol BlendedTo(const vxFCol& to, const vxFCol& t) const
     {
@@ -180,20 +171,9 @@ public:
     float r, g, b, a;
 
     vxF4Col() = default;
+    // Doubles and integers convert through the float forms, as for vxFCol.
     vxF4Col(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
-    vxF4Col(double r_, double g_, double b_, double a_)
-        : r(static_cast<float>(r_)), g(static_cast<float>(g_)), b(static_cast<float>(b_)),
-          a(static_cast<float>(a_))
-    {
-    }
-    vxF4Col(int r_, int g_, int b_, int a_)
-        : r(static_cast<float>(r_)), g(static_cast<float>(g_)), b(static_cast<float>(b_)),
-          a(static_cast<float>(a_))
-    {
-    }
     vxF4Col(float grey, float a_) : r(grey), g(grey), b(grey), a(a_) {}
-    vxF4Col(double grey, double a_) : vxF4Col(static_cast<float>(grey), static_cast<float>(a_)) {}
-    vxF4Col(int grey, int a_) : vxF4Col(static_cast<float>(grey), static_cast<float>(a_)) {}
     vxF4Col(const vxFCol& c, float a_) : r(c.r), g(c.g), b(c.b), a(a_) {}
     inline vxF4Col(const vxB4Col& c);
 
@@ -203,14 +183,6 @@ public:
         g = g_;
         b = b_;
         a = a_;
-    }
-    void Set(double r_, double g_, double b_, double a_)
-    {
-        Set(static_cast<float>(r_), static_cast<float>(g_), static_cast<float>(b_), static_cast<float>(a_));
-    }
-    void Set(int r_, int g_, int b_, int a_)
-    {
-        Set(static_cast<float>(r_), static_cast<float>(g_), static_cast<float>(b_), static_cast<float>(a_));
     }
     void Set(const vxVector& v, float a_)
     {
@@ -242,7 +214,11 @@ public:
 
     vxF4Col operator*(const vxF4Col& c) const { return vxF4Col(r * c.r, g * c.g, b * c.b, a * c.a); }
     vxF4Col operator*(float f) const { return vxF4Col(r * f, g * f, b * f, a * f); }
-    vxF4Col operator*(double d) const { return vxF4Col(r * d, g * d, b * d, a * d); }
+    vxF4Col operator*(double d) const
+    {
+        return vxF4Col(static_cast<float>(r * d), static_cast<float>(g * d), static_cast<float>(b * d),
+                       static_cast<float>(a * d));
+    }
     vxF4Col operator*(int i) const { return *this * static_cast<float>(i); }
     vxF4Col& operator*=(const vxF4Col& c) { return *this = *this * c; }
     vxF4Col& operator*=(float f) { return *this = *this * f; }
@@ -270,7 +246,8 @@ public:
     }
     vxF4Col BlendedTo(const vxF4Col& to, double t) const
     {
-        return vxF4Col(r + t * (to.r - r), g + t * (to.g - g), b + t * (to.b - b), a + t * (to.a - a));
+        return vxF4Col(static_cast<float>(r + t * (to.r - r)), static_cast<float>(g + t * (to.g - g)),
+                       static_cast<float>(b + t * (to.b - b)), static_cast<float>(a + t * (to.a - a)));
     }
     vxF4Col BlendedTo(const vxF4Col& to, const vxF4Col& t) const
     {
