@@ -203,6 +203,14 @@ TEST_F(vxReflectanceModelTest, DegenerateGeometryStaysFinite)
             EXPECT_TRUE(std::isfinite(out.r) && std::isfinite(out.g) && std::isfinite(out.b))
                 << m.name << " L " << c.L.x << "," << c.L.y << "," << c.L.z;
         }
+
+    // A half vector just above the horizon, with an exponent that has no power of negative slopes.
+    vxVector const Vg = Unit(1, 0, 1e-8);
+    vxVector const Lg = Unit(0, 1, 1e-8);
+    vxFCol const k(1.5f, 1.5f, 1.5f);
+    for (vxFCol const& out : {vxCookTorrance(N, Lg, Vg, roughness, index, k),
+                              vxCookTorranceModified(N, Lg, Vg, roughness, index, k)})
+        EXPECT_TRUE(std::isfinite(out.r) && std::isfinite(out.g) && std::isfinite(out.b));
 }
 
 // The geometric quantities every model shares, computed here independently.
