@@ -6,25 +6,15 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
-void ExpectVecEq(vxVector const& a, vxVector const& b)
-{
-    EXPECT_EQ(a.x, b.x);
-    EXPECT_EQ(a.y, b.y);
-    EXPECT_EQ(a.z, b.z);
-}
-} // namespace
-
 TEST(vxRayTest, DefaultRayRunsAlongZ)
 {
     vxRay const r;
-    ExpectVecEq(r.origin, vxVector(0, 0, 0));
-    ExpectVecEq(r.direction, vxVector(0, 0, 1));
-    ExpectVecEq(r.invDirection, vxVector(1e12, 1e12, 1));
-    ExpectVecEq(r.unitDirection, vxVector(0, 0, 1));
+    EXPECT_EQ(r.origin, vxVector(0, 0, 0));
+    EXPECT_EQ(r.direction, vxVector(0, 0, 1));
+    EXPECT_EQ(r.invDirection, vxVector(1e12, 1e12, 1));
+    EXPECT_EQ(r.unitDirection, vxVector(0, 0, 1));
     EXPECT_EQ(r.dominantAxis, 2);
-    ExpectVecEq(r.scaledDirection, vxVector(0, 0, 1));
+    EXPECT_EQ(r.scaledDirection, vxVector(0, 0, 1));
     EXPECT_EQ(r.id, 0u);
     EXPECT_EQ(r.invLengthSq, -1);
 }
@@ -50,10 +40,10 @@ TEST(vxRayTest, DerivedFieldsFollowTheDirection)
         vxRay const r(vxVector(1, 2, 3), vxVector(1, 2, 3) + c.direction, 5);
         EXPECT_EQ(r.dominantAxis, c.axis) << r.ToString();
         EXPECT_EQ(vxDominantAxis(c.direction), c.axis);
-        ExpectVecEq(r.scaledDirection, c.scaled);
-        ExpectVecEq(r.direction, c.direction);
-        ExpectVecEq(r.invDirection, c.direction.Inverse());
-        ExpectVecEq(r.unitDirection, c.direction.Normalized());
+        EXPECT_EQ(r.scaledDirection, c.scaled);
+        EXPECT_EQ(r.direction, c.direction);
+        EXPECT_EQ(r.invDirection, c.direction.Inverse());
+        EXPECT_EQ(r.unitDirection, c.direction.Normalized());
     }
 }
 
@@ -70,17 +60,17 @@ TEST(vxRayTest, EndAtShortensAndRebuilds)
     vxRay r(vxVector(0, 0, 0), vxVector(10, 0, 0), 42);
     r.InvLengthSq();
     r.EndAt(vxVector(0, 0, 2));
-    ExpectVecEq(r.origin, vxVector(0, 0, 0));
-    ExpectVecEq(r.direction, vxVector(0, 0, 2));
-    ExpectVecEq(r.unitDirection, vxVector(0, 0, 1));
-    ExpectVecEq(r.invDirection, vxVector(1e12, 1e12, 0.5));
+    EXPECT_EQ(r.origin, vxVector(0, 0, 0));
+    EXPECT_EQ(r.direction, vxVector(0, 0, 2));
+    EXPECT_EQ(r.unitDirection, vxVector(0, 0, 1));
+    EXPECT_EQ(r.invDirection, vxVector(1e12, 1e12, 0.5));
     EXPECT_EQ(r.dominantAxis, 2);
     EXPECT_EQ(r.id, 42u);
     EXPECT_LT(r.invLengthSq, 0);
-    ExpectVecEq(r.End(), vxVector(0, 0, 2));
+    EXPECT_EQ(r.End(), vxVector(0, 0, 2));
 
     r.Set(vxVector(1, 1, 1), vxVector(1, 3, 1), 9);
-    ExpectVecEq(r.direction, vxVector(0, 2, 0));
+    EXPECT_EQ(r.direction, vxVector(0, 2, 0));
     EXPECT_EQ(r.id, 9u);
 }
 
