@@ -5,9 +5,9 @@
 class vxRay;
 struct vxIntersection;
 
-// Two-sided Moeller-Trumbore test against the ray segment: a hit needs t in (1e-12, 1]. Writes u and
-// v even when a later check misses; t and point only once they are known. The ray is not changed:
-// callers that accept the hit shorten it with vxRay::EndAt.
+// Two-sided Moeller-Trumbore test against the ray segment: a hit needs t in (1e-12, 1]. u, v and t
+// are stored as they are found, even when a later check misses; point only on a hit. The ray is not
+// changed: callers that accept the hit shorten it with vxRay::EndAt.
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit);
 
 // Line p0-p1 (or the infinite line when unbounded) against the triangle a, b, c by the angle-sum
