@@ -4,6 +4,7 @@
 
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxGuiAction.h"
 #include "vxlib/core/vxVector.h"
 
 #include <memory>
@@ -11,7 +12,19 @@
 #include <vector>
 
 class vxAnimate;
-struct vxGuiActionRecord;
+
+struct vxGuiActionEntry
+{
+    std::vector<vxString> triggers;
+    std::vector<vxString> targets;
+    std::shared_ptr<vxGuiAction> action;
+};
+
+struct vxGuiActionRecord
+{
+    vxBase* owner = nullptr;
+    std::vector<vxGuiActionEntry> entries;
+};
 
 struct vxParamEntry
 {
