@@ -37,6 +37,7 @@ vxBase::vxBase() : m_private(std::make_unique<vxBasePrivate>())
 vxBase::~vxBase()
 {
     vxBasePrivate& p = *m_private;
+    p.dying = true;
     SendAMessage(vxMsgNodeDestroyed, this);
 
     if (vxParamReport* report = p.report)
@@ -47,7 +48,6 @@ vxBase::~vxBase()
         report->OnObjectDestroy(this);
     }
 
-    p.dying = true;
     // A child deleted on its own rather than through its parent's list still leaves that list.
     if (p.parent)
         p.parent->RemoveChildEntry(this);
@@ -55,7 +55,9 @@ vxBase::~vxBase()
     {
         // Taken out first: the children, as they die, see a parent without children.
         p.children = nullptr;
+        p.dyingChildren = children;
         delete children;
+        p.dyingChildren = nullptr;
     }
 
     while (!p.bundleMembers.empty())

@@ -59,6 +59,9 @@ long vxBase::AttachParamReport(vxParamReport* report)
     vxBasePrivate& p = *m_private;
     if (report == p.report)
         return 1;
+    // A report attached to a node that is going would outlive it.
+    if (p.dying && report)
+        return 0;
     DetachParamReport();
     if (report)
     {

@@ -65,6 +65,8 @@ struct vxBasePrivate
     vxNodeLink guiGroup;
     vxString contentFilePath;
     std::unique_ptr<vxGuiActionRecord> guiActions;
-    // Set while the destructor runs, so that nothing joins or leaves a children list being torn down.
+    // The list the destructor is tearing down, out of `children` so that the dying see no siblings.
+    vxNetwork* dyingChildren = nullptr;
+    // Set while the destructor runs: nothing joins a dying node or attaches to it.
     bool dying = false;
 };

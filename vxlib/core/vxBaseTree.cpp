@@ -5,6 +5,7 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxNetwork.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -93,6 +94,14 @@ long vxBase::ChildIndex(vxBase const* child) const
 
 void vxBase::RemoveChildEntry(vxBase const* child)
 {
+    // A list being torn down keeps its places, so that a child that dies early, say at the hands of
+    // a sibling, is skipped rather than destroyed twice.
+    if (vxNetwork* dying = m_private->dyingChildren)
+    {
+        std::replace(dying->m_children.begin(), dying->m_children.end(), const_cast<vxBase*>(child),
+                     static_cast<vxBase*>(nullptr));
+        return;
+    }
     long const index = ChildIndex(child);
     if (index < 0)
         return;

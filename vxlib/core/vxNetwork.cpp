@@ -7,8 +7,9 @@ vxNetwork::vxNetwork() = default;
 
 vxNetwork::~vxNetwork()
 {
-    for (vxBase* child : m_children)
-        if (!vxClasses.DestroyObject(child))
+    // By index, and reading each place afresh: a child that died meanwhile has left an empty place.
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        if (vxBase* child = m_children[i]; child && !vxClasses.DestroyObject(child))
             child->m_private->parent = nullptr;
     m_children.clear();
 }

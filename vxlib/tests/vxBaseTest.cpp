@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -98,6 +100,42 @@ TEST_F(vxBaseTest, DestroyingAParentTellsEachNodeDepthFirst)
         {25001, grandchild}, {25002, grandchild}, {25001, second}, {25002, second},
     };
     EXPECT_EQ(probe.received, expected);
+}
+
+// Destroys another node when the one it listens to is about to go.
+class Executioner : public Brumm::BRMessenger
+{
+public:
+    void ReceiveAMessage(Brumm::BRMessenger*, Brumm::BRMessage& message) override
+    {
+        if (message.GetID() == vxMsgNodePreDestroy && victim)
+            vxClasses.DestroyObject(std::exchange(victim, nullptr));
+    }
+    vxBase* victim = nullptr;
+};
+
+TEST_F(vxBaseTest, AChildDestroyedByASiblingDuringTeardownIsNotDestroyedTwice)
+{
+    vxBase* parent = nullptr;
+    vxBase* first = nullptr;
+    Executioner executioner;
+    vxCaptured(
+        [&]
+        {
+            parent = vxClasses.CreateObject("test_node", nullptr, 1);
+            first = parent->CreateChild("test_node");
+            executioner.victim = parent->CreateChild("test_node");
+            parent->CreateChild("test_node");
+        });
+    executioner.ListenTo(first);
+    std::string const printed = vxCaptured([&] { vxClasses.DestroyObject(parent); });
+    EXPECT_EQ(executioner.victim, nullptr);
+    // The parent, the executioner's target and the victim, then the last child: four in all.
+    size_t destroyed = 0;
+    for (size_t at = printed.find("destroying "); at != std::string::npos;
+         at = printed.find("destroying ", at + 1))
+        ++destroyed;
+    EXPECT_EQ(destroyed, 4u);
 }
 
 TEST_F(vxBaseTest, UserCreateRecordsUndoOnlyWhenAsked)
@@ -270,6 +308,25 @@ TEST_F(vxBaseTest, AReportMayDeleteItselfWhenTold)
         node.AttachParamReport(new SelfDeletingReport(gone));
     }
     EXPECT_TRUE(gone);
+}
+
+// Tries to stay with its node as the node goes.
+class ClingingReport : public vxParamReport
+{
+public:
+    void OnObjectDestroy(vxBase* node) override { reattached = node->AttachParamReport(this); }
+    long reattached = -1;
+};
+
+TEST_F(vxBaseTest, ADyingNodeTakesNoNewReport)
+{
+    ClingingReport report;
+    {
+        vxBase node;
+        node.AttachParamReport(&report);
+    }
+    EXPECT_EQ(report.reattached, 0);
+    EXPECT_EQ(report.ReportedNode(), nullptr);
 }
 
 TEST_F(vxBaseTest, BaseHooksAnswerTheirDefaults)
