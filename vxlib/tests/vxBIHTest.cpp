@@ -4,6 +4,7 @@
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxRay.h"
 
+#include "vxlib/tests/vxTriSoupClient.h"
 #include "vxlib/tests/vxVectorNear.h"
 
 #include <gtest/gtest.h>
@@ -19,49 +20,8 @@
 
 namespace
 {
-using Tri = std::array<vxVector, 3>;
-
-// Triangles as accelerator items. Like the renderer's providers, it tests a copy of the hit record, and
-// an opacity ray that may stop at any hit is left as it came.
-class TriSoup : public vxAcceleratorClient
-{
-public:
-    explicit TriSoup(std::vector<Tri> t = {}) : tris(std::move(t)) {}
-
-    int NumItems() const override { return static_cast<int>(tris.size()); }
-    vxBoundingBox ItemBoundingBox(int item) const override
-    {
-        vxBoundingBox box(tris[item][0]);
-        box.Union(tris[item][1]).Union(tris[item][2]);
-        return box;
-    }
-    double ItemCentre(int item, int axis) const override
-    {
-        return (tris[item][0](axis) + tris[item][1](axis) + tris[item][2](axis)) / 3;
-    }
-    double ItemMin(int item, int axis) const override
-    {
-        return std::min({tris[item][0](axis), tris[item][1](axis), tris[item][2](axis)});
-    }
-    double ItemMax(int item, int axis) const override
-    {
-        return std::max({tris[item][0](axis), tris[item][1](axis), tris[item][2](axis)});
-    }
-    bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState*) const override
-    {
-        vxIntersection work = hit;
-        // The finite check keeps broken triangles from reporting NaN hits.
-        if (!vxIntersectRayTri(ray, tris[item].data(), work) || !std::isfinite(work.t))
-            return false;
-        work.triIndex = static_cast<unsigned long>(item);
-        hit = work;
-        if (!(hit.kind > 0 && hit.kind % 2 == 1 && hit.anyHit))
-            ray.EndAt(hit.point);
-        return true;
-    }
-
-    std::vector<Tri> tris;
-};
+using TriSoup = vxTriSoupClient;
+using Tri = TriSoup::Tri;
 
 struct Answer
 {
@@ -235,10 +195,11 @@ int CheckTree(vxBIH const& bih, vxAcceleratorClient const& client)
             EXPECT_LE(node.axis, 2);
             auto const left = (*this)(node.children[0], depth + 1);
             auto const right = (*this)(node.children[1], depth + 1);
+            // NaN extents are bounded by nothing.
             for (int32_t k = left.first; k <= left.second; ++k)
-                EXPECT_LE(client.ItemMax(bih.ItemIndex()[k], node.axis), node.leftMax);
+                EXPECT_FALSE(client.ItemMax(bih.ItemIndex()[k], node.axis) > node.leftMax);
             for (int32_t k = right.first; k <= right.second; ++k)
-                EXPECT_GE(client.ItemMin(bih.ItemIndex()[k], node.axis), node.rightMin);
+                EXPECT_FALSE(client.ItemMin(bih.ItemIndex()[k], node.axis) < node.rightMin);
             return {left.first, right.second};
         }
     };
@@ -378,18 +339,14 @@ TEST(vxBIHTest, UpToThreeItemsMakeALeafAndFourDistinctOnesSplit)
             EXPECT_TRUE(bih.Root().children[0].IsLeaf());
             EXPECT_TRUE(bih.Root().children[1].IsLeaf());
         }
-        // Each item is found by a ray straight down through it.
+        // Each item is found by a ray straight down through it, at height 0.125.
         for (int i = 0; i < n; ++i)
         {
             vxRay ray(vxVector(0.25, 3.0 * i + 0.25, 5), vxVector(0.25, 3.0 * i + 0.25, -5));
             Answer const a = Query(bih, soup, ray);
             EXPECT_TRUE(a.hit);
             EXPECT_EQ(a.item, i);
-            EXPECT_NEAR(
-                a.t,
-                BruteForce(soup, vxRay(vxVector(0.25, 3.0 * i + 0.25, 5), vxVector(0.25, 3.0 * i + 0.25, -5)))
-                    .t,
-                1e-12);
+            EXPECT_NEAR(a.t, 0.4875, 1e-12);
         }
     }
 }
@@ -422,14 +379,19 @@ TEST(vxBIHTest, ChildWithoutItemsGetsTheEmptyBound)
 
 TEST(vxBIHTest, ItemsThatCannotBeSeparatedStopAtTheDepthBudget)
 {
+    double const nan = std::numeric_limits<double>::quiet_NaN();
     struct Case
     {
         char const* what;
         Tri tri;
+        // Centres below the middle of every box they reach are never separated; centres on the middle
+        // are shared out by the partition.
+        bool reachesBudget;
     };
     Case const cases[] = {
-        {"identical triangles", Triangle(vxVector(1, 2, 3), vxVector(2, 2, 3), vxVector(1, 3, 3.5))},
-        {"points", Triangle(vxVector(1, 2, 3), vxVector(1, 2, 3), vxVector(1, 2, 3))},
+        {"identical triangles", Triangle(vxVector(1, 2, 3), vxVector(2, 2, 3), vxVector(1, 3, 3.5)), true},
+        {"points", Triangle(vxVector(1, 2, 3), vxVector(1, 2, 3), vxVector(1, 2, 3)), false},
+        {"NaN", Triangle(vxVector(nan, nan, nan), vxVector(nan, nan, nan), vxVector(nan, nan, nan)), false},
     };
     for (Case const& c : cases)
     {
@@ -437,17 +399,22 @@ TEST(vxBIHTest, ItemsThatCannotBeSeparatedStopAtTheDepthBudget)
         TriSoup const soup(std::vector<Tri>(1000, c.tri));
         vxBIH bih;
         bih.Build(&soup);
-        CheckTree(bih, soup);
+        int const depth = CheckTree(bih, soup);
+        if (c.reachesBudget)
+        {
+            EXPECT_EQ(depth, vxBIH::kDepthBudget);
+        }
 
-        vxRay through(vxVector(1.25, 2.25, 10), vxVector(1.25, 2.25, -10));
+        vxRay const down(vxVector(1.25, 2.25, 10), vxVector(1.25, 2.25, -10));
+        Answer const expected = BruteForce(soup, down);
+        vxRay through = down;
         Answer const a = Query(bih, soup, through);
-        Answer const expected = BruteForce(soup, vxRay(vxVector(1.25, 2.25, 10), vxVector(1.25, 2.25, -10)));
         EXPECT_EQ(a.hit, expected.hit);
         EXPECT_NEAR(a.t, expected.t, 1e-12);
+        vxRay any = down;
+        EXPECT_EQ(Query(bih, soup, any, kOpacityRay).hit, expected.hit);
         vxRay beside(vxVector(5, 5, 10), vxVector(5, 5, -10));
         EXPECT_FALSE(Query(bih, soup, beside).hit);
-        vxRay any(vxVector(1.25, 2.25, 10), vxVector(1.25, 2.25, -10));
-        EXPECT_EQ(Query(bih, soup, any, kOpacityRay).hit, expected.hit);
     }
 }
 
