@@ -172,7 +172,7 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
 
     if (!Traverse(*client, root, p0, p1, hit, state))
         return false;
-    // The client measured t on the last piece of segment it was given.
+    // The client measured t on the last stretch of segment it was given.
     hit.t = (hit.point - ray.origin).Dot(ray.direction) * ray.InvLengthSq();
     ray.EndAt(hit.point);
     return true;
