@@ -248,11 +248,10 @@ private:
     long StoreParam(long index, vxParamType type, T const& value, vxBase* who, Differs differs,
                     Record record);
     long NotifyParam(long index, vxBase* who);
-    void ReportBadIndex(char const* operation, long index) const;
+    void ReportBadIndex(char const* operation, long index, long count, char const* items) const;
 
     // Naming rule: appends "_1" while another node of the tree bears the name.
     vxString UniqueName(vxString name) const;
-    bool IsNameTaken(vxString const& name) const;
     vxBase* ChildNamed(char const* name, std::size_t length) const;
     long ChildIndex(vxBase const* child) const;
     void RemoveChildEntry(vxBase const* child);
