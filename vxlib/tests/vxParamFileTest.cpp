@@ -1,8 +1,8 @@
-#include "vxlib/core/vxAnimate.h"
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxUndo.h"
-#include "vxlib/tests/vxRecordingNode.h"
+#include "vxlib/tests/vxParamTestSupport.h"
+#include "vxlib/tests/vxTestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,15 @@
 
 namespace
 {
-class AnimNode : public vxRecordingNode
+// The test node with a file name besides its node link.
+class AnimNode : public vxTestNode
 {
 public:
-    AnimNode()
-    {
-        Param(ratio, "ratio", 0.5);
-        Param(pos, "pos", vxVector(0, 0, 0));
-        Param(label, "label", vxString(""));
-        Param(texture, "texture", vxString("tex.tif"));
-        Param(input, "input", vxString(""));
-    }
+    AnimNode() { Param(texture, "texture", vxString("tex.tif")); }
 
-    double ratio = 0.0;
-    vxVector pos;
-    vxString label;
+    long Index(char const* name) const { return vxParamIndex(*this, name); }
+
     vxFileForRead texture;
-    vxNodeLink input;
 };
 
 vxBase* CreateAnimNode()
@@ -39,6 +31,14 @@ vxBase* CreateAnimNode()
 void DestroyAnimNode(vxBase* node)
 {
     delete node;
+}
+
+// The registry is shared by the whole executable, so the class is added once.
+bool RegisterAnimNode()
+{
+    static bool const added =
+        vxClasses.AddClass("test", "param_file_anim_node", &CreateAnimNode, &DestroyAnimNode) > 0;
+    return added;
 }
 
 // The application's undo side in miniature: one current token and the generic records it saw.
@@ -104,32 +104,32 @@ protected:
 
 TEST_F(ParamFile, KeyOperationsMakeNoKeys)
 {
-    long const ratio = node.Index("ratio");
-    EXPECT_EQ(node.SetParamKey(ratio, 3.0, 0), 0);
-    EXPECT_EQ(node.RemoveParamKey(ratio, 3.0, 0), 0);
+    long const scale = node.Index("scale");
+    EXPECT_EQ(node.SetParamKey(scale, 3.0, 0), 0);
+    EXPECT_EQ(node.RemoveParamKey(scale, 3.0, 0), 0);
     EXPECT_EQ(node.BakeAnimation(0, 10, true), 0);
-    EXPECT_EQ(node.IsParamAnimated(ratio), 0);
-    EXPECT_EQ(node.IsParamKeyedAtFrame(ratio, 3.0, 0.5), 0);
-    EXPECT_EQ(node.ParamAnim(ratio), nullptr);
-    EXPECT_EQ(node.DeleteParamAnim(ratio), 1);
-    EXPECT_EQ(node.ParamAnim(ratio), nullptr);
-    EXPECT_EQ(node.ratio, 0.5);
-    EXPECT_TRUE(node.changed.empty());
+    EXPECT_EQ(node.IsParamAnimated(scale), 0);
+    EXPECT_EQ(node.IsParamKeyedAtFrame(scale, 3.0, 0.5), 0);
+    EXPECT_EQ(node.ParamAnim(scale), nullptr);
+    EXPECT_EQ(node.DeleteParamAnim(scale), 1);
+    EXPECT_EQ(node.ParamAnim(scale), nullptr);
+    EXPECT_EQ(node.scale, 0.5);
+    EXPECT_TRUE(node.changes.empty());
 }
 
 TEST_F(ParamFile, DeleteParamAnimRecordsUndoOnlyUnderItsOperation)
 {
-    long const ratio = node.Index("ratio");
-    node.DeleteParamAnim(ratio); // no hooks installed
+    long const scale = node.Index("scale");
+    node.DeleteParamAnim(scale); // no hooks installed
     InstallUndo(vxUndoReadParamFile);
-    node.DeleteParamAnim(ratio);
+    node.DeleteParamAnim(scale);
     EXPECT_TRUE(UndoProbe::operations.empty());
     InstallUndo(vxUndoDeleteParamAnim);
-    node.DeleteParamAnim(ratio);
+    node.DeleteParamAnim(scale);
     ASSERT_EQ(UndoProbe::operations.size(), 1u);
     EXPECT_EQ(UndoProbe::operations[0], vxUndoDeleteParamAnim);
     EXPECT_EQ(UndoProbe::nodes[0], &node);
-    EXPECT_EQ(UndoProbe::indices[0], std::vector<long>{ratio});
+    EXPECT_EQ(UndoProbe::indices[0], std::vector<long>{scale});
 }
 
 TEST_F(ParamFile, FramedFileNamesFollowTheFrame)
@@ -143,9 +143,9 @@ TEST_F(ParamFile, FramedFileNamesFollowTheFrame)
     } const cases[] = {
         {"texture", "tex.%03d.tif", 1},
         {"texture", "tex.tif", 0},
-        {"input", "", 0},
-        {"input", "tex.%03d.tif", 0}, // a node link never follows the frame
-        {"ratio", "0.5", 0},
+        {"input_node", "", 0},
+        {"input_node", "tex.%03d.tif", 0}, // a node link never follows the frame
+        {"scale", "0.5", 0},
     };
     for (auto const& c : cases)
     {
@@ -153,14 +153,12 @@ TEST_F(ParamFile, FramedFileNamesFollowTheFrame)
         node.SetParamFromString(index, c.text, vxWhoUser);
         for (double frame : {0.0, 7.9, -3.0, 1e30})
         {
-            node.changed.clear();
-            node.whos.clear();
+            node.changes.clear();
             EXPECT_EQ(node.UpdateParamFromAnim(index, frame), c.answer) << c.text << " at " << frame;
-            EXPECT_EQ(node.changed.size(), static_cast<size_t>(c.answer));
+            EXPECT_EQ(node.changes.size(), static_cast<size_t>(c.answer));
             if (c.answer)
             {
-                EXPECT_EQ(node.changed[0], texture);
-                EXPECT_EQ(node.whos[0], vxWhoSystem);
+                EXPECT_EQ(node.changes[0], std::make_pair(texture, vxWhoSystem));
             }
         }
     }
@@ -168,7 +166,7 @@ TEST_F(ParamFile, FramedFileNamesFollowTheFrame)
 
 TEST_F(ParamFile, UpdateAllFromAnimCountsTheSubtree)
 {
-    ASSERT_GT(vxClasses.AddClass("test", "param_file_anim_node", &CreateAnimNode, &DestroyAnimNode), 0);
+    ASSERT_TRUE(RegisterAnimNode());
     vxBase* root = vxClasses.CreateObject("param_file_anim_node", nullptr, 0);
     ASSERT_NE(root, nullptr);
     vxBase* a = root->CreateChild("param_file_anim_node");
@@ -191,38 +189,38 @@ TEST_F(ParamFile, MotionFileSetsTheValueOfItsFirstKeyLine)
                                     "// and this\n"
                                     "0 1.5\n"
                                     "1 2.5\n");
-    EXPECT_EQ(node.ReadParamFile(node.Index("ratio"), path.c_str()), 1);
-    EXPECT_EQ(node.ratio, 1.5);
+    EXPECT_EQ(node.ReadParamFile(node.Index("scale"), path.c_str()), 1);
+    EXPECT_EQ(node.scale, 1.5);
     std::string const printed = Printed();
     EXPECT_EQ(printed,
-              "ReadParamFile: Set parameter \"ratio\" from motion file; no key frames were imported\n");
+              "ReadParamFile: Set parameter \"scale\" from motion file; no key frames were imported\n");
     EXPECT_EQ(printed.find("Successfully imported"), std::string::npos);
 }
 
 TEST_F(ParamFile, MotionFileValueIsTokensTwoToFour)
 {
     std::string const path = Motion("5 1 2 3 4\n");
-    EXPECT_EQ(node.ReadParamFile(node.Index("pos"), path.c_str()), 1);
-    EXPECT_EQ(node.pos, vxVector(1, 2, 3));
+    EXPECT_EQ(node.ReadParamFile(node.Index("offset"), path.c_str()), 1);
+    EXPECT_EQ(node.offset, vxVector(1, 2, 3));
     EXPECT_EQ(node.ReadParamFile(node.Index("label"), path.c_str()), 1);
     EXPECT_EQ(node.label, "1 2 3 ");
 }
 
 TEST_F(ParamFile, MotionFileRefusals)
 {
-    long const ratio = node.Index("ratio");
+    long const scale = node.Index("scale");
     std::string const missing = (dir / "missing.txt").string();
-    EXPECT_EQ(node.ReadParamFile(ratio, missing.c_str()), 0);
-    EXPECT_EQ(node.ReadParamFile(ratio, Motion("# only\n\n;comments\n").c_str()), 0);
-    EXPECT_EQ(node.ReadParamFile(ratio, Motion("12\n0 3\n").c_str()), 0);
-    EXPECT_EQ(node.ReadParamFile(ratio, Motion("0 abc\n").c_str()), 0);
-    EXPECT_EQ(node.ratio, 0.5);
+    EXPECT_EQ(node.ReadParamFile(scale, missing.c_str()), 0);
+    EXPECT_EQ(node.ReadParamFile(scale, Motion("# only\n\n;comments\n").c_str()), 0);
+    EXPECT_EQ(node.ReadParamFile(scale, Motion("12\n0 3\n").c_str()), 0);
+    EXPECT_EQ(node.ReadParamFile(scale, Motion("0 abc\n").c_str()), 0);
+    EXPECT_EQ(node.scale, 0.5);
     EXPECT_EQ(Printed(), "ERROR: ReadParamFile: Cannot open file: \"" + missing +
                              "\"\n"
                              "Warning: ReadParamFile: No valid key frames were found in motion file\n"
-                             "ERROR: : Expected 1x real for parameter ratio\n"
+                             "ERROR: : Expected 1x real for parameter scale\n"
                              "Warning: ReadParamFile: Bad formatting in motion file\n"
-                             "ERROR: abc : Expected 1x real for parameter ratio\n"
+                             "ERROR: abc : Expected 1x real for parameter scale\n"
                              "Warning: ReadParamFile: Bad formatting in motion file\n");
 }
 
@@ -242,15 +240,15 @@ TEST_F(ParamFile, LongLinesAreReadInBoundedPieces)
 
 TEST_F(ParamFile, ReadParamFileRecordsUndoUnderItsOperation)
 {
-    long const ratio = node.Index("ratio");
+    long const scale = node.Index("scale");
     std::string const path = Motion("0 2\n");
     InstallUndo(vxUndoReadParamFile);
-    EXPECT_EQ(node.ReadParamFile(ratio, path.c_str()), 1);
+    EXPECT_EQ(node.ReadParamFile(scale, path.c_str()), 1);
     ASSERT_EQ(UndoProbe::operations.size(), 1u);
     EXPECT_EQ(UndoProbe::operations[0], vxUndoReadParamFile);
     EXPECT_EQ(UndoProbe::nodes[0], &node);
-    EXPECT_EQ(UndoProbe::indices[0], std::vector<long>{ratio});
+    EXPECT_EQ(UndoProbe::indices[0], std::vector<long>{scale});
     // A file that cannot be opened is refused before anything is recorded.
-    EXPECT_EQ(node.ReadParamFile(ratio, (dir / "missing.txt").string().c_str()), 0);
+    EXPECT_EQ(node.ReadParamFile(scale, (dir / "missing.txt").string().c_str()), 0);
     EXPECT_EQ(UndoProbe::operations.size(), 1u);
 }

@@ -1,6 +1,7 @@
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxGuiPushButton.h"
-#include "vxlib/tests/vxRecordingNode.h"
+#include "vxlib/tests/vxParamTestSupport.h"
+#include "vxlib/tests/vxTestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,35 +9,21 @@
 
 namespace
 {
-// One parameter of every type with a text form, plus the entries that have none.
-class TextNode : public vxRecordingNode
+// The test node's value parameters, a file name and the entries that have no text form.
+class TextNode : public vxTestNode
 {
 public:
     TextNode()
     {
-        Param(count, "count", 0);
-        Param(ratio, "ratio", 0.0);
-        Param(pos, "pos", vxVector(0, 0, 0));
-        Param(colour, "colour", vxFCol(0, 0, 0));
-        Param(label, "label", vxString("start"));
-        Param(ptr, "ptr", vxPtr());
-        Param(flag, "flag", 0);
         Param(texture, "texture", vxString("old.tif"));
-        Param(uv, "uv", vx2Vector(0, 0));
         PushButton(button, "press");
         GuiTab("Tab", "tab");
         Gui(vxGuiSeparator);
     }
 
-    long count = 0;
-    double ratio = 0.0;
-    vxVector pos;
-    vxFCol colour;
-    vxString label;
-    vxPtr ptr;
-    unsigned char flag = 0;
+    long Index(char const* name) const { return vxParamIndex(*this, name); }
+
     vxFileForRead texture;
-    vx2Vector uv;
     vxGuiPushButton button;
 };
 
@@ -78,10 +65,10 @@ TEST_F(ParamText, NumbersIgnoreTrailingText)
     EXPECT_EQ(node.count, 12);
     EXPECT_EQ(node.SetParamFromString("count", "  -7", vxWhoUser), 1);
     EXPECT_EQ(node.count, -7);
-    EXPECT_EQ(node.SetParamFromString("ratio", "\t2.5e1xyz", vxWhoUser), 1);
-    EXPECT_EQ(node.ratio, 25.0);
-    EXPECT_EQ(node.SetParamFromString("pos", "1 2 3 4", vxWhoUser), 1);
-    EXPECT_EQ(node.pos, vxVector(1, 2, 3));
+    EXPECT_EQ(node.SetParamFromString("scale", "\t2.5e1xyz", vxWhoUser), 1);
+    EXPECT_EQ(node.scale, 25.0);
+    EXPECT_EQ(node.SetParamFromString("offset", "1 2 3 4", vxWhoUser), 1);
+    EXPECT_EQ(node.offset, vxVector(1, 2, 3));
     EXPECT_EQ(node.SetParamFromString("colour", "0.1 0.5\n-2", vxWhoUser), 1);
     EXPECT_EQ(node.colour, vxFCol(0.1f, 0.5f, -2.0f));
     EXPECT_EQ(node.SetParamFromString("uv", "3 -4.5 9", vxWhoUser), 1);
@@ -106,8 +93,8 @@ TEST_F(ParamText, BoolKeepsTheLowByte)
 TEST_F(ParamText, RefusedTextChangesNothingAndSaysWhatWasExpected)
 {
     node.count = 5;
-    node.ratio = 0.25;
-    node.pos = vxVector(1, 1, 1);
+    node.scale = 0.25;
+    node.offset = vxVector(1, 1, 1);
     node.colour = vxFCol(1, 1, 1);
     node.flag = 1;
     node.uv = vx2Vector(1, 1);
@@ -118,8 +105,8 @@ TEST_F(ParamText, RefusedTextChangesNothingAndSaysWhatWasExpected)
         char const* message;
     } const cases[] = {
         {"count", "abc", "ERROR: abc: Expected 1x integer for parameter count\n"},
-        {"ratio", "", "ERROR: : Expected 1x real for parameter ratio\n"},
-        {"pos", "1 2", "ERROR: 1 2: Expected 3x real for parameter pos\n"},
+        {"scale", "", "ERROR: : Expected 1x real for parameter scale\n"},
+        {"offset", "1 2", "ERROR: 1 2: Expected 3x real for parameter offset\n"},
         {"colour", "1,2,3", "ERROR: 1,2,3: Expected 3x real for parameter colour\n"},
         {"flag", "yes", "ERROR: yes: Expected 0 or 1 for parameter flag\n"},
         {"uv", "7", "ERROR: 7: Expected 2x real for parameter uv\n"},
@@ -132,12 +119,12 @@ TEST_F(ParamText, RefusedTextChangesNothingAndSaysWhatWasExpected)
     }
     EXPECT_EQ(Printed(), expected);
     EXPECT_EQ(node.count, 5);
-    EXPECT_EQ(node.ratio, 0.25);
-    EXPECT_EQ(node.pos, vxVector(1, 1, 1));
+    EXPECT_EQ(node.scale, 0.25);
+    EXPECT_EQ(node.offset, vxVector(1, 1, 1));
     EXPECT_EQ(node.colour, vxFCol(1, 1, 1));
     EXPECT_EQ(node.flag, 1);
     EXPECT_EQ(node.uv, vx2Vector(1, 1));
-    EXPECT_TRUE(node.changed.empty());
+    EXPECT_TRUE(node.changes.empty());
 }
 
 TEST_F(ParamText, TextsAreStoredWhole)
@@ -150,12 +137,12 @@ TEST_F(ParamText, TextsAreStoredWhole)
     EXPECT_EQ(node.texture.FileStringR(), "tex/a.tif");
     EXPECT_EQ(node.SetParamFromString("name", "", vxWhoUser), 1);
     EXPECT_EQ(node.Name(), "_1");
-    EXPECT_GE(node.changed.size(), 3u);
+    EXPECT_GE(node.changes.size(), 3u);
 }
 
 TEST_F(ParamText, EntriesWithoutTextFormAreRefused)
 {
-    EXPECT_EQ(node.SetParamFromString("ptr", "0x1234", vxWhoUser), 0);
+    EXPECT_EQ(node.SetParamFromString("pointer", "0x1234", vxWhoUser), 0);
     EXPECT_EQ(node.SetParamFromString("press", "1", vxWhoUser), 0);
     EXPECT_EQ(node.SetParamFromString("tab", "1", vxWhoUser), 0);
     EXPECT_EQ(node.SetParamFromString(1L, "1", vxWhoUser), 0); // a layout hint
@@ -170,52 +157,52 @@ TEST_F(ParamText, EntriesWithoutTextFormAreRefused)
               "ERROR: SetParamFromString: Bad parameter type!\n"
               "ERROR: SetParamFromString: Bad parameter type!\n"
               "Warning: SetParamFromString: Unknown parameter: \"nope\" in class: UNREGISTERED_CLASS\n");
-    EXPECT_EQ(node.ptr, vxPtr());
-    EXPECT_TRUE(node.changed.empty());
+    EXPECT_EQ(node.pointer, vxPtr());
+    EXPECT_TRUE(node.changes.empty());
 }
 
 TEST_F(ParamText, ByNameGoesThroughTheVirtualIndexForm)
 {
     OverridingNode over;
-    EXPECT_EQ(over.SetParamFromString("ratio", "0.5", vxWhoUser), 1);
-    EXPECT_EQ(over.lastIndex, over.Index("ratio"));
+    EXPECT_EQ(over.SetParamFromString("scale", "0.5", vxWhoUser), 1);
+    EXPECT_EQ(over.lastIndex, over.Index("scale"));
     EXPECT_EQ(over.lastText, "0.5");
-    EXPECT_EQ(over.ratio, 0.5);
+    EXPECT_EQ(over.scale, 0.5);
 }
 
 TEST_F(ParamText, ValuesPrintWithTenSignificantDigits)
 {
     node.count = -42;
-    node.ratio = 1.0 / 3.0;
-    node.pos = vxVector(1e20, -0.5, 3);
+    node.scale = 1.0 / 3.0;
+    node.offset = vxVector(1e20, -0.5, 3);
     node.colour = vxFCol(1.0f, 0.5f, 0.0f);
     node.label = "a b";
     node.flag = 2;
     node.uv = vx2Vector(0.1, 123456789012.0);
     node.SetParamFromString("texture", "tex.%04d.tif", vxWhoUser);
     EXPECT_EQ(Get(node.Index("count")), "-42");
-    EXPECT_EQ(Get(node.Index("ratio")), "0.3333333333");
-    EXPECT_EQ(Get(node.Index("pos")), "1e+20 -0.5 3");
+    EXPECT_EQ(Get(node.Index("scale")), "0.3333333333");
+    EXPECT_EQ(Get(node.Index("offset")), "1e+20 -0.5 3");
     EXPECT_EQ(Get(node.Index("colour")), "1 0.5 0");
     EXPECT_EQ(Get(node.Index("label")), "a b");
     EXPECT_EQ(Get(node.Index("flag")), "2");
     EXPECT_EQ(Get(node.Index("texture")), "tex.%04d.tif");
     EXPECT_EQ(Get(node.Index("uv")), "0.1 1.23456789e+11");
-    node.ratio = 0.1;
-    EXPECT_EQ(Get(node.Index("ratio")), "0.1");
+    node.scale = 0.1;
+    EXPECT_EQ(Get(node.Index("scale")), "0.1");
     EXPECT_EQ(Printed(), "");
 }
 
 TEST_F(ParamText, TextFormsReadBack)
 {
     node.count = 1234567;
-    node.ratio = -2.5e-7;
-    node.pos = vxVector(0.125, -8, 1e-3);
+    node.scale = -2.5e-7;
+    node.offset = vxVector(0.125, -8, 1e-3);
     node.colour = vxFCol(0.25f, 2.0f, -1.0f);
     node.flag = 1;
     node.uv = vx2Vector(-3, 4);
     TextNode copy;
-    for (char const* name : {"count", "ratio", "pos", "colour", "label", "flag", "texture", "uv"})
+    for (char const* name : {"count", "scale", "offset", "colour", "label", "flag", "texture", "uv"})
     {
         std::string const text = Get(node.Index(name));
         EXPECT_EQ(copy.SetParamFromString(name, text.c_str(), vxWhoUser), 1) << name;
@@ -233,7 +220,7 @@ TEST_F(ParamText, EntriesWithoutTextFormPrintNothing)
     out = "junk";
     EXPECT_EQ(node.GetStringFromParam(node.Index("tab"), out, vxWhoUser), 0);
     EXPECT_EQ(node.GetStringFromParam(1, out, vxWhoUser), 0); // a layout hint
-    EXPECT_EQ(node.GetStringFromParam(node.Index("ptr"), out, vxWhoUser), 0);
+    EXPECT_EQ(node.GetStringFromParam(node.Index("pointer"), out, vxWhoUser), 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(Printed(), "");
 }
