@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -60,8 +61,9 @@ TEST(vxImageTest, InitFailuresLeaveTheImageEmpty)
 
     vxImage big(3, 1);
     ASSERT_EQ(big.Init(1, 1, 8, 8), 1);
-    EXPECT_EQ(big.Init(0, 0, 1 << 30, 1 << 30), 0);
-    EXPECT_EQ(messages.Last(), "vxImage: unable to allocate pixelmap: size 3.3e+12 Mb");
+    // A size that cannot even be expressed in memory fails without trying.
+    EXPECT_EQ(big.Init(0, 0, INT_MAX, INT_MAX, 4, 4), 0);
+    EXPECT_EQ(messages.Last(), "vxImage: unable to allocate pixelmap: size 7.04e+13 Mb");
     EXPECT_FALSE(big.HasPixels());
     EXPECT_EQ(big.Width(), 0);
     EXPECT_EQ(big.OffsetX(), 0);
