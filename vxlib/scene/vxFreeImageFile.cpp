@@ -16,6 +16,29 @@ bool OfferedFormat(FREE_IMAGE_FORMAT format)
     return format >= FIF_BMP && format <= FIF_HDR;
 }
 
+// Formats that store every pixel: a header claiming more than the file holds is a broken or hostile file,
+// which the library would otherwise pad out, however large. XPM spends at least one character a pixel
+// and decodes to at most three bytes; the others take no more bytes decoded than stored.
+uint64_t MaxExpansion(FREE_IMAGE_FORMAT format)
+{
+    switch (format)
+    {
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+    case FIF_WBMP:
+    case FIF_XBM:
+        return 1;
+    case FIF_XPM:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 class Bitmap
 {
 public:
@@ -81,10 +104,19 @@ int vxImage::ReadFreeImage(char const* path)
             LoadFailed(path);
             return 0;
         }
-        if (!vxImageFitsReadLimit(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()),
-                                  (FreeImage_GetBPP(header.get()) + 7) / 8))
+        uint64_t const w = FreeImage_GetWidth(header.get());
+        uint64_t const h = FreeImage_GetHeight(header.get());
+        uint64_t const bpp = FreeImage_GetBPP(header.get());
+        if (!vxImageFitsReadLimit(w, h, (bpp + 7) / 8))
         {
             vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
+            return 0;
+        }
+        vxImageFileReader file;
+        uint64_t const stored = w * h / 8 * bpp;
+        if (MaxExpansion(format) && (!file.Open(path) || stored > MaxExpansion(format) * file.Size()))
+        {
+            vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
             return 0;
         }
     }

@@ -100,6 +100,18 @@ TEST_F(vxFreeImageFileTest, AlphaGreyAndPaletteImages)
     EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{3, 252, 9}));
 }
 
+TEST_F(vxFreeImageFileTest, CompletePnmIsRead)
+{
+    std::string const path = dir.Path("two.pgm");
+    std::string const text = "P5\n2 1\n255\n\x05\x07";
+    WriteBytes(path, Bytes(text.begin(), text.end()));
+    vxImage image;
+    ASSERT_EQ(image.ReadFile(path.c_str()), 1) << messages.Last();
+    EXPECT_EQ(image.NumChannels(), 1);
+    EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{5}));
+    EXPECT_EQ(Bytes4(image, 1, 0), (std::vector<int>{7}));
+}
+
 TEST_F(vxFreeImageFileTest, FloatImagesKeepTheirValues)
 {
     FIBITMAP* dib = FreeImage_AllocateT(FIT_FLOAT, 2, 1, 32);
@@ -127,6 +139,11 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
     std::string const cut = dir.Path("cut.png");
     WriteBytes(cut, truncated);
 
+    // Formats that store every pixel must hold them all.
+    std::string const shortPnm = dir.Path("short.ppm");
+    std::string const header = "P6\n3000 2000\n255\n";
+    WriteBytes(shortPnm, Bytes(header.begin(), header.end()));
+
     struct Case
     {
         std::string path;
@@ -136,7 +153,8 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
          {Case{wide, "ReadImage: Please convert image to SGI for non-standard bit depths.\n\n" + wide},
           Case{pfm, "ReadImage: Unable to load image: \n\n" + pfm},
           Case{garbage, "ReadImage: Unable to load image: \n\n" + garbage},
-          Case{cut, "ReadImage: Unable to load image: \n\n" + cut}})
+          Case{cut, "ReadImage: Unable to load image: \n\n" + cut},
+          Case{shortPnm, "ReadImage: File is too short for the image it describes.\n\n" + shortPnm}})
     {
         vxImage image;
         EXPECT_EQ(image.ReadFile(c.path.c_str()), 0) << c.path;
