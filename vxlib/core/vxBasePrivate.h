@@ -1,0 +1,57 @@
+#pragma once
+
+// The node's private record. Only the node core's own sources include this header.
+
+#include "vxlib/core/vxBase.h"
+#include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxVector.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class vxAnimate;
+struct vxGuiActionRecord;
+
+struct vxParamEntry
+{
+    vxParamType type = vxParamTypeNone;
+    // The member that holds the value; it belongs to the node object.
+    void* value = nullptr;
+    vxString name;
+    // For long and double entries declared without one, ParamHint answers the default hint.
+    void* hint = nullptr;
+    vxAnimate* animation = nullptr;
+    // When 0 a write stores the value without calling OnParamChanged.
+    unsigned char notifies = 0;
+};
+
+struct vxOutputPair
+{
+    vxBase* node;
+    long index;
+};
+
+struct vxBasePrivate
+{
+    vxBasePrivate();
+    ~vxBasePrivate();
+
+    vxBase* parent = nullptr;
+    vxNetwork* children = nullptr;
+    long classId = -1;
+    std::vector<vxString> truths;
+    std::vector<vxParamEntry> params;
+    vxParamReport* report = nullptr;
+    std::vector<vxOutputPair> outputs;
+    unsigned char externalInputsInside = 0;
+    vxBase* bundleOwner = nullptr;
+    std::vector<vxBase*> bundleMembers;
+    unsigned char guiUseNodePos = 0;
+    vxVector guiNodePos{0.0, 0.0, 0.0};
+    vxNodeLink guiGroup;
+    vxString contentFilePath;
+    std::unique_ptr<vxGuiActionRecord> guiActions;
+    // Set while the destructor runs, so that nothing joins or leaves a children list being torn down.
+    bool dying = false;
+};

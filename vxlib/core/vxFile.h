@@ -1,0 +1,152 @@
+#pragma once
+
+#include "vxlib/core/vxString.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+class vxBase;
+
+enum vxFileOpenMode : int32_t
+{
+    vxFileOpenUnspecified = 0,
+    vxFileOpenRead = 1,
+    vxFileOpenWrite = 2,
+    vxFileOpenNodeLink = 3,
+};
+
+// The kind of node a link accepts; vxNodeTypeAny accepts every node.
+enum vxNodeType : int32_t
+{
+    vxNodeTypeAny = 0,
+    vxNodeTypeShader = 1,
+    vxNodeTypeCamera = 2,
+    vxNodeTypeHeightfield = 3,
+    vxNodeTypeMicroHandler = 4,
+    vxNodeTypeObject = 5,
+    vxNodeTypePlanet = 6,
+};
+
+// "shader", "camera", ...; empty for vxNodeTypeAny and for unknown kinds.
+vxString vxStringFromNodeType(vxNodeType type);
+// The truth a target of that kind must declare: "is_" and the name, "is_scene_maker" for objects.
+vxString vxAssertStringFromNodeType(vxNodeType type);
+
+// The value of a file parameter: a file name, kept relative to the owner's content folder when it lies
+// inside it, or a link to another node by path.
+//
+// The owner, the parameter index and the resolved target belong to the parameter slot, not to the
+// value: a copy starts unowned and unresolved, and assignment keeps the destination's own owner. So
+// a copy can never unregister its source from the target, nor hold a target that has since died.
+class vxFile
+{
+public:
+    vxFile();
+    explicit vxFile(long openMode);
+    vxFile(vxString const& string, long openMode);
+    vxFile(vxFile const& other);
+    virtual ~vxFile();
+    virtual vxFile& operator=(vxFile const& other);
+
+    vxString FileStringR() const;
+    vxString const* PFileStringR() const;
+    vxString LinkString() const;
+    void SetFileString(vxString const& string);
+    void SetLinkString(vxString const& string);
+    vxString FullPath() const;
+
+    bool IsNodeLink() const;
+    long OpenMode() const;
+    void SetOpenMode(long openMode);
+
+    bool IsExternal() const;
+    bool IsInternal() const;
+    bool IsHidden() const;
+    void SetIsExternal();
+    void SetIsInternal();
+    void SetIsHidden();
+    bool IsDirectlyEditable() const;
+    void SetIsDirectlyEditable(bool editable);
+
+    bool HasChanged() const;
+    void AcceptChange();
+    void SetHasChanged(bool changed);
+
+    vxNodeType NodeType() const;
+    void SetNodeType(vxNodeType type);
+
+    void SetOwner(vxBase* owner, long paramIndex);
+    vxBase* Owner() const;
+    long OwnerParamIndex() const;
+
+    vxBase* LinkedNode(bool follow) const;
+    vxBase* LinkedNodeDirectOnly() const;
+    vxBase* CacheLink(bool follow);
+
+    std::string ToString() const;
+
+private:
+    struct Record;
+    // Drops the owner's registration with the current target.
+    void Unbind();
+
+    std::unique_ptr<Record> m_record;
+};
+
+void PrintTo(vxFile const& file, std::ostream* os);
+
+class vxFileForRead : public vxFile
+{
+public:
+    vxFileForRead();
+};
+
+class vxFileForWrite : public vxFile
+{
+public:
+    vxFileForWrite();
+};
+
+class vxNodeLink : public vxFile
+{
+public:
+    vxNodeLink();
+};
+
+class vxShaderLink : public vxNodeLink
+{
+public:
+    vxShaderLink();
+};
+
+class vxCameraLink : public vxNodeLink
+{
+public:
+    vxCameraLink();
+};
+
+class vxHeightfieldLink : public vxNodeLink
+{
+public:
+    vxHeightfieldLink();
+};
+
+class vxMicroHandlerLink : public vxNodeLink
+{
+public:
+    vxMicroHandlerLink();
+};
+
+class vxObjectLink : public vxNodeLink
+{
+public:
+    vxObjectLink();
+};
+
+class vxPlanetLink : public vxNodeLink
+{
+public:
+    vxPlanetLink();
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "vxlib/core/vxVector.h"
+
+class vxRay;
+struct vxIntersection;
+
+// Two-sided Moeller-Trumbore test against the ray segment: a hit needs t in (1e-12, 1]. u, v and t
+// are stored as they are found, even when a later check misses; point only on a hit. The ray is not
+// changed: callers that accept the hit shorten it with vxRay::EndAt.
+bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit);
+
+// Line p0-p1 (or the infinite line when unbounded) against the triangle a, b, c by the angle-sum
+// test. With planeOnly the triangle's plane is enough. hit receives the plane point when there is one.
+bool vxIntersectLineTriSlow(vxVector const& p0, vxVector const& p1, bool unbounded, vxVector const& a,
+                            vxVector const& b, vxVector const& c, bool planeOnly, vxVector& hit);
+
+// Keeps the part of the polygon where plane[0]x + plane[1]y + plane[2]z + plane[3] >= 0 (within 1e-12
+// counts as on the plane). side gets a mark per input vertex (1, 0 or -1); out needs room for
+// 2 * count vertices. Returns the number written to out.
+int vxClipPolygonAgainstPlane(int count, vxVector const* in, double const plane[4], signed char* side,
+                              vxVector* out);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "vxlib/core/vxVector.h"
+
+// 3D gradient noise that remembers the lattice cell of its last point, so that runs of points in
+// one cell skip the permutation lookups. The cache changes on every call: one evaluator serves
+// one thread at a time.
+class vxNoiseInst
+{
+public:
+    vxNoiseInst();
+
+    // With useOffset, points are moved by vxNoff3(seed) before evaluation.
+    void Init(bool useOffset, int seed);
+    // Exactly vxNoise3 of the (offset) point.
+    double Noise3(vxVector const& p);
+
+private:
+    bool m_useOffset = false;
+    int m_seed = 0;
+    vxVector m_offset{0.0, 0.0, 0.0};
+    bool m_cacheValid = false;
+    double m_origin[3] = {};
+    int m_low[3] = {};
+    int m_next[3] = {};
+    double const* m_corner[8] = {};
+};

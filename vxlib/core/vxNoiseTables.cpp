@@ -1,0 +1,115 @@
+#include "vxlib/core/vxNoiseTables.h"
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+#include "vxlib/core/vxNoise.h"
+#include "vxlib/core/vxRand.h"
+
+namespace
+{
+// Set, with release order, only once the tables are full: a reader that sees it sees them.
+std::atomic<bool> g_ready{false};
+// Guards the filling of vxNoiseTab and the reseeding of vxGlobalRand that it does.
+std::mutex g_noiseLock;
+
+double GradientComponent(vxRand& r)
+{
+    return (static_cast<int>(r.Int() & 511u) - 256) / 256.0;
+}
+
+double OffsetComponent(vxRand& r)
+{
+    return r.Int() / 256.0;
+}
+
+template <int N> void FillGradient(vxRand& r, double (&g)[N], double (&o)[N])
+{
+    for (int k = 0; k < N; ++k)
+    {
+        g[k] = GradientComponent(r);
+        o[k] = OffsetComponent(r);
+    }
+    double lengthSq = 0.0;
+    for (int k = 0; k < N; ++k)
+        lengthSq += g[k] * g[k];
+    // The fixed seeds give no zero gradient, so the reciprocal needs no guard.
+    double const scale = 1.0 / std::sqrt(lengthSq);
+    for (int k = 0; k < N; ++k)
+        g[k] *= scale;
+}
+
+void FillTables(vxNoiseTables& t, vxRand& r)
+{
+    r.Seed(11);
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k)
+            t.c[i][k] = r.Int();
+
+    r.Seed(0);
+    for (int i = 0; i < 256; ++i)
+    {
+        t.p[i] = i;
+        t.g1[i] = GradientComponent(r);
+        t.o1[i] = OffsetComponent(r);
+        FillGradient(r, t.g2[i], t.o2[i]);
+        FillGradient(r, t.g3[i], t.o3[i]);
+        FillGradient(r, t.g4[i], t.o4[i]);
+    }
+    for (int k = 255; k > 0; --k)
+        std::swap(t.p[k], t.p[r.Int() & 255u]);
+
+    for (int i = 0; i < 258; ++i)
+    {
+        t.p[256 + i] = t.p[i];
+        t.g1[256 + i] = t.g1[i];
+        for (int k = 0; k < 2; ++k)
+            t.g2[256 + i][k] = t.g2[i][k];
+        for (int k = 0; k < 3; ++k)
+        {
+            t.g3[256 + i][k] = t.g3[i][k];
+            t.c[256 + i][k] = t.c[i][k];
+        }
+    }
+}
+} // namespace
+
+vxNoiseTables vxNoiseTab;
+
+bool vxNoiseReady()
+{
+    return g_ready.load(std::memory_order_acquire);
+}
+
+void vxNoiseInit()
+{
+    // Voronoi calls this on every evaluation; after the first fill it must not take the lock.
+    if (vxNoiseReady())
+        return;
+    std::lock_guard<std::mutex> lock(g_noiseLock);
+    if (g_ready.load(std::memory_order_relaxed))
+        return;
+    FillTables(vxNoiseTab, vxGlobalRand);
+    g_ready.store(true, std::memory_order_release);
+}
+
+double vxNoise3Corners(double const* const corner[8], double rx0, double ry0, double rz0)
+{
+    double const rx1 = rx0 - 1.0;
+    double const ry1 = ry0 - 1.0;
+    double const rz1 = rz0 - 1.0;
+    double const sx = vxNoiseEase(rx0);
+    double const sy = vxNoiseEase(ry0);
+    double const sz = vxNoiseEase(rz0);
+    auto at = [&](int k, double rx, double ry, double rz)
+    { return rx * corner[k][0] + ry * corner[k][1] + rz * corner[k][2]; };
+
+    double a = vxNoiseLerp(sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0));
+    double b = vxNoiseLerp(sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0));
+    double const near = vxNoiseLerp(sy, a, b);
+    a = vxNoiseLerp(sx, at(4, rx0, ry0, rz1), at(5, rx1, ry0, rz1));
+    b = vxNoiseLerp(sx, at(6, rx0, ry1, rz1), at(7, rx1, ry1, rz1));
+    double const far = vxNoiseLerp(sy, a, b);
+    return vxNoiseLerp(sz, near, far);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "vxlib/core/vxVector.h"
+
+#include <cassert>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+// Axis of the component of largest magnitude; ties go to the lower axis (x before y before z).
+// Every ray, and every piece of code that picks a ray's main axis, goes through this.
+int32_t vxDominantAxis(vxVector const& v);
+
+// The segment from origin (t = 0) to origin + direction (t = 1), with the derived forms of its
+// direction that the intersection code needs precomputed.
+class vxRay
+{
+public:
+    vxVector origin;
+    vxVector direction;
+    vxVector invDirection;
+    vxVector unitDirection;
+    int32_t dominantAxis;
+    vxVector scaledDirection;
+    uint32_t id;
+    // Filled on first use by InvLengthSq(); negative while not computed.
+    mutable double invLengthSq;
+
+    vxRay(vxVector const& from = vxVector(0, 0, 0), vxVector const& to = vxVector(0, 0, 1),
+          uint32_t rayId = 0);
+
+    void Set(vxVector const& from, vxVector const& to, uint32_t rayId);
+    // Replaces the direction and recomputes what derives from it; origin and id stay.
+    void SetDirection(vxVector const& newDirection);
+    // Shortens (or lengthens) the ray so that it ends at end, as after an accepted hit.
+    void EndAt(vxVector const& end) { SetDirection(end - origin); }
+
+    vxVector End() const { return origin + direction; }
+    double InvLengthSq() const;
+
+    std::string ToString() const;
+};
+
+inline void PrintTo(vxRay const& ray, std::ostream* os)
+{
+    *os << ray.ToString();
+}
+
+// One ray counter per thread slot; slot i starts at i * 65536 + 1 so that the threads number their
+// rays from separate ranges.
+class vxRayIdentities
+{
+public:
+    // Must equal vxMaxThreads().
+    static constexpr int kSlotCount = 256;
+
+    // constexpr so that the global instance is ready before any other static initialiser runs.
+    constexpr vxRayIdentities() : counters()
+    {
+        for (int i = 0; i < kSlotCount; ++i)
+            counters[i] = uint32_t(i) * 65536u + 1u;
+    }
+
+    uint32_t& operator[](int slot)
+    {
+        assert(slot >= 0 && slot < kSlotCount);
+        return counters[slot];
+    }
+    uint32_t operator[](int slot) const
+    {
+        assert(slot >= 0 && slot < kSlotCount);
+        return counters[slot];
+    }
+
+private:
+    uint32_t counters[kSlotCount];
+};
+
+// Each counter is touched only by the thread that owns the slot, so no lock guards it.
+extern vxRayIdentities vxRayId;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "vxlib/core/vxBoundingBox.h"
+
+class vxRay;
+struct vxIntersection;
+class vxRenderState;
+
+// Describes the items an accelerator is built over; items are numbered from 0. The queries are called
+// concurrently by every render thread, so they must not change shared state.
+class vxAcceleratorClient
+{
+public:
+    virtual int NumItems() const = 0;
+    // Conservative box of the whole item, including any growth it may make at render time.
+    virtual vxBoundingBox ItemBoundingBox(int item) const = 0;
+    // The coordinate the item is sorted by.
+    virtual double ItemCentre(int item, int axis) const = 0;
+    // True extent of the item along the axis; may be smaller than its bounding box.
+    virtual double ItemMin(int item, int axis) const = 0;
+    virtual double ItemMax(int item, int axis) const = 0;
+    // Exact test against the segment of ray. On a hit the client fills hit, its point above all, which
+    // is where the accelerator will end the search.
+    virtual bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const = 0;
+
+protected:
+    // Clients are owned as what they are, never deleted through this interface.
+    ~vxAcceleratorClient() = default;
+};
+
+// Built once over a client's items, then answers ray queries read-only from any number of threads.
+class vxAccelerator
+{
+public:
+    virtual ~vxAccelerator() = default;
+
+    virtual void Build(vxAcceleratorClient const* client) = 0;
+    // Looks for a hit of the ray segment among the client's items; on a hit the ray is shortened to end
+    // at hit.point.
+    virtual bool IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxIntersection& hit,
+                              vxRenderState* state) const = 0;
+};

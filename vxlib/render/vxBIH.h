@@ -1,0 +1,79 @@
+#pragma once
+
+#include "vxlib/core/vxBoundingBox.h"
+#include "vxlib/render/vxAccelerator.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// An inner node keeps two planes across its split axis instead of two boxes: the far side of the items
+// on its left and the near side of those on its right. A leaf names a run of the index array.
+struct vxBIHNode
+{
+    static constexpr int32_t kLeafAxis = 3;
+
+    int32_t axis = kLeafAxis;
+    // Left then right; null exactly for a leaf.
+    std::unique_ptr<vxBIHNode[]> children;
+    union
+    {
+        double leftMax;
+        int32_t first;
+    };
+    union
+    {
+        double rightMin;
+        int32_t last;
+    };
+
+    // An empty leaf: first above last.
+    vxBIHNode() : first(-1), last(-2) {}
+
+    bool IsLeaf() const { return !children; }
+};
+
+// Bounding interval hierarchy. Items are sorted by their centres into halves of the node's box but
+// bounded by their true extent, so an item is stored once however much it overlaps its neighbours.
+// Built on one thread; the queries only read and may run in parallel.
+class vxBIH : public vxAccelerator
+{
+public:
+    // Stands for the bound of an empty child: beyond anything a scene holds.
+    static constexpr double kEmptyBound = 1000000.0025247573;
+    // Splits stop this many levels below the root, so items that cannot be separated end in one leaf.
+    static constexpr int kDepthBudget = 29;
+
+    vxBIH();
+    ~vxBIH() override;
+
+    vxBIH(vxBIH const&) = delete;
+    vxBIH& operator=(vxBIH const&) = delete;
+
+    // Replaces any earlier hierarchy. A null client or one without items gives a hierarchy no ray meets.
+    void Build(vxAcceleratorClient const* client) override;
+    // Nearest hit, tried item by item through client; each item sees a fresh ray (id 0) over the part
+    // of the segment still open. On a hit the ray ends at hit.point and hit.t is given on the ray as
+    // it came in.
+    bool IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxIntersection& hit,
+                      vxRenderState* state) const override;
+
+    vxBoundingBox const& Bounds() const { return bounds; }
+    vxBIHNode const& Root() const { return root; }
+    // Item numbers in the order the leaves' runs refer to.
+    std::vector<int32_t> const& ItemIndex() const { return itemIndex; }
+
+private:
+    void Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
+               vxBoundingBox const& box, int budget);
+    void MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
+                   vxBoundingBox const& box, int budget);
+    bool Traverse(vxAcceleratorClient const& client, vxBIHNode const& node, vxVector const& start,
+                  vxVector const& end, vxIntersection& hit, vxRenderState* state) const;
+    bool IntersectLeaf(vxAcceleratorClient const& client, vxBIHNode const& leaf, vxVector const& start,
+                       vxVector const& end, vxIntersection& hit, vxRenderState* state) const;
+
+    vxBoundingBox bounds;
+    vxBIHNode root;
+    std::vector<int32_t> itemIndex;
+};

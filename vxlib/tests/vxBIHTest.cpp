@@ -1,0 +1,453 @@
+#include "vxlib/render/vxBIH.h"
+
+#include "vxlib/core/vxGeometry.h"
+#include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxRay.h"
+
+#include "vxlib/tests/vxTriSoupClient.h"
+#include "vxlib/tests/vxVectorNear.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using TriSoup = vxTriSoupClient;
+using Tri = TriSoup::Tri;
+
+struct Answer
+{
+    bool hit = false;
+    int item = -1;
+    double t = 0;
+    vxVector point;
+};
+
+std::string Describe(Answer const& a)
+{
+    std::ostringstream s;
+    if (a.hit)
+        s << "item " << a.item << " at t " << a.t;
+    else
+        s << "no hit";
+    return s.str();
+}
+
+Answer BruteForce(TriSoup const& soup, vxRay const& ray)
+{
+    Answer best;
+    for (int i = 0; i < soup.NumItems(); ++i)
+    {
+        vxIntersection work;
+        if (vxIntersectRayTri(ray, soup.tris[i].data(), work) && std::isfinite(work.t) &&
+            (!best.hit || work.t < best.t))
+            best = {true, i, work.t, work.point};
+    }
+    return best;
+}
+
+constexpr int kOpacityRay = 1;
+
+Answer Query(vxBIH const& bih, TriSoup const& soup, vxRay& ray, int kind = 0)
+{
+    vxIntersection hit;
+    hit.kind = kind;
+    Answer a;
+    a.hit = bih.IntersectRay(&soup, ray, hit, nullptr);
+    if (a.hit)
+        a = {true, static_cast<int>(hit.triIndex), hit.t, hit.point};
+    return a;
+}
+
+std::vector<Tri> RandomTriangles(int count, double size, uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> pos(0.0, 10.0);
+    std::uniform_real_distribution<double> corner(-size, size);
+    std::vector<Tri> tris;
+    for (int i = 0; i < count; ++i)
+    {
+        vxVector const c(pos(rng), pos(rng), pos(rng));
+        Tri t;
+        for (auto& p : t)
+            p = c + vxVector(corner(rng), corner(rng), corner(rng));
+        tris.push_back(t);
+    }
+    return tris;
+}
+
+// Segments between random points around the items; one in five runs exactly along an axis, so that it
+// is parallel to two of the three families of split planes, and one in five nearly so.
+std::vector<vxRay> RandomRays(int count, double lo, double hi, uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> pos(lo, hi);
+    std::uniform_real_distribution<double> tiny(-1e-7, 1e-7);
+    std::uniform_int_distribution<int> axis(0, 2);
+    std::vector<vxRay> rays;
+    for (int i = 0; i < count; ++i)
+    {
+        vxVector const from(pos(rng), pos(rng), pos(rng));
+        vxVector to(pos(rng), pos(rng), pos(rng));
+        if (i % 5 == 1 || i % 5 == 2)
+        {
+            int const a = axis(rng);
+            vxVector along = from;
+            along(a) = to(a);
+            to = along;
+            if (i % 5 == 2)
+                to += vxVector(tiny(rng), tiny(rng), tiny(rng));
+        }
+        rays.emplace_back(from, to, static_cast<uint32_t>(i + 7));
+    }
+    return rays;
+}
+
+bool Tie(TriSoup const& soup, vxRay const& ray, int item, double t)
+{
+    vxIntersection work;
+    return vxIntersectRayTri(ray, soup.tris[item].data(), work) && std::fabs(work.t - t) <= 1e-9;
+}
+
+// Every nearest hit, and every any-hit answer, matches testing all items. Two items hit within 1e-9 of
+// each other may come back in either order.
+void ExpectAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& rays, int* hits = nullptr)
+{
+    vxBIH bih;
+    bih.Build(&soup);
+    int wrong = 0;
+    int hitCount = 0;
+    for (vxRay const& original : rays)
+    {
+        Answer const expected = BruteForce(soup, original);
+        vxRay ray = original;
+        Answer const got = Query(bih, soup, ray);
+        bool const same = got.hit == expected.hit && (!got.hit || std::fabs(got.t - expected.t) <= 1e-9);
+        bool const itemOk =
+            !got.hit || got.item == expected.item || Tie(soup, original, got.item, expected.t);
+        vxRay anyRay = original;
+        bool const any = Query(bih, soup, anyRay, kOpacityRay).hit;
+        if (!same || !itemOk || any != expected.hit)
+        {
+            if (++wrong <= 5)
+                ADD_FAILURE() << original.ToString() << ": expected " << Describe(expected) << ", got "
+                              << Describe(got) << ", any-hit " << any;
+            continue;
+        }
+        if (got.hit)
+        {
+            ++hitCount;
+            EXPECT_EQ(ray.origin, original.origin);
+            EXPECT_EQ(ray.id, original.id);
+            EXPECT_VEC_NEAR(ray.End(), got.point, 1e-9);
+            EXPECT_VEC_NEAR(got.point, expected.point, 1e-8);
+        }
+        else
+        {
+            EXPECT_EQ(ray.direction, original.direction);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << rays.size() << " rays";
+    if (hits)
+        *hits = hitCount;
+}
+
+// Walks the tree checking that the leaves' runs tile the index array in order, that every item lies
+// within its inner nodes' planes, and that the depth stays within the budget. Returns the depth.
+int CheckTree(vxBIH const& bih, vxAcceleratorClient const& client)
+{
+    std::vector<int32_t> const& index = bih.ItemIndex();
+    std::vector<int32_t> sorted = index;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(sorted[i], static_cast<int32_t>(i)) << "the index is not a permutation";
+
+    int32_t next = 0;
+    int deepest = 0;
+    struct Walk
+    {
+        vxBIH const& bih;
+        vxAcceleratorClient const& client;
+        int32_t& next;
+        int& deepest;
+        // Returns the run [first, last] the subtree covers.
+        std::pair<int32_t, int32_t> operator()(vxBIHNode const& node, int depth)
+        {
+            deepest = std::max(deepest, depth);
+            if (node.IsLeaf())
+            {
+                EXPECT_EQ(node.axis, vxBIHNode::kLeafAxis);
+                if (node.first > node.last)
+                    return {next, next - 1};
+                EXPECT_EQ(node.first, next);
+                next = node.last + 1;
+                return {node.first, node.last};
+            }
+            EXPECT_GE(node.axis, 0);
+            EXPECT_LE(node.axis, 2);
+            auto const left = (*this)(node.children[0], depth + 1);
+            auto const right = (*this)(node.children[1], depth + 1);
+            // NaN extents are bounded by nothing.
+            for (int32_t k = left.first; k <= left.second; ++k)
+                EXPECT_FALSE(client.ItemMax(bih.ItemIndex()[k], node.axis) > node.leftMax);
+            for (int32_t k = right.first; k <= right.second; ++k)
+                EXPECT_FALSE(client.ItemMin(bih.ItemIndex()[k], node.axis) < node.rightMin);
+            return {left.first, right.second};
+        }
+    };
+    Walk{bih, client, next, deepest}(bih.Root(), 0);
+    EXPECT_EQ(next, static_cast<int32_t>(index.size())) << "the leaves do not cover every item";
+    EXPECT_LE(deepest, vxBIH::kDepthBudget);
+    return deepest;
+}
+
+Tri Triangle(vxVector const& a, vxVector const& b, vxVector const& c)
+{
+    return Tri{a, b, c};
+}
+} // namespace
+
+TEST(vxBIHTest, AgreesWithBruteForceOnRandomTriangles)
+{
+    TriSoup const soup(RandomTriangles(1000, 0.6, 11));
+    int hits = 0;
+    ExpectAgreesWithBruteForce(soup, RandomRays(10000, -2.0, 12.0, 12), &hits);
+    // Enough of both answers for the comparison to mean something.
+    EXPECT_GT(hits, 3000);
+    EXPECT_LT(hits, 9000);
+
+    vxBIH bih;
+    bih.Build(&soup);
+    EXPECT_GT(CheckTree(bih, soup), 4);
+}
+
+TEST(vxBIHTest, AgreesWithBruteForceOnFacesOfBoxes)
+{
+    // Every face lies in a plane of some node: the items' extents meet the planes exactly. Far from the
+    // origin the rounding of those planes is coarser than the boxes' size would suggest.
+    for (double offset : {0.0, 1e5})
+    {
+        SCOPED_TRACE(offset);
+        std::vector<Tri> tris;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 4; ++k)
+                {
+                    vxVector const lo =
+                        vxVector(2.0 * i, 2.0 * j, 2.0 * k) + vxVector(offset, offset, offset);
+                    for (int a = 0; a < 3; ++a)
+                        for (double side : {0.0, 1.0})
+                        {
+                            vxVector e1(0, 0, 0), e2(0, 0, 0), o = lo;
+                            e1((a + 1) % 3) = 1;
+                            e2((a + 2) % 3) = 1;
+                            o(a) += side;
+                            tris.push_back(Triangle(o, o + e1, o + e1 + e2));
+                            tris.push_back(Triangle(o, o + e1 + e2, o + e2));
+                        }
+                }
+        TriSoup const soup(tris);
+        ExpectAgreesWithBruteForce(soup, RandomRays(10000, offset - 1.0, offset + 8.0, 21));
+    }
+}
+
+TEST(vxBIHTest, AgreesWithBruteForceOnAFlatFloor)
+{
+    // The bounds have no height, so the segment's entry and exit on them coincide.
+    std::vector<Tri> tris;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+        {
+            vxVector const o(i, j, 5);
+            tris.push_back(Triangle(o, o + vxVector(1, 0, 0), o + vxVector(1, 1, 0)));
+            tris.push_back(Triangle(o, o + vxVector(1, 1, 0), o + vxVector(0, 1, 0)));
+        }
+    TriSoup const soup(tris);
+    int hits = 0;
+    ExpectAgreesWithBruteForce(soup, RandomRays(5000, -1.0, 11.0, 31), &hits);
+    EXPECT_GT(hits, 1000);
+}
+
+TEST(vxBIHTest, EmptyHierarchyMissesEveryRay)
+{
+    TriSoup const none;
+    vxBIH bih;
+    for (vxAcceleratorClient const* client :
+         {static_cast<vxAcceleratorClient const*>(&none), static_cast<vxAcceleratorClient const*>(nullptr)})
+    {
+        bih.Build(client);
+        EXPECT_EQ(bih.Bounds(), vxBoundingBox(vxVector(0, 0, 0), vxVector(-1, -1, -1)));
+        EXPECT_TRUE(bih.Root().IsLeaf());
+        EXPECT_EQ(bih.Root().first, -1);
+        EXPECT_EQ(bih.Root().last, -2);
+        EXPECT_TRUE(bih.ItemIndex().empty());
+        for (vxRay ray : {vxRay(vxVector(-1, -1, -1), vxVector(1, 1, 1)), vxRay(vxVector(-0.5, -0.5, -0.5))})
+        {
+            vxRay const before = ray;
+            EXPECT_FALSE(Query(bih, none, ray).hit) << ray.ToString();
+            EXPECT_EQ(ray.direction, before.direction);
+        }
+    }
+}
+
+TEST(vxBIHTest, UnbuiltHierarchyMissesEveryRay)
+{
+    TriSoup const none;
+    vxBIH const bih;
+    vxRay ray(vxVector(-1, -1, -1), vxVector(1, 1, 1));
+    EXPECT_FALSE(Query(bih, none, ray).hit);
+}
+
+TEST(vxBIHTest, UpToThreeItemsMakeALeafAndFourDistinctOnesSplit)
+{
+    // Strung out along y, so a split must choose y.
+    std::vector<Tri> tris;
+    for (int i = 0; i < 4; ++i)
+    {
+        vxVector const c(0, 3.0 * i, 0);
+        tris.push_back(Triangle(c, c + vxVector(1, 0, 0), c + vxVector(0, 1, 0.5)));
+    }
+    for (int n = 1; n <= 4; ++n)
+    {
+        TriSoup const soup(std::vector<Tri>(tris.begin(), tris.begin() + n));
+        vxBIH bih;
+        bih.Build(&soup);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(bih.Bounds(), vxBoundingBox(vxVector(0, 0, 0), vxVector(1, 3.0 * (n - 1) + 1, 0.5)));
+        CheckTree(bih, soup);
+        if (n < 4)
+        {
+            EXPECT_TRUE(bih.Root().IsLeaf());
+            EXPECT_EQ(bih.Root().first, 0);
+            EXPECT_EQ(bih.Root().last, n - 1);
+        }
+        else
+        {
+            ASSERT_FALSE(bih.Root().IsLeaf());
+            EXPECT_EQ(bih.Root().axis, 1);
+            // The middle of the box is y = 5: two centres below it, two above.
+            EXPECT_EQ(bih.Root().leftMax, 4.0);
+            EXPECT_EQ(bih.Root().rightMin, 6.0);
+            EXPECT_TRUE(bih.Root().children[0].IsLeaf());
+            EXPECT_TRUE(bih.Root().children[1].IsLeaf());
+        }
+        // Each item is found by a ray straight down through it, at height 0.125.
+        for (int i = 0; i < n; ++i)
+        {
+            vxRay ray(vxVector(0.25, 3.0 * i + 0.25, 5), vxVector(0.25, 3.0 * i + 0.25, -5));
+            Answer const a = Query(bih, soup, ray);
+            EXPECT_TRUE(a.hit);
+            EXPECT_EQ(a.item, i);
+            EXPECT_NEAR(a.t, 0.4875, 1e-12);
+        }
+    }
+}
+
+TEST(vxBIHTest, ChildWithoutItemsGetsTheEmptyBound)
+{
+    // One long item stretches the box to x = 40, so every centre lies below the middle at 20: the right
+    // child is empty and the left one, holding everything, is halved again.
+    std::vector<Tri> tris;
+    for (int i = 0; i < 4; ++i)
+        tris.push_back(Triangle(vxVector(i, 0, 0), vxVector(i + 1, 0, 0), vxVector(i, 1, 0)));
+    tris.push_back(Triangle(vxVector(0, 0, 1), vxVector(40, 0, 1), vxVector(0, 1, 1)));
+    TriSoup const soup(tris);
+    vxBIH bih;
+    bih.Build(&soup);
+    CheckTree(bih, soup);
+
+    vxBIHNode const& root = bih.Root();
+    ASSERT_FALSE(root.IsLeaf());
+    EXPECT_EQ(root.axis, 0);
+    EXPECT_EQ(root.leftMax, 40.0);
+    EXPECT_EQ(root.rightMin, vxBIH::kEmptyBound);
+    EXPECT_TRUE(root.children[1].IsLeaf());
+    EXPECT_EQ(root.children[1].first, -1);
+    EXPECT_EQ(root.children[1].last, -2);
+    EXPECT_FALSE(root.children[0].IsLeaf());
+
+    ExpectAgreesWithBruteForce(soup, RandomRays(2000, -1.0, 41.0, 3));
+}
+
+TEST(vxBIHTest, ItemsThatCannotBeSeparatedStopAtTheDepthBudget)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        char const* what;
+        Tri tri;
+        // Centres below the middle of every box they reach are never separated; centres on the middle
+        // are shared out by the partition.
+        bool reachesBudget;
+    };
+    Case const cases[] = {
+        {"identical triangles", Triangle(vxVector(1, 2, 3), vxVector(2, 2, 3), vxVector(1, 3, 3.5)), true},
+        {"points", Triangle(vxVector(1, 2, 3), vxVector(1, 2, 3), vxVector(1, 2, 3)), false},
+        {"NaN", Triangle(vxVector(nan, nan, nan), vxVector(nan, nan, nan), vxVector(nan, nan, nan)), false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TriSoup const soup(std::vector<Tri>(1000, c.tri));
+        vxBIH bih;
+        bih.Build(&soup);
+        int const depth = CheckTree(bih, soup);
+        if (c.reachesBudget)
+        {
+            EXPECT_EQ(depth, vxBIH::kDepthBudget);
+        }
+
+        vxRay const down(vxVector(1.25, 2.25, 10), vxVector(1.25, 2.25, -10));
+        Answer const expected = BruteForce(soup, down);
+        vxRay through = down;
+        Answer const a = Query(bih, soup, through);
+        EXPECT_EQ(a.hit, expected.hit);
+        EXPECT_NEAR(a.t, expected.t, 1e-12);
+        vxRay any = down;
+        EXPECT_EQ(Query(bih, soup, any, kOpacityRay).hit, expected.hit);
+        vxRay beside(vxVector(5, 5, 10), vxVector(5, 5, -10));
+        EXPECT_FALSE(Query(bih, soup, beside).hit);
+    }
+}
+
+TEST(vxBIHTest, BrokenItemsDoNotHideTheOthers)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<Tri> tris = RandomTriangles(300, 0.6, 5);
+    // The first item sets the starting bounds; a NaN there must not spread to them.
+    tris[0] = Triangle(vxVector(nan, 0, 0), vxVector(1, nan, 1), vxVector(1, 1, nan));
+    tris[150] = Triangle(vxVector(nan, nan, nan), vxVector(nan, nan, nan), vxVector(nan, nan, nan));
+    TriSoup const soup(tris);
+    vxBIH bih;
+    bih.Build(&soup);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_TRUE(std::isfinite(bih.Bounds().min(k)));
+        EXPECT_TRUE(std::isfinite(bih.Bounds().max(k)));
+    }
+    ExpectAgreesWithBruteForce(soup, RandomRays(3000, -2.0, 12.0, 6));
+}
+
+TEST(vxBIHTest, RebuildReplacesTheItems)
+{
+    TriSoup const first(RandomTriangles(500, 0.6, 1));
+    TriSoup const second({Triangle(vxVector(20, 0, 0), vxVector(21, 0, 0), vxVector(20, 1, 0))});
+    vxBIH bih;
+    bih.Build(&first);
+    bih.Build(&second);
+    EXPECT_EQ(bih.ItemIndex().size(), 1u);
+    EXPECT_TRUE(bih.Root().IsLeaf());
+    vxRay ray(vxVector(20.25, 0.25, 1), vxVector(20.25, 0.25, -1));
+    Answer const a = Query(bih, second, ray);
+    EXPECT_TRUE(a.hit);
+    EXPECT_EQ(a.item, 0);
+    EXPECT_DOUBLE_EQ(a.t, 0.5);
+}

@@ -1,0 +1,190 @@
+#include "vxlib/core/vxGeometry.h"
+
+#include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxRay.h"
+
+#include "vxlib/tests/vxVectorNear.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// Right triangle in the plane z = 0 with corner 1 on x and corner 2 on y, so u = x and v = y.
+vxVector const kTri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+} // namespace
+
+TEST(vxGeometryTest, RayTriangleHitsOnlyWithinTheSegment)
+{
+    struct Case
+    {
+        char const* what;
+        vxVector from, to;
+        bool hit;
+        double t, u, v;
+    };
+    Case const cases[] = {
+        {"front", {0.25, 0.5, 1}, {0.25, 0.5, -1}, true, 0.5, 0.25, 0.5},
+        {"back face", {0.25, 0.5, -1}, {0.25, 0.5, 3}, true, 0.25, 0.25, 0.5},
+        {"ends exactly on it", {0.2, 0.2, 2}, {0.2, 0.2, 0}, true, 1, 0.2, 0.2},
+        {"starts exactly on it", {0.2, 0.2, 0}, {0.2, 0.2, -2}, false, 0, 0, 0},
+        {"stops short", {0.2, 0.2, 2}, {0.2, 0.2, 0.5}, false, 0, 0, 0},
+        {"behind the start", {0.2, 0.2, -0.5}, {0.2, 0.2, -2}, false, 0, 0, 0},
+        {"parallel", {-1, 0.2, 0}, {2, 0.2, 0}, false, 0, 0, 0},
+        {"beyond corner 1", {1.1, 0, 1}, {1.1, 0, -1}, false, 0, 0, 0},
+        {"beyond corner 2", {0, 1.1, 1}, {0, 1.1, -1}, false, 0, 0, 0},
+        {"beyond the long edge", {0.6, 0.6, 1}, {0.6, 0.6, -1}, false, 0, 0, 0},
+        {"on the long edge", {0.5, 0.5, 1}, {0.5, 0.5, -1}, true, 0.5, 0.5, 0.5},
+        {"on a corner", {0, 0, 1}, {0, 0, -1}, true, 0.5, 0, 0},
+    };
+    for (Case const& c : cases)
+    {
+        vxIntersection hit;
+        bool const result = vxIntersectRayTri(vxRay(c.from, c.to), kTri, hit);
+        EXPECT_EQ(result, c.hit) << c.what;
+        if (c.hit && result)
+        {
+            EXPECT_NEAR(hit.t, c.t, 1e-15) << c.what;
+            EXPECT_NEAR(hit.u, c.u, 1e-15) << c.what;
+            EXPECT_NEAR(hit.v, c.v, 1e-15) << c.what;
+            EXPECT_VEC_NEAR(hit.point, vxVector(c.from.x, c.from.y, 0), 1e-15);
+        }
+    }
+}
+
+TEST(vxGeometryTest, AcceptedHitsShortenTheRay)
+{
+    // Three parallel triangles along one ray; whichever order they are tested in, shortening the
+    // ray at each hit leaves the nearest.
+    auto const layer = [](double z, std::vector<vxVector>& out) {
+        out = {{-1, -1, z}, {3, -1, z}, {-1, 3, z}};
+    };
+    std::vector<vxVector> near, mid, far;
+    layer(1, near);
+    layer(2, mid);
+    layer(3, far);
+    using Order = std::vector<std::vector<vxVector> const*>;
+    for (Order const& order : {Order{&far, &near, &mid}, Order{&near, &far, &mid}})
+    {
+        vxRay ray(vxVector(0, 0, 0), vxVector(0, 0, 10), 12);
+        int hits = 0;
+        for (std::vector<vxVector> const* tri : order)
+        {
+            vxIntersection hit;
+            if (vxIntersectRayTri(ray, tri->data(), hit))
+            {
+                ++hits;
+                ray.EndAt(hit.point);
+            }
+        }
+        EXPECT_VEC_NEAR(ray.End(), vxVector(0, 0, 1), 1e-12);
+        EXPECT_EQ(ray.id, 12u);
+        EXPECT_GE(hits, 1);
+        vxIntersection again;
+        EXPECT_FALSE(vxIntersectRayTri(ray, mid.data(), again));
+        EXPECT_FALSE(vxIntersectRayTri(ray, far.data(), again));
+    }
+}
+
+TEST(vxGeometryTest, LineTriangleAngleSumTest)
+{
+    vxVector const ta(0, 0, 0), tb(2, 0, 0), tc(0, 2, 0);
+    struct Case
+    {
+        char const* what;
+        vxVector p0, p1;
+        bool unbounded, planeOnly, hit;
+        vxVector point;
+    };
+    Case const cases[] = {
+        {"inside", {0.5, 0.5, 1}, {0.5, 0.5, -1}, false, false, true, {0.5, 0.5, 0}},
+        {"outside", {2, 2, 1}, {2, 2, -1}, false, false, false, {2, 2, 0}},
+        {"outside, plane only", {2, 2, 1}, {2, 2, -1}, false, true, true, {2, 2, 0}},
+        {"segment stops short", {0.5, 0.5, 3}, {0.5, 0.5, 1}, false, false, false, {0.5, 0.5, 0}},
+        {"line reaches it", {0.5, 0.5, 3}, {0.5, 0.5, 1}, true, false, true, {0.5, 0.5, 0}},
+        {"edge, in", {0.999, 0.999, 1}, {0.999, 0.999, -1}, false, false, true, {0.999, 0.999, 0}},
+        {"edge, out", {1.001, 1.001, 1}, {1.001, 1.001, -1}, false, false, false, {1.001, 1.001, 0}},
+        {"slanted", {0, 0, 1}, {1, 1, -1}, false, false, true, {0.5, 0.5, 0}},
+    };
+    for (Case const& c : cases)
+    {
+        vxVector hit(-9, -9, -9);
+        EXPECT_EQ(vxIntersectLineTriSlow(c.p0, c.p1, c.unbounded, ta, tb, tc, c.planeOnly, hit), c.hit)
+            << c.what;
+        EXPECT_VEC_NEAR(hit, c.point, 1e-12);
+    }
+
+    vxVector untouched(-9, -9, -9);
+    EXPECT_FALSE(
+        vxIntersectLineTriSlow(vxVector(-1, 0.5, 0), vxVector(3, 0.5, 0), true, ta, tb, tc, true, untouched));
+    EXPECT_EQ(untouched.x, -9);
+}
+
+TEST(vxGeometryTest, PolygonClipping)
+{
+    struct Case
+    {
+        char const* what;
+        std::vector<vxVector> in;
+        double plane[4];
+        std::vector<signed char> sides;
+        std::vector<vxVector> out;
+    };
+    std::vector<vxVector> const square = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    Case const cases[] = {
+        {"keep x < 1", square, {-1, 0, 0, 1}, {1, -1, -1, 1}, {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 2, 0}}},
+        {"keep x > 1", square, {1, 0, 0, -1}, {-1, 1, 1, -1}, {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 2, 0}}},
+        {"all kept", square, {0, 0, 1, 1}, {1, 1, 1, 1}, square},
+        {"all removed", square, {0, 0, 1, -1}, {-1, -1, -1, -1}, {}},
+        {"one edge on the plane, rest kept", square, {1, 0, 0, 0}, {0, 1, 1, 0}, square},
+        {"one edge on the plane, rest removed", square, {-1, 0, 0, 0}, {0, -1, -1, 0}, {}},
+        {"corner cut off",
+         square,
+         {-1, -1, 0, 3},
+         {1, 1, -1, 1},
+         {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 2, 0}}},
+        {"through two corners", square, {-1, -1, 0, 2}, {1, 0, -1, 0}, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}},
+        // The walk starts with the edge from the last vertex, so the first crossing leads.
+        {"triangle apex cut off",
+         {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}},
+         {0, -1, 0, 1},
+         {1, 1, -1},
+         {{0, 1, 0}, {0, 0, 0}, {4, 0, 0}, {3, 1, 0}}},
+    };
+    for (Case const& c : cases)
+    {
+        int const n = int(c.in.size());
+        std::vector<signed char> sides(n, 99);
+        std::vector<vxVector> out(2 * n, vxVector(-9, -9, -9));
+        int const written = vxClipPolygonAgainstPlane(n, c.in.data(), c.plane, sides.data(), out.data());
+        EXPECT_EQ(sides, c.sides) << c.what;
+        ASSERT_EQ(written, int(c.out.size())) << c.what;
+        for (int k = 0; k < written; ++k)
+        {
+            SCOPED_TRACE(testing::Message() << c.what << ", vertex " << k);
+            EXPECT_VEC_NEAR(out[k], c.out[k], 1e-12);
+        }
+    }
+}
+
+TEST(vxGeometryTest, ClippingANonConvexPolygonKeepsEveryCrossing)
+{
+    // A comb whose teeth all cross the plane: every vertex produces a crossing.
+    std::vector<vxVector> comb;
+    for (int k = 0; k < 4; ++k)
+    {
+        comb.emplace_back(2 * k, 2, 0);
+        comb.emplace_back(2 * k + 1, -1, 0);
+    }
+    comb.emplace_back(7, -3, 0);
+    comb.emplace_back(0, -3, 0);
+    int const n = int(comb.size());
+    std::vector<signed char> sides(n);
+    std::vector<vxVector> out(2 * n);
+    double const keepAbove[4] = {0, 1, 0, 0};
+    int const written = vxClipPolygonAgainstPlane(n, comb.data(), keepAbove, sides.data(), out.data());
+    EXPECT_EQ(written, 12);
+    for (int k = 0; k < written; ++k)
+        EXPECT_GE(out[k].y, 0);
+}

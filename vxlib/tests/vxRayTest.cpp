@@ -1,0 +1,121 @@
+#include "vxlib/core/vxRay.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+TEST(vxRayTest, DefaultRayRunsAlongZ)
+{
+    vxRay const r;
+    EXPECT_EQ(r.origin, vxVector(0, 0, 0));
+    EXPECT_EQ(r.direction, vxVector(0, 0, 1));
+    EXPECT_EQ(r.invDirection, vxVector(1e12, 1e12, 1));
+    EXPECT_EQ(r.unitDirection, vxVector(0, 0, 1));
+    EXPECT_EQ(r.dominantAxis, 2);
+    EXPECT_EQ(r.scaledDirection, vxVector(0, 0, 1));
+    EXPECT_EQ(r.id, 0u);
+    EXPECT_EQ(r.invLengthSq, -1);
+}
+
+TEST(vxRayTest, DerivedFieldsFollowTheDirection)
+{
+    struct Case
+    {
+        vxVector direction;
+        int axis;
+        vxVector scaled;
+    };
+    Case const cases[] = {
+        {{0, 1, 1}, 1, {0, 1, 1}},          // y wins a tie with z
+        {{0, -2, 2}, 1, {0, 1, -1}},        // ties compare magnitudes
+        {{1, -1, 0}, 0, {1, -1, 0}},        // x wins a tie with y
+        {{-3, 1, 3}, 0, {1, -1.0 / 3, -1}}, // x wins a tie with z
+        {{0, 1, -3}, 2, {0, -1.0 / 3, 1}},  {{-4, 0, 1}, 0, {1, 0, -0.25}},
+        {{0, 0, 0}, 0, {1, 0, 0}}, // a zero direction stays finite
+    };
+    for (Case const& c : cases)
+    {
+        vxRay const r(vxVector(1, 2, 3), vxVector(1, 2, 3) + c.direction, 5);
+        EXPECT_EQ(r.dominantAxis, c.axis) << r.ToString();
+        EXPECT_EQ(vxDominantAxis(c.direction), c.axis);
+        EXPECT_EQ(r.scaledDirection, c.scaled);
+        EXPECT_EQ(r.direction, c.direction);
+        EXPECT_EQ(r.invDirection, c.direction.Inverse());
+        EXPECT_EQ(r.unitDirection, c.direction.Normalized());
+    }
+}
+
+TEST(vxRayTest, InvLengthSqIsComputedOnceAndGuarded)
+{
+    vxRay const r(vxVector(1, 1, 1), vxVector(1, 1, 3));
+    EXPECT_EQ(r.InvLengthSq(), 0.25);
+    EXPECT_EQ(r.invLengthSq, 0.25);
+    EXPECT_EQ(vxRay(vxVector(4, 4, 4), vxVector(4, 4, 4)).InvLengthSq(), 1e12);
+}
+
+TEST(vxRayTest, EndAtShortensAndRebuilds)
+{
+    vxRay r(vxVector(0, 0, 0), vxVector(10, 0, 0), 42);
+    r.InvLengthSq();
+    r.EndAt(vxVector(0, 0, 2));
+    EXPECT_EQ(r.origin, vxVector(0, 0, 0));
+    EXPECT_EQ(r.direction, vxVector(0, 0, 2));
+    EXPECT_EQ(r.unitDirection, vxVector(0, 0, 1));
+    EXPECT_EQ(r.invDirection, vxVector(1e12, 1e12, 0.5));
+    EXPECT_EQ(r.dominantAxis, 2);
+    EXPECT_EQ(r.id, 42u);
+    EXPECT_LT(r.invLengthSq, 0);
+    EXPECT_EQ(r.End(), vxVector(0, 0, 2));
+
+    r.Set(vxVector(1, 1, 1), vxVector(1, 3, 1), 9);
+    EXPECT_EQ(r.direction, vxVector(0, 2, 0));
+    EXPECT_EQ(r.id, 9u);
+}
+
+TEST(vxRayTest, IdentitiesStartEachSlotInItsOwnRange)
+{
+    vxRayIdentities ids;
+    EXPECT_EQ(ids[0], 1u);
+    EXPECT_EQ(ids[1], 65537u);
+    EXPECT_EQ(ids[255], 255u * 65536u + 1u);
+    EXPECT_EQ(vxRayIdentities::kSlotCount, 256);
+
+    vxRayIdentities copy(ids);
+    ++ids[3];
+    EXPECT_EQ(ids[3], 3u * 65536u + 2u);
+    EXPECT_EQ(copy[3], 3u * 65536u + 1u);
+    // The counters wrap rather than fail.
+    ids[7] = 0xffffffffu;
+    EXPECT_EQ(++ids[7], 0u);
+}
+
+TEST(vxRayTest, ThreadsDrawDistinctIdsFromTheirOwnSlots)
+{
+    // Slots high enough that no other test touches them.
+    constexpr int kFirstSlot = 200;
+    constexpr int kThreads = 4;
+    constexpr int kRays = 1000;
+    std::vector<std::vector<uint32_t>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [t, &drawn]
+            {
+                for (int i = 0; i < kRays; ++i)
+                    drawn[t].push_back(
+                        vxRay(vxVector(0, 0, 0), vxVector(1, 0, 0), ++vxRayId[kFirstSlot + t]).id);
+            });
+    for (auto& th : threads)
+        th.join();
+
+    std::set<uint32_t> all;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_EQ(drawn[t].front(), uint32_t(kFirstSlot + t) * 65536u + 2u);
+        EXPECT_EQ(drawn[t].back(), uint32_t(kFirstSlot + t) * 65536u + 1u + kRays);
+        all.insert(drawn[t].begin(), drawn[t].end());
+    }
+    EXPECT_EQ(all.size(), size_t(kThreads * kRays));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "vxlib/core/vxGeometry.h"
+#include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxRay.h"
+#include "vxlib/render/vxAccelerator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+// Loose triangles as accelerator items, for tests and benchmarks. Like the renderer's providers it tests
+// a copy of the hit record, and an opacity ray that may stop at any hit is left as it came.
+class vxTriSoupClient : public vxAcceleratorClient
+{
+public:
+    using Tri = std::array<vxVector, 3>;
+
+    explicit vxTriSoupClient(std::vector<Tri> t = {}) : tris(std::move(t)) {}
+
+    int NumItems() const override { return static_cast<int>(tris.size()); }
+    vxBoundingBox ItemBoundingBox(int item) const override
+    {
+        vxBoundingBox box(tris[item][0]);
+        return box.Union(tris[item][1]).Union(tris[item][2]);
+    }
+    double ItemCentre(int item, int axis) const override
+    {
+        return (tris[item][0](axis) + tris[item][1](axis) + tris[item][2](axis)) / 3;
+    }
+    double ItemMin(int item, int axis) const override
+    {
+        return std::min({tris[item][0](axis), tris[item][1](axis), tris[item][2](axis)});
+    }
+    double ItemMax(int item, int axis) const override
+    {
+        return std::max({tris[item][0](axis), tris[item][1](axis), tris[item][2](axis)});
+    }
+    bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState*) const override
+    {
+        ++tests;
+        vxIntersection work = hit;
+        // The finite check keeps broken triangles from reporting NaN hits.
+        if (!vxIntersectRayTri(ray, tris[item].data(), work) || !std::isfinite(work.t))
+            return false;
+        work.triIndex = static_cast<unsigned long>(item);
+        hit = work;
+        if (!(hit.kind > 0 && hit.kind % 2 == 1 && hit.anyHit))
+            ray.EndAt(hit.point);
+        return true;
+    }
+
+    std::vector<Tri> tris;
+    // Item tests so far. Not atomic: one thread at a time.
+    mutable long tests = 0;
+};
