@@ -131,8 +131,8 @@ class vxRenderState : public vxRenderStateRecord
 public:
     explicit vxRenderState(vxRender* render);
     vxRenderState(vxRenderState const& other);
-    // Copies every field but keeps this state's ownership: the restore step of a protected
-    // evaluation.
+    // Copies every field but keeps this state's ownership flags, and the thread slot and resources
+    // that it owns: the restore step of a protected evaluation.
     vxRenderState& operator=(vxRenderState const& other);
     ~vxRenderState();
 
