@@ -1,0 +1,6 @@
+#include "vxlib/scene/vxObjectWriter.h"
+
+vxObjectWriter::vxObjectWriter()
+{
+    DeclareTrue("is_object_writer");
+}
