@@ -70,6 +70,9 @@ vxBase::~vxBase()
     }
     SetBundledWith(nullptr);
 
+    // Links of nodes that never ran PreDestroy for us (deleted without the registry) still name us.
+    vxFile::ForgetTarget(*this);
+
     for (vxParamEntry& entry : p.params)
         if (entry.type == vxParamTypeTab)
             delete static_cast<vxString*>(entry.value);

@@ -228,6 +228,7 @@ protected:
 
 private:
     friend class vxClassPool;
+    friend class vxFile;
     friend class vxNetwork;
     friend class vxParamReport;
 

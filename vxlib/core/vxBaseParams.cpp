@@ -589,6 +589,8 @@ void vxBase::OnParamChanged(long index, vxBase* who)
         report->OnObjectParamChanged(this, index, who);
     if (vxBase* parent = Parent())
         parent->OnChildParamChanged(this, index, who);
+    if (vxGuiActionRecord const* actions = m_private->guiActions.get())
+        vxDispatchGuiActions(*actions, vxString(EntryAt(index)->name));
 }
 
 long vxBase::SetParamFromString(char const* name, vxString const& text, vxBase* who)

@@ -203,10 +203,12 @@ TEST_F(vxDyingInputTest, DestructionClearsEveryLinkToTheNode)
     for (vxTestNode* user : {first, second})
     {
         user->SetParam(vxTestNode::kInput, source->Name(), vxWhoUser);
-        source->AttachOutput(user, vxTestNode::kInput);
         user->changes.clear();
     }
+    EXPECT_EQ(Outputs(*source), (std::vector<Pair>{{first, vxTestNode::kInput}, {second, vxTestNode::kInput}}));
+    // A pair listed by hand, whose link names another node, is cleared all the same.
     first->SetParam(vxTestNode::kInput, vxString("somewhere"), vxWhoUser);
+    source->AttachOutput(first, vxTestNode::kInput);
     first->changes.clear();
 
     vxBase* const dying = source;
@@ -214,6 +216,7 @@ TEST_F(vxDyingInputTest, DestructionClearsEveryLinkToTheNode)
     for (vxTestNode* user : {first, second})
     {
         EXPECT_EQ(user->input.LinkString(), "");
+        EXPECT_EQ(user->input.LinkedNode(true), nullptr);
         ASSERT_EQ(user->changes.size(), 1u);
         EXPECT_EQ(user->changes[0], std::make_pair(long{vxTestNode::kInput}, dying));
     }
