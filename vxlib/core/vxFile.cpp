@@ -362,7 +362,10 @@ vxBase* vxFile::CacheLink(bool follow)
                 else
                     SetIsExternal();
             }
-            if (r.nodeType == vxNodeTypeAny || node->IsTrue(vxAssertStringFromNodeType(r.nodeType)))
+            // Links resolved after the fact (a project read in any order, a refresh of every link)
+            // meet the same cycle rule as a set: a cycle would make change propagation endless.
+            if ((r.nodeType == vxNodeTypeAny || node->IsTrue(vxAssertStringFromNodeType(r.nodeType))) &&
+                r.owner->AcceptsInput(node, r.ownerParamIndex))
                 Bind(node);
         }
     }

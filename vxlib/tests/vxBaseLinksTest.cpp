@@ -154,6 +154,31 @@ TEST_F(vxChainTest, ALinkThatWouldCloseACycleIsRefused)
     EXPECT_EQ(c.IsLinkedTo(&a), 0);
 }
 
+TEST(vxBaseCycleTest, LinksResolvedLaterCannotCloseACycle)
+{
+    // As a project file may give them: A names B before B exists, then B names A.
+    vxBase root;
+    vxTestNode a;
+    vxTestNode b;
+    a.Init(&root, 1);
+    a.SetName("A");
+    ASSERT_EQ(a.SetParam(vxTestNode::kInput, vxString("B"), vxWhoUser), 1);
+    b.Init(&root, 1);
+    b.SetName("B");
+    ASSERT_EQ(b.SetParam(vxTestNode::kInput, vxString("A"), vxWhoUser), 1);
+
+    std::string const printed = vxCaptured([&] { root.TriggerAllNodeLinks(); });
+    EXPECT_EQ(printed, "Node cycles!\n"
+                       "B couldn't be connected to the Input node input of A because this would cause a "
+                       "circular path in the node network.\n");
+    EXPECT_EQ(a.input.LinkedNode(true), nullptr);
+    EXPECT_EQ(b.input.LinkedNode(true), &a);
+    EXPECT_EQ(Outputs(a), (std::vector<Pair>{{&b, vxTestNode::kInput}}));
+    EXPECT_EQ(b.NumOutputs(), 0);
+    // A change upstream ends.
+    EXPECT_EQ(a.SetParam(vxTestNode::kCount, 4L, vxWhoUser), 1);
+}
+
 TEST_F(vxChainTest, AChangeTravelsDownstreamWithItsOrigin)
 {
     class Recorder : public vxTestNode
