@@ -70,7 +70,7 @@ vxBase::~vxBase()
     }
     SetBundledWith(nullptr);
 
-    // Links of nodes that never ran PreDestroy for us (deleted without the registry) still name us.
+    // A node deleted without the registry ran no PreDestroy: links still resolved to it let go here.
     vxFile::ForgetTarget(*this);
 
     for (vxParamEntry& entry : p.params)
