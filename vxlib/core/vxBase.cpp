@@ -1,5 +1,6 @@
 #include "vxlib/core/vxBase.h"
 
+#include "vxlib/core/vxAnimate.h"
 #include "vxlib/core/vxBasePrivate.h"
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
@@ -70,9 +71,15 @@ vxBase::~vxBase()
     }
     SetBundledWith(nullptr);
 
+    // A node deleted without the registry ran no PreDestroy: links still resolved to it let go here.
+    vxFile::ForgetTarget(*this);
+
     for (vxParamEntry& entry : p.params)
+    {
+        delete entry.animation;
         if (entry.type == vxParamTypeTab)
             delete static_cast<vxString*>(entry.value);
+    }
     p.params.clear();
     m_private.reset();
 }
