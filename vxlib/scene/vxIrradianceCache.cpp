@@ -87,6 +87,8 @@ vxIrradianceSampleShape LoadShapeLocked(vxIrradianceSample const& s)
     return out;
 }
 
+// A sequence count without fences: the shape words are read with acquire and written with release, so
+// a reader that sees any word of a rewrite also sees the odd count that announced it.
 vxIrradianceSampleShape ReadShape(vxIrradianceSample const& s)
 {
     for (;;)
@@ -94,8 +96,7 @@ vxIrradianceSampleShape ReadShape(vxIrradianceSample const& s)
         uint32_t const before = s.sequence.load(std::memory_order_acquire);
         uint64_t words[kShapeWords];
         for (std::size_t i = 0; i < kShapeWords; ++i)
-            words[i] = s.shape[i].load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+            words[i] = s.shape[i].load(std::memory_order_acquire);
         if ((before & 1u) == 0 && s.sequence.load(std::memory_order_relaxed) == before)
         {
             vxIrradianceSampleShape out;
@@ -106,12 +107,12 @@ vxIrradianceSampleShape ReadShape(vxIrradianceSample const& s)
     }
 }
 
-void StoreShapeWords(vxIrradianceSample& s, vxIrradianceSampleShape const& shape)
+void StoreShapeWords(vxIrradianceSample& s, vxIrradianceSampleShape const& shape, std::memory_order order)
 {
     uint64_t words[kShapeWords];
     std::memcpy(words, &shape, sizeof shape);
     for (std::size_t i = 0; i < kShapeWords; ++i)
-        s.shape[i].store(words[i], std::memory_order_relaxed);
+        s.shape[i].store(words[i], order);
 }
 
 // Only one writer at a time: the caller holds the list lock.
@@ -119,8 +120,7 @@ void RewriteShape(vxIrradianceSample& s, vxIrradianceSampleShape const& shape)
 {
     uint32_t const sequence = s.sequence.load(std::memory_order_relaxed);
     s.sequence.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    StoreShapeWords(s, shape);
+    StoreShapeWords(s, shape, std::memory_order_release);
     s.sequence.store(sequence + 2, std::memory_order_release);
 }
 
@@ -128,7 +128,7 @@ vxSampleBlock MakeSingle(vxIrradianceNewSample const& n, vxIrradianceSample* nex
 {
     vxSampleBlock block = std::make_unique<vxIrradianceSample[]>(1);
     vxIrradianceSample& s = block[0];
-    StoreShapeWords(s, n.shape);
+    StoreShapeWords(s, n.shape, std::memory_order_relaxed);
     std::copy(n.normal, n.normal + 3, s.normal);
     s.target = n.target;
     s.next = next;
@@ -173,13 +173,15 @@ vxIrradianceSample* Repack(vxIrradianceSampleList& list, int32_t self)
     for (vxIrradianceSample const* s = head; s; s = s->next, ++i)
     {
         vxIrradianceSample& e = block[i];
-        StoreShapeWords(e, LoadShapeLocked(*s));
+        StoreShapeWords(e, LoadShapeLocked(*s), std::memory_order_relaxed);
         std::copy(s->normal, s->normal + 3, e.normal);
         e.target = s->target;
         e.next = i + 1 < count ? &block[i + 1] : nullptr;
         e.packed = true;
         e.remaining = int32_t(count - i);
     }
+    // Nothing below the store may fail, or head would name a freed block: live keeps its capacity.
+    list.retired.reserve(list.retired.size() + list.live.size());
     vxIrradianceSample* const packed = block.get();
     list.head.store(packed, std::memory_order_seq_cst);
     for (vxSampleBlock& old : list.live)
@@ -439,9 +441,8 @@ void vxIrradianceCache::StoreInNode(vxOctree<void*>& node, vxIrradianceNewSample
             }
         }
     }
-    vxSampleBlock block = MakeSingle(n, list->head.load(std::memory_order_relaxed));
-    list->head.store(block.get(), std::memory_order_seq_cst);
-    list->live.push_back(std::move(block));
+    list->live.push_back(MakeSingle(n, list->head.load(std::memory_order_relaxed)));
+    list->head.store(list->live.back().get(), std::memory_order_seq_cst);
     ++m_sampleCount;
     Reclaim(*list, 0);
 }
