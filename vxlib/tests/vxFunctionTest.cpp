@@ -1,8 +1,12 @@
 #include "vxlib/scene/vxFunction.h"
 
 #include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxLightState.h"
+#include "vxlib/scene/vxSceneRecords.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -44,5 +48,28 @@ TEST(vxFunctionTest, ShadeSetsTheDiffuseColourAndLeavesTheFinalColourUnlitWithou
     EXPECT_EQ(state.finalColour.g, 0.5f);
     EXPECT_EQ(function.Displace(state), 1);
     EXPECT_EQ(state.position.y, 2.0);
+}
+
+TEST(vxFunctionTest, ShadeLightsItsColourDiffuselyWhenAskedTo)
+{
+    vxWhiteFunction function;
+    vxRenderState state(nullptr);
+    vxLight light;
+    light.SetDir(vxVector(0.0, 1.0, 1.0));
+    light.SetCol(vxFCol(1.0f, 0.5f, 0.25f));
+    light.SetDoShadows(0);
+    vxLightState lightState;
+    lightState.Init(&state, 0, &light);
+    state.lightStates = &lightState;
+    state.lightCount = 1;
+    state.normal = vxVector(0.0, 1.0, 0.0);
+    state.doLighting = 1;
+    EXPECT_EQ(function.Shade(state), 1);
+    float const d = float(std::sqrt(0.5));
+    EXPECT_FLOAT_EQ(state.finalColour.r, d);
+    EXPECT_FLOAT_EQ(state.finalColour.g, 0.5f * d);
+    EXPECT_FLOAT_EQ(state.finalColour.b, 0.25f * d);
+    state.lightStates = nullptr;
+    state.lightCount = 0;
 }
 } // namespace
