@@ -47,6 +47,19 @@ private:
     vxVector const m_saved[3];
 };
 
+class vxFloatRestore
+{
+public:
+    explicit vxFloatRestore(float& field) : m_field(field), m_saved(field) {}
+    ~vxFloatRestore() { m_field = m_saved; }
+    vxFloatRestore(vxFloatRestore const&) = delete;
+    vxFloatRestore& operator=(vxFloatRestore const&) = delete;
+
+private:
+    float& m_field;
+    float const m_saved;
+};
+
 bool IsBlack(vxFCol const& c)
 {
     return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
@@ -178,13 +191,7 @@ vxFCol vxRenderState::EnviroIlluminationInAtmosphere(vxVector const& pIn, vxVect
     double const size = 2.0 * extent.Length();
     vxFCol sum = kBlack;
     {
-        float const saved = footprintRadius;
-        struct Restore
-        {
-            float& field;
-            float const value;
-            ~Restore() { field = value; }
-        } const restore{footprintRadius, saved};
+        vxFloatRestore const restore(footprintRadius);
         footprintRadius = float(std::max(
             footprintPerDistance * footprintScale * CameraDistance(*this, p) * render->blurRadius, size));
         for (int j = 0; lightStates && j < lightCount; ++j)

@@ -36,45 +36,28 @@ vxFCol OneMinus(vxFCol const& c)
     return vxFCol(1.0f - c.r, 1.0f - c.g, 1.0f - c.b);
 }
 
-// Raises the ray depth and drops the sample quality for one light sample ray, and puts both back on
-// every way out.
-class vxSampleRayScope
+// Raises the ray depth and sets the sample quality for the evaluations nested in a light sample, and
+// puts both back on every way out.
+class vxNestedSampleScope
 {
 public:
-    explicit vxSampleRayScope(vxRenderState& state)
+    vxNestedSampleScope(vxRenderState& state, int depthRaise, float quality)
         : m_state(state), m_depth(state.depth), m_quality(state.sampleQuality)
     {
-        ++state.depth;
-        state.sampleQuality = 0.0f;
+        state.depth += depthRaise;
+        state.sampleQuality = quality;
     }
-    ~vxSampleRayScope()
+    ~vxNestedSampleScope()
     {
         m_state.depth = m_depth;
         m_state.sampleQuality = m_quality;
     }
-    vxSampleRayScope(vxSampleRayScope const&) = delete;
-    vxSampleRayScope& operator=(vxSampleRayScope const&) = delete;
+    vxNestedSampleScope(vxNestedSampleScope const&) = delete;
+    vxNestedSampleScope& operator=(vxNestedSampleScope const&) = delete;
 
 private:
     vxRenderState& m_state;
     int const m_depth;
-    float const m_quality;
-};
-
-// Sets the sample quality for the evaluations nested in a soft shadow and restores it on every way out.
-class vxSampleQualityScope
-{
-public:
-    vxSampleQualityScope(vxRenderState& state, float quality) : m_state(state), m_quality(state.sampleQuality)
-    {
-        state.sampleQuality = quality;
-    }
-    ~vxSampleQualityScope() { m_state.sampleQuality = m_quality; }
-    vxSampleQualityScope(vxSampleQualityScope const&) = delete;
-    vxSampleQualityScope& operator=(vxSampleQualityScope const&) = delete;
-
-private:
-    vxRenderState& m_state;
     float const m_quality;
 };
 
@@ -84,7 +67,7 @@ vxFCol TraceSample(vxRenderState& state, int kind, vxVector const& from, vxVecto
 {
     vxFCol c;
     {
-        vxSampleRayScope const scope(state);
+        vxNestedSampleScope const scope(state, 1, 0.0f);
         c = state.TraceRay(kind, from, to, 0, surfaces, atmosphere, hit, 1);
     }
     return kind == 1 ? OneMinus(c) : c;
@@ -324,7 +307,7 @@ vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector*
         int const k = wanted >= 1.0f ? int(std::min(wanted, float(kMaxAreaSamples))) : 1;
         vxFCol o;
         {
-            vxSampleQualityScope const quality(*state, w * std::sqrt(1.0f / float(k)));
+            vxNestedSampleScope const quality(*state, 0, w * std::sqrt(1.0f / float(k)));
             o = TraceAreaOpacity(p, t, 0, state->doRayTracedShadows && light.DoShadowsFromSurfaces(),
                                  light.DoShadowsFromAtmosphere(), k);
         }
