@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <shared_mutex>
 #include <utility>
 
 vxAtomicIntegrator::vxAtomicIntegrator(vxAtmosList* list) : m_list(list) {}
@@ -138,6 +139,42 @@ void vxAtomicIntegrator::DropShaderData(int index, int last)
             std::exchange(m_data[static_cast<std::size_t>(last)], nullptr);
 }
 
+void vxAtmosList::Gate::lock()
+{
+    std::unique_lock<std::mutex> guard(m_mutex);
+    ++m_waitingChanges;
+    m_opened.wait(guard, [this] { return !m_changing && m_sharers == 0; });
+    --m_waitingChanges;
+    m_changing = true;
+}
+
+void vxAtmosList::Gate::unlock()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_changing = false;
+    }
+    m_opened.notify_all();
+}
+
+void vxAtmosList::Gate::lock_shared()
+{
+    std::unique_lock<std::mutex> guard(m_mutex);
+    m_opened.wait(guard, [this] { return !m_changing && m_waitingChanges == 0; });
+    ++m_sharers;
+}
+
+void vxAtmosList::Gate::unlock_shared()
+{
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        last = --m_sharers == 0;
+    }
+    if (last)
+        m_opened.notify_all();
+}
+
 vxAtmosList::vxAtmosList()
     : m_threadSlots(static_cast<int32_t>(vxMaxThreads())), m_slots(m_threadSlots * kMaxDepth),
       m_integrators(
@@ -157,7 +194,7 @@ vxAtmosList::~vxAtmosList()
 
 int vxAtmosList::Add(vxAtmosShader* shader)
 {
-    std::unique_lock<std::shared_mutex> guard(m_lock);
+    std::unique_lock<Gate> guard(m_gate);
     return AddLocked(shader);
 }
 
@@ -177,7 +214,7 @@ int vxAtmosList::AddLocked(vxAtmosShader* shader)
 
 int vxAtmosList::AddWithInputs(vxAtmosShader* shader)
 {
-    std::unique_lock<std::shared_mutex> guard(m_lock);
+    std::unique_lock<Gate> guard(m_gate);
     int const added = AddLocked(shader);
     if (!added)
         return 0;
@@ -203,7 +240,7 @@ int vxAtmosList::Shade(vxRenderState& state)
         return 0;
 
     int32_t& nesting = m_nesting[thread];
-    std::shared_lock<std::shared_mutex> guard(m_lock, std::defer_lock);
+    std::shared_lock<Gate> guard(m_gate, std::defer_lock);
     if (nesting == 0)
         guard.lock();
     struct Nest
@@ -223,7 +260,7 @@ int vxAtmosList::Shade(vxRenderState& state)
 
 void vxAtmosList::OnDestructionNotifierPreDestroy(vxDestructionNotifier const* notifier)
 {
-    std::unique_lock<std::shared_mutex> guard(m_lock);
+    std::unique_lock<Gate> guard(m_gate);
     vxAtmosShader* removed = nullptr;
     // Every entry goes, not just the first: a shader held twice would otherwise stay behind once it
     // is gone.

@@ -4,9 +4,10 @@
 #include "vxlib/core/vxDestructionNotifier.h"
 #include "vxlib/core/vxVector.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
+#include <mutex>
 #include <vector>
 
 class vxAtmosList;
@@ -71,11 +72,11 @@ private:
 // The atmosphere shaders that integrate together, observing each so that a destroyed shader leaves
 // the list. Shared by all render threads; each thread uses only the integrators of its own slot.
 //
-// m_lock keeps changes to the list (adding, removal of a destroyed shader) out while any thread
-// integrates: integrations hold it shared, changes exclusively, so a change made during a render
-// waits for the integrations in progress and holds back new ones. A thread takes it once, at its
-// outermost integration of this list, so that the integrations nested in a shader's own rays never
-// queue behind a waiting change.
+// m_gate keeps changes to the list (adding, removal of a destroyed shader) out while any thread
+// integrates: integrations pass it together, a change alone, so a change made during a render waits
+// for the integrations in progress and holds back new ones. A thread passes it once, at its outermost
+// integration of this list, so that the integrations nested in a shader's own rays never queue behind
+// a waiting change.
 class vxAtmosList : public vxDependant
 {
 public:
@@ -104,18 +105,37 @@ public:
 private:
     friend class vxAtomicIntegrator;
 
+    // A shared lock that lets a waiting change in before new sharers, so that threads integrating
+    // without pause cannot starve it. Not recursive either way.
+    class Gate
+    {
+    public:
+        void lock();
+        void unlock();
+        void lock_shared();
+        void unlock_shared();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_opened;
+        // Guarded by m_mutex.
+        int m_sharers = 0;
+        int m_waitingChanges = 0;
+        bool m_changing = false;
+    };
+
     int AddLocked(vxAtmosShader* shader);
     void RemoveAt(int index);
 
-    mutable std::shared_mutex m_lock;
-    // Guarded by m_lock.
+    Gate m_gate;
+    // Guarded by m_gate.
     vxAtmosShader* m_shaders[kMaxShaders] = {};
     int32_t m_count = 0;
     int32_t m_threadSlots = 0;
     int32_t m_slots = 0;
     // m_slots entries, (thread slot, depth) at thread * kMaxDepth + depth, made on first use. An entry
-    // is made and used only by its slot's thread, under m_lock shared; changes reach them under m_lock
-    // exclusive.
+    // is made and used only by its slot's thread, inside m_gate with the other integrations; changes
+    // reach them alone in m_gate.
     std::unique_ptr<std::unique_ptr<vxAtomicIntegrator>[]> m_integrators;
     // Per thread slot: how deep that slot's thread is inside integrations of this list. Touched only
     // by that thread.
