@@ -4,3 +4,5 @@ vxObjectWriter::vxObjectWriter()
 {
     DeclareTrue("is_object_writer");
 }
+
+vxObjectWriter::~vxObjectWriter() = default;
