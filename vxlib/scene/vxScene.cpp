@@ -5,6 +5,7 @@
 #include "vxlib/render/vxBIH.h"
 #include "vxlib/render/vxParticleOctree.h"
 #include "vxlib/render/vxTriOctree.h"
+#include "vxlib/scene/vxAtmosList.h"
 
 #include <algorithm>
 #include <new>
@@ -65,6 +66,7 @@ long vxScene::Init()
 {
     Cleanup();
     transform = vxTransform<double>();
+    atmosList = std::make_unique<vxAtmosList>();
     return 1;
 }
 
@@ -84,6 +86,7 @@ long vxScene::Cleanup()
     tris.clear();
     lights.clear();
     atmospheres.clear();
+    atmosList.reset();
     groups.clear();
     openGroup = 0;
     backgroundMaterial = 0;
@@ -144,7 +147,14 @@ uint32_t vxScene::AddAtmosphere(vxAtmosShader* shader)
 {
     if (!shader)
         return 0;
-    return Append(atmospheres, shader, "AddAtmosphere");
+    uint32_t const handle = Append(atmospheres, shader, "AddAtmosphere");
+    if (handle)
+    {
+        if (!atmosList)
+            atmosList = std::make_unique<vxAtmosList>();
+        atmosList->AddWithInputs(shader);
+    }
+    return handle;
 }
 
 bool vxScene::AllocParticleList()
@@ -428,7 +438,9 @@ long vxScene::PreSplitTris(vxView&, vxRenderState&)
     return 0;
 }
 
-long vxScene::AtmosShade(vxRenderState&)
+long vxScene::AtmosShade(vxRenderState& state)
 {
+    if (atmosList)
+        atmosList->Shade(state);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class vxAcceleratorClient;
+class vxAtmosList;
 class vxAtmosShader;
 class vxBIH;
 class vxParticleOctree;
@@ -42,7 +43,7 @@ public:
     vxScene(vxScene const&) = delete;
     vxScene& operator=(vxScene const&) = delete;
 
-    // Cleanup and the identity transform. Always 1.
+    // Cleanup, the identity transform and a new atmosphere list. Always 1.
     long Init();
     // Releases everything the scene owns and resets counts, open group, background material, sorted
     // and prepared state; the transform, the four flags and the render stay. Always 1.
@@ -61,7 +62,8 @@ public:
     uint32_t AddMaterial(vxMaterial const& m);
     uint32_t AddParticle(vxParticle const& p);
     uint32_t AddLight(vxLight const& l);
-    // The shaders are not owned.
+    // The shaders are not owned. The shader and its chain of atmosphere inputs join the atmosphere
+    // list, which waits for integrations in progress.
     uint32_t AddAtmosphere(vxAtmosShader* shader);
 
     // Whole tessellated primitives through the adding operations, so into the open group; every
@@ -167,7 +169,7 @@ public:
     vxBIH const* GetPParticleAccelerator() const;
 
     long PreSplitTris(vxView& view, vxRenderState& state);
-    // The scene's atmospheres are not integrated yet: this leaves the state as it is. Always 1.
+    // Integrates every atmosphere of the scene along the state's segment into its colours. Always 1.
     long AtmosShade(vxRenderState& state);
 
     // Writes this scene through a new node of class "object_writer_kxo"; frame (when given) fills the
@@ -215,5 +217,7 @@ private:
     std::unique_ptr<vxBIH> particleAccelerator;
     int64_t totalTrisAtPrep = 0;
     int64_t totalParticlesAtPrep = 0;
+    // Made by Init, or by the first AddAtmosphere when Init never ran.
+    std::unique_ptr<vxAtmosList> atmosList;
     vxRender* render = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "vxlib/render/vxBIH.h"
 #include "vxlib/scene/vxObjectWriter.h"
 
+#include "vxlib/tests/vxAtmosTestShaders.h"
 #include "vxlib/tests/vxSceneTestSupport.h"
 #include "vxlib/tests/vxTestNodes.h"
 #include "vxlib/tests/vxVectorNear.h"
@@ -443,4 +444,44 @@ TEST(vxSceneTest, WriteObjectFileGoesThroughTheRegisteredWriter)
     vxCaptured([&] { result = scene.WriteObjectFile(nullptr, "plain_%d_%s.kxo", nullptr); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(lastWrite.path, "plain_%d_%s.kxo");
+}
+
+TEST(vxSceneTest, AtmosShadeIntegratesTheAtmospheresAndTheirInputs)
+{
+    vxAtmosLog log;
+    vxBase root;
+    vxScriptedAtmosphere near("near", 1, &log);
+    vxScriptedAtmosphere far("far", 2, &log);
+    near.samples = {{0.25, vxFCol(1, 0, 0), vxFCol(0.5f, 0.5f, 0.5f)}};
+    far.samples = {{0.75, vxFCol(0, 1, 0), vxFCol(1, 1, 1)}};
+    near.Init(&root, 1);
+    far.Init(&root, 1);
+    far.SetName("far");
+    ASSERT_EQ(near.SetParam("input_node", vxString("far"), vxWhoSystem), 1);
+
+    vxRenderState state(nullptr);
+    vxAimAlongZ(state, 4.0);
+    {
+        vxScene scene;
+        // Without Init the first atmosphere makes the list.
+        EXPECT_EQ(scene.AddAtmosphere(&near), 1u);
+        EXPECT_EQ(scene.NumAtmospheres(), 1);
+        EXPECT_EQ(scene.AtmosShade(state), 1);
+        EXPECT_EQ(state.finalColour, vxFCol(1, 0.5f, 0));
+        EXPECT_EQ(state.finalOpacity, vxFCol(1, 1, 1));
+
+        scene.Cleanup();
+        log.Clear();
+        state.finalColour = vxFCol(0.25f, 0.25f, 0.25f);
+        EXPECT_EQ(scene.AtmosShade(state), 1);
+        EXPECT_EQ(state.finalColour, vxFCol(0.25f, 0.25f, 0.25f));
+        EXPECT_TRUE(log.generated.empty());
+
+        scene.Init();
+        EXPECT_EQ(scene.AddAtmosphere(&far), 1u);
+        EXPECT_EQ(near.NumDependants(), 0);
+        EXPECT_EQ(far.NumDependants(), 1);
+    }
+    // The scene's list stops observing the shaders when the scene goes.
+    EXPECT_EQ(far.NumDependants(), 0);
 }
