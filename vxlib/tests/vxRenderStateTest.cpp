@@ -4,6 +4,7 @@
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/scene/vxAtmosList.h"
+#include "vxlib/scene/vxIrradianceCache.h"
 #include "vxlib/scene/vxLightState.h"
 #include "vxlib/scene/vxScene.h"
 
@@ -159,6 +160,9 @@ TEST(vxRenderStateTest, InitWithoutARenderMakesTheTableAndGeneratorOnce)
     EXPECT_EQ(state.sceneLightCount, 0);
     EXPECT_EQ(state.lightCount, 0);
     EXPECT_EQ(state.plainLightCount, 0);
+    EXPECT_NE(state.atmosIrradianceCache, nullptr);
+    EXPECT_EQ(state.lightIrradianceCaches, nullptr) << "one per light, and there are none";
+    EXPECT_EQ(state.ownsIrradianceCaches, 1);
 
     vxMidPointTable* const table = state.midPointTable;
     vxMersenneTwister* const generator = state.rand;
@@ -184,6 +188,7 @@ TEST(vxRenderStateTest, AForkedCopyHasItsOwnSlotTableAndGenerator)
     EXPECT_EQ(fork->ownsRand, 1);
     EXPECT_EQ(fork->subdivCache, nullptr);
     EXPECT_EQ(fork->ownsIrradianceCaches, 0) << "the irradiance caches stay the main state's";
+    EXPECT_EQ(fork->atmosIrradianceCache, main->atmosIrradianceCache);
     EXPECT_EQ(fork->renderPassId, main->renderPassId);
     EXPECT_EQ(fork->depth, 3);
 
@@ -197,6 +202,7 @@ TEST(vxRenderStateTest, AForkedCopyHasItsOwnSlotTableAndGenerator)
     EXPECT_EQ(taker.Thread(), forkSlot);
     // The main state is whole after its fork is gone.
     EXPECT_EQ(main->midPointTable->nextCornerId, 0);
+    EXPECT_EQ(main->atmosIrradianceCache->SampleCount(), 0);
     main->RandInt();
 }
 
