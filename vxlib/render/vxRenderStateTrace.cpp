@@ -670,6 +670,7 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
 
     if (scene->AllowsTriSubdivision())
     {
+        // Without caches or a traced view no micro-triangle can be had, and such a triangle is skipped.
         vxView* view = render ? render->tracedView : nullptr;
         if (!subdivCache || !sceneCacheAccess || !view)
             return false;
