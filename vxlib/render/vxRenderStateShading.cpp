@@ -1,8 +1,10 @@
 #include "vxlib/render/vxRenderState.h"
 
 #include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxIrradianceCache.h"
 #include "vxlib/scene/vxLightState.h"
+#include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxSceneRecords.h"
 #include "vxlib/scene/vxShader.h"
 
@@ -14,20 +16,14 @@ namespace
 vxFCol const kBlack(0.0f, 0.0f, 0.0f);
 vxFCol const kWhite(1.0f, 1.0f, 1.0f);
 
-// Saves the whole state and puts it back on every way out, a throwing shader included. The saved copy
-// owns nothing, so destroying it frees nothing.
-class vxProtectedEvaluation
+// The scene whose atmospheres act on rays: the render's, or for a state made without a renderer the
+// one its subdivision cache serves, as for tracing.
+vxScene* AtmosphereScene(vxRenderState const& state)
 {
-public:
-    explicit vxProtectedEvaluation(vxRenderState& state) : m_state(state), m_saved(state) {}
-    ~vxProtectedEvaluation() { m_state = m_saved; }
-    vxProtectedEvaluation(vxProtectedEvaluation const&) = delete;
-    vxProtectedEvaluation& operator=(vxProtectedEvaluation const&) = delete;
-
-private:
-    vxRenderState& m_state;
-    vxRenderState const m_saved;
-};
+    if (state.render)
+        return state.render->scene;
+    return state.subdivCache ? state.subdivCache->PScene() : nullptr;
+}
 
 // Puts back the three fields that Shade and Displace move, on every way out.
 class vxFieldsRestore
@@ -210,7 +206,7 @@ vxFCol vxRenderState::EnviroIlluminationInAtmosphere(vxVector const& pIn, vxVect
 vxFCol vxRenderState::CallShaderCd(vxShader* shader, vxVector const* texturePosition,
                                    vxVector const* normalIn)
 {
-    vxProtectedEvaluation const restore(*this);
+    vxRenderStateRestore const restore(*this);
     emittedColour = kBlack;
     diffuseColour = kBlack;
     specularColour = kBlack;
@@ -236,9 +232,54 @@ vxFCol vxRenderState::CallShaderCd(vxShader* shader, vxVector const* texturePosi
     return diffuseColour;
 }
 
+vxFCol vxRenderState::AtmosRay(int kind, vxVector const& from, vxVector const& to, vxFCol* opacity)
+{
+    bool const opacityOnly = kind > 0 && kind % 2 == 1;
+    if (depth >= maxDepth)
+    {
+        if (opacity)
+            *opacity = kWhite;
+        return opacityOnly ? kWhite : kBlack;
+    }
+    vxVector const start = from;
+    vxVector const end = to;
+    vxFCol seenOpacity;
+    vxFCol seenColour;
+    {
+        vxRenderStateRestore const restore(*this);
+        ++depth;
+        rayOrigin = start;
+        positionInGeometry = end;
+        position = end;
+        normalInGeometry = (start - end).Normalized();
+        normal = normalInGeometry;
+        emittedColour = kBlack;
+        diffuseColour = kBlack;
+        specularColour = kBlack;
+        finalColour = kBlack;
+        finalOpacity = kBlack;
+        finalAlpha = kBlack;
+        unsigned char const colours = opacityOnly ? 0 : 1;
+        doEmission = colours;
+        doDiffuseColour = colours;
+        doSpecular = colours;
+        doLighting = colours;
+        doOpacity = 1;
+        doAlpha = colours;
+        if (vxScene* scene = AtmosphereScene(*this))
+            scene->AtmosShade(*this);
+        seenOpacity = finalOpacity;
+        seenColour = finalColour;
+    }
+    // Written after the restore: the pointer may name a field of this state.
+    if (opacity)
+        *opacity = seenOpacity;
+    return opacityOnly ? seenOpacity : seenColour;
+}
+
 vxVector vxRenderState::CallDisplacementOnPlane(vxShader* shader, vxVector const* p, vxVector const* normalIn)
 {
-    vxProtectedEvaluation const restore(*this);
+    vxRenderStateRestore const restore(*this);
     if (p)
     {
         position = *p;
