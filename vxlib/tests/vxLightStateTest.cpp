@@ -3,14 +3,19 @@
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxRay.h"
 #include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxIrradianceCache.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/scene/vxView.h"
 #include "vxlib/tests/vxVectorNear.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace
 {
@@ -354,6 +359,82 @@ TEST_F(vxLightStateTest, AnEnvironmentLightWithoutShadowsIsItsColour)
     uint32_t const before = RayCounter();
     ExpectColour(lightState.Intensity(vxVector(0.0, 0.0, 0.0), kNoFootprint, &normal), 0.5f, 0.5f, 0.5f);
     EXPECT_EQ(RaysTraced(before), 0);
+}
+
+// A square [0, 1] x [0, 1] in the plane z = 0 between the shaded points (z = 1) and the lights (z < 0),
+// traced through the state's own scene.
+class vxLightStateShadowTest : public vxLightStateTest
+{
+protected:
+    vxLightStateShadowTest()
+    {
+        scene.Init();
+        scene.BeginGroup();
+        uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f));
+        scene.AddPolyPlane(vxVector(0.0, 0.0, 0.0), vxVector(1.0, 0.0, 0.0), vxVector(0.0, 1.0, 0.0),
+                           material);
+        scene.EndGroup();
+        scene.GetPGroup(1)->Scene()->SetAllowsTriSubdivision(false);
+        scene.PrepForRender();
+        cache = std::make_unique<vxSubdivCache>(&scene, 1, false);
+        state.subdivCache = cache.get();
+        state.cameraPosition = vxVector(0.5, 0.5, 10.0);
+        state.footprintPerDistance = 0.01;
+        state.rasterisedPass = 0;
+    }
+    ~vxLightStateShadowTest() override { state.subdivCache = nullptr; }
+
+    vxFCol LightAt(vxVector const& shaded, vxLight& light)
+    {
+        lightState.Init(&state, 0, &light);
+        vxVector normal(0.0, 0.0, -1.0);
+        return lightState.Intensity(shaded, kNoFootprint, &normal);
+    }
+
+    vxScene scene;
+    std::unique_ptr<vxSubdivCache> cache;
+};
+
+TEST_F(vxLightStateShadowTest, HardShadowsAreBlackBehindTheSquareAndWhiteBesideIt)
+{
+    vxLight sun;
+    sun.SetDir(vxVector(0.0, 0.0, -1.0));
+    ExpectColour(LightAt(vxVector(0.5, 0.5, 1.0), sun), 0.0f, 0.0f, 0.0f);
+    ExpectColour(LightAt(vxVector(1.5, 0.5, 1.0), sun), 1.0f, 1.0f, 1.0f);
+    // Without shadows from surfaces only the (empty) atmosphere could shade it.
+    sun.SetDoShadowsFromSurfaces(0);
+    ExpectColour(LightAt(vxVector(0.5, 0.5, 1.0), sun), 1.0f, 1.0f, 1.0f);
+}
+
+TEST_F(vxLightStateShadowTest, WithoutShadowRaysOnlyALightWithAViewIsShadowedBySurfaces)
+{
+    state.doRayTracedShadows = 0;
+    vxLight sun;
+    sun.SetDir(vxVector(0.0, 0.0, -1.0));
+    ExpectColour(LightAt(vxVector(0.5, 0.5, 1.0), sun), 1.0f, 1.0f, 1.0f);
+    vxView empty;
+    empty.Init(vxVector(0.5, 0.5, -10.0), 0.0, 0.0, 0.0, 0, 0, 1.0, 1.0, vxProjectionPerspective);
+    sun.AttachView(&empty);
+    ExpectColour(LightAt(vxVector(0.5, 0.5, 1.0), sun), 1.0f, 1.0f, 1.0f);
+    vxView view;
+    view.Init(vxVector(0.5, 0.5, -10.0), 0.0, 0.0, 0.0, 64, 64, 1.0, 1.0, vxProjectionPerspective);
+    sun.AttachView(&view);
+    ExpectColour(LightAt(vxVector(0.5, 0.5, 1.0), sun), 0.0f, 0.0f, 0.0f);
+}
+
+TEST_F(vxLightStateShadowTest, ASoftShadowIsPartlyLitAtTheEdgeOfTheSquare)
+{
+    vxLight lamp = PointLight(vxVector(1.0, 0.5, -1.0), 0.0);
+    lamp.SetCol(vxFCol(1.0f, 1.0f, 1.0f));
+    lamp.SetDoSoftShadows(1);
+    lamp.SetSoftShadowRadius(0.5);
+    lamp.SetNumSoftShadowSamples(16);
+    float const full = 1.0f / 4.0f;
+    ExpectColour(LightAt(vxVector(0.5, 0.5, 1.0), lamp), 0.0f, 0.0f, 0.0f);
+    vxFCol const edge = LightAt(vxVector(1.0, 0.5, 1.0), lamp);
+    EXPECT_GT(edge.r, 0.25f * full);
+    EXPECT_LT(edge.r, 0.75f * full);
+    ExpectColour(LightAt(vxVector(3.0, 0.5, 1.0), lamp), full / 2.0f, full / 2.0f, full / 2.0f, 1e-6f);
 }
 
 // An environment light whose irradiance cache holds two samples around (2.5, 0, 0), far enough apart
