@@ -56,11 +56,6 @@ private:
     float const m_saved;
 };
 
-bool IsBlack(vxFCol const& c)
-{
-    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
-}
-
 // A point that is not a number counts as moved.
 bool SamePoint(vxVector const& a, vxVector const& b)
 {
@@ -99,7 +94,7 @@ vxFCol vxRenderState::DiffuseIllumination(vxFCol const& translucencyIn)
     if (!doLighting || !lightStates)
         return kBlack;
     vxFCol const translucency = translucencyIn;
-    bool const fromBehind = !IsBlack(translucency);
+    bool const fromBehind = translucency != 0.0f;
     vxVector footprint;
     for (int axis = 0; axis < 3; ++axis)
     {
@@ -153,7 +148,7 @@ vxFCol vxRenderState::QuickTraceColor(vxVector const& from, vxVector const& to, 
     for (int j = 0; j < lightCount; ++j)
     {
         vxLightState& light = lightStates[j];
-        if (!light.IsEnviroLight() || IsBlack(light.PLight()->Col()))
+        if (!light.IsEnviroLight() || light.PLight()->Col() == 0.0f)
             continue;
         vxVector const l = light.Dir();
         double const a = l.Dot(surfaceNormal);

@@ -26,16 +26,6 @@ constexpr uint32_t kRandomStartStride = 10125;
 // without length would never give another.
 constexpr int kAreaAxisDraws = 64;
 
-bool IsBlack(vxFCol const& c)
-{
-    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
-}
-
-vxFCol OneMinus(vxFCol const& c)
-{
-    return vxFCol(1.0f - c.r, 1.0f - c.g, 1.0f - c.b);
-}
-
 // Raises the ray depth and sets the sample quality for the evaluations nested in a light sample, and
 // puts both back on every way out.
 class vxNestedSampleScope
@@ -70,7 +60,7 @@ vxFCol TraceSample(vxRenderState& state, int kind, vxVector const& from, vxVecto
         vxNestedSampleScope const scope(state, 1, 0.0f);
         c = state.TraceRay(kind, from, to, 0, surfaces, atmosphere, hit, 1);
     }
-    return kind == 1 ? OneMinus(c) : c;
+    return kind == 1 ? kWhite - c : c;
 }
 
 vxLightIrradianceCache* LightCache(vxRenderState const& state, int index)
@@ -240,7 +230,7 @@ vxFCol vxLightState::Intensity(vxVector const& positionIn, vxVector const& footp
     }
 
     vxFCol result = Unshadowed(p, normal != nullptr);
-    if (!IsBlack(result))
+    if (result != 0.0f)
         result = Shadowed(result, p, normal);
 
     // Kept only once complete, so that an evaluation cut short by an exception leaves no stale entry.
@@ -254,7 +244,7 @@ vxFCol vxLightState::Intensity(vxVector const& positionIn, vxVector const& footp
 vxFCol vxLightState::Unshadowed(vxVector const& p, bool onSurface)
 {
     vxFCol c = onSurface ? m_light->Col() : m_light->ColInAtmosphere();
-    if (IsBlack(c) || m_infinite)
+    if (c == 0.0f || m_infinite)
         return c;
     double d = 0.0;
     TracePos(p, d);
@@ -311,13 +301,13 @@ vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector*
             o = TraceAreaOpacity(p, t, 0, state->doRayTracedShadows && light.DoShadowsFromSurfaces(),
                                  light.DoShadowsFromAtmosphere(), k);
         }
-        return colour * OneMinus(o);
+        return colour * (kWhite - o);
     }
     if (state->doRayTracedShadows)
     {
         vxIntersection hit;
-        return colour * OneMinus(state->TraceOpacity(p, t, 0, light.DoShadowsFromSurfaces(),
-                                                     light.DoShadowsFromAtmosphere(), hit, 0));
+        return colour * (kWhite - state->TraceOpacity(p, t, 0, light.DoShadowsFromSurfaces(),
+                                                      light.DoShadowsFromAtmosphere(), hit, 0));
     }
 
     vxFCol c = colour;
@@ -327,12 +317,12 @@ vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector*
         // (level picked by the footprint, a point the view cannot project turning (0, 0, 3)). Until
         // they exist such a light is shadowed by one hard ray against the surfaces.
         vxIntersection hit;
-        c = c * OneMinus(state->TraceOpacity(p, t, 0, 1, 0, hit, 0));
-        if (IsBlack(c))
+        c = c * (kWhite - state->TraceOpacity(p, t, 0, 1, 0, hit, 0));
+        if (c == 0.0f)
             return c;
     }
     if (light.DoShadowsFromAtmosphere())
-        c = c * OneMinus(state->AtmosOpacity(p, t));
+        c = c * (kWhite - state->AtmosOpacity(p, t));
     return c;
 }
 
