@@ -291,3 +291,40 @@ TEST_F(vxRasterPassTest, ChildrenLeaveAnUncachedParent)
         target.stack.clear();
     }
 }
+
+// Well above final size a piece splits unshaded; just above it, it is shaded once first and its
+// children fade from that shading. Either way the farther child goes on the stack first.
+TEST_F(vxRasterPassTest, PiecesJustAboveFinalSizeAreShadedSoTheirChildrenFade)
+{
+    bool sawFade = false;
+    for (double scale = 4.0; scale > 0.01 && !sawFade; scale *= 0.9)
+    {
+        int const shadedBefore = shader.calls;
+        int const splitBefore = pass.counters[vxRasterPass::kSubdivided];
+        std::unique_ptr<vxRenderTri> tri(
+            MakeTri(vxVector(-scale, 0, -scale), vxVector(scale, 0, -0.8 * scale), vxVector(0.1, 0, scale)));
+        pass.Process(tri.get());
+        if (pass.counters[vxRasterPass::kSubdivided] == splitBefore)
+            break; // final size reached without seeing a fading split
+        ASSERT_EQ(target.stack.size(), 2u);
+        auto depthSum = [](vxRenderTri const* t)
+        { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+        EXPECT_GE(depthSum(target.stack[0]), depthSum(target.stack[1]));
+        bool const shaded = shader.calls > shadedBefore;
+        for (vxRenderTri* child : target.stack)
+        {
+            if (shaded)
+            {
+                EXPECT_GT(child->shadingFade[0], 0.0f);
+                EXPECT_EQ(child->parentShading[0].g, 0.5f);
+            }
+            else
+                EXPECT_EQ(child->shadingFade[0], 0.0f);
+            delete child;
+        }
+        target.stack.clear();
+        sawFade = shaded;
+    }
+    EXPECT_TRUE(sawFade);
+    EXPECT_EQ(target.handled, 0);
+}
