@@ -1,5 +1,6 @@
 #include "vxlib/core/vxBase.h"
 
+#include "vxlib/core/vxAnimate.h"
 #include "vxlib/core/vxBasePrivate.h"
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
@@ -71,8 +72,11 @@ vxBase::~vxBase()
     SetBundledWith(nullptr);
 
     for (vxParamEntry& entry : p.params)
+    {
+        delete entry.animation;
         if (entry.type == vxParamTypeTab)
             delete static_cast<vxString*>(entry.value);
+    }
     p.params.clear();
     m_private.reset();
 }

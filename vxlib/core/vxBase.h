@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class vxAnimate;
 class vxBase;
 class vxClassPool;
 class vxDoubleHint;
@@ -152,6 +153,18 @@ public:
     long GetParam(char const* name, unsigned char& out, vxBase* who);
     long GetParam(char const* name, vxFile& out, vxBase* who);
     long GetParam(char const* name, vx2Vector& out, vxBase* who);
+
+    // Animation keys and parameter files. The node core makes no keys: the key operations refuse.
+    vxAnimate* ParamAnim(long index);
+    long SetParamKey(long index, double const& frame, long);
+    long RemoveParamKey(long index, double const& frame, long);
+    long BakeAnimation(long, long, bool);
+    long IsParamAnimated(long index);
+    long IsParamKeyedAtFrame(long index, double const& frame, double const& tolerance);
+    long DeleteParamAnim(long index);
+    long UpdateParamFromAnim(long index, double const& frame);
+    long UpdateAllFromAnim(double const& frame);
+    long ReadParamFile(long index, char const* path);
 
     // Tree.
     vxBase* Parent() const;

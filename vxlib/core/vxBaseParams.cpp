@@ -590,33 +590,3 @@ void vxBase::OnParamChanged(long index, vxBase* who)
     if (vxBase* parent = Parent())
         parent->OnChildParamChanged(this, index, who);
 }
-
-long vxBase::SetParamFromString(char const* name, vxString const& text, vxBase* who)
-{
-    long index = 0;
-    if (!FindParam(index, name))
-    {
-        vxWarning(vxString("SetParamFromString: Unknown parameter: \"") + vxString(name) +
-                  "\" in class: " + RegisteredClassName());
-        return 0;
-    }
-    return SetParamFromString(index, text, who);
-}
-
-long vxBase::SetParamFromString(long index, vxString const& text, vxBase* who)
-{
-    // Strings and file names take the text as it stands; the parsed types are not read from text yet.
-    vxParamType const type = ParamType(index);
-    if (type == vxParamTypeString || type == vxParamTypeFile)
-        return SetParam(index, text, who);
-    return 0;
-}
-
-long vxBase::GetStringFromParam(long index, vxString& out, vxBase* who)
-{
-    vxParamType const type = ParamType(index);
-    if (type == vxParamTypeString || type == vxParamTypeFile)
-        return GetParam(index, out, who);
-    out = "";
-    return 0;
-}

@@ -28,83 +28,10 @@ struct vxTri;
 // takes a fresh one.
 int vxNextRenderPassId();
 
-// The per-thread context of all rendering work. Shaders and function nodes of the plug-ins read and
-// write the public fields by name, so their order, types and meaning are a contract with every
-// shader: change none of them.
-//
-// Ownership: a state frees exactly what its ownership flags name. A copy owns nothing and shares every
-// cache and the thread slot of its source until it is forked. One state serves one thread; nothing in
-// it is locked (the irradiance caches lock themselves).
-class vxRenderState
+// The public fields of the render state, in their contract order. Kept apart so that copying the
+// whole record is one assignment; vxRenderState adds only operations.
+struct vxRenderStateRecord
 {
-public:
-    explicit vxRenderState(vxRender* render);
-    vxRenderState(vxRenderState const& other);
-    // Copies every field but keeps this state's ownership: the restore step of a protected
-    // evaluation.
-    vxRenderState& operator=(vxRenderState const& other);
-    ~vxRenderState();
-
-    // One-time set-up before the first use in a render; always 1.
-    long Init(bool makeCaches);
-    // Gives a fresh copy its own thread slot, caches, midpoint table, random generator and light
-    // states; the irradiance caches stay shared.
-    vxRenderState* ForkForThread();
-    void AllocAndInitKnownLights();
-
-    vxRenderContext::Context RenderContext() const;
-    vxRender* PRender() const;
-    vxBucketRender* PBucketRender() const;
-    int Thread() const;
-    int RenderPassId() const;
-
-    uint32_t RandInt();
-    // RandInt() scaled by 2^-32.
-    float RandFloat();
-    // RandInt() / (2^32 - 1), in [0, 1].
-    double RandDouble();
-
-    // Hands a micro-triangle to the bucket renderer: 1 taken, 0 stack full.
-    long PushRenderTri(vxRenderTri* tri, bool displace);
-    // 0 without a bucket renderer. The bool is not used.
-    long PushTri(bool unused, vxVector const& a, vxVector const& b, vxVector const& c, vxMaterial* m);
-    long PushTri(bool unused, vxTri& tri, vxScene& scene);
-
-    // Ray tracing. kind: 0 secondary colour, 1 secondary opacity, 2 camera colour, 3 camera opacity.
-    vxFCol TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
-                    unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                    unsigned char giRay);
-    vxFCol TraceRayAttempt(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
-                           unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                           unsigned char giRay);
-    vxFCol TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
-                      unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                      unsigned char giRay);
-    vxFCol TraceOpacity(vxVector const& from, vxVector const& to, unsigned char internal,
-                        unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                        unsigned char giRay);
-    // The ray is in the space of the given scene; a hit shortens it unless the test may stop there.
-    bool IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect, bool giRay);
-    bool IntersectRayParticleAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect);
-    bool IntersectRayTri(unsigned long triHandle, int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,
-                         bool giRay);
-    bool IntersectRayParticle(vxParticle* particle, int kind, vxRay& ray, vxIntersection& isect);
-
-    // Shading services for shaders, lights and the tracer.
-    long Shade(vxShader* shader, vxVector const& p);
-    long Displace(vxShader* shader, vxVector const& p);
-    // The shader's diffuse colour; the whole state is as it was afterwards. Either pointer may be null.
-    vxFCol CallShaderCd(vxShader* shader, vxVector const* texturePosition, vxVector const* normal);
-    // The displaced position of p; the whole state is as it was afterwards. Either pointer may be null.
-    vxVector CallDisplacementOnPlane(vxShader* shader, vxVector const* p, vxVector const* normal);
-    vxFCol DiffuseIllumination(vxFCol const& translucency);
-    double SpotSize(vxVector const& p) const;
-    vxFCol AtmosRay(int kind, vxVector const& from, vxVector const& to, vxFCol* opacity);
-    vxFCol AtmosColor(vxVector const& from, vxVector const& to, vxFCol* opacity);
-    vxFCol AtmosOpacity(vxVector const& from, vxVector const& to);
-    vxFCol QuickTraceColor(vxVector const& from, vxVector const& to, vxVector const& normal);
-    vxFCol EnviroIlluminationInAtmosphere(vxVector const& p, vxVector const& extent);
-
     int initialised = 0;
     int ownsIrradianceCaches = 1;
     int ownsSubdivCache = 0;
@@ -190,6 +117,84 @@ public:
     unsigned char doLighting = 0;
     unsigned char doOpacity = 0;
     unsigned char doAlpha = 0;
+};
+
+// The per-thread context of all rendering work. Shaders and function nodes of the plug-ins read and
+// write the public fields by name, so their order, types and meaning are a contract with every
+// shader: change none of them.
+//
+// Ownership: a state frees exactly what its ownership flags name. A copy owns nothing and shares every
+// cache and the thread slot of its source until it is forked. One state serves one thread; nothing in
+// it is locked (the irradiance caches lock themselves).
+class vxRenderState : public vxRenderStateRecord
+{
+public:
+    explicit vxRenderState(vxRender* render);
+    vxRenderState(vxRenderState const& other);
+    // Copies every field but keeps this state's ownership flags, and the thread slot and resources
+    // that it owns: the restore step of a protected evaluation.
+    vxRenderState& operator=(vxRenderState const& other);
+    ~vxRenderState();
+
+    // One-time set-up before the first use in a render; always 1.
+    long Init(bool makeCaches);
+    // Gives a fresh copy its own thread slot, caches, midpoint table, random generator and light
+    // states; the irradiance caches stay shared.
+    vxRenderState* ForkForThread();
+    void AllocAndInitKnownLights();
+
+    vxRenderContext::Context RenderContext() const;
+    vxRender* PRender() const;
+    vxBucketRender* PBucketRender() const;
+    int Thread() const;
+    int RenderPassId() const;
+
+    uint32_t RandInt();
+    // RandInt() scaled by 2^-32.
+    float RandFloat();
+    // RandInt() / (2^32 - 1), in [0, 1].
+    double RandDouble();
+
+    // Hands a micro-triangle to the bucket renderer: 1 taken, 0 stack full.
+    long PushRenderTri(vxRenderTri* tri, bool displace);
+    // 0 without a bucket renderer. The bool is not used.
+    long PushTri(bool unused, vxVector const& a, vxVector const& b, vxVector const& c, vxMaterial* m);
+    long PushTri(bool unused, vxTri& tri, vxScene& scene);
+
+    // Ray tracing. kind: 0 secondary colour, 1 secondary opacity, 2 camera colour, 3 camera opacity.
+    vxFCol TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+                    unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                    unsigned char giRay);
+    vxFCol TraceRayAttempt(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+                           unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                           unsigned char giRay);
+    vxFCol TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
+                      unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                      unsigned char giRay);
+    vxFCol TraceOpacity(vxVector const& from, vxVector const& to, unsigned char internal,
+                        unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                        unsigned char giRay);
+    // The ray is in the space of the given scene; a hit shortens it unless the test may stop there.
+    bool IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect, bool giRay);
+    bool IntersectRayParticleAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect);
+    bool IntersectRayTri(unsigned long triHandle, int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,
+                         bool giRay);
+    bool IntersectRayParticle(vxParticle* particle, int kind, vxRay& ray, vxIntersection& isect);
+
+    // Shading services for shaders, lights and the tracer.
+    long Shade(vxShader* shader, vxVector const& p);
+    long Displace(vxShader* shader, vxVector const& p);
+    // The shader's diffuse colour; the whole state is as it was afterwards. Either pointer may be null.
+    vxFCol CallShaderCd(vxShader* shader, vxVector const* texturePosition, vxVector const* normal);
+    // The displaced position of p; the whole state is as it was afterwards. Either pointer may be null.
+    vxVector CallDisplacementOnPlane(vxShader* shader, vxVector const* p, vxVector const* normal);
+    vxFCol DiffuseIllumination(vxFCol const& translucency);
+    double SpotSize(vxVector const& p) const;
+    vxFCol AtmosRay(int kind, vxVector const& from, vxVector const& to, vxFCol* opacity);
+    vxFCol AtmosColor(vxVector const& from, vxVector const& to, vxFCol* opacity);
+    vxFCol AtmosOpacity(vxVector const& from, vxVector const& to);
+    vxFCol QuickTraceColor(vxVector const& from, vxVector const& to, vxVector const& normal);
+    vxFCol EnviroIlluminationInAtmosphere(vxVector const& p, vxVector const& extent);
 
 private:
     void ForkSceneCache();

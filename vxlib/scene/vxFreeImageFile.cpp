@@ -1,0 +1,186 @@
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxString.h"
+#include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxImageFileIO.h"
+
+#include <FreeImage.h>
+
+#include <cstring>
+
+namespace
+{
+// The formats the system reads through the library; the rest of its plug-ins (camera raw, JPEG 2000,
+// WebP ...) are not offered, so that their decoders never see our users' files.
+bool OfferedFormat(FREE_IMAGE_FORMAT format)
+{
+    return format >= FIF_BMP && format <= FIF_HDR;
+}
+
+// Formats that store every pixel: a header claiming more than the file holds is a broken or hostile file,
+// which the library would otherwise pad out, however large. XPM spends at least one character a pixel
+// and decodes to at most three bytes; the others take no more bytes decoded than stored.
+uint64_t MaxExpansion(FREE_IMAGE_FORMAT format)
+{
+    switch (format)
+    {
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+    case FIF_WBMP:
+    case FIF_XBM:
+        return 1;
+    case FIF_XPM:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+class Bitmap
+{
+public:
+    explicit Bitmap(FIBITMAP* dib_ = nullptr) : dib(dib_) {}
+    ~Bitmap()
+    {
+        if (dib)
+            FreeImage_Unload(dib);
+    }
+    Bitmap(Bitmap const&) = delete;
+    Bitmap& operator=(Bitmap const&) = delete;
+    void Reset(FIBITMAP* other)
+    {
+        if (dib)
+            FreeImage_Unload(dib);
+        dib = other;
+    }
+    FIBITMAP* get() const { return dib; }
+
+private:
+    FIBITMAP* dib;
+};
+
+// Palette indices and packed 16-bit colours are not pixel values; the library expands them for us.
+FIBITMAP* ExpandedCopy(FIBITMAP* dib)
+{
+    unsigned const bpp = FreeImage_GetBPP(dib);
+    if (bpp == 16)
+        return FreeImage_ConvertTo24Bits(dib);
+    if (bpp > 8)
+        return nullptr;
+    FREE_IMAGE_COLOR_TYPE const type = FreeImage_GetColorType(dib);
+    if (type == FIC_MINISBLACK && bpp == 8)
+        return nullptr;
+    if (type == FIC_MINISBLACK || type == FIC_MINISWHITE)
+        return FreeImage_ConvertToGreyscale(dib);
+    return FreeImage_IsTransparent(dib) ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib);
+}
+
+void LoadFailed(char const* path)
+{
+    vxError(vxString("ReadImage: Unable to load image: \n\n") + path);
+}
+} // namespace
+
+int vxImage::ReadFreeImage(char const* path)
+{
+    path = path ? path : "";
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+    if (format == FIF_UNKNOWN)
+        format = FreeImage_GetFIFFromFilename(path);
+    if (format == FIF_UNKNOWN || !OfferedFormat(format) || !FreeImage_FIFSupportsReading(format))
+    {
+        LoadFailed(path);
+        return 0;
+    }
+    // Where the plug-in can read just the header, the claimed size is refused before any pixel is decoded.
+    if (FreeImage_FIFSupportsNoPixels(format))
+    {
+        Bitmap header(FreeImage_Load(format, path, FIF_LOAD_NOPIXELS));
+        if (!header.get())
+        {
+            LoadFailed(path);
+            return 0;
+        }
+        uint64_t const w = FreeImage_GetWidth(header.get());
+        uint64_t const h = FreeImage_GetHeight(header.get());
+        uint64_t const bpp = FreeImage_GetBPP(header.get());
+        if (!vxImageFitsReadLimit(w, h, (bpp + 7) / 8))
+        {
+            vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
+            return 0;
+        }
+        vxImageFileReader file;
+        uint64_t const stored = w * h / 8 * bpp;
+        if (MaxExpansion(format) && (!file.Open(path) || stored > MaxExpansion(format) * file.Size()))
+        {
+            vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
+            return 0;
+        }
+    }
+    Bitmap bitmap(FreeImage_Load(format, path, 0));
+    if (!bitmap.get() || !FreeImage_HasPixels(bitmap.get()))
+    {
+        LoadFailed(path);
+        return 0;
+    }
+    FREE_IMAGE_TYPE const type = FreeImage_GetImageType(bitmap.get());
+    if (type != FIT_BITMAP && type != FIT_FLOAT)
+    {
+        vxError(vxString("ReadImage: Please convert image to SGI for non-standard bit depths.\n\n") + path);
+        return 0;
+    }
+    if (type == FIT_BITMAP)
+        if (FIBITMAP* expanded = ExpandedCopy(bitmap.get()))
+            bitmap.Reset(expanded);
+
+    unsigned const bpp = FreeImage_GetBPP(bitmap.get());
+    int channels = 0;
+    int bytes = 1;
+    if (type == FIT_FLOAT && bpp == 32)
+    {
+        channels = 1;
+        bytes = 4;
+    }
+    else if (type == FIT_BITMAP && (bpp == 8 || bpp == 24 || bpp == 32))
+        channels = int(bpp / 8);
+    if (channels == 0)
+    {
+        vxError(vxString("ReadImage: Unknown bit depth.\n\n") + path);
+        return 0;
+    }
+    unsigned const w = FreeImage_GetWidth(bitmap.get());
+    unsigned const h = FreeImage_GetHeight(bitmap.get());
+    if (!vxImageFitsReadLimit(w, h, uint64_t(channels) * bytes))
+    {
+        vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
+        return 0;
+    }
+    if (!Init(0, 0, int(w), int(h), channels, bytes, false))
+    {
+        vxError(vxString("ReadImage: Unable to (re)allocate image (file ") + path + ")");
+        return 0;
+    }
+    std::size_t const rowBytes = std::size_t(w) * std::size_t(BytesPerPixel());
+    for (unsigned r = 0; r < h; ++r)
+    {
+        unsigned char const* s = FreeImage_GetScanLine(bitmap.get(), int(r));
+        unsigned char* d = ScanlineRaw(int(r));
+        if (channels < 3)
+        {
+            std::memcpy(d, s, rowBytes);
+            continue;
+        }
+        for (unsigned x = 0; x < w; ++x, s += channels, d += channels)
+        {
+            d[0] = s[FI_RGBA_RED];
+            d[1] = s[FI_RGBA_GREEN];
+            d[2] = s[FI_RGBA_BLUE];
+            if (channels == 4)
+                d[3] = s[FI_RGBA_ALPHA];
+        }
+    }
+    return 1;
+}

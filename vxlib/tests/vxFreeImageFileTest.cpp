@@ -1,0 +1,164 @@
+#include "vxlib/scene/vxImage.h"
+
+#include "vxImageTestFiles.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// The image library is used here only to make the fixtures, with its own writers.
+class vxFreeImageFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FreeImage_Initialise(FALSE); }
+    void TearDown() override { FreeImage_DeInitialise(); }
+
+    std::string Save(FIBITMAP* dib, FREE_IMAGE_FORMAT format, char const* name)
+    {
+        std::string const path = dir.Path(name);
+        EXPECT_TRUE(FreeImage_Save(format, dib, path.c_str(), 0)) << name;
+        FreeImage_Unload(dib);
+        return path;
+    }
+
+    ScratchDir dir;
+    MessageCapture messages;
+};
+
+void SetRGBA(FIBITMAP* dib, int x, int y, int bytes, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
+{
+    BYTE* p = FreeImage_GetScanLine(dib, y) + x * bytes;
+    p[FI_RGBA_RED] = r;
+    p[FI_RGBA_GREEN] = g;
+    p[FI_RGBA_BLUE] = b;
+    if (bytes == 4)
+        p[FI_RGBA_ALPHA] = a;
+}
+
+std::vector<int> Bytes4(vxImage const& image, int x, int y)
+{
+    unsigned char const* p = image.PixelRaw(x, y);
+    return std::vector<int>(p, p + image.BytesPerPixel());
+}
+} // namespace
+
+TEST_F(vxFreeImageFileTest, ColourPngComesBackInRedGreenBlueOrder)
+{
+    FIBITMAP* dib = FreeImage_Allocate(2, 2, 24);
+    SetRGBA(dib, 0, 0, 3, 10, 20, 30);
+    SetRGBA(dib, 1, 0, 3, 200, 100, 50);
+    SetRGBA(dib, 0, 1, 3, 1, 2, 3);
+    std::string const path = Save(dib, FIF_PNG, "rgb.png");
+    vxImage image;
+    ASSERT_EQ(image.ReadFile(path.c_str(), nullptr), 1) << messages.Last();
+    EXPECT_EQ(image.NumChannels(), 3);
+    EXPECT_EQ(image.BytesPerChannel(), 1);
+    EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(Bytes4(image, 1, 0), (std::vector<int>{200, 100, 50}));
+    EXPECT_EQ(Bytes4(image, 0, 1), (std::vector<int>{1, 2, 3})) << "the library's bottom row is row 0";
+}
+
+TEST_F(vxFreeImageFileTest, AlphaGreyAndPaletteImages)
+{
+    FIBITMAP* rgba = FreeImage_Allocate(1, 1, 32);
+    SetRGBA(rgba, 0, 0, 4, 10, 20, 30, 40);
+    std::string const alpha = Save(rgba, FIF_PNG, "rgba.png");
+
+    FIBITMAP* grey = FreeImage_Allocate(2, 1, 8);
+    RGBQUAD* ramp = FreeImage_GetPalette(grey);
+    for (int i = 0; i < 256; ++i)
+        ramp[i].rgbRed = ramp[i].rgbGreen = ramp[i].rgbBlue = BYTE(i);
+    FreeImage_GetScanLine(grey, 0)[1] = 77;
+    std::string const greyPath = Save(grey, FIF_PNG, "grey.png");
+
+    FIBITMAP* indexed = FreeImage_Allocate(2, 1, 8);
+    RGBQUAD* palette = FreeImage_GetPalette(indexed);
+    for (int i = 0; i < 256; ++i)
+    {
+        palette[i].rgbRed = BYTE(i);
+        palette[i].rgbGreen = BYTE(255 - i);
+        palette[i].rgbBlue = 9;
+    }
+    FreeImage_GetScanLine(indexed, 0)[0] = 3;
+    std::string const indexedPath = Save(indexed, FIF_GIF, "indexed.gif");
+
+    vxImage image;
+    ASSERT_EQ(image.ReadFile(alpha.c_str()), 1) << messages.Last();
+    EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_FLOAT_EQ(image.F4ColFromPixel(image.PixelRaw(0, 0)).a, 40 * 0.003921569f);
+
+    ASSERT_EQ(image.ReadFile(greyPath.c_str()), 1) << messages.Last();
+    EXPECT_EQ(image.NumChannels(), 1);
+    EXPECT_EQ(Bytes4(image, 1, 0), (std::vector<int>{77}));
+
+    // Palette indices are looked up, not taken for grey levels.
+    ASSERT_EQ(image.ReadFile(indexedPath.c_str()), 1) << messages.Last();
+    EXPECT_EQ(image.NumChannels(), 3);
+    EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{3, 252, 9}));
+}
+
+TEST_F(vxFreeImageFileTest, CompletePnmIsRead)
+{
+    std::string const path = dir.Path("two.pgm");
+    std::string const text = "P5\n2 1\n255\n\x05\x07";
+    WriteBytes(path, Bytes(text.begin(), text.end()));
+    vxImage image;
+    ASSERT_EQ(image.ReadFile(path.c_str()), 1) << messages.Last();
+    EXPECT_EQ(image.NumChannels(), 1);
+    EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{5}));
+    EXPECT_EQ(Bytes4(image, 1, 0), (std::vector<int>{7}));
+}
+
+TEST_F(vxFreeImageFileTest, FloatImagesKeepTheirValues)
+{
+    FIBITMAP* dib = FreeImage_AllocateT(FIT_FLOAT, 2, 1, 32);
+    float const values[2] = {-1.5f, 1234.25f};
+    std::memcpy(FreeImage_GetScanLine(dib, 0), values, sizeof values);
+    std::string const path = Save(dib, FIF_TIFF, "heights.tif");
+    vxImage image;
+    ASSERT_EQ(image.ReadFile(path.c_str()), 1) << messages.Last();
+    EXPECT_EQ(image.NumChannels(), 1);
+    EXPECT_EQ(image.BytesPerChannel(), 4);
+    EXPECT_EQ(image.FColFromPixel(image.PixelRaw(1, 0)).g, 1234.25f);
+    EXPECT_EQ(image.FColFromPixel(image.PixelRaw(0, 0)).r, -1.5f);
+}
+
+TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
+{
+    std::string const wide = Save(FreeImage_AllocateT(FIT_UINT16, 2, 2), FIF_PNG, "wide.png");
+    std::string const pfm = Save(FreeImage_AllocateT(FIT_FLOAT, 2, 2), FIF_PFM, "map.pfm");
+    std::string const garbage = dir.Path("garbage.png");
+    WriteBytes(garbage, Bytes(100, 0x5A));
+    FIBITMAP* dib = FreeImage_Allocate(64, 64, 24);
+    std::string const whole = Save(dib, FIF_PNG, "whole.png");
+    Bytes truncated = ReadBytes(whole);
+    truncated.resize(truncated.size() / 2);
+    std::string const cut = dir.Path("cut.png");
+    WriteBytes(cut, truncated);
+
+    // Formats that store every pixel must hold them all.
+    std::string const shortPnm = dir.Path("short.ppm");
+    std::string const header = "P6\n3000 2000\n255\n";
+    WriteBytes(shortPnm, Bytes(header.begin(), header.end()));
+
+    struct Case
+    {
+        std::string path;
+        std::string message;
+    };
+    for (Case const& c :
+         {Case{wide, "ReadImage: Please convert image to SGI for non-standard bit depths.\n\n" + wide},
+          Case{pfm, "ReadImage: Unable to load image: \n\n" + pfm},
+          Case{garbage, "ReadImage: Unable to load image: \n\n" + garbage},
+          Case{cut, "ReadImage: Unable to load image: \n\n" + cut},
+          Case{shortPnm, "ReadImage: File is too short for the image it describes.\n\n" + shortPnm}})
+    {
+        vxImage image;
+        EXPECT_EQ(image.ReadFile(c.path.c_str()), 0) << c.path;
+        EXPECT_EQ(messages.Last(), c.message);
+        EXPECT_FALSE(image.HasPixels());
+    }
+}
