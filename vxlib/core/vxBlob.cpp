@@ -14,7 +14,7 @@
 
 namespace
 {
-char const kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLengthBytes = 8;
 
 constexpr std::array<int8_t, 256> MakeDecodeTable()

@@ -9,7 +9,7 @@ constexpr int vxXMLMaxDepth = 255;
 // per byte, so that they come back exactly.
 constexpr unsigned vxXMLByteEscapeBase = 0xF700;
 
-// An attribute value as the writers put it between its quotes: MakeXMLLegal's escapes; tab, line
+// An attribute value as the writers put it between its quotes: the escapes of MakeXMLLegal; tab, line
 // feed and carriage return as character references, since a reader turns them into spaces; and each
 // byte that is neither part of valid UTF-8 for an XML character nor one of those three as the escape
 // character for that byte, written as a character reference. Characters of the value that fall in

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -57,6 +58,60 @@ void AppendByteEscape(std::string& out, unsigned char byte)
     out.push_back(';');
 }
 
+// One pass with the escapes of vxString::MakeXMLLegal and those that XML itself needs.
+void AppendAttributeText(std::string& out, vxString const& value)
+{
+    auto const* s = reinterpret_cast<unsigned char const*>(value.chars);
+    std::size_t const length = std::strlen(value.chars);
+    for (std::size_t i = 0; i < length;)
+    {
+        unsigned char const byte = s[i];
+        char const* entity = nullptr;
+        switch (byte)
+        {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\t':
+            entity = "&#9;";
+            break;
+        case '\n':
+            entity = "&#10;";
+            break;
+        case '\r':
+            entity = "&#13;";
+            break;
+        default:
+            break;
+        }
+        if (entity)
+        {
+            out += entity;
+            ++i;
+            continue;
+        }
+        std::size_t const carried = CarriedSequence(s + i, length - i);
+        if (carried > 0)
+        {
+            out.append(value.chars + i, carried);
+            i += carried;
+            continue;
+        }
+        // A sequence that is valid but not carried (escape range, U+FFFE, U+FFFF) goes byte by byte.
+        AppendByteEscape(out, byte);
+        ++i;
+    }
+}
+
 // Collects a document's text; with a file it passes the text on in pieces, so that a large tree
 // is never held whole.
 class XMLSink
@@ -97,6 +152,13 @@ std::string ElementName(vxBase& node, char const* given)
     return "unregistered_class";
 }
 
+void AppendAttributeLine(std::string& out, std::string const& lead, char const* name, vxString const& value)
+{
+    out.append(lead).append(name).append(" = \"");
+    AppendAttributeText(out, value);
+    out += "\"\n";
+}
+
 // The file writer prints key frames as integers, the string writer with "%.6g"; they differ only from
 // a million on.
 enum class FrameForm
@@ -122,7 +184,7 @@ void AppendKeys(vxBase& node, long index, std::string& out, std::string const& i
             frame.SetInt(key->FrameInt(), "%ld");
         else
             frame.SetDouble(static_cast<double>(key->FrameInt()), "%.6g");
-        out += indent + "\t\tvf" + frame.chars + " = \"" + vxXMLAttributeText(value).chars + "\"\n";
+        AppendAttributeLine(out, indent + "\t\t", (std::string("vf") + frame.chars).c_str(), value);
     }
     node.UpdateParamFromAnim(index, node.GetCurrentFrame());
     out += indent + "\t/>\n";
@@ -139,7 +201,7 @@ void AppendNode(vxBase& node, XMLSink& sink, std::string const& indent, char con
         vxString value;
         if (!node.GetStringFromParam(i, value, &node))
             continue;
-        out += indent + "\t" + node.ParamName(i).chars + " = \"" + vxXMLAttributeText(value).chars + "\"\n";
+        AppendAttributeLine(out, indent + "\t", node.ParamName(i).chars, value);
     }
     out += indent + "\t>\n";
     for (long i = 0; i < node.NumParams(); ++i)
@@ -236,40 +298,38 @@ private:
     FILE* m_file = nullptr;
 };
 
-vxString Quoted(char const* prefix, char const* path)
+vxString Quoted(std::string const& prefix, char const* path)
 {
-    return vxString(prefix) + "\"" + (path ? path : "") + "\"";
+    return vxString((prefix + "\"" + (path ? path : "") + "\"").c_str());
+}
+
+// The frame of both file writers; operation names them in their messages. write answers whether
+// everything went to the file.
+template <class Write> long WriteReplacing(char const* path, std::string const& operation, Write write)
+{
+    vxOutMsg(Quoted(operation + ": Attempting to write file: ", path));
+    ReplacingFile out;
+    FILE* file = out.Open(path);
+    if (!file)
+    {
+        vxError(Quoted(operation + ": Cannot open file: ", path));
+        return 0;
+    }
+    bool const written = write(file);
+    if (!out.Commit() || !written)
+    {
+        vxError(Quoted(operation + ": Cannot write file: ", path));
+        return 0;
+    }
+    vxOutMsg((operation + ": done").c_str());
+    return 1;
 }
 } // namespace
 
 vxString vxXMLAttributeText(vxString const& value)
 {
-    vxString legal = value;
-    legal.MakeXMLLegal();
-    auto const* s = reinterpret_cast<unsigned char const*>(legal.chars);
-    std::size_t const length = static_cast<std::size_t>(legal.Length());
     std::string out;
-    out.reserve(length);
-    for (std::size_t i = 0; i < length;)
-    {
-        unsigned char const byte = s[i];
-        if (byte == '\t' || byte == '\n' || byte == '\r')
-        {
-            out += byte == '\t' ? "&#9;" : byte == '\n' ? "&#10;" : "&#13;";
-            ++i;
-            continue;
-        }
-        std::size_t const carried = CarriedSequence(s + i, length - i);
-        if (carried > 0)
-        {
-            out.append(legal.chars + i, carried);
-            i += carried;
-            continue;
-        }
-        // A sequence that is valid but not carried (escape range, U+FFFE, U+FFFF) goes byte by byte.
-        AppendByteEscape(out, byte);
-        ++i;
-    }
+    AppendAttributeText(out, value);
     return vxString(out.c_str());
 }
 
@@ -291,48 +351,21 @@ vxString vxBase::GetXMLChunk(char const* indent, bool children, char const* elem
 
 long vxBase::WriteXMLFile(char const* path, char const* rootName)
 {
-    vxOutMsg(Quoted("WriteXMLFile: Attempting to write file: ", path));
-    ReplacingFile out;
-    FILE* file = out.Open(path);
-    if (!file)
-    {
-        vxError(Quoted("WriteXMLFile: Cannot open file: ", path));
-        return 0;
-    }
-    bool ok = true;
-    if (rootName)
-        ok = WriteXMLChunk(file, "", rootName) == 1;
-    if (!out.Commit() || !ok)
-    {
-        vxError(Quoted("WriteXMLFile: Cannot write file: ", path));
-        return 0;
-    }
-    vxOutMsg("WriteXMLFile: done");
-    return 1;
+    return WriteReplacing(path, "WriteXMLFile",
+                          [&](FILE* file) { return !rootName || WriteXMLChunk(file, "", rootName) == 1; });
 }
 
 long vxBase::WriteXMLClipFile(char const* path, char const* wrapper)
 {
-    vxOutMsg(Quoted("WriteClipFile: Attempting to write file: ", path));
-    ReplacingFile out;
-    FILE* file = out.Open(path);
-    if (!file)
-    {
-        vxError(Quoted("WriteClipFile: Cannot open file: ", path));
-        return 0;
-    }
-    XMLSink sink(file);
-    if (wrapper)
-        sink.text = std::string("<") + wrapper + ">\n";
-    AppendNode(*this, sink, "\t", nullptr, true, FrameForm::File);
-    if (wrapper)
-        sink.text += std::string("</") + wrapper + ">\n";
-    bool const written = sink.Flush();
-    if (!out.Commit() || !written)
-    {
-        vxError(Quoted("WriteClipFile: Cannot write file: ", path));
-        return 0;
-    }
-    vxOutMsg("WriteClipFile: done");
-    return 1;
+    return WriteReplacing(path, "WriteClipFile",
+                          [&](FILE* file)
+                          {
+                              XMLSink sink(file);
+                              if (wrapper)
+                                  sink.text = std::string("<") + wrapper + ">\n";
+                              AppendNode(*this, sink, "\t", nullptr, true, FrameForm::File);
+                              if (wrapper)
+                                  sink.text += std::string("</") + wrapper + ">\n";
+                              return sink.Flush();
+                          });
 }

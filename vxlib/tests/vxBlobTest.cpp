@@ -93,7 +93,7 @@ TEST(vxBlobTest, RoundTripsDataOfEverySize)
         ASSERT_EQ(vxBase::DecodeBlobForXML(text.chars, data, decodedSize), 1) << size;
         ASSERT_EQ(decodedSize, size);
         ASSERT_TRUE(data);
-        EXPECT_EQ(std::memcmp(data.get(), input.data(), size), 0);
+        EXPECT_EQ(std::vector<unsigned char>(data.get(), data.get() + size), input);
     }
     EXPECT_LT(vxBase::EncodeBlobForXML(std::vector<unsigned char>(100000, 'a').data(), 100000).Length(),
               1000);
