@@ -186,12 +186,17 @@ vxString vxXMLAttributeValue(char const* parsed)
     unsigned char const second = 0x80 | ((vxXMLByteEscapeBase >> 6) & 0x3F);
     for (std::size_t i = 0; s[i];)
     {
-        // The escape range U+F700..U+F7FF in UTF-8: EF, 9C to 9F, then a continuation byte.
+        // The escape range U+F700..U+F7FF in UTF-8: EF, 9C to 9F, then a continuation byte. The escape
+        // of byte 0 is never written and would cut the value short, so it stays a character.
         if (s[i] == lead && s[i + 1] >= second && s[i + 1] <= second + 3 && (s[i + 2] & 0xC0u) == 0x80u)
         {
-            out.push_back(static_cast<char>(((s[i + 1] - second) << 6) | (s[i + 2] & 0x3Fu)));
-            i += 3;
-            continue;
+            auto const byte = static_cast<unsigned char>(((s[i + 1] - second) << 6) | (s[i + 2] & 0x3Fu));
+            if (byte != 0)
+            {
+                out.push_back(static_cast<char>(byte));
+                i += 3;
+                continue;
+            }
         }
         out.push_back(static_cast<char>(s[i++]));
     }

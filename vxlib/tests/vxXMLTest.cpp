@@ -306,6 +306,19 @@ TEST_F(vxXMLTest, AttributeValuesComeBackExactly)
     }
 }
 
+TEST(vxXMLAttributeValue, TurnsOnlyWholeEscapesBackIntoBytes)
+{
+    char const* const cases[][2] = {
+        {"\xef\x9c\x81\xef\x9f\xbf", "\x01\xff"},
+        {"\xef\x9c\x80", "\xef\x9c\x80"},
+        {"cut \xef\x9c", "cut \xef\x9c"},
+        {"\xef\x9b\xbf \xef\xa0\x80", "\xef\x9b\xbf \xef\xa0\x80"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(vxXMLAttributeValue(c[0]), c[1]) << c[1];
+    EXPECT_EQ(vxXMLAttributeValue(nullptr), "");
+}
+
 TEST_F(vxXMLTest, UnregisteredClassWarnsAndItsChildrenJoinTheEnclosingNode)
 {
     vxBase source;
