@@ -161,20 +161,26 @@ void BM_WriteProjectFile(benchmark::State& state)
 }
 BENCHMARK(BM_WriteProjectFile)->Unit(benchmark::kMillisecond);
 
-void BM_ReadProjectText(benchmark::State& state)
+// Each iteration reads into a fresh root; tearing it down is not timed.
+template <class Read> void ReadProject(benchmark::State& state, Read read)
 {
-    std::string const& text = ProjectText();
-    QuietStdout quiet;
     for (auto _ : state)
     {
         auto fresh = std::make_unique<vxBase>();
-        if (!fresh->ReadXMLBuffer(text.c_str(), "vellmark"))
+        if (!read(*fresh))
             state.SkipWithError("the project could not be read");
         state.PauseTiming();
         fresh.reset();
         state.ResumeTiming();
     }
     Throughput(state);
+}
+
+void BM_ReadProjectText(benchmark::State& state)
+{
+    std::string const& text = ProjectText();
+    QuietStdout quiet;
+    ReadProject(state, [&](vxBase& root) { return root.ReadXMLBuffer(text.c_str(), "vellmark") == 1; });
 }
 BENCHMARK(BM_ReadProjectText)->Unit(benchmark::kMillisecond);
 
@@ -183,17 +189,8 @@ void BM_ReadProjectFile(benchmark::State& state)
     std::string const path = (std::filesystem::temp_directory_path() / "bench_project_xml_in.xml").string();
     QuietStdout quiet;
     Project().WriteXMLFile(path.c_str(), "vellmark");
-    for (auto _ : state)
-    {
-        auto fresh = std::make_unique<vxBase>();
-        if (!fresh->ReadXMLFile(path.c_str(), "vellmark"))
-            state.SkipWithError("the project could not be read");
-        state.PauseTiming();
-        fresh.reset();
-        state.ResumeTiming();
-    }
+    ReadProject(state, [&](vxBase& root) { return root.ReadXMLFile(path.c_str(), "vellmark") == 1; });
     std::filesystem::remove(path);
-    Throughput(state);
 }
 BENCHMARK(BM_ReadProjectFile)->Unit(benchmark::kMillisecond);
 } // namespace
