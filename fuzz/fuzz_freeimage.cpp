@@ -4,6 +4,20 @@
 #include "vxlib/core/vxString.h"
 #include "vxlib/scene/vxImage.h"
 
+// The library's own decoders leak a few bytes on some broken files (its XPM reader, for one); those are
+// its faults, not the reader's, and would otherwise stop every run.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libfreeimage.so\n";
+}
+
+// Some of the library's decoders ask for absurd amounts of memory on broken headers and give up when
+// they do not get it, as they do outside the sanitizer.
+extern "C" char const* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     vxFuzzQuiet();

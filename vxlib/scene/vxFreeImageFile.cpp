@@ -2,6 +2,7 @@
 #include "vxlib/core/vxString.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxImageFileIO.h"
+#include "vxlib/scene/vxTiffLayout.h"
 
 #include <FreeImage.h>
 
@@ -93,6 +94,12 @@ int vxImage::ReadFreeImage(char const* path)
     if (format == FIF_UNKNOWN || !OfferedFormat(format) || !FreeImage_FIFSupportsReading(format))
     {
         LoadFailed(path);
+        return 0;
+    }
+    vxTiffLayout tiff;
+    if (format == FIF_TIFF && (!tiff.Read(path) || !tiff.LibraryCanDecode()))
+    {
+        vxError(vxString("ReadImage: Unsupported TIFF sample layout.\n\n") + path);
         return 0;
     }
     // Where the plug-in can read just the header, the claimed size is refused before any pixel is decoded.

@@ -38,6 +38,49 @@ void SetRGBA(FIBITMAP* dib, int x, int y, int bytes, uint8_t r, uint8_t g, uint8
         p[FI_RGBA_ALPHA] = a;
 }
 
+// Uncompressed single-strip little-endian TIFF; every field fits its entry.
+Bytes Tiff(uint16_t bitsPerSample, uint16_t samplesPerPixel, uint16_t photometric, uint16_t planar)
+{
+    uint16_t const w = 4, h = 2;
+    std::size_t const data = std::size_t((w * bitsPerSample * samplesPerPixel + 7) / 8) * h * planar;
+    Bytes b = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    b.resize(8 + data, 0x5A);
+    uint32_t const ifd = uint32_t(b.size());
+    b[4] = uint8_t(ifd);
+    b[5] = uint8_t(ifd >> 8);
+    struct Entry
+    {
+        uint16_t tag, type;
+        uint32_t value;
+    };
+    Entry const entries[] = {{256, 3, w},
+                             {257, 3, h},
+                             {258, 3, bitsPerSample},
+                             {259, 3, 1},
+                             {262, 3, photometric},
+                             {273, 4, 8},
+                             {277, 3, samplesPerPixel},
+                             {278, 3, h},
+                             {279, 4, uint32_t(data)},
+                             {284, 3, planar}};
+    auto put = [&b](uint32_t v, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+    };
+    put(sizeof entries / sizeof entries[0], 2);
+    for (Entry const& e : entries)
+    {
+        put(e.tag, 2);
+        put(e.type, 2);
+        // One value for every sample is the rule; the first is all that is kept here.
+        put(1, 4);
+        put(e.value, 4);
+    }
+    put(0, 4);
+    return b;
+}
+
 std::vector<int> Bytes4(vxImage const& image, int x, int y)
 {
     unsigned char const* p = image.PixelRaw(x, y);
@@ -110,6 +153,33 @@ TEST_F(vxFreeImageFileTest, CompletePnmIsRead)
     EXPECT_EQ(image.NumChannels(), 1);
     EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{5}));
     EXPECT_EQ(Bytes4(image, 1, 0), (std::vector<int>{7}));
+}
+
+TEST_F(vxFreeImageFileTest, TiffLayoutsTheLibraryCannotDecodeAreRefused)
+{
+    struct Case
+    {
+        uint16_t bits, samples, photometric, planar;
+        int result;
+    };
+    // The refused ones abort or crash the library's decoder.
+    Case const cases[] = {
+        {8, 1, 1, 1, 1}, {8, 3, 2, 1, 1}, {1, 1, 1, 1, 1}, {16, 2, 1, 2, 1},
+        {1, 8, 1, 1, 0}, {4, 1, 1, 2, 0}, {8, 2, 3, 1, 0},
+    };
+    for (Case const& c : cases)
+    {
+        std::string const path = dir.Path("layout.tif");
+        WriteBytes(path, Tiff(c.bits, c.samples, c.photometric, c.planar));
+        vxImage image;
+        EXPECT_EQ(image.ReadFile(path.c_str()), c.result)
+            << c.bits << " bits x " << c.samples << ", photometric " << c.photometric << ", planar "
+            << c.planar << ": " << messages.Last();
+        if (c.result == 0)
+        {
+            EXPECT_EQ(messages.Last(), "ReadImage: Unsupported TIFF sample layout.\n\n" + path);
+        }
+    }
 }
 
 TEST_F(vxFreeImageFileTest, FloatImagesKeepTheirValues)
