@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class vxAnimate;
 class vxBase;
 class vxClassPool;
 class vxDoubleHint;
@@ -152,6 +153,18 @@ public:
     long GetParam(char const* name, vxFile& out, vxBase* who);
     long GetParam(char const* name, vx2Vector& out, vxBase* who);
 
+    // Animation keys and parameter files. The node core makes no keys: the key operations refuse.
+    vxAnimate* ParamAnim(long index);
+    long SetParamKey(long index, double const& frame, long);
+    long RemoveParamKey(long index, double const& frame, long);
+    long BakeAnimation(long, long, bool);
+    long IsParamAnimated(long index);
+    long IsParamKeyedAtFrame(long index, double const& frame, double const& tolerance);
+    long DeleteParamAnim(long index);
+    long UpdateParamFromAnim(long index, double const& frame);
+    long UpdateAllFromAnim(double const& frame);
+    long ReadParamFile(long index, char const* path);
+
     // Tree.
     vxBase* Parent() const;
     long IsRoot() const;
@@ -248,11 +261,10 @@ private:
     long StoreParam(long index, vxParamType type, T const& value, vxBase* who, Differs differs,
                     Record record);
     long NotifyParam(long index, vxBase* who);
-    void ReportBadIndex(char const* operation, long index) const;
+    void ReportBadIndex(char const* operation, long index, long count, char const* items) const;
 
     // Naming rule: appends "_1" while another node of the tree bears the name.
     vxString UniqueName(vxString name) const;
-    bool IsNameTaken(vxString const& name) const;
     vxBase* ChildNamed(char const* name, std::size_t length) const;
     long ChildIndex(vxBase const* child) const;
     void RemoveChildEntry(vxBase const* child);

@@ -4,6 +4,7 @@
 
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxGuiAction.h"
 #include "vxlib/core/vxVector.h"
 
 #include <memory>
@@ -11,7 +12,19 @@
 #include <vector>
 
 class vxAnimate;
-struct vxGuiActionRecord;
+
+struct vxGuiActionEntry
+{
+    std::vector<vxString> triggers;
+    std::vector<vxString> targets;
+    std::shared_ptr<vxGuiAction> action;
+};
+
+struct vxGuiActionRecord
+{
+    vxBase* owner = nullptr;
+    std::vector<vxGuiActionEntry> entries;
+};
 
 struct vxParamEntry
 {
@@ -52,6 +65,8 @@ struct vxBasePrivate
     vxNodeLink guiGroup;
     vxString contentFilePath;
     std::unique_ptr<vxGuiActionRecord> guiActions;
-    // Set while the destructor runs, so that nothing joins or leaves a children list being torn down.
+    // The list the destructor is tearing down, out of `children` so that the dying see no siblings.
+    vxNetwork* dyingChildren = nullptr;
+    // Set while the destructor runs: nothing joins a dying node or attaches to it.
     bool dying = false;
 };

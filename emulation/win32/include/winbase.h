@@ -1,0 +1,101 @@
+#pragma once
+
+#include <windef.h>
+#include <winnt.h>
+
+#ifdef __cplusplus
+extern "C"
+{
+#endif
+
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
+
+    // 100-nanosecond intervals since 1 January 1601 (UTC).
+    typedef struct _FILETIME
+    {
+        DWORD dwLowDateTime;
+        DWORD dwHighDateTime;
+    } FILETIME, *PFILETIME, *LPFILETIME;
+
+    typedef struct _WIN32_FIND_DATAA
+    {
+        DWORD dwFileAttributes;
+        FILETIME ftCreationTime;
+        FILETIME ftLastAccessTime;
+        FILETIME ftLastWriteTime;
+        DWORD nFileSizeHigh;
+        DWORD nFileSizeLow;
+        DWORD dwReserved0;
+        DWORD dwReserved1;
+        CHAR cFileName[MAX_PATH];
+        CHAR cAlternateFileName[14];
+    } WIN32_FIND_DATAA, *PWIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
+
+#define PROCESSOR_ARCHITECTURE_INTEL 0
+#define PROCESSOR_ARCHITECTURE_ARM 5
+#define PROCESSOR_ARCHITECTURE_AMD64 9
+#define PROCESSOR_ARCHITECTURE_ARM64 12
+#define PROCESSOR_ARCHITECTURE_UNKNOWN 0xffff
+
+#define PROCESSOR_INTEL_PENTIUM 586
+#define PROCESSOR_AMD_X8664 8664
+
+    typedef struct _SYSTEM_INFO
+    {
+        union
+        {
+            DWORD dwOemId;
+            struct
+            {
+                WORD wProcessorArchitecture;
+                WORD wReserved;
+            };
+        };
+        DWORD dwPageSize;
+        LPVOID lpMinimumApplicationAddress;
+        LPVOID lpMaximumApplicationAddress;
+        DWORD_PTR dwActiveProcessorMask;
+        DWORD dwNumberOfProcessors;
+        DWORD dwProcessorType;
+        DWORD dwAllocationGranularity;
+        WORD wProcessorLevel;
+        WORD wProcessorRevision;
+    } SYSTEM_INFO, *LPSYSTEM_INFO;
+
+#define THREAD_PRIORITY_IDLE (-15)
+#define THREAD_PRIORITY_LOWEST (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL (-1)
+#define THREAD_PRIORITY_NORMAL 0
+#define THREAD_PRIORITY_ABOVE_NORMAL 1
+#define THREAD_PRIORITY_HIGHEST 2
+#define THREAD_PRIORITY_TIME_CRITICAL 15
+
+    DWORD WINAPI GetLastError(void);
+    void WINAPI SetLastError(DWORD dwErrCode);
+
+    HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
+    BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
+    BOOL WINAPI FindClose(HANDLE hFindFile);
+
+    HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
+    HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+    FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+
+    void WINAPI GetSystemInfo(LPSYSTEM_INFO lpSystemInfo);
+    BOOL WINAPI GetLogicalProcessorInformation(PSYSTEM_LOGICAL_PROCESSOR_INFORMATION Buffer,
+                                               PDWORD ReturnedLength);
+
+    HANDLE WINAPI GetCurrentThread(void);
+    BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);
+
+#ifdef __cplusplus
+}
+#endif

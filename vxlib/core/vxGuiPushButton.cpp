@@ -1,0 +1,7 @@
+#include "vxlib/core/vxGuiPushButton.h"
+
+vxGuiPushButton::vxGuiPushButton() = default;
+
+vxGuiPushButton::~vxGuiPushButton() = default;
+
+void vxGuiPushButton::OnClick() {}

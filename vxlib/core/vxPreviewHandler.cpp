@@ -1,0 +1,3 @@
+#include "vxlib/core/vxPreviewHandler.h"
+
+vxPreviewHandler::~vxPreviewHandler() = default;

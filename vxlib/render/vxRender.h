@@ -1,0 +1,167 @@
+#pragma once
+
+#include "vxlib/core/vxRay.h"
+
+#include <cstdint>
+
+class vxBImage;
+class vxBImageList;
+class vxBucketRender;
+class vxFImage;
+class vxFImageList;
+class vxFloatMap;
+class vxMicroHandler;
+class vxRender;
+class vxRenderState;
+class vxRenderTri;
+class vxScene;
+class vxView;
+struct vxFilterTable;
+struct vxRenderShared;
+
+// Thread slots every per-thread table is sized for; a renderer starts at most
+// vxRender::kMaxRenderThreads threads.
+constexpr unsigned vxMaxThreads()
+{
+    return 256;
+}
+static_assert(vxMaxThreads() == unsigned(vxRayIdentities::kSlotCount),
+              "the ray counters need one slot per render-state thread slot");
+
+namespace vxRenderContext
+{
+enum Context : int32_t
+{
+    // A render state made without a renderer.
+    None = 0,
+    FinalRender = 1,
+    Preview = 2,
+};
+}
+
+// Told once per finished bucket, on the thread that finished it, with the render mutex held: it must
+// not wait for another thread that needs that mutex. Calling back into the renderer on the same
+// thread is fine, the mutex is recursive.
+class vxRenderCallBack
+{
+public:
+    virtual void Update(vxRender* render) = 0;
+
+protected:
+    // Never deleted through the interface.
+    ~vxRenderCallBack() = default;
+};
+
+// Renders one frame of a scene through a view into float and byte images, in buckets, on up to
+// kMaxRenderThreads threads, as an optional ray-traced pre pass and a final pass. The owner steps it
+// with RenderMore() from the main thread until it answers 0.
+//
+// The settings below are written only by Init() and StartPass(), while no render thread runs; render
+// threads read them freely. Everything the threads change lives in the shared record and is guarded
+// there.
+class vxRender
+{
+public:
+    static constexpr int kMaxRenderThreads = 64;
+    static constexpr int kRandomTableSize = 16384;
+
+    vxRender();
+    ~vxRender();
+    vxRender(vxRender const&) = delete;
+    vxRender& operator=(vxRender const&) = delete;
+
+    // 1 ready, 0 failed (no scene, no view, no render state). depthMap is never dereferenced.
+    int Init(vxRenderContext::Context context, vxRenderState* state, vxScene* scene, vxView* view,
+             vxFImageList* floatImages, vxBImageList* byteImages, vxFloatMap* depthMap,
+             vxRenderCallBack* callBack, vxMicroHandler* microHandler, bool backFaceCulling, int antiAliasing,
+             bool rayTraceFinalPass, bool microVertexJittering, bool detailJittering, int rayDetailRegion,
+             float rayDetailRegionPadding, int pixelFilter, bool antiAliasingBloom, int giRelativeDetail,
+             int prePassSupersampling, int giSampleQuality, double giBlurRadius, int minimumThreads,
+             int maximumThreads, int subdivCacheSizeMb, bool preallocateSubdivCache);
+    // 1 while rendering, 0 when done.
+    int RenderMore();
+    // Inclusive bounds of the pixels that changed; any pointer may be null. 0 with (0, 0, -1, -1)
+    // when nothing was dirty.
+    int GetDirtyPixels(int* left, int* top, int* right, int* bottom);
+    void ResetDirtyPixels();
+    bool ArePixelsDirty();
+    int IsUpdateNeeded();
+    void RequestPauseThreads();
+    void ResumeThreads();
+    int PreFinish(bool abort);
+    int ReStart();
+    void Cleanup();
+    // Rasterised, final size, shaded, subdivided; any pointer may be null.
+    void MicroTrisRendered(int* rasterised, int* finalSize, int* shaded, int* subdivided);
+    int EnviroLightSampleQuality() const;
+    vxRenderContext::Context RenderContext() const;
+    vxRenderState* PState() const;
+    vxScene* PScene() const;
+    vxView* PMainView() const;
+    vxView* PTracedView() const;
+    vxFImage* PFImage(int i) const;
+    vxBImage* PBImage(int i) const;
+
+    vxRenderShared* shared = nullptr;
+    vxRenderContext::Context context = vxRenderContext::None;
+    vxRenderState* state = nullptr;
+    bool ownsState = false;
+    vxScene* scene = nullptr;
+    vxView* view = nullptr;
+    // A copy of view whose crop rectangle is the ray detail region.
+    vxView* tracedView = nullptr;
+    int bucketWidth = 0;
+    int bucketHeight = 0;
+    int bucketsAcross = 0;
+    int bucketsDown = 0;
+    vxFImageList* floatImages = nullptr;
+    vxBImageList* byteImages = nullptr;
+    vxRenderCallBack* callBack = nullptr;
+    vxMicroHandler* microHandler = nullptr;
+    vxFilterTable* pixelFilter = nullptr;
+    vxFilterTable* bloomFilter = nullptr;
+    // Only while bloom is on.
+    vxFilterTable* bloomKernel = nullptr;
+    // kRandomTableSize uniform numbers in [0, 1]; the same in every renderer.
+    float* randomTable = nullptr;
+    int pendingBuckets = 0;
+    bool passStarted = false;
+    bool finished = true;
+    int microTriCounts[4] = {0, 0, 0, 0};
+    bool updateNeeded = false;
+    bool backFaceCulling = false;
+    int samplesX = 1;
+    int samplesY = 1;
+    int pixelFilterType = 0;
+    bool bloom = false;
+    double microVertexJitter = 0.0;
+    double detailJitter = 1.0;
+    // Tenths of the detail the pre pass renders at; 0 for no pre pass.
+    int prePassRelativeDetail = 0;
+    int prePassSupersample = 1;
+    int sampleQuality = 0;
+    int blurRadius = 1;
+    bool rayTraceFinalPass = false;
+    bool rayTracedPass = false;
+    int threadCount = 0;
+    int cacheThreads = 1;
+    int subdivCacheMb = 0;
+    bool preallocateSubdivCache = false;
+    double rayStepY = 0.0;
+    double rayStepX = 0.0;
+    bool prePassPending = false;
+
+private:
+    friend class vxBucketRender;
+    friend class vxRenderState;
+
+    void StartPass();
+    int GetNextBucket(vxBucketRender* bucket);
+    void ReleaseBucket(vxBucketRender* bucket);
+    // Adds the bucket renderer's counters, marks an update and calls the callback.
+    void BucketFinished(vxBucketRender* bucket);
+    // No further bucket is handed out.
+    void ResetNumPendingBuckets();
+    // Serialised across all render threads by the render mutex.
+    void CallMicroHandler(vxRenderState& state, vxRenderTri& tri);
+};

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxVector.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/scene/vxProjectionMode.h"
+
+#include <cstdint>
+
+class vxBucketRender;
+class vxIrradianceCache;
+class vxLightIrradianceCache;
+class vxLightState;
+class vxMaterial;
+class vxMersenneTwister;
+class vxRay;
+class vxRenderTri;
+class vxScene;
+class vxSceneCacheAccess;
+class vxShader;
+class vxSubdivCache;
+struct vxIntersection;
+struct vxMidPointTable;
+struct vxParticle;
+struct vxTri;
+
+// The next render pass identity; every state takes one at construction, a final pass after a pre pass
+// takes a fresh one.
+int vxNextRenderPassId();
+
+// The public fields of the render state, in their contract order. Kept apart so that copying the
+// whole record is one assignment; vxRenderState adds only operations.
+struct vxRenderStateRecord
+{
+    int initialised = 0;
+    int ownsIrradianceCaches = 1;
+    int ownsSubdivCache = 0;
+    int ownsSceneCacheAccess = 0;
+    int ownsMidPointTable = 0;
+    int ownsRand = 0;
+    int ownsLightStates = 0;
+    int ownsThread = 1;
+    vxRender* render = nullptr;
+    vxBucketRender* bucketRender = nullptr;
+    int sceneLightCount = 0;
+    vxSubdivCache* subdivCache = nullptr;
+    vxSceneCacheAccess* sceneCacheAccess = nullptr;
+    vxMidPointTable* midPointTable = nullptr;
+    vxMersenneTwister* rand = nullptr;
+    // One per light.
+    vxLightIrradianceCache* lightIrradianceCaches = nullptr;
+    vxIrradianceCache* atmosIrradianceCache = nullptr;
+    // 0 .. vxMaxThreads() - 1; indexes vxRayId and the per-thread tables of shaders.
+    int thread = 0;
+    int renderPassId = 0;
+    // Camera rays are traced at 0.
+    int depth = 1;
+    double pathLength = 0.0;
+    int doShading = 1;
+    unsigned char doShadows = 1;
+    unsigned char doRayTracedShadows = 1;
+    int maxDepth = 6;
+    double detail = 1.0;
+    double detailBlending = 1.0;
+    double displacementFilter = 1.0;
+    unsigned char doReversePrimaryRays = 0;
+    double reversePrimaryRaysMultiplier = 1.0;
+    unsigned char surfacesVisible = 1;
+    unsigned char atmosphereVisible = 1;
+    double footprintScale = 0.25;
+    // footprintPerDistance * footprintScale * distance is one pixel's width there, divided by detail.
+    double footprintPerDistance = -1.0;
+    double footprintPerDistanceSq = -1.0;
+    unsigned char rasterisedPass = 1;
+    vxProjectionMode projection = vxProjectionPerspective;
+    double frameNumber = 0.0;
+    // Free channel between shaders; the state never reads it.
+    double auxiliaryScale = 1.0;
+    float footprintRadius = 0.0f;
+    float sampleQuality = 1.0f;
+    vxVector cameraPosition{0.0, 0.0, 0.0};
+    vxVector rayOrigin{0.0, 0.0, 0.0};
+    vxVector positionInGeometry{0.0, 0.0, 0.0};
+    vxVector position{0.0, 0.0, 0.0};
+    vxVector normalInGeometry{0.0, 0.0, 0.0};
+    vxVector smoothNormal{0.0, 0.0, 0.0};
+    vxVector normal{0.0, 0.0, 0.0};
+    vxVector positionInTexture{0.0, 0.0, 0.0};
+    vxVector normalInTexture{0.0, 0.0, 0.0};
+    // Null for camera rays.
+    vxMaterial* material = nullptr;
+    vxVector cornerPosition[3] = {};
+    // During subdivision entry 0 of these three holds the new midpoint.
+    vxVector cornerFinalPosition[3] = {};
+    vxVector cornerViewPosition[3] = {};
+    vxVector cornerScreenPosition[3] = {};
+    vxVector edge02{0.0, 0.0, 0.0};
+    vxVector edge01{0.0, 0.0, 0.0};
+    vxFCol emittedColour{0.0f, 0.0f, 0.0f};
+    vxFCol diffuseColour{0.0f, 0.0f, 0.0f};
+    vxFCol specularColour{0.0f, 0.0f, 0.0f};
+    vxFCol finalColour{0.0f, 0.0f, 0.0f};
+    vxFCol finalOpacity{0.0f, 0.0f, 0.0f};
+    vxFCol finalAlpha{0.0f, 0.0f, 0.0f};
+    vxFCol surfaceColour{0.0f, 0.0f, 0.0f};
+    vxFCol surfaceOpacity{0.0f, 0.0f, 0.0f};
+    vxFCol surfaceAlpha{0.0f, 0.0f, 0.0f};
+    int lightCount = 0;
+    int plainLightCount = 0;
+    int enviroLightCount = 0;
+    int enviroAtmosLightCount = 0;
+    vxLightState* lightStates = nullptr;
+    // Requests: a shader writes only the outputs it is asked for.
+    unsigned char doEmission = 0;
+    unsigned char doDiffuseColour = 0;
+    unsigned char doSpecular = 0;
+    unsigned char doLighting = 0;
+    unsigned char doOpacity = 0;
+    unsigned char doAlpha = 0;
+};
+
+// The per-thread context of all rendering work. Shaders and function nodes of the plug-ins read and
+// write the public fields by name, so their order, types and meaning are a contract with every
+// shader: change none of them.
+//
+// Ownership: a state frees exactly what its ownership flags name. A copy owns nothing and shares every
+// cache and the thread slot of its source until it is forked. One state serves one thread; nothing in
+// it is locked (the irradiance caches lock themselves).
+class vxRenderState : public vxRenderStateRecord
+{
+public:
+    explicit vxRenderState(vxRender* render);
+    vxRenderState(vxRenderState const& other);
+    // Copies every field but keeps this state's ownership flags, and the thread slot and resources
+    // that it owns: the restore step of a protected evaluation.
+    vxRenderState& operator=(vxRenderState const& other);
+    ~vxRenderState();
+
+    // One-time set-up before the first use in a render; always 1.
+    long Init(bool makeCaches);
+    // Gives a fresh copy its own thread slot, caches, midpoint table, random generator and light
+    // states; the irradiance caches stay shared.
+    vxRenderState* ForkForThread();
+    void AllocAndInitKnownLights();
+
+    vxRenderContext::Context RenderContext() const;
+    vxRender* PRender() const;
+    vxBucketRender* PBucketRender() const;
+    int Thread() const;
+    int RenderPassId() const;
+
+    uint32_t RandInt();
+    // RandInt() scaled by 2^-32.
+    float RandFloat();
+    // RandInt() / (2^32 - 1), in [0, 1].
+    double RandDouble();
+
+    // Hands a micro-triangle to the bucket renderer: 1 taken, 0 stack full.
+    long PushRenderTri(vxRenderTri* tri, bool displace);
+    // 0 without a bucket renderer. The bool is not used.
+    long PushTri(bool unused, vxVector const& a, vxVector const& b, vxVector const& c, vxMaterial* m);
+    long PushTri(bool unused, vxTri& tri, vxScene& scene);
+
+    // Ray tracing. kind: 0 secondary colour, 1 secondary opacity, 2 camera colour, 3 camera opacity.
+    vxFCol TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+                    unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                    unsigned char giRay);
+    vxFCol TraceRayAttempt(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+                           unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                           unsigned char giRay);
+    vxFCol TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
+                      unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                      unsigned char giRay);
+    vxFCol TraceOpacity(vxVector const& from, vxVector const& to, unsigned char internal,
+                        unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                        unsigned char giRay);
+    // The ray is in the space of the given scene; a hit shortens it unless the test may stop there.
+    bool IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect, bool giRay);
+    bool IntersectRayParticleAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect);
+    bool IntersectRayTri(unsigned long triHandle, int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,
+                         bool giRay);
+    bool IntersectRayParticle(vxParticle* particle, int kind, vxRay& ray, vxIntersection& isect);
+
+    // Shading services for shaders, lights and the tracer.
+    long Shade(vxShader* shader, vxVector const& p);
+    long Displace(vxShader* shader, vxVector const& p);
+    // The shader's diffuse colour; the whole state is as it was afterwards. Either pointer may be null.
+    vxFCol CallShaderCd(vxShader* shader, vxVector const* texturePosition, vxVector const* normal);
+    // The displaced position of p; the whole state is as it was afterwards. Either pointer may be null.
+    vxVector CallDisplacementOnPlane(vxShader* shader, vxVector const* p, vxVector const* normal);
+    vxFCol DiffuseIllumination(vxFCol const& translucency);
+    double SpotSize(vxVector const& p) const;
+    vxFCol AtmosRay(int kind, vxVector const& from, vxVector const& to, vxFCol* opacity);
+    vxFCol AtmosColor(vxVector const& from, vxVector const& to, vxFCol* opacity);
+    vxFCol AtmosOpacity(vxVector const& from, vxVector const& to);
+    vxFCol QuickTraceColor(vxVector const& from, vxVector const& to, vxVector const& normal);
+    vxFCol EnviroIlluminationInAtmosphere(vxVector const& p, vxVector const& extent);
+
+private:
+    void ForkSceneCache();
+    void ForkDispCache();
+    void ForkRand();
+    void ForkLightStates();
+};

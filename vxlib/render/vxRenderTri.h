@@ -1,0 +1,114 @@
+#pragma once
+
+#include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxVector.h"
+
+#include <cstdint>
+
+class vxMaterial;
+class vxRay;
+class vxRenderState;
+class vxSceneCacheAccess;
+class vxView;
+struct vxIntersection;
+
+// One displaced edge midpoint, filed under the corner ids of the edge (smaller id first). A hit needs
+// both endpoint positions to match exactly, so unrelated edges may share an entry.
+struct vxMidPoint
+{
+    int32_t valid;
+    vxVector endpoint[2];
+    vxVector position;
+    vxVector positionInGeometry;
+    vxVector positionInTexture;
+    vxVector normal;
+    vxVector normalInGeometry;
+    vxVector normalInTexture;
+    vxVector smoothNormal;
+};
+
+// The per-thread displacement cache, owned by a render state.
+struct vxMidPointTable
+{
+    static constexpr int kIds = 64;
+
+    vxMidPoint entries[kIds][kIds];
+    // Wraps from kIds - 1 to 0.
+    int32_t nextCornerId;
+};
+
+// A piece of a scene triangle in the two-way split tree of adaptive displacement. A plain record:
+// raw storage (also from a pool) is set up by OnConstruct(), never by a constructor with arguments.
+// Corner arrays hold entry k for corner k. Used by one render thread at a time; pieces of the
+// subdivision cache are linked and released only through the cache, under its lock.
+class vxRenderTri
+{
+public:
+    // Destroys the children it owns and unlinks itself from its parent.
+    ~vxRenderTri();
+
+    void OnConstruct();
+    // Displaces the three corners of a root and computes its bounds.
+    void InitialDisplacement(vxRenderState& state);
+    void ComputeIntersectionParams(vxRenderState const& state);
+    // Leaves the displaced midpoint of edge (a, b) in the state.
+    void ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
+                         vxMaterial const& material, double fraction);
+    // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
+    bool SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
+                     double const& need, bool fade);
+    void SetFinalBounds();
+    void SetFinalBoundsForAncestors();
+    void SetFinalBoundsToSubtriBoundsAndUpdateAncestors();
+    bool IntersectRayMoller(vxRay const& ray, vxIntersection& isect);
+    bool FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& isect);
+    // row -1 intersects; row >= 0 gathers the leaves into that row of the ray cache.
+    bool IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
+                                   vxView& view, bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache,
+                                   int row);
+    void OnDestroy();
+    // Hooks for the subdivision cache's recency list; they change nothing.
+    void LRUUse(vxRenderTri** head, vxRenderTri** tail);
+    void LRUForget(vxRenderTri** head, vxRenderTri** tail);
+    void AssertAncestorsAreNewerRecursive();
+
+    // Not owned.
+    vxMaterial* material;
+    vxVector geomPosition[3];
+    vxVector position[3];
+    // Equal to position except for a morphed midpoint.
+    vxVector finalPosition[3];
+    vxVector viewPosition[3];
+    vxVector screenPosition[3];
+    vxVector texturePosition[3];
+    vxVector geomNormal[3];
+    vxVector textureNormal[3];
+    vxVector smoothNormal[3];
+    int32_t cornerId[3];
+    // -1 while not measured.
+    double edgeLength[3];
+    // Shrinks only, once set.
+    double boundRadius;
+    double size;
+    double cameraDistance;
+    double planeOffset;
+    vxVector planeNormal;
+    // The state's six shading colour triples when this piece was set up.
+    vxFCol parentShading[6];
+    float shadingFade[3];
+    uint32_t sourceKey;
+    bool destroyed;
+    // Its children are released through the subdivision cache, never deleted by the piece.
+    bool cached;
+    bool touched;
+    // Ray-cache rows that list this piece.
+    uint16_t rowReferences;
+    bool splitting;
+    bool boundsFinal;
+    bool leaf;
+    vxRenderTri* parent;
+    vxRenderTri* child0;
+    vxRenderTri* child1;
+    vxRenderTri* lruPrev;
+    vxRenderTri* lruNext;
+};

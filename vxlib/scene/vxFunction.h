@@ -1,0 +1,16 @@
+#pragma once
+
+#include "vxlib/scene/vxShader.h"
+
+// Base of the function nodes: a value getter that can also shade, as its colour lit diffusely.
+class vxFunction : public vxShader
+{
+public:
+    vxFunction();
+
+    bool IsFunction() const override;
+    long Displace(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+    long Shade(vxRenderState& state) override;
+};

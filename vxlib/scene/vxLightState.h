@@ -1,0 +1,96 @@
+#pragma once
+
+#include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxVector.h"
+
+#include <cstdint>
+#include <memory>
+
+class vxLight;
+class vxMultiShadowMap;
+class vxRenderState;
+class vxVirtualShadowMap;
+
+// What one light means at a shading point, for one render state: direction, apparent size, which
+// shadows it takes part in, and the colour that arrives after falloff and shadowing. Used only by the
+// thread that owns its render state, so nothing is locked.
+class vxLightState
+{
+public:
+    // Without a render state and light: index -1, Intensity() white.
+    vxLightState();
+    ~vxLightState();
+    vxLightState(vxLightState const&) = delete;
+    vxLightState& operator=(vxLightState const&) = delete;
+
+    // Binds the state to a light (none for the spare states); may be called again. Always 1.
+    int Init(vxRenderState* state, int index, vxLight* light);
+
+    // The light arriving at position; footprint is the extent of the shaded sample, normal is given
+    // for surface points and null in the atmosphere.
+    vxFCol Intensity(vxVector const& position, vxVector const& footprint, vxVector* normal);
+    // The point to trace towards.
+    vxVector TracePos(vxVector const& p);
+    vxVector TracePos(vxVector const& p, double& distance);
+    // Unit direction towards the light.
+    vxVector Dir(vxVector const& p);
+    // The same for the render state's position, kept in the state's direction field.
+    vxVector& Dir();
+    double AngularRadiusInRadians(vxVector const& p);
+    double& InvRadius();
+    double& SoftShadowRadius();
+    double& SoftShadowAngularRadiusInRadians();
+    bool DoSoftShadows();
+    // These five are false without a light.
+    bool DoShadowsFromSurfaces();
+    bool DoShadowsFromAtmosphere();
+    bool DoGlowInAtmosphere();
+    bool DoSpecularHighlights();
+    bool IsEnviroLight();
+
+private:
+    // The sample count it will use, which may exceed n.
+    int GenerateAreaSamples(int n);
+    void CalculateAreaUV(vxVector const& d);
+    vxFCol TraceAreaOpacity(vxVector const& p, vxVector const& t, unsigned char first, unsigned char surfaces,
+                            unsigned char atmosphere, int n);
+    void SetupShadowMap();
+    int MakeShadowBucket(vxVirtualShadowMap& map, int column, int row, int x, int y, int w, int h);
+
+    vxRenderState* m_renderState = nullptr;
+    int32_t m_lightIndex = -1;
+    int32_t m_noShadowMap = 0;
+    int32_t m_shadowMapSetUp = 0;
+    int32_t m_mapsMade = 0;
+    int32_t m_mapsFlushed = 0;
+    int32_t m_mapsRemade = 0;
+    std::unique_ptr<vxMultiShadowMap> m_shadowMaps;
+    int32_t m_areaSampleCount = 0;
+    double m_invAreaSampleCount = 0.0;
+    vxVector m_areaU{0.0, 0.0, 0.0};
+    vxVector m_areaV{0.0, 0.0, 0.0};
+    int32_t m_radialStrata = 0;
+    int32_t m_angularStrata = 0;
+    double m_invRadial = 0.0;
+    double m_invAngular = 0.0;
+    bool m_infinite = false;
+    // The effective soft-shadow flag.
+    bool m_soft = false;
+    vxVector m_position{0.0, 0.0, 0.0};
+    vxVector m_direction{0.0, 0.0, 0.0};
+    vxFCol m_white{1.0f, 1.0f, 1.0f};
+    double m_radius = 1e-6;
+    double m_invRadius = 1.0;
+    double m_angularRadius = 3.14159265358979323846 / 180.0;
+    double m_softRadius = 0.0;
+    double m_softAngularRadius = 0.0;
+    int32_t m_requestedAreaSamples = 0;
+    bool m_resultCacheValid = false;
+    vxFCol m_cachedResult{0.0f, 0.0f, 0.0f};
+    vxVector m_cachedPosition{0.0, 0.0, 0.0};
+    vxVector m_cachedFootprint{0.0, 0.0, 0.0};
+    // Not owned; none for the spare states.
+    vxLight* m_light = nullptr;
+    // Running index into the render's random table.
+    uint32_t m_randomIndex = 0;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "vxlib/core/vxBase.h"
+#include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxString.h"
+#include "vxlib/core/vxVector.h"
+
+#include <memory>
+
+class vxFunction;
+class vxRenderState;
+struct vxShaderPrivate;
+
+// Every node that takes part in shading. Shaders stack through their input: each names one input
+// shader, and a shader that is switched off passes its input's values through.
+//
+// Shade, Displace and the value getters run on every render thread at once and only read node state.
+class vxShader : public vxBase
+{
+public:
+    vxShader();
+    ~vxShader() override;
+
+    // Relinks every node that takes this shader as an input to this shader's own input.
+    long OnUserDestroy() override;
+    void OnParamChanged(long index, vxBase* who) override;
+
+    virtual bool IsAtmosShader() const;
+    virtual bool IsFunction() const;
+    // Per-render preparation; the results are only passed back.
+    virtual long StartRender(vxRenderState& state);
+    virtual long FinishRender(vxRenderState& state);
+    // Moves the state's position, and may change its normal.
+    virtual long Displace(vxRenderState& state) = 0;
+    // Writes the outputs that the state's request flags ask for.
+    virtual long Shade(vxRenderState& state) = 0;
+    virtual long Spawn(vxRenderState& state);
+    virtual bool HasDisplacement() = 0;
+    virtual bool HasShade() = 0;
+    // For a shader plugged in where a function value is wanted.
+    virtual float FloatValue(vxRenderState& state);
+    virtual vxFCol FColValue(vxRenderState& state);
+    virtual vxVector VectorValue(vxRenderState& state);
+
+    bool IsEnabled() const;
+    vxShader* InputShader() const;
+    // The input when it is a function; otherwise none.
+    vxFunction* InputFunction() const;
+    // Walks the input chain from this shader's input, never this shader itself.
+    vxShader* FindNearestInputShaderByClass(long classId) const;
+    vxShader* FindNearestInputShaderByClass(vxString const& className) const;
+
+    // Depth-first, in child order: every child true for "is_shader" is told, then, when recursive, its
+    // own children. Always 1.
+    static long ChildrenStartRender(vxBase* node, vxRenderState& state, unsigned char recursive);
+    static long ChildrenFinishRender(vxBase* node, vxRenderState& state, unsigned char recursive);
+
+private:
+    friend class vxAtmosShader;
+
+    std::unique_ptr<vxShaderPrivate> m_shader;
+};
+
+// Base of surface and terrain shaders: everything stays to be written.
+class vxSurfaceShader : public vxShader
+{
+};
+
+// A shader that only colours.
+class vxColorShader : public vxShader
+{
+public:
+    long Displace(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+};
+
+// A shader that only displaces.
+class vxGeometryShader : public vxShader
+{
+public:
+    long Shade(vxRenderState& state) override;
+    bool HasShade() override;
+};
