@@ -2,6 +2,7 @@
 #include "vxlib/core/vxString.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxImageFileIO.h"
+#include "vxlib/scene/vxPnmHeader.h"
 #include "vxlib/scene/vxTiffLayout.h"
 
 #include <FreeImage.h>
@@ -17,24 +18,38 @@ bool OfferedFormat(FREE_IMAGE_FORMAT format)
     return format >= FIF_BMP && format <= FIF_HDR;
 }
 
-// Formats that store every pixel: a header claiming more than the file holds is a broken or hostile file,
-// which the library would otherwise pad out, however large. XPM spends at least one character a pixel
-// and decodes to at most three bytes; the others take no more bytes decoded than stored.
+// Formats without a signature for the library to recognise them by; only these are taken by the file's
+// name. Any other file whose content is not recognised is not of the format its name claims, and the
+// plug-ins do not expect to be handed such files.
+bool KnownOnlyByName(FREE_IMAGE_FORMAT format)
+{
+    return format == FIF_PCD || format == FIF_KOALA || format == FIF_CUT || format == FIF_WBMP ||
+           format == FIF_TARGA;
+}
+
+bool IsPnm(FREE_IMAGE_FORMAT format)
+{
+    return format == FIF_PBM || format == FIF_PBMRAW || format == FIF_PGM || format == FIF_PGMRAW ||
+           format == FIF_PPM || format == FIF_PPMRAW;
+}
+
+// How many bytes of pixels one stored byte can become, for formats that store each pixel or run-length
+// code them; 0 where the data may be compressed without bound. The library pads out files that stop
+// short, however large the image they claim, so a claim beyond this is a broken or hostile file.
 uint64_t MaxExpansion(FREE_IMAGE_FORMAT format)
 {
     switch (format)
     {
-    case FIF_PBM:
-    case FIF_PBMRAW:
-    case FIF_PGM:
-    case FIF_PGMRAW:
-    case FIF_PPM:
-    case FIF_PPMRAW:
-    case FIF_WBMP:
-    case FIF_XBM:
-        return 1;
-    case FIF_XPM:
+    case FIF_XPM: // a character a pixel at least, three bytes decoded at most
         return 3;
+    case FIF_PCX: // runs of 63 from two bytes
+        return 32;
+    case FIF_TARGA: // runs of 128 pixels from one pixel and a count
+    case FIF_CUT:
+    case FIF_RAS:
+        return 128;
+    case FIF_HDR: // runs of 127 from two bytes, three floats from four bytes a pixel
+        return 256;
     default:
         return 0;
     }
@@ -83,6 +98,57 @@ void LoadFailed(char const* path)
 {
     vxError(vxString("ReadImage: Unable to load image: \n\n") + path);
 }
+
+// Refuses, with the reason, what the decoders are known to mishandle; the header is read without pixels
+// where the plug-in can, so that the claimed size is refused before anything is decoded.
+bool CheckBeforeDecoding(FREE_IMAGE_FORMAT format, char const* path)
+{
+    vxTiffLayout tiff;
+    if (format == FIF_TIFF && (!tiff.Read(path) || !tiff.LibraryCanDecode()))
+    {
+        vxError(vxString("ReadImage: Unsupported TIFF sample layout.\n\n") + path);
+        return false;
+    }
+    vxPnmHeader pnm;
+    uint64_t fileBytes = 0;
+    if (IsPnm(format) && !pnm.Read(path, fileBytes))
+    {
+        LoadFailed(path);
+        return false;
+    }
+    if (!FreeImage_FIFSupportsNoPixels(format))
+        return true;
+    Bitmap header(FreeImage_Load(format, path, FIF_LOAD_NOPIXELS));
+    if (!header.get())
+    {
+        LoadFailed(path);
+        return false;
+    }
+    uint64_t const w = FreeImage_GetWidth(header.get());
+    uint64_t const h = FreeImage_GetHeight(header.get());
+    uint64_t const bpp = FreeImage_GetBPP(header.get());
+    if (!vxImageFitsReadLimit(w, h, (bpp + 7) / 8))
+    {
+        vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
+        return false;
+    }
+    if (IsPnm(format) && (w != pnm.width || h != pnm.height))
+    {
+        LoadFailed(path);
+        return false;
+    }
+    vxImageFileReader file;
+    bool const tooShort =
+        IsPnm(format) ? fileBytes < pnm.MinimumFileBytes()
+                      : MaxExpansion(format) &&
+                            (!file.Open(path) || w * h / 8 * bpp > MaxExpansion(format) * file.Size());
+    if (tooShort)
+    {
+        vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int vxImage::ReadFreeImage(char const* path)
@@ -90,43 +156,18 @@ int vxImage::ReadFreeImage(char const* path)
     path = path ? path : "";
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
     if (format == FIF_UNKNOWN)
+    {
         format = FreeImage_GetFIFFromFilename(path);
+        if (!KnownOnlyByName(format))
+            format = FIF_UNKNOWN;
+    }
     if (format == FIF_UNKNOWN || !OfferedFormat(format) || !FreeImage_FIFSupportsReading(format))
     {
         LoadFailed(path);
         return 0;
     }
-    vxTiffLayout tiff;
-    if (format == FIF_TIFF && (!tiff.Read(path) || !tiff.LibraryCanDecode()))
-    {
-        vxError(vxString("ReadImage: Unsupported TIFF sample layout.\n\n") + path);
+    if (!CheckBeforeDecoding(format, path))
         return 0;
-    }
-    // Where the plug-in can read just the header, the claimed size is refused before any pixel is decoded.
-    if (FreeImage_FIFSupportsNoPixels(format))
-    {
-        Bitmap header(FreeImage_Load(format, path, FIF_LOAD_NOPIXELS));
-        if (!header.get())
-        {
-            LoadFailed(path);
-            return 0;
-        }
-        uint64_t const w = FreeImage_GetWidth(header.get());
-        uint64_t const h = FreeImage_GetHeight(header.get());
-        uint64_t const bpp = FreeImage_GetBPP(header.get());
-        if (!vxImageFitsReadLimit(w, h, (bpp + 7) / 8))
-        {
-            vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
-            return 0;
-        }
-        vxImageFileReader file;
-        uint64_t const stored = w * h / 8 * bpp;
-        if (MaxExpansion(format) && (!file.Open(path) || stored > MaxExpansion(format) * file.Size()))
-        {
-            vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
-            return 0;
-        }
-    }
     Bitmap bitmap(FreeImage_Load(format, path, 0));
     if (!bitmap.get() || !FreeImage_HasPixels(bitmap.get()))
     {

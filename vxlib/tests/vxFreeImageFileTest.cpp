@@ -213,6 +213,18 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
     std::string const shortPnm = dir.Path("short.ppm");
     std::string const header = "P6\n3000 2000\n255\n";
     WriteBytes(shortPnm, Bytes(header.begin(), header.end()));
+    std::string const hugePnm = dir.Path("huge.pbm");
+    std::string const overflow = "P4\n99999999999 1\n\xFF";
+    WriteBytes(hugePnm, Bytes(overflow.begin(), overflow.end()));
+    // Run-length grey Targa claiming 30000 x 20000 pixels from a few runs.
+    Bytes runs = {0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x75, 0x20, 0x4E, 8, 0};
+    for (int i = 0; i < 20; ++i)
+        runs.insert(runs.end(), {0xFF, 0x40});
+    std::string const shortTga = dir.Path("short.tga");
+    WriteBytes(shortTga, runs);
+    // Not a texture, whatever its name says.
+    std::string const fakeDds = dir.Path("fake.dds");
+    WriteBytes(fakeDds, Bytes(200, 0xFF));
 
     struct Case
     {
@@ -224,7 +236,10 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
           Case{pfm, "ReadImage: Unable to load image: \n\n" + pfm},
           Case{garbage, "ReadImage: Unable to load image: \n\n" + garbage},
           Case{cut, "ReadImage: Unable to load image: \n\n" + cut},
-          Case{shortPnm, "ReadImage: File is too short for the image it describes.\n\n" + shortPnm}})
+          Case{shortPnm, "ReadImage: File is too short for the image it describes.\n\n" + shortPnm},
+          Case{hugePnm, "ReadImage: Unable to load image: \n\n" + hugePnm},
+          Case{shortTga, "ReadImage: File is too short for the image it describes.\n\n" + shortTga},
+          Case{fakeDds, "ReadImage: Unable to load image: \n\n" + fakeDds}})
     {
         vxImage image;
         EXPECT_EQ(image.ReadFile(c.path.c_str()), 0) << c.path;
