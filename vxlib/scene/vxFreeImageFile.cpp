@@ -79,19 +79,26 @@ private:
 };
 
 // Palette indices and packed 16-bit colours are not pixel values; the library expands them for us.
-FIBITMAP* ExpandedCopy(FIBITMAP* dib)
+// False only when an expansion was needed and failed.
+bool Expand(Bitmap& bitmap)
 {
+    FIBITMAP* const dib = bitmap.get();
     unsigned const bpp = FreeImage_GetBPP(dib);
-    if (bpp == 16)
-        return FreeImage_ConvertTo24Bits(dib);
-    if (bpp > 8)
-        return nullptr;
     FREE_IMAGE_COLOR_TYPE const type = FreeImage_GetColorType(dib);
-    if (type == FIC_MINISBLACK && bpp == 8)
-        return nullptr;
-    if (type == FIC_MINISBLACK || type == FIC_MINISWHITE)
-        return FreeImage_ConvertToGreyscale(dib);
-    return FreeImage_IsTransparent(dib) ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib);
+    if (bpp > 16 || (bpp == 8 && type == FIC_MINISBLACK))
+        return true;
+    FIBITMAP* expanded;
+    if (bpp == 16)
+        expanded = FreeImage_ConvertTo24Bits(dib);
+    else if (type == FIC_MINISBLACK || type == FIC_MINISWHITE)
+        expanded = FreeImage_ConvertToGreyscale(dib);
+    else
+        expanded =
+            FreeImage_IsTransparent(dib) ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib);
+    if (!expanded)
+        return false;
+    bitmap.Reset(expanded);
+    return true;
 }
 
 void LoadFailed(char const* path)
@@ -180,9 +187,11 @@ int vxImage::ReadFreeImage(char const* path)
         vxError(vxString("ReadImage: Please convert image to SGI for non-standard bit depths.\n\n") + path);
         return 0;
     }
-    if (type == FIT_BITMAP)
-        if (FIBITMAP* expanded = ExpandedCopy(bitmap.get()))
-            bitmap.Reset(expanded);
+    if (type == FIT_BITMAP && !Expand(bitmap))
+    {
+        vxError(vxString("ReadImage: Unable to (re)allocate image (file ") + path + ")");
+        return 0;
+    }
 
     unsigned const bpp = FreeImage_GetBPP(bitmap.get());
     int channels = 0;
