@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 // and some (PhotoCD, Koala) only by name. The rest of the input is the file.
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
 {
-    static char const* const names[] = {"", ".png", ".bmp", ".tga", ".pcd", ".koa", ".pcx", ".gif",
+    static char const* const names[] = {"",     ".png", ".bmp", ".tga", ".pcd", ".koa", ".pcx", ".gif",
                                         ".jpg", ".tif", ".psd", ".dds", ".hdr", ".ico", ".xpm", ".pgm"};
     if (size == 0)
         return 0;
