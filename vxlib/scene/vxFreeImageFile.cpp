@@ -3,6 +3,7 @@
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxImageFileIO.h"
 #include "vxlib/scene/vxPnmHeader.h"
+#include "vxlib/scene/vxTargaHeader.h"
 #include "vxlib/scene/vxTiffLayout.h"
 
 #include <FreeImage.h>
@@ -44,8 +45,7 @@ uint64_t MaxExpansion(FREE_IMAGE_FORMAT format)
         return 3;
     case FIF_PCX: // runs of 63 from two bytes
         return 32;
-    case FIF_TARGA: // runs of 128 pixels from one pixel and a count
-    case FIF_CUT:
+    case FIF_CUT: // runs of up to 128 from two bytes
     case FIF_RAS:
         return 128;
     case FIF_HDR: // runs of 127 from two bytes, three floats from four bytes a pixel
@@ -121,6 +121,17 @@ bool CheckBeforeDecoding(FREE_IMAGE_FORMAT format, char const* path)
     if (IsPnm(format) && !pnm.Read(path, fileBytes))
     {
         LoadFailed(path);
+        return false;
+    }
+    vxTargaHeader targa;
+    if (format == FIF_TARGA && (!targa.Read(path, fileBytes) || !targa.Consistent()))
+    {
+        LoadFailed(path);
+        return false;
+    }
+    if (format == FIF_TARGA && fileBytes < targa.MinimumFileBytes())
+    {
+        vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
         return false;
     }
     if (!FreeImage_FIFSupportsNoPixels(format))

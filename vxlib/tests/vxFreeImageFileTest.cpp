@@ -143,6 +143,25 @@ TEST_F(vxFreeImageFileTest, AlphaGreyAndPaletteImages)
     EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{3, 252, 9}));
 }
 
+TEST_F(vxFreeImageFileTest, TargaPlainAndRunLength)
+{
+    for (int flags : {0, TARGA_SAVE_RLE})
+    {
+        FIBITMAP* dib = FreeImage_Allocate(200, 3, 24);
+        for (int x = 0; x < 200; ++x)
+            SetRGBA(dib, x, 1, 3, 9, 8, 7);
+        SetRGBA(dib, 199, 2, 3, 1, 2, 3);
+        std::string const path = dir.Path("t.tga");
+        ASSERT_TRUE(FreeImage_Save(FIF_TARGA, dib, path.c_str(), flags));
+        FreeImage_Unload(dib);
+        vxImage image;
+        ASSERT_EQ(image.ReadFile(path.c_str()), 1) << flags << ": " << messages.Last();
+        EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(Bytes4(image, 100, 1), (std::vector<int>{9, 8, 7}));
+        EXPECT_EQ(Bytes4(image, 199, 2), (std::vector<int>{1, 2, 3}));
+    }
+}
+
 TEST_F(vxFreeImageFileTest, CompletePnmIsRead)
 {
     std::string const path = dir.Path("two.pgm");
@@ -222,6 +241,9 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
         runs.insert(runs.end(), {0xFF, 0x40});
     std::string const shortTga = dir.Path("short.tga");
     WriteBytes(shortTga, runs);
+    // The identification field runs past the end of the file.
+    std::string const cutTga = dir.Path("cut.tga");
+    WriteBytes(cutTga, {0xF9, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 3, 0, 24, 0x3A, 0x55, 0x55});
     // Not a texture, whatever its name says.
     std::string const fakeDds = dir.Path("fake.dds");
     WriteBytes(fakeDds, Bytes(200, 0xFF));
@@ -239,6 +261,7 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
           Case{shortPnm, "ReadImage: File is too short for the image it describes.\n\n" + shortPnm},
           Case{hugePnm, "ReadImage: Unable to load image: \n\n" + hugePnm},
           Case{shortTga, "ReadImage: File is too short for the image it describes.\n\n" + shortTga},
+          Case{cutTga, "ReadImage: File is too short for the image it describes.\n\n" + cutTga},
           Case{fakeDds, "ReadImage: Unable to load image: \n\n" + fakeDds}})
     {
         vxImage image;
