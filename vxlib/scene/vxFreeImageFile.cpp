@@ -1,5 +1,6 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxString.h"
+#include "vxlib/scene/vxBmpHeader.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxImageFileIO.h"
 #include "vxlib/scene/vxPnmHeader.h"
@@ -134,6 +135,13 @@ bool CheckBeforeDecoding(FREE_IMAGE_FORMAT format, char const* path)
         vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
         return false;
     }
+    vxBmpHeader bmp;
+    if (format == FIF_BMP && bmp.Read(path, fileBytes) && bmp.Uncompressed() &&
+        fileBytes < bmp.MinimumFileBytes())
+    {
+        vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
+        return false;
+    }
     if (!FreeImage_FIFSupportsNoPixels(format))
         return true;
     Bitmap header(FreeImage_Load(format, path, FIF_LOAD_NOPIXELS));
@@ -146,6 +154,13 @@ bool CheckBeforeDecoding(FREE_IMAGE_FORMAT format, char const* path)
     uint64_t const h = FreeImage_GetHeight(header.get());
     uint64_t const bpp = FreeImage_GetBPP(header.get());
     if (!vxImageFitsReadLimit(w, h, (bpp + 7) / 8))
+    {
+        vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
+        return false;
+    }
+    // Icons are small by nature; their directory has a byte for each side.
+    constexpr uint64_t kMaxIconSide = 1024;
+    if (format == FIF_ICO && (w > kMaxIconSide || h > kMaxIconSide))
     {
         vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
         return false;

@@ -143,19 +143,26 @@ TEST_F(vxFreeImageFileTest, AlphaGreyAndPaletteImages)
     EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{3, 252, 9}));
 }
 
-TEST_F(vxFreeImageFileTest, TargaPlainAndRunLength)
+TEST_F(vxFreeImageFileTest, TargaAndBmpFilesOfEveryLength)
 {
-    for (int flags : {0, TARGA_SAVE_RLE})
+    struct Case
+    {
+        FREE_IMAGE_FORMAT format;
+        int flags;
+        char const* name;
+    };
+    for (Case const& c :
+         {Case{FIF_TARGA, 0, "t.tga"}, Case{FIF_TARGA, TARGA_SAVE_RLE, "rle.tga"}, Case{FIF_BMP, 0, "b.bmp"}})
     {
         FIBITMAP* dib = FreeImage_Allocate(200, 3, 24);
         for (int x = 0; x < 200; ++x)
             SetRGBA(dib, x, 1, 3, 9, 8, 7);
         SetRGBA(dib, 199, 2, 3, 1, 2, 3);
-        std::string const path = dir.Path("t.tga");
-        ASSERT_TRUE(FreeImage_Save(FIF_TARGA, dib, path.c_str(), flags));
+        std::string const path = dir.Path(c.name);
+        ASSERT_TRUE(FreeImage_Save(c.format, dib, path.c_str(), c.flags));
         FreeImage_Unload(dib);
         vxImage image;
-        ASSERT_EQ(image.ReadFile(path.c_str()), 1) << flags << ": " << messages.Last();
+        ASSERT_EQ(image.ReadFile(path.c_str()), 1) << c.name << ": " << messages.Last();
         EXPECT_EQ(Bytes4(image, 0, 0), (std::vector<int>{0, 0, 0}));
         EXPECT_EQ(Bytes4(image, 100, 1), (std::vector<int>{9, 8, 7}));
         EXPECT_EQ(Bytes4(image, 199, 2), (std::vector<int>{1, 2, 3}));
@@ -244,6 +251,19 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
     // The identification field runs past the end of the file.
     std::string const cutTga = dir.Path("cut.tga");
     WriteBytes(cutTga, {0xF9, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 3, 0, 24, 0x3A, 0x55, 0x55});
+    // A plain bitmap cut short, and an icon claiming 385 million rows.
+    std::string const bmpPath = dir.Path("cut.bmp");
+    {
+        FIBITMAP* b = FreeImage_Allocate(64, 64, 24);
+        FreeImage_Save(FIF_BMP, b, bmpPath.c_str(), 0);
+        FreeImage_Unload(b);
+        Bytes cutBmp = ReadBytes(bmpPath);
+        cutBmp.resize(cutBmp.size() - 100);
+        WriteBytes(bmpPath, cutBmp);
+    }
+    std::string const icon = dir.Path("tall.ico");
+    WriteBytes(icon, {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0xFF, 0x2D, 0, 0, 3, 1,    0,
+                      2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,    0,    0, 0, 0, 0xFF, 0x2D});
     // Not a texture, whatever its name says.
     std::string const fakeDds = dir.Path("fake.dds");
     WriteBytes(fakeDds, Bytes(200, 0xFF));
@@ -262,6 +282,8 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
           Case{hugePnm, "ReadImage: Unable to load image: \n\n" + hugePnm},
           Case{shortTga, "ReadImage: File is too short for the image it describes.\n\n" + shortTga},
           Case{cutTga, "ReadImage: File is too short for the image it describes.\n\n" + cutTga},
+          Case{bmpPath, "ReadImage: File is too short for the image it describes.\n\n" + bmpPath},
+          Case{icon, "ReadImage: Image is too large or has no pixels.\n\n" + icon},
           Case{fakeDds, "ReadImage: Unable to load image: \n\n" + fakeDds}})
     {
         vxImage image;
