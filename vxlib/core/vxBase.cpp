@@ -71,6 +71,9 @@ vxBase::~vxBase()
     }
     SetBundledWith(nullptr);
 
+    // A node deleted without the registry ran no PreDestroy: links still resolved to it let go here.
+    vxFile::ForgetTarget(*this);
+
     for (vxParamEntry& entry : p.params)
     {
         delete entry.animation;

@@ -241,6 +241,7 @@ protected:
 
 private:
     friend class vxClassPool;
+    friend class vxFile;
     friend class vxNetwork;
     friend class vxParamReport;
 

@@ -5,6 +5,9 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxParamReport.h"
 
+#include <algorithm>
+#include <utility>
+
 long vxBase::Gui(vxGuiHint hint)
 {
     DeclareParam(
@@ -48,10 +51,34 @@ long vxBase::GetWidget(long index, void** out, vxBase*)
     return 1;
 }
 
-unsigned char vxBase::AddGuiAction(std::vector<vxString>&, std::vector<vxString>&, vxGuiActionPreset const&)
+unsigned char vxBase::AddGuiAction(std::vector<vxString>& triggers, std::vector<vxString>& targets,
+                                   vxGuiActionPreset const& preset)
 {
-    // No preset is available yet, so nothing is attached.
-    return 0;
+    std::unique_ptr<vxGuiActionRecord>& record = m_private->guiActions;
+    if (!record)
+    {
+        record = std::make_unique<vxGuiActionRecord>();
+        record->owner = this;
+    }
+    std::shared_ptr<vxGuiAction> action = vxGuiActionFromPreset(preset);
+    if (!action)
+        return 0;
+    if (!triggers.empty())
+        record->entries.push_back({triggers, targets, std::move(action)});
+    return 1;
+}
+
+void vxDispatchGuiActions(vxGuiActionRecord const& record, vxString const& changedParam)
+{
+    // By index and on a copy: an action may add entries to this record, which moves them.
+    for (std::size_t i = 0; i < record.entries.size(); ++i)
+    {
+        std::vector<vxString> const& triggers = record.entries[i].triggers;
+        if (std::find(triggers.begin(), triggers.end(), changedParam) == triggers.end())
+            continue;
+        vxGuiActionEntry entry = record.entries[i];
+        entry.action->Action(record.owner, changedParam, entry.targets);
+    }
 }
 
 long vxBase::AttachParamReport(vxParamReport* report)

@@ -34,7 +34,8 @@ template <class Hit> bool ReachesDownstream(vxBase* from, Hit hit)
 long vxBase::AttachOutput(vxBase* node, long index)
 {
     std::vector<vxOutputPair>& outputs = m_private->outputs;
-    if (!node)
+    // A dying node would leave the new output's link pointing at it.
+    if (!node || m_private->dying)
         return 0;
     for (vxOutputPair const& pair : outputs)
         if (pair.node == node && pair.index == index)

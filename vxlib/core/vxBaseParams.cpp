@@ -589,4 +589,6 @@ void vxBase::OnParamChanged(long index, vxBase* who)
         report->OnObjectParamChanged(this, index, who);
     if (vxBase* parent = Parent())
         parent->OnChildParamChanged(this, index, who);
+    if (vxGuiActionRecord const* actions = m_private->guiActions.get())
+        vxDispatchGuiActions(*actions, vxString(EntryAt(index)->name));
 }

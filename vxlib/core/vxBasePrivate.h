@@ -26,6 +26,9 @@ struct vxGuiActionRecord
     std::vector<vxGuiActionEntry> entries;
 };
 
+// Runs, in order, the actions of every entry whose triggers name the changed parameter.
+void vxDispatchGuiActions(vxGuiActionRecord const& record, vxString const& changedParam);
+
 struct vxParamEntry
 {
     vxParamType type = vxParamTypeNone;
@@ -57,6 +60,8 @@ struct vxBasePrivate
     std::vector<vxParamEntry> params;
     vxParamReport* report = nullptr;
     std::vector<vxOutputPair> outputs;
+    // The link values resolved to this node, told to let go when it dies.
+    std::vector<vxFile*> cachedBy;
     unsigned char externalInputsInside = 0;
     vxBase* bundleOwner = nullptr;
     std::vector<vxBase*> bundleMembers;

@@ -1,8 +1,11 @@
 #include "vxlib/core/vxFile.h"
 
 #include "vxlib/core/vxBase.h"
+#include "vxlib/core/vxBasePrivate.h"
 
+#include <algorithm>
 #include <ostream>
+#include <unordered_set>
 
 struct vxFile::Record
 {
@@ -13,7 +16,10 @@ struct vxFile::Record
     bool hasChanged = true;
     bool isResolved = false;
     vxBase* linkedNode = nullptr;
-    vxFile const* forwardLink = nullptr;
+    vxFile* forwardLink = nullptr;
+    // The values whose forwardLink is this one; they are cut loose when this value dies. A set: a
+    // group's input may stand for the inputs of thousands of members, which leave one by one.
+    std::unordered_set<vxFile*> forwarders;
     bool isDirectlyEditable = true;
     vxNodeType nodeType = vxNodeTypeAny;
     vxBase* owner = nullptr;
@@ -42,6 +48,15 @@ bool IsAbsolute(vxString const& path)
 {
     char const* s = path.chars;
     return s[0] == '/' || s[0] == '\\' || (s[0] != '\0' && s[1] == ':');
+}
+
+// The node's "input_node" value; none when it has no such parameter or it holds no file value.
+vxFile* InputNodeValue(vxBase const* node)
+{
+    long index = 0;
+    if (!node || !node->FindParam(index, "input_node") || node->ParamType(index) != vxParamTypeFile)
+        return nullptr;
+    return static_cast<vxFile*>(node->ParamPtr(index));
 }
 } // namespace
 
@@ -81,6 +96,8 @@ vxFile::vxFile(vxFile const& other) : vxFile()
 vxFile::~vxFile()
 {
     Unbind();
+    for (vxFile* forwarder : m_record->forwarders)
+        forwarder->m_record->forwardLink = nullptr;
 }
 
 vxFile& vxFile::operator=(vxFile const& other)
@@ -99,10 +116,45 @@ vxFile& vxFile::operator=(vxFile const& other)
 void vxFile::Unbind()
 {
     Record& r = *m_record;
-    if (r.owner && r.linkedNode)
-        r.linkedNode->DetachOutput(r.owner, r.ownerParamIndex);
-    r.linkedNode = nullptr;
-    r.forwardLink = nullptr;
+    if (vxBase* target = r.linkedNode)
+    {
+        r.linkedNode = nullptr;
+        std::vector<vxFile*>& cachedBy = target->m_private->cachedBy;
+        cachedBy.erase(std::remove(cachedBy.begin(), cachedBy.end(), this), cachedBy.end());
+        target->DetachOutput(r.owner, r.ownerParamIndex);
+    }
+    SetForward(nullptr);
+}
+
+void vxFile::Bind(vxBase* node)
+{
+    Record& r = *m_record;
+    // A target that cannot list the owner (full, or going) could neither relink nor clear this link,
+    // so the link stays unconnected.
+    if (!node->AttachOutput(r.owner, r.ownerParamIndex))
+        return;
+    r.linkedNode = node;
+    node->m_private->cachedBy.push_back(this);
+}
+
+void vxFile::SetForward(vxFile* target)
+{
+    Record& r = *m_record;
+    if (r.forwardLink == target)
+        return;
+    if (r.forwardLink)
+        r.forwardLink->m_record->forwarders.erase(this);
+    r.forwardLink = target;
+    if (target)
+        target->m_record->forwarders.insert(this);
+}
+
+void vxFile::ForgetTarget(vxBase& node)
+{
+    std::vector<vxFile*>& cachedBy = node.m_private->cachedBy;
+    for (vxFile* link : cachedBy)
+        link->m_record->linkedNode = nullptr;
+    cachedBy.clear();
 }
 
 vxString vxFile::FileStringR() const
@@ -288,9 +340,37 @@ vxBase* vxFile::LinkedNodeDirectOnly() const
 
 vxBase* vxFile::CacheLink(bool follow)
 {
-    // Finding the target by path and registering with it is not done yet: a link resolves to
-    // nothing, which every caller already treats as an unconnected input.
-    m_record->isResolved = true;
+    Record& r = *m_record;
+    r.isResolved = true;
+    if (r.owner && IsNodeLink())
+    {
+        Unbind();
+        if (r.fileString == "{parent.input_node}")
+            SetForward(InputNodeValue(r.owner->Parent()));
+        else if (r.fileString == "{input_node}")
+        {
+            SetForward(InputNodeValue(r.owner));
+            if (!IsHidden())
+                SetIsInternal();
+        }
+        else if (vxBase* node = r.owner->NodeByPath(r.fileString))
+        {
+            if (!IsHidden())
+            {
+                if (node->Parent() == r.owner)
+                    SetIsInternal();
+                else
+                    SetIsExternal();
+            }
+            // Links resolved after the fact (a project read in any order, a refresh of every link)
+            // meet the same cycle rule as a set: a cycle would make change propagation endless.
+            if ((r.nodeType == vxNodeTypeAny || node->IsTrue(vxAssertStringFromNodeType(r.nodeType))) &&
+                r.owner->AcceptsInput(node, r.ownerParamIndex))
+                Bind(node);
+        }
+    }
+    if (r.nodeType != vxNodeTypeAny && r.forwardLink && r.forwardLink->NodeType() != r.nodeType)
+        SetForward(nullptr);
     return LinkedNode(follow);
 }
 

@@ -40,6 +40,10 @@ vxString vxAssertStringFromNodeType(vxNodeType type);
 // The owner, the parameter index and the resolved target belong to the parameter slot, not to the
 // value: a copy starts unowned and unresolved, and assignment keeps the destination's own owner. So
 // a copy can never unregister its source from the target, nor hold a target that has since died.
+//
+// A resolved link is known to its target node, and a forwarding link ("{input_node}",
+// "{parent.input_node}") to the value it forwards to; whichever of them goes first cuts the
+// connection, so a link never points at a node or a value that has died.
 class vxFile
 {
 public:
@@ -88,9 +92,16 @@ public:
     std::string ToString() const;
 
 private:
+    friend class vxBase;
     struct Record;
-    // Drops the owner's registration with the current target.
+
+    // Drops the owner's registration with the current target and the forward link.
     void Unbind();
+    // Takes node as the target when it accepts the owner as an output.
+    void Bind(vxBase* node);
+    void SetForward(vxFile* target);
+    // Called by a node as it dies: every link still resolved to it lets go without calling it.
+    static void ForgetTarget(vxBase& node);
 
     std::unique_ptr<Record> m_record;
 };

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxString.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class vxBase;
@@ -28,3 +29,7 @@ public:
     ~vxGuiActionRadioGroup() override;
     void Action(vxBase* node, vxString const& changedParam, std::vector<vxString>& targets) override;
 };
+
+// The process-wide preset table, filled on first use and kept until the program ends; none for a
+// preset it does not hold.
+std::shared_ptr<vxGuiAction> vxGuiActionFromPreset(vxGuiActionPreset preset);

@@ -1,5 +1,6 @@
 #include "vxlib/core/vxMessages.h"
 
+#include "vxlib/core/vxMessageFallback.h"
 #include "vxlib/core/vxString.h"
 
 #include <cstdio>
@@ -31,16 +32,26 @@ void PrintLine(char const* prefix, char const* text)
     std::fflush(stdout);
 }
 
-void Forward(vxMessageCallBack const& hookVariable, char const* text, vxErrorWarningData* data)
+void Forward(vxMessageCallBack const& hookVariable, vxMessageKind kind, char const* text,
+             vxErrorWarningData* data)
 {
     // Read once: the test and the call must see the same hook.
     vxMessageCallBack const hook = hookVariable;
     if (vxDoDlgBoxes && hook)
+    {
         hook(text ? text : "", data);
-    else if (data)
+        return;
+    }
+    if (vxDoDlgBoxes)
+        vxShowUnhookedMessage(kind, text ? text : "");
+    if (data)
         data->reply = 0;
 }
 } // namespace
+
+#ifndef VX_BUILD_WINDOWS
+void vxShowUnhookedMessage(vxMessageKind, char const*) {}
+#endif
 
 void vxInitErrorWarningData(vxErrorWarningData* data)
 {
@@ -90,7 +101,7 @@ void vxOutError(vxString const& text)
 void vxInfoMsg(char const* text, vxErrorWarningData* data)
 {
     vxOutMsg(text);
-    Forward(vxCallBackInfoMsg, text, data);
+    Forward(vxCallBackInfoMsg, vxMessageKind::Info, text, data);
 }
 
 void vxInfoMsg(vxString const& text, vxErrorWarningData* data)
@@ -111,7 +122,7 @@ void vxInfoMsg(vxString const& text)
 void vxWarning(char const* text, vxErrorWarningData* data)
 {
     vxOutWarning(text);
-    Forward(vxCallBackWarning, text, data);
+    Forward(vxCallBackWarning, vxMessageKind::Warning, text, data);
 }
 
 void vxWarning(vxString const& text, vxErrorWarningData* data)
@@ -132,7 +143,7 @@ void vxWarning(vxString const& text)
 void vxError(char const* text, vxErrorWarningData* data)
 {
     vxOutError(text);
-    Forward(vxCallBackError, text, data);
+    Forward(vxCallBackError, vxMessageKind::Error, text, data);
 }
 
 void vxError(vxString const& text, vxErrorWarningData* data)

@@ -2,7 +2,9 @@
 
 #include "vxlib/core/vxString.h"
 
+#ifndef VX_BUILD_WINDOWS
 #include <thread>
+#endif
 
 vxString vxAppPath;
 
@@ -15,6 +17,8 @@ vxCoreCount& LibraryCoreCount()
 }
 } // namespace
 
+// The Windows build counts physical cores with the system's processor records instead.
+#ifndef VX_BUILD_WINDOWS
 bool vxProbeNumCores(int& count)
 {
     unsigned const found = std::thread::hardware_concurrency();
@@ -23,6 +27,7 @@ bool vxProbeNumCores(int& count)
     count = found > 0x7fffffffu ? 0x7fffffff : static_cast<int>(found);
     return true;
 }
+#endif
 
 void vxCoreCount::SetOverride(bool on, int count)
 {

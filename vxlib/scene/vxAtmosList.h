@@ -2,14 +2,18 @@
 
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxDestructionNotifier.h"
-#include "vxlib/core/vxSort.h"
 #include "vxlib/core/vxVector.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 class vxAtmosList;
 class vxAtmosShader;
 class vxRenderState;
+struct vxTaggedSortElmt;
 
 // One sample of a volume on the current ray segment, filled jointly by the integrator and the shader
 // that added it.
@@ -29,39 +33,50 @@ struct vxAtmosSample
 
 // Gathers the samples of every shader of a list along one segment, shades them front to back and
 // composites the result over the render state's colours. One per (thread slot, ray depth) of a list,
-// so it is used by one thread only.
+// so it is used by one thread only and needs no lock.
 class vxAtomicIntegrator
 {
 public:
     static constexpr int kMaxSamples = 16384;
 
     explicit vxAtomicIntegrator(vxAtmosList* list);
-    // Hands every shader's integration data back to it.
+    // Hands every shader's integration data back to it, last shader first.
     ~vxAtomicIntegrator();
     vxAtomicIntegrator(vxAtomicIntegrator const&) = delete;
     vxAtomicIntegrator& operator=(vxAtomicIntegrator const&) = delete;
 
-    // None once kMaxSamples are held; the shader must then skip the sample.
+    // None once kMaxSamples are held (or the storage cannot be had); the shader must then skip the
+    // sample.
     vxAtmosSample* AddSample(vxAtmosShader* shader, vxVector const& position);
 
 private:
     friend class vxAtmosList;
 
     void Shade(vxRenderState& state);
+    // Gives shader index's data back and moves the last shader's data into its place.
+    void DropShaderData(int index, int last);
+    void FreeData(int index);
 
     vxAtmosList* m_list;
-    // Entry i belongs to shader i of the list.
-    void** m_data = nullptr;
-    int32_t m_dataCount = 0;
-    vxAtmosSample* m_samples = nullptr;
-    vxTaggedSortElmt* m_order = nullptr;
+    // Entry i belongs to shader i of the list; its size is the data count.
+    std::vector<void*> m_data;
+    std::unique_ptr<vxAtmosSample[]> m_samples;
+    std::unique_ptr<vxTaggedSortElmt[]> m_order;
     int32_t m_sampleCount = 0;
     bool m_warn = true;
+    // Set while Shade runs, so that a nested integration at the same depth is refused rather than
+    // overwriting the samples in use.
+    bool m_busy = false;
 };
 
 // The atmosphere shaders that integrate together, observing each so that a destroyed shader leaves
 // the list. Shared by all render threads; each thread uses only the integrators of its own slot.
-// Shaders are added while the scene is built and removed on the main thread, never during a render.
+//
+// m_gate keeps changes to the list (adding, removal of a destroyed shader) out while any thread
+// integrates: integrations pass it together, a change alone, so a change made during a render waits
+// for the integrations in progress and holds back new ones. A thread passes it once, at its outermost
+// integration of this list, so that the integrations nested in a shader's own rays never queue behind
+// a waiting change.
 class vxAtmosList : public vxDependant
 {
 public:
@@ -73,21 +88,56 @@ public:
     vxAtmosList(vxAtmosList const&) = delete;
     vxAtmosList& operator=(vxAtmosList const&) = delete;
 
-    // 0 for none.
+    // 0 for none and when the list is full.
     int Add(vxAtmosShader* shader);
-    // Add, then the shader's chain of atmosphere inputs.
+    // Add, then the shader's chain of atmosphere inputs. A shader added twice is held twice.
     int AddWithInputs(vxAtmosShader* shader);
-    // 0 when the state's depth or thread slot is out of range, leaving its colours untouched.
+    // 0 when the state's depth or thread slot is out of range, or its integrator is already busy on
+    // this thread, leaving its colours untouched.
     int Shade(vxRenderState& state);
+    // Takes out every entry of a shader that is being destroyed.
     void OnDestructionNotifierPreDestroy(vxDestructionNotifier const* notifier) override;
+
+    // Main thread only, like the changes.
+    int Count() const { return m_count; }
+    vxAtmosShader* Shader(int i) const { return i >= 0 && i < m_count ? m_shaders[i] : nullptr; }
 
 private:
     friend class vxAtomicIntegrator;
 
+    // A shared lock that lets a waiting change in before new sharers, so that threads integrating
+    // without pause cannot starve it. Not recursive either way.
+    class Gate
+    {
+    public:
+        void lock();
+        void unlock();
+        void lock_shared();
+        void unlock_shared();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_opened;
+        // Guarded by m_mutex.
+        int m_sharers = 0;
+        int m_waitingChanges = 0;
+        bool m_changing = false;
+    };
+
+    int AddLocked(vxAtmosShader* shader);
+    void RemoveAt(int index);
+
+    Gate m_gate;
+    // Guarded by m_gate.
     vxAtmosShader* m_shaders[kMaxShaders] = {};
     int32_t m_count = 0;
-    // threadSlots * kMaxDepth entries, made on first use.
-    vxAtomicIntegrator** m_integrators = nullptr;
     int32_t m_threadSlots = 0;
     int32_t m_slots = 0;
+    // m_slots entries, (thread slot, depth) at thread * kMaxDepth + depth, made on first use. An entry
+    // is made and used only by its slot's thread, inside m_gate with the other integrations; changes
+    // reach them alone in m_gate.
+    std::unique_ptr<std::unique_ptr<vxAtomicIntegrator>[]> m_integrators;
+    // Per thread slot: how deep that slot's thread is inside integrations of this list. Touched only
+    // by that thread.
+    std::unique_ptr<int32_t[]> m_nesting;
 };

@@ -10,6 +10,10 @@ struct vxAtmosSample;
 class vxAtmosShader : public vxShader
 {
 public:
+    // Leaves its own list even when deleted without PreDestroy: a render thread may keep that list
+    // alive past the shader.
+    ~vxAtmosShader() override;
+
     bool IsAtmosShader() const override;
     long Displace(vxRenderState& state) override;
     bool HasDisplacement() override;

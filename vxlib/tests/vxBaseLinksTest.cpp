@@ -82,8 +82,10 @@ protected:
         a.SetName("A");
         b.SetName("B");
         c.SetName("C");
-        a.AttachOutput(&b, vxTestNode::kInput);
-        b.AttachOutput(&c, vxTestNode::kInput);
+        ASSERT_EQ(b.SetParam(vxTestNode::kInput, vxString("A"), vxWhoUser), 1);
+        ASSERT_EQ(c.SetParam(vxTestNode::kInput, vxString("B"), vxWhoUser), 1);
+        for (vxTestNode* node : {&a, &b, &c})
+            node->changes.clear();
     }
 
     vxBase root;
@@ -91,6 +93,23 @@ protected:
     vxTestNode b;
     vxTestNode c;
 };
+
+TEST_F(vxChainTest, ResolvedLinksListTheirOwnersAsOutputs)
+{
+    EXPECT_EQ(b.input.LinkedNode(true), &a);
+    EXPECT_EQ(c.LinkedNode(vxString("input_node")), &b);
+    EXPECT_EQ(Outputs(a), (std::vector<Pair>{{&b, vxTestNode::kInput}}));
+    EXPECT_EQ(Outputs(b), (std::vector<Pair>{{&c, vxTestNode::kInput}}));
+    EXPECT_EQ(c.NumOutputs(), 0);
+
+    // Relinking moves the pair; a name that resolves to nothing leaves the input unconnected.
+    c.SetParam(vxTestNode::kInput, vxString("/A"), vxWhoUser);
+    EXPECT_EQ(Outputs(a), (std::vector<Pair>{{&b, vxTestNode::kInput}, {&c, vxTestNode::kInput}}));
+    EXPECT_EQ(b.NumOutputs(), 0);
+    c.SetParam(vxTestNode::kInput, vxString("Nowhere"), vxWhoUser);
+    EXPECT_EQ(c.input.LinkedNode(true), nullptr);
+    EXPECT_EQ(Outputs(a), (std::vector<Pair>{{&b, vxTestNode::kInput}}));
+}
 
 TEST_F(vxChainTest, LinkedToFollowsTheOutputs)
 {
@@ -129,6 +148,35 @@ TEST_F(vxChainTest, ALinkThatWouldCloseACycleIsRefused)
     value.SetLinkString("/C");
     vxCaptured([&] { EXPECT_EQ(a.SetParam(vxTestNode::kInput, value, vxWhoUser), 0); });
     EXPECT_EQ(a.input.LinkString(), "");
+    EXPECT_EQ(a.input.LinkedNode(true), nullptr);
+    EXPECT_EQ(c.NumOutputs(), 0);
+    EXPECT_EQ(a.IsLinkedTo(&c), 1);
+    EXPECT_EQ(c.IsLinkedTo(&a), 0);
+}
+
+TEST(vxBaseCycleTest, LinksResolvedLaterCannotCloseACycle)
+{
+    // As a project file may give them: A names B before B exists, then B names A.
+    vxBase root;
+    vxTestNode a;
+    vxTestNode b;
+    a.Init(&root, 1);
+    a.SetName("A");
+    ASSERT_EQ(a.SetParam(vxTestNode::kInput, vxString("B"), vxWhoUser), 1);
+    b.Init(&root, 1);
+    b.SetName("B");
+    ASSERT_EQ(b.SetParam(vxTestNode::kInput, vxString("A"), vxWhoUser), 1);
+
+    std::string const printed = vxCaptured([&] { root.TriggerAllNodeLinks(); });
+    EXPECT_EQ(printed, "Node cycles!\n"
+                       "B couldn't be connected to the Input node input of A because this would cause a "
+                       "circular path in the node network.\n");
+    EXPECT_EQ(a.input.LinkedNode(true), nullptr);
+    EXPECT_EQ(b.input.LinkedNode(true), &a);
+    EXPECT_EQ(Outputs(a), (std::vector<Pair>{{&b, vxTestNode::kInput}}));
+    EXPECT_EQ(b.NumOutputs(), 0);
+    // A change upstream ends.
+    EXPECT_EQ(a.SetParam(vxTestNode::kCount, 4L, vxWhoUser), 1);
 }
 
 TEST_F(vxChainTest, AChangeTravelsDownstreamWithItsOrigin)
@@ -151,7 +199,8 @@ TEST_F(vxChainTest, AChangeTravelsDownstreamWithItsOrigin)
         };
         std::vector<Heard> heard;
     } d;
-    c.AttachOutput(&d, vxTestNode::kInput);
+    d.Init(&root, 1);
+    d.SetParam(vxTestNode::kInput, vxString("C"), vxWhoUser);
     a.SetParam(vxTestNode::kCount, 11L, vxWhoUser);
     ASSERT_EQ(d.heard.size(), 1u);
     EXPECT_EQ(d.heard[0], (Recorder::Heard{&a, vxTestNode::kCount, &c, vxWhoUser}));
@@ -160,17 +209,18 @@ TEST_F(vxChainTest, AChangeTravelsDownstreamWithItsOrigin)
     a.SetParam("gui_node_pos", vxVector(1.0, 1.0, 1.0), vxWhoUser);
     a.OnParamChanged(3, vxWhoUser);
     EXPECT_EQ(d.heard.size(), 1u);
-    c.DetachOutput(&d, vxTestNode::kInput);
 }
 
 TEST_F(vxChainTest, RenamingRewritesTheOutputsLinks)
 {
-    vxBase group;
+    vxTestNode group;
     vxTestNode distant;
     group.Init(&root, 1);
     group.SetName("G");
     distant.Init(&group, 1);
-    a.AttachOutput(&distant, vxTestNode::kInput);
+    // Found in scope by its bare name, from one level down.
+    distant.SetParam(vxTestNode::kInput, vxString("A"), vxWhoUser);
+    ASSERT_EQ(distant.input.LinkedNode(true), &a);
 
     a.SetParam("name", vxString("Source"), vxWhoUser);
     // A sibling gets the bare name, a node elsewhere the absolute path.
@@ -178,35 +228,61 @@ TEST_F(vxChainTest, RenamingRewritesTheOutputsLinks)
     EXPECT_EQ(distant.input.LinkString(), "/Source");
     ASSERT_FALSE(b.changes.empty());
     EXPECT_EQ(b.changes.back(), std::make_pair(long{vxTestNode::kInput}, static_cast<vxBase*>(&a)));
-    a.DetachOutput(&distant, vxTestNode::kInput);
+    EXPECT_EQ(b.input.LinkedNode(true), &a);
+    EXPECT_EQ(distant.input.LinkedNode(true), &a);
+    EXPECT_EQ(a.NumOutputs(), 2);
+
+    // Inside a group: the group itself (the renamed node's parent) and a sibling's group link get
+    // the bare name, a node outside the group the path.
+    vxTestNode inner;
+    inner.Init(&group, 1);
+    inner.SetName("Inner");
+    group.SetParam(vxTestNode::kInput, vxString("Inner"), vxWhoUser);
+    EXPECT_TRUE(group.input.IsInternal());
+    distant.SetParam("gui_group", vxString("Inner"), vxWhoSystem);
+    ASSERT_EQ(distant.GuiGroupNode(), &inner);
+    c.SetParam(vxTestNode::kInput, vxString("/G/Inner"), vxWhoUser);
+    inner.SetParam("name", vxString("Core"), vxWhoUser);
+    vxString groupLink;
+    distant.GetParam("gui_group", groupLink, vxWhoSystem);
+    EXPECT_EQ(groupLink, "Core");
+    EXPECT_EQ(distant.GuiGroupNode(), &inner);
+    EXPECT_EQ(group.input.LinkString(), "Core");
+    EXPECT_EQ(group.input.LinkedNode(true), &inner);
+    EXPECT_EQ(c.input.LinkString(), "/G/Core");
+    EXPECT_EQ(c.input.LinkedNode(true), &inner);
 }
 
 class vxDyingInputTest : public ::testing::Test
 {
 protected:
     void SetUp() override { vxRegisterTestClasses(); }
+
+    // A node made by the registry (so destroyed with PreDestroy), created quietly.
+    static vxTestNode* Make(vxBase& parent)
+    {
+        vxBase* node = nullptr;
+        vxCaptured([&] { node = parent.CreateChild("test_node"); });
+        return static_cast<vxTestNode*>(node);
+    }
 };
 
 TEST_F(vxDyingInputTest, DestructionClearsEveryLinkToTheNode)
 {
     vxBase root;
-    vxTestNode* source = nullptr;
-    vxTestNode* first = nullptr;
-    vxTestNode* second = nullptr;
-    vxCaptured(
-        [&]
-        {
-            source = static_cast<vxTestNode*>(root.CreateChild("test_node"));
-            first = static_cast<vxTestNode*>(root.CreateChild("test_node"));
-            second = static_cast<vxTestNode*>(root.CreateChild("test_node"));
-        });
+    vxTestNode* source = Make(root);
+    vxTestNode* first = Make(root);
+    vxTestNode* second = Make(root);
     for (vxTestNode* user : {first, second})
     {
         user->SetParam(vxTestNode::kInput, source->Name(), vxWhoUser);
-        source->AttachOutput(user, vxTestNode::kInput);
         user->changes.clear();
     }
+    EXPECT_EQ(Outputs(*source),
+              (std::vector<Pair>{{first, vxTestNode::kInput}, {second, vxTestNode::kInput}}));
+    // A pair listed by hand, whose link names another node, is cleared all the same.
     first->SetParam(vxTestNode::kInput, vxString("somewhere"), vxWhoUser);
+    source->AttachOutput(first, vxTestNode::kInput);
     first->changes.clear();
 
     vxBase* const dying = source;
@@ -214,6 +290,7 @@ TEST_F(vxDyingInputTest, DestructionClearsEveryLinkToTheNode)
     for (vxTestNode* user : {first, second})
     {
         EXPECT_EQ(user->input.LinkString(), "");
+        EXPECT_EQ(user->input.LinkedNode(true), nullptr);
         ASSERT_EQ(user->changes.size(), 1u);
         EXPECT_EQ(user->changes[0], std::make_pair(long{vxTestNode::kInput}, dying));
     }
@@ -241,6 +318,25 @@ TEST_F(vxDyingInputTest, ADestroyedNodeClearsItsOwnLinks)
     vxCaptured([&] { root.DestroyChild(0L); });
     // The hidden group link clears without notifying; the input does notify.
     EXPECT_EQ(probe.seen, std::vector<std::string>{"13 self "});
+}
+
+TEST_F(vxDyingInputTest, DestroyingAGroupLeavesNoLinkIntoIt)
+{
+    vxBase root;
+    vxTestNode* source = Make(root);
+    vxTestNode* group = Make(root);
+    vxTestNode* member = Make(*group);
+    vxTestNode* outside = Make(root);
+    group->SetParam(vxTestNode::kInput, source->Name(), vxWhoUser);
+    member->SetParam(vxTestNode::kInput, vxString("{parent.input_node}"), vxWhoUser);
+    outside->SetParam(vxTestNode::kInput, member->NameAndPath(), vxWhoUser);
+    ASSERT_EQ(member->input.LinkedNode(true), source);
+    ASSERT_EQ(outside->input.LinkedNode(true), member);
+
+    vxCaptured([&] { root.DestroyChild(vxString(group->Name())); });
+    EXPECT_EQ(outside->input.LinkString(), "");
+    EXPECT_EQ(outside->input.LinkedNode(true), nullptr);
+    EXPECT_EQ(source->NumOutputs(), 0);
 }
 
 TEST(vxBaseBundleTest, MembersJoinLeaveAndOutliveTheirOwner)

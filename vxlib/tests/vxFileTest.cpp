@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 TEST(vxFileTest, KindsAndTheirTruths)
@@ -179,6 +182,212 @@ TEST(vxFileTest, ACopyBelongsToNoSlot)
     vxFile& self = copy;
     copy = self;
     EXPECT_EQ(copy.LinkString(), "Elsewhere");
+}
+
+// A node of one kind, with links of every sort to resolve from.
+class Kind : public vxBase
+{
+public:
+    explicit Kind(char const* truth = "")
+    {
+        if (*truth)
+            DeclareTrue(truth);
+        Param(input, "input_node", vxString());
+        Param(shader, "shader", vxString());
+        Param(heightfield, "heightfield", vxString());
+        Param(hidden, "hidden", vxString());
+        hidden.SetIsHidden();
+    }
+    vxNodeLink input;
+    vxShaderLink shader;
+    vxHeightfieldLink heightfield;
+    vxNodeLink hidden;
+};
+
+enum : long
+{
+    kInput = vxBase::kNumStandardParams,
+    kShader,
+    kHeightfield,
+    kHidden,
+};
+
+class vxFileLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (Kind* node : {&user, &terrain, &surface})
+            node->Init(&root, 1);
+        user.SetName("User");
+        terrain.SetName("Terrain");
+        surface.SetName("Surface");
+    }
+
+    vxBase root;
+    Kind user;
+    Kind terrain{"is_heightfield"};
+    Kind surface{"is_shader"};
+};
+
+TEST_F(vxFileLinkTest, ALinkTakesOnlyANodeOfItsKind)
+{
+    user.SetParam(kShader, vxString("Terrain"), vxWhoUser);
+    user.SetParam(kInput, vxString("Terrain"), vxWhoUser);
+    user.SetParam(kHeightfield, vxString("/Terrain"), vxWhoUser);
+    EXPECT_EQ(user.shader.LinkedNode(true), nullptr);
+    EXPECT_EQ(user.input.LinkedNode(true), &terrain);
+    EXPECT_EQ(user.heightfield.LinkedNode(true), &terrain);
+    // Only the links that took the node are its outputs.
+    ASSERT_EQ(terrain.NumOutputs(), 2);
+    EXPECT_EQ(terrain.OutputParamIndex(0), kInput);
+    EXPECT_EQ(terrain.OutputParamIndex(1), kHeightfield);
+
+    user.SetParam(kShader, vxString("Surface"), vxWhoUser);
+    EXPECT_EQ(user.shader.LinkedNode(true), &surface);
+    EXPECT_EQ(user.shader.LinkedNodeDirectOnly(), &surface);
+}
+
+TEST_F(vxFileLinkTest, AChildIsAnInternalInputAndAnyOtherNodeAnExternalOne)
+{
+    Kind inner;
+    inner.Init(&user, 1);
+    inner.SetName("Inner");
+    user.SetParam(kInput, vxString("Inner"), vxWhoUser);
+    EXPECT_TRUE(user.input.IsInternal());
+    user.SetParam(kInput, vxString("Terrain"), vxWhoUser);
+    EXPECT_TRUE(user.input.IsExternal());
+    // Unresolved strings leave the flags as they were.
+    user.SetParam(kInput, vxString("Nowhere"), vxWhoUser);
+    EXPECT_TRUE(user.input.IsExternal());
+    user.SetParam(kHidden, vxString("Inner"), vxWhoUser);
+    EXPECT_TRUE(user.hidden.IsHidden());
+    EXPECT_EQ(user.hidden.LinkedNode(true), &inner);
+}
+
+TEST_F(vxFileLinkTest, InputNodeStandsForTheOwnInput)
+{
+    user.SetParam(kHidden, vxString("{input_node}"), vxWhoUser);
+    user.SetParam(kInput, vxString("Surface"), vxWhoUser);
+    // The forward link is followed each time, so it sees the input's later targets.
+    EXPECT_TRUE(user.hidden.IsHidden());
+    EXPECT_EQ(user.hidden.LinkedNode(true), &surface);
+    EXPECT_EQ(user.hidden.LinkedNodeDirectOnly(), nullptr);
+    // A forwarded input is not one of the target's outputs.
+    EXPECT_EQ(surface.NumOutputs(), 1);
+
+    // The input is a link of any kind, so a shader link does not take it as its own.
+    user.SetParam(kShader, vxString("{input_node}"), vxWhoUser);
+    EXPECT_TRUE(user.shader.IsInternal());
+    EXPECT_EQ(user.shader.LinkedNode(true), nullptr);
+
+    // A chain that comes back to itself ends with none.
+    user.input.SetLinkString("{input_node}");
+    EXPECT_EQ(user.input.LinkedNode(true), nullptr);
+    EXPECT_EQ(user.hidden.LinkedNode(true), nullptr);
+    EXPECT_EQ(surface.NumOutputs(), 0);
+
+    class Bare : public vxBase
+    {
+    public:
+        Bare() { Param(link, "link", vxString("{input_node}")); }
+        vxNodeLink link;
+    } bare;
+    EXPECT_EQ(bare.link.LinkedNode(true), nullptr);
+    EXPECT_TRUE(bare.link.IsInternal());
+}
+
+TEST_F(vxFileLinkTest, ParentInputNodeStandsForTheGroupsInput)
+{
+    Kind member;
+    member.Init(&user, 1);
+    member.SetParam(kInput, vxString("{parent.input_node}"), vxWhoUser);
+    member.SetParam(kHeightfield, vxString("{parent.input_node}"), vxWhoUser);
+    user.SetParam(kInput, vxString("Terrain"), vxWhoUser);
+    EXPECT_EQ(member.input.LinkedNode(true), &terrain);
+    EXPECT_TRUE(member.input.IsExternal());
+    EXPECT_EQ(member.heightfield.LinkedNode(true), nullptr);
+
+    // Through the group's shader link, a heightfield link sees nothing: the kinds differ.
+    class ShaderGroup : public vxBase
+    {
+    public:
+        ShaderGroup() { Param(input, "input_node", vxString()); }
+        vxShaderLink input;
+    } group;
+    group.Init(&root, 1);
+    Kind inside;
+    inside.Init(&group, 1);
+    group.SetParam(kInput, vxString("Surface"), vxWhoUser);
+    inside.SetParam(kHeightfield, vxString("{parent.input_node}"), vxWhoUser);
+    inside.SetParam(kShader, vxString("{parent.input_node}"), vxWhoUser);
+    EXPECT_EQ(inside.heightfield.LinkedNode(true), nullptr);
+    EXPECT_EQ(inside.shader.LinkedNode(true), &surface);
+
+    // A root has no group input to stand for.
+    user.SetParam(kShader, vxString("{parent.input_node}"), vxWhoUser);
+    EXPECT_EQ(user.shader.LinkedNode(true), nullptr);
+}
+
+TEST_F(vxFileLinkTest, NoLinkOutlivesTheNodeOrTheValueItPointsAt)
+{
+    auto gone = std::make_unique<Kind>("is_shader");
+    gone->Init(&root, 1);
+    gone->SetName("Gone");
+    user.SetParam(kShader, vxString("Gone"), vxWhoUser);
+    gone->SetParam(kHeightfield, vxString("Terrain"), vxWhoUser);
+    ASSERT_EQ(user.shader.LinkedNode(true), gone.get());
+    ASSERT_EQ(terrain.NumOutputs(), 1);
+    // Deleted without the registry, so without clearing the links.
+    gone.reset();
+    EXPECT_EQ(user.shader.LinkedNode(true), nullptr);
+    EXPECT_EQ(user.shader.LinkString(), "Gone");
+    EXPECT_EQ(terrain.NumOutputs(), 0);
+
+    // A member that survives its group (the registry does not destroy what it did not make) loses
+    // the group's input.
+    auto group = std::make_unique<Kind>();
+    group->Init(&root, 1);
+    Kind member;
+    member.Init(group.get(), 1);
+    group->SetParam(kInput, vxString("Terrain"), vxWhoUser);
+    member.SetParam(kInput, vxString("{parent.input_node}"), vxWhoUser);
+    ASSERT_EQ(member.input.LinkedNode(true), &terrain);
+    testing::internal::CaptureStdout();
+    group.reset();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(member.Parent(), nullptr);
+    EXPECT_EQ(member.input.LinkedNode(true), nullptr);
+    EXPECT_EQ(terrain.NumOutputs(), 0);
+}
+
+TEST_F(vxFileLinkTest, ATargetThatCannotListTheOwnerIsNotTaken)
+{
+    std::vector<std::unique_ptr<vxBase>> users;
+    for (long i = 0; i < vxBase::kMaxOutputs; ++i)
+    {
+        users.push_back(std::make_unique<vxBase>());
+        terrain.AttachOutput(users.back().get(), 4);
+    }
+    testing::internal::CaptureStdout();
+    user.SetParam(kInput, vxString("Terrain"), vxWhoUser);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(user.input.LinkedNode(true), nullptr);
+    for (auto const& listed : users)
+        terrain.DetachOutput(listed.get(), 4);
+}
+
+TEST_F(vxFileLinkTest, TriggeringResolvesLinksToNodesThatCameLater)
+{
+    user.SetParam(kInput, vxString("Later"), vxWhoUser);
+    ASSERT_EQ(user.input.LinkedNode(true), nullptr);
+    Kind later;
+    later.Init(&root, 1);
+    later.SetName("Later");
+    EXPECT_EQ(user.input.LinkedNode(true), nullptr);
+    root.TriggerAllNodeLinks();
+    EXPECT_EQ(user.input.LinkedNode(true), &later);
+    EXPECT_EQ(later.NumOutputs(), 1);
 }
 
 TEST(vxFileTest, PrintsItself)

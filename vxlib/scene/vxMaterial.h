@@ -1,0 +1,65 @@
+#pragma once
+
+#include "vxlib/core/vxString.h"
+
+class vxRenderState;
+class vxShader;
+
+// The shader roles of one surface and the switches the renderer reads with them. The shaders are not
+// owned. Dispatch runs on every render thread at once and changes nothing in the material.
+class vxMaterial
+{
+public:
+    vxMaterial();
+    // One surface shader fills both surface roles.
+    vxMaterial(vxShader* geometryDisplace, vxShader* surface, vxShader* atmos,
+               float const& displacementTolerance);
+    vxMaterial(vxShader* geometryDisplace, vxShader* surfaceDisplace, vxShader* surfaceShade, vxShader* atmos,
+               float const& displacementTolerance, unsigned char doubleSided, long id, vxString const& name);
+
+    // Each returns 0 when its role is empty; otherwise it makes this the state's current material and
+    // returns what the shader returns.
+    long GeometryDisplace(vxRenderState& state) const;
+    long SurfaceDisplace(vxRenderState& state) const;
+    long SurfaceShade(vxRenderState& state) const;
+    long SurfaceSpawn(vxRenderState& state) const;
+    long AtmosShade(vxRenderState& state) const;
+
+    vxShader* GeometryDisplaceShader() const { return geometryDisplaceShader; }
+    vxShader* SurfaceDisplaceShader() const { return surfaceDisplaceShader; }
+    vxShader* SurfaceShadeShader() const { return surfaceShadeShader; }
+    vxShader* AtmosShader() const { return atmosShader; }
+    void SetGeometryDisplaceShader(vxShader* s) { geometryDisplaceShader = s; }
+    void SetSurfaceDisplaceShader(vxShader* s) { surfaceDisplaceShader = s; }
+    void SetSurfaceShadeShader(vxShader* s) { surfaceShadeShader = s; }
+    void SetAtmosShader(vxShader* s) { atmosShader = s; }
+
+    // The margin of the view's visibility test; when positive in a scene that subdivides, triangle
+    // boxes grow by their longest edge.
+    float DisplacementTolerance() const { return displacementTolerance; }
+    void SetDisplacementTolerance(float t) { displacementTolerance = t; }
+    // The shading normal is turned towards the viewer.
+    unsigned char IsDoubleSided() const { return doubleSided; }
+    void SetIsDoubleSided(unsigned char f) { doubleSided = f; }
+    // Vertex normals are interpolated where a triangle has all three.
+    unsigned char UseVertexNormals() const { return useVertexNormals; }
+    void SetUseVertexNormals(unsigned char f) { useVertexNormals = f; }
+    // Stored in object files for the material and each of its triangles.
+    long Id() const { return id; }
+    void SetId(long i) { id = i; }
+    vxString const& Name() const { return name; }
+    void SetName(vxString const& n) { name = n; }
+
+private:
+    long Dispatch(vxShader* shader, long (vxShader::*call)(vxRenderState&), vxRenderState& state) const;
+
+    vxShader* geometryDisplaceShader;
+    vxShader* surfaceDisplaceShader;
+    vxShader* surfaceShadeShader;
+    vxShader* atmosShader;
+    float displacementTolerance;
+    unsigned char doubleSided;
+    unsigned char useVertexNormals;
+    long id;
+    vxString name;
+};

@@ -1,0 +1,5 @@
+#include "vxlib/scene/vxParticleInflator.h"
+
+vxParticleInflator::vxParticleInflator() = default;
+
+vxParticleInflator::~vxParticleInflator() = default;

@@ -1,0 +1,195 @@
+#include "vxlib/scene/vxScene.h"
+
+#include "vxlib/core/vxClassPool.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxString.h"
+#include "vxlib/render/vxBIH.h"
+#include "vxlib/render/vxParticleOctree.h"
+#include "vxlib/render/vxTriOctree.h"
+#include "vxlib/scene/vxObjectWriter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+
+namespace
+{
+bool HasNaN(vxBoundingBox const& b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (std::isnan(b.min(k)) || std::isnan(b.max(k)))
+            return true;
+    return false;
+}
+
+// The first box initialises the bounds. A box with a NaN corner would make the bounds NaN, and no ray
+// would meet the scene again, so it is left out.
+void Merge(vxBoundingBox& bounds, bool& found, vxBoundingBox const& box)
+{
+    if (HasNaN(box))
+        return;
+    if (found)
+        bounds.Union(box);
+    else
+        bounds = box;
+    found = true;
+}
+
+double LongestEdgeSq(vxVector const p[3])
+{
+    return std::max({(p[1] - p[0]).LengthSq(), (p[2] - p[1]).LengthSq(), (p[0] - p[2]).LengthSq()});
+}
+} // namespace
+
+long vxScene::PrepForRender()
+{
+    if (prepared)
+        return 1;
+    prepared = true;
+    boundingBox = vxBoundingBox();
+    totalTrisAtPrep = 0;
+    totalParticlesAtPrep = 0;
+    bool found = false;
+
+    bool groupShadows = false;
+    bool groupReflections = false;
+    bool groupCamera = false;
+    for (vxGeomGroup& g : groups)
+    {
+        vxScene* s = g.Scene();
+        if (!s)
+            continue;
+        if (!s->IsPreppedForRender())
+            s->PrepForRender();
+        Merge(boundingBox, found, s->BoundingBoxT());
+        totalTrisAtPrep += s->TotalNumTrisAtPrep();
+        totalParticlesAtPrep += s->TotalNumParticlesAtPrep();
+        groupShadows = groupShadows || s->CastsShadows();
+        groupReflections = groupReflections || s->IsVisibleInReflections();
+        groupCamera = groupCamera || s->IsVisibleToCamera();
+    }
+
+    // A scene that only holds groups is seen exactly where one of its groups is.
+    if (tris.empty() && particleCount == 0)
+    {
+        castsShadows = castsShadows && groupShadows;
+        visibleInReflections = visibleInReflections && groupReflections;
+        visibleToCamera = visibleToCamera && groupCamera;
+    }
+
+    triClient = std::make_unique<vxTriOctree>(this);
+    for (int i = 0; i < triClient->NumItems(); ++i)
+        Merge(boundingBox, found, triClient->ItemBoundingBox(i));
+    triAccelerator = std::make_unique<vxBIH>();
+    triAccelerator->Build(triClient.get());
+
+    particleClient = std::make_unique<vxParticleOctree>(this);
+    for (int i = 0; i < particleClient->NumItems(); ++i)
+        Merge(boundingBox, found, particleClient->ItemBoundingBox(i));
+    particleAccelerator = std::make_unique<vxBIH>();
+    particleAccelerator->Build(particleClient.get());
+
+    totalTrisAtPrep += NumTris();
+    totalParticlesAtPrep += NumParticles();
+    return 1;
+}
+
+int vxScene::CollectSortedElements(vxVector const& d, bool bySize)
+{
+    if (!visibleToCamera)
+        return 0;
+    int64_t total = int64_t(NumTris()) + NumParticles();
+    for (vxGeomGroup const& g : groups)
+        if (g.Scene() && g.Scene()->IsVisibleToCamera())
+            total += int64_t(g.Scene()->NumTris()) + g.Scene()->NumParticles();
+    if (total == 0)
+        return 0;
+    if (total > INT_MAX - 1)
+    {
+        vxOutError("SortElements: too many elements to sort");
+        return 0;
+    }
+    try
+    {
+        sortedElements.assign(size_t(total) + 1, vxTriSortElmt{nullptr, nullptr, nullptr, 0.0});
+    }
+    catch (std::bad_alloc const&)
+    {
+        sortedElements.clear();
+        vxOutError("SortElements: Out of memory");
+        return 0;
+    }
+
+    int n = 0;
+    auto addTris = [&](vxScene& s, bool own)
+    {
+        for (vxTri& t : s.tris)
+        {
+            vxVector p[3];
+            s.GetPointVecs(t, p, true);
+            double key;
+            if (!bySize)
+                key = ((p[0] + p[1] + p[2]) * (1.0 / 3.0)).Dot(d);
+            else if (own)
+                key = -LongestEdgeSq(p);
+            else
+                key = -(p[1] - p[0]).Cross(p[2] - p[0]).Length();
+            sortedElements[++n] = {&s, &t, nullptr, key};
+        }
+    };
+    auto addParticles = [&](vxScene& s)
+    {
+        for (uint32_t h = 1; h <= s.particleCount; ++h)
+        {
+            vxParticle* p = s.GetPParticle(h);
+            sortedElements[++n] = {&s, nullptr, p, vxVector(p->position).Dot(d)};
+        }
+    };
+    auto visibleGroup = [](vxGeomGroup const& g) { return g.Scene() && g.Scene()->IsVisibleToCamera(); };
+
+    addTris(*this, true);
+    addParticles(*this);
+    for (vxGeomGroup& g : groups)
+        if (visibleGroup(g))
+            addTris(*g.Scene(), false);
+    for (vxGeomGroup& g : groups)
+        if (visibleGroup(g))
+            addParticles(*g.Scene());
+    return n;
+}
+
+long vxScene::SortElements(vxVector const& direction, bool bySize)
+{
+    sortedElements.clear();
+    sortedCount = CollectSortedElements(direction, bySize);
+    if (sortedCount > 0)
+        vxFastQSort<vxTriSortElmt>().Sort(sortedElements.data() + 1, sortedCount);
+    sorted = true;
+    return 1;
+}
+
+vxTriSortElmt const* vxScene::GetSortedElementInfo(int i) const
+{
+    return i >= 1 && i <= sortedCount ? &sortedElements[i] : nullptr;
+}
+
+vxTriSortElmt const* vxScene::GetSortedElementInfoReversed(int i) const
+{
+    return i >= 1 && i <= sortedCount ? &sortedElements[sortedCount - i + 1] : nullptr;
+}
+
+long vxScene::WriteObjectFile(vxSceneMaker* maker, char const* pathPattern, long* frame)
+{
+    vxString const pattern(pathPattern);
+    vxString const path = frame ? pattern.WithFrameNumber(*frame) : pattern;
+    vxBase* node = vxClasses.CreateObject("object_writer_kxo", nullptr, 0);
+    if (!node)
+        return 0;
+    long result = 0;
+    // A class registered under the writer's name that is no writer is not called.
+    if (auto* writer = dynamic_cast<vxObjectWriter*>(node))
+        result = writer->WriteFile(*this, maker, path);
+    vxClasses.DestroyObject(node);
+    return result;
+}

@@ -1,0 +1,583 @@
+#include "vxlib/scene/vxView.h"
+
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderTri.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+static_assert(vxView::kJitterTableSize == uint32_t(vxRender::kRandomTableSize),
+              "edge jitter indexes the renderer's random table");
+
+namespace
+{
+int32_t ClampToInt32(int64_t v)
+{
+    return int32_t(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Out-of-range and NaN sizes would make the conversion undefined.
+int32_t SizeFromDouble(double v)
+{
+    if (!(v == v))
+        return 0;
+    return int32_t(std::clamp(v, double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
+}
+
+int32_t CropCoordinate(int64_t v, int32_t size)
+{
+    return int32_t(std::max<int64_t>(std::min<int64_t>(v, size), 0));
+}
+
+std::unique_ptr<vxView> DeepCopy(std::unique_ptr<vxView> const& view)
+{
+    return view ? std::make_unique<vxView>(*view) : nullptr;
+}
+
+// Touching counts: a flat triangle or box lying in the region must not be cut away because the overlap
+// has no volume.
+bool Overlaps(vxBoundingBox const& a, vxBoundingBox const& b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(std::max(a.min(k), b.min(k)) <= std::min(a.max(k), b.max(k))))
+            return false;
+    return true;
+}
+
+uint32_t CornerHash(vxVector const& p)
+{
+    float const x = (float(p.x) + 1.953953f) * 0.82762825f;
+    float const y = (float(p.y) + 1.346346f) * 0.25583625f;
+    float const z = (float(p.z) + 1.7387738f) * 0.73624676f;
+    return std::bit_cast<uint32_t>(x) ^ std::bit_cast<uint32_t>(y) ^ std::bit_cast<uint32_t>(z);
+}
+} // namespace
+
+vxView::vxView() = default;
+
+vxView::vxView(vxView const& other)
+    : position(other.position), direction(other.direction), heading(other.heading),
+      sinNegHeading(other.sinNegHeading), cosHeading(other.cosHeading), pitch(other.pitch),
+      sinNegPitch(other.sinNegPitch), cosPitch(other.cosPitch), bank(other.bank),
+      sinNegBank(other.sinNegBank), cosBank(other.cosBank), zoomX(other.zoomX), zoomY(other.zoomY),
+      width(other.width), height(other.height), halfWidth(other.halfWidth), halfHeight(other.halfHeight),
+      pixelZoomX(other.pixelZoomX), pixelZoomY(other.pixelZoomY), cropX0(other.cropX0), cropY0(other.cropY0),
+      cropX1(other.cropX1), cropY1(other.cropY1), projectionMode(other.projectionMode),
+      restrictionBox(other.restrictionBox), hasRestrictionBox(other.hasRestrictionBox),
+      viewT0(DeepCopy(other.viewT0)), viewT1(DeepCopy(other.viewT1))
+{
+}
+
+vxView::vxView(vxView&& other) noexcept = default;
+
+vxView& vxView::operator=(vxView const& other)
+{
+    if (this != &other)
+    {
+        vxView copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+vxView& vxView::operator=(vxView&& other) noexcept = default;
+
+vxView::~vxView() = default;
+
+int vxView::Init(vxVector position_, double heading_, double pitch_, double bank_, int width_, int height_,
+                 double zoomX_, double zoomY_, vxProjectionMode mode)
+{
+    position = position_;
+    heading = heading_;
+    sinNegHeading = std::sin(-heading_);
+    cosHeading = std::cos(heading_);
+    pitch = pitch_;
+    sinNegPitch = std::sin(-pitch_);
+    cosPitch = std::cos(pitch_);
+    bank = bank_;
+    sinNegBank = std::sin(-bank_);
+    cosBank = std::cos(bank_);
+    direction = vxVector(cosPitch * std::sin(heading_), std::sin(pitch_), cosPitch * cosHeading);
+    zoomX = zoomX_;
+    zoomY = zoomY_;
+    width = width_;
+    height = height_;
+    halfWidth = width_ / 2.0;
+    halfHeight = height_ / 2.0;
+    pixelZoomX = zoomX_ * width_;
+    pixelZoomY = zoomY_ * width_;
+    cropX0 = 0;
+    cropY0 = 0;
+    cropX1 = std::max(width_, 0);
+    cropY1 = std::max(height_, 0);
+    projectionMode = mode;
+    hasRestrictionBox = false;
+    viewT0.reset();
+    viewT1.reset();
+    return 1;
+}
+
+int vxView::Init(vxView const& other, double width_, double height_)
+{
+    // Copied first: other may be this view.
+    vxVector const p = other.position;
+    double const h = other.heading, pt = other.pitch, b = other.bank, zx = other.zoomX, zy = other.zoomY;
+    vxProjectionMode const mode = other.projectionMode;
+    return Init(p, h, pt, b, SizeFromDouble(width_), SizeFromDouble(height_), zx, zy, mode);
+}
+
+void vxView::SetCrop(int x, int y, int w, int h)
+{
+    cropX0 = CropCoordinate(x, width);
+    cropY0 = CropCoordinate(y, height);
+    cropX1 = CropCoordinate(int64_t(x) + w, width);
+    cropY1 = CropCoordinate(int64_t(y) + h, height);
+}
+
+void vxView::SetCropUnBounded(int x, int y, int w, int h)
+{
+    cropX0 = x;
+    cropY0 = y;
+    cropX1 = ClampToInt32(int64_t(x) + w);
+    cropY1 = ClampToInt32(int64_t(y) + h);
+}
+
+void vxView::SetBoundingBox(vxBoundingBox const& box)
+{
+    restrictionBox = box;
+    hasRestrictionBox = true;
+    if (viewT0)
+        viewT0->SetBoundingBox(box);
+    if (viewT1)
+        viewT1->SetBoundingBox(box);
+}
+
+void vxView::RemoveBoundingBox()
+{
+    hasRestrictionBox = false;
+    if (viewT0)
+        viewT0->RemoveBoundingBox();
+    if (viewT1)
+        viewT1->RemoveBoundingBox();
+}
+
+void vxView::SetT0(vxView const& view)
+{
+    viewT0 = std::make_unique<vxView>(view);
+}
+
+void vxView::SetT1(vxView const& view)
+{
+    viewT1 = std::make_unique<vxView>(view);
+}
+
+vxVector vxView::ViewSpaceFromWorldSpace(vxVector const& p) const
+{
+    double const dx = p.x - position.x;
+    double const dy = p.y - position.y;
+    double const dz = p.z - position.z;
+    double const x1 = dx * cosHeading + dz * sinNegHeading;
+    double const z1 = dz * cosHeading - dx * sinNegHeading;
+    double const y2 = dy * cosPitch + z1 * sinNegPitch;
+    double const z2 = z1 * cosPitch - dy * sinNegPitch;
+    double const x3 = x1 * cosBank + y2 * sinNegBank;
+    double const y3 = y2 * cosBank - x1 * sinNegBank;
+    return vxVector(x3, y3, z2);
+}
+
+vxVector vxView::WorldSpaceFromViewSpace(vxVector const& v) const
+{
+    double const x1 = v.x * cosBank - v.y * sinNegBank;
+    double const y2 = v.y * cosBank + v.x * sinNegBank;
+    double const dy = y2 * cosPitch - v.z * sinNegPitch;
+    double const z1 = v.z * cosPitch + y2 * sinNegPitch;
+    double const dx = x1 * cosHeading - z1 * sinNegHeading;
+    double const dz = z1 * cosHeading + x1 * sinNegHeading;
+    return vxVector(dx + position.x, dy + position.y, dz + position.z);
+}
+
+double vxView::FocalScale() const
+{
+    return std::sqrt(pixelZoomX * pixelZoomY);
+}
+
+void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
+{
+    switch (projectionMode)
+    {
+    case vxProjectionOrthographic:
+        if (v.z > 0.001)
+        {
+            screen.x = v.x * pixelZoomX + halfWidth;
+            screen.y = v.y * pixelZoomY + halfHeight;
+            screen.z = FocalScale() * v.z / 10.0;
+        }
+        else
+            screen.z = -1.0;
+        break;
+    case vxProjectionHemispherical:
+    {
+        screen.z = 1.0;
+        double const sx = std::clamp(v.x / vxGuardedDivisor(std::sqrt(v.x * v.x + v.z * v.z)), -1.0, 1.0);
+        double const sy = std::clamp(v.y / vxGuardedDivisor(v.Length()), -1.0, 1.0);
+        double const ax =
+            std::asin(sx) / (std::numbers::pi / 2.0) * (double(height) / vxGuardedDivisor(double(width)));
+        double const ay = std::asin(sy) / (std::numbers::pi / 2.0);
+        if (std::isnan(ax) || !(std::fabs(ay) <= 1.0))
+            screen.z = -1.0;
+        screen.x = halfWidth + halfWidth * ax;
+        screen.y = halfHeight + halfHeight * ay;
+        break;
+    }
+    default:
+    {
+        bool const hasX = v.z > 0.01 * std::fabs(v.x);
+        bool const hasY = v.z > 0.01 * std::fabs(v.y);
+        if (hasX)
+            screen.x = v.x / v.z * pixelZoomX + halfWidth;
+        if (hasY)
+        {
+            screen.y = v.y / v.z * pixelZoomY + halfHeight;
+            if (hasX)
+                screen.z = std::log(v.z / 0.001) / std::log(10.0 / FocalScale() + 1.0);
+        }
+        if (!hasX || !hasY)
+            screen.z = -1.0;
+        break;
+    }
+    }
+}
+
+void vxView::WPos2SPos(vxVector const* world, vxVector* view, vxVector* screen, int count) const
+{
+    for (int i = 0; i < count; ++i)
+    {
+        vxVector v;
+        if (world)
+        {
+            v = ViewSpaceFromWorldSpace(world[i]);
+            if (view)
+                view[i] = v;
+        }
+        else if (view)
+            v = view[i];
+        else
+            return;
+        if (screen)
+            ProjectOne(v, screen[i]);
+    }
+}
+
+void vxView::WPos2SPos_T0(vxVector const* world, vxVector* view, vxVector* screen, int count) const
+{
+    (viewT0 ? *viewT0 : *this).WPos2SPos(world, view, screen, count);
+}
+
+void vxView::WPos2SPos_T1(vxVector const* world, vxVector* view, vxVector* screen, int count) const
+{
+    (viewT1 ? *viewT1 : *this).WPos2SPos(world, view, screen, count);
+}
+
+bool vxView::ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const
+{
+    switch (projectionMode)
+    {
+    case vxProjectionHemispherical:
+        return false;
+    case vxProjectionOrthographic:
+        if (z > 0.001)
+            screenSize =
+                vxVector(viewSize.x * pixelZoomX, viewSize.y * pixelZoomY, FocalScale() * viewSize.z / 10.0);
+        else
+            screenSize.z = -1.0;
+        return true;
+    default:
+        if (z > 0.001)
+            screenSize = vxVector(viewSize.x / z * pixelZoomX, viewSize.y / z * pixelZoomY,
+                                  viewSize.z / z * FocalScale() / 10.0);
+        else
+            screenSize.z = -1.0;
+        return true;
+    }
+}
+
+void vxView::WSize2SSize(vxVector const* position_, vxVector const* size, vxVector* viewSize,
+                         vxVector* screenSize, int count) const
+{
+    if (!position_ || !size)
+        return;
+    bool unsupported = false;
+    for (int i = 0; i < count; ++i)
+    {
+        vxVector const a = ViewSpaceFromWorldSpace(position_[i]);
+        vxVector const b = ViewSpaceFromWorldSpace(position_[i] + size[i]);
+        vxVector const vs(std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(b.z - a.z));
+        if (viewSize)
+            viewSize[i] = vs;
+        vxVector scratch(0.0, 0.0, 0.0);
+        vxVector& out = screenSize ? screenSize[i] : scratch;
+        if (!ScreenSize(vs, a.z, out))
+        {
+            out.z = -1.0;
+            unsupported = true;
+        }
+    }
+    // Once per call: a hemispherical render would otherwise report every micro-triangle.
+    if (unsupported)
+        vxError("vxView::WSize2SSize: hemispherical size projection is not supported!");
+}
+
+void vxView::WSize2SSize_test(vxVector const* position_, vxVector const* size, vxVector* viewSize,
+                              vxVector* screenSize, int count) const
+{
+    if (!position_ || !size)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        vxVector const half = size[i] * 0.5;
+        vxVector const ends[2] = {position_[i] - half, position_[i] + half};
+        vxVector views[2];
+        vxVector screens[2] = {vxVector(0.0, 0.0, 0.0), vxVector(0.0, 0.0, 0.0)};
+        WPos2SPos(ends, views, screens, 2);
+        if (viewSize)
+            viewSize[i] = vxVector(std::fabs(views[1].x - views[0].x), std::fabs(views[1].y - views[0].y),
+                                   std::fabs(views[1].z - views[0].z));
+        if (screenSize)
+        {
+            screenSize[i] =
+                vxVector(std::fabs(screens[1].x - screens[0].x), std::fabs(screens[1].y - screens[0].y),
+                         std::fabs(screens[1].z - screens[0].z));
+            if (screens[0].z < 0.0)
+                screenSize[i].z = -1.0;
+        }
+    }
+}
+
+int vxView::VisibilityIn(vxVector const& p, vxVector const& s, double x0, double y0, double x1,
+                         double y1) const
+{
+    if (p.z <= -s.z || p.x < x0 - s.x || p.y < y0 - s.y || p.x >= s.x + x1 || p.y >= s.y + y1)
+        return 0;
+    return 1;
+}
+
+int vxView::Visibility(vxVector const& screenPos, vxVector const& screenHalfSize) const
+{
+    return VisibilityIn(screenPos, screenHalfSize, cropX0, cropY0, cropX1, cropY1);
+}
+
+int vxView::VisibilityTotal(vxVector const& screenPos, vxVector const& screenHalfSize) const
+{
+    return VisibilityIn(screenPos, screenHalfSize, 0, 0, width, height);
+}
+
+int vxView::BfcVisibility(int cull, double a, double b)
+{
+    if (cull == 0)
+        return 1;
+    return (a <= b || std::isnan(a) || std::isnan(b)) ? 1 : 0;
+}
+
+int vxView::BoxVisibility(vxBoundingBox const& box) const
+{
+    if (hasRestrictionBox)
+    {
+        vxBoundingBox region = restrictionBox;
+        if (viewT0 && viewT0->hasRestrictionBox)
+            region = viewT0->restrictionBox;
+        if (viewT1 && viewT1->hasRestrictionBox)
+            region.Union(viewT1->restrictionBox);
+        if (!Overlaps(region, box))
+            return 0;
+    }
+
+    vxVector corners[8];
+    for (int k = 0; k < 8; ++k)
+        corners[k] = vxVector((k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
+                              (k & 4) ? box.max.z : box.min.z);
+    vxVector views[8];
+    vxVector screens[8];
+    std::fill(std::begin(screens), std::end(screens), vxVector(0.0, 0.0, 0.0));
+
+    double const inf = std::numeric_limits<double>::infinity();
+    double minX = inf, minY = inf, maxX = -inf, maxY = -inf, maxDepth = -inf;
+    // Corners that do not project keep what the buffer held, so the second view starts from the first.
+    auto extend = [&](vxView const& view)
+    {
+        view.WPos2SPos(corners, views, screens, 8);
+        for (vxVector const& s : screens)
+        {
+            minX = std::min(minX, s.x);
+            maxX = std::max(maxX, s.x);
+            minY = std::min(minY, s.y);
+            maxY = std::max(maxY, s.y);
+            maxDepth = std::max(maxDepth, s.z);
+        }
+    };
+    extend(viewT0 ? *viewT0 : *this);
+    if (viewT1)
+        extend(*viewT1);
+    else if (viewT0)
+        extend(*this);
+
+    if (maxDepth <= 1e-12 || cropX0 > maxX || cropY0 > maxY || minX >= cropX1 || minY >= cropY1)
+        return 0;
+    return 1;
+}
+
+bool vxView::IsDegenerate() const
+{
+    return hasRestrictionBox && !BoxVisibility(restrictionBox);
+}
+
+double vxView::EdgeJitter(vxVector const& a, vxVector const& b, float const* jitterTable)
+{
+    if (!jitterTable)
+        return 0.0;
+    uint32_t const index = (CornerHash(a) + CornerHash(b)) % kJitterTableSize;
+    return double(jitterTable[index]) - 0.5;
+}
+
+double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
+                             double margin, int, double, double detail, double blend, double, int* edge,
+                             unsigned char noCull, float const* jitterTable) const
+{
+    // A dropped piece still leaves the caller a defined edge.
+    auto dropped = [edge]
+    {
+        if (edge)
+        {
+            edge[0] = -1;
+            edge[1] = 0;
+        }
+        return 0.0;
+    };
+
+    double distSq[3];
+    for (int k = 0; k < 3; ++k)
+        distSq[k] = tri.viewPosition[k].LengthSq();
+    double const c = projectionMode == vxProjectionHemispherical ? 1e-4 : 0.1;
+    double const e = std::sqrt(c * std::min({distSq[0], distSq[1], distSq[2]}));
+    double const invE = vxGuardedReciprocal(e);
+    double const focal = FocalScale();
+
+    double A[3];
+    double J[3];
+    double L = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        int const n = (i + 1) % 3;
+        double m = (tri.geomPosition[n] - tri.geomPosition[i]).Length();
+        if (m <= double(1e-6f))
+            return dropped();
+        if (tri.edgeLength[i] >= 0.0)
+            m = std::min(m, tri.edgeLength[i]);
+        tri.edgeLength[i] = m;
+        J[i] = EdgeJitter(tri.geomPosition[i], tri.geomPosition[n], jitterTable);
+        if (projectionMode == vxProjectionOrthographic)
+            A[i] = std::log2(m * 20.0 * focal * detail) + J[i];
+        else
+        {
+            double s = std::sqrt(std::min(distSq[i], distSq[n]));
+            if (s <= 1e-12)
+                s = 1e-12;
+            A[i] = std::log2(m / s * 20.0 * focal * detail) + J[i];
+        }
+        L = std::max(L, invE * m);
+    }
+
+    if (L <= 1.0 && !noCull)
+    {
+        if (screenMin.z <= 0.0)
+            return dropped();
+        if (cropX1 <= cropX0 || cropY1 <= cropY0)
+            return dropped();
+        double N = 0.0;
+        for (int i = 0; i < 3; ++i)
+            N = std::max(N, (tri.viewPosition[(i + 1) % 3] - tri.viewPosition[i]).Length());
+        // Hemispherical views have no size projection; they cull without the margin rather than
+        // report an error for every piece.
+        vxVector ss(0.0, 0.0, 0.0);
+        if (projectionMode != vxProjectionHemispherical)
+        {
+            vxVector const size(N, N, N);
+            WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
+        }
+        double const S = std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
+        if (cropX0 > screenMax.x + S || cropY0 > screenMax.y + S || screenMin.x - S >= cropX1 ||
+            screenMin.y - S >= cropY1)
+            return dropped();
+        if (hasRestrictionBox)
+        {
+            double const grow = margin * N;
+            vxBoundingBox region(restrictionBox.min - vxVector(grow, grow, grow),
+                                 restrictionBox.max + vxVector(grow, grow, grow));
+            vxBoundingBox corners(tri.finalPosition[0]);
+            corners.Union(tri.finalPosition[1]).Union(tri.finalPosition[2]);
+            if (!Overlaps(region, corners))
+                return dropped();
+        }
+    }
+
+    double U[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        if (L > 1.0)
+            U[i] = 1.0;
+        else if (noCull)
+            U[i] = 0.0;
+        else
+        {
+            int const n = (i + 1) % 3;
+            double const B =
+                std::log2((tri.screenPosition[n] - tri.screenPosition[i]).Length() * detail) + J[i];
+            double const M = std::min(A[i], B);
+            if (blend > 0.0)
+                U[i] = (M - 0.5) / blend + 0.5;
+            else
+                U[i] = M >= 0.5 ? M + 1.0 : M - 1.0;
+        }
+    }
+
+    int chosen = -1;
+    double longest = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(U[i] > 0.0))
+            continue;
+        double const lengthSq = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
+        if (chosen < 0 || lengthSq > longest)
+        {
+            chosen = i;
+            longest = lengthSq;
+        }
+    }
+    if (edge)
+    {
+        edge[0] = chosen;
+        edge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
+    }
+    return chosen < 0 ? 1.0 : 1.0 + U[chosen];
+}
+
+std::string vxView::ToString() const
+{
+    std::string s = "view at " + position.ToString() + " hpb " + vxValueText::Tuple(heading, pitch, bank) +
+                    " size " + vxValueText::Tuple(width, height) + " zoom " +
+                    vxValueText::Tuple(zoomX, zoomY) + " mode ";
+    vxValueText::Append(s, int(projectionMode));
+    s += " crop " + vxValueText::Tuple(cropX0, cropY0, cropX1, cropY1);
+    if (hasRestrictionBox)
+        s += " box " + restrictionBox.ToString();
+    if (viewT0)
+        s += " t0 {" + viewT0->ToString() + "}";
+    if (viewT1)
+        s += " t1 {" + viewT1->ToString() + "}";
+    return s;
+}

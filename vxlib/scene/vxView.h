@@ -1,0 +1,129 @@
+#pragma once
+
+#include "vxlib/core/vxBoundingBox.h"
+#include "vxlib/core/vxVector.h"
+#include "vxlib/scene/vxProjectionMode.h"
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+class vxRenderTri;
+
+// The camera of a render: where it is, where it looks, the image it makes and how it projects, with
+// optional copies of itself for the opening and closing of the shutter. A value type; copies are deep.
+// Render threads share views read-only.
+//
+// Screen space: x and y in pixels, z a depth that is positive only for points that project.
+class vxView
+{
+public:
+    // Entries of the renderer's random table that edge jitter reads.
+    static constexpr uint32_t kJitterTableSize = 16384;
+
+    vxView();
+    vxView(vxView const& other);
+    vxView(vxView&& other) noexcept;
+    vxView& operator=(vxView const& other);
+    vxView& operator=(vxView&& other) noexcept;
+    ~vxView();
+
+    // Angles in radians. Resets the crop window to the whole image and drops the restriction box
+    // flag and the shutter views. Always 1.
+    int Init(vxVector position, double heading, double pitch, double bank, int width, int height,
+             double zoomX, double zoomY, vxProjectionMode mode);
+    // The other view's camera with another image size.
+    int Init(vxView const& other, double width, double height);
+
+    vxVector Pos() const { return position; }
+    vxVector Dir() const { return direction; }
+    int ImageWidth() const { return width; }
+    int ImageHeight() const { return height; }
+    double ImageZoomX() const { return zoomX; }
+    double ImageZoomY() const { return zoomY; }
+
+    // Clipped to the image.
+    void SetCrop(int x, int y, int w, int h);
+    void SetCropUnBounded(int x, int y, int w, int h);
+
+    bool HasBoundingBox() const { return hasRestrictionBox; }
+    vxBoundingBox BoundingBox() const { return restrictionBox; }
+    // These two reach the shutter views as well.
+    void SetBoundingBox(vxBoundingBox const& box);
+    void RemoveBoundingBox();
+
+    void SetT0(vxView const& view);
+    void SetT1(vxView const& view);
+    // The shutter views; none when absent.
+    vxView const* T0() const { return viewT0.get(); }
+    vxView const* T1() const { return viewT1.get(); }
+
+    vxVector ViewSpaceFromWorldSpace(vxVector const& p) const;
+    vxVector WorldSpaceFromViewSpace(vxVector const& v) const;
+
+    // With world null the view-space points are read from view. A coordinate that does not project
+    // keeps what screen held, and its depth becomes -1.
+    void WPos2SPos(vxVector const* world, vxVector* view, vxVector* screen, int count) const;
+    // Through the shutter view when there is one, else through this view.
+    void WPos2SPos_T0(vxVector const* world, vxVector* view, vxVector* screen, int count) const;
+    void WPos2SPos_T1(vxVector const* world, vxVector* view, vxVector* screen, int count) const;
+
+    // Screen extent of a world-space size at a position; depth -1 where it does not project.
+    void WSize2SSize(vxVector const* position, vxVector const* size, vxVector* viewSize, vxVector* screenSize,
+                     int count) const;
+    // The same measured between the two projected ends of the size, centred on the position.
+    void WSize2SSize_test(vxVector const* position, vxVector const* size, vxVector* viewSize,
+                          vxVector* screenSize, int count) const;
+
+    // A screen point grown by a half size against the crop window, or against the whole image.
+    int Visibility(vxVector const& screenPos, vxVector const& screenHalfSize) const;
+    int VisibilityTotal(vxVector const& screenPos, vxVector const& screenHalfSize) const;
+    int BoxVisibility(vxBoundingBox const& box) const;
+    bool IsDegenerate() const;
+    static int BfcVisibility(int cull, double a, double b);
+
+    // Whether and where a micro-triangle splits: below 1 it is dropped, 1 drawn as it is, above 1 split
+    // along edge (edge[0], edge[1]) with the excess as the split's need. Measures the triangle's
+    // edgeLength entries on the way. jitterTable holds kJitterTableSize values in [0, 1]; none means
+    // no jitter.
+    double TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
+                         double margin, int, double, double detail, double blend, double, int* edge,
+                         unsigned char noCull, float const* jitterTable) const;
+    // The jitter of the edge between two geometry corners: the same whichever way round they are given.
+    static double EdgeJitter(vxVector const& a, vxVector const& b, float const* jitterTable);
+
+    std::string ToString() const;
+
+    vxVector position{0.0, 0.0, 0.0};
+    // Unit; maps to (0, 0, 1) in view space.
+    vxVector direction{0.0, 0.0, 1.0};
+    double heading = 0.0, sinNegHeading = 0.0, cosHeading = 1.0;
+    double pitch = 0.0, sinNegPitch = 0.0, cosPitch = 1.0;
+    double bank = 0.0, sinNegBank = 0.0, cosBank = 1.0;
+    // Both in units of the image width.
+    double zoomX = 0.0, zoomY = 0.0;
+    int32_t width = 0, height = 0;
+    double halfWidth = 0.0, halfHeight = 0.0;
+    double pixelZoomX = 0.0, pixelZoomY = 0.0;
+    // Half-open: [cropX0, cropX1) x [cropY0, cropY1).
+    int32_t cropX0 = 0, cropY0 = 0, cropX1 = 0, cropY1 = 0;
+    vxProjectionMode projectionMode = vxProjectionPerspective;
+    // Limits what the view can see, in world space, while hasRestrictionBox is set.
+    vxBoundingBox restrictionBox;
+    bool hasRestrictionBox = false;
+    std::unique_ptr<vxView> viewT0;
+    std::unique_ptr<vxView> viewT1;
+
+private:
+    void ProjectOne(vxVector const& v, vxVector& screen) const;
+    // Screen size of viewSize at view-space depth z; false in hemispherical mode, which has none.
+    bool ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const;
+    double FocalScale() const;
+    int VisibilityIn(vxVector const& p, vxVector const& s, double x0, double y0, double x1, double y1) const;
+};
+
+inline void PrintTo(vxView const& view, std::ostream* os)
+{
+    *os << view.ToString();
+}

@@ -1,0 +1,105 @@
+#include "vxlib/scene/vxMaterial.h"
+
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxShader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Answers each call with its own number and notes which call came with which current material.
+class vxCallProbeShader : public vxShader
+{
+public:
+    long Displace(vxRenderState& state) override { return Note("displace", state, 11); }
+    long Shade(vxRenderState& state) override { return Note("shade", state, 12); }
+    long Spawn(vxRenderState& state) override { return Note("spawn", state, 13); }
+    bool HasDisplacement() override { return true; }
+    bool HasShade() override { return true; }
+
+    long Note(char const* call, vxRenderState& state, long result)
+    {
+        calls.push_back(call);
+        materials.push_back(state.material);
+        return result;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<vxMaterial*> materials;
+};
+} // namespace
+
+TEST(vxMaterialTest, DefaultsAndTheThreeShaderForm)
+{
+    vxMaterial const plain;
+    EXPECT_EQ(plain.SurfaceShadeShader(), nullptr);
+    EXPECT_EQ(plain.DisplacementTolerance(), 1.0f);
+    EXPECT_EQ(plain.IsDoubleSided(), 0);
+    EXPECT_EQ(plain.UseVertexNormals(), 1);
+    EXPECT_EQ(plain.Id(), 1);
+    EXPECT_EQ(plain.Name(), "");
+
+    vxCallProbeShader geometry, surface, atmos;
+    vxMaterial const m(&geometry, &surface, &atmos, 0.5f);
+    EXPECT_EQ(m.GeometryDisplaceShader(), &geometry);
+    EXPECT_EQ(m.SurfaceDisplaceShader(), &surface);
+    EXPECT_EQ(m.SurfaceShadeShader(), &surface);
+    EXPECT_EQ(m.AtmosShader(), &atmos);
+    EXPECT_EQ(m.DisplacementTolerance(), 0.5f);
+}
+
+TEST(vxMaterialTest, EachRoleReachesItsShaderWithTheMaterialCurrent)
+{
+    vxCallProbeShader geometry, displace, shade, atmos;
+    vxMaterial const m(&geometry, &displace, &shade, &atmos, 2.0f, 1, 7, "rock");
+    EXPECT_EQ(m.Name(), "rock");
+    EXPECT_EQ(m.Id(), 7);
+    vxRenderState state(nullptr);
+
+    EXPECT_EQ(m.GeometryDisplace(state), 11);
+    EXPECT_EQ(m.SurfaceDisplace(state), 11);
+    EXPECT_EQ(m.SurfaceSpawn(state), 13);
+    EXPECT_EQ(m.SurfaceShade(state), 12);
+    EXPECT_EQ(m.AtmosShade(state), 12);
+
+    vxMaterial* const self = const_cast<vxMaterial*>(&m);
+    EXPECT_EQ(geometry.calls, (std::vector<std::string>{"displace"}));
+    EXPECT_EQ(displace.calls, (std::vector<std::string>{"displace", "spawn"}));
+    EXPECT_EQ(shade.calls, (std::vector<std::string>{"shade"}));
+    EXPECT_EQ(atmos.calls, (std::vector<std::string>{"shade"}));
+    for (vxCallProbeShader const* s : {&geometry, &displace, &shade, &atmos})
+        for (vxMaterial* seen : s->materials)
+            EXPECT_EQ(seen, self);
+}
+
+TEST(vxMaterialTest, EmptyRoleAnswersZeroAndLeavesTheStateAlone)
+{
+    vxCallProbeShader geometry;
+    vxMaterial const m(&geometry, nullptr, nullptr, 1.0f);
+    vxMaterial other;
+    vxRenderState state(nullptr);
+    state.material = &other;
+    EXPECT_EQ(m.SurfaceShade(state), 0);
+    EXPECT_EQ(m.SurfaceDisplace(state), 0);
+    EXPECT_EQ(m.SurfaceSpawn(state), 0);
+    EXPECT_EQ(m.AtmosShade(state), 0);
+    EXPECT_EQ(state.material, &other);
+}
+
+TEST(vxMaterialTest, CopiesKeepEveryField)
+{
+    vxCallProbeShader s;
+    vxMaterial m(&s, &s, &s, &s, 3.0f, 1, 9, "copied");
+    m.SetUseVertexNormals(0);
+    vxMaterial copy;
+    copy = m;
+    m.SetName("changed");
+    EXPECT_EQ(copy.Name(), "copied");
+    EXPECT_EQ(copy.Id(), 9);
+    EXPECT_EQ(copy.UseVertexNormals(), 0);
+    EXPECT_EQ(copy.IsDoubleSided(), 1);
+    EXPECT_EQ(copy.AtmosShader(), &s);
+}

@@ -1,0 +1,678 @@
+#include "vxlib/scene/vxView.h"
+
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/tests/vxVectorNear.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double kPi = std::numbers::pi;
+double const kNaN = std::numeric_limits<double>::quiet_NaN();
+vxVector const kUnset(-5.0, -5.0, -5.0);
+
+// 640 x 480 with a 90 degree horizontal field of view, at the origin looking along +z.
+vxView MakeView(vxProjectionMode mode = vxProjectionPerspective, vxVector const& at = vxVector(0.0, 0.0, 0.0))
+{
+    vxView view;
+    view.Init(at, 0.0, 0.0, 0.0, 640, 480, 0.5, 0.5, mode);
+    return view;
+}
+
+vxVector Project(vxView const& view, vxVector const& world)
+{
+    vxVector v;
+    vxVector s = kUnset;
+    view.WPos2SPos(&world, &v, &s, 1);
+    return s;
+}
+
+// Collects what reaches the error hook while it lives.
+class ErrorCapture
+{
+public:
+    ErrorCapture()
+    {
+        texts().clear();
+        vxDoDlgBoxes = 1;
+        vxCallBackError = [](char const* text, vxErrorWarningData*) { texts().push_back(text); };
+        testing::internal::CaptureStdout();
+    }
+    ~ErrorCapture()
+    {
+        testing::internal::GetCapturedStdout();
+        vxCallBackError = nullptr;
+    }
+    static std::vector<std::string>& texts()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+};
+
+// A micro-triangle set up by hand from its corners, projected through a view. Built in raw storage:
+// a piece is a plain record, and this one owns no children to release.
+class HandTri
+{
+public:
+    HandTri(HandTri const&) = delete;
+    HandTri(vxView const& view, vxVector const& a, vxVector const& b, vxVector const& c)
+    {
+        tri = new (storage) vxRenderTri;
+        vxVector const corners[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k)
+        {
+            tri->geomPosition[k] = tri->position[k] = tri->finalPosition[k] = corners[k];
+            tri->edgeLength[k] = -1.0;
+            tri->screenPosition[k] = vxVector(0.0, 0.0, 0.0);
+        }
+        view.WPos2SPos(tri->finalPosition, tri->viewPosition, tri->screenPosition, 3);
+        Bounds();
+    }
+    void Bounds()
+    {
+        min = max = tri->screenPosition[0];
+        for (int k = 1; k < 3; ++k)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                min(axis) = std::min(min(axis), tri->screenPosition[k](axis));
+                max(axis) = std::max(max(axis), tri->screenPosition[k](axis));
+            }
+    }
+    double Visibility(vxView const& view, double detail, double blend, float const* table,
+                      int* edge = nullptr, unsigned char noCull = 0, double margin = 0.5)
+    {
+        return view.TriVisibility(*tri, min, max, margin, 1, 0.5, detail, blend, 1.0, edge, noCull, table);
+    }
+
+    alignas(vxRenderTri) unsigned char storage[sizeof(vxRenderTri)];
+    vxRenderTri* tri;
+    vxVector min, max;
+};
+
+std::vector<float> FlatTable()
+{
+    return std::vector<float>(vxView::kJitterTableSize, 0.5f);
+}
+
+std::vector<float> RampTable()
+{
+    std::vector<float> table(vxView::kJitterTableSize);
+    for (uint32_t i = 0; i < table.size(); ++i)
+        table[i] = float(i) / float(table.size() - 1);
+    return table;
+}
+
+TEST(vxViewTest, InitLooksAlongTheDirectionAndRoundTrips)
+{
+    struct Case
+    {
+        double heading, pitch, bank;
+        vxVector world, view;
+    };
+    // A camera at the origin turned to look along +x sees -z on its right.
+    Case const cases[] = {
+        {0.0, 0.0, 0.0, {1.0, 2.0, 5.0}, {1.0, 2.0, 5.0}},
+        {kPi / 2, 0.0, 0.0, {5.0, 0.0, -1.0}, {1.0, 0.0, 5.0}},
+        {0.0, kPi / 2, 0.0, {0.0, 5.0, 0.0}, {0.0, 0.0, 5.0}},
+        {0.0, 0.0, kPi / 2, {0.0, 1.0, 5.0}, {-1.0, 0.0, 5.0}},
+    };
+    for (Case const& c : cases)
+    {
+        vxView view;
+        EXPECT_EQ(view.Init(vxVector(0.0, 0.0, 0.0), c.heading, c.pitch, c.bank, 640, 480, 0.5, 0.5,
+                            vxProjectionPerspective),
+                  1);
+        EXPECT_VEC_NEAR(view.ViewSpaceFromWorldSpace(c.world), c.view, 1e-12);
+        EXPECT_VEC_NEAR(view.ViewSpaceFromWorldSpace(view.Dir()), vxVector(0.0, 0.0, 1.0), 1e-12);
+    }
+
+    vxView view;
+    view.Init(vxVector(3.0, -2.0, 7.0), 0.7, -0.4, 1.9, 640, 480, 0.5, 0.5, vxProjectionPerspective);
+    EXPECT_NEAR(view.Dir().Length(), 1.0, 1e-15);
+    EXPECT_VEC_NEAR(view.ViewSpaceFromWorldSpace(view.Pos() + view.Dir() * 4.0), vxVector(0.0, 0.0, 4.0),
+                    1e-12);
+    for (vxVector const& p : {vxVector(1.0, 2.0, 3.0), vxVector(-40.0, 0.5, 1e3), vxVector(0.0, 0.0, 0.0)})
+        EXPECT_VEC_NEAR(view.WorldSpaceFromViewSpace(view.ViewSpaceFromWorldSpace(p)), p, 1e-9);
+}
+
+TEST(vxViewTest, InitSetsSizesAndResets)
+{
+    vxView view = MakeView();
+    EXPECT_EQ(view.halfWidth, 320.0);
+    EXPECT_EQ(view.halfHeight, 240.0);
+    // Both pixel zooms scale by the width.
+    EXPECT_EQ(view.pixelZoomX, 320.0);
+    EXPECT_EQ(view.pixelZoomY, 320.0);
+
+    view.SetCrop(10, 10, 20, 20);
+    view.SetBoundingBox(vxBoundingBox(vxVector(0.0, 0.0, 0.0), vxVector(1.0, 1.0, 1.0)));
+    view.SetT0(MakeView());
+    view.SetT1(MakeView());
+    view.Init(vxVector(0.0, 0.0, 0.0), 0.0, 0.0, 0.0, 100, -7, 1.0, 1.0, vxProjectionOrthographic);
+    EXPECT_EQ(view.cropX0, 0);
+    EXPECT_EQ(view.cropY0, 0);
+    EXPECT_EQ(view.cropX1, 100);
+    EXPECT_EQ(view.cropY1, 0);
+    EXPECT_FALSE(view.HasBoundingBox());
+    EXPECT_EQ(view.T0(), nullptr);
+    EXPECT_EQ(view.T1(), nullptr);
+
+    vxView sized;
+    sized.Init(view, 320.9, 1e300);
+    EXPECT_EQ(sized.ImageWidth(), 320);
+    EXPECT_EQ(sized.ImageHeight(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(sized.projectionMode, vxProjectionOrthographic);
+    sized.Init(sized, kNaN, 2.0);
+    EXPECT_EQ(sized.ImageWidth(), 0);
+    EXPECT_EQ(sized.ImageZoomX(), 1.0);
+}
+
+TEST(vxViewTest, CropWindow)
+{
+    struct Case
+    {
+        bool bounded;
+        int x, y, w, h;
+        int32_t x0, y0, x1, y1;
+    };
+    Case const cases[] = {
+        {true, -10, 5, 2000, 10, 0, 5, 640, 15},
+        {true, 700, 500, 10, 10, 640, 480, 640, 480},
+        {true, -50, -50, 20, 20, 0, 0, 0, 0},
+        {true, std::numeric_limits<int>::max() - 1, 0, 100, 10, 640, 0, 640, 10},
+        {false, -10, 5, 2000, 10, -10, 5, 1990, 15},
+        {false, std::numeric_limits<int>::max() - 1, 0, 100, 10, std::numeric_limits<int>::max() - 1, 0,
+         std::numeric_limits<int32_t>::max(), 10},
+    };
+    for (Case const& c : cases)
+    {
+        vxView view = MakeView();
+        if (c.bounded)
+            view.SetCrop(c.x, c.y, c.w, c.h);
+        else
+            view.SetCropUnBounded(c.x, c.y, c.w, c.h);
+        EXPECT_EQ(view.cropX0, c.x0) << c.x << "," << c.y << "," << c.w << "," << c.h;
+        EXPECT_EQ(view.cropY0, c.y0);
+        EXPECT_EQ(view.cropX1, c.x1);
+        EXPECT_EQ(view.cropY1, c.y1);
+    }
+}
+
+TEST(vxViewTest, CopiesAreDeepAndBoxesReachShutterViews)
+{
+    vxView t0 = MakeView(vxProjectionPerspective, vxVector(-1.0, 0.0, 0.0));
+    t0.SetT1(MakeView(vxProjectionPerspective, vxVector(-2.0, 0.0, 0.0)));
+    vxView view = MakeView();
+    view.SetT0(t0);
+    view.SetT1(MakeView(vxProjectionPerspective, vxVector(1.0, 0.0, 0.0)));
+
+    vxView copy(view);
+    ASSERT_NE(copy.T0(), nullptr);
+    ASSERT_NE(copy.T0()->T1(), nullptr);
+    EXPECT_NE(copy.T0(), view.T0());
+    EXPECT_NE(copy.T0()->T1(), view.T0()->T1());
+    EXPECT_EQ(copy.T0()->T1()->Pos(), vxVector(-2.0, 0.0, 0.0));
+
+    vxBoundingBox const box(vxVector(-1.0, -1.0, -1.0), vxVector(1.0, 1.0, 1.0));
+    view.SetBoundingBox(box);
+    EXPECT_TRUE(view.HasBoundingBox());
+    EXPECT_TRUE(view.T0()->HasBoundingBox());
+    EXPECT_TRUE(view.T0()->T1()->HasBoundingBox());
+    EXPECT_TRUE(view.T1()->HasBoundingBox());
+    EXPECT_EQ(view.T1()->BoundingBox(), box);
+    EXPECT_FALSE(copy.HasBoundingBox());
+    EXPECT_FALSE(copy.T0()->T1()->HasBoundingBox());
+
+    copy = view;
+    EXPECT_TRUE(copy.T0()->T1()->HasBoundingBox());
+    vxView const& alias = copy;
+    copy = alias;
+    ASSERT_NE(copy.T1(), nullptr);
+    view.RemoveBoundingBox();
+    EXPECT_FALSE(view.HasBoundingBox());
+    EXPECT_FALSE(view.T0()->HasBoundingBox());
+    EXPECT_FALSE(view.T0()->T1()->HasBoundingBox());
+    EXPECT_FALSE(view.T1()->HasBoundingBox());
+    EXPECT_TRUE(copy.T1()->HasBoundingBox());
+
+    view.SetT0(MakeView(vxProjectionPerspective, vxVector(5.0, 0.0, 0.0)));
+    EXPECT_EQ(view.T0()->Pos(), vxVector(5.0, 0.0, 0.0));
+    EXPECT_EQ(view.T0()->T1(), nullptr);
+}
+
+TEST(vxViewTest, ProjectsByMode)
+{
+    double const depthScale = std::log(10.0 / 320.0 + 1.0);
+    struct Case
+    {
+        vxProjectionMode mode;
+        vxVector world, screen;
+    };
+    Case const cases[] = {
+        // The edge of the field of view lands on the edge of the image.
+        {vxProjectionPerspective, {1.0, 0.0, 1.0}, {640.0, 240.0, std::log(1000.0) / depthScale}},
+        {vxProjectionPerspective, {-2.0, 1.0, 4.0}, {160.0, 320.0, std::log(4000.0) / depthScale}},
+        {vxProjectionPerspective, {0.0, 0.0, 0.0}, {-5.0, -5.0, -1.0}},
+        {vxProjectionPerspective, {0.0, 0.0, -3.0}, {-5.0, -5.0, -1.0}},
+        // Too far out sideways: x is not set, y is.
+        {vxProjectionPerspective, {200.0, 0.0, 1.0}, {-5.0, 240.0, -1.0}},
+        {vxProjectionPerspective, {0.0, 100.0, 1.0}, {320.0, -5.0, -1.0}},
+        // Close in front: it projects, but below the depth that counts.
+        {vxProjectionPerspective, {0.0, 0.0, 0.0005}, {320.0, 240.0, std::log(0.5) / depthScale}},
+        {vxProjectionOrthographic, {1.0, 0.5, 2.0}, {640.0, 400.0, 64.0}},
+        {vxProjectionOrthographic, {1.0, 0.5, 0.0}, {-5.0, -5.0, -1.0}},
+        {vxProjectionOrthographic, {1.0, 0.5, -10.0}, {-5.0, -5.0, -1.0}},
+        // The horizon of a hemisphere spans height / width of the image.
+        {vxProjectionHemispherical, {1.0, 0.0, 0.0}, {560.0, 240.0, 1.0}},
+        {vxProjectionHemispherical, {-1.0, 0.0, 0.0}, {80.0, 240.0, 1.0}},
+        {vxProjectionHemispherical, {0.0, 0.0, 1.0}, {320.0, 240.0, 1.0}},
+        {vxProjectionHemispherical, {0.0, 2.0, 0.0}, {320.0, 480.0, 1.0}},
+        {vxProjectionHemispherical, {0.0, 1.0, 1.0}, {320.0, 360.0, 1.0}},
+        {vxProjectionHemispherical, {0.0, 0.0, 0.0}, {320.0, 240.0, 1.0}},
+    };
+    for (Case const& c : cases)
+    {
+        vxView const view = MakeView(c.mode);
+        EXPECT_VEC_NEAR(Project(view, c.world), c.screen, 1e-9)
+            << "mode " << c.mode << " " << c.world.ToString();
+    }
+}
+
+TEST(vxViewTest, HemisphereHorizonFollowsTheCamera)
+{
+    vxView view;
+    view.Init(vxVector(10.0, 0.0, 0.0), kPi / 2, 0.0, 0.0, 640, 480, 0.5, 0.5, vxProjectionHemispherical);
+    EXPECT_VEC_NEAR(Project(view, vxVector(10.0, 0.0, -3.0)), vxVector(560.0, 240.0, 1.0), 1e-9);
+    EXPECT_VEC_NEAR(Project(view, vxVector(10.0, 0.0, 3.0)), vxVector(80.0, 240.0, 1.0), 1e-9);
+    EXPECT_VEC_NEAR(Project(view, vxVector(20.0, 0.0, 0.0)), vxVector(320.0, 240.0, 1.0), 1e-9);
+}
+
+TEST(vxViewTest, ProjectsGivenViewPointsWithoutWorldPoints)
+{
+    vxView const view = MakeView(vxProjectionPerspective, vxVector(100.0, 0.0, 0.0));
+    vxVector v(1.0, 0.0, 1.0);
+    vxVector s = kUnset;
+    view.WPos2SPos(nullptr, &v, &s, 1);
+    EXPECT_EQ(v, vxVector(1.0, 0.0, 1.0));
+    EXPECT_DOUBLE_EQ(s.x, 640.0);
+}
+
+TEST(vxViewTest, ShutterViewsProject)
+{
+    vxView view = MakeView();
+    vxVector const world(0.0, 0.0, 10.0);
+    vxVector v, s0 = kUnset, s1 = kUnset;
+    view.WPos2SPos_T0(&world, &v, &s0, 1);
+    view.WPos2SPos_T1(&world, &v, &s1, 1);
+    EXPECT_EQ(s0, Project(view, world));
+    EXPECT_EQ(s1, Project(view, world));
+
+    view.SetT0(MakeView(vxProjectionPerspective, vxVector(-1.0, 0.0, 0.0)));
+    view.SetT1(MakeView(vxProjectionPerspective, vxVector(1.0, 0.0, 0.0)));
+    view.WPos2SPos_T0(&world, &v, &s0, 1);
+    EXPECT_VEC_NEAR(v, vxVector(1.0, 0.0, 10.0), 1e-12);
+    view.WPos2SPos_T1(&world, &v, &s1, 1);
+    EXPECT_VEC_NEAR(v, vxVector(-1.0, 0.0, 10.0), 1e-12);
+    EXPECT_DOUBLE_EQ(s0.x, 352.0);
+    EXPECT_DOUBLE_EQ(s1.x, 288.0);
+}
+
+TEST(vxViewTest, SizeProjection)
+{
+    struct Case
+    {
+        vxProjectionMode mode;
+        vxVector at, size, viewSize, screenSize;
+    };
+    Case const cases[] = {
+        {vxProjectionPerspective, {0.0, 0.0, 10.0}, {1.0, -2.0, 3.0}, {1.0, 2.0, 3.0}, {32.0, 64.0, 9.6}},
+        {vxProjectionPerspective, {0.0, 0.0, -10.0}, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, {-5.0, -5.0, -1.0}},
+        {vxProjectionOrthographic, {0.0, 0.0, 10.0}, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, {320.0, 640.0, 96.0}},
+        {vxProjectionOrthographic, {0.0, 0.0, 0.0}, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, {-5.0, -5.0, -1.0}},
+    };
+    for (Case const& c : cases)
+    {
+        vxView const view = MakeView(c.mode);
+        vxVector vs, ss = kUnset;
+        view.WSize2SSize(&c.at, &c.size, &vs, &ss, 1);
+        EXPECT_VEC_NEAR(vs, c.viewSize, 1e-12);
+        EXPECT_VEC_NEAR(ss, c.screenSize, 1e-12) << "mode " << c.mode << " at " << c.at.ToString();
+    }
+
+    // The size is measured in view space: turned side-on, a depth becomes a width.
+    vxView turned;
+    turned.Init(vxVector(0.0, 0.0, 0.0), kPi / 2, 0.0, 0.0, 640, 480, 0.5, 0.5, vxProjectionPerspective);
+    vxVector const at(10.0, 0.0, 0.0), size(0.0, 0.0, 2.0);
+    vxVector vs, ss;
+    turned.WSize2SSize(&at, &size, &vs, &ss, 1);
+    EXPECT_VEC_NEAR(vs, vxVector(2.0, 0.0, 0.0), 1e-12);
+    EXPECT_VEC_NEAR(ss, vxVector(64.0, 0.0, 0.0), 1e-12);
+}
+
+TEST(vxViewTest, HemisphericalSizeProjectionReportsOnce)
+{
+    vxView const view = MakeView(vxProjectionHemispherical);
+    vxVector const at[2] = {{0.0, 0.0, 10.0}, {1.0, 0.0, 10.0}};
+    vxVector const size[2] = {{1.0, 2.0, 3.0}, {1.0, 1.0, 1.0}};
+    vxVector vs[2], ss[2] = {kUnset, kUnset};
+    ErrorCapture capture;
+    view.WSize2SSize(at, size, vs, ss, 2);
+    ASSERT_EQ(ErrorCapture::texts().size(), 1u);
+    EXPECT_EQ(ErrorCapture::texts()[0],
+              "vxView::WSize2SSize: hemispherical size projection is not supported!");
+    EXPECT_EQ(ss[0].z, -1.0);
+    EXPECT_EQ(ss[1].z, -1.0);
+    EXPECT_VEC_NEAR(vs[1], vxVector(1.0, 1.0, 1.0), 1e-12);
+}
+
+TEST(vxViewTest, SizeProjectionBetweenEnds)
+{
+    vxView const view = MakeView();
+    vxVector const at[2] = {{0.0, 0.0, 10.0}, {0.0, 0.0, 0.0}};
+    vxVector const size[2] = {{2.0, 0.0, 0.0}, {0.0, 0.0, 2.0}};
+    vxVector vs[2], ss[2];
+    view.WSize2SSize_test(at, size, vs, ss, 2);
+    EXPECT_VEC_NEAR(vs[0], vxVector(2.0, 0.0, 0.0), 1e-12);
+    EXPECT_VEC_NEAR(ss[0], vxVector(64.0, 0.0, 0.0), 1e-9);
+    // The near end lies behind the camera.
+    EXPECT_VEC_NEAR(vs[1], vxVector(0.0, 0.0, 2.0), 1e-12);
+    EXPECT_EQ(ss[1].z, -1.0);
+}
+
+TEST(vxViewTest, PointVisibility)
+{
+    vxView view = MakeView();
+    view.SetCrop(100, 100, 100, 100);
+    struct Case
+    {
+        vxVector p, s;
+        int inCrop, inImage;
+    };
+    Case const cases[] = {
+        {{150.0, 150.0, 1.0}, {0.0, 0.0, 0.0}, 1, 1},  {{99.0, 150.0, 1.0}, {0.0, 0.0, 0.0}, 0, 1},
+        {{99.0, 150.0, 1.0}, {1.0, 0.0, 0.0}, 1, 1},   {{200.0, 150.0, 1.0}, {0.0, 0.0, 0.0}, 0, 1},
+        {{200.0, 150.0, 1.0}, {0.5, 0.0, 0.0}, 1, 1},  {{150.0, 200.0, 1.0}, {0.0, 0.0, 0.0}, 0, 1},
+        {{150.0, 99.5, 1.0}, {0.0, 0.0, 0.0}, 0, 1},   {{150.0, 150.0, 0.0}, {0.0, 0.0, 0.0}, 0, 0},
+        {{150.0, 150.0, -1.0}, {0.0, 0.0, 2.0}, 1, 1}, {{640.0, 150.0, 1.0}, {0.0, 0.0, 0.0}, 0, 0},
+        {{-1.0, 150.0, 1.0}, {2.0, 0.0, 0.0}, 0, 1},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(view.Visibility(c.p, c.s), c.inCrop) << c.p.ToString() << " " << c.s.ToString();
+        EXPECT_EQ(view.VisibilityTotal(c.p, c.s), c.inImage) << c.p.ToString() << " " << c.s.ToString();
+    }
+}
+
+TEST(vxViewTest, BackFaceVisibility)
+{
+    EXPECT_EQ(vxView::BfcVisibility(0, 2.0, 1.0), 1);
+    EXPECT_EQ(vxView::BfcVisibility(1, 1.0, 2.0), 1);
+    EXPECT_EQ(vxView::BfcVisibility(1, 1.0, 1.0), 1);
+    EXPECT_EQ(vxView::BfcVisibility(1, 2.0, 1.0), 0);
+    EXPECT_EQ(vxView::BfcVisibility(1, kNaN, 1.0), 1);
+    EXPECT_EQ(vxView::BfcVisibility(1, 1.0, kNaN), 1);
+}
+
+vxBoundingBox Box(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    return vxBoundingBox(vxVector(x0, y0, z0), vxVector(x1, y1, z1));
+}
+
+TEST(vxViewTest, BoxVisibility)
+{
+    vxView view = MakeView();
+    EXPECT_EQ(view.BoxVisibility(Box(-1, -1, 9, 1, 1, 11)), 1);
+    EXPECT_EQ(view.BoxVisibility(Box(-1, -1, -11, 1, 1, -9)), 0);
+    EXPECT_EQ(view.BoxVisibility(Box(100, -1, 9, 102, 1, 11)), 0);
+    EXPECT_EQ(view.BoxVisibility(Box(-1, 100, 9, 1, 102, 11)), 0);
+    // Straddling the camera plane: the corners in front decide.
+    EXPECT_EQ(view.BoxVisibility(Box(-1, -1, -5, 1, 1, 5)), 1);
+    view.SetCrop(0, 0, 300, 480);
+    EXPECT_EQ(view.BoxVisibility(Box(1, -1, 9, 2, 1, 11)), 0);
+    EXPECT_EQ(view.BoxVisibility(Box(-2, -1, 9, -1, 1, 11)), 1);
+}
+
+TEST(vxViewTest, BoxVisibilityOverTheShutter)
+{
+    vxBoundingBox const aside = Box(100, -1, 9, 102, 1, 11);
+    vxView view = MakeView();
+    view.SetT0(MakeView());
+    EXPECT_EQ(view.BoxVisibility(aside), 0);
+    view.SetT1(MakeView(vxProjectionPerspective, vxVector(100.0, 0.0, 0.0)));
+    EXPECT_EQ(view.BoxVisibility(aside), 1);
+
+    // Opening view only: the view itself closes the shutter.
+    vxView moved = MakeView(vxProjectionPerspective, vxVector(100.0, 0.0, 0.0));
+    moved.SetT0(MakeView());
+    EXPECT_EQ(moved.BoxVisibility(aside), 1);
+    EXPECT_EQ(moved.BoxVisibility(Box(-1, -1, 9, 1, 1, 11)), 1);
+    moved.SetT0(MakeView(vxProjectionPerspective, vxVector(100.0, 0.0, 0.0)));
+    EXPECT_EQ(moved.BoxVisibility(Box(-1, -1, 9, 1, 1, 11)), 0);
+}
+
+TEST(vxViewTest, RestrictionBox)
+{
+    vxView view = MakeView();
+    EXPECT_FALSE(view.IsDegenerate());
+    view.SetBoundingBox(Box(-5, -5, 0, 5, 5, 20));
+    EXPECT_FALSE(view.IsDegenerate());
+    EXPECT_EQ(view.BoxVisibility(Box(-1, -1, 9, 1, 1, 11)), 1);
+    EXPECT_EQ(view.BoxVisibility(Box(-1, -1, 30, 1, 1, 32)), 0);
+    // A flat box inside the region has no overlap volume but is still seen.
+    EXPECT_EQ(view.BoxVisibility(Box(-1, 0, 9, 1, 0, 11)), 1);
+
+    // The shutter views' boxes replace and grow the region.
+    vxView t0 = MakeView();
+    t0.SetBoundingBox(Box(-5, -5, 40, 5, 5, 50));
+    view.SetT0(t0);
+    EXPECT_EQ(view.BoxVisibility(Box(-1, -1, 9, 1, 1, 11)), 0);
+    EXPECT_EQ(view.BoxVisibility(Box(-1, -1, 41, 1, 1, 42)), 1);
+    vxView t1 = MakeView();
+    t1.SetBoundingBox(Box(-5, -5, 5, 5, 5, 6));
+    view.SetT1(t1);
+    EXPECT_EQ(view.BoxVisibility(Box(-1, -1, 20, 1, 1, 21)), 1);
+
+    vxView behind = MakeView();
+    behind.SetBoundingBox(Box(-5, -5, -20, 5, 5, -10));
+    EXPECT_TRUE(behind.IsDegenerate());
+}
+
+// A triangle ten units in front of the camera: about 32 pixels on a side.
+class vxTriVisibilityTest : public ::testing::Test
+{
+protected:
+    vxView view = MakeView();
+    std::vector<float> flat = FlatTable();
+    vxVector a{0.0, 0.0, 10.0}, b{1.0, 0.0, 10.0}, c{0.0, 1.0, 10.0};
+};
+
+TEST_F(vxTriVisibilityTest, SplitsTheLongestEdgeThatNeedsIt)
+{
+    HandTri t(view, a, b, c);
+    int edge[2] = {9, 9};
+    // The screen measure rules: the hypotenuse covers 32 sqrt(2) pixels.
+    EXPECT_NEAR(t.Visibility(view, 1.0, 1.0, flat.data(), edge), 6.5, 1e-12);
+    EXPECT_EQ(edge[0], 1);
+    EXPECT_EQ(edge[1], 2);
+    EXPECT_DOUBLE_EQ(t.tri->edgeLength[0], 1.0);
+    EXPECT_DOUBLE_EQ(t.tri->edgeLength[1], std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(t.tri->edgeLength[2], 1.0);
+
+    // Blending halves the need around one half.
+    EXPECT_NEAR(t.Visibility(view, 1.0, 2.0, flat.data(), edge), 1.0 + 5.0 / 2.0 + 0.5, 1e-12);
+
+    // Small enough on screen: drawn as it is.
+    EXPECT_EQ(t.Visibility(view, 1.0 / 64.0, 1.0, flat.data(), edge), 1.0);
+    EXPECT_EQ(edge[0], -1);
+    EXPECT_EQ(edge[1], 0);
+}
+
+TEST_F(vxTriVisibilityTest, CachedEdgeLengthsOnlyShrink)
+{
+    HandTri t(view, a, b, c);
+    t.tri->edgeLength[0] = 0.25;
+    t.tri->edgeLength[1] = 10.0;
+    t.Visibility(view, 1.0, 1.0, flat.data());
+    EXPECT_EQ(t.tri->edgeLength[0], 0.25);
+    EXPECT_DOUBLE_EQ(t.tri->edgeLength[1], std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(t.tri->edgeLength[2], 1.0);
+}
+
+TEST_F(vxTriVisibilityTest, DegenerateEdgeDropsThePiece)
+{
+    vxVector const nearby = a + vxVector(5e-7, 0.0, 0.0);
+    HandTri far(view, a, nearby, c);
+    EXPECT_EQ(far.Visibility(view, 1.0, 1.0, flat.data()), 0.0);
+    HandTri last(view, b, c, c + vxVector(0.0, 0.0, 1e-7));
+    EXPECT_EQ(last.Visibility(view, 1.0, 1.0, flat.data()), 0.0);
+    // Even right in front of the camera, where nothing else culls.
+    HandTri close(view, vxVector(0.0, 0.0, 0.1), vxVector(3.0, 0.0, 0.1), vxVector(3.0, 0.0, 0.1));
+    EXPECT_EQ(close.Visibility(view, 1.0, 1.0, flat.data(), nullptr, 1), 0.0);
+}
+
+TEST_F(vxTriVisibilityTest, ShorterEdgeSplitsWhenTheLongestNeedsNothing)
+{
+    HandTri t(view, a, b, c);
+    // The hypotenuse collapses on screen; the two legs tie and the lower index wins.
+    t.tri->screenPosition[2] = t.tri->screenPosition[1];
+    int edge[2];
+    EXPECT_NEAR(t.Visibility(view, 1.0, 1.0, flat.data(), edge), 6.0, 1e-12);
+    EXPECT_EQ(edge[0], 0);
+    EXPECT_EQ(edge[1], 1);
+}
+
+TEST_F(vxTriVisibilityTest, HardThresholdWithoutBlending)
+{
+    HandTri t(view, a, b, c);
+    for (double detail : {1.0 / 128, 1.0 / 64, 1.0 / 45, 1.0 / 40, 1.0 / 32, 1.0 / 20, 1.0, 8.0})
+    {
+        double const v = t.Visibility(view, detail, 0.0, flat.data());
+        EXPECT_TRUE(v == 0.0 || v == 1.0 || v >= 2.5) << "detail " << detail << " gave " << v;
+    }
+    // log2(32 sqrt(2) / 40) is below one half: no edge.
+    EXPECT_EQ(t.Visibility(view, 1.0 / 40, 0.0, flat.data()), 1.0);
+    EXPECT_NEAR(t.Visibility(view, 1.0 / 16, 0.0, flat.data()), 3.5, 1e-12);
+}
+
+TEST_F(vxTriVisibilityTest, LargePiecesCloseToTheCameraAlwaysSplit)
+{
+    HandTri t(view, vxVector(0.0, 0.0, 1.0), vxVector(3.0, 0.0, 1.0), vxVector(0.0, 3.0, 1.0));
+    t.min.z = -1.0;
+    int edge[2];
+    EXPECT_EQ(t.Visibility(view, 1e-6, 1.0, flat.data(), edge), 2.0);
+    EXPECT_EQ(edge[0], 1);
+    view.SetCrop(0, 0, 0, 0);
+    EXPECT_EQ(t.Visibility(view, 1.0, 1.0, flat.data(), edge, 1), 2.0);
+}
+
+TEST_F(vxTriVisibilityTest, HemisphericalPiecesCountAsLargeFartherOut)
+{
+    vxView const hemi = MakeView(vxProjectionHemispherical);
+    for (vxView const* v : {static_cast<vxView const*>(&view), &hemi})
+    {
+        HandTri t(*v, a, b, c);
+        t.min.z = 0.0;
+        EXPECT_EQ(t.Visibility(*v, 1.0, 1.0, flat.data()), v == &hemi ? 2.0 : 0.0);
+    }
+}
+
+TEST_F(vxTriVisibilityTest, NoCullDrawsWithoutSplitting)
+{
+    HandTri t(view, a, b, c);
+    t.min.z = -1.0;
+    view.SetCrop(0, 0, 0, 0);
+    int edge[2];
+    EXPECT_EQ(t.Visibility(view, 1.0, 1.0, flat.data(), edge, 1), 1.0);
+    EXPECT_EQ(edge[0], -1);
+}
+
+TEST_F(vxTriVisibilityTest, Culling)
+{
+    HandTri t(view, a, b, c);
+    vxVector const min = t.min;
+    t.min.z = 0.0;
+    EXPECT_EQ(t.Visibility(view, 1.0, 1.0, flat.data()), 0.0);
+    t.min = min;
+
+    view.SetCrop(0, 0, 0, 480);
+    EXPECT_EQ(t.Visibility(view, 1.0, 1.0, flat.data()), 0.0);
+
+    // The piece starts at x = 320; the margin reaches back about 22 pixels.
+    view.SetCrop(0, 0, 300, 480);
+    EXPECT_EQ(t.Visibility(view, 1.0, 1.0, flat.data(), nullptr, 0, 0.0), 0.0);
+    EXPECT_GT(t.Visibility(view, 1.0, 1.0, flat.data(), nullptr, 0, 0.5), 1.0);
+    view.SetCrop(0, 0, 640, 200);
+    EXPECT_EQ(t.Visibility(view, 1.0, 1.0, flat.data(), nullptr, 0, 0.5), 0.0);
+
+    view.SetCrop(0, 0, 640, 480);
+    view.SetBoundingBox(Box(-5, -5, 20, 5, 5, 30));
+    EXPECT_EQ(t.Visibility(view, 1.0, 1.0, flat.data()), 0.0);
+    // Grown by the margin it reaches the piece, which is flat in z.
+    view.SetBoundingBox(Box(-5, -5, 10.5, 5, 5, 30));
+    EXPECT_GT(t.Visibility(view, 1.0, 1.0, flat.data()), 1.0);
+    EXPECT_EQ(t.Visibility(view, 1.0, 1.0, flat.data(), nullptr, 0, 0.1), 0.0);
+}
+
+TEST_F(vxTriVisibilityTest, HemisphericalCullsWithoutReporting)
+{
+    // Far enough away for the culling to run.
+    vxView const hemi = MakeView(vxProjectionHemispherical);
+    HandTri t(hemi, vxVector(0.0, 0.0, 100.0), vxVector(0.5, 0.0, 100.0), vxVector(0.0, 0.5, 100.0));
+    ErrorCapture capture;
+    EXPECT_GE(t.Visibility(hemi, 1.0, 1.0, flat.data()), 1.0);
+    EXPECT_TRUE(ErrorCapture::texts().empty());
+}
+
+TEST(vxViewEdgeJitterTest, SameWhicheverWayRound)
+{
+    std::vector<float> const ramp = RampTable();
+    vxVector const points[] = {{0.0, 0.0, 0.0}, {1.0, 2.0, 3.0}, {-1e4, 0.5, 77.25}, {3.3, -8.1, 1e-9}};
+    std::vector<double> seen;
+    for (vxVector const& p : points)
+        for (vxVector const& q : points)
+        {
+            double const pq = vxView::EdgeJitter(p, q, ramp.data());
+            double const qp = vxView::EdgeJitter(q, p, ramp.data());
+            EXPECT_EQ(std::bit_cast<uint64_t>(pq), std::bit_cast<uint64_t>(qp));
+            EXPECT_GE(pq, -0.5);
+            EXPECT_LE(pq, 0.5);
+            seen.push_back(pq);
+        }
+    // Different edges read different entries.
+    std::sort(seen.begin(), seen.end());
+    EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 6);
+    EXPECT_EQ(vxView::EdgeJitter(points[1], points[2], nullptr), 0.0);
+}
+
+TEST(vxViewEdgeJitterTest, SharedEdgeSplitsAlikeFromBothTriangles)
+{
+    vxView const view = MakeView();
+    std::vector<float> const ramp = RampTable();
+    std::vector<float> const flat = FlatTable();
+    vxVector const p(-1.0, 0.0, 10.0), q(1.0, 0.0, 10.0);
+    HandTri upper(view, p, q, vxVector(0.0, 0.5, 10.0));
+    HandTri lower(view, q, p, vxVector(0.0, -0.5, 10.1));
+    int upperEdge[2], lowerEdge[2];
+    double const u = upper.Visibility(view, 1.0, 1.0, ramp.data(), upperEdge);
+    double const l = lower.Visibility(view, 1.0, 1.0, ramp.data(), lowerEdge);
+    ASSERT_EQ(upperEdge[0], 0);
+    ASSERT_EQ(lowerEdge[0], 0);
+    EXPECT_EQ(std::bit_cast<uint64_t>(u), std::bit_cast<uint64_t>(l));
+    // And the jitter is really there.
+    double const plain = upper.Visibility(view, 1.0, 1.0, flat.data());
+    EXPECT_NEAR(u - plain, vxView::EdgeJitter(p, q, ramp.data()), 1e-12);
+    EXPECT_NE(vxView::EdgeJitter(p, q, ramp.data()), 0.0);
+}
+} // namespace
