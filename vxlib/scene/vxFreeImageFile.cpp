@@ -1,6 +1,7 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxString.h"
 #include "vxlib/scene/vxBmpHeader.h"
+#include "vxlib/scene/vxIconHeader.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxImageFileIO.h"
 #include "vxlib/scene/vxPnmHeader.h"
@@ -133,6 +134,12 @@ bool CheckBeforeDecoding(FREE_IMAGE_FORMAT format, char const* path)
     if (format == FIF_TARGA && fileBytes < targa.MinimumFileBytes())
     {
         vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
+        return false;
+    }
+    vxIconHeader icon;
+    if (format == FIF_ICO && !icon.Read(path))
+    {
+        LoadFailed(path);
         return false;
     }
     vxBmpHeader bmp;

@@ -169,6 +169,45 @@ TEST_F(vxFreeImageFileTest, TargaAndBmpFilesOfEveryLength)
     }
 }
 
+TEST_F(vxFreeImageFileTest, IconImagesMustFitTheirEntry)
+{
+    // A 2 x 2 icon of 24 bits: directory, one entry, the bitmap header, two colour rows and two mask rows.
+    auto icon = [](uint32_t claimedSize)
+    {
+        Bytes b = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 24, 0};
+        for (uint32_t v : {claimedSize, 22u})
+            for (int i = 0; i < 4; ++i)
+                b.push_back(uint8_t(v >> (8 * i)));
+        Bytes const info = {40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0};
+        b.insert(b.end(), info.begin(), info.end());
+        b.resize(22 + 40, 0);
+        Bytes const rows = {30, 20, 10, 3, 2, 1, 0, 0, 6, 5, 4, 9, 8, 7, 0, 0};
+        b.insert(b.end(), rows.begin(), rows.end());
+        b.resize(b.size() + 8, 0);
+        return b;
+    };
+    std::string const good = dir.Path("good.ico");
+    WriteBytes(good, icon(64));
+    vxImage image;
+    ASSERT_EQ(image.ReadFile(good.c_str()), 1) << messages.Last();
+    EXPECT_EQ(image.Width(), 2);
+    EXPECT_EQ(image.Height(), 2);
+    // The library may add an alpha channel from the mask; the colours are what matter.
+    auto rgb = [&image](int x, int y)
+    {
+        std::vector<int> p = Bytes4(image, x, y);
+        p.resize(3);
+        return p;
+    };
+    EXPECT_EQ(rgb(0, 0), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(rgb(1, 1), (std::vector<int>{7, 8, 9}));
+
+    std::string const cut = dir.Path("cut.ico");
+    WriteBytes(cut, icon(60));
+    EXPECT_EQ(image.ReadFile(cut.c_str()), 0);
+    EXPECT_EQ(messages.Last(), "ReadImage: Unable to load image: \n\n" + cut);
+}
+
 TEST_F(vxFreeImageFileTest, CompletePnmIsRead)
 {
     std::string const path = dir.Path("two.pgm");
@@ -283,7 +322,7 @@ TEST_F(vxFreeImageFileTest, RefusesOtherTypesAndBrokenFiles)
           Case{shortTga, "ReadImage: File is too short for the image it describes.\n\n" + shortTga},
           Case{cutTga, "ReadImage: File is too short for the image it describes.\n\n" + cutTga},
           Case{bmpPath, "ReadImage: File is too short for the image it describes.\n\n" + bmpPath},
-          Case{icon, "ReadImage: Image is too large or has no pixels.\n\n" + icon},
+          Case{icon, "ReadImage: Unable to load image: \n\n" + icon},
           Case{fakeDds, "ReadImage: Unable to load image: \n\n" + fakeDds}})
     {
         vxImage image;
