@@ -423,41 +423,47 @@ struct vxDepthCast
     int threadSlot;
 };
 
-// Nearest hit of the world-space segment among the scene's own items and, recursively, its groups'.
-bool NearestHit(vxScene* scene, vxTransform<double> const& worldFromScene, vxRay& worldRay,
-                vxDepthCast const& cast, int depth, vxVector& worldHit)
+// Shortens worldRay to the nearest hit among the items of one scene, searched in that scene's space.
+bool NearestHitIn(vxScene* scene, vxRay& worldRay, vxDepthCast const& cast, vxVector& worldHit)
 {
-    if (!scene || depth > 16)
+    if (!scene || !scene->CastsShadows())
         return false;
+    vxTransform<double> const& toWorld = scene->GetTransform();
+    vxTransform<double> const toScene = toWorld.Inverse();
     bool found = false;
-    vxTransform<double> const sceneFromWorld = worldFromScene.Inverse();
-    auto tryAccelerator =
-        [&](vxBIH const* accelerator, vxAcceleratorClient const* client, vxRenderState* state)
+    auto tryAccelerator = [&](vxBIH const* accelerator, vxAcceleratorClient const* client)
     {
         if (!accelerator || !client)
             return;
-        vxRay ray = sceneFromWorld.Ray(worldRay);
+        vxRay ray = toScene.Ray(worldRay);
         ray.id = vxRayId[cast.threadSlot]++;
         vxIntersection hit;
         hit.kind = 0;
         hit.anyHit = 0;
-        if (accelerator->IntersectRay(client, ray, hit, state))
+        if (accelerator->IntersectRay(client, ray, hit, cast.state))
         {
-            worldHit = worldFromScene.Point(hit.point);
+            worldHit = toWorld.Point(hit.point);
             worldRay.EndAt(worldHit);
             found = true;
         }
     };
-    tryAccelerator(scene->GetPTriAccelerator(), scene->GetPTriAcceleratorClient(), cast.state);
+    tryAccelerator(scene->GetPTriAccelerator(), scene->GetPTriAcceleratorClient());
     // Particles are inflated through a render state; without one only triangles cast shadows.
     if (cast.state)
-        tryAccelerator(scene->GetPParticleAccelerator(), scene->GetPParticleAcceleratorClient(), cast.state);
+        tryAccelerator(scene->GetPParticleAccelerator(), scene->GetPParticleAcceleratorClient());
+    return found;
+}
+
+// The render's scene and its groups, each group with its own transform to world space, as the ray
+// tracer sees them.
+bool NearestHit(vxScene* scene, vxRay& worldRay, vxDepthCast const& cast, vxVector& worldHit)
+{
+    bool found = NearestHitIn(scene, worldRay, cast, worldHit);
     for (int i = 1; i <= scene->NumGroups(); ++i)
     {
         vxGeomGroup* group = scene->GetPGroup(i);
         vxScene* inner = group ? group->Scene() : nullptr;
-        if (inner && inner != scene &&
-            NearestHit(inner, worldFromScene * inner->GetTransform(), worldRay, cast, depth + 1, worldHit))
+        if (inner && inner != scene && NearestHitIn(inner, worldRay, cast, worldHit))
             found = true;
     }
     return found;
@@ -493,7 +499,6 @@ void vxCastShadowDepths(vxView const& view, vxScene* scene, vxRenderState* state
         return;
     vxDepthCast const cast{state, std::clamp(threadSlot, 0, vxRayIdentities::kSlotCount - 1)};
     double const reach = Reach(*scene, view.Pos());
-    vxTransform<double> const worldFromScene = scene->GetTransform();
     for (int ty = 0; ty < tile.Height(); ++ty)
         for (int tx = 0; tx < tile.Width(); ++tx)
         {
@@ -506,7 +511,7 @@ void vxCastShadowDepths(vxView const& view, vxScene* scene, vxRenderState* state
                                     : view.WorldSpaceFromViewSpace(vxVector(sx, sy, 2.0 * reach));
             vxRay ray(from, to, 0);
             vxVector hit(0.0, 0.0, 0.0);
-            if (!NearestHit(scene, worldFromScene, ray, cast, 0, hit))
+            if (!NearestHit(scene, ray, cast, hit))
                 continue;
             double const z = view.ViewSpaceFromWorldSpace(hit).z;
             if (z > 1e-12 && std::isfinite(z))

@@ -355,3 +355,44 @@ TEST(vxShadowMapTest, TheSingleImageMapInterpolatesAndReadsUnfilledAsOpen)
     EXPECT_EQ(map.Intensity(vxVector(0.0, 9.0, 0.0), 1.0).r, 1.0f);
     EXPECT_EQ(map.Init(DownwardView(64), 0.0, 8.0), 0);
 }
+
+TEST(vxShadowMapTest, GroupsCastShadowsThroughTheirOwnTransformsWhenTheyCastAtAll)
+{
+    auto square = [](vxScene& scene, double y, double half)
+    {
+        vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, -half),
+                          vxVector(half, y, half));
+        vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, half),
+                          vxVector(-half, y, half));
+    };
+    vxScene moved;
+    square(moved, 5.0, 1.0);
+    moved.SetTransform(vxTranslate(vxVector(3.0, 0.0, 3.0)));
+    vxScene hidden;
+    square(hidden, 5.0, 1.0);
+    hidden.SetTransform(vxTranslate(vxVector(-2.0, 0.0, 1.5)));
+    hidden.SetCastsShadows(false);
+    vxScene top;
+    square(top, 0.0, 20.0);
+    ASSERT_EQ(top.AddScene(&moved), 1);
+    ASSERT_EQ(top.AddScene(&hidden), 1);
+    top.PrepForRender();
+
+    ::testing::internal::CaptureStdout();
+    vxView const view = DownwardView(256);
+    vxLightShadowMaps light;
+    ASSERT_TRUE(light.Setup(&view, &top, 0));
+    struct Case
+    {
+        vxVector position;
+        float expected;
+    };
+    Case const cases[] = {{{6.0, 0.0, 6.0}, 0.0f}, {{0.0, 0.0, 0.0}, 1.0f}, {{-4.0, 0.0, 3.0}, 1.0f}};
+    for (Case const& c : cases)
+    {
+        vxFCol t(-1.0f);
+        EXPECT_EQ(light.Transmission(c.position, vxVector(0.0, 0.0, 0.0), t), 1);
+        EXPECT_FLOAT_EQ(t.g, c.expected) << c.position.ToString();
+    }
+    ::testing::internal::GetCapturedStdout();
+}
