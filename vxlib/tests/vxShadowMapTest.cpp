@@ -58,14 +58,21 @@ vxVector BucketCentre(vxVirtualShadowMap const& map, int column, int row)
     return vxVector((column + 0.5) * map.BucketWidth(), (row + 0.5) * map.BucketHeight(), 1.0);
 }
 
+// A horizontal square at height y.
+void AddSquare(vxScene& scene, double y, double half)
+{
+    vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, -half), vxVector(half, y, half));
+    vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, half), vxVector(-half, y, half));
+}
+
 // A ground square of side 40 at y = 0 and a square occluder of side 2 at y = 5 over the origin.
 class vxShadowMapSceneTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        AddSquare(0.0, 20.0);
-        AddSquare(5.0, 1.0);
+        AddSquare(scene, 0.0, 20.0);
+        AddSquare(scene, 5.0, 1.0);
         scene.PrepForRender();
         messages.clear();
         vxCallBackInfoMsg = RecordMessage;
@@ -75,13 +82,6 @@ protected:
     {
         ::testing::internal::GetCapturedStdout();
         vxCallBackInfoMsg = nullptr;
-    }
-    void AddSquare(double y, double half)
-    {
-        vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, -half),
-                          vxVector(half, y, half));
-        vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, half),
-                          vxVector(-half, y, half));
     }
 
     vxScene scene;
@@ -358,22 +358,15 @@ TEST(vxShadowMapTest, TheSingleImageMapInterpolatesAndReadsUnfilledAsOpen)
 
 TEST(vxShadowMapTest, GroupsCastShadowsThroughTheirOwnTransformsWhenTheyCastAtAll)
 {
-    auto square = [](vxScene& scene, double y, double half)
-    {
-        vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, -half),
-                          vxVector(half, y, half));
-        vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, half),
-                          vxVector(-half, y, half));
-    };
     vxScene moved;
-    square(moved, 5.0, 1.0);
+    AddSquare(moved, 5.0, 1.0);
     moved.SetTransform(vxTranslate(vxVector(3.0, 0.0, 3.0)));
     vxScene hidden;
-    square(hidden, 5.0, 1.0);
+    AddSquare(hidden, 5.0, 1.0);
     hidden.SetTransform(vxTranslate(vxVector(-2.0, 0.0, 1.5)));
     hidden.SetCastsShadows(false);
     vxScene top;
-    square(top, 0.0, 20.0);
+    AddSquare(top, 0.0, 20.0);
     ASSERT_EQ(top.AddScene(&moved), 1);
     ASSERT_EQ(top.AddScene(&hidden), 1);
     top.PrepForRender();
