@@ -285,8 +285,9 @@ int vxMultiShadowMap::Init(vxView const& view, double width, double height, int 
         return 0;
     for (int i = 0; i < kLevels; ++i)
     {
-        widths[i] = w >> i;
-        heights[i] = h >> i;
+        // A light view under 32 pixels would otherwise have empty coarse levels and so no maps at all.
+        widths[i] = std::max(1, w >> i);
+        heights[i] = std::max(1, h >> i);
         if (!maps[i].Init(view, widths[i], heights[i], std::max(1, columns >> i), std::max(1, rows >> i),
                           maker))
         {

@@ -118,6 +118,11 @@ TEST(vxShadowMapTest, LevelsHalveTheSizeAndTheBucketGrid)
     EXPECT_EQ(maps.Level(-1), nullptr);
     EXPECT_EQ(maps.InitBucket(6, 0, 0), 0);
     EXPECT_EQ(maps.InitBucket(0, 256, 0), 0);
+    // A small view keeps every level, the coarsest at least one pixel.
+    ASSERT_EQ(maps.Init(DownwardView(20), 20, 10, 256, 256, nullptr), 1);
+    EXPECT_EQ(maps.LevelWidth(5), 1);
+    EXPECT_EQ(maps.LevelHeight(4), 1);
+    EXPECT_EQ(maps.Level(5)->Columns(), 8);
 }
 
 TEST(vxShadowMapTest, MapsAreMadeOnlyForAViewWithASize)
