@@ -359,8 +359,8 @@ bool vxLightShadowMaps::Setup(vxRenderState* state, vxLight const* light)
 {
     if (setUp)
         return !noMap;
-    vxScene* const sceneOfRender = state && state->render ? state->render->scene : nullptr;
-    return Setup(light ? light->PView() : nullptr, sceneOfRender, state, state ? state->Thread() : 0);
+    vxScene* const traced = state ? vxTracedScene(*state) : nullptr;
+    return Setup(light ? light->PView() : nullptr, traced, state, state ? state->Thread() : 0);
 }
 
 bool vxLightShadowMaps::Setup(vxView const* view, vxScene* scene_, int threadSlot_)
