@@ -4,6 +4,7 @@
 #include "src/plugins/kxbase/ConstantNodes.h"
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
+#include "src/plugins/kxbase/NoiseNodes.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -39,6 +40,11 @@ KX_FACTORIES(GetNormalInTexture)
 KX_FACTORIES(GetPositionVector)
 KX_FACTORIES(GetPositionInGeometry)
 KX_FACTORIES(GetPositionInTexture)
+KX_FACTORIES(Perlin3Scalar)
+KX_FACTORIES(Voronoi3CellScalar)
+KX_FACTORIES(Voronoi3DiffScalar)
+KX_FACTORIES(Voronoi3AVector)
+KX_FACTORIES(Voronoi3BVector)
 
 namespace
 {
@@ -79,6 +85,11 @@ Row const kRows[] = {
     KX_ROW("function/get", "get_position", GetPositionVector),
     KX_ROW("function/get", "get_position_in_geometry", GetPositionInGeometry),
     KX_ROW("function/get", "get_position_in_texture", GetPositionInTexture),
+    KX_ROW("function/noise", "perlin_3D_scalar", Perlin3Scalar),
+    KX_ROW("function/noise", "voronoi_3D_cell_scalar", Voronoi3CellScalar),
+    KX_ROW("function/noise", "voronoi_3D_diff_scalar", Voronoi3DiffScalar),
+    KX_ROW("function/noise", "voronoi_3D_A_vector", Voronoi3AVector),
+    KX_ROW("function/noise", "voronoi_3D_B_vector", Voronoi3BVector),
 };
 
 #undef KX_ROW

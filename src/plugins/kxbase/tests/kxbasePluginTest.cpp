@@ -40,6 +40,11 @@ Row const kRows[] = {
     {"function/get/", "get_position"},
     {"function/get/", "get_position_in_geometry"},
     {"function/get/", "get_position_in_texture"},
+    {"function/noise/", "perlin_3D_scalar"},
+    {"function/noise/", "voronoi_3D_cell_scalar"},
+    {"function/noise/", "voronoi_3D_diff_scalar"},
+    {"function/noise/", "voronoi_3D_A_vector"},
+    {"function/noise/", "voronoi_3D_B_vector"},
 };
 
 // The module is loaded once for the whole program, as the application does at start-up.
