@@ -1,6 +1,7 @@
 // The plug-in's entry: the factories of its node classes and their registration, in the order that
 // gives the classes their ids. Class names and categories are what project files and menus use.
 
+#include "src/plugins/kxbase/ArithmeticNodes.h"
 #include "src/plugins/kxbase/ConstantNodes.h"
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
@@ -39,6 +40,29 @@ KX_FACTORIES(GetNormalInTexture)
 KX_FACTORIES(GetPositionVector)
 KX_FACTORIES(GetPositionInGeometry)
 KX_FACTORIES(GetPositionInTexture)
+KX_FACTORIES(AddColour)
+KX_FACTORIES(AddScalar)
+KX_FACTORIES(AddVector)
+KX_FACTORIES(SubtractColour)
+KX_FACTORIES(SubtractScalar)
+KX_FACTORIES(SubtractVector)
+KX_FACTORIES(DifferenceColour)
+KX_FACTORIES(DifferenceScalar)
+KX_FACTORIES(MultiplyColour)
+KX_FACTORIES(MultiplyFloat)
+KX_FACTORIES(MultiplyVector)
+KX_FACTORIES(DivideColour)
+KX_FACTORIES(DivideScalar)
+KX_FACTORIES(DivideVector)
+
+vxBase* ModuloScalar_Create()
+{
+    return new ModuloScalar;
+}
+void ModuloScalar_Destroy(vxBase* node)
+{
+    delete node;
+}
 
 namespace
 {
@@ -79,6 +103,21 @@ Row const kRows[] = {
     KX_ROW("function/get", "get_position", GetPositionVector),
     KX_ROW("function/get", "get_position_in_geometry", GetPositionInGeometry),
     KX_ROW("function/get", "get_position_in_texture", GetPositionInTexture),
+    KX_ROW("function/add", "add_colour", AddColour),
+    KX_ROW("function/add", "add_scalar", AddScalar),
+    KX_ROW("function/add", "add_vector", AddVector),
+    KX_ROW("function/subtract", "subtract_colour", SubtractColour),
+    KX_ROW("function/subtract", "subtract_scalar", SubtractScalar),
+    KX_ROW("function/subtract", "subtract_vector", SubtractVector),
+    KX_ROW("function/subtract", "difference_colour", DifferenceColour),
+    KX_ROW("function/subtract", "difference_scalar", DifferenceScalar),
+    KX_ROW("function/multiply", "multiply_colour", MultiplyColour),
+    KX_ROW("function/multiply", "multiply_scalar", MultiplyFloat),
+    KX_ROW("function/multiply", "multiply_vector", MultiplyVector),
+    KX_ROW("function/divide", "divide_colour", DivideColour),
+    KX_ROW("function/divide", "divide_scalar", DivideScalar),
+    KX_ROW("function/divide", "divide_vector", DivideVector),
+    {"function/divide", "modulo_scalar", ModuloScalar_Create, ModuloScalar_Destroy},
 };
 
 #undef KX_ROW

@@ -40,6 +40,21 @@ Row const kRows[] = {
     {"function/get/", "get_position"},
     {"function/get/", "get_position_in_geometry"},
     {"function/get/", "get_position_in_texture"},
+    {"function/add/", "add_colour"},
+    {"function/add/", "add_scalar"},
+    {"function/add/", "add_vector"},
+    {"function/subtract/", "subtract_colour"},
+    {"function/subtract/", "subtract_scalar"},
+    {"function/subtract/", "subtract_vector"},
+    {"function/subtract/", "difference_colour"},
+    {"function/subtract/", "difference_scalar"},
+    {"function/multiply/", "multiply_colour"},
+    {"function/multiply/", "multiply_scalar"},
+    {"function/multiply/", "multiply_vector"},
+    {"function/divide/", "divide_colour"},
+    {"function/divide/", "divide_scalar"},
+    {"function/divide/", "divide_vector"},
+    {"function/divide/", "modulo_scalar"},
 };
 
 // The module is loaded once for the whole program, as the application does at start-up.
