@@ -5,6 +5,7 @@
 #include "src/plugins/kxbase/ConstantNodes.h"
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
+#include "src/plugins/kxbase/MixNodes.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -48,6 +49,10 @@ KX_FACTORIES(SubtractScalar)
 KX_FACTORIES(SubtractVector)
 KX_FACTORIES(DifferenceColour)
 KX_FACTORIES(DifferenceScalar)
+KX_FACTORIES(MixColour)
+KX_FACTORIES(MixScalar)
+KX_FACTORIES(MixVector)
+KX_FACTORIES(ComponentMixVector)
 KX_FACTORIES(MultiplyColour)
 KX_FACTORIES(MultiplyFloat)
 KX_FACTORIES(MultiplyVector)
@@ -111,6 +116,10 @@ Row const kRows[] = {
     KX_ROW("function/subtract", "subtract_vector", SubtractVector),
     KX_ROW("function/subtract", "difference_colour", DifferenceColour),
     KX_ROW("function/subtract", "difference_scalar", DifferenceScalar),
+    KX_ROW("function/mix", "mix_colour", MixColour),
+    KX_ROW("function/mix", "mix_scalar", MixScalar),
+    KX_ROW("function/mix", "mix_vector", MixVector),
+    KX_ROW("function/mix", "component_mix_vector", ComponentMixVector),
     KX_ROW("function/multiply", "multiply_colour", MultiplyColour),
     KX_ROW("function/multiply", "multiply_scalar", MultiplyFloat),
     KX_ROW("function/multiply", "multiply_vector", MultiplyVector),
