@@ -103,29 +103,30 @@ public:
     vxShaderLink input2;
 };
 
-#define KX_TWO_OPERAND_NODE(Class, Base, Type, Getter)                                                       \
+// A node class that only implements the own getter of its base.
+#define KX_FUNCTION_NODE(Class, Base, Type, Getter)                                                          \
     class Class : public Base                                                                                \
     {                                                                                                        \
     public:                                                                                                  \
         Type Getter(vxRenderState& state) override;                                                          \
     };
 
-KX_TWO_OPERAND_NODE(AddScalar, kxTwoOperandScalar, float, FloatValue)
-KX_TWO_OPERAND_NODE(AddColour, kxTwoOperandColour, vxFCol, FColValue)
-KX_TWO_OPERAND_NODE(AddVector, kxTwoOperandVector, vxVector, VectorValue)
-KX_TWO_OPERAND_NODE(SubtractScalar, kxTwoOperandScalar, float, FloatValue)
-KX_TWO_OPERAND_NODE(SubtractColour, kxTwoOperandColour, vxFCol, FColValue)
-KX_TWO_OPERAND_NODE(SubtractVector, kxTwoOperandVector, vxVector, VectorValue)
-KX_TWO_OPERAND_NODE(DifferenceScalar, kxTwoOperandScalar, float, FloatValue)
-KX_TWO_OPERAND_NODE(DifferenceColour, kxTwoOperandColour, vxFCol, FColValue)
-KX_TWO_OPERAND_NODE(MultiplyFloat, kxTwoOperandScalar, float, FloatValue)
-KX_TWO_OPERAND_NODE(MultiplyColour, kxTwoOperandColour, vxFCol, FColValue)
-KX_TWO_OPERAND_NODE(MultiplyVector, kxTwoOperandVector, vxVector, VectorValue)
-KX_TWO_OPERAND_NODE(DivideScalar, kxTwoOperandScalar, float, FloatValue)
-KX_TWO_OPERAND_NODE(DivideColour, kxTwoOperandColour, vxFCol, FColValue)
-KX_TWO_OPERAND_NODE(DivideVector, kxTwoOperandVector, vxVector, VectorValue)
+KX_FUNCTION_NODE(AddScalar, kxTwoOperandScalar, float, FloatValue)
+KX_FUNCTION_NODE(AddColour, kxTwoOperandColour, vxFCol, FColValue)
+KX_FUNCTION_NODE(AddVector, kxTwoOperandVector, vxVector, VectorValue)
+KX_FUNCTION_NODE(SubtractScalar, kxTwoOperandScalar, float, FloatValue)
+KX_FUNCTION_NODE(SubtractColour, kxTwoOperandColour, vxFCol, FColValue)
+KX_FUNCTION_NODE(SubtractVector, kxTwoOperandVector, vxVector, VectorValue)
+KX_FUNCTION_NODE(DifferenceScalar, kxTwoOperandScalar, float, FloatValue)
+KX_FUNCTION_NODE(DifferenceColour, kxTwoOperandColour, vxFCol, FColValue)
+KX_FUNCTION_NODE(MultiplyFloat, kxTwoOperandScalar, float, FloatValue)
+KX_FUNCTION_NODE(MultiplyColour, kxTwoOperandColour, vxFCol, FColValue)
+KX_FUNCTION_NODE(MultiplyVector, kxTwoOperandVector, vxVector, VectorValue)
+KX_FUNCTION_NODE(DivideScalar, kxTwoOperandScalar, float, FloatValue)
+KX_FUNCTION_NODE(DivideColour, kxTwoOperandColour, vxFCol, FColValue)
+KX_FUNCTION_NODE(DivideVector, kxTwoOperandVector, vxVector, VectorValue)
 // The remainder for a divisor d lies in [0, |d|); a divisor of exactly 0 gives 0.
-KX_TWO_OPERAND_NODE(ModuloScalar, kxTwoOperandScalar, float, FloatValue)
+KX_FUNCTION_NODE(ModuloScalar, kxTwoOperandScalar, float, FloatValue)
 
 // The remainder of a by d as "modulo_scalar" computes it.
 float kxModulo(float a, float d);

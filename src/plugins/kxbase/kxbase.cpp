@@ -6,6 +6,7 @@
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
 #include "src/plugins/kxbase/MixNodes.h"
+#include "src/plugins/kxbase/UnaryNodes.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -53,6 +54,22 @@ KX_FACTORIES(MixColour)
 KX_FACTORIES(MixScalar)
 KX_FACTORIES(MixVector)
 KX_FACTORIES(ComponentMixVector)
+KX_FACTORIES(NegateColour)
+KX_FACTORIES(NegateScalar)
+KX_FACTORIES(NegateVector)
+KX_FACTORIES(ComplementColour)
+KX_FACTORIES(ComplementScalar)
+KX_FACTORIES(InverseScalar)
+KX_FACTORIES(InverseVector)
+KX_FACTORIES(AbsColour)
+KX_FACTORIES(AbsScalar)
+KX_FACTORIES(AbsVector)
+KX_FACTORIES(Clamp01Colour)
+KX_FACTORIES(Clamp0Colour)
+KX_FACTORIES(ClampColour)
+KX_FACTORIES(Clamp01Scalar)
+KX_FACTORIES(Clamp0Scalar)
+KX_FACTORIES(ClampScalar)
 KX_FACTORIES(MultiplyColour)
 KX_FACTORIES(MultiplyFloat)
 KX_FACTORIES(MultiplyVector)
@@ -120,6 +137,22 @@ Row const kRows[] = {
     KX_ROW("function/mix", "mix_scalar", MixScalar),
     KX_ROW("function/mix", "mix_vector", MixVector),
     KX_ROW("function/mix", "component_mix_vector", ComponentMixVector),
+    KX_ROW("function/inverse", "negate_colour", NegateColour),
+    KX_ROW("function/inverse", "negate_scalar", NegateScalar),
+    KX_ROW("function/inverse", "negate_vector", NegateVector),
+    KX_ROW("function/inverse", "complement_colour", ComplementColour),
+    KX_ROW("function/inverse", "complement_scalar", ComplementScalar),
+    KX_ROW("function/inverse", "inverse_scalar", InverseScalar),
+    KX_ROW("function/inverse", "inverse_vector", InverseVector),
+    KX_ROW("function/clamp", "abs_colour", AbsColour),
+    KX_ROW("function/clamp", "abs_scalar", AbsScalar),
+    KX_ROW("function/clamp", "abs_vector", AbsVector),
+    KX_ROW("function/clamp", "clamp_0_1_colour", Clamp01Colour),
+    KX_ROW("function/clamp", "clamp_0_colour", Clamp0Colour),
+    KX_ROW("function/clamp", "clamp_colour", ClampColour),
+    KX_ROW("function/clamp", "clamp_0_1_scalar", Clamp01Scalar),
+    KX_ROW("function/clamp", "clamp_0_scalar", Clamp0Scalar),
+    KX_ROW("function/clamp", "clamp_scalar", ClampScalar),
     KX_ROW("function/multiply", "multiply_colour", MultiplyColour),
     KX_ROW("function/multiply", "multiply_scalar", MultiplyFloat),
     KX_ROW("function/multiply", "multiply_vector", MultiplyVector),
