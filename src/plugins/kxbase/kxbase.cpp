@@ -7,6 +7,7 @@
 #include "src/plugins/kxbase/GetNodes.h"
 #include "src/plugins/kxbase/MixNodes.h"
 #include "src/plugins/kxbase/UnaryNodes.h"
+#include "src/plugins/kxbase/VectorNodes.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -61,6 +62,9 @@ KX_FACTORIES(ComplementColour)
 KX_FACTORIES(ComplementScalar)
 KX_FACTORIES(InverseScalar)
 KX_FACTORIES(InverseVector)
+KX_FACTORIES(RotateXVector)
+KX_FACTORIES(RotateYVector)
+KX_FACTORIES(RotateZVector)
 KX_FACTORIES(AbsColour)
 KX_FACTORIES(AbsScalar)
 KX_FACTORIES(AbsVector)
@@ -70,6 +74,8 @@ KX_FACTORIES(ClampColour)
 KX_FACTORIES(Clamp01Scalar)
 KX_FACTORIES(Clamp0Scalar)
 KX_FACTORIES(ClampScalar)
+KX_FACTORIES(CrossProduct)
+KX_FACTORIES(DotProduct)
 KX_FACTORIES(MultiplyColour)
 KX_FACTORIES(MultiplyFloat)
 KX_FACTORIES(MultiplyVector)
@@ -144,6 +150,9 @@ Row const kRows[] = {
     KX_ROW("function/inverse", "complement_scalar", ComplementScalar),
     KX_ROW("function/inverse", "inverse_scalar", InverseScalar),
     KX_ROW("function/inverse", "inverse_vector", InverseVector),
+    KX_ROW("function/rotate", "rotate_x_vector", RotateXVector),
+    KX_ROW("function/rotate", "rotate_y_vector", RotateYVector),
+    KX_ROW("function/rotate", "rotate_z_vector", RotateZVector),
     KX_ROW("function/clamp", "abs_colour", AbsColour),
     KX_ROW("function/clamp", "abs_scalar", AbsScalar),
     KX_ROW("function/clamp", "abs_vector", AbsVector),
@@ -153,6 +162,8 @@ Row const kRows[] = {
     KX_ROW("function/clamp", "clamp_0_1_scalar", Clamp01Scalar),
     KX_ROW("function/clamp", "clamp_0_scalar", Clamp0Scalar),
     KX_ROW("function/clamp", "clamp_scalar", ClampScalar),
+    KX_ROW("function/multiply", "cross_product", CrossProduct),
+    KX_ROW("function/multiply", "dot_product", DotProduct),
     KX_ROW("function/multiply", "multiply_colour", MultiplyColour),
     KX_ROW("function/multiply", "multiply_scalar", MultiplyFloat),
     KX_ROW("function/multiply", "multiply_vector", MultiplyVector),
