@@ -1,9 +1,13 @@
 // The plug-in's entry: the factories of its node classes and their registration, in the order that
 // gives the classes their ids. Class names and categories are what project files and menus use.
 
+#include "src/plugins/kxbase/ArithmeticNodes.h"
 #include "src/plugins/kxbase/ConstantNodes.h"
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
+#include "src/plugins/kxbase/MixNodes.h"
+#include "src/plugins/kxbase/UnaryNodes.h"
+#include "src/plugins/kxbase/VectorNodes.h"
 #include "src/plugins/kxbase/NoiseNodes.h"
 
 #include "vxlib/core/vxClassPool.h"
@@ -40,6 +44,54 @@ KX_FACTORIES(GetNormalInTexture)
 KX_FACTORIES(GetPositionVector)
 KX_FACTORIES(GetPositionInGeometry)
 KX_FACTORIES(GetPositionInTexture)
+KX_FACTORIES(AddColour)
+KX_FACTORIES(AddScalar)
+KX_FACTORIES(AddVector)
+KX_FACTORIES(SubtractColour)
+KX_FACTORIES(SubtractScalar)
+KX_FACTORIES(SubtractVector)
+KX_FACTORIES(DifferenceColour)
+KX_FACTORIES(DifferenceScalar)
+KX_FACTORIES(MixColour)
+KX_FACTORIES(MixScalar)
+KX_FACTORIES(MixVector)
+KX_FACTORIES(ComponentMixVector)
+KX_FACTORIES(NegateColour)
+KX_FACTORIES(NegateScalar)
+KX_FACTORIES(NegateVector)
+KX_FACTORIES(ComplementColour)
+KX_FACTORIES(ComplementScalar)
+KX_FACTORIES(InverseScalar)
+KX_FACTORIES(InverseVector)
+KX_FACTORIES(RotateXVector)
+KX_FACTORIES(RotateYVector)
+KX_FACTORIES(RotateZVector)
+KX_FACTORIES(AbsColour)
+KX_FACTORIES(AbsScalar)
+KX_FACTORIES(AbsVector)
+KX_FACTORIES(Clamp01Colour)
+KX_FACTORIES(Clamp0Colour)
+KX_FACTORIES(ClampColour)
+KX_FACTORIES(Clamp01Scalar)
+KX_FACTORIES(Clamp0Scalar)
+KX_FACTORIES(ClampScalar)
+KX_FACTORIES(CrossProduct)
+KX_FACTORIES(DotProduct)
+KX_FACTORIES(MultiplyColour)
+KX_FACTORIES(MultiplyFloat)
+KX_FACTORIES(MultiplyVector)
+KX_FACTORIES(DivideColour)
+KX_FACTORIES(DivideScalar)
+KX_FACTORIES(DivideVector)
+
+vxBase* ModuloScalar_Create()
+{
+    return new ModuloScalar;
+}
+void ModuloScalar_Destroy(vxBase* node)
+{
+    delete node;
+}
 KX_FACTORIES(Perlin3Scalar)
 KX_FACTORIES(Voronoi3CellScalar)
 KX_FACTORIES(Voronoi3DiffScalar)
@@ -85,6 +137,46 @@ Row const kRows[] = {
     KX_ROW("function/get", "get_position", GetPositionVector),
     KX_ROW("function/get", "get_position_in_geometry", GetPositionInGeometry),
     KX_ROW("function/get", "get_position_in_texture", GetPositionInTexture),
+    KX_ROW("function/add", "add_colour", AddColour),
+    KX_ROW("function/add", "add_scalar", AddScalar),
+    KX_ROW("function/add", "add_vector", AddVector),
+    KX_ROW("function/subtract", "subtract_colour", SubtractColour),
+    KX_ROW("function/subtract", "subtract_scalar", SubtractScalar),
+    KX_ROW("function/subtract", "subtract_vector", SubtractVector),
+    KX_ROW("function/subtract", "difference_colour", DifferenceColour),
+    KX_ROW("function/subtract", "difference_scalar", DifferenceScalar),
+    KX_ROW("function/mix", "mix_colour", MixColour),
+    KX_ROW("function/mix", "mix_scalar", MixScalar),
+    KX_ROW("function/mix", "mix_vector", MixVector),
+    KX_ROW("function/mix", "component_mix_vector", ComponentMixVector),
+    KX_ROW("function/inverse", "negate_colour", NegateColour),
+    KX_ROW("function/inverse", "negate_scalar", NegateScalar),
+    KX_ROW("function/inverse", "negate_vector", NegateVector),
+    KX_ROW("function/inverse", "complement_colour", ComplementColour),
+    KX_ROW("function/inverse", "complement_scalar", ComplementScalar),
+    KX_ROW("function/inverse", "inverse_scalar", InverseScalar),
+    KX_ROW("function/inverse", "inverse_vector", InverseVector),
+    KX_ROW("function/rotate", "rotate_x_vector", RotateXVector),
+    KX_ROW("function/rotate", "rotate_y_vector", RotateYVector),
+    KX_ROW("function/rotate", "rotate_z_vector", RotateZVector),
+    KX_ROW("function/clamp", "abs_colour", AbsColour),
+    KX_ROW("function/clamp", "abs_scalar", AbsScalar),
+    KX_ROW("function/clamp", "abs_vector", AbsVector),
+    KX_ROW("function/clamp", "clamp_0_1_colour", Clamp01Colour),
+    KX_ROW("function/clamp", "clamp_0_colour", Clamp0Colour),
+    KX_ROW("function/clamp", "clamp_colour", ClampColour),
+    KX_ROW("function/clamp", "clamp_0_1_scalar", Clamp01Scalar),
+    KX_ROW("function/clamp", "clamp_0_scalar", Clamp0Scalar),
+    KX_ROW("function/clamp", "clamp_scalar", ClampScalar),
+    KX_ROW("function/multiply", "cross_product", CrossProduct),
+    KX_ROW("function/multiply", "dot_product", DotProduct),
+    KX_ROW("function/multiply", "multiply_colour", MultiplyColour),
+    KX_ROW("function/multiply", "multiply_scalar", MultiplyFloat),
+    KX_ROW("function/multiply", "multiply_vector", MultiplyVector),
+    KX_ROW("function/divide", "divide_colour", DivideColour),
+    KX_ROW("function/divide", "divide_scalar", DivideScalar),
+    KX_ROW("function/divide", "divide_vector", DivideVector),
+    {"function/divide", "modulo_scalar", ModuloScalar_Create, ModuloScalar_Destroy},
     KX_ROW("function/noise", "perlin_3D_scalar", Perlin3Scalar),
     KX_ROW("function/noise", "voronoi_3D_cell_scalar", Voronoi3CellScalar),
     KX_ROW("function/noise", "voronoi_3D_diff_scalar", Voronoi3DiffScalar),
