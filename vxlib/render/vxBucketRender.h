@@ -6,6 +6,7 @@
 #include "vxlib/scene/vxImage.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,8 @@ struct vxRenderShared
     std::recursive_mutex pauseMutex;
     // Started and joined only by the owner's thread.
     std::vector<std::thread> threads;
+    // Set while render threads may run; read by pause requests from any thread (callbacks among them).
+    std::atomic<bool> threadsRunning{false};
     // Made by Init, destroyed by Cleanup, on the owner's thread while no render thread runs.
     std::unique_ptr<vxBucketRender[]> buckets;
     int bucketCount = 0;

@@ -248,6 +248,7 @@ void vxRender::JoinThreads()
         if (t.joinable())
             t.join();
     shared->threads.clear();
+    shared->threadsRunning = false;
 }
 
 int vxRender::ReStart()
@@ -396,6 +397,7 @@ int vxRender::RenderMore()
                 RenderLock lock(shared->renderMutex);
                 shared->liveThreads = shared->bucketCount;
             }
+            shared->threadsRunning = true;
             for (int i = 0; i < shared->bucketCount; ++i)
             {
                 try
@@ -587,7 +589,7 @@ int vxRender::IsUpdateNeeded()
 
 void vxRender::RequestPauseThreads()
 {
-    if (shared->threads.empty())
+    if (!shared->threadsRunning)
         return;
     for (int i = 0; i < shared->bucketCount; ++i)
         shared->buckets[i].RequestPause();
@@ -595,7 +597,7 @@ void vxRender::RequestPauseThreads()
 
 void vxRender::ResumeThreads()
 {
-    if (shared->threads.empty())
+    if (!shared->threadsRunning)
         return;
     for (int i = 0; i < shared->bucketCount; ++i)
         shared->buckets[i].Resume();

@@ -1,0 +1,240 @@
+#include "vxlib/render/vxBucketRender.h"
+
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxParticleInflator.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/scene/vxView.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct CountingCallBack : vxRenderCallBack
+{
+    std::atomic<int> calls{0};
+    void Update(vxRender*) override { ++calls; }
+};
+
+// Gives `steps` more answers per particle and bucket, then throws when asked to.
+class TestInflator : public vxParticleInflator
+{
+public:
+    int steps = 0;
+    bool throws = false;
+    vxBoundingBox box{vxVector(-1.0, -1.0, -1.0), vxVector(1.0, 1.0, 1.0)};
+    std::mutex lock;
+    std::vector<long> progressSeen; // guarded by lock
+
+    vxBoundingBox ParticleBoundingBox(vxParticle&) override { return box; }
+    long InflateMore(vxRenderState&, vxParticle&, long& progress) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            progressSeen.push_back(progress);
+        }
+        if (throws)
+            throw std::runtime_error("shader failed");
+        return progress++ < steps ? 1 : 0;
+    }
+    bool IntersectRay(int, vxRay const&, vxRenderState&, vxParticle&, vxIntersection&) override
+    {
+        return false;
+    }
+};
+
+class BucketRenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { vxDoDlgBoxes = 0; }
+    void TearDown() override { vxDoDlgBoxes = 1; }
+
+    int Init(int width, int height, int antiAliasing, int threads, int filter, bool bloom, int prePass = 0,
+             vxRenderState* state = nullptr)
+    {
+        view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, width, height, 0.5, 0.5, vxProjectionPerspective);
+        image.Init(0, 0, width, height);
+        floats = vxFImageList(&image, 1.0);
+        testing::internal::CaptureStdout();
+        int const ok = render.Init(vxRenderContext::FinalRender, state, &scene, &view, &floats, nullptr,
+                                   nullptr, &callBack, nullptr, true, antiAliasing, false, false, false, 0,
+                                   0.0f, filter, bloom, prePass, 1, 0, 1.0, threads, threads, 800, false);
+        testing::internal::GetCapturedStdout();
+        return ok;
+    }
+
+    bool RunToEnd()
+    {
+        for (int i = 0; i < 10000000; ++i)
+            if (!render.RenderMore())
+                return true;
+        return false;
+    }
+
+    vxBucketRender& Bucket(int i) { return render.shared->buckets[i]; }
+
+    vxScene scene;
+    vxView view;
+    vxFImage image;
+    vxFImageList floats;
+    CountingCallBack callBack;
+    vxRender render;
+};
+
+TEST_F(BucketRenderTest, MarginFollowsFilterAndBloom)
+{
+    struct Case
+    {
+        int filter;
+        bool bloom;
+        int margin;
+    } const cases[] = {{0, false, 0}, {1, false, 1}, {2, false, 1}, {3, false, 2}, {4, false, 2},
+                       {5, false, 2}, {9, false, 2}, {0, true, 1},  {2, true, 1},  {5, true, 2}};
+    for (Case const& c : cases)
+    {
+        ASSERT_EQ(Init(64, 48, 1, 0, c.filter, c.bloom), 1);
+        ASSERT_EQ(Bucket(0).SetUpBucket(0), 1);
+        EXPECT_EQ(Bucket(0).Margin(), c.margin) << c.filter << " " << c.bloom;
+    }
+}
+
+TEST_F(BucketRenderTest, BucketRectangleIsGrownByTheMargin)
+{
+    ASSERT_EQ(Init(640, 480, 3, 8, 1, false), 1);
+    ASSERT_EQ(render.bucketWidth, 160);
+    ASSERT_EQ(render.bucketHeight, 120);
+    struct Case
+    {
+        int k, left, top, right, bottom;
+    } const cases[] = {{0, -1, -1, 161, 121}, {5, 159, 119, 321, 241}, {15, 479, 359, 641, 481}};
+    vxBucketRender& b = Bucket(0);
+    for (Case const& c : cases)
+    {
+        ASSERT_EQ(b.SetUpBucket(c.k), 1);
+        vxView const& v = *b.PView();
+        EXPECT_EQ(v.cropX0, c.left) << c.k;
+        EXPECT_EQ(v.cropY0, c.top) << c.k;
+        EXPECT_EQ(v.cropX1, c.right) << c.k;
+        EXPECT_EQ(v.cropY1, c.bottom) << c.k;
+        EXPECT_EQ(b.samples.OffsetX(), c.left * 3);
+        EXPECT_EQ(b.samples.OffsetY(), c.top * 3);
+        EXPECT_EQ(b.samples.Width(), (c.right - c.left) * 3);
+        EXPECT_EQ(b.samples.Height(), (c.bottom - c.top) * 3);
+        EXPECT_EQ(b.samples.NumChannels(), 3);
+    }
+    // A negative index leaves the bucket as it was.
+    EXPECT_EQ(b.SetUpBucket(-1), 1);
+    EXPECT_EQ(b.PView()->cropX0, 479);
+}
+
+TEST_F(BucketRenderTest, PrePassTracesOneRayPerStep)
+{
+    // Detail 0.5 and a pre pass at half detail give a step of 4 pixels.
+    vxRenderState state(&render);
+    state.detail = 0.5;
+    ASSERT_EQ(Init(160, 120, 3, 0, 0, false, 5, &state), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(render.RenderMore(), 1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_DOUBLE_EQ(render.rayStepX, 4.0);
+    ASSERT_EQ(render.RenderMore(), 1);
+
+    vxBucketRender& b = Bucket(0);
+    ASSERT_EQ(b.Step(), 1);
+    ASSERT_EQ(b.Margin(), 0);
+    int steps = 0;
+    while (b.RenderMore())
+        ++steps;
+    // 30 rows of 40 rays, and a step to enter each row.
+    EXPECT_EQ(steps, 30 * 40 + 30);
+    int l = 0, t = 0, r = 0, bottom = 0;
+    ASSERT_EQ(b.ResolveDirtyPixels(&l, &t, &r, &bottom), 1);
+    EXPECT_GE(l, 0);
+    EXPECT_LE(l, 3);
+    EXPECT_GE(t, 0);
+    EXPECT_LE(t, 3);
+    EXPECT_GE(r, 156);
+    EXPECT_LE(r, 159);
+    EXPECT_GE(bottom, 116);
+    EXPECT_LE(bottom, 119);
+    EXPECT_FALSE(b.IsDirty());
+    b.Abort();
+}
+
+TEST_F(BucketRenderTest, ParticleInflatesUntilItHasNoMore)
+{
+    TestInflator inflator;
+    inflator.steps = 2;
+    scene.AddParticle(vxParticle(vxVector(0.0, 0.0, 0.0), &inflator, 1));
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(inflator.progressSeen, (std::vector<long>{0, 1, 2}));
+    EXPECT_EQ(callBack.calls.load(), 1);
+}
+
+TEST_F(BucketRenderTest, HiddenParticleAndDegenerateBucketsDrawNothing)
+{
+    TestInflator inflator;
+    scene.AddParticle(vxParticle(vxVector(0.0, 0.0, 0.0), &inflator, 1));
+    inflator.box = vxBoundingBox(vxVector(-1.0, -1.0, -30.0), vxVector(1.0, 1.0, -20.0));
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(inflator.progressSeen.empty());
+    EXPECT_EQ(callBack.calls.load(), 1);
+
+    // A restriction box behind the camera makes every bucket view degenerate: finished at once.
+    inflator.box = vxBoundingBox(vxVector(-1.0, -1.0, -1.0), vxVector(1.0, 1.0, 1.0));
+    callBack.calls = 0;
+    ASSERT_EQ(Init(640, 480, 3, 4, 0, false), 1);
+    view.SetBoundingBox(vxBoundingBox(vxVector(-1.0, -1.0, -30.0), vxVector(1.0, 1.0, -20.0)));
+    render.ReStart();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(inflator.progressSeen.empty());
+    EXPECT_EQ(callBack.calls.load(), render.bucketsAcross * render.bucketsDown);
+}
+
+TEST_F(BucketRenderTest, ShaderExceptionEndsOnlyItsBucket)
+{
+    TestInflator inflator;
+    inflator.throws = true;
+    scene.AddParticle(vxParticle(vxVector(0.0, 0.0, 0.0), &inflator, 1));
+    ASSERT_EQ(Init(640, 480, 3, 4, 0, false), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(RunToEnd());
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("An unknown error occurred in vxBucketRender::RenderMore() rasterised pass"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(inflator.progressSeen.empty());
+    EXPECT_EQ(callBack.calls.load(), render.bucketsAcross * render.bucketsDown);
+}
+
+TEST_F(BucketRenderTest, OwnerStepHonoursStopAndPause)
+{
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    vxBucketRender& b = Bucket(0);
+    b.RequestPause();
+    EXPECT_EQ(b.Step(), 1);
+    EXPECT_EQ(render.pendingBuckets, 1);
+    b.Resume();
+    EXPECT_EQ(b.Step(), 1);
+    EXPECT_EQ(render.pendingBuckets, 0);
+    EXPECT_TRUE(b.holdsBucket);
+    b.Abort();
+    EXPECT_FALSE(b.holdsBucket);
+    EXPECT_TRUE(b.IsStopRequested());
+    EXPECT_EQ(b.Step(), 0);
+}
+
+} // namespace
