@@ -1,44 +1,85 @@
 #include "vxlib/render/vxRenderState.h"
 
 #include "vxlib/core/vxMersenneTwister.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxRand.h"
 #include "vxlib/render/vxRenderTri.h"
+#include "vxlib/scene/vxView.h"
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace
 {
-// States are normally made on the thread that drives a render, but nodes also make short-lived ones
-// wherever they evaluate, so the table takes a lock anyway; it is touched once per state, never per
-// sample.
-std::mutex slotLock;
-std::array<uint8_t, vxMaxThreads()> slotTaken{}; // guarded by slotLock
+// Render states are made on the thread that drives a render, by nodes wherever they evaluate, and on
+// render threads once shadow-map buckets render nested, so their birth is locked. It happens once per
+// state, never per sample.
+struct vxStateBirth
+{
+    std::mutex lock;
+    // Notified whenever a slot is given back.
+    std::condition_variable slotFreed;
+    // Entry k is 1 while a live state holds slot k. Guarded by lock.
+    std::array<uint8_t, vxMaxThreads()> slotTaken{};
+};
+
+// Never destroyed, so that states destroyed during exit still find it.
+vxStateBirth& Birth()
+{
+    static vxStateBirth* const birth = new vxStateBirth;
+    return *birth;
+}
 
 std::atomic<int> passCounter{0};
 
-// The first free slot, marked taken. When every slot is taken the state shares slot 0 without marking
-// it, and must then not give it back.
-int TakeThreadSlot(bool& marked)
+int FirstFreeSlot(vxStateBirth& birth)
 {
-    std::lock_guard<std::mutex> guard(slotLock);
-    for (std::size_t i = 0; i < slotTaken.size(); ++i)
-        if (!slotTaken[i])
-        {
-            slotTaken[i] = 1;
-            marked = true;
+    for (std::size_t i = 0; i < birth.slotTaken.size(); ++i)
+        if (!birth.slotTaken[i])
             return int(i);
-        }
-    marked = false;
-    return 0;
+    return -1;
+}
+
+// The first free slot, marked taken. While every slot is held the caller waits: a slot indexes the
+// per-thread tables of shaders and the ray counters, so two live states must never share one.
+int TakeThreadSlot()
+{
+    vxStateBirth& birth = Birth();
+    std::unique_lock<std::mutex> lock(birth.lock);
+    int slot = FirstFreeSlot(birth);
+    if (slot < 0)
+    {
+        lock.unlock();
+        vxOutWarning("All 256 render-state thread slots are in use; waiting for one to be given back");
+        lock.lock();
+        birth.slotFreed.wait(lock, [&] { return (slot = FirstFreeSlot(birth)) >= 0; });
+    }
+    birth.slotTaken[std::size_t(slot)] = 1;
+    return slot;
+}
+
+// The global generator has no lock of its own; states made on several threads draw from it in turn.
+uint32_t NextSeed()
+{
+    std::lock_guard<std::mutex> guard(Birth().lock);
+    return vxGlobalRand.Int();
 }
 
 void GiveThreadSlotBack(int slot)
 {
-    std::lock_guard<std::mutex> guard(slotLock);
-    if (slot >= 0 && std::size_t(slot) < slotTaken.size())
-        slotTaken[std::size_t(slot)] = 0;
+    vxStateBirth& birth = Birth();
+    {
+        std::lock_guard<std::mutex> guard(birth.lock);
+        if (slot < 0 || std::size_t(slot) >= birth.slotTaken.size())
+            return;
+        birth.slotTaken[std::size_t(slot)] = 0;
+    }
+    birth.slotFreed.notify_all();
 }
 } // namespace
 
@@ -50,11 +91,11 @@ int vxNextRenderPassId()
 vxRenderState::vxRenderState(vxRender* renderer)
 {
     render = renderer;
-    bool marked = false;
-    thread = TakeThreadSlot(marked);
-    ownsThread = marked ? 1 : 0;
+    thread = TakeThreadSlot();
+    ownsThread = 1;
     renderPassId = vxNextRenderPassId();
-    // The camera position of a render's view is copied here once views exist.
+    if (render && render->view)
+        cameraPosition = render->view->Pos();
 }
 
 vxRenderState::vxRenderState(vxRenderState const& other) : vxRenderStateRecord(other)
@@ -111,12 +152,28 @@ vxRenderState& vxRenderState::operator=(vxRenderState const& other)
 
 vxRenderState::~vxRenderState()
 {
-    if (ownsMidPointTable)
-        delete midPointTable;
-    if (ownsRand)
-        delete rand;
+    FreeIrradianceCaches();
+    FreeSceneCaches();
+    Drop(midPointTable, ownsMidPointTable);
+    Drop(rand, ownsRand);
+    FreeLightStates();
     if (ownsThread)
         GiveThreadSlotBack(thread);
+}
+
+vxRenderState* vxRenderState::ForkForThread()
+{
+    // A state forked without being copied first keeps the slot it holds.
+    if (!ownsThread)
+    {
+        thread = TakeThreadSlot();
+        ownsThread = 1;
+    }
+    ForkSceneCache();
+    ForkDispCache();
+    ForkRand();
+    ForkLightStates();
+    return this;
 }
 
 vxRenderContext::Context vxRenderState::RenderContext() const
@@ -142,4 +199,30 @@ int vxRenderState::Thread() const
 int vxRenderState::RenderPassId() const
 {
     return renderPassId;
+}
+
+void vxRenderState::ForkRand()
+{
+    Drop(rand, ownsRand);
+    auto made = std::make_unique<vxMersenneTwister>();
+    made->sgenrand(NextSeed());
+    rand = made.release();
+    ownsRand = 1;
+}
+
+uint32_t vxRenderState::RandInt()
+{
+    if (!rand)
+        ForkRand();
+    return rand->genrand();
+}
+
+float vxRenderState::RandFloat()
+{
+    return float(double(RandInt()) * 0x1p-32);
+}
+
+double vxRenderState::RandDouble()
+{
+    return double(RandInt()) / 4294967295.0;
 }

@@ -129,6 +129,7 @@ struct vxRenderStateRecord
 class vxRenderState : public vxRenderStateRecord
 {
 public:
+    // Takes a free thread slot, waiting for one while all vxMaxThreads() are held by live states.
     explicit vxRenderState(vxRender* render);
     vxRenderState(vxRenderState const& other);
     // Copies every field but keeps this state's ownership flags, and the thread slot and resources
@@ -149,15 +150,18 @@ public:
     int Thread() const;
     int RenderPassId() const;
 
+    // A state that was never initialised or forked makes its generator on first use.
     uint32_t RandInt();
     // RandInt() scaled by 2^-32.
     float RandFloat();
     // RandInt() / (2^32 - 1), in [0, 1].
     double RandDouble();
 
-    // Hands a micro-triangle to the bucket renderer: 1 taken, 0 stack full.
+    // Hands a micro-triangle to the bucket renderer: 1 taken, 0 stack full or no bucket renderer (then
+    // nothing is displaced). The caller keeps a triangle that was not taken.
     long PushRenderTri(vxRenderTri* tri, bool displace);
-    // 0 without a bucket renderer. The bool is not used.
+    // 0 without a bucket renderer, and nothing is made; a triangle the bucket renderer refuses is
+    // freed. The bool is not used.
     long PushTri(bool unused, vxVector const& a, vxVector const& b, vxVector const& c, vxMaterial* m);
     long PushTri(bool unused, vxTri& tri, vxScene& scene);
 
@@ -197,8 +201,41 @@ public:
     vxFCol EnviroIlluminationInAtmosphere(vxVector const& p, vxVector const& extent);
 
 private:
+    // Each replaces what the state owns of its kind by a new one of its own.
     void ForkSceneCache();
     void ForkDispCache();
     void ForkRand();
     void ForkLightStates();
+    void MakeIrradianceCaches();
+    // Each frees what the state owns of its kind, and forgets the pointers either way.
+    void FreeIrradianceCaches();
+    void FreeSceneCaches();
+    void FreeLightStates();
+    template <class T> static void Drop(T*& resource, int& owned)
+    {
+        if (owned)
+            delete resource;
+        resource = nullptr;
+        owned = 0;
+    }
+    // Counts the plain, environment and atmosphere-lit environment lights of the render's scene.
+    void CountLights();
+    // 0 when the bucket renderer refuses the triangle (or there is none).
+    long PushToBucket(vxRenderTri* tri);
+};
+
+// The sub-evaluation protocol: saves the whole state and assigns it back on every way out, an exception
+// included. The saved copy owns nothing, so destroying it frees nothing, and what the live state owns
+// (also anything it made meanwhile) stays its own. Read results before the guard goes out of scope.
+class vxRenderStateRestore
+{
+public:
+    explicit vxRenderStateRestore(vxRenderState& state) : m_state(state), m_saved(state) {}
+    ~vxRenderStateRestore() { m_state = m_saved; }
+    vxRenderStateRestore(vxRenderStateRestore const&) = delete;
+    vxRenderStateRestore& operator=(vxRenderStateRestore const&) = delete;
+
+private:
+    vxRenderState& m_state;
+    vxRenderState const m_saved;
 };

@@ -6,27 +6,12 @@ namespace
 {
 vxFCol const kBlack(0.0f, 0.0f, 0.0f);
 vxFCol const kWhite(1.0f, 1.0f, 1.0f);
-
-// Saves the whole state and puts it back on every way out, a throwing shader included. The saved copy
-// owns nothing, so destroying it frees nothing.
-class vxProtectedEvaluation
-{
-public:
-    explicit vxProtectedEvaluation(vxRenderState& state) : m_state(state), m_saved(state) {}
-    ~vxProtectedEvaluation() { m_state = m_saved; }
-    vxProtectedEvaluation(vxProtectedEvaluation const&) = delete;
-    vxProtectedEvaluation& operator=(vxProtectedEvaluation const&) = delete;
-
-private:
-    vxRenderState& m_state;
-    vxRenderState const m_saved;
-};
 } // namespace
 
 vxFCol vxRenderState::CallShaderCd(vxShader* shader, vxVector const* texturePosition,
                                    vxVector const* normalIn)
 {
-    vxProtectedEvaluation const restore(*this);
+    vxRenderStateRestore const restore(*this);
     emittedColour = kBlack;
     diffuseColour = kBlack;
     specularColour = kBlack;
@@ -54,7 +39,7 @@ vxFCol vxRenderState::CallShaderCd(vxShader* shader, vxVector const* texturePosi
 
 vxVector vxRenderState::CallDisplacementOnPlane(vxShader* shader, vxVector const* p, vxVector const* normalIn)
 {
-    vxProtectedEvaluation const restore(*this);
+    vxRenderStateRestore const restore(*this);
     if (p)
     {
         position = *p;

@@ -16,7 +16,8 @@ struct vxIntersection;
 // both endpoint positions to match exactly, so unrelated edges may share an entry.
 struct vxMidPoint
 {
-    int32_t valid;
+    // 1 once filled.
+    int32_t valid = 0;
     vxVector endpoint[2];
     vxVector position;
     vxVector positionInGeometry;
@@ -34,7 +35,10 @@ struct vxMidPointTable
 
     vxMidPoint entries[kIds][kIds];
     // Wraps from kIds - 1 to 0.
-    int32_t nextCornerId;
+    int32_t nextCornerId = 0;
+
+    // The id for the corner a split makes; both halves of one split share it.
+    int32_t TakeCornerId();
 };
 
 // A piece of a scene triangle in the two-way split tree of adaptive displacement. A plain record:
@@ -44,8 +48,16 @@ struct vxMidPointTable
 class vxRenderTri
 {
 public:
+    // Deeper pieces are final: the split tree, and the recursion that walks it, stay bounded.
+    static constexpr int kMaxSplitDepth = 128;
+
+    // As OnConstruct, so that no record is ever seen uninitialised.
+    vxRenderTri();
     // Destroys the children it owns and unlinks itself from its parent.
     ~vxRenderTri();
+    // A copy would share the links, and its destruction would free the children of the original.
+    vxRenderTri(vxRenderTri const&) = delete;
+    vxRenderTri& operator=(vxRenderTri const&) = delete;
 
     void OnConstruct();
     // Displaces the three corners of a root and computes its bounds.
@@ -54,6 +66,11 @@ public:
     // Leaves the displaced midpoint of edge (a, b) in the state.
     void ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
                          vxMaterial const& material, double fraction);
+    // The same with the edge jitter (0 for none) and the random table given instead of taken from the
+    // state's renderer; material may be null (no displacement).
+    void ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
+                         vxMaterial const* material, double fraction, double jitter,
+                         float const* randomTable);
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
     bool SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
                      double const& need, bool fade);
@@ -96,7 +113,8 @@ public:
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
     float shadingFade[3];
-    uint32_t sourceKey;
+    // The identity of the scene triangle, wide enough for a pointer.
+    uint64_t sourceKey;
     bool destroyed;
     // Its children are released through the subdivision cache, never deleted by the piece.
     bool cached;
@@ -111,4 +129,19 @@ public:
     vxRenderTri* child1;
     vxRenderTri* lruPrev;
     vxRenderTri* lruNext;
+
+private:
+    bool Descend(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state, vxView& view, bool giRay,
+                 bool cacheBacked, vxSceneCacheAccess* rayCache, int row, int depth);
+    bool SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state, vxView& view,
+                         bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache, int row, double r2,
+                         int depth);
+    // Everything a child takes over from the piece it is split from: the material, the corners and
+    // the measures, bounds, plane and shading; not the key, flags, counters or links.
+    void CopyShapeFrom(vxRenderTri const& other);
+    // Deletes the pieces below this one without recursion; pieces of the subdivision cache are
+    // only unlinked.
+    void DestroyChildren();
+    void UnlinkFromParent();
+    vxVector Centroid() const;
 };

@@ -1,14 +1,22 @@
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/scene/vxAtmosList.h"
+#include "vxlib/scene/vxIrradianceCache.h"
 #include "vxlib/scene/vxLightState.h"
+#include "vxlib/scene/vxScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -91,32 +99,170 @@ TEST(vxRenderStateTest, EveryStateTakesTheNextPassIdentity)
     EXPECT_EQ(vxNextRenderPassId(), second.RenderPassId() + 1);
 }
 
-TEST(vxRenderStateTest, A257thStateSharesSlotZeroAndNeverGivesItBack)
+TEST(vxRenderStateTest, A257thStateWaitsForAFreeSlot)
 {
     std::vector<std::unique_ptr<vxRenderState>> held;
-    std::unique_ptr<vxRenderState> overflow;
-    while (!overflow && held.size() <= vxMaxThreads())
+    for (unsigned i = 0; i < vxMaxThreads(); ++i)
+        held.push_back(std::make_unique<vxRenderState>(nullptr));
+    std::vector<int> slots;
+    for (auto const& state : held)
     {
-        auto state = std::make_unique<vxRenderState>(nullptr);
-        if (state->ownsThread)
-            held.push_back(std::move(state));
-        else
-            overflow = std::move(state);
+        EXPECT_EQ(state->ownsThread, 1);
+        slots.push_back(state->Thread());
     }
-    ASSERT_TRUE(overflow);
-    EXPECT_EQ(held.size(), vxMaxThreads());
-    EXPECT_EQ(overflow->Thread(), 0);
+    std::sort(slots.begin(), slots.end());
+    for (int i = 0; i < int(vxMaxThreads()); ++i)
+        ASSERT_EQ(slots[std::size_t(i)], i) << "every slot is held exactly once";
 
-    overflow.reset();
-    vxRenderState again(nullptr);
-    EXPECT_EQ(again.ownsThread, 0);
-    EXPECT_EQ(again.Thread(), 0);
+    std::unique_ptr<vxRenderState> late;
+    std::atomic<bool> made{false};
+    testing::internal::CaptureStdout();
+    std::thread maker(
+        [&]
+        {
+            late = std::make_unique<vxRenderState>(nullptr);
+            made = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(made) << "a 257th state took a slot that a live state holds";
 
-    int const freed = held[5]->Thread();
-    held[5].reset();
+    auto const holder =
+        std::find_if(held.begin(), held.end(), [](auto const& s) { return s->Thread() == 0; });
+    ASSERT_NE(holder, held.end());
+    holder->reset();
+    maker.join();
+    std::string const out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(late->Thread(), 0);
+    EXPECT_EQ(late->ownsThread, 1);
+    EXPECT_NE(out.find("Warning: "), std::string::npos);
+
+    // The late state gives slot 0 back like any other.
+    late.reset();
+    vxRenderState next(nullptr);
+    EXPECT_EQ(next.Thread(), 0);
+}
+
+TEST(vxRenderStateTest, InitWithoutARenderMakesTheTableAndGeneratorOnce)
+{
+    vxRenderState state(nullptr);
+    EXPECT_EQ(state.Init(true), 1);
+    EXPECT_EQ(state.initialised, 1);
+    EXPECT_EQ(state.subdivCache, nullptr);
+    EXPECT_EQ(state.sceneCacheAccess, nullptr);
+    EXPECT_EQ(state.ownsSubdivCache, 0);
+    ASSERT_NE(state.midPointTable, nullptr);
+    EXPECT_EQ(state.ownsMidPointTable, 1);
+    EXPECT_EQ(state.midPointTable->nextCornerId, 0);
+    EXPECT_EQ(state.midPointTable->entries[0][63].valid, 0);
+    ASSERT_NE(state.rand, nullptr);
+    EXPECT_EQ(state.ownsRand, 1);
+    EXPECT_EQ(state.sceneLightCount, 0);
+    EXPECT_EQ(state.lightCount, 0);
+    EXPECT_EQ(state.plainLightCount, 0);
+    EXPECT_NE(state.atmosIrradianceCache, nullptr);
+    EXPECT_EQ(state.lightIrradianceCaches, nullptr) << "one per light, and there are none";
+    EXPECT_EQ(state.ownsIrradianceCaches, 1);
+
+    vxMidPointTable* const table = state.midPointTable;
+    vxMersenneTwister* const generator = state.rand;
+    EXPECT_EQ(state.Init(true), 1);
+    EXPECT_EQ(state.midPointTable, table);
+    EXPECT_EQ(state.rand, generator);
+}
+
+TEST(vxRenderStateTest, AForkedCopyHasItsOwnSlotTableAndGenerator)
+{
+    auto main = std::make_unique<vxRenderState>(nullptr);
+    main->Init(false);
+    main->depth = 3;
+    auto fork = std::make_unique<vxRenderState>(*main);
+    EXPECT_EQ(fork->Thread(), main->Thread());
+    EXPECT_EQ(fork->ForkForThread(), fork.get());
+
+    EXPECT_NE(fork->Thread(), main->Thread());
+    EXPECT_EQ(fork->ownsThread, 1);
+    EXPECT_NE(fork->midPointTable, main->midPointTable);
+    EXPECT_EQ(fork->ownsMidPointTable, 1);
+    EXPECT_NE(fork->rand, main->rand);
+    EXPECT_EQ(fork->ownsRand, 1);
+    EXPECT_EQ(fork->subdivCache, nullptr);
+    EXPECT_EQ(fork->ownsIrradianceCaches, 0) << "the irradiance caches stay the main state's";
+    EXPECT_EQ(fork->atmosIrradianceCache, main->atmosIrradianceCache);
+    EXPECT_EQ(fork->renderPassId, main->renderPassId);
+    EXPECT_EQ(fork->depth, 3);
+
+    // The fork's table is its own: writing it leaves the main state's alone.
+    fork->midPointTable->nextCornerId = 9;
+    EXPECT_EQ(main->midPointTable->nextCornerId, 0);
+
+    int const forkSlot = fork->Thread();
+    fork.reset();
     vxRenderState taker(nullptr);
-    EXPECT_EQ(taker.ownsThread, 1);
-    EXPECT_EQ(taker.Thread(), freed);
+    EXPECT_EQ(taker.Thread(), forkSlot);
+    // The main state is whole after its fork is gone.
+    EXPECT_EQ(main->midPointTable->nextCornerId, 0);
+    EXPECT_EQ(main->atmosIrradianceCache->SampleCount(), 0);
+    main->RandInt();
+}
+
+TEST(vxRenderStateTest, RandomNumbersComeFromTheStatesGenerator)
+{
+    vxRenderState state(nullptr);
+    vxMersenneTwister mine;
+    mine.sgenrand(1234);
+    vxMersenneTwister expected = mine;
+    state.rand = &mine;
+
+    EXPECT_EQ(state.RandInt(), expected.genrand());
+    EXPECT_EQ(state.RandFloat(), float(double(expected.genrand()) / 4294967296.0));
+    EXPECT_EQ(state.RandDouble(), double(expected.genrand()) / 4294967295.0);
+    // A copy draws from the same stream until it is forked.
+    vxRenderState copy(state);
+    EXPECT_EQ(copy.RandInt(), expected.genrand());
+    EXPECT_EQ(state.RandInt(), expected.genrand());
+    state.rand = nullptr;
+    copy.rand = nullptr;
+}
+
+TEST(vxRenderStateTest, AStateWithoutAGeneratorMakesOneWhenItFirstDraws)
+{
+    vxRenderState state(nullptr);
+    ASSERT_EQ(state.rand, nullptr);
+    double const d = state.RandDouble();
+    EXPECT_GE(d, 0.0);
+    EXPECT_LE(d, 1.0);
+    EXPECT_NE(state.rand, nullptr);
+    EXPECT_EQ(state.ownsRand, 1);
+
+    // Made during a protected evaluation, it survives the restore and is freed once.
+    vxRenderState other(nullptr);
+    vxRenderState const saved(other);
+    other.RandInt();
+    vxMersenneTwister* const made = other.rand;
+    other = saved;
+    EXPECT_EQ(other.rand, made);
+    EXPECT_EQ(other.ownsRand, 1);
+}
+
+TEST(vxRenderStateTest, PushingWithoutABucketRendererTakesNothing)
+{
+    vxRenderState state(nullptr);
+    vxVector const a(0.0, 0.0, 0.0);
+    vxVector const b(1.0, 0.0, 0.0);
+    vxVector const c(0.0, 0.0, 1.0);
+    EXPECT_EQ(state.PushTri(false, a, b, c, nullptr), 0);
+    vxScene scene;
+    scene.Init();
+    vxTri sceneTri(scene.AddPoint(vxPoint(a)), scene.AddPoint(vxPoint(b)), scene.AddPoint(vxPoint(c)), 0);
+    EXPECT_EQ(state.PushTri(false, sceneTri, scene), 0);
+
+    vxRenderTri tri;
+    tri.OnConstruct();
+    tri.geomPosition[1] = b;
+    EXPECT_EQ(state.PushRenderTri(&tri, true), 0);
+    EXPECT_EQ(tri.boundRadius, -1.0) << "nothing is displaced for a triangle nobody takes";
+    EXPECT_EQ(state.PushRenderTri(nullptr, false), 0);
 }
 
 TEST(vxRenderStateTest, ACopyOwnsNothingAndFreesNothing)
@@ -165,4 +311,31 @@ TEST(vxRenderStateTest, AssignmentCopiesTheFieldsButKeepsWhatTheStateOwns)
     EXPECT_EQ(live.depth, 5);
     EXPECT_EQ(live.ownsMidPointTable, 1);
     EXPECT_EQ(live.Thread(), liveSlot);
+}
+
+TEST(vxRenderStateTest, ASubEvaluationPutsEverythingBackEvenWhenItThrows)
+{
+    vxRenderState state(nullptr);
+    state.depth = 2;
+    state.finalColour = vxFCol(0.5f, 0.5f, 0.5f);
+    state.position = vxVector(1.0, 1.0, 1.0);
+    try
+    {
+        vxRenderStateRestore const restore(state);
+        state.depth = 3;
+        state.finalColour = vxFCol(1.0f, 0.0f, 0.0f);
+        state.position = vxVector(9.0, 9.0, 9.0);
+        // A table made meanwhile belongs to the live state and outlives the restore.
+        state.midPointTable = new vxMidPointTable();
+        state.ownsMidPointTable = 1;
+        throw 1;
+    }
+    catch (int)
+    {
+    }
+    EXPECT_EQ(state.depth, 2);
+    EXPECT_EQ(state.finalColour.r, 0.5f);
+    EXPECT_EQ(state.position.x, 1.0);
+    EXPECT_NE(state.midPointTable, nullptr);
+    EXPECT_EQ(state.ownsMidPointTable, 1);
 }

@@ -1,0 +1,91 @@
+#include "vxlib/render/vxRenderState.h"
+
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/render/vxSceneCacheAccess.h"
+#include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxScene.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+bool IsBlack(vxFCol const& c)
+{
+    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
+}
+} // namespace
+
+long vxRenderState::Init(bool makeCaches)
+{
+    if (initialised)
+        return 1;
+    initialised = 1;
+    if (makeCaches && render)
+        ForkSceneCache();
+    ForkDispCache();
+    ForkRand();
+    vxScene const* scene = render ? render->scene : nullptr;
+    sceneLightCount = scene ? scene->NumLights() : 0;
+    lightCount = sceneLightCount;
+    MakeIrradianceCaches();
+    AllocAndInitKnownLights();
+    CountLights();
+    return 1;
+}
+
+void vxRenderState::ForkSceneCache()
+{
+    FreeSceneCaches();
+    // Without a render there is no scene to cache; the source's caches belong to its own thread.
+    if (!render)
+        return;
+    int const megabytes = render->subdivCacheMb / std::max(1, render->cacheThreads);
+    subdivCache = new vxSubdivCache(render->scene, megabytes, render->preallocateSubdivCache);
+    ownsSubdivCache = 1;
+    sceneCacheAccess = new vxSceneCacheAccess(subdivCache, this);
+    ownsSceneCacheAccess = 1;
+}
+
+void vxRenderState::FreeSceneCaches()
+{
+    // The ray cache first: clearing its rows unpins the micro-triangles of the subdivision cache.
+    Drop(sceneCacheAccess, ownsSceneCacheAccess);
+    Drop(subdivCache, ownsSubdivCache);
+}
+
+void vxRenderState::ForkDispCache()
+{
+    Drop(midPointTable, ownsMidPointTable);
+    // Value-initialised: every entry invalid, nextCornerId 0.
+    midPointTable = new vxMidPointTable();
+    ownsMidPointTable = 1;
+}
+
+void vxRenderState::ForkLightStates()
+{
+    AllocAndInitKnownLights();
+}
+
+void vxRenderState::CountLights()
+{
+    plainLightCount = 0;
+    enviroLightCount = 0;
+    enviroAtmosLightCount = 0;
+    vxScene* scene = render ? render->scene : nullptr;
+    for (int j = 0; j < lightCount; ++j)
+    {
+        // Entries past the scene's lights have no light, and count as plain.
+        vxLight const* light = scene && j < sceneLightCount ? scene->GetPLight(uint32_t(j) + 1) : nullptr;
+        if (!light || !light->IsEnviroLight())
+        {
+            ++plainLightCount;
+            continue;
+        }
+        if (!IsBlack(light->Col()))
+            ++enviroLightCount;
+        if (!IsBlack(light->ColInAtmosphere()))
+            ++enviroAtmosLightCount;
+    }
+}

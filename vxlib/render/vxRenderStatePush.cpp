@@ -1,0 +1,98 @@
+#include "vxlib/render/vxRenderState.h"
+
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxScene.h"
+
+#include <memory>
+
+namespace
+{
+vxVector FaceNormal(vxVector const p[3])
+{
+    return (p[2] - p[0]).Cross(p[1] - p[0]).Normalized();
+}
+
+void SetAll(vxVector out[3], vxVector const& v)
+{
+    out[0] = v;
+    out[1] = v;
+    out[2] = v;
+}
+
+void Copy(vxVector out[3], vxVector const in[3])
+{
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = in[2];
+}
+
+std::unique_ptr<vxRenderTri> NewRoot(vxMaterial* material)
+{
+    auto tri = std::make_unique<vxRenderTri>();
+    tri->OnConstruct();
+    tri->material = material;
+    return tri;
+}
+} // namespace
+
+long vxRenderState::PushToBucket(vxRenderTri*)
+{
+    // The bucket renderer's micro-triangle stack arrives with the bucket renderer; until then nothing
+    // is taken.
+    return 0;
+}
+
+long vxRenderState::PushRenderTri(vxRenderTri* tri, bool displace)
+{
+    if (!bucketRender || !tri)
+        return 0;
+    if (displace)
+        tri->InitialDisplacement(*this);
+    return PushToBucket(tri);
+}
+
+long vxRenderState::PushTri(bool, vxVector const& a, vxVector const& b, vxVector const& c, vxMaterial* m)
+{
+    if (!bucketRender)
+        return 0;
+    std::unique_ptr<vxRenderTri> tri = NewRoot(m);
+    vxVector const corners[3] = {a, b, c};
+    Copy(tri->geomPosition, corners);
+    Copy(tri->texturePosition, corners);
+    vxVector const n = FaceNormal(corners);
+    SetAll(tri->geomNormal, n);
+    SetAll(tri->textureNormal, n);
+    SetAll(tri->smoothNormal, n);
+    long const taken = PushRenderTri(tri.get(), false);
+    // The bucket renderer deletes what it takes; a refused triangle is ours to free.
+    if (taken)
+        tri.release();
+    return taken;
+}
+
+long vxRenderState::PushTri(bool, vxTri& sceneTri, vxScene& scene)
+{
+    if (!bucketRender)
+        return 0;
+    vxMaterial* material = scene.GetPTriMaterial(sceneTri);
+    std::unique_ptr<vxRenderTri> tri = NewRoot(material);
+    scene.GetPointVecs(sceneTri, tri->geomPosition, true);
+    vxVector texture[3];
+    if (scene.GetTexVecs(sceneTri, texture) == 3)
+        Copy(tri->texturePosition, texture);
+    else
+        Copy(tri->texturePosition, tri->geomPosition);
+    vxVector const n = FaceNormal(tri->geomPosition);
+    SetAll(tri->geomNormal, n);
+    vxVector normals[3];
+    if (material && material->UseVertexNormals() && scene.GetNormals(sceneTri, normals, true) == 3)
+        Copy(tri->smoothNormal, normals);
+    else
+        SetAll(tri->smoothNormal, n);
+    Copy(tri->textureNormal, tri->smoothNormal);
+    long const taken = PushRenderTri(tri.get(), true);
+    if (taken)
+        tri.release();
+    return taken;
+}

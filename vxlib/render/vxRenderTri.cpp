@@ -1,0 +1,772 @@
+#include "vxlib/render/vxRenderTri.h"
+
+#include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxRay.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxSceneCacheAccess.h"
+#include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxView.h"
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace
+{
+// Counters of the ray cache that belong to the lazy split; the first two are the tracer's.
+enum vxSubdivideStatistic
+{
+    kStatCalls = 2,
+    kStatSpherePasses = 3,
+    kStatSplits = 4,
+    kStatReuses = 5,
+    kStatCreations = 6,
+};
+
+vxVector const kOrigin(0.0, 0.0, 0.0);
+
+void Count(vxSceneCacheAccess* rayCache, int which)
+{
+    // Statistics only: they wrap rather than overflow on a long render.
+    if (rayCache)
+        rayCache->statistics[which] = int(unsigned(rayCache->statistics[which]) + 1u);
+}
+
+double DisplacementTolerance(vxMaterial const* material)
+{
+    return material ? double(material->DisplacementTolerance()) : 0.0;
+}
+
+// Out-of-range doubles become infinities explicitly; the plain conversion would be undefined.
+float ToFloat(double v)
+{
+    if (v > double(FLT_MAX))
+        return INFINITY;
+    if (v < -double(FLT_MAX))
+        return -INFINITY;
+    return float(v);
+}
+
+// Hash of an edge endpoint, computed from its geometry position alone so that every triangle that
+// has the point agrees on it.
+uint32_t EndpointHash(vxVector const& g)
+{
+    float const x = (ToFloat(g.x) + 1.234f) * 0.34255365f;
+    float const y = (ToFloat(g.y) + 1.76372f) * 0.7843543f;
+    float const z = (ToFloat(g.z) + 1.6436377f) * 0.9235252f;
+    return std::bit_cast<uint32_t>(x) ^ std::bit_cast<uint32_t>(y) ^ std::bit_cast<uint32_t>(z);
+}
+
+// The canonical order of two endpoints: by hash, and by position where two points hash alike, so
+// that both triangles of an edge see the same first endpoint.
+bool ComesAfter(uint32_t ha, vxVector const& a, uint32_t hb, vxVector const& b)
+{
+    if (ha != hb)
+        return ha > hb;
+    if (a.x != b.x)
+        return a.x > b.x;
+    if (a.y != b.y)
+        return a.y > b.y;
+    return a.z > b.z;
+}
+
+// Pieces of the subdivision cache are made and touched only through it, under its lock.
+vxRenderTri* CacheAllocate(vxRenderState& state, uint64_t key, vxRenderTri* parent)
+{
+    return state.subdivCache ? state.subdivCache->Allocate(key, parent) : nullptr;
+}
+
+void CacheTouched(vxRenderState& state, vxRenderTri* tri)
+{
+    if (state.subdivCache)
+        state.subdivCache->Touched(tri);
+}
+
+bool ValidCorner(int k)
+{
+    return k >= 0 && k < 3;
+}
+
+int32_t TakeCornerId(vxRenderState& state)
+{
+    return state.midPointTable ? state.midPointTable->TakeCornerId() : 0;
+}
+
+vxMidPoint* TableEntry(vxRenderState& state, int32_t idA, int32_t idB)
+{
+    if (!state.midPointTable)
+        return nullptr;
+    int32_t const lo = std::min(idA, idB);
+    int32_t const hi = std::max(idA, idB);
+    if (lo < 0 || hi >= vxMidPointTable::kIds)
+        return nullptr;
+    return &state.midPointTable->entries[lo][hi];
+}
+
+// Share of the morphed midpoint that is pulled back to the flat midpoint: a piece just past its split
+// threshold starts flat and takes on its displacement as the need grows.
+double FlatShare(double need, double filter)
+{
+    if (!(filter > 0.0))
+        return 0.0;
+    double const ratio = need / filter;
+    if (std::isnan(ratio) || ratio > 1.0)
+        return 0.0;
+    if (ratio < 0.0)
+        return 1.0;
+    return 1.0 - ratio;
+}
+
+void CornerMinMax(vxVector const* screen, int count, vxVector& lo, vxVector& hi)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        lo = vxVector(std::min(lo.x, screen[i].x), std::min(lo.y, screen[i].y), std::min(lo.z, screen[i].z));
+        hi = vxVector(std::max(hi.x, screen[i].x), std::max(hi.y, screen[i].y), std::max(hi.z, screen[i].z));
+    }
+}
+
+// Squared distance from p to the segment of the ray; invLengthSq = 1 / |direction|^2.
+double SegmentDistanceSq(vxRay const& ray, vxVector const& p, double invLengthSq)
+{
+    vxVector const fromOrigin = p - ray.origin;
+    double const tau = fromOrigin.Dot(ray.direction) * invLengthSq;
+    if (tau < 0.0)
+        return fromOrigin.LengthSq();
+    if (tau > 1.0)
+        return (p - ray.End()).LengthSq();
+    return (p - (ray.origin + ray.direction * tau)).LengthSq();
+}
+} // namespace
+
+int32_t vxMidPointTable::TakeCornerId()
+{
+    int32_t const id = nextCornerId >= 0 && nextCornerId < kIds ? nextCornerId : 0;
+    nextCornerId = id + 1 < kIds ? id + 1 : 0;
+    return id;
+}
+
+vxRenderTri::vxRenderTri()
+{
+    OnConstruct();
+}
+
+vxRenderTri::~vxRenderTri()
+{
+    OnDestroy();
+}
+
+void vxRenderTri::OnConstruct()
+{
+    material = nullptr;
+    for (int k = 0; k < 3; ++k)
+    {
+        geomPosition[k] = kOrigin;
+        position[k] = kOrigin;
+        finalPosition[k] = kOrigin;
+        viewPosition[k] = kOrigin;
+        screenPosition[k] = kOrigin;
+        texturePosition[k] = kOrigin;
+        geomNormal[k] = kOrigin;
+        textureNormal[k] = kOrigin;
+        smoothNormal[k] = kOrigin;
+        cornerId[k] = 0;
+        edgeLength[k] = -1.0;
+        shadingFade[k] = 0.0f;
+    }
+    boundRadius = -1.0;
+    size = -1.0;
+    cameraDistance = -1.0;
+    planeOffset = 0.0;
+    planeNormal = kOrigin;
+    for (vxFCol& c : parentShading)
+        c = vxFCol(0.0f, 0.0f, 0.0f);
+    sourceKey = 0;
+    destroyed = false;
+    cached = false;
+    touched = false;
+    rowReferences = 0;
+    splitting = false;
+    boundsFinal = false;
+    leaf = false;
+    parent = nullptr;
+    child0 = nullptr;
+    child1 = nullptr;
+    lruPrev = nullptr;
+    lruNext = nullptr;
+}
+
+void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
+{
+    material = other.material;
+    for (int k = 0; k < 3; ++k)
+    {
+        geomPosition[k] = other.geomPosition[k];
+        position[k] = other.position[k];
+        finalPosition[k] = other.finalPosition[k];
+        viewPosition[k] = other.viewPosition[k];
+        screenPosition[k] = other.screenPosition[k];
+        texturePosition[k] = other.texturePosition[k];
+        geomNormal[k] = other.geomNormal[k];
+        textureNormal[k] = other.textureNormal[k];
+        smoothNormal[k] = other.smoothNormal[k];
+        cornerId[k] = other.cornerId[k];
+        edgeLength[k] = other.edgeLength[k];
+        shadingFade[k] = other.shadingFade[k];
+    }
+    boundRadius = other.boundRadius;
+    size = other.size;
+    cameraDistance = other.cameraDistance;
+    planeOffset = other.planeOffset;
+    planeNormal = other.planeNormal;
+    for (int i = 0; i < 6; ++i)
+        parentShading[i] = other.parentShading[i];
+}
+
+vxVector vxRenderTri::Centroid() const
+{
+    return (finalPosition[0] + finalPosition[1] + finalPosition[2]) * (1.0 / 3.0);
+}
+
+void vxRenderTri::InitialDisplacement(vxRenderState& state)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        state.positionInGeometry = geomPosition[k];
+        state.position = geomPosition[k];
+        state.positionInTexture = texturePosition[k];
+        state.normalInGeometry = geomNormal[k];
+        state.normalInTexture = textureNormal[k];
+        state.smoothNormal = smoothNormal[k];
+        state.normal = smoothNormal[k];
+        if (material)
+        {
+            material->GeometryDisplace(state);
+            material->SurfaceDisplace(state);
+        }
+        position[k] = state.position;
+        finalPosition[k] = state.position;
+        texturePosition[k] = state.positionInTexture;
+        geomNormal[k] = state.normalInGeometry;
+        textureNormal[k] = state.normalInTexture;
+        smoothNormal[k] = state.smoothNormal;
+    }
+    if (state.render && state.render->view)
+        state.render->view->WPos2SPos(finalPosition, viewPosition, screenPosition, 3);
+    ComputeIntersectionParams(state);
+}
+
+void vxRenderTri::ComputeIntersectionParams(vxRenderState const& state)
+{
+    vxVector const& c0 = finalPosition[0];
+    vxVector const& c1 = finalPosition[1];
+    vxVector const& c2 = finalPosition[2];
+    vxVector const n = (c1 - c0).Cross(c2 - c0);
+    planeNormal = n * vxGuardedReciprocal(n.Length());
+    planeOffset = -planeNormal.Dot(c0);
+    size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
+    boundRadius = size * std::max(0.667, DisplacementTolerance(material));
+    cameraDistance = (Centroid() - state.cameraPosition).Length();
+}
+
+void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
+                                  vxMaterial const& mat, double fraction)
+{
+    vxRender const* render = state.render;
+    double const jitter = render ? render->microVertexJitter : 0.0;
+    ComputeMidPoint(state, view, a, b, need, &mat, fraction, jitter, render ? render->randomTable : nullptr);
+}
+
+void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
+                                  vxMaterial const* mat, double fraction, double jitter,
+                                  float const* randomTable)
+{
+    if (!ValidCorner(a) || !ValidCorner(b))
+        return;
+
+    // Both triangles of an edge order its endpoints the same way, so they compute the same point
+    // with the same arithmetic whichever of them asks first.
+    int ka = a;
+    int kb = b;
+    double f = fraction;
+    uint32_t const ha = EndpointHash(geomPosition[a]);
+    uint32_t const hb = EndpointHash(geomPosition[b]);
+    if (ComesAfter(ha, geomPosition[a], hb, geomPosition[b]))
+    {
+        std::swap(ka, kb);
+        f = 1.0 - f;
+    }
+    if (jitter > 0.0 && randomTable)
+    {
+        uint32_t const slot = (ha + hb) % uint32_t(vxRender::kRandomTableSize);
+        f += (double(randomTable[slot]) - 0.5) * jitter * 2.0 * std::min(f, 1.0 - f);
+    }
+
+    // P is the endpoint with the larger corner id (the second on a tie), Q the other.
+    int const p = cornerId[kb] >= cornerId[ka] ? kb : ka;
+    int const q = p == kb ? ka : kb;
+    double const wP = p == kb ? f : 1.0 - f;
+    double const wQ = p == kb ? 1.0 - f : f;
+    auto blend = [&](vxVector const* corners) { return corners[p] * wP + corners[q] * wQ; };
+
+    vxMidPoint* entry = TableEntry(state, cornerId[p], cornerId[q]);
+    bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
+                     entry->endpoint[1] == geomPosition[p];
+    if (hit)
+    {
+        state.position = entry->position;
+        state.positionInGeometry = entry->positionInGeometry;
+        state.positionInTexture = entry->positionInTexture;
+        state.normal = entry->normal;
+        state.normalInGeometry = entry->normalInGeometry;
+        state.normalInTexture = entry->normalInTexture;
+        state.smoothNormal = entry->smoothNormal;
+    }
+    else
+    {
+        state.positionInGeometry = blend(geomPosition);
+        state.position = state.positionInGeometry;
+        state.positionInTexture = blend(texturePosition);
+        state.normalInGeometry = blend(geomNormal);
+        state.normalInTexture = blend(textureNormal);
+        state.smoothNormal = blend(smoothNormal);
+        state.normal = state.smoothNormal;
+        if (mat)
+            mat->GeometryDisplace(state);
+        // A midpoint that lands on a corner makes a degenerate child; it is not worth the surface
+        // displacement nor a table entry. It is still finished below, so that the child never reads
+        // a midpoint left over from an earlier split.
+        bool const onCorner = state.position == geomPosition[0] || state.position == geomPosition[1] ||
+                              state.position == geomPosition[2];
+        if (!onCorner)
+        {
+            if (mat)
+                mat->SurfaceDisplace(state);
+            if (entry)
+            {
+                entry->position = state.position;
+                entry->positionInGeometry = state.positionInGeometry;
+                entry->positionInTexture = state.positionInTexture;
+                entry->normal = state.normal;
+                entry->normalInGeometry = state.normalInGeometry;
+                entry->normalInTexture = state.normalInTexture;
+                entry->smoothNormal = state.smoothNormal;
+                entry->valid = 1;
+                entry->endpoint[0] = geomPosition[q];
+                entry->endpoint[1] = geomPosition[p];
+            }
+        }
+    }
+
+    vxVector final = state.position;
+    final += (blend(finalPosition) - final) * FlatShare(need, state.displacementFilter);
+    state.cornerFinalPosition[0] = final;
+    view.WPos2SPos(&state.cornerFinalPosition[0], &state.cornerViewPosition[0],
+                   &state.cornerScreenPosition[0], 1);
+}
+
+bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
+                              double const& need, bool fade)
+{
+    vxRenderTri* child = which == 0 ? child0 : (which == 1 ? child1 : nullptr);
+    if (!child || child == this || !ValidCorner(corner) || !ValidCorner(halvedEdge))
+        return false;
+
+    child->CopyShapeFrom(*this);
+    child->boundsFinal = false;
+    child->leaf = false;
+
+    child->geomPosition[corner] = state.positionInGeometry;
+    child->position[corner] = state.position;
+    child->finalPosition[corner] = state.cornerFinalPosition[0];
+    child->viewPosition[corner] = state.cornerViewPosition[0];
+    child->screenPosition[corner] = state.cornerScreenPosition[0];
+    child->texturePosition[corner] = state.positionInTexture;
+    child->geomNormal[corner] = state.normalInGeometry;
+    child->textureNormal[corner] = state.normalInTexture;
+    child->smoothNormal[corner] = state.smoothNormal;
+    child->cornerId[corner] = newId;
+    child->edgeLength[halvedEdge] = 0.5 * edgeLength[halvedEdge];
+
+    vxVector const* g = child->geomPosition;
+    if (!((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0))
+        return false;
+
+    float const weight = fade ? 1.0f - float(need) : 0.0f;
+    vxFCol const shading[6] = {state.finalColour,   state.finalOpacity,   state.finalAlpha,
+                               state.surfaceColour, state.surfaceOpacity, state.surfaceAlpha};
+    for (int i = 0; i < 6; ++i)
+        child->parentShading[i] = shading[i];
+    for (float& w : child->shadingFade)
+        w = weight;
+
+    child->ComputeIntersectionParams(state);
+    child->SetFinalBoundsForAncestors();
+    return true;
+}
+
+void vxRenderTri::SetFinalBounds()
+{
+    if (boundsFinal)
+        return;
+    leaf = true;
+    boundRadius = 0.667 * size;
+    boundsFinal = true;
+    SetFinalBoundsForAncestors();
+}
+
+void vxRenderTri::SetFinalBoundsForAncestors()
+{
+    if (parent && !parent->boundsFinal && parent->child0 && parent->child1)
+        parent->SetFinalBoundsToSubtriBoundsAndUpdateAncestors();
+}
+
+void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
+{
+    for (vxRenderTri* node = this; node;)
+    {
+        vxRenderTri const* const children[2] = {node->child0, node->child1};
+        if (!children[0] || !children[1])
+            return;
+        vxVector const c = node->Centroid();
+        double d = 0.0;
+        for (vxRenderTri const* child : children)
+        {
+            // A child not set up yet has no sphere; shrinking to the other child alone would lose it.
+            if (child->boundRadius < 0.0)
+                return;
+            if (child->leaf)
+                for (vxVector const& corner : child->finalPosition)
+                    d = std::max(d, (corner - c).Length());
+            else
+                d = std::max(d, (child->Centroid() - c).Length() + child->boundRadius);
+        }
+        if (children[0]->boundsFinal && children[1]->boundsFinal)
+            node->boundsFinal = true;
+        if (!(d < node->boundRadius))
+            return;
+        node->boundRadius = d;
+        node = node->parent;
+        if (node && node->boundsFinal)
+            return;
+    }
+}
+
+bool vxRenderTri::IntersectRayMoller(vxRay const& ray, vxIntersection& isect)
+{
+    vxVector const& d = ray.direction;
+    vxVector const e1 = finalPosition[1] - finalPosition[0];
+    vxVector const e2 = finalPosition[2] - finalPosition[0];
+    vxVector const p = d.Cross(e2);
+    double const det = e1.Dot(p);
+    if (det > -1e-12 && det < 1e-12)
+        return false;
+    double const inv = 1.0 / det;
+    vxVector const s = ray.origin - finalPosition[0];
+    double const u = s.Dot(p) * inv;
+    if (u < 0.0 || u > 1.0)
+        return false;
+    vxVector const q = s.Cross(e1);
+    double const v = d.Dot(q) * inv;
+    if (v < 0.0 || u + v > 1.0)
+        return false;
+    double const t = e2.Dot(q) * inv;
+    if (t <= 1e-12 || t > 1.0)
+        return false;
+    isect.t = t;
+    isect.u = u;
+    isect.v = v;
+    isect.point = ray.origin + d * t;
+    isect.renderTri = this;
+    return true;
+}
+
+bool vxRenderTri::FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& isect)
+{
+    vxIntersection hit = isect;
+    if (!IntersectRayMoller(ray, hit))
+        return false;
+
+    // A ray leaving a surface must not find that surface again at its own start; going out through
+    // the back of it is fine.
+    if (!hit.medium || hit.medium == material)
+    {
+        double const dist = (hit.point - ray.origin).Dot(ray.unitDirection);
+        double facing = planeNormal.Dot(ray.unitDirection);
+        if (hit.internal)
+            facing = -facing;
+        if (!(dist > hit.footprint || facing > 0.0))
+            return false;
+    }
+
+    isect = hit;
+    if (kind > 0 && kind % 2 == 1 && isect.anyHit)
+        return true;
+    ray.EndAt(isect.point);
+    return true;
+}
+
+bool vxRenderTri::IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
+                                            vxView& view, bool giRay, bool cacheBacked,
+                                            vxSceneCacheAccess* rayCache, int row)
+{
+    return Descend(ray, kind, isect, state, view, giRay, cacheBacked, rayCache, row, 0);
+}
+
+bool vxRenderTri::Descend(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state, vxView& view,
+                          bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache, int row, int depth)
+{
+    Count(rayCache, kStatCalls);
+    bool const gather = row >= 0;
+    if (gather && (!rayCache || row >= vxSceneCacheAccess::kRows))
+        return false;
+    if (!gather && leaf)
+        return FinalSubdivIntersect(ray, kind, isect);
+
+    // A piece that never had its bounds computed gets them now rather than being tested with a
+    // radius of -1.
+    if (boundRadius < 0.0)
+        ComputeIntersectionParams(state);
+
+    vxVector const c = Centroid();
+    double const invLengthSq = ray.InvLengthSq();
+    double r1 = 0.0;
+    double r2 = 0.0;
+    if (gather)
+    {
+        double const s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
+        r1 = (1.0 - s) * rayCache->radius[0][row] + s * rayCache->radius[1][row];
+        r2 = (1.0 - s) * rayCache->radius[2][row] + s * rayCache->radius[3][row];
+    }
+    double const reach = boundRadius + r1;
+    if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
+        return false;
+    Count(rayCache, kStatSpherePasses);
+    return SplitAndDescend(ray, kind, isect, state, view, giRay, cacheBacked, rayCache, row, r2, depth);
+}
+
+bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
+                                  vxView& view, bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache,
+                                  int row, double r2, int depth)
+{
+    bool const gather = row >= 0;
+    bool const limited = giRay || gather || state.pathLength > 0.0;
+    double reach = 0.5 * state.pathLength;
+    if (giRay)
+    {
+        double nearest = (finalPosition[0] - ray.origin).Length();
+        nearest = std::min(nearest, (finalPosition[1] - ray.origin).Length());
+        nearest = std::min(nearest, (finalPosition[2] - ray.origin).Length());
+        reach += 0.5 * nearest;
+    }
+    if (gather)
+        reach = std::max(reach, r2);
+
+    // The halves made here live in this call; their destructors unlink them from this piece on every
+    // way out, an exception from a shader included.
+    vxRenderTri temp[2];
+    vxRenderTri** const children[2] = {&child0, &child1};
+    bool use[2] = {false, false};
+    if (!(reach > size))
+    {
+        use[0] = child0 != nullptr;
+        use[1] = child1 != nullptr;
+        // A leaf is final and is never split again. A row must list only pieces that outlive the
+        // call, so gathering splits only what the cache can keep.
+        if (!splitting && !leaf && (!gather || cacheBacked))
+        {
+            if (depth >= kMaxSplitDepth)
+            {
+                if (!boundsFinal)
+                    SetFinalBounds();
+            }
+            else
+            {
+                splitting = true;
+                vxVector view0[3], view1[3];
+                vxVector screen0[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
+                vxVector screen1[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
+                view.WPos2SPos_T0(finalPosition, view0, screen0, 3);
+                view.WPos2SPos_T1(finalPosition, view1, screen1, 3);
+                vxVector lo = screen0[0];
+                vxVector hi = screen0[0];
+                CornerMinMax(screen0, 3, lo, hi);
+                CornerMinMax(screen1, 3, lo, hi);
+
+                vxRender const* render = state.render;
+                int edge[2] = {0, 1};
+                double const visibility = view.TriVisibility(
+                    *this, lo, hi, DisplacementTolerance(material), render && render->backFaceCulling ? 1 : 0,
+                    0.5, state.detail * state.footprintScale, state.detailBlending,
+                    render ? render->detailJitter : 0.0, edge, 0, render ? render->randomTable : nullptr);
+                double const need = visibility - 1.0;
+                double const g = std::clamp(need, 0.0, 1.0);
+                if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])
+                {
+                    Count(rayCache, kStatSplits);
+                    bool midPointMade = false;
+                    int32_t newId = 0;
+                    for (int i = 0; i < 2; ++i)
+                    {
+                        if (*children[i])
+                            continue;
+                        if (!midPointMade)
+                        {
+                            vxRender const* r = state.render;
+                            ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
+                                            r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr);
+                            newId = TakeCornerId(state);
+                            midPointMade = true;
+                        }
+                        *children[i] = &temp[i];
+                        use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
+                        *children[i] = nullptr;
+                    }
+                }
+                else if (!boundsFinal)
+                    SetFinalBounds();
+            }
+        }
+    }
+
+    if (use[0] || use[1])
+    {
+        if (cached)
+            CacheTouched(state, this);
+        bool hit = false;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (!use[i])
+                continue;
+            vxRenderTri*& child = *children[i];
+            bool temporary = false;
+            if (child)
+                Count(rayCache, kStatReuses);
+            else
+            {
+                Count(rayCache, kStatCreations);
+                if (cacheBacked)
+                {
+                    vxRenderTri* made = CacheAllocate(state, sourceKey, this);
+                    // The ray passes what the cache cannot hold; a hit already found still counts,
+                    // since it has shortened the ray.
+                    if (!made)
+                        return hit;
+                    made->CopyShapeFrom(temp[i]);
+                    made->boundsFinal = temp[i].boundsFinal;
+                    made->leaf = temp[i].leaf;
+                    child = made;
+                }
+                else
+                {
+                    temp[i].sourceKey = sourceKey;
+                    temp[i].parent = this;
+                    child = &temp[i];
+                    temporary = true;
+                }
+                child->touched = true;
+            }
+            vxIntersection work = isect;
+            if (child->Descend(ray, kind, work, state, view, giRay, cacheBacked && child->cached, rayCache,
+                               row, depth + 1))
+            {
+                isect = work;
+                // The piece hit lies in a subtree that dies with this call; nobody may keep it.
+                if (temporary)
+                    isect.renderTri = nullptr;
+                hit = true;
+            }
+        }
+        return hit;
+    }
+
+    if (!boundsFinal && !limited)
+        SetFinalBounds();
+    if (gather)
+    {
+        std::vector<vxRenderTri*>& list = rayCache->rowTriangles[row];
+        int& count = rayCache->rowCount[row];
+        if (count < 0)
+            count = 0;
+        if (std::size_t(count) >= list.size())
+        {
+            std::size_t grown = std::max<std::size_t>(list.size(), 1);
+            while (grown <= std::size_t(count))
+                grown *= 2;
+            list.resize(grown, nullptr);
+        }
+        list[std::size_t(count)] = this;
+        ++count;
+        ++rowReferences;
+        if (cached)
+            CacheTouched(state, this);
+        return false;
+    }
+    return FinalSubdivIntersect(ray, kind, isect);
+}
+
+void vxRenderTri::UnlinkFromParent()
+{
+    if (!parent)
+        return;
+    if (parent->child0 == this)
+    {
+        parent->child0 = nullptr;
+        parent->splitting = false;
+    }
+    else if (parent->child1 == this)
+    {
+        parent->child1 = nullptr;
+        parent->splitting = false;
+    }
+    parent = nullptr;
+}
+
+void vxRenderTri::DestroyChildren()
+{
+    if (cached)
+        return;
+    // Depth first without recursion: going down, each child's parent link is pointed at the piece
+    // it hangs from (pieces made outside the cache have none), so that the walk can climb back and
+    // each deletion unlinks itself.
+    vxRenderTri* node = this;
+    while (node)
+    {
+        vxRenderTri* child = node->child0 ? node->child0 : node->child1;
+        if (child)
+        {
+            child->parent = node;
+            if (child->cached)
+                child->UnlinkFromParent();
+            else
+            {
+                child->destroyed = true;
+                node = child;
+            }
+            continue;
+        }
+        if (node == this)
+            return;
+        vxRenderTri* up = node->parent;
+        delete node;
+        node = up;
+    }
+}
+
+void vxRenderTri::OnDestroy()
+{
+    destroyed = true;
+    DestroyChildren();
+    UnlinkFromParent();
+}
+
+void vxRenderTri::LRUUse(vxRenderTri**, vxRenderTri**) {}
+
+void vxRenderTri::LRUForget(vxRenderTri**, vxRenderTri**) {}
+
+void vxRenderTri::AssertAncestorsAreNewerRecursive() {}

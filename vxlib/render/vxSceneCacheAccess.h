@@ -1,0 +1,63 @@
+#pragma once
+
+#include "vxlib/core/vxVector.h"
+
+#include <cstdint>
+#include <vector>
+
+class vxRenderState;
+class vxRenderTri;
+class vxSubdivCache;
+
+// A render state's ray cache: rows in which the ray tracer records, per traced ray, the micro-triangles
+// it gathered and the radii it used. Every triangle listed in a row counts that row in its
+// rowReferences, so that the subdivision cache can tell which rows to clear before it empties itself.
+//
+// Used by the one thread that owns its render state; registration and the clearing done by a flush
+// happen under the subdivision cache's lock. The tracer reads and writes the rows directly.
+class vxSceneCacheAccess
+{
+public:
+    static constexpr int kRows = 1000;
+    // The size every row list starts from; a gathering ray doubles it when a row needs more.
+    static constexpr int kRowSize = 1024;
+    static constexpr int kStatistics = 7;
+    static constexpr int kLevels = 256;
+
+    // Sets the rows up and registers with cache (which may be null: then the rows are set up but listed
+    // nowhere).
+    vxSceneCacheAccess(vxSubdivCache* cache, vxRenderState* state);
+    ~vxSceneCacheAccess();
+    vxSceneCacheAccess(vxSceneCacheAccess const&) = delete;
+    vxSceneCacheAccess& operator=(vxSceneCacheAccess const&) = delete;
+
+    // Once until Unregister: lists this ray cache with its subdivision cache and empties every row.
+    void Register();
+    // Releases the row's triangles once; a row already clear is left alone. Throws std::out_of_range
+    // for a row outside 0 .. kRows - 1 or a count beyond the row's list.
+    void ClearRow(int row);
+    void ClearAllRows();
+    // Clears every row and leaves the subdivision cache.
+    void Unregister();
+
+    bool registered = false;
+    vxSubdivCache* cache = nullptr;
+    // Owner.
+    vxRenderState* state = nullptr;
+    // Kept by the ray tracer.
+    int statistics[kStatistics] = {};
+    // The ray tracer's one-time warning.
+    bool warnOnce = true;
+    // 0: the row is empty.
+    uint8_t rowCode[kRows] = {};
+    // Per-row start and end of two radii, in the order start 1, end 1, start 2, end 2.
+    double radius[4][kRows] = {};
+    vxVector rayData[kRows] = {};
+    vxVector rayEnd[kRows] = {};
+    int rowCount[kRows] = {};
+    std::vector<vxRenderTri*> rowTriangles[kRows];
+    // 0 .. kRows - 1; the ray tracer wraps it.
+    int nextRow = 0;
+    // Per ray level.
+    double lengthScale[2][kLevels] = {};
+};

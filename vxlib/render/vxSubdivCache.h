@@ -1,0 +1,117 @@
+#pragma once
+
+// The ray cache is only ever used together with the subdivision cache it registers with.
+#include "vxlib/render/vxSceneCacheAccess.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class vxRenderTri;
+class vxScene;
+template <class T> class vxObjectPool;
+
+// One render thread's store of micro-triangle trees: the root of every scene triangle a ray needed,
+// with the pieces split below it, kept in blocks of kBlockSize records until the cache is nearly full.
+// Then, once no ray uses it, it is emptied in one sweep and refilled; records are never freed one by
+// one, so a cached tree lives until the next flush.
+//
+// Every operation takes the recursive mutex, which the ray tracer also holds around its own use of the
+// cached trees; the two flag readers only read atomics. BeginUse and EndUse bracket a ray that holds
+// pointers into the cache, and FlushIfNeeded waits (releasing the mutex) until none does.
+class vxSubdivCache
+{
+public:
+    static constexpr int kBlockSize = 1000;
+    static constexpr long kBytesPerMb = 1048576;
+
+    // Roots are filed under the identity of their scene triangle record. The key holds a whole pointer,
+    // so two scene triangles can never share one.
+    using Key = uint64_t;
+    static_assert(sizeof(uintptr_t) <= sizeof(Key), "a key must hold a pointer");
+    static Key KeyOf(void const* sceneTriangle);
+
+    // How many records sizeMb megabytes hold; computed in 64 bits, so no size wraps. Negative sizes hold
+    // none.
+    static int64_t CapacityFor(int sizeMb);
+
+    // scene is not owned.
+    vxSubdivCache(vxScene* scene, int sizeMb, bool preallocate);
+    // Flushes without keeping the blocks; ray caches still registered are detached.
+    ~vxSubdivCache();
+    vxSubdivCache(vxSubdivCache const&) = delete;
+    vxSubdivCache& operator=(vxSubdivCache const&) = delete;
+
+    // Makes an emptied cache ready again (with preallocate, every block is allocated now). Always 1.
+    long Initialise();
+    // Without a parent, the root filed under key, made when there is none yet; with a parent, a new
+    // record each time. Null when the cache is full or a block cannot be allocated.
+    vxRenderTri* Allocate(Key key, vxRenderTri* parent);
+    // The root filed under key, or null.
+    vxRenderTri* Find(Key key);
+    // Frees nothing: the space comes back only with the next flush.
+    void Release(vxRenderTri* tri);
+    void Touched(vxRenderTri* tri);
+    void BeginUse();
+    void EndUse();
+    // At trunc(0.9 x capacity) records, or after an allocation found the cache full, waits until no ray
+    // uses the cache; then flushes it if it has reached that count. Call it holding no use of this cache
+    // and not holding its mutex, or it waits for itself.
+    void FlushIfNeeded();
+    // Destroys every record handed out, last first, after clearing the rows of every registered ray
+    // cache. The cache stays emptied until Initialise.
+    void Flush(bool keepBlocks);
+    bool AllocationFailed() const { return allocFailed.load(std::memory_order_relaxed); }
+    bool IsFull() const { return full.load(std::memory_order_relaxed); }
+    void RegisterRayCache(vxSceneCacheAccess* rayCache);
+    void UnregisterRayCache(vxSceneCacheAccess* rayCache);
+
+    std::recursive_mutex& Mutex() { return mutex; }
+    vxScene* PScene() const { return scene; }
+    int SizeMb() const { return sizeMb; }
+    int64_t Capacity();
+    // Records handed out since the last flush.
+    int64_t Count();
+    int64_t FlushThreshold();
+    // Entries of the block table, and how many of them hold memory.
+    std::size_t BlockCount();
+    std::size_t AllocatedBlockCount();
+    int Users();
+
+private:
+    struct BlockFree
+    {
+        void operator()(vxRenderTri* block) const;
+    };
+    using Block = std::unique_ptr<vxRenderTri, BlockFree>;
+    struct RootIndex;
+
+    static Block NewBlock();
+    // Prints the allocation message once until the next Initialise.
+    void NoteAllocationFailure();
+    vxRenderTri* Record(int64_t i) const;
+
+    // Guards every field below except the two atomic flags.
+    std::recursive_mutex mutex;
+    vxScene* scene;
+    int sizeMb;
+    bool preallocate;
+    bool reportFailure = true;
+    std::atomic<bool> allocFailed{false};
+    std::atomic<bool> full{false};
+    std::vector<vxSceneCacheAccess*> rayCaches;
+    int users = 0;
+    // Notified when users drops to 0.
+    std::condition_variable_any idle;
+    int64_t count = 0;
+    int64_t capacity = 0;
+    std::vector<Block> blocks;
+    std::unique_ptr<vxObjectPool<vxRenderTri>> pool;
+    std::unique_ptr<RootIndex> index;
+    vxRenderTri* recencyHead[2] = {nullptr, nullptr};
+    bool initialised = false;
+};

@@ -1,0 +1,772 @@
+#include "vxlib/render/vxRenderTri.h"
+
+#include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxRay.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxSceneCacheAccess.h"
+#include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxShader.h"
+#include "vxlib/scene/vxView.h"
+#include "vxlib/tests/vxVectorNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Lifts every point along the normal it is given by lift + slope * x + bend * x^2, and counts the
+// calls so that a reused midpoint shows.
+class vxLiftShader : public vxGeometryShader
+{
+public:
+    long Displace(vxRenderState& state) override
+    {
+        ++calls;
+        double const x = state.positionInGeometry.x;
+        state.position = state.position + state.normal * (lift + slope * x + bend * x * x);
+        return 1;
+    }
+    bool HasDisplacement() override { return true; }
+
+    double lift = 0.5;
+    double slope = 0.0;
+    double bend = 0.0;
+    int calls = 0;
+};
+
+vxVector const kUp(0.0, 1.0, 0.0);
+
+// Fills a fresh record as a root micro-triangle on the ground plane, with an upward normal at every
+// corner.
+void MakeRoot(vxRenderTri& tri, vxVector const& a, vxVector const& b, vxVector const& c, vxMaterial* material)
+{
+    tri.material = material;
+    vxVector const corners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k)
+    {
+        tri.geomPosition[k] = corners[k];
+        tri.position[k] = corners[k];
+        tri.finalPosition[k] = corners[k];
+        tri.texturePosition[k] = corners[k];
+        tri.geomNormal[k] = kUp;
+        tri.textureNormal[k] = kUp;
+        tri.smoothNormal[k] = kUp;
+    }
+}
+
+// Everything a split takes from the state for its new corner.
+struct vxMidPointResult
+{
+    vxVector position, positionInGeometry, positionInTexture, normal, normalInGeometry, normalInTexture,
+        smoothNormal, finalPosition;
+
+    static vxMidPointResult Of(vxRenderState const& s)
+    {
+        return {s.position,         s.positionInGeometry, s.positionInTexture, s.normal,
+                s.normalInGeometry, s.normalInTexture,    s.smoothNormal,      s.cornerFinalPosition[0]};
+    }
+};
+
+void Clear(vxMidPointTable& table)
+{
+    for (auto& row : table.entries)
+        for (vxMidPoint& entry : row)
+            entry.valid = 0;
+    table.nextCornerId = 0;
+}
+
+bool BitIdentical(vxMidPointResult const& a, vxMidPointResult const& b)
+{
+    return std::memcmp(&a, &b, sizeof(vxMidPointResult)) == 0;
+}
+
+// A camera 20 units above the origin looking straight down at the ground.
+vxView MakeTopView()
+{
+    vxView view;
+    view.Init(vxVector(0.0, 20.0, 0.0), 0.0, -M_PI / 2.0, 0.0, 640, 480, 1.0, 1.0, vxProjectionPerspective);
+    return view;
+}
+
+class vxRenderTriTest : public testing::Test
+{
+protected:
+    vxRenderTriTest() : state(nullptr), table(std::make_unique<vxMidPointTable>()), view(MakeTopView())
+    {
+        state.midPointTable = table.get();
+        state.cameraPosition = view.Pos();
+    }
+
+    vxRenderState state;
+    std::unique_ptr<vxMidPointTable> table;
+    vxView view;
+    vxLiftShader shader;
+    vxMaterial material{&shader, nullptr, nullptr, 0.0f};
+};
+
+TEST_F(vxRenderTriTest, FreshRecordIsUnmeasuredAndUnlinked)
+{
+    vxRenderTri tri;
+    tri.cornerId[1] = 7;
+    tri.boundRadius = 3.0;
+    tri.leaf = true;
+    tri.sourceKey = 99;
+    tri.OnConstruct();
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(tri.cornerId[k], 0);
+        EXPECT_EQ(tri.edgeLength[k], -1.0);
+        EXPECT_EQ(tri.shadingFade[k], 0.0f);
+    }
+    EXPECT_EQ(tri.boundRadius, -1.0);
+    EXPECT_EQ(tri.size, -1.0);
+    EXPECT_EQ(tri.cameraDistance, -1.0);
+    EXPECT_EQ(tri.sourceKey, 0u);
+    EXPECT_FALSE(tri.leaf || tri.cached || tri.splitting || tri.boundsFinal || tri.destroyed || tri.touched);
+    EXPECT_EQ(tri.rowReferences, 0);
+    EXPECT_EQ(tri.parent, nullptr);
+    EXPECT_EQ(tri.child0, nullptr);
+    EXPECT_EQ(tri.child1, nullptr);
+}
+
+TEST(vxRenderTriKeyTest, SourceKeyHoldsAPointer)
+{
+    static_assert(sizeof(vxRenderTri::sourceKey) >= sizeof(void*));
+    vxRenderTri tri;
+    int anything = 0;
+    tri.sourceKey = reinterpret_cast<uintptr_t>(&anything);
+    EXPECT_EQ(reinterpret_cast<int*>(uintptr_t(tri.sourceKey)), &anything);
+}
+
+TEST(vxMidPointTableTest, CornerIdsWrapFrom63To0)
+{
+    auto table = std::make_unique<vxMidPointTable>();
+    EXPECT_EQ(table->nextCornerId, 0);
+    for (int i = 0; i < vxMidPointTable::kIds; ++i)
+        EXPECT_EQ(table->TakeCornerId(), i);
+    EXPECT_EQ(table->nextCornerId, 0);
+    EXPECT_EQ(table->TakeCornerId(), 0);
+
+    table->nextCornerId = 63;
+    EXPECT_EQ(table->TakeCornerId(), 63);
+    EXPECT_EQ(table->TakeCornerId(), 0);
+
+    // A broken counter never indexes outside the table.
+    for (int32_t broken : {-5, 64, 1000})
+    {
+        table->nextCornerId = broken;
+        EXPECT_EQ(table->TakeCornerId(), 0) << broken;
+        EXPECT_EQ(table->nextCornerId, 1) << broken;
+    }
+}
+
+TEST_F(vxRenderTriTest, InitialDisplacementMovesCornersAndBoundsThem)
+{
+    shader.slope = 0.25;
+    vxRenderTri tri;
+    MakeRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 3), &material);
+    tri.InitialDisplacement(state);
+    EXPECT_EQ(shader.calls, 3);
+    vxVector const expected[3] = {vxVector(0, 0.5, 0), vxVector(4, 1.5, 0), vxVector(0, 0.5, 3)};
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(tri.position[k], expected[k]) << k;
+        EXPECT_EQ(tri.finalPosition[k], expected[k]) << k;
+        EXPECT_EQ(tri.geomPosition[k], vxVector(expected[k].x, 0, expected[k].z)) << k;
+    }
+    double const longest = (expected[1] - expected[2]).Length();
+    EXPECT_DOUBLE_EQ(tri.size, longest);
+    EXPECT_DOUBLE_EQ(tri.boundRadius, 0.667 * longest);
+    vxVector const n = (expected[1] - expected[0]).Cross(expected[2] - expected[0]);
+    EXPECT_VEC_NEAR(tri.planeNormal, n * (1.0 / n.Length()), 1e-15);
+    EXPECT_NEAR(tri.planeOffset, -tri.planeNormal.Dot(expected[0]), 1e-15);
+    vxVector const centroid = (expected[0] + expected[1] + expected[2]) * (1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(tri.cameraDistance, (centroid - state.cameraPosition).Length());
+}
+
+TEST_F(vxRenderTriTest, LargeDisplacementToleranceWidensTheBound)
+{
+    vxMaterial tolerant(&shader, nullptr, nullptr, 2.0f);
+    vxRenderTri tri;
+    MakeRoot(tri, vxVector(0, 0, 0), vxVector(3, 0, 0), vxVector(0, 0, 3), &tolerant);
+    tri.ComputeIntersectionParams(state);
+    EXPECT_DOUBLE_EQ(tri.boundRadius, 2.0 * tri.size);
+}
+
+// Two triangles share the edge from s0 to s1, listed the opposite way round in the second. Whichever
+// splits it first, and whether or not the corner ids let the second reuse the table entry, both get
+// the same bits.
+TEST_F(vxRenderTriTest, SharedEdgeSplitsToBitIdenticalMidPoints)
+{
+    shader.slope = 0.3;
+    shader.bend = 0.07;
+    vxVector const s0(1.3, 0.0, -2.1), s1(-0.7, 0.0, 3.9);
+    std::vector<float> randomTable(vxRender::kRandomTableSize);
+    for (std::size_t i = 0; i < randomTable.size(); ++i)
+        randomTable[i] = float((i * 7919) % 1000) / 999.0f;
+
+    struct Case
+    {
+        double jitter;
+        bool sameIds;
+        bool firstTriangleFirst;
+    };
+    for (Case const& c : {Case{0.0, true, true}, Case{0.0, false, false}, Case{0.1, true, true},
+                          Case{0.1, true, false}, Case{0.1, false, true}, Case{0.1, false, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "jitter " << c.jitter << " same ids " << c.sameIds << " first "
+                                        << c.firstTriangleFirst);
+        Clear(*table);
+        vxRenderTri one, two;
+        MakeRoot(one, s0, s1, vxVector(5, 0, 5), &material);
+        MakeRoot(two, s1, s0, vxVector(-5, 0, -5), &material);
+        one.cornerId[0] = 3;
+        one.cornerId[1] = 9;
+        two.cornerId[0] = c.sameIds ? 9 : 12;
+        two.cornerId[1] = c.sameIds ? 3 : 2;
+
+        vxRenderTri* order[2] = {&one, &two};
+        if (!c.firstTriangleFirst)
+            std::swap(order[0], order[1]);
+        vxMidPointResult results[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            shader.calls = 0;
+            order[i]->ComputeMidPoint(state, view, 0, 1, 1.0, &material, 0.5, c.jitter, randomTable.data());
+            results[i] = vxMidPointResult::Of(state);
+            // The second split of the edge reuses the first one's displacement when the ids agree.
+            EXPECT_EQ(shader.calls, i == 1 && c.sameIds ? 0 : 1) << i;
+        }
+        EXPECT_TRUE(BitIdentical(results[0], results[1]));
+        EXPECT_NE(results[0].position.y, 0.0);
+    }
+}
+
+// The split point is (1 - f) a + f b with f measured from one end of the edge; jitter moves f by at
+// most jitter / 2 either way, the same for both ends.
+TEST_F(vxRenderTriTest, JitteredSplitStaysWithinFivePercentOfTheMiddle)
+{
+    std::vector<float> randomTable(vxRender::kRandomTableSize);
+    uint32_t seed = 12345;
+    for (float& v : randomTable)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = float(seed >> 8) / float(1u << 24);
+    }
+    randomTable[0] = 0.0f;
+    randomTable[1] = 1.0f;
+
+    double lowest = 1.0, highest = 0.0;
+    uint32_t walk = 99;
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto next = [&walk]
+        {
+            walk = walk * 1103515245u + 12345u;
+            return double(walk >> 8) / double(1u << 24) * 20.0 - 10.0;
+        };
+        vxVector const a(next(), next(), next()), b(next(), next(), next());
+        vxRenderTri tri;
+        MakeRoot(tri, a, b, vxVector(0.5, 7.0, 0.25), nullptr);
+        tri.ComputeMidPoint(state, view, 0, 1, 1.0, nullptr, 0.5, 0.1, randomTable.data());
+        double const f = (state.positionInGeometry - a).Dot(b - a) / (b - a).LengthSq();
+        EXPECT_VEC_NEAR(state.positionInGeometry, a * (1.0 - f) + b * f, 1e-12);
+        lowest = std::min(lowest, f);
+        highest = std::max(highest, f);
+    }
+    EXPECT_GE(lowest, 0.45 - 1e-12);
+    EXPECT_LE(highest, 0.55 + 1e-12);
+    // The jitter is really there, and uses its whole range.
+    EXPECT_LT(lowest, 0.455);
+    EXPECT_GT(highest, 0.545);
+
+    // Every table value at an extreme puts every split at exactly 45 % from one end.
+    std::fill(randomTable.begin(), randomTable.end(), 0.0f);
+    vxRenderTri tri;
+    vxVector const a(1, 2, 3), b(-4, 6, 0.5);
+    MakeRoot(tri, a, b, vxVector(9, 9, 9), nullptr);
+    tri.ComputeMidPoint(state, view, 0, 1, 1.0, nullptr, 0.5, 0.1, randomTable.data());
+    double const f = (state.positionInGeometry - a).Dot(b - a) / (b - a).LengthSq();
+    EXPECT_NEAR(std::fabs(f - 0.5), 0.05, 1e-12);
+}
+
+TEST_F(vxRenderTriTest, WithoutJitterTheMidPointIsTheExactHalfBlend)
+{
+    vxVector const a(0.1, 0.2, 0.3), b(1e5, -3.7, 2.0 / 3.0);
+    vxRenderTri tri;
+    MakeRoot(tri, a, b, vxVector(0, 0, 9), nullptr);
+    tri.texturePosition[1] = vxVector(7, 7, 7);
+    tri.ComputeMidPoint(state, view, 0, 1, 1.0, nullptr, 0.5, 0.0, nullptr);
+    EXPECT_EQ(state.positionInGeometry, (a + b) * 0.5);
+    EXPECT_EQ(state.position, (a + b) * 0.5);
+    EXPECT_EQ(state.positionInTexture, (a + vxVector(7, 7, 7)) * 0.5);
+    EXPECT_EQ(state.normal, kUp);
+}
+
+// The filter pulls the displaced midpoint towards the flat midpoint of the displaced corners by
+// m = 1 - need / R, clamped to [0, 1]; R <= 0 switches it off.
+TEST_F(vxRenderTriTest, DisplacementFilterMorphsTheMidPointByItsNeed)
+{
+    struct Case
+    {
+        double need;
+        double filter;
+        double flatShare;
+    };
+    for (Case const& c :
+         {Case{0.0, 1.0, 1.0}, Case{-0.5, 1.0, 1.0}, Case{0.25, 1.0, 0.75}, Case{0.5, 2.0, 0.75},
+          Case{1.0, 1.0, 0.0}, Case{3.0, 1.0, 0.0}, Case{0.0, 0.0, 0.0}, Case{0.3, -1.0, 0.0}})
+    {
+        SCOPED_TRACE(testing::Message() << "need " << c.need << " filter " << c.filter);
+        Clear(*table);
+        state.displacementFilter = c.filter;
+        vxRenderTri tri;
+        MakeRoot(tri, vxVector(-2, 0, 0), vxVector(2, 0, 0), vxVector(0, 0, 3), &material);
+        tri.finalPosition[0] = vxVector(-2, 0.2, 0);
+        tri.finalPosition[1] = vxVector(2, 0.4, 0);
+        tri.ComputeMidPoint(state, view, 0, 1, c.need, &material, 0.5, 0.0, nullptr);
+        vxVector const displaced(0, 0.5, 0);
+        vxVector const flat(0, 0.3, 0);
+        EXPECT_EQ(state.position, displaced);
+        EXPECT_VEC_NEAR(state.cornerFinalPosition[0], displaced + (flat - displaced) * c.flatShare, 1e-15);
+        vxVector viewPos, screenPos;
+        view.WPos2SPos(&state.cornerFinalPosition[0], &viewPos, &screenPos, 1);
+        EXPECT_EQ(state.cornerViewPosition[0], viewPos);
+        EXPECT_EQ(state.cornerScreenPosition[0], screenPos);
+    }
+}
+
+TEST_F(vxRenderTriTest, SetupSubTriReplacesOneCornerWithTheMidPoint)
+{
+    vxRenderTri tri;
+    MakeRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4), &material);
+    tri.edgeLength[0] = 4.0;
+    tri.edgeLength[1] = 5.0;
+    tri.cornerId[0] = 1;
+    tri.cornerId[1] = 2;
+    tri.sourceKey = 77;
+    tri.leaf = true;
+    tri.boundsFinal = true;
+    tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr);
+    state.finalColour = vxFCol(0.1f, 0.2f, 0.3f);
+    state.surfaceAlpha = vxFCol(0.7f, 0.8f, 0.9f);
+
+    vxRenderTri halves[2];
+    tri.child0 = &halves[0];
+    tri.child1 = &halves[1];
+    ASSERT_TRUE(tri.SetupSubTri(state, 0, 1, 5, 0, 0.25, true));
+    ASSERT_TRUE(tri.SetupSubTri(state, 1, 0, 5, 0, 0.25, false));
+
+    vxRenderTri const& first = halves[0];
+    EXPECT_EQ(first.geomPosition[0], tri.geomPosition[0]);
+    EXPECT_EQ(first.geomPosition[1], vxVector(2, 0, 0));
+    EXPECT_EQ(first.position[1], vxVector(2, 0.5, 0));
+    EXPECT_EQ(first.finalPosition[1], state.cornerFinalPosition[0]);
+    EXPECT_EQ(first.screenPosition[1], state.cornerScreenPosition[0]);
+    EXPECT_EQ(first.cornerId[1], 5);
+    EXPECT_EQ(first.cornerId[0], 1);
+    EXPECT_EQ(first.edgeLength[0], 2.0);
+    EXPECT_EQ(first.edgeLength[1], 5.0);
+    EXPECT_EQ(first.material, &material);
+    EXPECT_EQ(first.parentShading[0].g, 0.2f);
+    EXPECT_EQ(first.parentShading[5].b, 0.9f);
+    EXPECT_EQ(first.shadingFade[2], 0.75f);
+    EXPECT_FALSE(first.leaf || first.boundsFinal);
+    // Key and links are the caller's business.
+    EXPECT_EQ(first.sourceKey, 0u);
+    EXPECT_EQ(first.parent, nullptr);
+    EXPECT_GT(first.size, 0.0);
+
+    EXPECT_EQ(halves[1].geomPosition[0], vxVector(2, 0, 0));
+    EXPECT_EQ(halves[1].geomPosition[1], tri.geomPosition[1]);
+    EXPECT_EQ(halves[1].shadingFade[0], 0.0f);
+    tri.child0 = tri.child1 = nullptr;
+}
+
+TEST_F(vxRenderTriTest, DegenerateHalfIsRefused)
+{
+    vxRenderTri tri;
+    MakeRoot(tri, vxVector(0, 0, 0), vxVector(0, 0, 0), vxVector(0, 0, 4), nullptr);
+    tri.ComputeMidPoint(state, view, 0, 1, 1.0, nullptr, 0.5, 0.0, nullptr);
+    vxRenderTri half;
+    tri.child0 = &half;
+    EXPECT_FALSE(tri.SetupSubTri(state, 0, 1, 1, 0, 1.0, false));
+    // No record behind the child pointer, or a corner that does not exist, is refused too.
+    EXPECT_FALSE(tri.SetupSubTri(state, 1, 0, 1, 0, 1.0, false));
+    EXPECT_FALSE(tri.SetupSubTri(state, 0, 3, 1, 0, 1.0, false));
+    tri.child0 = nullptr;
+}
+
+// A parent split into two leaves shrinks its sphere to the farthest leaf corner from its centroid.
+TEST_F(vxRenderTriTest, FinalBoundsTightenTheAncestors)
+{
+    vxRenderTri parent;
+    MakeRoot(parent, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4), nullptr);
+    parent.ComputeIntersectionParams(state);
+    double const before = parent.boundRadius;
+    parent.ComputeMidPoint(state, view, 0, 1, 1.0, nullptr, 0.5, 0.0, nullptr);
+    vxRenderTri halves[2];
+    parent.child0 = &halves[0];
+    ASSERT_TRUE(parent.SetupSubTri(state, 0, 1, 1, 0, 1.0, false));
+    halves[0].parent = &parent;
+    // The second half is not set up yet: the first alone must not shrink the sphere.
+    parent.child1 = &halves[1];
+    halves[1].parent = &parent;
+    halves[0].SetFinalBounds();
+    EXPECT_EQ(parent.boundRadius, before);
+
+    ASSERT_TRUE(parent.SetupSubTri(state, 1, 0, 1, 0, 1.0, false));
+    EXPECT_TRUE(halves[0].leaf && halves[0].boundsFinal);
+    EXPECT_DOUBLE_EQ(halves[0].boundRadius, 0.667 * halves[0].size);
+    halves[1].SetFinalBounds();
+
+    vxVector const c =
+        (parent.finalPosition[0] + parent.finalPosition[1] + parent.finalPosition[2]) * (1.0 / 3.0);
+    double farthest = 0.0;
+    for (vxRenderTri const& h : halves)
+        for (vxVector const& p : h.finalPosition)
+            farthest = std::max(farthest, (p - c).Length());
+    EXPECT_DOUBLE_EQ(parent.boundRadius, farthest);
+    EXPECT_LT(parent.boundRadius, before);
+    EXPECT_TRUE(parent.boundsFinal);
+    EXPECT_FALSE(parent.leaf);
+    halves[0].parent = halves[1].parent = nullptr;
+    parent.child0 = parent.child1 = nullptr;
+}
+
+class vxRenderTriRayTest : public vxRenderTriTest
+{
+protected:
+    vxRenderTriRayTest()
+    {
+        MakeRoot(tri, vxVector(0, 0, 0), vxVector(0, 0, 2), vxVector(2, 0, 0), &material);
+        tri.ComputeIntersectionParams(state);
+    }
+
+    vxRenderTri tri;
+};
+
+TEST_F(vxRenderTriRayTest, MollerHitsInsideTheSegmentOnly)
+{
+    struct Case
+    {
+        vxVector from, to;
+        bool hit;
+        double t;
+    };
+    for (Case const& c : {
+             Case{vxVector(0.5, 1, 0.5), vxVector(0.5, -1, 0.5), true, 0.5},
+             Case{vxVector(0.5, 1, 0.5), vxVector(0.5, 0.001, 0.5), false, 0},
+             Case{vxVector(0.5, 1, 0.5), vxVector(0.5, 0, 0.5), true, 1.0},
+             Case{vxVector(0.5, 1e-14, 0.5), vxVector(0.5, -1, 0.5), false, 0},
+             Case{vxVector(1.5, 1, 1.5), vxVector(1.5, -1, 1.5), false, 0},
+             Case{vxVector(0, 1, 0), vxVector(3, 1, 3), false, 0},
+         })
+    {
+        SCOPED_TRACE(c.from.ToString() + " to " + c.to.ToString());
+        vxRay const ray(c.from, c.to);
+        vxIntersection isect;
+        isect.t = -7;
+        ASSERT_EQ(tri.IntersectRayMoller(ray, isect), c.hit);
+        if (!c.hit)
+        {
+            EXPECT_EQ(isect.t, -7);
+            EXPECT_EQ(isect.renderTri, nullptr);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(isect.t, c.t);
+        EXPECT_VEC_NEAR(isect.point, vxVector(c.from.x, 0, c.from.z), 1e-15);
+        EXPECT_EQ(isect.renderTri, &tri);
+        EXPECT_DOUBLE_EQ(isect.u, 0.25);
+        EXPECT_DOUBLE_EQ(isect.v, 0.25);
+    }
+}
+
+// The piece faces up (+y). A ray that has just left the surface must not find it again within its
+// footprint when it meets the front of it, unless it comes from another medium.
+TEST_F(vxRenderTriRayTest, SelfHitFilterRejectsNearFrontFacingHits)
+{
+    ASSERT_EQ(tri.planeNormal, kUp);
+    vxMaterial other;
+    struct Case
+    {
+        double startY;
+        bool internal;
+        vxMaterial* medium;
+        bool accepted;
+    };
+    for (Case const& c : {
+             Case{0.1, false, nullptr, false},
+             Case{0.5, false, nullptr, true},
+             Case{-0.1, false, nullptr, true},
+             Case{-0.1, true, nullptr, false},
+             Case{0.1, true, nullptr, true},
+             Case{0.1, false, &material, false},
+             Case{0.1, false, &other, true},
+         })
+    {
+        SCOPED_TRACE(testing::Message() << "start " << c.startY << " internal " << c.internal);
+        double const endY = c.startY > 0 ? -1.0 : 1.0;
+        vxRay ray(vxVector(0.5, c.startY, 0.5), vxVector(0.5, endY, 0.5));
+        vxIntersection isect;
+        isect.footprint = 0.25;
+        isect.internal = c.internal;
+        isect.medium = c.medium;
+        isect.anyHit = 0;
+        EXPECT_EQ(tri.FinalSubdivIntersect(ray, 0, isect), c.accepted);
+        EXPECT_EQ(isect.renderTri, c.accepted ? &tri : nullptr);
+        EXPECT_EQ(ray.End().y, c.accepted ? 0.0 : endY);
+    }
+}
+
+TEST_F(vxRenderTriRayTest, AHitShortensTheRayExceptForAnOpacityRayThatNeedsAnyHit)
+{
+    vxRenderTri farther;
+    MakeRoot(farther, vxVector(0, -1, 0), vxVector(0, -1, 2), vxVector(2, -1, 0), &material);
+    farther.ComputeIntersectionParams(state);
+
+    vxRay ray(vxVector(0.5, 1, 0.5), vxVector(0.5, -3, 0.5), 42);
+    vxIntersection isect;
+    isect.anyHit = 0;
+    ASSERT_TRUE(tri.FinalSubdivIntersect(ray, 0, isect));
+    EXPECT_EQ(ray.End(), vxVector(0.5, 0, 0.5));
+    EXPECT_EQ(ray.id, 42u);
+    EXPECT_LT(ray.invLengthSq, 0.0);
+    EXPECT_EQ(ray.unitDirection, vxVector(0, -1, 0));
+    EXPECT_FALSE(farther.FinalSubdivIntersect(ray, 0, isect));
+    EXPECT_EQ(isect.renderTri, &tri);
+
+    for (int kind : {1, 3})
+    {
+        vxRay opacity(vxVector(0.5, 1, 0.5), vxVector(0.5, -3, 0.5));
+        vxIntersection any;
+        any.anyHit = 1;
+        ASSERT_TRUE(tri.FinalSubdivIntersect(opacity, kind, any));
+        EXPECT_EQ(opacity.End(), vxVector(0.5, -3, 0.5)) << kind;
+        EXPECT_TRUE(farther.FinalSubdivIntersect(opacity, kind, any)) << kind;
+    }
+    // A colour ray is shortened even with anyHit set.
+    vxRay colour(vxVector(0.5, 1, 0.5), vxVector(0.5, -3, 0.5));
+    vxIntersection any;
+    ASSERT_TRUE(tri.FinalSubdivIntersect(colour, 2, any));
+    EXPECT_EQ(colour.End(), vxVector(0.5, 0, 0.5));
+}
+
+// A big ground triangle under the camera, displaced by the lift shader; vertical rays must hit the
+// displaced surface where it is, which the undivided triangle alone cannot do when the lift bends.
+class vxSubdivideTest : public vxRenderTriTest
+{
+protected:
+    void MakeGround(vxRenderTri& root)
+    {
+        MakeRoot(root, vxVector(-10, 0, -10), vxVector(-10, 0, 30), vxVector(30, 0, -10), &material);
+        root.InitialDisplacement(state);
+    }
+
+    // The hit of a vertical ray at (x, z), or no value.
+    bool Trace(vxRenderTri& root, double x, double z, vxIntersection& isect)
+    {
+        vxRay ray(vxVector(x, 100, z), vxVector(x, -100, z));
+        isect = vxIntersection();
+        isect.anyHit = 0;
+        return root.IntersectRayWithSubdivide(ray, 2, isect, state, view, false, false, nullptr, -1);
+    }
+};
+
+TEST_F(vxSubdivideTest, ConstantLiftIsHitOnTheLiftedPlane)
+{
+    vxRenderTri root;
+    MakeGround(root);
+    for (vxVector const& p : {vxVector(0, 0, 0), vxVector(1.25, 0, -3.5), vxVector(-9, 0, 9)})
+    {
+        vxIntersection isect;
+        ASSERT_TRUE(Trace(root, p.x, p.z, isect)) << p.ToString();
+        EXPECT_VEC_NEAR(isect.point, vxVector(p.x, 0.5, p.z), 1e-9);
+        // The piece hit was a temporary half, gone by now.
+        EXPECT_EQ(isect.renderTri, nullptr);
+    }
+    // Temporary halves never outlive the call.
+    EXPECT_EQ(root.child0, nullptr);
+    EXPECT_EQ(root.child1, nullptr);
+    EXPECT_FALSE(root.splitting);
+    EXPECT_FALSE(root.leaf);
+
+    vxIntersection isect;
+    EXPECT_FALSE(Trace(root, 25, 25, isect));
+}
+
+// Pieces of a cached root stay in the cache; a second ray down the same path reuses them all
+// without shading again.
+TEST_F(vxSubdivideTest, CacheBackedPiecesPersistAndAreReused)
+{
+    shader.bend = 0.05;
+    vxSubdivCache cache(nullptr, 1, false);
+    vxSceneCacheAccess rayCache(&cache, &state);
+    state.subdivCache = &cache;
+    int const sceneTriangle = 0;
+    vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+    ASSERT_NE(root, nullptr);
+    MakeGround(*root);
+
+    vxIntersection first;
+    vxRay ray(vxVector(1.5, 100, 2), vxVector(1.5, -100, 2));
+    first.anyHit = 0;
+    ASSERT_TRUE(root->IntersectRayWithSubdivide(ray, 2, first, state, view, false, true, &rayCache, -1));
+    EXPECT_NEAR(first.point.y, 0.5 + 0.05 * 1.5 * 1.5, 2e-3);
+    int64_t const made = cache.Count();
+    EXPECT_GT(made, 10);
+    ASSERT_NE(first.renderTri, nullptr);
+    vxRenderTri const* hit = first.renderTri;
+    EXPECT_TRUE(hit->cached && hit->leaf && hit->touched);
+    EXPECT_EQ(hit->sourceKey, root->sourceKey);
+    vxRenderTri const* top = hit;
+    while (top->parent)
+        top = top->parent;
+    EXPECT_EQ(top, root);
+    EXPECT_TRUE(root->splitting);
+    EXPECT_EQ(rayCache.statistics[6], made - 1);
+    EXPECT_EQ(rayCache.statistics[5], 0);
+
+    int const callsBefore = shader.calls;
+    vxIntersection second;
+    second.anyHit = 0;
+    vxRay again(vxVector(1.5, 100, 2), vxVector(1.5, -100, 2));
+    ASSERT_TRUE(root->IntersectRayWithSubdivide(again, 2, second, state, view, false, true, &rayCache, -1));
+    EXPECT_EQ(second.renderTri, hit);
+    EXPECT_EQ(second.point, first.point);
+    EXPECT_EQ(cache.Count(), made);
+    EXPECT_EQ(shader.calls, callsBefore);
+    EXPECT_GT(rayCache.statistics[5], 0);
+    state.subdivCache = nullptr;
+}
+
+// A gathering ray lists the leaves it passes in its row and pins them; the row list doubles when it
+// runs out of room.
+TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
+{
+    vxSceneCacheAccess rayCache(nullptr, &state);
+    int const row = 17;
+    ASSERT_EQ(rayCache.rowTriangles[row].size(), std::size_t(vxSceneCacheAccess::kRowSize));
+    vxRenderTri filler;
+    std::fill(rayCache.rowTriangles[row].begin(), rayCache.rowTriangles[row].end(), &filler);
+    rayCache.rowCount[row] = vxSceneCacheAccess::kRowSize;
+
+    vxRenderTri leafPiece;
+    MakeRoot(leafPiece, vxVector(0, 0, 0), vxVector(0, 0, 2), vxVector(2, 0, 0), &material);
+    leafPiece.ComputeIntersectionParams(state);
+    leafPiece.SetFinalBounds();
+    vxRay ray(vxVector(0.5, 1, 0.5), vxVector(0.5, -1, 0.5));
+    vxIntersection isect;
+    EXPECT_FALSE(
+        leafPiece.IntersectRayWithSubdivide(ray, 2, isect, state, view, false, false, &rayCache, row));
+    EXPECT_EQ(rayCache.rowCount[row], vxSceneCacheAccess::kRowSize + 1);
+    EXPECT_EQ(rayCache.rowTriangles[row].size(), std::size_t(2 * vxSceneCacheAccess::kRowSize));
+    EXPECT_EQ(rayCache.rowTriangles[row][vxSceneCacheAccess::kRowSize], &leafPiece);
+    EXPECT_EQ(leafPiece.rowReferences, 1);
+    // Gathering only lists: the ray goes on.
+    EXPECT_EQ(ray.End(), vxVector(0.5, -1, 0.5));
+    rayCache.rowCount[row] = 0;
+
+    // Outside the cache nothing that dies with the call may be listed, so an undivided piece is
+    // listed as it is.
+    vxRenderTri root;
+    MakeGround(root);
+    vxRay down(vxVector(0, 100, 0), vxVector(0, -100, 0));
+    EXPECT_FALSE(root.IntersectRayWithSubdivide(down, 2, isect, state, view, false, false, &rayCache, row));
+    ASSERT_EQ(rayCache.rowCount[row], 1);
+    EXPECT_EQ(rayCache.rowTriangles[row][0], &root);
+    EXPECT_FALSE(root.splitting);
+    rayCache.rowCount[row] = 0;
+}
+
+TEST_F(vxSubdivideTest, BentLiftIsHitCloseToTheTrueSurface)
+{
+    shader.bend = 0.05;
+    vxRenderTri root;
+    MakeGround(root);
+    for (double x : {-4.0, -1.5, 0.0, 2.25, 5.0})
+    {
+        vxIntersection isect;
+        ASSERT_TRUE(Trace(root, x, 1.0, isect)) << x;
+        double const surface = 0.5 + 0.05 * x * x;
+        EXPECT_NEAR(isect.point.y, surface, 2e-3) << x;
+        EXPECT_DOUBLE_EQ(isect.point.x, x);
+    }
+}
+
+TEST_F(vxSubdivideTest, SphereTestRejectsRaysThatPassFarAway)
+{
+    vxRenderTri root;
+    MakeGround(root);
+    shader.calls = 0;
+    vxRay ray(vxVector(200, 15, 200), vxVector(200, -15, 200));
+    vxIntersection isect;
+    EXPECT_FALSE(root.IntersectRayWithSubdivide(ray, 2, isect, state, view, false, false, nullptr, -1));
+    EXPECT_EQ(shader.calls, 0);
+    EXPECT_FALSE(root.splitting);
+}
+
+TEST_F(vxSubdivideTest, LongPathStopsSplittingAtTheSizeItAllows)
+{
+    shader.bend = 0.05;
+    vxRenderTri root;
+    MakeGround(root);
+    state.pathLength = 1e6;
+    shader.calls = 0;
+    vxIntersection isect;
+    ASSERT_TRUE(Trace(root, 0.0, 0.0, isect));
+    EXPECT_EQ(isect.renderTri, &root);
+    EXPECT_EQ(shader.calls, 0);
+    // A limited ray does not make the piece final.
+    EXPECT_FALSE(root.leaf);
+}
+
+TEST_F(vxRenderTriTest, DestroyingAPieceFreesItsOwnChildrenAndUnlinks)
+{
+    // A long chain of owned halves goes without recursion.
+    auto* root = new vxRenderTri;
+    vxRenderTri* tip = root;
+    for (int i = 0; i < 10000; ++i)
+    {
+        tip->child0 = new vxRenderTri;
+        tip->splitting = true;
+        tip = tip->child0;
+    }
+    vxRenderTri cachedChild;
+    cachedChild.cached = true;
+    cachedChild.parent = tip;
+    tip->child1 = &cachedChild;
+    delete root;
+    EXPECT_EQ(cachedChild.parent, nullptr);
+
+    vxRenderTri parent;
+    parent.splitting = true;
+    {
+        vxRenderTri child;
+        child.parent = &parent;
+        parent.child1 = &child;
+    }
+    EXPECT_EQ(parent.child1, nullptr);
+    EXPECT_FALSE(parent.splitting);
+
+    // A cached piece keeps its children: the cache releases them.
+    vxRenderTri grandChild;
+    {
+        vxRenderTri cachedParent;
+        cachedParent.cached = true;
+        cachedParent.child0 = &grandChild;
+        grandChild.parent = &cachedParent;
+        cachedParent.OnDestroy();
+        EXPECT_TRUE(cachedParent.destroyed);
+        EXPECT_EQ(cachedParent.child0, &grandChild);
+        grandChild.parent = nullptr;
+        cachedParent.child0 = nullptr;
+    }
+    EXPECT_FALSE(grandChild.destroyed);
+}
+} // namespace

@@ -1,0 +1,107 @@
+#include "vxlib/render/vxSceneCacheAccess.h"
+
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/render/vxSubdivCache.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace
+{
+class vxSceneCacheAccessTest : public ::testing::Test
+{
+protected:
+    vxSceneCacheAccessTest() : rayCache(&cache, nullptr) {}
+
+    // Lists tri in the row, as a gathering ray does.
+    void List(int row, vxRenderTri& tri)
+    {
+        rayCache.rowCode[row] = 1;
+        rayCache.rowTriangles[row][std::size_t(rayCache.rowCount[row]++)] = &tri;
+        ++tri.rowReferences;
+    }
+
+    vxSubdivCache cache{nullptr, 1, false};
+    vxSceneCacheAccess rayCache;
+};
+} // namespace
+
+TEST_F(vxSceneCacheAccessTest, RegistrationSetsEveryRowUp)
+{
+    EXPECT_TRUE(rayCache.registered);
+    EXPECT_EQ(rayCache.cache, &cache);
+    EXPECT_TRUE(rayCache.warnOnce);
+    EXPECT_EQ(rayCache.nextRow, 0);
+    for (int r = 0; r < vxSceneCacheAccess::kRows; ++r)
+    {
+        ASSERT_EQ(rayCache.rowCode[r], 0);
+        ASSERT_EQ(rayCache.rowCount[r], 0);
+        ASSERT_EQ(rayCache.rowTriangles[r].size(), std::size_t(vxSceneCacheAccess::kRowSize));
+    }
+    for (auto const& level : rayCache.lengthScale)
+        for (double scale : level)
+            ASSERT_EQ(scale, 2.0);
+}
+
+TEST_F(vxSceneCacheAccessTest, ClearingARowTwiceReleasesItsTrianglesOnce)
+{
+    vxRenderTri a;
+    vxRenderTri b;
+    a.OnConstruct();
+    b.OnConstruct();
+    List(3, a);
+    List(3, b);
+    List(8, a);
+    ASSERT_EQ(a.rowReferences, 2);
+
+    rayCache.ClearRow(3);
+    EXPECT_EQ(a.rowReferences, 1);
+    EXPECT_EQ(b.rowReferences, 0);
+    EXPECT_EQ(rayCache.rowCode[3], 0);
+    rayCache.ClearRow(3);
+    EXPECT_EQ(a.rowReferences, 1);
+    EXPECT_EQ(b.rowReferences, 0);
+
+    rayCache.ClearAllRows();
+    EXPECT_EQ(a.rowReferences, 0);
+}
+
+TEST_F(vxSceneCacheAccessTest, ACountBeyondTheListIsARangeError)
+{
+    vxRenderTri a;
+    a.OnConstruct();
+    List(0, a);
+    rayCache.rowCount[0] = vxSceneCacheAccess::kRowSize + 1;
+    EXPECT_THROW(rayCache.ClearRow(0), std::out_of_range);
+    EXPECT_THROW(rayCache.ClearRow(-1), std::out_of_range);
+    EXPECT_THROW(rayCache.ClearRow(vxSceneCacheAccess::kRows), std::out_of_range);
+    rayCache.rowCount[0] = 1;
+}
+
+TEST_F(vxSceneCacheAccessTest, AnUnregisteredRayCacheIsLeftAloneByAFlush)
+{
+    vxRenderTri* root = cache.Allocate(1, nullptr);
+    List(2, *root);
+    rayCache.statistics[0] = 5;
+    rayCache.Unregister();
+    EXPECT_FALSE(rayCache.registered);
+    EXPECT_EQ(rayCache.rowCode[2], 0);
+    EXPECT_EQ(root->rowReferences, 0);
+    EXPECT_EQ(rayCache.statistics[0], 0);
+
+    vxRenderTri other;
+    other.OnConstruct();
+    List(5, other);
+    cache.Flush(true);
+    EXPECT_EQ(rayCache.rowCode[5], 1) << "the flush reached a ray cache that had left";
+    rayCache.ClearRow(5);
+
+    rayCache.Register();
+    EXPECT_TRUE(rayCache.registered);
+    cache.Initialise();
+    vxRenderTri* again = cache.Allocate(1, nullptr);
+    List(6, *again);
+    cache.Flush(true);
+    EXPECT_EQ(rayCache.rowCode[6], 0);
+}
