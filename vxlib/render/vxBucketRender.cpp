@@ -27,7 +27,7 @@ void DeletePiece(vxRenderTri* tri)
         return;
     tri->child0 = nullptr;
     tri->child1 = nullptr;
-    // The piece is freed here once micro-triangles can be destroyed; none reach a bucket before that.
+    delete tri;
 }
 
 int TableIndex(long long v)
@@ -99,8 +99,8 @@ int vxBucketRender::SetUpForRender(vxRender* r)
 void vxBucketRender::ForkState(vxRenderState const& mainState)
 {
     delete state;
-    // A copy owns nothing; the thread's own slot and caches come with the render state's fork.
     state = new vxRenderState(mainState);
+    state->ForkForThread();
     state->bucketRender = this;
 }
 
@@ -335,7 +335,8 @@ void vxBucketRender::PushSceneElement(int index)
     }
     if (element->tri)
     {
-        // Scene triangles become micro-triangles on this stack through the render state's PushTri.
+        if (element->scene)
+            state->PushTri(false, *element->tri, *element->scene);
         --elementsLeft;
         return;
     }

@@ -25,10 +25,6 @@ int CeilDiv(int a, int b)
 {
     return b > 0 ? int(std::ceil(float(a) / float(b))) : 0;
 }
-
-// The state's own per-pass set-up arrives with the render state's Init; until then a pass starts
-// from the state as it is.
-void InitPassState(vxRenderState&) {}
 } // namespace
 
 vxRender::vxRender() : shared(new vxRenderShared)
@@ -303,7 +299,7 @@ void vxRender::StartPass()
     {
         vxOutMsg("Starting pass 1");
         rayTracedPass = true;
-        InitPassState(*state);
+        state->Init(false);
         state->detail *= x;
         state->rasterisedPass = 0;
         double step = inv / std::max(0.01, inv * state->detail);
@@ -316,7 +312,7 @@ void vxRender::StartPass()
         rayTracedPass = rayTraceFinalPass;
         rayStepY = rayStepX = 1.0;
         if (prePassRelativeDetail <= 0)
-            InitPassState(*state);
+            state->Init(false);
         else
         {
             vxOutMsg("Starting pass 2");

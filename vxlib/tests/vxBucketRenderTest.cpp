@@ -3,6 +3,7 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxRenderTri.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -237,4 +239,23 @@ TEST_F(BucketRenderTest, OwnerStepHonoursStopAndPause)
     EXPECT_EQ(b.Step(), 0);
 }
 
+TEST_F(BucketRenderTest, StackRefusesThe129thPiece)
+{
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    vxBucketRender& b = Bucket(0);
+    for (int i = 0; i < vxRenderTriStack::kCapacity; ++i)
+        ASSERT_EQ(b.PushRenderTri(new vxRenderTri), 1) << i;
+    auto extra = std::make_unique<vxRenderTri>();
+    EXPECT_EQ(b.PushRenderTri(extra.get()), 0);
+    EXPECT_EQ(b.PushRenderTri(nullptr), 0);
+    EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity);
+
+    // A render step takes the top piece; the rest is freed with the bucket renderer.
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(b.Step(), 1);
+    EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity);
+    ASSERT_EQ(b.Step(), 1);
+    EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - 1);
+}
 } // namespace
