@@ -12,6 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#if VX_BUILD_WINDOWS
+#include "emulation/win32_test.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -258,4 +266,40 @@ TEST_F(BucketRenderTest, StackRefusesThe129thPiece)
     ASSERT_EQ(b.Step(), 1);
     EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - 1);
 }
+#if VX_BUILD_WINDOWS
+int OwnNice()
+{
+    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+}
+
+struct NiceCallBack : vxRenderCallBack
+{
+    std::atomic<int> nice{-100};
+    void Update(vxRender*) override { nice = OwnNice(); }
+};
+
+TEST_F(BucketRenderTest, WindowsRenderThreadsRunBelowNormal)
+{
+    NiceCallBack nice;
+    view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    image.Init(0, 0, 64, 48);
+    floats = vxFImageList(&image, 1.0);
+    ASSERT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, nullptr, nullptr,
+                          &nice, nullptr, true, 1, false, false, false, 0, 0.0f, 0, false, 0, 1, 0, 1.0, 1, 1,
+                          800, false),
+              1);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_GT(nice.nice.load(), OwnNice());
+
+    // A refused priority change is reported and the render goes on at normal priority.
+    emuSetFailure("SetThreadPriority", 5);
+    render.ReStart();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(RunToEnd());
+    std::string const out = testing::internal::GetCapturedStdout();
+    emuSetFailure("SetThreadPriority", 0);
+    EXPECT_NE(out.find("Warning: SetThreadPriority failed (5)\n"), std::string::npos) << out;
+    EXPECT_EQ(nice.nice.load(), OwnNice());
+}
+#endif
 } // namespace
