@@ -1,0 +1,500 @@
+#include "vxlib/render/vxPixelFilter.h"
+
+#include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxFastExp.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/scene/vxImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+// Base of the bloom fall-off per pixel of distance.
+constexpr float kBloomBase = 0.07f;
+constexpr float kBloomReach = 2.5f;
+
+bool SamplesInRange(int samplesX, int samplesY)
+{
+    return samplesX >= 1 && samplesX <= vxMaxAntiAliasing && samplesY >= 1 && samplesY <= vxMaxAntiAliasing;
+}
+
+void ReportAntiAliasing(int samplesX, int samplesY)
+{
+    vxError(("vxPixelFilter: anti-aliasing " + std::to_string(samplesX) + " x " + std::to_string(samplesY) +
+             " is outside 1 to " + std::to_string(vxMaxAntiAliasing))
+                .c_str());
+}
+
+// Half-width of the kernel in pixels.
+double FilterRadius(int type)
+{
+    if (type == 0)
+        return 0.5;
+    if (type == 1 || type == 2)
+        return 1.0;
+    return 2.0;
+}
+
+// Box weights are counted in sub-samples so that exactly the pixel's own sub-samples take part.
+float BoxWeight(int index, int size, int samples)
+{
+    int const first = (size - samples) / 2;
+    return index - first >= 0 && index - first < samples ? 1.0f : 0.0f;
+}
+
+void Normalise(vxFilterTable* table)
+{
+    double sum = 0.0;
+    for (float const weight : table->weights)
+        sum += weight;
+    if (!(sum > 0.0))
+        return;
+    for (float& weight : table->weights)
+        weight = static_cast<float>(weight / sum);
+}
+
+void Clear(vxFilterTable* table)
+{
+    table->width = 0;
+    table->height = 0;
+    table->weights.clear();
+}
+
+struct Rect
+{
+    int left, top, right, bottom;
+};
+
+Rect Intersect(Rect const& a, Rect const& b)
+{
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+bool Contains(Rect const& r, int x, int y)
+{
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+// An image without pixels has an empty extent.
+Rect Extent(vxImage const& image)
+{
+    if (!image.HasPixels())
+        return {0, 0, -1, -1};
+    return {image.OffsetX(), image.OffsetY(), image.OffsetX() + image.Width() - 1,
+            image.OffsetY() + image.Height() - 1};
+}
+
+// Number of three-float colour groups per pixel.
+int ColourGroups(vxImage const* image)
+{
+    if (!image || !image->HasPixels() || image->BytesPerChannel() != 4)
+        return 0;
+    return image->NumChannels() / 3;
+}
+
+float const* FloatsAt(vxImage const& image, int x, int y)
+{
+    return reinterpret_cast<float const*>(image.PixelOffset(x, y));
+}
+
+float* FloatsAt(vxImage& image, int x, int y)
+{
+    return reinterpret_cast<float*>(image.PixelOffset(x, y));
+}
+
+void Report(Rect const& r, int* left, int* top, int* right, int* bottom)
+{
+    if (left)
+        *left = r.left;
+    if (top)
+        *top = r.top;
+    if (right)
+        *right = r.right;
+    if (bottom)
+        *bottom = r.bottom;
+}
+
+int ListCount(int count)
+{
+    return std::clamp(count, 0, vxMaxListImages);
+}
+
+// Steps of one resolve; holds the fast exponential, whose state must start fresh for every call.
+class Resolver
+{
+public:
+    Resolver(vxResolveSettings const& settings, vxBucketPixels const& bucket)
+        : settings(settings), bucket(bucket), normal(*settings.pixelFilter),
+          bright(settings.bloomFilter && settings.bloomFilter->width == normal.width &&
+                         settings.bloomFilter->height == normal.height
+                     ? *settings.bloomFilter
+                     : normal)
+    {
+    }
+
+    void Filter(int image, double exposure, Rect const& rect, vxFImage* target);
+    void Bloom(int image, Rect const& rect, vxFImage& target);
+
+private:
+    // The share of a value that lies above 1, through the fast exponential because it runs per sample.
+    double BrightShare(double value)
+    {
+        double const over = value > 1.0 ? value - 1.0 : 0.0;
+        return 1.0 - fastExp(-over);
+    }
+
+    vxResolveSettings const& settings;
+    vxBucketPixels const& bucket;
+    vxFilterTable const& normal;
+    vxFilterTable const& bright;
+    vxFastExp fastExp;
+};
+
+void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* target)
+{
+    vxImage const& samples = *bucket.samples;
+    Rect const sampleArea = Extent(samples);
+    Rect const bloomArea = settings.bloomKernel ? Extent(*bucket.bloomBuffer) : Rect{0, 0, -1, -1};
+    Rect const targetArea = target ? Extent(*target) : Rect{0, 0, -1, -1};
+    int const shiftX = (normal.width - settings.samplesX) / 2;
+    int const shiftY = (normal.height - settings.samplesY) / 2;
+    for (int y = rect.top; y <= rect.bottom; ++y)
+    {
+        for (int x = rect.left; x <= rect.right; ++x)
+        {
+            // With a bloom kernel the result waits in the bloom buffer for the second step.
+            bool const toBloom = settings.bloomKernel != nullptr;
+            if (!Contains(toBloom ? bloomArea : targetArea, x, y))
+                continue;
+            int const column0 = x * settings.samplesX - shiftX;
+            int const row0 = y * settings.samplesY - shiftY;
+            Rect const window =
+                Intersect({column0, row0, column0 + normal.width - 1, row0 + normal.height - 1}, sampleArea);
+            double sum[3] = {0.0, 0.0, 0.0};
+            for (int row = window.top; row <= window.bottom; ++row)
+            {
+                for (int column = window.left; column <= window.right; ++column)
+                {
+                    double const wN = normal.At(column - column0, row - row0);
+                    double const wB = bright.At(column - column0, row - row0);
+                    // Skipped so that an infinite sample outside the kernel cannot turn into NaN.
+                    if (wN == 0.0 && wB == 0.0)
+                        continue;
+                    float const* sample = FloatsAt(samples, column, row) + 3 * image;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        double const b = BrightShare(exposure * sample[c]);
+                        sum[c] += (wB * b + wN * (1.0 - b)) * sample[c];
+                    }
+                }
+            }
+            float* out =
+                toBloom ? FloatsAt(*bucket.bloomBuffer, x, y) + 3 * image : &target->FPixelOffset(x, y)->r;
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<float>(exposure * sum[c]);
+        }
+    }
+}
+
+void Resolver::Bloom(int image, Rect const& rect, vxFImage& target)
+{
+    vxFilterTable const& kernel = *settings.bloomKernel;
+    vxImage const& buffer = *bucket.bloomBuffer;
+    Rect const bufferArea = Extent(buffer);
+    Rect const targetArea = Extent(target);
+    int const centreX = kernel.width / 2;
+    int const centreY = kernel.height / 2;
+    for (int y = rect.top; y <= rect.bottom; ++y)
+    {
+        for (int x = rect.left; x <= rect.right; ++x)
+        {
+            if (!Contains(bufferArea, x, y) || !Contains(targetArea, x, y))
+                continue;
+            float const* own = FloatsAt(buffer, x, y) + 3 * image;
+            double sum[3] = {0.0, 0.0, 0.0};
+            for (int i = 0; i < kernel.height; ++i)
+            {
+                for (int j = 0; j < kernel.width; ++j)
+                {
+                    int const nx = x + j - centreX;
+                    int const ny = y + i - centreY;
+                    double const weight = kernel.At(j, i);
+                    if (weight == 0.0 || !Contains(bufferArea, nx, ny))
+                        continue;
+                    float const* neighbour = FloatsAt(buffer, nx, ny) + 3 * image;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        double const b = BrightShare(neighbour[c]);
+                        sum[c] += weight * (b * neighbour[c] + (1.0 - b) * own[c]);
+                    }
+                }
+            }
+            *target.FPixelOffset(x, y) =
+                vxFCol(static_cast<float>(sum[0]), static_cast<float>(sum[1]), static_cast<float>(sum[2]));
+        }
+    }
+}
+
+void ConvertToBytes(vxFImage& source, vxBImage& target, vxBImageList const& list, int n, Rect const& rect)
+{
+    Rect const area = Intersect(Extent(source), Extent(target));
+    Rect const r = Intersect(rect, area);
+    for (int y = r.top; y <= r.bottom; ++y)
+    {
+        for (int x = r.left; x <= r.right; ++x)
+        {
+            vxFCol const colour = *source.FPixelOffset(x, y);
+            vxBCol* out = target.BPixelOffset(x, y);
+            out->red = vxToneMappedByte(colour.r, list.multiplier[n], list.softClip[n], list.contrast[n],
+                                        list.gamma[n]);
+            out->green = vxToneMappedByte(colour.g, list.multiplier[n], list.softClip[n], list.contrast[n],
+                                          list.gamma[n]);
+            out->blue = vxToneMappedByte(colour.b, list.multiplier[n], list.softClip[n], list.contrast[n],
+                                         list.gamma[n]);
+        }
+    }
+}
+} // namespace
+
+int vxBoundedAntiAliasing(int requested)
+{
+    if (requested > vxMaxAntiAliasing)
+    {
+        vxWarning(("Anti-aliasing " + std::to_string(requested) +
+                   " is more than the renderer supports; using " + std::to_string(vxMaxAntiAliasing))
+                      .c_str());
+        return vxMaxAntiAliasing;
+    }
+    return std::max(requested, 1);
+}
+
+float vxPixelFilterWeight(int type, float distance)
+{
+    float a = std::fabs(distance);
+    // Every kernel ends by 2 pixels; a NaN lands there too.
+    if (!(a < 2.0f))
+        a = 2.0f;
+    float const a2 = a * a;
+    float const a3 = a2 * a;
+    switch (type)
+    {
+    case 0:
+        return a < 0.5f ? 1.0f : 0.0f;
+    case 1:
+        return std::max(0.0f, 1.0f - a);
+    case 2:
+        return a <= 1.0f ? 1.0f - 3.0f * a2 + 2.0f * a3 : 0.0f;
+    case 3:
+        if (a <= 1.0f)
+            return (3.0f * a3 - 6.0f * a2 + 4.0f) / 6.0f;
+        return (-a3 + 6.0f * a2 - 12.0f * a + 8.0f) / 6.0f;
+    case 5:
+        if (a <= 1.0f)
+            return (9.0f * a3 - 15.0f * a2 + 6.0f) / 6.0f;
+        return (-3.0f * a3 + 15.0f * a2 - 24.0f * a + 12.0f) / 6.0f;
+    default:
+        if (a <= 1.0f)
+            return (7.0f * a3 - 12.0f * a2 + 16.0f / 3.0f) / 6.0f;
+        return (-7.0f / 3.0f * a3 + 12.0f * a2 - 20.0f * a + 32.0f / 3.0f) / 6.0f;
+    }
+}
+
+int vxFilterTableSize(int samplesX, int samplesY, int type, bool bloom, int* width, int* height)
+{
+    if (!SamplesInRange(samplesX, samplesY))
+        return 0;
+    double const radius = bloom ? 2.0 : FilterRadius(type) - 0.5;
+    *width = samplesX + 2 * static_cast<int>(std::ceil(samplesX * radius));
+    *height = samplesY + 2 * static_cast<int>(std::ceil(samplesY * radius));
+    return 1;
+}
+
+int vxBuildFilterTable(vxFilterTable* table, int width, int height, int samplesX, int samplesY, int type,
+                       bool bloom)
+{
+    Clear(table);
+    if (!SamplesInRange(samplesX, samplesY))
+    {
+        ReportAntiAliasing(samplesX, samplesY);
+        return 0;
+    }
+    if (width < 1 || height < 1 || width > vxMaxFilterTableSize || height > vxMaxFilterTableSize)
+    {
+        vxError(("vxPixelFilter: filter table of " + std::to_string(width) + " x " + std::to_string(height) +
+                 " is outside 1 to " + std::to_string(vxMaxFilterTableSize))
+                    .c_str());
+        return 0;
+    }
+    std::vector<float> distanceX(width);
+    std::vector<float> weightX(width);
+    for (int k = 0; k < width; ++k)
+    {
+        distanceX[k] = (k + 0.5f - width / 2.0f) / samplesX;
+        weightX[k] = type == 0 ? BoxWeight(k, width, samplesX) : vxPixelFilterWeight(type, distanceX[k]);
+    }
+    table->width = width;
+    table->height = height;
+    table->weights.resize(std::size_t(width) * height);
+    for (int i = 0; i < height; ++i)
+    {
+        float const my = (i + 0.5f - height / 2.0f) / samplesY;
+        float const weightY = type == 0 ? BoxWeight(i, height, samplesY) : vxPixelFilterWeight(type, my);
+        for (int k = 0; k < width; ++k)
+        {
+            float const mx = distanceX[k];
+            float weight = weightY * weightX[k];
+            if (bloom && std::fabs(mx) <= kBloomReach && std::fabs(my) <= kBloomReach)
+                weight = std::max(weight, std::pow(kBloomBase, std::sqrt(mx * mx + my * my)));
+            table->weights[std::size_t(i) * width + k] = weight;
+        }
+    }
+    Normalise(table);
+    return 1;
+}
+
+void vxBuildBloomKernel(vxFilterTable* table)
+{
+    int const half = vxBloomKernelSize / 2;
+    table->width = vxBloomKernelSize;
+    table->height = vxBloomKernelSize;
+    table->weights.assign(std::size_t(vxBloomKernelSize) * vxBloomKernelSize, 0.0f);
+    for (int i = 0; i < vxBloomKernelSize; ++i)
+    {
+        for (int j = 0; j < vxBloomKernelSize; ++j)
+        {
+            float const y = static_cast<float>(i - half);
+            float const x = static_cast<float>(j - half);
+            float& weight = table->weights[std::size_t(i) * vxBloomKernelSize + j];
+            if (x == 0.0f && y == 0.0f)
+                weight = 1.0f;
+            else if (std::fabs(x) > kBloomReach || std::fabs(y) > kBloomReach)
+                weight = std::pow(kBloomBase, std::max(0.0f, std::sqrt(x * x + y * y) - 0.5f));
+        }
+    }
+    Normalise(table);
+}
+
+int vxMakeFilterTables(int samplesX, int samplesY, int type, bool bloom, vxFilterTable** pixelFilter,
+                       vxFilterTable** bloomFilter, vxFilterTable** bloomKernel)
+{
+    *pixelFilter = nullptr;
+    *bloomFilter = nullptr;
+    *bloomKernel = nullptr;
+    int width = 0;
+    int height = 0;
+    if (!vxFilterTableSize(samplesX, samplesY, type, bloom, &width, &height))
+    {
+        ReportAntiAliasing(samplesX, samplesY);
+        return 0;
+    }
+    auto normal = std::make_unique<vxFilterTable>();
+    auto bright = std::make_unique<vxFilterTable>();
+    if (!vxBuildFilterTable(normal.get(), width, height, samplesX, samplesY, type, false) ||
+        !vxBuildFilterTable(bright.get(), width, height, samplesX, samplesY, type, bloom))
+        return 0;
+    std::unique_ptr<vxFilterTable> kernel;
+    if (bloom)
+    {
+        kernel = std::make_unique<vxFilterTable>();
+        vxBuildBloomKernel(kernel.get());
+    }
+    *pixelFilter = normal.release();
+    *bloomFilter = bright.release();
+    *bloomKernel = kernel.release();
+    return 1;
+}
+
+uint8_t vxToneMappedByte(float value, double multiplier, double softClip, double contrast, double gamma)
+{
+    double v = value > 0.0f ? value * multiplier : 0.0;
+    if (softClip != 0.0)
+        v = std::pow(1.0 - std::exp(-std::pow(v, 1.0 / softClip)), softClip);
+    if (contrast != 1.0)
+    {
+        if (v > 1.0)
+            v = 1.0;
+        else if (v < 0.0)
+            v = 0.0;
+        else if (v < 0.5)
+            v = 0.5 * std::pow(2.0 * v, contrast);
+        else
+            v = 1.0 - 0.5 * std::pow(2.0 * (1.0 - v), contrast);
+    }
+    v = std::pow(v, 1.0 / gamma);
+    // Limited before the conversion: NaN and huge values have no integer.
+    double const scaled = v * 255.0 + 0.5;
+    if (!(scaled >= 1.0))
+        return 0;
+    if (scaled >= 255.0)
+        return 255;
+    return static_cast<uint8_t>(scaled);
+}
+
+void vxDirtyRect::Grow(int l, int t, int r, int b)
+{
+    if (!dirty)
+    {
+        dirty = true;
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+        return;
+    }
+    left = std::min(left, l);
+    top = std::min(top, t);
+    right = std::max(right, r);
+    bottom = std::max(bottom, b);
+}
+
+void vxDirtyRect::Reset()
+{
+    *this = vxDirtyRect();
+}
+
+int vxResolveDirtyPixels(vxResolveSettings const& settings, vxBucketPixels const& bucket, vxDirtyRect& dirty,
+                         int* left, int* top, int* right, int* bottom)
+{
+    if (!dirty.dirty)
+    {
+        Report({0, 0, -1, -1}, left, top, right, bottom);
+        return 0;
+    }
+    Rect const grown{bucket.left, bucket.top, bucket.right, bucket.bottom};
+    Rect const proper{grown.left + bucket.margin, grown.top + bucket.margin, grown.right - bucket.margin,
+                      grown.bottom - bucket.margin};
+    Rect rect =
+        Intersect({dirty.left, dirty.top, dirty.right, dirty.bottom}, settings.bloomKernel ? grown : proper);
+
+    vxFImageList const* floats = settings.floatImages;
+    vxBImageList const* bytes = settings.byteImages;
+    if (floats && bytes && settings.pixelFilter && SamplesInRange(settings.samplesX, settings.samplesY))
+    {
+        int count = std::min(ListCount(floats->count), ColourGroups(bucket.samples));
+        if (settings.bloomKernel)
+            count = std::min(count, ColourGroups(bucket.bloomBuffer));
+        Resolver resolver(settings, bucket);
+        for (int i = 0; i < count; ++i)
+            resolver.Filter(i, floats->exposure[i], rect, floats->images[i]);
+        rect = Intersect(rect, proper);
+        int const byteCount = ListCount(bytes->count);
+        for (int n = 0; n < count; ++n)
+        {
+            vxFImage* image = floats->images[n];
+            if (!image)
+                continue;
+            if (settings.bloomKernel)
+                resolver.Bloom(n, rect, *image);
+            if (n < byteCount && bytes->images[n])
+                ConvertToBytes(*image, *bytes->images[n], *bytes, n, rect);
+        }
+    }
+    // Only the bucket proper is ever written; a grown rectangle could reach outside the picture.
+    Report(Intersect(rect, proper), left, top, right, bottom);
+    dirty.Reset();
+    return 1;
+}

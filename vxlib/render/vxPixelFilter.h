@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class vxBImageList;
+class vxFImageList;
+class vxImage;
+
+// The largest anti-aliasing the renderer accepts on either axis: the polygon engine keeps shutter
+// times for 1024 sub-sample slots per pixel, that is 32 x 32.
+inline constexpr int vxMaxAntiAliasing = 32;
+// Widest filter table: anti-aliasing 32 with the bloom radius of 2 pixels on both sides.
+inline constexpr int vxMaxFilterTableSize = 5 * vxMaxAntiAliasing;
+inline constexpr int vxBloomKernelSize = 7;
+
+// Weights over one pixel's sub-sample window, row-major, normally summing to 1.
+struct vxFilterTable
+{
+    int width = 0;
+    int height = 0;
+    std::vector<float> weights;
+
+    float At(int column, int row) const { return weights[std::size_t(row) * width + column]; }
+};
+
+// The anti-aliasing setting as the renderer uses it: below 1 counts as 1 (silently), above
+// vxMaxAntiAliasing is lowered to it with a warning.
+int vxBoundedAntiAliasing(int requested);
+
+// Reconstruction weight of filter type 1..5 (any other type but 0 is type 4) at a distance in pixels,
+// in single precision; a NaN distance counts as 2. Type 0 gives 1 inside half a pixel, else 0.
+float vxPixelFilterWeight(int type, float distance);
+
+// Size of the pixel and bloom filter tables. 0 and no size when the sub-sample counts lie outside
+// 1..vxMaxAntiAliasing.
+int vxFilterTableSize(int samplesX, int samplesY, int type, bool bloom, int* width, int* height);
+
+// 1 with the table built; 0, with an error reported and the table left empty, when the sub-sample
+// counts or the size are out of range.
+int vxBuildFilterTable(vxFilterTable* table, int width, int height, int samplesX, int samplesY, int type,
+                       bool bloom);
+void vxBuildBloomKernel(vxFilterTable* table);
+
+// The renderer's three tables, made with new; the bloom kernel only with bloom. On failure all three
+// are null and 0 is returned.
+int vxMakeFilterTables(int samplesX, int samplesY, int type, bool bloom, vxFilterTable** pixelFilter,
+                       vxFilterTable** bloomFilter, vxFilterTable** bloomKernel);
+
+// One linear channel through multiplier, soft clip, contrast and gamma to a byte. NaN gives 0.
+uint8_t vxToneMappedByte(float value, double multiplier, double softClip, double contrast, double gamma);
+
+// Inclusive pixel bounds of what changed in a bucket; (0, 0, -1, -1) when nothing did.
+struct vxDirtyRect
+{
+    bool dirty = false;
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    void Grow(int l, int t, int r, int b);
+    void Reset();
+};
+
+// What resolving reads from the renderer. Either image list may be null; without both nothing is
+// written. A missing bloom filter means the pixel filter serves for both.
+struct vxResolveSettings
+{
+    int samplesX = 1;
+    int samplesY = 1;
+    vxFilterTable const* pixelFilter = nullptr;
+    vxFilterTable const* bloomFilter = nullptr;
+    vxFilterTable const* bloomKernel = nullptr;
+    vxFImageList const* floatImages = nullptr;
+    vxBImageList const* byteImages = nullptr;
+};
+
+// One bucket's buffers in frame coordinates: samples at sub-sample resolution and, with a bloom kernel,
+// the bloom buffer at pixel resolution, each with 3 floats per float image.
+struct vxBucketPixels
+{
+    vxImage const* samples = nullptr;
+    vxImage* bloomBuffer = nullptr;
+    // The bucket grown by margin on every side, inclusive.
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    int margin = 0;
+};
+
+// Filters the dirty part of a bucket into the float images and converts it into the byte images.
+// Reports the resolved rectangle (any output may be null), clears `dirty` and returns whether it was
+// set. The caller holds the bucket's pixel mutex throughout, so that nothing drawn during the call
+// is lost when the rectangle is cleared.
+int vxResolveDirtyPixels(vxResolveSettings const& settings, vxBucketPixels const& bucket, vxDirtyRect& dirty,
+                         int* left, int* top, int* right, int* bottom);

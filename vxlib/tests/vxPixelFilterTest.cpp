@@ -1,0 +1,591 @@
+#include "vxlib/render/vxPixelFilter.h"
+
+#include "vxlib/scene/vxImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+double TableSum(vxFilterTable const& table)
+{
+    double sum = 0.0;
+    for (float const w : table.weights)
+        sum += w;
+    return sum;
+}
+
+TEST(vxPixelFilterTest, TableSizes)
+{
+    struct Case
+    {
+        int samplesX, samplesY, type;
+        bool bloom;
+        int width, height;
+    };
+    Case const cases[] = {
+        {1, 1, 0, false, 1, 1},      {3, 3, 0, false, 3, 3}, {3, 3, 1, false, 7, 7},  {3, 3, 2, false, 7, 7},
+        {3, 3, 3, false, 13, 13},    {2, 2, 4, false, 8, 8}, {2, 2, 5, false, 8, 8},  {2, 2, 9, false, 8, 8},
+        {2, 2, -1, false, 8, 8},     {1, 1, 1, true, 5, 5},  {3, 3, 0, true, 15, 15}, {2, 3, 1, false, 4, 7},
+        {32, 32, 4, true, 160, 160},
+    };
+    for (Case const& c : cases)
+    {
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(vxFilterTableSize(c.samplesX, c.samplesY, c.type, c.bloom, &width, &height), 1);
+        EXPECT_EQ(width, c.width) << c.samplesX << " type " << c.type << " bloom " << c.bloom;
+        EXPECT_EQ(height, c.height) << c.samplesY << " type " << c.type << " bloom " << c.bloom;
+    }
+    int const refused[][2] = {{0, 1}, {1, 0}, {33, 1}, {1, 33}, {-4, -4}, {1000, 1000}};
+    for (auto const& r : refused)
+    {
+        int width = -7;
+        int height = -7;
+        EXPECT_EQ(vxFilterTableSize(r[0], r[1], 1, true, &width, &height), 0) << r[0] << " x " << r[1];
+        EXPECT_EQ(width, -7);
+    }
+}
+
+TEST(vxPixelFilterTest, KernelWeights)
+{
+    struct Case
+    {
+        int type;
+        float distance;
+        float weight;
+    };
+    Case const cases[] = {
+        {0, 0.25f, 1.0f},       {0, 0.75f, 0.0f},       {1, 0.25f, 0.75f},         {1, -0.5f, 0.5f},
+        {1, 1.5f, 0.0f},        {2, 0.25f, 0.84375f},   {2, 0.5f, 0.5f},           {2, 1.0f, 0.0f},
+        {3, 0.0f, 4.0f / 6.0f}, {3, 1.0f, 1.0f / 6.0f}, {3, -1.5f, 0.125f / 6.0f}, {4, 0.0f, 0.8888889f},
+        {4, 1.0f, 0.0555556f},  {9, 0.0f, 0.8888889f},  {5, 0.0f, 1.0f},           {5, 0.5f, 0.5625f},
+        {5, 1.0f, 0.0f},        {5, 1.5f, -0.0625f},
+    };
+    for (Case const& c : cases)
+        EXPECT_NEAR(vxPixelFilterWeight(c.type, c.distance), c.weight, 1e-6f)
+            << "type " << c.type << " at " << c.distance;
+
+    // The B-spline and Catmull-Rom end exactly; the Mitchell-Netravali constants in single precision leave
+    // a trace at 2 and beyond, and an undefined distance counts as 2.
+    for (int type : {3, 5})
+        for (float d : {2.0f, 3.0f, -7.5f, kNaN})
+            EXPECT_EQ(vxPixelFilterWeight(type, d), 0.0f) << "type " << type << " at " << d;
+    float const tail = vxPixelFilterWeight(4, 2.0f);
+    EXPECT_GT(tail, 1e-7f);
+    EXPECT_LT(tail, 2e-7f);
+    EXPECT_EQ(vxPixelFilterWeight(4, 6.0f), tail);
+    EXPECT_EQ(vxPixelFilterWeight(4, kNaN), tail);
+    EXPECT_EQ(vxPixelFilterWeight(1, kNaN), 0.0f);
+}
+
+TEST(vxPixelFilterTest, BoxTableOfAntiAliasingThreeIsFlat)
+{
+    vxFilterTable table;
+    ASSERT_EQ(vxBuildFilterTable(&table, 3, 3, 3, 3, 0, false), 1);
+    ASSERT_EQ(table.weights.size(), 9u);
+    for (float const w : table.weights)
+        EXPECT_FLOAT_EQ(w, 1.0f / 9.0f);
+}
+
+TEST(vxPixelFilterTest, TentTableOfAntiAliasingThree)
+{
+    vxFilterTable table;
+    ASSERT_EQ(vxBuildFilterTable(&table, 7, 7, 3, 3, 1, false), 1);
+    ASSERT_EQ(table.width, 7);
+    ASSERT_EQ(table.height, 7);
+    // Distances -1, -2/3 ... 1; the tent weights sum to 3 per axis.
+    float const axis[7] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0.0f};
+    for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 7; ++column)
+            EXPECT_FLOAT_EQ(table.At(column, row), axis[row] * axis[column] / 9.0f) << column << ", " << row;
+    EXPECT_NEAR(TableSum(table), 1.0, 1e-6);
+}
+
+TEST(vxPixelFilterTest, BloomTableOfAntiAliasingOne)
+{
+    vxFilterTable normal;
+    vxFilterTable bloom;
+    ASSERT_EQ(vxBuildFilterTable(&normal, 5, 5, 1, 1, 1, false), 1);
+    ASSERT_EQ(vxBuildFilterTable(&bloom, 5, 5, 1, 1, 1, true), 1);
+    // At whole-pixel distances the tent is 0 everywhere but the centre.
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(normal.At(column, row), row == 2 && column == 2 ? 1.0f : 0.0f) << column << ", " << row;
+
+    float const centre = bloom.At(2, 2);
+    EXPECT_NEAR(bloom.At(0, 0) / centre, std::pow(0.07, std::sqrt(8.0)), 1e-6);
+    EXPECT_NEAR(bloom.At(0, 0) / centre, 0.00054, 0.00001);
+    EXPECT_NEAR(bloom.At(2, 0) / centre, 0.0049, 1e-6);
+    EXPECT_NEAR(bloom.At(3, 2) / centre, 0.07, 1e-6);
+    EXPECT_FLOAT_EQ(bloom.At(1, 3), bloom.At(3, 1));
+    EXPECT_NEAR(TableSum(bloom), 1.0, 1e-6);
+}
+
+TEST(vxPixelFilterTest, BloomKernelCarriesTheGlowOnePixelFurther)
+{
+    vxFilterTable kernel;
+    vxBuildBloomKernel(&kernel);
+    ASSERT_EQ(kernel.width, 7);
+    ASSERT_EQ(kernel.height, 7);
+    float const centre = kernel.At(3, 3);
+    for (int i = 0; i < 7; ++i)
+    {
+        for (int j = 0; j < 7; ++j)
+        {
+            int const x = j - 3;
+            int const y = i - 3;
+            bool const ring = std::abs(x) == 3 || std::abs(y) == 3;
+            double const expected = x == 0 && y == 0 ? 1.0
+                                    : ring           ? std::pow(0.07, std::sqrt(double(x * x + y * y)) - 0.5)
+                                                     : 0.0;
+            EXPECT_NEAR(kernel.At(j, i) / centre, expected, 1e-6) << x << ", " << y;
+        }
+    }
+    EXPECT_NEAR(TableSum(kernel), 1.0, 1e-6);
+}
+
+TEST(vxPixelFilterTest, MakeFilterTables)
+{
+    vxFilterTable* normal = nullptr;
+    vxFilterTable* bloom = nullptr;
+    vxFilterTable* kernel = nullptr;
+    ASSERT_EQ(vxMakeFilterTables(3, 3, 1, false, &normal, &bloom, &kernel), 1);
+    std::unique_ptr<vxFilterTable> n(normal), b(bloom), k(kernel);
+    EXPECT_EQ(normal->width, 7);
+    EXPECT_EQ(bloom->weights, normal->weights);
+    EXPECT_EQ(kernel, nullptr);
+
+    ASSERT_EQ(vxMakeFilterTables(2, 2, 4, true, &normal, &bloom, &kernel), 1);
+    n.reset(normal);
+    b.reset(bloom);
+    k.reset(kernel);
+    EXPECT_EQ(normal->width, 10);
+    EXPECT_EQ(bloom->width, 10);
+    EXPECT_NE(bloom->weights, normal->weights);
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_EQ(kernel->width, 7);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(vxMakeFilterTables(33, 33, 1, true, &normal, &bloom, &kernel), 0);
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: "), std::string::npos) << out;
+    EXPECT_NE(out.find("anti-aliasing 33 x 33"), std::string::npos) << out;
+    EXPECT_EQ(normal, nullptr);
+    EXPECT_EQ(bloom, nullptr);
+    EXPECT_EQ(kernel, nullptr);
+}
+
+TEST(vxPixelFilterTest, BuilderRefusesWhatCouldOverflow)
+{
+    struct Case
+    {
+        int width, height, samplesX, samplesY;
+    };
+    Case const cases[] = {
+        {7, 7, 0, 3}, {7, 7, 3, 33}, {0, 7, 3, 3}, {7, -1, 3, 3}, {161, 5, 1, 1}, {5, 100000, 1, 1},
+    };
+    for (Case const& c : cases)
+    {
+        vxFilterTable table;
+        table.width = 2;
+        table.weights.assign(4, 1.0f);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(vxBuildFilterTable(&table, c.width, c.height, c.samplesX, c.samplesY, 1, false), 0);
+        std::string const out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("ERROR: vxPixelFilter: "), std::string::npos) << out;
+        EXPECT_EQ(table.width, 0);
+        EXPECT_TRUE(table.weights.empty());
+    }
+}
+
+TEST(vxPixelFilterTest, BoundedAntiAliasing)
+{
+    struct Case
+    {
+        int requested, used;
+        bool warns;
+    };
+    Case const cases[] = {{-4, 1, false},  {0, 1, false},  {1, 1, false},
+                          {32, 32, false}, {33, 32, true}, {1000, 32, true}};
+    for (Case const& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(vxBoundedAntiAliasing(c.requested), c.used) << c.requested;
+        std::string const out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("Warning: ") != std::string::npos, c.warns) << c.requested << ": " << out;
+    }
+}
+
+TEST(vxPixelFilterTest, ToneMappedBytes)
+{
+    struct Case
+    {
+        float value;
+        double multiplier, softClip, contrast, gamma;
+        int byte;
+    };
+    Case const cases[] = {
+        {0.5f, 1, 0, 1, 2.2, 186}, {1.0f, 1, 0, 1, 2.2, 255},  {-0.5f, 1, 0, 1, 2.2, 0},
+        {0.0f, 1, 0, 1, 2.2, 0},   {2.0f, 0.25, 0, 1, 1, 128}, {1.0f, 1, 1, 1, 1, 161},
+        {0.0f, 1, 1, 1, 1, 0},     {0.25f, 1, 0, 2, 1, 32},    {0.75f, 1, 0, 2, 1, 223},
+        {0.5f, 1, 0, 2, 1, 128},   {3.0f, 1, 0, 2, 1, 255},    {0.9f, 1, 0, 1, 0, 0},
+        {1.0f, 1, 0, 1, 0, 255},   {2.0f, 1, 0, 1, 0, 255},    {1e30f, 1, 0, 1, 2.2, 255},
+        {kNaN, 1, 0, 1, 2.2, 0},   {kNaN, 1, 1, 2, 2.2, 0},    {kInf, 1, 0, 1, 2.2, 255},
+        {kInf, 1, 1, 2, 2.2, 255}, {-kInf, 1, 0, 1, 2.2, 0},   {kInf, 0, 0, 1, 2.2, 0},
+        {kInf, 0, 1, 2, 2.2, 0},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(int(vxToneMappedByte(c.value, c.multiplier, c.softClip, c.contrast, c.gamma)), c.byte)
+            << c.value << " x " << c.multiplier << " clip " << c.softClip << " contrast " << c.contrast
+            << " gamma " << c.gamma;
+}
+
+TEST(vxPixelFilterTest, DirtyRectGrowsAndResets)
+{
+    vxDirtyRect dirty;
+    dirty.Grow(4, 5, 6, 7);
+    dirty.Grow(2, 6, 3, 9);
+    EXPECT_TRUE(dirty.dirty);
+    int const grown[4] = {dirty.left, dirty.top, dirty.right, dirty.bottom};
+    EXPECT_EQ(std::vector<int>(grown, grown + 4), (std::vector<int>{2, 5, 6, 9}));
+    dirty.Reset();
+    EXPECT_FALSE(dirty.dirty);
+    int const cleared[4] = {dirty.left, dirty.top, dirty.right, dirty.bottom};
+    EXPECT_EQ(std::vector<int>(cleared, cleared + 4), (std::vector<int>{0, 0, -1, -1}));
+}
+
+// A frame of one or two float and byte images and one bucket over it. The bucket's samples and bloom
+// buffer follow the renderer's layout; the margin is the bucket renderer's rule for the filter type.
+class Bucket
+{
+public:
+    Bucket(int frameWidth, int frameHeight, int antiAliasing, int type, bool bloom, int left, int top,
+           int right, int bottom, int imageCount = 1)
+        : samplesPerPixel(antiAliasing), samples(3 * imageCount, 4), bloomBuffer(3 * imageCount, 4)
+    {
+        vxFilterTable* p = nullptr;
+        vxFilterTable* b = nullptr;
+        vxFilterTable* k = nullptr;
+        EXPECT_EQ(vxMakeFilterTables(antiAliasing, antiAliasing, type, bloom, &p, &b, &k), 1);
+        normal.reset(p);
+        bright.reset(b);
+        kernel.reset(k);
+
+        double const radius = type == 0 ? 0.5 : type == 1 || type == 2 ? 1.0 : 2.0;
+        int margin = bloom && radius <= 1.5 ? 1 : int(std::ceil(radius - 0.5));
+        if (bloom)
+            margin += 3;
+        pixels = {&samples,       bloom ? &bloomBuffer : nullptr,
+                  left - margin,  top - margin,
+                  right + margin, bottom + margin,
+                  margin};
+        int const w = pixels.right - pixels.left + 1;
+        int const h = pixels.bottom - pixels.top + 1;
+        EXPECT_EQ(samples.Init(pixels.left * antiAliasing, pixels.top * antiAliasing, w * antiAliasing,
+                               h * antiAliasing),
+                  1);
+        if (bloom)
+        {
+            EXPECT_EQ(bloomBuffer.Init(pixels.left, pixels.top, w, h), 1);
+        }
+
+        for (int i = 0; i < imageCount; ++i)
+        {
+            EXPECT_EQ(floatImage[i].Init(0, 0, frameWidth, frameHeight), 1);
+            EXPECT_EQ(byteImage[i].Init(0, 0, frameWidth, frameHeight), 1);
+            floatImage[i].Fill(vxFCol(kUntouched));
+            byteImage[i].Fill(vxBCol(1, 2, 3));
+        }
+        floats = imageCount == 2 ? vxFImageList(&floatImage[0], 1.0, &floatImage[1], 1.0)
+                                 : vxFImageList(&floatImage[0], 1.0);
+        bytes = imageCount == 2 ? vxBImageList(&byteImage[0], 2.2, &byteImage[1], 2.2)
+                                : vxBImageList(&byteImage[0]);
+        settings = {antiAliasing, antiAliasing, normal.get(), bright.get(), kernel.get(), &floats, &bytes};
+        dirty.Grow(pixels.left, pixels.top, pixels.right, pixels.bottom);
+    }
+
+    void SetSample(int sx, int sy, vxFCol const& colour, int image = 0)
+    {
+        float* s = reinterpret_cast<float*>(samples.PixelOffset(sx, sy)) + 3 * image;
+        s[0] = colour.r;
+        s[1] = colour.g;
+        s[2] = colour.b;
+    }
+    // Every sub-sample of the pixel.
+    void SetPixel(int x, int y, vxFCol const& colour, int image = 0)
+    {
+        for (int j = 0; j < samplesPerPixel; ++j)
+            for (int i = 0; i < samplesPerPixel; ++i)
+                SetSample(x * samplesPerPixel + i, y * samplesPerPixel + j, colour, image);
+    }
+    void FillSamples(vxFCol const& colour, int image = 0)
+    {
+        for (int y = pixels.top; y <= pixels.bottom; ++y)
+            for (int x = pixels.left; x <= pixels.right; ++x)
+                SetPixel(x, y, colour, image);
+    }
+
+    int Resolve() { return vxResolveDirtyPixels(settings, pixels, dirty, &left, &top, &right, &bottom); }
+    void ExpectReported(int l, int t, int r, int b) const
+    {
+        EXPECT_EQ(left, l);
+        EXPECT_EQ(top, t);
+        EXPECT_EQ(right, r);
+        EXPECT_EQ(bottom, b);
+    }
+
+    vxFCol Float(int x, int y, int image = 0) { return *floatImage[image].FPixelOffset(x, y); }
+    vxBCol Byte(int x, int y, int image = 0) { return *byteImage[image].BPixelOffset(x, y); }
+
+    static constexpr float kUntouched = -7.0f;
+    int samplesPerPixel;
+    std::unique_ptr<vxFilterTable> normal, bright, kernel;
+    vxImage samples;
+    vxImage bloomBuffer;
+    vxBucketPixels pixels;
+    vxFImage floatImage[2];
+    vxBImage byteImage[2];
+    vxFImageList floats;
+    vxBImageList bytes;
+    vxResolveSettings settings;
+    vxDirtyRect dirty;
+    int left = 99, top = 99, right = 99, bottom = 99;
+};
+
+TEST(vxPixelFilterTest, ConstantColourThroughBoxFilterAndGamma)
+{
+    Bucket bucket(8, 6, 1, 0, false, 0, 0, 7, 5);
+    bucket.FillSamples(vxFCol(1.0f, 0.5f, 0.0f));
+    ASSERT_EQ(bucket.Resolve(), 1);
+    bucket.ExpectReported(0, 0, 7, 5);
+    for (int y = 0; y < 6; ++y)
+    {
+        for (int x = 0; x < 8; ++x)
+        {
+            EXPECT_FLOAT_EQ(bucket.Float(x, y).r, 1.0f);
+            EXPECT_FLOAT_EQ(bucket.Float(x, y).g, 0.5f);
+            EXPECT_FLOAT_EQ(bucket.Float(x, y).b, 0.0f);
+            EXPECT_EQ(bucket.Byte(x, y), vxBCol(255, 186, 0)) << x << ", " << y;
+        }
+    }
+    EXPECT_FALSE(bucket.dirty.dirty);
+    EXPECT_EQ(bucket.Resolve(), 0);
+    bucket.ExpectReported(0, 0, -1, -1);
+}
+
+TEST(vxPixelFilterTest, BoxFilterAveragesThePixelsOwnSamplesTimesTheFactor)
+{
+    Bucket bucket(3, 3, 3, 0, false, 0, 0, 2, 2);
+    bucket.floats.exposure[0] = 2.0;
+    for (int k = 0; k < 9; ++k)
+    {
+        float const v = 0.01f * float(k + 1);
+        bucket.SetSample(3 + k % 3, 3 + k / 3, vxFCol(v, 2.0f * v, 0.0f));
+    }
+    ASSERT_EQ(bucket.Resolve(), 1);
+    EXPECT_NEAR(bucket.Float(1, 1).r, 0.1f, 1e-6f);
+    EXPECT_NEAR(bucket.Float(1, 1).g, 0.2f, 1e-6f);
+    EXPECT_EQ(bucket.Float(1, 1).b, 0.0f);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            if (x != 1 || y != 1)
+            {
+                EXPECT_EQ(bucket.Float(x, y), vxFCol(0.0f)) << x << ", " << y;
+            }
+        }
+}
+
+TEST(vxPixelFilterTest, TentWindowReachesIntoTheMargin)
+{
+    // Bucket proper 3..7; with margin 1 the samples cover pixels 2..8.
+    Bucket bucket(10, 10, 3, 1, false, 3, 3, 7, 7);
+    ASSERT_EQ(bucket.pixels.margin, 1);
+    bucket.SetSample(15, 16, vxFCol(0.25f, 0.0f, 0.0f)); // left sub-sample of pixel (5, 5), middle row
+    bucket.SetSample(8, 16, vxFCol(0.0f, 0.5f, 0.0f));   // right sub-sample of pixel (2, 5), in the margin
+    ASSERT_EQ(bucket.Resolve(), 1);
+    bucket.ExpectReported(3, 3, 7, 7);
+
+    float const third = 1.0f / 3.0f;
+    for (int y = 0; y < 10; ++y)
+    {
+        for (int x = 0; x < 10; ++x)
+        {
+            vxFCol expected(0.0f);
+            if (x < 3 || x > 7 || y < 3 || y > 7)
+                expected = vxFCol(Bucket::kUntouched);
+            else if (x == 4 && y == 5)
+                expected.r = 0.25f * third / 9.0f;
+            else if (x == 5 && y == 5)
+                expected.r = 0.25f * 2.0f * third / 9.0f;
+            else if (x == 3 && y == 5)
+                expected.g = 0.5f * third / 9.0f;
+            vxFCol const got = bucket.Float(x, y);
+            EXPECT_NEAR(got.r, expected.r, 1e-7f) << x << ", " << y;
+            EXPECT_NEAR(got.g, expected.g, 1e-7f) << x << ", " << y;
+            EXPECT_NEAR(got.b, expected.b, 1e-7f) << x << ", " << y;
+        }
+    }
+}
+
+TEST(vxPixelFilterTest, SmoothKernelsKeepAConstantColour)
+{
+    for (int type : {2, 3, 4, 5})
+    {
+        Bucket bucket(6, 6, 2, type, false, 1, 1, 4, 4);
+        bucket.FillSamples(vxFCol(0.4f, 0.2f, 0.1f));
+        ASSERT_EQ(bucket.Resolve(), 1);
+        for (int y = 1; y <= 4; ++y)
+        {
+            for (int x = 1; x <= 4; ++x)
+            {
+                EXPECT_NEAR(bucket.Float(x, y).r, 0.4f, 1e-6f) << "type " << type << " " << x << ", " << y;
+                EXPECT_NEAR(bucket.Float(x, y).b, 0.1f, 1e-6f) << "type " << type << " " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(vxPixelFilterTest, OnlyTheDirtyPartOfTheBucketProperIsResolved)
+{
+    Bucket bucket(10, 10, 1, 1, false, 3, 3, 7, 7);
+    bucket.FillSamples(vxFCol(0.5f));
+    bucket.dirty.Reset();
+    bucket.dirty.Grow(1, 4, 5, 6);
+    ASSERT_EQ(bucket.Resolve(), 1);
+    bucket.ExpectReported(3, 4, 5, 6);
+    for (int y = 0; y < 10; ++y)
+    {
+        for (int x = 0; x < 10; ++x)
+        {
+            bool const inside = x >= 3 && x <= 5 && y >= 4 && y <= 6;
+            EXPECT_FLOAT_EQ(bucket.Float(x, y).r, inside ? 0.5f : Bucket::kUntouched) << x << ", " << y;
+            EXPECT_EQ(bucket.Byte(x, y), inside ? vxBCol(186, 186, 186) : vxBCol(1, 2, 3)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(vxPixelFilterTest, WithoutEitherListNothingIsWrittenButTheRectangleIsReportedAndCleared)
+{
+    for (int missing = 0; missing < 2; ++missing)
+    {
+        Bucket bucket(4, 4, 1, 0, true, 0, 0, 3, 3);
+        bucket.FillSamples(vxFCol(0.5f));
+        if (missing == 0)
+            bucket.settings.byteImages = nullptr;
+        else
+            bucket.settings.floatImages = nullptr;
+        ASSERT_EQ(bucket.Resolve(), 1);
+        // The grown bucket reaches 4 pixels outside the picture; only the bucket proper is reported.
+        bucket.ExpectReported(0, 0, 3, 3);
+        EXPECT_FALSE(bucket.dirty.dirty);
+        EXPECT_FLOAT_EQ(bucket.Float(2, 2).r, Bucket::kUntouched);
+        EXPECT_EQ(bucket.Byte(2, 2), vxBCol(1, 2, 3));
+    }
+}
+
+TEST(vxPixelFilterTest, ImagesWithoutPixelsAreLeftAlone)
+{
+    // The shadow-map buckets hand over a float image without pixels.
+    Bucket bucket(4, 4, 1, 1, true, 0, 0, 3, 3);
+    bucket.FillSamples(vxFCol(3.0f));
+    vxFImage emptyFloat;
+    vxBImage emptyByte;
+    vxFImageList floats(&emptyFloat, 1.0);
+    vxBImageList bytes(&emptyByte);
+    bucket.settings.floatImages = &floats;
+    bucket.settings.byteImages = &bytes;
+    EXPECT_EQ(bucket.Resolve(), 1);
+    EXPECT_FALSE(emptyFloat.HasPixels());
+}
+
+TEST(vxPixelFilterTest, TwoImagesUseTheirOwnChannelsFactorsAndTones)
+{
+    Bucket bucket(2, 2, 1, 0, false, 0, 0, 1, 1, 2);
+    bucket.floats.exposure[1] = 0.5;
+    bucket.bytes.gamma[1] = 1.0;
+    bucket.FillSamples(vxFCol(0.5f), 0);
+    bucket.FillSamples(vxFCol(1.0f, 0.0f, 0.5f), 1);
+    ASSERT_EQ(bucket.Resolve(), 1);
+    EXPECT_EQ(bucket.Float(1, 1, 0), vxFCol(0.5f));
+    EXPECT_NEAR(bucket.Float(1, 1, 1).r, 0.5f, 1e-6f);
+    EXPECT_EQ(bucket.Float(1, 1, 1).g, 0.0f);
+    EXPECT_NEAR(bucket.Float(1, 1, 1).b, 0.25f, 1e-6f);
+    EXPECT_EQ(bucket.Byte(1, 1, 0), vxBCol(186, 186, 186));
+    EXPECT_EQ(bucket.Byte(1, 1, 1), vxBCol(128, 0, 64));
+}
+
+TEST(vxPixelFilterTest, NonFiniteSamplesBecomeBlackOrWhite)
+{
+    Bucket bucket(3, 1, 1, 0, false, 0, 0, 2, 0);
+    bucket.SetPixel(0, 0, vxFCol(kInf, kNaN, -kInf));
+    bucket.SetPixel(1, 0, vxFCol(kNaN, kInf, 0.5f));
+    bucket.SetPixel(2, 0, vxFCol(0.5f));
+    ASSERT_EQ(bucket.Resolve(), 1);
+    EXPECT_EQ(bucket.Byte(0, 0), vxBCol(255, 0, 0));
+    EXPECT_EQ(bucket.Byte(1, 0), vxBCol(0, 255, 186));
+    // A box filter keeps them to their own pixel.
+    EXPECT_EQ(bucket.Byte(2, 0), vxBCol(186, 186, 186));
+}
+
+TEST(vxPixelFilterTest, BloomSpreadsOnlyWhatIsBrighterThanOne)
+{
+    auto render = [](float value, bool bloom, double exposure = 1.0)
+    {
+        auto bucket = std::make_unique<Bucket>(21, 21, 1, 0, bloom, 0, 0, 20, 20);
+        bucket->floats.exposure[0] = exposure;
+        bucket->SetPixel(10, 10, vxFCol(value));
+        EXPECT_EQ(bucket->Resolve(), 1);
+        return bucket;
+    };
+
+    auto plain = render(11.0f, false);
+    EXPECT_FLOAT_EQ(plain->Float(10, 10).r, 11.0f);
+    EXPECT_EQ(plain->Float(11, 10).r, 0.0f);
+
+    auto bright = render(11.0f, true);
+    ASSERT_EQ(bright->pixels.margin, 4);
+    float const centre = bright->Float(10, 10).r;
+    EXPECT_GT(centre, 1.0f);
+    EXPECT_LT(centre, 11.0f);
+    float previous = centre;
+    // The bloom filter reaches 2 pixels, the kernel's ring one further.
+    for (int d = 1; d <= 3; ++d)
+    {
+        float const glow = bright->Float(10 + d, 10).r;
+        EXPECT_GT(glow, 0.0f) << d;
+        EXPECT_LT(glow, previous) << d;
+        EXPECT_FLOAT_EQ(bright->Float(10 - d, 10).r, glow) << d;
+        EXPECT_FLOAT_EQ(bright->Float(10, 10 + d).r, glow) << d;
+        EXPECT_FLOAT_EQ(bright->Float(10, 10 - d).r, glow) << d;
+        EXPECT_FLOAT_EQ(bright->Float(10 + d, 10).g, glow) << d;
+        previous = glow;
+    }
+    // Three pixels out only the ring of the kernel brings light, nearly all from the bright pixel's
+    // value in the bloom buffer.
+    float const spread = *reinterpret_cast<float const*>(bright->bloomBuffer.PixelOffset(10, 10));
+    EXPECT_NEAR(bright->Float(13, 10).r, bright->kernel->At(0, 3) * spread, 0.01f * previous);
+    EXPECT_EQ(bright->Float(16, 10).r, 0.0f);
+    EXPECT_EQ(bright->Float(0, 0).r, 0.0f);
+    EXPECT_GT(int(bright->Byte(11, 10).red), 0);
+
+    // What counts as bright is decided after the exposure.
+    auto exposed = render(1.1f, true, 10.0);
+    for (int d = 0; d <= 3; ++d)
+        EXPECT_NEAR(exposed->Float(10 + d, 10).r, bright->Float(10 + d, 10).r, 1e-5f) << d;
+
+    auto dim = render(0.5f, true);
+    float const dimCentre = dim->Float(10, 10).r;
+    EXPECT_NEAR(dimCentre, 0.5f, 0.05f);
+    EXPECT_LT(dim->Float(11, 10).r / dimCentre, 0.1f * bright->Float(11, 10).r / centre);
+}
+} // namespace
