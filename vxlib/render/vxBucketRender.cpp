@@ -15,6 +15,8 @@
 #include <cmath>
 #include <new>
 
+static_assert(vxRender::kMaxAntiAliasing == vxMaxAntiAliasing, "one bound for the renderer and its filters");
+
 namespace
 {
 using RecursiveLock = std::lock_guard<std::recursive_mutex>;
@@ -294,7 +296,7 @@ int vxBucketRender::TraceCurrentPixel()
                     continue;
                 *reinterpret_cast<vxFCol*>(samples.PixelOffset(sx, sy)) = colours[(i % ny) * nx + (j % nx)];
             }
-    GrowDirty(px - margin, py - margin, px + margin, py + margin);
+    dirty.Grow(px - margin, py - margin, px + margin, py + margin);
     return 1;
 }
 
@@ -385,7 +387,7 @@ bool vxBucketRender::IsPaused()
 bool vxBucketRender::IsDirty()
 {
     std::lock_guard<std::mutex> lock(pixelMutex);
-    return dirty;
+    return dirty.dirty;
 }
 
 void vxBucketRender::RequestPause()
@@ -428,58 +430,37 @@ void vxBucketRender::Abort()
     render->ReleaseBucket(this);
 }
 
-void vxBucketRender::GrowDirty(int left, int top, int right, int bottom)
-{
-    if (!dirty)
-    {
-        dirty = true;
-        dirtyLeft = left;
-        dirtyTop = top;
-        dirtyRight = right;
-        dirtyBottom = bottom;
-        return;
-    }
-    dirtyLeft = std::min(dirtyLeft, left);
-    dirtyTop = std::min(dirtyTop, top);
-    dirtyRight = std::max(dirtyRight, right);
-    dirtyBottom = std::max(dirtyBottom, bottom);
-}
-
 int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
     std::lock_guard<std::mutex> lock(pixelMutex);
-    int l = 0, t = 0, r = -1, b = -1;
-    bool const wasDirty = dirty;
-    if (wasDirty && view)
+    vxResolveSettings settings;
+    vxBucketPixels pixels;
+    if (render && view)
     {
-        // Without a bloom kernel only the bucket proper is this bucket's to resolve.
-        int const shrink = render && render->bloomKernel ? 0 : margin;
-        l = std::max(dirtyLeft, view->cropX0 + shrink);
-        t = std::max(dirtyTop, view->cropY0 + shrink);
-        r = std::min(dirtyRight, view->cropX1 - 1 - shrink);
-        b = std::min(dirtyBottom, view->cropY1 - 1 - shrink);
-        // Filtering the samples into the images happens here once the pixel filters exist.
+        settings.samplesX = render->samplesX;
+        settings.samplesY = render->samplesY;
+        settings.pixelFilter = render->pixelFilter;
+        settings.bloomFilter = render->bloomFilter;
+        settings.bloomKernel = render->bloomKernel;
+        settings.floatImages = render->floatImages;
+        settings.byteImages = render->byteImages;
+        pixels.samples = &samples;
+        pixels.bloomBuffer = &bloomBuffer;
+        pixels.left = view->cropX0;
+        pixels.top = view->cropY0;
+        pixels.right = view->cropX1 - 1;
+        pixels.bottom = view->cropY1 - 1;
+        pixels.margin = margin;
     }
-    if (left)
-        *left = l;
-    if (top)
-        *top = t;
-    if (right)
-        *right = r;
-    if (bottom)
-        *bottom = b;
-    dirty = false;
-    dirtyLeft = dirtyTop = 0;
-    dirtyRight = dirtyBottom = -1;
-    return wasDirty ? 1 : 0;
+    else
+        dirty.Reset();
+    return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
 }
 
 void vxBucketRender::ResetDirty()
 {
     std::lock_guard<std::mutex> lock(pixelMutex);
-    dirty = false;
-    dirtyLeft = dirtyTop = 0;
-    dirtyRight = dirtyBottom = -1;
+    dirty.Reset();
 }
 
 long vxBucketRender::PushRenderTri(vxRenderTri* tri)

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
+#include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/scene/vxImage.h"
 
 #include <array>
@@ -143,12 +144,8 @@ public:
     vxImage bloomBuffer;
     vxRenderTriStack triStack;
     int margin = 0;
-    // The dirty rectangle, guarded by pixelMutex; cleared to 0, 0, -1, -1.
-    bool dirty = false;
-    int dirtyLeft = 0;
-    int dirtyTop = 0;
-    int dirtyRight = -1;
-    int dirtyBottom = -1;
+    // Guarded by pixelMutex.
+    vxDirtyRect dirty;
     int elementsLeft = 0;
     double rayX = 0.0;
     double rayY = 0.0;
@@ -164,7 +161,6 @@ private:
     // The rasterised pass proper: draws the piece or splits it onto the stack.
     void ProcessRenderTri(vxRenderTri* tri);
     void PushSceneElement(int index);
-    void GrowDirty(int left, int top, int right, int bottom);
     double NextJitter();
 
     // Jitter of the ray-traced pass when the state has no generator of its own; seeded per bucket.

@@ -4,6 +4,7 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxSystem.h"
 #include "vxlib/render/vxBucketRender.h"
+#include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxMicroHandler.h"
@@ -162,14 +163,7 @@ int vxRender::Init(vxRenderContext::Context context_, vxRenderState* state_, vxS
     callBack = callBack_;
     microHandler = microHandler_;
     backFaceCulling = backFaceCulling_;
-    int aa = std::max(antiAliasing, 1);
-    if (aa > kMaxAntiAliasing)
-    {
-        char text[160];
-        std::snprintf(text, sizeof text, "Anti-aliasing of %d lowered to %d", aa, kMaxAntiAliasing);
-        vxWarning(text);
-        aa = kMaxAntiAliasing;
-    }
+    int const aa = vxBoundedAntiAliasing(antiAliasing);
     samplesX = samplesY = aa;
     rayTraceFinalPass = rayTraceFinalPass_;
     microVertexJitter = microVertexJittering ? 0.1 : 0.0;
@@ -212,7 +206,7 @@ int vxRender::Init(vxRenderContext::Context context_, vxRenderState* state_, vxS
     floatImages = floatImages_;
     MakeBucketGrid();
     byteImages = byteImages_;
-    // The filter tables are built here once the pixel filters exist.
+    vxMakeFilterTables(samplesX, samplesY, pixelFilterType, bloom, &pixelFilter, &bloomFilter, &bloomKernel);
 
     if (state_)
         state = state_;
@@ -611,6 +605,9 @@ void vxRender::Cleanup()
         shared->buckets[i].ReleaseResources();
     shared->buckets.reset();
     shared->bucketCount = 0;
+    delete pixelFilter;
+    delete bloomFilter;
+    delete bloomKernel;
     pixelFilter = bloomFilter = bloomKernel = nullptr;
     if (ownsState)
         delete state;

@@ -64,8 +64,8 @@ class vxRender
 public:
     static constexpr int kMaxRenderThreads = 64;
     static constexpr int kRandomTableSize = 16384;
-    // Sub-samples per pixel along either axis: beyond this a bucket's buffers and the polygon
-    // engine's per-sample time offsets would overflow.
+    // Sub-samples per pixel along either axis (the pixel filters' bound): beyond this a bucket's
+    // buffers and the polygon engine's per-sample time offsets would overflow.
     static constexpr int kMaxAntiAliasing = 32;
 
     vxRender();

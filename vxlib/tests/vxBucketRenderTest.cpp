@@ -102,13 +102,14 @@ protected:
 
 TEST_F(BucketRenderTest, MarginFollowsFilterAndBloom)
 {
+    // With bloom the kernel reaches 3 pixels further.
     struct Case
     {
         int filter;
         bool bloom;
         int margin;
     } const cases[] = {{0, false, 0}, {1, false, 1}, {2, false, 1}, {3, false, 2}, {4, false, 2},
-                       {5, false, 2}, {9, false, 2}, {0, true, 1},  {2, true, 1},  {5, true, 2}};
+                       {5, false, 2}, {9, false, 2}, {0, true, 4},  {2, true, 4},  {5, true, 5}};
     for (Case const& c : cases)
     {
         ASSERT_EQ(Init(64, 48, 1, 0, c.filter, c.bloom), 1);

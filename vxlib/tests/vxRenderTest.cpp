@@ -235,6 +235,43 @@ TEST_F(RenderTest, NothingDirtyGivesEmptyRectangle)
     EXPECT_EQ(render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr), 0);
 }
 
+TEST_F(RenderTest, DirtySamplesResolveIntoTheImages)
+{
+    Settings s;
+    s.width = 64;
+    s.height = 48;
+    s.antiAliasing = 2;
+    ASSERT_EQ(Init(s), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    vxBucketRender& b = render.shared->buckets[0];
+    ASSERT_EQ(b.Step(), 1);
+    ASSERT_TRUE(b.samples.HasPixels());
+    for (int y = 0; y < b.samples.Height(); ++y)
+        for (int x = 0; x < b.samples.Width(); ++x)
+            *reinterpret_cast<vxFCol*>(b.samples.PixelRaw(x, y)) = vxFCol(1.0f, 0.5f, 0.0f);
+    b.dirty.Grow(10, 20, 12, 21);
+    EXPECT_TRUE(render.ArePixelsDirty());
+
+    int l = 0, t = 0, r = 0, bottom = 0;
+    ASSERT_EQ(render.GetDirtyPixels(&l, &t, &r, &bottom), 1);
+    EXPECT_EQ(l, 10);
+    EXPECT_EQ(t, 20);
+    EXPECT_EQ(r, 12);
+    EXPECT_EQ(bottom, 21);
+    EXPECT_FALSE(render.ArePixelsDirty());
+    vxFCol const f = *image.FPixelRaw(11, 20);
+    EXPECT_FLOAT_EQ(f.r, 1.0f);
+    EXPECT_FLOAT_EQ(f.g, 0.5f);
+    EXPECT_FLOAT_EQ(f.b, 0.0f);
+    vxBCol const c = *bytes.BPixelRaw(11, 20);
+    EXPECT_EQ(int(c.red), 255);
+    EXPECT_EQ(int(c.green), 186);
+    EXPECT_EQ(int(c.blue), 0);
+    // Outside the dirty rectangle nothing was written.
+    EXPECT_EQ(int(bytes.BPixelRaw(13, 20)->red), 0);
+}
+
 TEST_F(RenderTest, RandomTableIsFixedAndLeavesTheGlobalGeneratorAlone)
 {
     vxGlobalRand.Seed(1234);
