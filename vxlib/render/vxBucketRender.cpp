@@ -330,7 +330,7 @@ int vxBucketRender::RasterisedStep()
 void vxBucketRender::PushSceneElement(int index)
 {
     vxTriSortElmt const* element = render->scene->GetSortedElementInfo(index);
-    if (!element || (!element->tri && !element->particle))
+    if (!state || !element || (!element->tri && !element->particle))
     {
         --elementsLeft;
         return;

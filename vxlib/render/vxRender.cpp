@@ -243,6 +243,12 @@ void vxRender::JoinThreads()
 
 int vxRender::ReStart()
 {
+    if (!scene || !view || !state)
+    {
+        // Nothing to render before a successful Init.
+        finished = true;
+        return 1;
+    }
     AbortBuckets();
     JoinThreads();
     for (int i = 0; i < shared->bucketCount; ++i)
@@ -320,7 +326,7 @@ void vxRender::StartPass()
     state->footprintScale = std::max(state->footprintScale, 0.0);
     state->projection = view->projectionMode;
     double const focal = std::sqrt(view->pixelZoomX * view->pixelZoomY);
-    state->footprintPerDistance = 1.0 / (focal * state->footprintScale * state->detail);
+    state->footprintPerDistance = 1.0 / std::max(focal * state->footprintScale * state->detail, 1e-12);
     state->footprintPerDistanceSq = state->footprintPerDistance * state->footprintPerDistance;
     for (int i = 0; i < shared->bucketCount; ++i)
         shared->buckets[i].ForkState(*state);

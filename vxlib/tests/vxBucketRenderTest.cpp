@@ -181,6 +181,26 @@ TEST_F(BucketRenderTest, PrePassTracesOneRayPerStep)
     b.Abort();
 }
 
+TEST_F(BucketRenderTest, RandomStreamBelongsToTheBucketNotTheThread)
+{
+    ASSERT_EQ(Init(640, 480, 3, 2, 0, false), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    vxBucketRender& first = Bucket(0);
+    vxBucketRender& second = Bucket(1);
+    ASSERT_NE(first.PState()->rand, nullptr);
+    ASSERT_NE(first.PState()->rand, second.PState()->rand);
+    ASSERT_EQ(first.SetUpBucket(5), 1);
+    first.PState()->rand->genrand();
+    ASSERT_EQ(second.SetUpBucket(4), 1);
+    ASSERT_EQ(second.SetUpBucket(5), 1);
+    ASSERT_EQ(first.SetUpBucket(5), 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(first.PState()->rand->genrand(), second.PState()->rand->genrand()) << i;
+    ASSERT_EQ(second.SetUpBucket(6), 1);
+    ASSERT_EQ(first.SetUpBucket(5), 1);
+    EXPECT_NE(first.PState()->rand->genrand(), second.PState()->rand->genrand());
+}
+
 TEST_F(BucketRenderTest, ParticleInflatesUntilItHasNoMore)
 {
     TestInflator inflator;

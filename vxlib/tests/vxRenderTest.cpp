@@ -205,6 +205,12 @@ TEST_F(RenderTest, InitRefusesMissingSceneOrView)
     EXPECT_EQ(render.RenderMore(), 0);
 }
 
+TEST_F(RenderTest, ReStartBeforeInitRendersNothing)
+{
+    EXPECT_EQ(render.ReStart(), 1);
+    EXPECT_EQ(render.RenderMore(), 0);
+}
+
 TEST_F(RenderTest, AntiAliasingIsBounded)
 {
     Settings s;
