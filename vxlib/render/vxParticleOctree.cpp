@@ -1,5 +1,6 @@
 #include "vxlib/render/vxParticleOctree.h"
 
+#include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
 
@@ -50,11 +51,5 @@ double vxParticleOctree::ItemMax(int item, int axis) const
 bool vxParticleOctree::IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const
 {
     vxParticle* particle = Particle(item);
-    if (!particle || !particle->inflator || !state)
-        return false;
-    vxParticleInflator& inflator = *particle->inflator;
-    if (!inflator.ParticleBoundingBox(*particle).IntersectRay(ray, nullptr, nullptr))
-        return false;
-    vxIntersection work = hit;
-    return inflator.IntersectRay(hit.kind, ray, *state, *particle, work) && vxAcceptItemHit(work, ray, hit);
+    return particle && state && state->IntersectRayParticle(particle, hit.kind, ray, hit);
 }

@@ -17,8 +17,8 @@ public:
     double ItemCentre(int item, int axis) const override;
     double ItemMin(int item, int axis) const override;
     double ItemMax(int item, int axis) const override;
-    // Through the particle's inflator, which needs a render state: none, no hit. A hit ends the ray
-    // unless an any-hit opacity ray may stop there. Non-finite hits are refused.
+    // The render state's particle test, with the ray kind taken from hit; the inflator needs the
+    // state: none, no hit.
     bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "vxlib/render/vxTriOctree.h"
 
 #include "vxlib/core/vxGeometry.h"
+#include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxScene.h"
 
 #include <algorithm>
@@ -74,8 +75,12 @@ double vxTriOctree::ItemMax(int item, int axis) const
     return std::max({p[0](axis), p[1](axis), p[2](axis)});
 }
 
-bool vxTriOctree::IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState*) const
+bool vxTriOctree::IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const
 {
+    if (state)
+        return item >= 0 && state->IntersectRayTri(static_cast<unsigned long>(item) + 1, hit.kind, ray, scene,
+                                                   hit, hit.giRay != 0);
+    // Without a render state there is nothing to displace or shade: the plain triangle.
     vxVector p[3];
     if (!Corners(item, p))
         return false;

@@ -19,8 +19,9 @@ public:
     // The corners' own extent, never grown.
     double ItemMin(int item, int axis) const override;
     double ItemMax(int item, int axis) const override;
-    // The plain triangle. A hit records the handle and the scene, has no micro-triangle, and ends the
-    // ray unless an any-hit opacity ray may stop there. Non-finite hits are refused.
+    // The render state's triangle test, with the ray kind and GI flag taken from hit. Without a state,
+    // the plain triangle: a hit records the handle and the scene, has no micro-triangle, and ends the
+    // ray unless an any-hit opacity ray may stop there. Non-finite hits are refused either way.
     bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const override;
 
 protected:

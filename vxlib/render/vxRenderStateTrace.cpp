@@ -1,0 +1,741 @@
+#include "vxlib/render/vxRenderState.h"
+
+#include "vxlib/core/vxBoundingBox.h"
+#include "vxlib/core/vxGeometry.h"
+#include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxRay.h"
+#include "vxlib/render/vxBIH.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/render/vxSceneCacheAccess.h"
+#include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxParticleInflator.h"
+#include "vxlib/scene/vxScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+vxFCol const kBlack(0.0f, 0.0f, 0.0f);
+vxFCol const kWhite(1.0f, 1.0f, 1.0f);
+
+// The ray cache statistics the tracer keeps; the other entries count the micro-triangle work.
+constexpr int kStatRays = 0;
+constexpr int kStatRootTests = 1;
+// The two per-tag scale tables and the four radius tables of a ray cache row.
+constexpr int kMatchScale = 0;
+constexpr int kGatherScale = 1;
+constexpr int kStart1 = 0;
+constexpr int kEnd1 = 1;
+constexpr int kStart2 = 2;
+constexpr int kEnd2 = 3;
+// A gathered list longer than this widens the gathering for rays of its tag.
+constexpr int kLongRow = 500;
+
+char const kOverflowWarning[] =
+    "Subdiv cache is not large enough to prevent an overflow, possibly causing rendering errors. You should "
+    "increase the size of the subdiv cache in your render settings, or reduce the number of threads.";
+
+// Uses of a subdivision cache that this thread holds. A ray traced while the thread still holds one (by
+// a shader run from inside an intersection test) must not wait for the cache to empty: it would wait
+// for itself.
+thread_local int heldCacheUses = 0;
+
+bool IsOpacityKind(int kind)
+{
+    return kind > 0 && kind % 2 == 1;
+}
+
+bool SeesGroup(vxScene const& group, int kind)
+{
+    if (kind < 0)
+        return false;
+    if (kind == 0)
+        return group.IsVisibleInReflections();
+    if (kind == 1)
+        return group.CastsShadows();
+    return group.IsVisibleToCamera();
+}
+
+// A depth below 1 counts as 1, so that no row is ever written with the code of an empty row.
+uint8_t RayTag(int kind, int depth, bool giRay)
+{
+    int tag = giRay ? 128 : 0;
+    tag += kind >= 0 && kind < 8 ? kind * 16 : 112;
+    tag += std::clamp(depth, 1, 15);
+    return uint8_t(tag);
+}
+
+// Statistics only: they wrap rather than overflow on a long render.
+void Count(int& counter)
+{
+    counter = int(unsigned(counter) + 1u);
+}
+
+bool IsFinite(vxVector const& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool IsBlack(vxFCol const& c)
+{
+    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
+}
+
+vxFCol OneMinus(vxFCol const& c)
+{
+    return vxFCol(1.0f - c.r, 1.0f - c.g, 1.0f - c.b);
+}
+
+vxVector Interp(vxVector const x[3], double u, double v)
+{
+    return x[0] + (x[1] - x[0]) * u + (x[2] - x[0]) * v;
+}
+
+void Copy3(vxVector out[3], vxVector const in[3])
+{
+    std::copy(in, in + 3, out);
+}
+
+double CameraDistance(vxRenderState const& state, vxVector const& p)
+{
+    if (state.projection == vxProjectionOrthographic)
+        return 1.0;
+    return std::max(0.001, (p - state.cameraPosition).Length());
+}
+
+// The groups of this scene are what rays meet. A state made without a renderer traces the scene its
+// subdivision cache serves.
+vxScene* TracedScene(vxRenderState const& state)
+{
+    if (state.render)
+        return state.render->scene;
+    return state.subdivCache ? state.subdivCache->PScene() : nullptr;
+}
+
+vxScene* GroupScene(vxScene& scene, int i)
+{
+    vxGeomGroup const* group = scene.GetPGroup(i);
+    return group ? group->Scene() : nullptr;
+}
+
+// Where a scene triangle's texture vectors are missing, texture space is the triangle's own space, as
+// for the micro-triangles made from it.
+void TextureCorners(vxScene const& scene, vxTri const& tri, vxVector out[3])
+{
+    if (scene.GetTexVecs(tri, out) != 3)
+        scene.GetPointVecs(tri, out, true);
+}
+
+// Fills a new root as a pushed scene triangle is filled, then displaces it.
+void FillRoot(vxRenderState& state, vxRenderTri& root, vxScene& scene, vxTri const& tri)
+{
+    vxMaterial* material = scene.GetPTriMaterial(tri);
+    root.material = material;
+    scene.GetPointVecs(tri, root.geomPosition, true);
+    vxVector texture[3];
+    TextureCorners(scene, tri, texture);
+    Copy3(root.texturePosition, texture);
+    vxVector const* g = root.geomPosition;
+    vxVector const n = (g[2] - g[0]).Cross(g[1] - g[0]).Normalized();
+    std::fill(root.geomNormal, root.geomNormal + 3, n);
+    vxVector normals[3];
+    if (material && material->UseVertexNormals() && scene.GetNormals(tri, normals, true) == 3)
+        Copy3(root.smoothNormal, normals);
+    else
+        std::fill(root.smoothNormal, root.smoothNormal + 3, n);
+    Copy3(root.textureNormal, root.smoothNormal);
+    root.InitialDisplacement(state);
+}
+
+// The cached root of a scene triangle, made on first use; null when the cache has no room. Call with
+// the cache's lock held.
+vxRenderTri* CachedRoot(vxRenderState& state, vxSubdivCache& cache, vxScene& scene, vxTri& tri)
+{
+    vxSubdivCache::Key const key = vxSubdivCache::KeyOf(&tri);
+    if (vxRenderTri* root = cache.Find(key))
+        return root;
+    vxRenderTri* root = cache.Allocate(key, nullptr);
+    if (root)
+        FillRoot(state, *root, scene, tri);
+    return root;
+}
+
+// A ray's use of its state's subdivision cache, given up on every way out of the trace, a throwing
+// shader included.
+class vxCacheUse
+{
+public:
+    explicit vxCacheUse(vxRenderState const& state) : m_state(state) {}
+    ~vxCacheUse() { End(); }
+    vxCacheUse(vxCacheUse const&) = delete;
+    vxCacheUse& operator=(vxCacheUse const&) = delete;
+
+    // Empties the cache first when it is due, unless this thread already holds a use of one.
+    void Begin()
+    {
+        vxSubdivCache* cache = m_state.subdivCache;
+        if (!cache || m_cache)
+            return;
+        if (heldCacheUses == 0)
+            cache->FlushIfNeeded();
+        cache->BeginUse();
+        ++heldCacheUses;
+        m_cache = cache;
+    }
+
+    void End()
+    {
+        if (!m_cache)
+            return;
+        --heldCacheUses;
+        vxSubdivCache* cache = m_cache;
+        m_cache = nullptr;
+        cache->EndUse();
+    }
+
+private:
+    vxRenderState const& m_state;
+    vxSubdivCache* m_cache = nullptr;
+};
+
+// One attempt's rays and what they have met so far.
+struct vxTrace
+{
+    int kind;
+    bool opacity;
+    bool giRay;
+    // Ray A meets the accelerators and the atmosphere, ray B the micro-triangles.
+    vxRay rayA;
+    vxRay rayB;
+    vxVector offsetB;
+    vxIntersection best;
+    vxVector end;
+    bool hit = false;
+    bool stop = false;
+    vxRenderTri* hitTri = nullptr;
+    vxScene* hitScene = nullptr;
+    vxTri* hitSceneTri = nullptr;
+
+    // Both rays end at the nearest hit so far, so later tests only look nearer.
+    void ShortenRays()
+    {
+        rayA.Set(rayA.origin, end, rayA.id);
+        rayB.Set(rayB.origin, end + offsetB, rayB.id);
+    }
+
+    // Particles never yield a micro-triangle.
+    void NoteSceneHit(bool microAllowed)
+    {
+        hitTri = microAllowed ? best.renderTri : nullptr;
+        hitScene = best.scene;
+        hitSceneTri = !hitTri && best.scene ? best.scene->GetPTri(uint32_t(best.triIndex)) : nullptr;
+    }
+};
+
+int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, vxVector const& end)
+{
+    int const kRows = vxSceneCacheAccess::kRows;
+    for (int k = 1; k <= kRows; ++k)
+    {
+        int const r = ((rays.nextRow - k) % kRows + kRows) % kRows;
+        if (rays.rowCode[r] != tag)
+            continue;
+        double const s = rays.radius[kStart1][r];
+        double const e = rays.radius[kEnd1][r];
+        if ((rays.rayData[r] - start).LengthSq() < s * s && (rays.rayEnd[r] - end).LengthSq() < e * e)
+            return r;
+    }
+    return -1;
+}
+
+// Makes a new row for the ray and fills it with the micro-triangles near ray B. Call with the cache's
+// lock held.
+int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& rays, vxView& view,
+              vxScene& scene, vxTrace& trace, uint8_t tag, double d0)
+{
+    double& matchScale = rays.lengthScale[kMatchScale][tag];
+    double& gatherScale = rays.lengthScale[kGatherScale][tag];
+    if (matchScale < 5.0)
+    {
+        matchScale += 0.3;
+        gatherScale += 0.3;
+    }
+    int const row =
+        ((rays.nextRow % vxSceneCacheAccess::kRows) + vxSceneCacheAccess::kRows) % vxSceneCacheAccess::kRows;
+    rays.nextRow = row + 1 == vxSceneCacheAccess::kRows ? 0 : row + 1;
+    rays.ClearRow(row);
+
+    vxVector const start = trace.rayB.origin;
+    vxVector const end = trace.rayB.End();
+    double const F = state.footprintPerDistance;
+    double const far = std::max(d0, CameraDistance(state, end));
+    rays.rowCode[row] = tag;
+    rays.radius[kStart1][row] = d0 * F * matchScale;
+    rays.radius[kEnd1][row] = far * F * matchScale;
+    rays.radius[kStart2][row] = d0 * F * gatherScale;
+    rays.radius[kEnd2][row] = far * F * gatherScale;
+    rays.rayData[row] = start;
+    rays.rayEnd[row] = end;
+    if (trace.giRay)
+        rays.radius[kEnd1][row] += 0.15 * trace.rayB.direction.Length();
+    rays.rowCount[row] = 0;
+
+    vxIntersection gathered = trace.best;
+    for (int i = 1; i <= scene.NumGroups(); ++i)
+    {
+        vxScene* group = GroupScene(scene, i);
+        if (!group || !group->AllowsTriSubdivision() || !SeesGroup(*group, trace.kind))
+            continue;
+        if (!group->BoundingBoxT().IntersectRay(trace.rayB, nullptr, nullptr))
+            continue;
+        for (int j = 1; j <= group->NumTris(); ++j)
+        {
+            vxTri* tri = group->GetPTri(uint32_t(j));
+            vxRenderTri* root = tri ? CachedRoot(state, cache, *group, *tri) : nullptr;
+            if (!root)
+                continue;
+            Count(rays.statistics[kStatRootTests]);
+            root->IntersectRayWithSubdivide(trace.rayB, trace.kind, gathered, state, view, trace.giRay,
+                                            root->cached, &rays, row);
+        }
+    }
+
+    if (rays.rowCount[row] <= kLongRow)
+        gatherScale = 1.0 / (0.75 / gatherScale + 0.25 / matchScale);
+    else
+        gatherScale = std::min(1.5 * gatherScale, 100.0);
+    return row;
+}
+
+// Micro-triangles of the groups that subdivide, through the ray cache: a row made by an earlier ray
+// with the same tag and nearby ends is reused, otherwise one is gathered.
+void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& isect, double d0)
+{
+    vxSubdivCache* cache = state.subdivCache;
+    vxSceneCacheAccess* rays = state.sceneCacheAccess;
+    vxView* view = state.render ? state.render->tracedView : nullptr;
+    vxScene* scene = TracedScene(state);
+    if (!cache || !rays || !view || !scene)
+        return;
+
+    std::lock_guard<std::recursive_mutex> const lock(cache->Mutex());
+    uint8_t const tag = RayTag(trace.kind, state.depth, trace.giRay);
+    int row = FindRow(*rays, tag, trace.rayB.origin, trace.rayB.End());
+    if (row >= 0)
+    {
+        rays->lengthScale[kMatchScale][tag] *= 0.996;
+        rays->lengthScale[kGatherScale][tag] *= 0.996;
+    }
+    else
+        row = GatherRow(state, *cache, *rays, *view, *scene, trace, tag, d0);
+
+    std::vector<vxRenderTri*> const& list = rays->rowTriangles[row];
+    std::size_t const count = std::min(std::size_t(std::max(rays->rowCount[row], 0)), list.size());
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        vxRenderTri* piece = list[k];
+        if (!piece)
+            continue;
+        vxIntersection work = trace.best;
+        if (!piece->IntersectRayWithSubdivide(trace.rayB, trace.kind, work, state, *view, trace.giRay, true,
+                                              rays, -1))
+            continue;
+        isect.transmission = kBlack;
+        trace.best = work;
+        trace.end = work.point;
+        trace.hitTri = work.renderTri;
+        trace.hitScene = nullptr;
+        trace.hitSceneTri = nullptr;
+        trace.hit = true;
+        if (trace.opacity && isect.anyHit)
+        {
+            trace.stop = true;
+            break;
+        }
+    }
+}
+
+// Plain triangles (or particles) of the groups through their accelerators, each in its group's space.
+void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxIntersection& isect,
+                       bool particles)
+{
+    bool found = false;
+    for (int i = 1; i <= scene.NumGroups() && !trace.stop; ++i)
+    {
+        vxScene* group = GroupScene(scene, i);
+        if (!group || !SeesGroup(*group, trace.kind) || (!particles && group->AllowsTriSubdivision()))
+            continue;
+        vxTransform<double> const& toWorld = group->GetTransform();
+        vxRay local = toWorld.Inverse().Ray(trace.rayA);
+        bool const hitHere =
+            particles ? state.IntersectRayParticleAccelerator(trace.kind, local, group, trace.best)
+                      : state.IntersectRayTriAccelerator(trace.kind, local, group, trace.best, trace.giRay);
+        if (!hitHere)
+            continue;
+        trace.rayA = toWorld.Ray(local);
+        trace.best.point = toWorld.Point(trace.best.point);
+        trace.best.normal = toWorld.Normal(trace.best.normal).Normalized();
+        isect.transmission = kBlack;
+        trace.end = trace.best.point;
+        trace.NoteSceneHit(!particles);
+        trace.hit = true;
+        found = true;
+        if (trace.opacity && isect.anyHit)
+            trace.stop = true;
+    }
+    if (found)
+        trace.ShortenRays();
+}
+
+// Loads the state with the hit and runs the material's shaders on it (colour kinds).
+void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVector const& from,
+              unsigned char doAtmosphere, vxIntersection& isect, vxCacheUse& use)
+{
+    state.rayOrigin = trace.rayA.origin;
+    double const u = trace.best.u;
+    double const v = trace.best.v;
+    if (vxRenderTri const* piece = trace.hitTri)
+    {
+        Copy3(state.cornerFinalPosition, piece->finalPosition);
+        Copy3(state.cornerPosition, piece->finalPosition);
+        state.positionInGeometry = Interp(piece->geomPosition, u, v);
+        state.position = Interp(piece->finalPosition, u, v);
+        state.positionInTexture = Interp(piece->texturePosition, u, v);
+        state.normal = piece->planeNormal * -1.0;
+        state.normalInGeometry = Interp(piece->geomNormal, u, v);
+        state.normalInTexture = Interp(piece->textureNormal, u, v);
+        state.smoothNormal = Interp(piece->smoothNormal, u, v);
+    }
+    else
+    {
+        vxScene const& scene = *trace.hitScene;
+        vxTri const& tri = *trace.hitSceneTri;
+        vxTransform<double> const& object = trace.best.transform;
+        vxVector corners[3];
+        scene.GetPointVecs(tri, corners, true);
+        for (vxVector& c : corners)
+            c = object.Point(c);
+        Copy3(state.cornerFinalPosition, corners);
+        Copy3(state.cornerPosition, corners);
+        vxVector texture[3];
+        TextureCorners(scene, tri, texture);
+        state.positionInGeometry = trace.end;
+        state.position = trace.end;
+        state.positionInTexture = Interp(texture, u, v);
+        state.normal = (corners[2] - corners[0]).Cross(corners[1] - corners[0]).Normalized();
+        state.normalInGeometry = state.normal;
+        vxVector normals[3];
+        if (material && material->UseVertexNormals() && scene.GetNormals(tri, normals, true) == 3)
+        {
+            for (vxVector& n : normals)
+                n = object.Normal(n);
+            state.smoothNormal = Interp(normals, u, v);
+        }
+        else
+            state.smoothNormal = state.normal;
+        state.normal = state.smoothNormal;
+        state.normalInTexture = state.smoothNormal;
+    }
+    if (trace.giRay)
+        state.pathLength += (trace.end - from).Length();
+
+    state.emittedColour = kBlack;
+    state.diffuseColour = kBlack;
+    state.specularColour = kBlack;
+    state.finalColour = kBlack;
+    state.finalOpacity = kWhite;
+    state.finalAlpha = kBlack;
+
+    state.normal = (state.smoothNormal - state.normalInGeometry + state.normal).Normalized();
+    if (material && material->IsDoubleSided() && (state.position - state.rayOrigin).Dot(state.normal) > 0.0)
+        state.normal = state.normal * -1.0;
+    isect.normal = state.normal;
+    state.doEmission = 1;
+    state.doDiffuseColour = 1;
+    state.doSpecular = 1;
+    state.doLighting = 1;
+    state.doOpacity = 1;
+    state.doAlpha = 1;
+
+    // Shaders may trace rays of their own, which may empty the cache the hit piece lives in.
+    use.End();
+    if (material)
+        material->SurfaceShade(state);
+    if (doAtmosphere)
+    {
+        if (material)
+            material->AtmosShade(state);
+        if (vxScene* scene = TracedScene(state))
+            scene->AtmosShade(state);
+    }
+}
+} // namespace
+
+vxFCol vxRenderState::TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+                               unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                               unsigned char giRay)
+{
+    // The end points may be fields of this state, which tracing changes.
+    vxVector const start = from;
+    vxVector const end = to;
+    // With nothing traced, nothing is seen and nothing blocks.
+    vxFCol colour = kBlack;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (subdivCache && subdivCache->AllocationFailed())
+            return colour;
+        vxIntersection work = isect;
+        colour = TraceRayAttempt(kind, start, end, internal, doSurfaces, doAtmosphere, work, giRay);
+        if (!subdivCache || !subdivCache->IsFull())
+        {
+            isect = work;
+            return colour;
+        }
+    }
+    if (!subdivCache->AllocationFailed() && sceneCacheAccess && sceneCacheAccess->warnOnce)
+    {
+        vxError(kOverflowWarning);
+        sceneCacheAccess->warnOnce = false;
+    }
+    return colour;
+}
+
+vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const& toIn,
+                                      unsigned char internal, unsigned char doSurfaces,
+                                      unsigned char doAtmosphere, vxIntersection& isect, unsigned char giRay)
+{
+    vxVector const from = fromIn;
+    vxVector const to = toIn;
+    bool const opacity = IsOpacityKind(kind);
+    isect.normal = (from - to).Normalized();
+    if (depth >= maxDepth)
+    {
+        isect.point = to;
+        isect.transmission = kBlack;
+        return opacity ? kWhite : kBlack;
+    }
+    isect.transmission = kWhite;
+    isect.point = to;
+
+    vxTrace trace{kind, opacity, giRay != 0, vxRay(), vxRay(), vxVector(0.0, 0.0, 0.0), isect, to};
+    double const d0 = CameraDistance(*this, from);
+    vxVector const D = to - from;
+    double const L = vxGuardedDivisor(D.Length());
+    double const F = footprintPerDistance;
+    vxVector const forward = D * (F * 0.001 * d0 / L);
+    double footprint;
+    if (rasterisedPass)
+    {
+        trace.offsetB = D * -(F * 0.5 * d0 / L);
+        footprint = F * d0;
+    }
+    else
+    {
+        trace.offsetB = forward;
+        footprint = forward.Length();
+    }
+    trace.rayA.Set(from + forward, to + forward, ++vxRayId[thread]);
+    trace.rayB.Set(from + trace.offsetB, to + trace.offsetB, ++vxRayId[thread]);
+    trace.best.internal = internal != 0;
+    trace.best.footprint = footprint;
+    trace.best.medium = rasterisedPass && internal ? material : nullptr;
+
+    vxFCol colour = kBlack;
+    try
+    {
+        {
+            // Declared in this order so that the cache is given up before the state is put back.
+            vxRenderStateRestore const restore(*this);
+            vxCacheUse use(*this);
+            vxScene* scene = doSurfaces ? TracedScene(*this) : nullptr;
+            if (doSurfaces)
+            {
+                ++depth;
+                use.Begin();
+                TraceMicroTriangles(*this, trace, isect, d0);
+                if (sceneCacheAccess)
+                    Count(sceneCacheAccess->statistics[kStatRays]);
+                if (trace.hit)
+                    trace.ShortenRays();
+                if (scene && !trace.stop)
+                    TraceAccelerators(*this, *scene, trace, isect, false);
+                if (scene && !trace.stop)
+                    TraceAccelerators(*this, *scene, trace, isect, true);
+            }
+
+            // A hit that names no triangle (a particle whose inflator gives none) has nothing to shade,
+            // but it still blocks the segment where it was found.
+            if (trace.hit && !opacity && (trace.hitTri || trace.hitSceneTri))
+            {
+                vxMaterial* hitMaterial = trace.hitTri ? trace.hitTri->material
+                                                       : trace.hitScene->GetPTriMaterial(*trace.hitSceneTri);
+                ShadeHit(*this, trace, hitMaterial, from, doAtmosphere, isect, use);
+                colour = finalColour;
+                isect.transmission *= OneMinus(finalOpacity);
+            }
+            if (trace.hit)
+                isect.point = trace.end;
+        }
+
+        if (!opacity)
+        {
+            if (doAtmosphere && !trace.hit)
+            {
+                vxFCol atmosOpacity = kBlack;
+                colour = AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), &atmosOpacity);
+                isect.transmission *= OneMinus(atmosOpacity);
+            }
+            return colour;
+        }
+        if (doAtmosphere && !IsBlack(isect.transmission))
+            isect.transmission *= OneMinus(AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), nullptr));
+        return OneMinus(isect.transmission);
+    }
+    catch (...)
+    {
+        // The state is back as the ray found it and the cache is free by now.
+        vxError("An unknown error occurred in TraceRay");
+        throw;
+    }
+}
+
+vxFCol vxRenderState::TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
+                                 unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                                 unsigned char giRay)
+{
+    return TraceRay(depth <= 0 ? 2 : 0, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
+}
+
+vxFCol vxRenderState::TraceOpacity(vxVector const& from, vxVector const& to, unsigned char internal,
+                                   unsigned char doSurfaces, unsigned char doAtmosphere,
+                                   vxIntersection& isect, unsigned char giRay)
+{
+    return TraceRay(depth <= 0 ? 3 : 1, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
+}
+
+bool vxRenderState::IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,
+                                               bool giRay)
+{
+    vxAcceleratorClient const* client = scene ? scene->GetPTriAcceleratorClient() : nullptr;
+    vxBIH const* accelerator = scene ? scene->GetPTriAccelerator() : nullptr;
+    if (!client || !accelerator)
+        return false;
+    isect.kind = kind;
+    isect.giRay = giRay;
+    return accelerator->IntersectRay(client, ray, isect, this);
+}
+
+bool vxRenderState::IntersectRayParticleAccelerator(int kind, vxRay& ray, vxScene* scene,
+                                                    vxIntersection& isect)
+{
+    vxAcceleratorClient const* client = scene ? scene->GetPParticleAcceleratorClient() : nullptr;
+    vxBIH const* accelerator = scene ? scene->GetPParticleAccelerator() : nullptr;
+    if (!client || !accelerator)
+        return false;
+    isect.kind = kind;
+    return accelerator->IntersectRay(client, ray, isect, this);
+}
+
+namespace
+{
+// Takes a trial hit and ends the ray there, unless an any-hit opacity ray may stop at it. Broken
+// geometry can yield points that are not numbers: those are refused.
+bool Accept(vxIntersection const& work, int kind, vxRay& ray, vxIntersection& isect)
+{
+    if (!std::isfinite(work.t) || !IsFinite(work.point))
+        return false;
+    isect = work;
+    if (!(IsOpacityKind(kind) && isect.anyHit))
+        ray.EndAt(isect.point);
+    return true;
+}
+} // namespace
+
+bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ray, vxScene* scene,
+                                    vxIntersection& isect, bool giRay)
+{
+    vxTri* tri = scene && triHandle <= UINT32_MAX ? scene->GetPTri(uint32_t(triHandle)) : nullptr;
+    if (!tri)
+        return false;
+    vxIntersection work = isect;
+    vxVector corners[3];
+    if (scene->GetPointVecs(*tri, corners, false) != 3)
+        return false;
+
+    if (scene->AllowsTriSubdivision())
+    {
+        // Without caches or a traced view no micro-triangle can be had, and such a triangle is skipped.
+        vxView* view = render ? render->tracedView : nullptr;
+        if (!subdivCache || !sceneCacheAccess || !view)
+            return false;
+        std::lock_guard<std::recursive_mutex> const lock(subdivCache->Mutex());
+        vxRenderTri* root = CachedRoot(*this, *subdivCache, *scene, *tri);
+        if (!root)
+            return false;
+        vxTransform<double> const& toWorld = scene->GetTransform();
+        vxRay world = toWorld.Ray(ray);
+        Count(sceneCacheAccess->statistics[kStatRootTests]);
+        if (!root->IntersectRayWithSubdivide(world, kind, work, *this, *view, giRay, root->cached,
+                                             sceneCacheAccess, -1))
+            return false;
+        // The caller's ray is shortened below, from the hit point carried back.
+        work.point = toWorld.Inverse().Point(work.point);
+    }
+    else
+    {
+        if (!vxBoundingBox(corners[0])
+                 .Union(corners[1])
+                 .Union(corners[2])
+                 .IntersectRay(ray, nullptr, nullptr))
+            return false;
+        if (!vxIntersectRayTri(ray, corners, work))
+            return false;
+        work.renderTri = nullptr;
+    }
+    work.triIndex = triHandle;
+    work.scene = scene;
+    if (!std::isfinite(work.t) || !IsFinite(work.point))
+        return false;
+
+    vxMaterial* cutOut = scene->GetPTriMaterial(*tri);
+    if (cutOut && cutOut->SurfaceShadeShader())
+    {
+        doEmission = 0;
+        doDiffuseColour = 0;
+        doSpecular = 0;
+        doLighting = 0;
+        doAlpha = 0;
+        doOpacity = 1;
+        finalOpacity = kWhite;
+        position = work.point;
+        vxVector texture[3];
+        TextureCorners(*scene, *tri, texture);
+        positionInTexture = Interp(texture, work.u, work.v);
+        cutOut->SurfaceShade(*this);
+        float const most =
+            std::max({std::fabs(finalOpacity.r), std::fabs(finalOpacity.g), std::fabs(finalOpacity.b)});
+        // The test is phrased so that an opacity that is not a number lets the ray through.
+        if (!(most >= 0.5f))
+            return false;
+    }
+    return Accept(work, kind, ray, isect);
+}
+
+bool vxRenderState::IntersectRayParticle(vxParticle* particle, int kind, vxRay& ray, vxIntersection& isect)
+{
+    vxParticleInflator* inflator = particle ? particle->inflator : nullptr;
+    if (!inflator)
+        return false;
+    vxIntersection work = isect;
+    if (!inflator->ParticleBoundingBox(*particle).IntersectRay(ray, nullptr, nullptr))
+        return false;
+    if (!inflator->IntersectRay(kind, ray, *this, *particle, work))
+        return false;
+    return Accept(work, kind, ray, isect);
+}

@@ -1,0 +1,539 @@
+#include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxRay.h"
+#include "vxlib/core/vxTransform.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxParticleInflator.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxShader.h"
+
+#include "vxlib/tests/vxAtmosTestShaders.h"
+#include "vxlib/tests/vxSceneTestSupport.h"
+#include "vxlib/tests/vxVectorNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+vxFCol const kBlack(0.0f, 0.0f, 0.0f);
+vxFCol const kWhite(1.0f, 1.0f, 1.0f);
+
+void ExpectColour(vxFCol const& expected, vxFCol const& actual, char const* what)
+{
+    EXPECT_FLOAT_EQ(expected.r, actual.r) << what;
+    EXPECT_FLOAT_EQ(expected.g, actual.g) << what;
+    EXPECT_FLOAT_EQ(expected.b, actual.b) << what;
+}
+
+// Gives a fixed colour and opacity and notes what it was asked and where.
+class vxFlatShader : public vxSurfaceShader
+{
+public:
+    long Displace(vxRenderState&) override { return 0; }
+    long Shade(vxRenderState& state) override
+    {
+        ++calls;
+        seenDepth = state.depth;
+        seenPosition = state.position;
+        seenRayOrigin = state.rayOrigin;
+        seenNormal = state.normal;
+        seenRequests = {state.doEmission, state.doDiffuseColour, state.doSpecular,
+                        state.doLighting, state.doOpacity,       state.doAlpha};
+        if (throws)
+            throw std::runtime_error("shader failed");
+        if (state.doOpacity)
+            state.finalOpacity = opacity;
+        if (state.doLighting)
+            state.finalColour = colour;
+        // Whatever a shader leaves behind, the tracer puts the state back.
+        if (state.doLighting)
+        {
+            state.position = vxVector(99.0, 99.0, 99.0);
+            state.depth += 40;
+        }
+        return 1;
+    }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+
+    vxFCol colour{0.25f, 0.5f, 0.75f};
+    vxFCol opacity{1.0f, 1.0f, 1.0f};
+    bool throws = false;
+    int calls = 0;
+    int seenDepth = 0;
+    vxVector seenPosition;
+    vxVector seenRayOrigin;
+    vxVector seenNormal;
+    std::vector<int> seenRequests;
+};
+
+// Each particle is a ball of radius 0.5 about its position; notes the ray kinds it is asked about.
+class vxBallInflator : public vxParticleInflator
+{
+public:
+    vxBoundingBox ParticleBoundingBox(vxParticle& p) override
+    {
+        vxVector const r(0.5, 0.5, 0.5);
+        return vxBoundingBox(vxVector(p.position) - r, vxVector(p.position) + r);
+    }
+    long InflateMore(vxRenderState&, vxParticle&, long&) override { return 0; }
+    bool IntersectRay(int kind, vxRay const& ray, vxRenderState&, vxParticle& p, vxIntersection& hit) override
+    {
+        kinds.push_back(kind);
+        vxVector const o = ray.origin - vxVector(p.position);
+        double const a = ray.direction.LengthSq();
+        double const b = 2 * o.Dot(ray.direction);
+        double const c = o.LengthSq() - 0.25;
+        double const disc = b * b - 4 * a * c;
+        if (disc < 0)
+            return false;
+        double const t = (-b - std::sqrt(disc)) / (2 * a);
+        if (t <= 1e-12 || t > 1)
+            return false;
+        hit.t = t;
+        hit.point = ray.origin + ray.direction * t;
+        return true;
+    }
+
+    std::vector<int> kinds;
+};
+
+// Collects what reaches the error hook while it lives.
+class vxErrorCapture
+{
+public:
+    vxErrorCapture()
+    {
+        texts().clear();
+        vxDoDlgBoxes = 1;
+        vxCallBackError = [](char const* text, vxErrorWarningData*) { texts().push_back(text); };
+        testing::internal::CaptureStdout();
+    }
+    ~vxErrorCapture()
+    {
+        testing::internal::GetCapturedStdout();
+        vxCallBackError = nullptr;
+    }
+    static std::vector<std::string>& texts()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+};
+
+struct vxGroupFlags
+{
+    bool camera = true;
+    bool reflections = true;
+    bool shadows = true;
+};
+
+// Groups of plain (not subdivided) quads traced through a state that has no renderer: such a state
+// traces the scene of its subdivision cache. Rays run along +z through quads spanning [0, 1] x [0, 1].
+class vxRayTraceTest : public testing::Test
+{
+protected:
+    vxRayTraceTest() : state(nullptr)
+    {
+        scene.Init();
+        state.cameraPosition = vxVector(0.5, 0.5, -10.0);
+        state.footprintPerDistance = 0.01;
+        state.rasterisedPass = 0;
+    }
+    ~vxRayTraceTest() override { state.subdivCache = nullptr; }
+
+    // A group holding one quad in its plane z = 0; the shader may be null (a material without one).
+    vxScene* AddQuadGroup(vxShader* shader, vxGroupFlags flags = {},
+                          vxTransform<double> const& transform = vxTransform<double>())
+    {
+        int const index = scene.BeginGroup();
+        vxScene* group = scene.GetPGroup(index)->Scene();
+        group->SetAllowsTriSubdivision(false);
+        group->SetIsVisibleToCamera(flags.camera);
+        group->SetIsVisibleInReflections(flags.reflections);
+        group->SetCastsShadows(flags.shadows);
+        group->SetTransform(transform);
+        uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, shader, nullptr, 0.0f));
+        scene.AddPolyPlane(vxVector(0.0, 0.0, 0.0), vxVector(1.0, 0.0, 0.0), vxVector(0.0, 1.0, 0.0),
+                           material);
+        scene.EndGroup();
+        return group;
+    }
+
+    void Prepare()
+    {
+        scene.PrepForRender();
+        cache = std::make_unique<vxSubdivCache>(&scene, 1, false);
+        state.subdivCache = cache.get();
+    }
+
+    vxFCol Trace(int kind, vxIntersection& isect, unsigned char doSurfaces = 1, double x = 0.5)
+    {
+        return state.TraceRay(kind, vxVector(x, 0.5, -1.0), vxVector(x, 0.5, 4.0), 0, doSurfaces, 0, isect,
+                              0);
+    }
+
+    vxScene scene;
+    std::unique_ptr<vxSubdivCache> cache;
+    vxRenderState state;
+};
+
+TEST_F(vxRayTraceTest, OpacityRaysAreBlockedByOpaqueQuadsAndPassCutOuts)
+{
+    struct Case
+    {
+        char const* name;
+        bool withShader;
+        vxFCol opacity;
+        bool blocks;
+    };
+    Case const cases[] = {
+        {"no shader", false, kWhite, true},
+        {"opaque shader", true, kWhite, true},
+        {"cut-out 0.4", true, vxFCol(0.4f, 0.4f, 0.4f), false},
+        {"one channel at 0.5", true, vxFCol(0.1f, 0.5f, 0.2f), true},
+        {"not a number", true, vxFCol(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f), false},
+    };
+    for (Case const& c : cases)
+    {
+        scene.Cleanup();
+        vxFlatShader shader;
+        shader.opacity = c.opacity;
+        AddQuadGroup(c.withShader ? &shader : nullptr);
+        Prepare();
+
+        vxIntersection isect;
+        vxFCol const result = Trace(1, isect);
+        if (c.blocks)
+        {
+            ExpectColour(kWhite, result, c.name);
+            ExpectColour(kBlack, isect.transmission, c.name);
+            EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.0), 1e-9) << c.name;
+        }
+        else
+        {
+            ExpectColour(kBlack, result, c.name);
+            ExpectColour(kWhite, isect.transmission, c.name);
+            EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 4.0), 0.0) << c.name;
+        }
+        // The cut-out is asked for opacity alone.
+        if (c.withShader)
+        {
+            EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 1, 0}), shader.seenRequests) << c.name;
+        }
+        EXPECT_VEC_NEAR(isect.normal, vxVector(0.0, 0.0, -1.0), 1e-12) << c.name;
+    }
+}
+
+TEST_F(vxRayTraceTest, AtTheDepthLimitNothingIsTested)
+{
+    vxFlatShader shader;
+    AddQuadGroup(&shader);
+    Prepare();
+    state.depth = state.maxDepth;
+    for (int kind : {0, 1, 2, 3})
+    {
+        vxIntersection isect;
+        vxFCol const result = Trace(kind, isect);
+        ExpectColour(kind % 2 ? kWhite : kBlack, result, "result");
+        ExpectColour(kBlack, isect.transmission, "transmission");
+        EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 4.0), 0.0);
+    }
+    EXPECT_EQ(0, shader.calls);
+    EXPECT_EQ(state.maxDepth, state.depth);
+}
+
+TEST_F(vxRayTraceTest, EachKindSeesTheGroupsOfItsFlag)
+{
+    struct Case
+    {
+        vxGroupFlags flags;
+        int kind;
+        bool hit;
+    };
+    Case const cases[] = {
+        // Visible in reflections, not to the camera.
+        {{false, true, false}, 0, true},
+        {{false, true, false}, 2, false},
+        {{false, true, false}, 3, false},
+        {{false, true, false}, 1, false},
+        // Only casts shadows.
+        {{false, false, true}, 1, true},
+        {{false, false, true}, 0, false},
+        // Only visible to the camera.
+        {{true, false, false}, 3, true},
+        {{true, false, false}, 2, true},
+        {{true, false, false}, 0, false},
+        // A negative kind sees nothing.
+        {{true, true, true}, -1, false},
+    };
+    for (Case const& c : cases)
+    {
+        scene.Cleanup();
+        AddQuadGroup(nullptr, c.flags);
+        Prepare();
+        vxIntersection isect;
+        Trace(c.kind, isect);
+        bool const blocked = isect.transmission.r == 0.0f;
+        EXPECT_EQ(c.hit, blocked) << "kind " << c.kind << " flags " << c.flags.camera << c.flags.reflections
+                                  << c.flags.shadows;
+    }
+}
+
+TEST_F(vxRayTraceTest, TraceColorAndTraceOpacityPickTheCameraKindsAtDepthZero)
+{
+    AddQuadGroup(nullptr, {true, false, false});
+    Prepare();
+    vxVector const from(0.5, 0.5, -1.0);
+    vxVector const to(0.5, 0.5, 1.0);
+    for (int depth : {0, 1})
+    {
+        state.depth = depth;
+        vxIntersection colour;
+        state.TraceColor(from, to, 0, 1, 0, colour, 0);
+        vxIntersection opacity;
+        state.TraceOpacity(from, to, 0, 1, 0, opacity, 0);
+        float const expected = depth == 0 ? 0.0f : 1.0f;
+        EXPECT_EQ(expected, colour.transmission.r) << depth;
+        EXPECT_EQ(expected, opacity.transmission.r) << depth;
+    }
+}
+
+TEST_F(vxRayTraceTest, TrianglesOfTheTopLevelSceneAreNeverHit)
+{
+    // Nearer than the group's quad, but held by the scene itself.
+    vxAddTestTriangle(scene, vxVector(-5.0, -5.0, -0.5), vxVector(5.0, -5.0, -0.5), vxVector(0.0, 5.0, -0.5));
+    AddQuadGroup(nullptr);
+    Prepare();
+    vxIntersection isect;
+    ExpectColour(kWhite, Trace(1, isect), "blocked by the group");
+    EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.0), 1e-9);
+}
+
+TEST_F(vxRayTraceTest, TheNearestHitWinsAcrossTransformedGroups)
+{
+    vxFlatShader far;
+    far.colour = vxFCol(1.0f, 0.0f, 0.0f);
+    vxFlatShader near;
+    near.colour = vxFCol(0.0f, 1.0f, 0.0f);
+    // The farther group comes first, so the nearer one is met with a ray already shortened.
+    AddQuadGroup(&far, {}, vxTranslate(vxVector(0.0, 0.0, 2.0)));
+    AddQuadGroup(&near, {}, vxTranslate(vxVector(0.0, 0.0, 1.0)));
+    Prepare();
+
+    vxIntersection isect;
+    vxFCol const colour = Trace(0, isect);
+    ExpectColour(near.colour, colour, "colour");
+    EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 1.0), 1e-9);
+    EXPECT_VEC_NEAR(near.seenPosition, vxVector(0.5, 0.5, 1.0), 1e-9);
+    ExpectColour(kBlack, isect.transmission, "transmission");
+}
+
+TEST_F(vxRayTraceTest, AShadedHitLeavesTheStateAsItWas)
+{
+    vxFlatShader shader;
+    shader.opacity = vxFCol(0.25f, 0.5f, 1.0f);
+    AddQuadGroup(&shader);
+    Prepare();
+    state.depth = 2;
+    state.position = vxVector(7.0, 8.0, 9.0);
+    state.doLighting = 0;
+    state.pathLength = 0.5;
+
+    vxIntersection isect;
+    isect.triIndex = 77;
+    vxFCol const colour =
+        state.TraceRay(0, vxVector(0.5, 0.5, -1.0), vxVector(0.5, 0.5, 4.0), 0, 1, 0, isect, 1);
+
+    ExpectColour(shader.colour, colour, "colour");
+    // A hit blocks the segment whatever the surface's opacity.
+    ExpectColour(kBlack, isect.transmission, "transmission");
+    EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.0), 1e-9);
+    EXPECT_EQ(77u, isect.triIndex) << "only point, normal and transmission are written";
+    EXPECT_EQ(std::vector<int>({1, 1, 1, 1, 1, 1}), shader.seenRequests);
+    EXPECT_EQ(3, shader.seenDepth);
+    EXPECT_VEC_NEAR(shader.seenPosition, vxVector(0.5, 0.5, 0.0), 1e-9);
+    EXPECT_NEAR(-1.0, shader.seenRayOrigin.z, 0.01);
+    EXPECT_NEAR(1.0, std::fabs(shader.seenNormal.z), 1e-12);
+    EXPECT_VEC_NEAR(isect.normal, shader.seenNormal, 0.0);
+
+    EXPECT_EQ(2, state.depth);
+    EXPECT_VEC_NEAR(state.position, vxVector(7.0, 8.0, 9.0), 0.0);
+    EXPECT_EQ(0, state.doLighting);
+    EXPECT_EQ(0.5, state.pathLength);
+}
+
+TEST_F(vxRayTraceTest, AThrowingShaderLeavesTheStateRestoredAndTheCacheFree)
+{
+    vxFlatShader shader;
+    AddQuadGroup(&shader);
+    Prepare();
+    shader.throws = true;
+    state.depth = 2;
+    state.position = vxVector(7.0, 8.0, 9.0);
+
+    vxErrorCapture errors;
+    vxIntersection isect;
+    EXPECT_THROW(Trace(0, isect), std::runtime_error);
+    EXPECT_EQ(2, state.depth);
+    EXPECT_VEC_NEAR(state.position, vxVector(7.0, 8.0, 9.0), 0.0);
+    EXPECT_EQ(0, cache->Users());
+    EXPECT_EQ(std::vector<std::string>{"An unknown error occurred in TraceRay"}, vxErrorCapture::texts());
+
+    // The state is fit for the next ray.
+    shader.throws = false;
+    vxIntersection next;
+    ExpectColour(shader.colour, Trace(0, next), "next ray");
+}
+
+TEST_F(vxRayTraceTest, WithoutSurfacesOrAHitNothingIsSeen)
+{
+    AddQuadGroup(nullptr);
+    Prepare();
+    struct Case
+    {
+        int kind;
+        unsigned char doSurfaces;
+        double x;
+    };
+    // Through the quad without surfaces, and beside it with them.
+    Case const cases[] = {{0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 3.0}, {3, 1, 3.0}};
+    for (Case const& c : cases)
+    {
+        vxIntersection isect;
+        ExpectColour(kBlack, Trace(c.kind, isect, c.doSurfaces, c.x), "result");
+        ExpectColour(kWhite, isect.transmission, "transmission");
+        EXPECT_VEC_NEAR(isect.point, vxVector(c.x, 0.5, 4.0), 0.0);
+    }
+}
+
+TEST_F(vxRayTraceTest, TheAtmosphereActsAlongWhatIsLeftOfTheSegment)
+{
+    vxScriptedAtmosphere haze("haze", 1);
+    vxFCol const glow(0.2f, 0.1f, 0.05f);
+    haze.samples = {{0.5, glow, kWhite}};
+    scene.AddAtmosphere(&haze);
+    AddQuadGroup(nullptr);
+    Prepare();
+
+    // Without surfaces the quad is not met: only the atmosphere is seen.
+    vxIntersection colour;
+    ExpectColour(glow,
+                 state.TraceRay(0, vxVector(0.5, 0.5, -1.0), vxVector(0.5, 0.5, 4.0), 0, 0, 1, colour, 0),
+                 "colour");
+    ExpectColour(kBlack, colour.transmission, "colour transmission");
+
+    haze.samples = {{0.5, glow, vxFCol(0.5f, 0.25f, 0.0f)}};
+    vxIntersection beside;
+    ExpectColour(vxFCol(0.5f, 0.25f, 0.0f),
+                 state.TraceRay(1, vxVector(3.0, 0.5, -1.0), vxVector(3.0, 0.5, 4.0), 0, 1, 1, beside, 0),
+                 "opacity beside the quad");
+    ExpectColour(vxFCol(0.5f, 0.75f, 1.0f), beside.transmission, "opacity transmission");
+
+    // A blocked shadow ray asks the atmosphere nothing.
+    int const before = haze.accepted;
+    vxIntersection blocked;
+    ExpectColour(kWhite,
+                 state.TraceRay(1, vxVector(0.5, 0.5, -1.0), vxVector(0.5, 0.5, 4.0), 0, 1, 1, blocked, 0),
+                 "blocked");
+    EXPECT_EQ(before, haze.accepted);
+    EXPECT_EQ(1, state.depth);
+    // As the registry destroys a node, so that the scene's list lets go of it.
+    haze.RunPreDestroy();
+}
+
+TEST_F(vxRayTraceTest, ParticlesAreMetThroughTheirInflators)
+{
+    vxBallInflator inflator;
+    int const index = scene.BeginGroup();
+    scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(false);
+    scene.AddParticle(vxParticle(vxVector(0.5, 0.5, 1.0), &inflator, 0));
+    scene.EndGroup();
+    Prepare();
+
+    vxIntersection isect;
+    ExpectColour(kWhite, Trace(1, isect), "blocked");
+    EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.5), 1e-9);
+    ASSERT_FALSE(inflator.kinds.empty());
+    EXPECT_EQ(1, inflator.kinds.back());
+}
+
+// Any-hit opacity rays may stop at the first hit, so the triangle test leaves them as they are.
+TEST_F(vxRayTraceTest, TheTriangleTestShortensAllButAnyHitOpacityRays)
+{
+    vxScene* group = AddQuadGroup(nullptr);
+    Prepare();
+    struct Case
+    {
+        int kind;
+        uint8_t anyHit;
+        bool shortened;
+    };
+    Case const cases[] = {{1, 1, false}, {3, 1, false}, {1, 0, true}, {0, 1, true}, {2, 1, true}};
+    for (Case const& c : cases)
+    {
+        vxRay ray(vxVector(0.25, 0.25, -1.0), vxVector(0.25, 0.25, 1.0), 5);
+        vxIntersection isect;
+        isect.anyHit = c.anyHit;
+        ASSERT_TRUE(state.IntersectRayTri(1, c.kind, ray, group, isect, false)) << c.kind;
+        EXPECT_EQ(1u, isect.triIndex);
+        EXPECT_EQ(group, isect.scene);
+        EXPECT_EQ(nullptr, isect.renderTri);
+        EXPECT_VEC_NEAR(isect.point, vxVector(0.25, 0.25, 0.0), 1e-12);
+        EXPECT_VEC_NEAR(ray.End(), c.shortened ? isect.point : vxVector(0.25, 0.25, 1.0), 1e-12) << c.kind;
+        EXPECT_EQ(5u, ray.id);
+    }
+}
+
+TEST_F(vxRayTraceTest, TheTriangleTestRefusesHitsThatAreNotNumbers)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    int const index = scene.BeginGroup();
+    vxScene* group = scene.GetPGroup(index)->Scene();
+    group->SetAllowsTriSubdivision(false);
+    vxAddTestTriangle(scene, vxVector(0.0, 0.0, 0.0), vxVector(1.0, 0.0, nan), vxVector(0.0, 1.0, 0.0));
+    scene.EndGroup();
+    Prepare();
+
+    for (vxRay ray : {vxRay(vxVector(0.25, 0.25, -1.0), vxVector(0.25, 0.25, 1.0), 5),
+                      vxRay(vxVector(nan, 0.25, -1.0), vxVector(0.25, 0.25, 1.0), 5)})
+    {
+        vxVector const end = ray.End();
+        vxIntersection isect;
+        isect.point = vxVector(3.0, 3.0, 3.0);
+        EXPECT_FALSE(state.IntersectRayTri(1, 0, ray, group, isect, false));
+        EXPECT_VEC_NEAR(isect.point, vxVector(3.0, 3.0, 3.0), 0.0);
+        EXPECT_EQ(end.z, ray.End().z);
+    }
+    vxIntersection traced;
+    Trace(1, traced, 1, 0.25);
+    ExpectColour(kWhite, traced.transmission, "a broken triangle blocks nothing");
+}
+
+TEST_F(vxRayTraceTest, TheAcceleratorQueriesCarryTheKindAndGIFlag)
+{
+    vxScene* group = AddQuadGroup(nullptr);
+    Prepare();
+    vxRay ray(vxVector(0.5, 0.5, -1.0), vxVector(0.5, 0.5, 1.0), 1);
+    vxIntersection isect;
+    ASSERT_TRUE(state.IntersectRayTriAccelerator(2, ray, group, isect, true));
+    EXPECT_EQ(2, isect.kind);
+    EXPECT_EQ(1, isect.giRay);
+    EXPECT_VEC_NEAR(ray.End(), vxVector(0.5, 0.5, 0.0), 1e-9);
+
+    vxScene unprepared;
+    vxIntersection none;
+    EXPECT_FALSE(state.IntersectRayTriAccelerator(2, ray, &unprepared, none, false));
+    EXPECT_FALSE(state.IntersectRayParticleAccelerator(2, ray, nullptr, none));
+    EXPECT_EQ(0, none.kind);
+}
+} // namespace
