@@ -38,14 +38,27 @@ int TableIndex(long long v)
     return int(((v % n) + n) % n);
 }
 
-// Each bucket of each pass draws its jitter and shading noise from its own stream, so that an image
-// does not depend on which thread rendered which bucket before.
-unsigned long BucketSeed(int k, bool prePass)
+// Each bucket, and each pixel step of the ray-traced pass, draws its jitter and shading noise from a
+// stream of its own, so that an image depends neither on which thread rendered what before nor on
+// how the frame was cut into buckets.
+uint32_t Mix(uint32_t h)
 {
-    uint32_t h = uint32_t(k + 1) * 0x9E3779B9u;
-    h ^= prePass ? 0x85EBCA6Bu : 0u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
     h ^= h >> 16;
     return h;
+}
+
+unsigned long BucketSeed(int k, bool prePass)
+{
+    return Mix(uint32_t(k + 1) * 0x9E3779B9u ^ (prePass ? 0x85EBCA6Bu : 0u));
+}
+
+unsigned long PixelSeed(long long x, long long y, bool prePass)
+{
+    return Mix(Mix(uint32_t(x) ^ 0x68E31DA4u) ^ uint32_t(y) * 0x9E3779B9u ^ (prePass ? 0xB5297A4Du : 0u));
 }
 } // namespace
 
@@ -122,6 +135,14 @@ int vxBucketRender::SetUpBucket(int k)
     if (render->bloomKernel)
         margin += 3;
 
+    // The buffers are about to be reused: what the last bucket left unresolved goes into the images
+    // now, so that an owner who asks for pixels only now and then loses none.
+    {
+        vxDirtyRect done;
+        if (ResolveDirtyPixels(&done.left, &done.top, &done.right, &done.bottom))
+            render->shared->resolved.Grow(done.left, done.top, done.right, done.bottom);
+    }
+
     vxView const& main = *render->view;
     int const across = std::max(render->bucketsAcross, 1);
     int const c = k % across;
@@ -178,8 +199,7 @@ int vxBucketRender::SetUpBucket(int k)
         n = 0;
     if (view->IsDegenerate())
         elementsLeft = 0;
-    vxMersenneTwister* generator = state && state->rand ? state->rand : &ownRand;
-    generator->sgenrand(BucketSeed(k, render->prePassPending));
+    Generator().sgenrand(BucketSeed(k, render->prePassPending));
     return 1;
 }
 
@@ -237,10 +257,14 @@ int vxBucketRender::RayTracedStep()
     return 0;
 }
 
+vxMersenneTwister& vxBucketRender::Generator()
+{
+    return state && state->rand ? *state->rand : ownRand;
+}
+
 double vxBucketRender::NextJitter()
 {
-    vxMersenneTwister* generator = state && state->rand ? state->rand : &ownRand;
-    return double(generator->genrand()) / 4294967295.0;
+    return double(Generator().genrand()) / 4294967295.0;
 }
 
 int vxBucketRender::TraceCurrentPixel()
@@ -261,6 +285,8 @@ int vxBucketRender::TraceCurrentPixel()
     double const halfW = main.ImageWidth() / 2.0;
     double const halfH = main.ImageHeight() / 2.0;
     vxVector const from = main.Pos();
+    Generator().sgenrand(PixelSeed(viewLeft + (long long)std::floor(rayX),
+                                   viewTop + (long long)std::floor(rayY), render->prePassPending));
 
     // At most kMaxAntiAliasing squared rays per step.
     static constexpr int kMaxRays = vxRender::kMaxAntiAliasing * vxRender::kMaxAntiAliasing;
@@ -300,11 +326,23 @@ int vxBucketRender::TraceCurrentPixel()
     return 1;
 }
 
-vxFCol vxBucketRender::TraceCameraRay(vxVector const&, vxVector const&)
+vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
 {
-    // Camera rays are shaded through the render state's tracer once it exists; until then they
-    // see nothing.
-    return vxFCol(0.0f, 0.0f, 0.0f);
+    vxIntersection isect;
+    // Shaded at the depth of a camera hit of the rasterised pass.
+    --state->depth;
+    vxFCol colour(0.0f, 0.0f, 0.0f);
+    try
+    {
+        colour = state->TraceColor(from, to, 0, 1, 1, isect, 0);
+    }
+    catch (...)
+    {
+        ++state->depth;
+        throw;
+    }
+    ++state->depth;
+    return colour;
 }
 
 int vxBucketRender::RasterisedStep()

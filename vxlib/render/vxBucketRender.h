@@ -24,8 +24,8 @@ class vxView;
 // Everything of a renderer that its render threads touch.
 struct vxRenderShared
 {
-    // Guards pendingBuckets, activeBuckets, bucketEvents, passStopped, liveThreads, the counters and
-    // updateNeeded of the renderer, every bucket renderer's holdsBucket, and the callback and
+    // Guards pendingBuckets, activeBuckets, bucketEvents, passStopped, liveThreads, resolved, the counters
+    // and updateNeeded of the renderer, every bucket renderer's holdsBucket, and the callback and
     // micro-handler calls. Taken before any of the locks below, never while holding one of them.
     std::recursive_mutex renderMutex;
     // Guards every bucket renderer's stopRequested.
@@ -46,6 +46,9 @@ struct vxRenderShared
     int bucketEvents = 0;
     // The pass was stopped: it ends without handing out more buckets, and no pass follows it.
     bool passStopped = false;
+    // Pixels resolved when a bucket renderer moved on to its next bucket, not yet reported by
+    // GetDirtyPixels.
+    vxDirtyRect resolved;
     // Render threads of the current pass that have not yet ended; when all have, the pass cannot go
     // on whatever is left.
     int liveThreads = 0;
@@ -161,9 +164,11 @@ private:
     // The rasterised pass proper: draws the piece or splits it onto the stack.
     void ProcessRenderTri(vxRenderTri* tri);
     void PushSceneElement(int index);
+    // The state's generator, or the bucket renderer's own while the state has none.
+    vxMersenneTwister& Generator();
     double NextJitter();
 
-    // Jitter of the ray-traced pass when the state has no generator of its own; seeded per bucket.
+    // Stands in for the state's generator while the state has none.
     vxMersenneTwister ownRand;
     int bucketIndex = -1;
 };

@@ -528,8 +528,10 @@ int vxRender::PreFinish(bool abort)
 int vxRender::GetDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
     RenderLock lock(shared->renderMutex);
-    bool any = false;
-    int l = 0, t = 0, r = -1, b = -1;
+    bool any = shared->resolved.dirty;
+    int l = shared->resolved.left, t = shared->resolved.top, r = shared->resolved.right,
+        b = shared->resolved.bottom;
+    shared->resolved.Reset();
     for (int i = 0; i < shared->bucketCount; ++i)
     {
         int bl = 0, bt = 0, br = -1, bb = -1;
@@ -563,6 +565,7 @@ int vxRender::GetDirtyPixels(int* left, int* top, int* right, int* bottom)
 void vxRender::ResetDirtyPixels()
 {
     RenderLock lock(shared->renderMutex);
+    shared->resolved.Reset();
     for (int i = 0; i < shared->bucketCount; ++i)
         shared->buckets[i].ResetDirty();
     updateNeeded = false;
@@ -571,6 +574,8 @@ void vxRender::ResetDirtyPixels()
 bool vxRender::ArePixelsDirty()
 {
     RenderLock lock(shared->renderMutex);
+    if (shared->resolved.dirty)
+        return true;
     for (int i = 0; i < shared->bucketCount; ++i)
         if (shared->buckets[i].IsDirty())
             return true;

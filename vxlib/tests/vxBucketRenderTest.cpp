@@ -5,9 +5,11 @@
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 
 #include <gtest/gtest.h>
@@ -323,4 +325,95 @@ TEST_F(BucketRenderTest, WindowsRenderThreadsRunBelowNormal)
     EXPECT_EQ(nice.nice.load(), OwnNice());
 }
 #endif
+// One constant colour wherever it is hit.
+class ConstantShader : public vxSurfaceShader
+{
+public:
+    long Displace(vxRenderState&) override { return 0; }
+    long Shade(vxRenderState& state) override
+    {
+        state.finalColour = vxFCol(1.0f, 0.5f, 0.0f);
+        state.emittedColour = vxFCol(1.0f, 0.5f, 0.0f);
+        state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+        return 1;
+    }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+};
+
+struct TracedFrame
+{
+    std::vector<uint8_t> bytes;
+    int buckets = 0;
+};
+
+// A 64 x 48 ray-traced frame of a square facing the camera, covering the middle of the picture. The
+// owner asks for the pixels only at the end, after each bucket renderer has moved through several
+// buckets.
+TracedFrame RenderTracedSquare(int threads)
+{
+    ConstantShader shader;
+    vxScene scene;
+    scene.Init();
+    int const group = scene.BeginGroup();
+    scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
+    uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, &shader, nullptr, 0.0f));
+    scene.AddPolyPlane(vxVector(-5.0, -5.0, 0.0), vxVector(10.0, 0.0, 0.0), vxVector(0.0, 10.0, 0.0),
+                       material);
+    scene.EndGroup();
+    scene.PrepForRender();
+
+    vxView view;
+    view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    vxFImage image;
+    image.Init(0, 0, 64, 48);
+    vxBImage bytes;
+    bytes.Init(0, 0, 64, 48);
+    vxFImageList floats(&image, 1.0);
+    vxBImageList byteList(&bytes);
+    CountingCallBack callBack;
+    vxRender render;
+    testing::internal::CaptureStdout();
+    int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
+                               nullptr, &callBack, nullptr, true, 1, true, false, false, 0, 0.0f, 0, false, 0,
+                               1, 0, 1.0, threads, threads, 800, false);
+    testing::internal::GetCapturedStdout();
+    TracedFrame frame;
+    if (!ok)
+        return frame;
+    while (render.RenderMore())
+    {
+    }
+    render.PreFinish(false);
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    frame.buckets = callBack.calls.load();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            vxBCol const c = *bytes.BPixelRaw(x, y);
+            frame.bytes.insert(frame.bytes.end(), {c.red, c.green, c.blue});
+        }
+    return frame;
+}
+
+TEST_F(BucketRenderTest, RayTracedFrameIsTheSameWhateverTheThreads)
+{
+    TracedFrame const single = RenderTracedSquare(0);
+    ASSERT_EQ(single.bytes.size(), std::size_t(64 * 48 * 3));
+    auto pixel = [&](TracedFrame const& f, int x, int y)
+    {
+        std::size_t const i = std::size_t(y * 64 + x) * 3;
+        return std::vector<int>{f.bytes[i], f.bytes[i + 1], f.bytes[i + 2]};
+    };
+    EXPECT_EQ(pixel(single, 32, 24), (std::vector<int>{255, 186, 0}));
+    EXPECT_EQ(pixel(single, 0, 0), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(pixel(single, 63, 47), (std::vector<int>{0, 0, 0}));
+    for (int threads : {1, 4, 8})
+    {
+        TracedFrame const other = RenderTracedSquare(threads);
+        EXPECT_TRUE(other.bytes == single.bytes) << threads << " threads";
+        EXPECT_GE(other.buckets, 1);
+    }
+    EXPECT_TRUE(RenderTracedSquare(0).bytes == single.bytes) << "second render";
+}
 } // namespace
