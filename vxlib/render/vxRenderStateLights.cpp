@@ -1,6 +1,9 @@
 #include "vxlib/render/vxRenderState.h"
 
+#include "vxlib/render/vxRender.h"
 #include "vxlib/scene/vxIrradianceCache.h"
+#include "vxlib/scene/vxLightState.h"
+#include "vxlib/scene/vxScene.h"
 
 #include <memory>
 
@@ -11,16 +14,23 @@ vxVector const kCacheOrigin(-1e8, -1e8, -1e8);
 vxVector const kCacheSize(2e8, 2e8, 2e8);
 } // namespace
 
-// The light states are declared but have no bodies yet; they are made and freed here once they have.
-// Until then a state holds none: lightStates stays null, while lightCount still counts the scene's
-// lights.
 void vxRenderState::AllocAndInitKnownLights()
 {
     FreeLightStates();
+    if (lightCount <= 0)
+        return;
+    auto states = std::make_unique<vxLightState[]>(std::size_t(lightCount));
+    vxScene* scene = render ? render->scene : nullptr;
+    for (int j = 0; j < sceneLightCount && j < lightCount; ++j)
+        states[std::size_t(j)].Init(this, j, scene ? scene->GetPLight(uint32_t(j) + 1) : nullptr);
+    lightStates = states.release();
+    ownsLightStates = 1;
 }
 
 void vxRenderState::FreeLightStates()
 {
+    if (ownsLightStates)
+        delete[] lightStates;
     lightStates = nullptr;
     ownsLightStates = 0;
 }

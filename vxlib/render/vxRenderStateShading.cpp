@@ -2,8 +2,14 @@
 
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxIrradianceCache.h"
+#include "vxlib/scene/vxLightState.h"
 #include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxSceneRecords.h"
 #include "vxlib/scene/vxShader.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -18,7 +24,179 @@ vxScene* AtmosphereScene(vxRenderState const& state)
         return state.render->scene;
     return state.subdivCache ? state.subdivCache->PScene() : nullptr;
 }
+
+// Puts back the three fields that Shade and Displace move, on every way out.
+class vxFieldsRestore
+{
+public:
+    vxFieldsRestore(vxVector& a, vxVector& b, vxVector& c) : m_fields{&a, &b, &c}, m_saved{a, b, c} {}
+    ~vxFieldsRestore()
+    {
+        for (int i = 0; i < 3; ++i)
+            *m_fields[i] = m_saved[i];
+    }
+    vxFieldsRestore(vxFieldsRestore const&) = delete;
+    vxFieldsRestore& operator=(vxFieldsRestore const&) = delete;
+
+private:
+    vxVector* const m_fields[3];
+    vxVector const m_saved[3];
+};
+
+class vxFloatRestore
+{
+public:
+    explicit vxFloatRestore(float& field) : m_field(field), m_saved(field) {}
+    ~vxFloatRestore() { m_field = m_saved; }
+    vxFloatRestore(vxFloatRestore const&) = delete;
+    vxFloatRestore& operator=(vxFloatRestore const&) = delete;
+
+private:
+    float& m_field;
+    float const m_saved;
+};
+
+// A point that is not a number counts as moved.
+bool SamePoint(vxVector const& a, vxVector const& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+double CameraDistance(vxRenderState const& state, vxVector const& p)
+{
+    return state.projection == vxProjectionOrthographic ? 1.0 : (p - state.cameraPosition).Length();
+}
 } // namespace
+
+long vxRenderState::Shade(vxShader* shader, vxVector const& pIn)
+{
+    if (SamePoint(pIn, position))
+        return shader->Shade(*this);
+    vxVector const p = pIn;
+    vxFieldsRestore const restore(positionInGeometry, position, positionInTexture);
+    positionInGeometry = p;
+    position = p;
+    positionInTexture = p;
+    return shader->Shade(*this);
+}
+
+long vxRenderState::Displace(vxShader* shader, vxVector const& pIn)
+{
+    vxVector const p = pIn;
+    vxFieldsRestore const restore(normal, positionInTexture, normalInTexture);
+    position = p;
+    positionInTexture = p;
+    return shader->Displace(*this);
+}
+
+vxFCol vxRenderState::DiffuseIllumination(vxFCol const& translucencyIn)
+{
+    if (!doLighting || !lightStates)
+        return kBlack;
+    vxFCol const translucency = translucencyIn;
+    bool const fromBehind = translucency != 0.0f;
+    vxVector footprint;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        double const a = cornerPosition[0](axis);
+        double const b = cornerPosition[1](axis);
+        double const c = cornerPosition[2](axis);
+        footprint(axis) = (std::max({a, b, c}) - std::min({a, b, c})) * 0.7071;
+    }
+    // Copies: the lights' rays change these fields of the state while they run.
+    vxVector const at = position;
+    vxVector front = normal;
+    vxFCol sum = kBlack;
+    for (int j = 0; j < lightCount; ++j)
+    {
+        vxLightState& light = lightStates[j];
+        float const d = float(front.Dot(light.Dir()));
+        if (d > 0.0f)
+            sum += light.Intensity(at, footprint, &front) * d;
+        else if (fromBehind)
+        {
+            vxVector back = front * -1.0;
+            sum -= translucency * light.Intensity(at, footprint, &back) * d;
+        }
+    }
+    return sum;
+}
+
+double vxRenderState::SpotSize(vxVector const& p) const
+{
+    return footprintPerDistance * footprintScale * CameraDistance(*this, p);
+}
+
+vxFCol vxRenderState::AtmosColor(vxVector const& from, vxVector const& to, vxFCol* opacity)
+{
+    return AtmosRay(0, from, to, opacity);
+}
+
+vxFCol vxRenderState::AtmosOpacity(vxVector const& from, vxVector const& to)
+{
+    return AtmosRay(1, from, to, nullptr);
+}
+
+vxFCol vxRenderState::QuickTraceColor(vxVector const& from, vxVector const& to, vxVector const& n)
+{
+    if (enviroLightCount <= 0 || !lightStates)
+        return kBlack;
+    vxVector const start = from;
+    vxVector const r = (to - from).Normalized();
+    vxVector const surfaceNormal = n;
+    vxFCol sum = kBlack;
+    for (int j = 0; j < lightCount; ++j)
+    {
+        vxLightState& light = lightStates[j];
+        if (!light.IsEnviroLight() || light.PLight()->Col() == 0.0f)
+            continue;
+        vxVector const l = light.Dir();
+        double const a = l.Dot(surfaceNormal);
+        if (!(a > 0.0))
+            continue;
+        double const b = l.Dot(r);
+        if (!(b > 0.0))
+            continue;
+        vxVector towards = surfaceNormal;
+        vxFCol const intensity = light.Intensity(start, vxVector(0.0, 0.0, 0.0), &towards);
+        double const w = 2.0 * std::min(b, a / std::max(1e-12, r.Dot(towards)));
+        sum += intensity * w;
+    }
+    return sum;
+}
+
+vxFCol vxRenderState::EnviroIlluminationInAtmosphere(vxVector const& pIn, vxVector const& extentIn)
+{
+    if (enviroAtmosLightCount <= 0)
+        return kBlack;
+    vxVector const p = pIn;
+    vxVector const extent = extentIn;
+    if (!render || !render->prePassPending)
+    {
+        if (!atmosIrradianceCache)
+            return kBlack;
+        float weight = 0.0f;
+        return atmosIrradianceCache->Lookup(p, p, nullptr, false, weight);
+    }
+
+    double const size = 2.0 * extent.Length();
+    vxFCol sum = kBlack;
+    {
+        vxFloatRestore const restore(footprintRadius);
+        footprintRadius = float(std::max(
+            footprintPerDistance * footprintScale * CameraDistance(*this, p) * render->blurRadius, size));
+        for (int j = 0; lightStates && j < lightCount; ++j)
+            if (lightStates[j].IsEnviroLight())
+                sum += lightStates[j].Intensity(p, extent, nullptr);
+    }
+    if (atmosIrradianceCache)
+    {
+        float const noNormal[3] = {0.0f, 0.0f, 0.0f};
+        float const colour[3] = {sum.r, sum.g, sum.b};
+        atmosIrradianceCache->AddSample(p, p, noNormal, colour, size, render->blurRadius);
+    }
+    return sum;
+}
 
 vxFCol vxRenderState::CallShaderCd(vxShader* shader, vxVector const* texturePosition,
                                    vxVector const* normalIn)

@@ -325,13 +325,6 @@ void Gather(vxIrradianceSampleList& list, vxVector const& P, float const* normal
 }
 } // namespace
 
-// Stand-in so that the cache links before the render state's shading services define the footprint;
-// their definition replaces this one at link time.
-__attribute__((weak)) double vxRenderState::SpotSize(vxVector const& p) const
-{
-    double const distance = projection == vxProjectionOrthographic ? 1.0 : (p - cameraPosition).Length();
-    return footprintPerDistance * footprintScale * distance;
-}
 
 vxIrradianceCache::vxIrradianceCache() : m_octree(std::make_unique<vxOctree<void*>>()) {}
 

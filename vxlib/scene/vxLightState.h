@@ -4,12 +4,9 @@
 #include "vxlib/core/vxVector.h"
 
 #include <cstdint>
-#include <memory>
 
 class vxLight;
-class vxMultiShadowMap;
 class vxRenderState;
-class vxVirtualShadowMap;
 
 // What one light means at a shading point, for one render state: direction, apparent size, which
 // shadows it takes part in, and the colour that arrives after falloff and shadowing. Used only by the
@@ -17,17 +14,21 @@ class vxVirtualShadowMap;
 class vxLightState
 {
 public:
+    // Soft-shadow rays per shading point are capped here, whatever the light asks for.
+    static constexpr int kMaxAreaSamples = 1 << 16;
+
     // Without a render state and light: index -1, Intensity() white.
     vxLightState();
-    ~vxLightState();
     vxLightState(vxLightState const&) = delete;
     vxLightState& operator=(vxLightState const&) = delete;
 
-    // Binds the state to a light (none for the spare states); may be called again. Always 1.
+    // Binds the state to a light (none for the spare states); may be called again, which forgets the
+    // cached result. Always 1.
     int Init(vxRenderState* state, int index, vxLight* light);
 
     // The light arriving at position; footprint is the extent of the shaded sample, normal is given
-    // for surface points and null in the atmosphere.
+    // for surface points and null in the atmosphere. The last result is kept for the same position
+    // and footprint, whatever the normal.
     vxFCol Intensity(vxVector const& position, vxVector const& footprint, vxVector* normal);
     // The point to trace towards.
     vxVector TracePos(vxVector const& p);
@@ -48,23 +49,31 @@ public:
     bool DoSpecularHighlights();
     bool IsEnviroLight();
 
+    // Null for the spare states.
+    vxLight const* PLight() const;
+    int LightIndex() const;
+
 private:
     // The sample count it will use, which may exceed n.
     int GenerateAreaSamples(int n);
     void CalculateAreaUV(vxVector const& d);
     vxFCol TraceAreaOpacity(vxVector const& p, vxVector const& t, unsigned char first, unsigned char surfaces,
                             unsigned char atmosphere, int n);
-    void SetupShadowMap();
-    int MakeShadowBucket(vxVirtualShadowMap& map, int column, int row, int x, int y, int w, int h);
+    // The uncached parts of Intensity.
+    vxFCol Unshadowed(vxVector const& p, bool onSurface);
+    vxFCol Shadowed(vxFCol const& colour, vxVector const& p, vxVector* normal);
+    vxFCol EnviroSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,
+                        unsigned char atmosphere);
+    vxFCol PrePassSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,
+                         unsigned char atmosphere, double probability);
+    vxFCol FinalPassSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,
+                           unsigned char atmosphere, double probability);
+    // The next entry of the render's random table.
+    double NextRandom();
 
     vxRenderState* m_renderState = nullptr;
     int32_t m_lightIndex = -1;
-    int32_t m_noShadowMap = 0;
-    int32_t m_shadowMapSetUp = 0;
-    int32_t m_mapsMade = 0;
-    int32_t m_mapsFlushed = 0;
-    int32_t m_mapsRemade = 0;
-    std::unique_ptr<vxMultiShadowMap> m_shadowMaps;
+    // Shadow maps are not built yet; see Shadowed() for where they go.
     int32_t m_areaSampleCount = 0;
     double m_invAreaSampleCount = 0.0;
     vxVector m_areaU{0.0, 0.0, 0.0};
@@ -91,6 +100,7 @@ private:
     vxVector m_cachedFootprint{0.0, 0.0, 0.0};
     // Not owned; none for the spare states.
     vxLight* m_light = nullptr;
-    // Running index into the render's random table.
+    // Running index into the render's random table. It starts from the light's index, so that a
+    // render repeats exactly, while different lights start far apart in the table.
     uint32_t m_randomIndex = 0;
 };
