@@ -91,7 +91,10 @@ public:
     int IsUpdateNeeded();
     void RequestPauseThreads();
     void ResumeThreads();
+    // Without abort every bucket renderer reports once more and the micro handler hears the finish;
+    // with it the pass stops, so RenderMore then answers 0. Joins the threads; always 1.
     int PreFinish(bool abort);
+    // A new render with the same settings; nothing to render before a successful Init. Always 1.
     int ReStart();
     void Cleanup();
     // Rasterised, final size, shaded, subdivided; any pointer may be null.

@@ -6,6 +6,7 @@
 #include "vxlib/render/vxBucketRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxMicroHandler.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxView.h"
 
@@ -373,6 +374,68 @@ TEST_F(RenderTest, NoPassMessageWithoutPrePass)
     ASSERT_TRUE(RunToEnd());
     std::string const out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("Starting pass"), std::string::npos) << out;
+}
+
+class LifecycleHandler : public vxMicroHandler
+{
+public:
+    long HandleRenderTri(vxRenderState&, vxRenderTri&) override { return 1; }
+    long RenderStart(vxRenderState&) override
+    {
+        calls += "start ";
+        return 1;
+    }
+    long RenderFinish(vxRenderState&) override
+    {
+        calls += "finish ";
+        return 1;
+    }
+    long RenderCleanup(vxRenderState&) override
+    {
+        calls += "cleanup ";
+        return 1;
+    }
+    std::string calls;
+};
+
+TEST_F(RenderTest, MicroHandlerSeesEachPassStartAndOneFinish)
+{
+    LifecycleHandler handler;
+    view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, nullptr, nullptr, nullptr,
+                          nullptr, &handler, true, 1, false, false, false, 0, 0.0f, 0, false, 1, 1, 0, 1.0, 0,
+                          0, 800, false),
+              1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    // A pre pass at one tenth of the detail.
+    EXPECT_DOUBLE_EQ(render.state->detail, 0.1);
+    EXPECT_DOUBLE_EQ(render.rayStepX, 10.0);
+    ASSERT_TRUE(RunToEnd());
+    render.PreFinish(false);
+    render.Cleanup();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(handler.calls, "start start finish cleanup ");
+}
+
+TEST_F(RenderTest, CleanupWarnsAboutUnreadPixels)
+{
+    Settings s;
+    s.width = 64;
+    s.height = 48;
+    ASSERT_EQ(Init(s), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.shared->buckets[0].Step(), 1);
+    render.shared->buckets[0].dirty.Grow(1, 1, 2, 2);
+    testing::internal::CaptureStdout();
+    render.Cleanup();
+    render.Cleanup();
+    std::string const out = testing::internal::GetCapturedStdout();
+    std::string const warning = "vxRender Cleanup(): pixels are dirty; GetDirtyPixels was not called";
+    std::size_t const first = out.find(warning);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
 }
 
 TEST_F(RenderTest, PauseResumeAndAbort)
