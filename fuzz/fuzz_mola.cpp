@@ -34,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         volatile float sink = image.FColLookupSmooth(10.25, 700.5, 1, 0).r;
         sink = sink + image.FColFromPixel(image.PixelRaw(1439, 719)).r;
     }
+    std::remove(path.c_str());
     return 0;
 }

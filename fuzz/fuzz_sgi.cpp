@@ -23,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
                 sink = sink + image.FColFromPixel(image.PixelRaw(x, y)).r;
         sink = sink + image.FColLookupSmooth(image.Width() / 2.0, -1.0, 1, 0).g;
     }
+    std::remove(path.c_str());
     return 0;
 }

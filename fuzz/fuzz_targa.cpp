@@ -20,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
             sink = sink + image.Pixels()[i];
     }
+    std::remove(path.c_str());
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "vxlib/core/vxVector.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,21 @@ public:
     void DetachParamReport();
     vxParamReport* ParamReport() const;
 
+    // Project and clip XML: 1 done, 0 refused with a message. A read that fails leaves none of the
+    // nodes it made.
+    long ReadXMLFile(char const* path, char const* rootName);
+    long ReadXMLBuffer(char const* text, char const* rootName);
+    // Written beside the target and moved over it, so a failed write leaves the old file whole.
+    long WriteXMLFile(char const* path, char const* rootName);
+    long WriteXMLClipFile(char const* path, char const* wrapper);
+    // This node's text with its subtree; 0 when the file reports a write error.
+    long WriteXMLChunk(FILE* file, char const* indent, char const* elementName);
+    vxString GetXMLChunk(char const* indent, bool children, char const* elementName);
+    // Empty on failure, and for data beyond what the decoder accepts.
+    static vxString EncodeBlobForXML(void* data, unsigned long const& size);
+    static long DecodeBlobForXML(char const* text, std::shared_ptr<unsigned char[]>& data,
+                                 unsigned long& size);
+
 protected:
     void ReportWrongParamType(unsigned char const& isGet, vxString const& paramName,
                               vxString const& className);
@@ -246,6 +262,8 @@ private:
     friend class vxParamReport;
 
     void SetRegisteredClassId(long id);
+    // Exactly one of path and text.
+    long ReadXML(char const* path, char const* text, char const* rootName);
     long DeclareParam(vxParamType type, void* value, char const* name, void* hint);
     vxBase* AddChild(vxBase* node);
     void InsertBundledNode(vxBase* node);

@@ -224,6 +224,10 @@ private:
     long PushToBucket(vxRenderTri* tri);
 };
 
+// The scene whose groups rays meet: the render's, or for a state made without a renderer the scene its
+// subdivision cache serves. Shadow-map depths come from the same scene.
+vxScene* vxTracedScene(vxRenderState const& state);
+
 // The sub-evaluation protocol: saves the whole state and assigns it back on every way out, an exception
 // included. The saved copy owns nothing, so destroying it frees nothing, and what the live state owns
 // (also anything it made meanwhile) stays its own. Read results before the guard goes out of scope.

@@ -109,13 +109,9 @@ double CameraDistance(vxRenderState const& state, vxVector const& p)
     return std::max(0.001, (p - state.cameraPosition).Length());
 }
 
-// The groups of this scene are what rays meet. A state made without a renderer traces the scene its
-// subdivision cache serves.
 vxScene* TracedScene(vxRenderState const& state)
 {
-    if (state.render)
-        return state.render->scene;
-    return state.subdivCache ? state.subdivCache->PScene() : nullptr;
+    return vxTracedScene(state);
 }
 
 vxScene* GroupScene(vxScene& scene, int i)
@@ -738,4 +734,11 @@ bool vxRenderState::IntersectRayParticle(vxParticle* particle, int kind, vxRay& 
     if (!inflator->IntersectRay(kind, ray, *this, *particle, work))
         return false;
     return Accept(work, kind, ray, isect);
+}
+
+vxScene* vxTracedScene(vxRenderState const& state)
+{
+    if (state.render)
+        return state.render->scene;
+    return state.subdivCache ? state.subdivCache->PScene() : nullptr;
 }

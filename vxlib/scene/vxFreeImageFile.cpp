@@ -1,7 +1,12 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxString.h"
+#include "vxlib/scene/vxBmpHeader.h"
+#include "vxlib/scene/vxIconHeader.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxImageFileIO.h"
+#include "vxlib/scene/vxPnmHeader.h"
+#include "vxlib/scene/vxTargaHeader.h"
+#include "vxlib/scene/vxTiffLayout.h"
 
 #include <FreeImage.h>
 
@@ -16,24 +21,37 @@ bool OfferedFormat(FREE_IMAGE_FORMAT format)
     return format >= FIF_BMP && format <= FIF_HDR;
 }
 
-// Formats that store every pixel: a header claiming more than the file holds is a broken or hostile file,
-// which the library would otherwise pad out, however large. XPM spends at least one character a pixel
-// and decodes to at most three bytes; the others take no more bytes decoded than stored.
+// Formats without a signature for the library to recognise them by; only these are taken by the file's
+// name. Any other file whose content is not recognised is not of the format its name claims, and the
+// plug-ins do not expect to be handed such files.
+bool KnownOnlyByName(FREE_IMAGE_FORMAT format)
+{
+    return format == FIF_PCD || format == FIF_KOALA || format == FIF_CUT || format == FIF_WBMP ||
+           format == FIF_TARGA;
+}
+
+bool IsPnm(FREE_IMAGE_FORMAT format)
+{
+    return format == FIF_PBM || format == FIF_PBMRAW || format == FIF_PGM || format == FIF_PGMRAW ||
+           format == FIF_PPM || format == FIF_PPMRAW;
+}
+
+// How many bytes of pixels one stored byte can become, for formats that store each pixel or run-length
+// code them; 0 where the data may be compressed without bound. The library pads out files that stop
+// short, however large the image they claim, so a claim beyond this is a broken or hostile file.
 uint64_t MaxExpansion(FREE_IMAGE_FORMAT format)
 {
     switch (format)
     {
-    case FIF_PBM:
-    case FIF_PBMRAW:
-    case FIF_PGM:
-    case FIF_PGMRAW:
-    case FIF_PPM:
-    case FIF_PPMRAW:
-    case FIF_WBMP:
-    case FIF_XBM:
-        return 1;
-    case FIF_XPM:
+    case FIF_XPM: // a character a pixel at least, three bytes decoded at most
         return 3;
+    case FIF_PCX: // runs of 63 from two bytes
+        return 32;
+    case FIF_CUT: // runs of up to 128 from two bytes
+    case FIF_RAS:
+        return 128;
+    case FIF_HDR: // runs of 127 from two bytes, three floats from four bytes a pixel
+        return 256;
     default:
         return 0;
     }
@@ -63,24 +81,113 @@ private:
 };
 
 // Palette indices and packed 16-bit colours are not pixel values; the library expands them for us.
-FIBITMAP* ExpandedCopy(FIBITMAP* dib)
+// False only when an expansion was needed and failed.
+bool Expand(Bitmap& bitmap)
 {
+    FIBITMAP* const dib = bitmap.get();
     unsigned const bpp = FreeImage_GetBPP(dib);
-    if (bpp == 16)
-        return FreeImage_ConvertTo24Bits(dib);
-    if (bpp > 8)
-        return nullptr;
     FREE_IMAGE_COLOR_TYPE const type = FreeImage_GetColorType(dib);
-    if (type == FIC_MINISBLACK && bpp == 8)
-        return nullptr;
-    if (type == FIC_MINISBLACK || type == FIC_MINISWHITE)
-        return FreeImage_ConvertToGreyscale(dib);
-    return FreeImage_IsTransparent(dib) ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib);
+    if (bpp > 16 || (bpp == 8 && type == FIC_MINISBLACK))
+        return true;
+    FIBITMAP* expanded;
+    if (bpp == 16)
+        expanded = FreeImage_ConvertTo24Bits(dib);
+    else if (type == FIC_MINISBLACK || type == FIC_MINISWHITE)
+        expanded = FreeImage_ConvertToGreyscale(dib);
+    else
+        expanded =
+            FreeImage_IsTransparent(dib) ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib);
+    if (!expanded)
+        return false;
+    bitmap.Reset(expanded);
+    return true;
 }
 
 void LoadFailed(char const* path)
 {
     vxError(vxString("ReadImage: Unable to load image: \n\n") + path);
+}
+
+// Refuses, with the reason, what the decoders are known to mishandle; the header is read without pixels
+// where the plug-in can, so that the claimed size is refused before anything is decoded.
+bool CheckBeforeDecoding(FREE_IMAGE_FORMAT format, char const* path)
+{
+    vxTiffLayout tiff;
+    if (format == FIF_TIFF && (!tiff.Read(path) || !tiff.LibraryCanDecode()))
+    {
+        vxError(vxString("ReadImage: Unsupported TIFF sample layout.\n\n") + path);
+        return false;
+    }
+    vxPnmHeader pnm;
+    uint64_t fileBytes = 0;
+    if (IsPnm(format) && !pnm.Read(path, fileBytes))
+    {
+        LoadFailed(path);
+        return false;
+    }
+    vxTargaHeader targa;
+    if (format == FIF_TARGA && (!targa.Read(path, fileBytes) || !targa.Consistent()))
+    {
+        LoadFailed(path);
+        return false;
+    }
+    if (format == FIF_TARGA && fileBytes < targa.MinimumFileBytes())
+    {
+        vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
+        return false;
+    }
+    vxIconHeader icon;
+    if (format == FIF_ICO && !icon.Read(path))
+    {
+        LoadFailed(path);
+        return false;
+    }
+    vxBmpHeader bmp;
+    if (format == FIF_BMP && bmp.Read(path, fileBytes) && bmp.Uncompressed() &&
+        fileBytes < bmp.MinimumFileBytes())
+    {
+        vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
+        return false;
+    }
+    if (!FreeImage_FIFSupportsNoPixels(format))
+        return true;
+    Bitmap header(FreeImage_Load(format, path, FIF_LOAD_NOPIXELS));
+    if (!header.get())
+    {
+        LoadFailed(path);
+        return false;
+    }
+    uint64_t const w = FreeImage_GetWidth(header.get());
+    uint64_t const h = FreeImage_GetHeight(header.get());
+    uint64_t const bpp = FreeImage_GetBPP(header.get());
+    if (!vxImageFitsReadLimit(w, h, (bpp + 7) / 8))
+    {
+        vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
+        return false;
+    }
+    // Icons are small by nature; their directory has a byte for each side.
+    constexpr uint64_t kMaxIconSide = 1024;
+    if (format == FIF_ICO && (w > kMaxIconSide || h > kMaxIconSide))
+    {
+        vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
+        return false;
+    }
+    if (IsPnm(format) && (w != pnm.width || h != pnm.height))
+    {
+        LoadFailed(path);
+        return false;
+    }
+    vxImageFileReader file;
+    bool const tooShort =
+        IsPnm(format) ? fileBytes < pnm.MinimumFileBytes()
+                      : MaxExpansion(format) &&
+                            (!file.Open(path) || w * h / 8 * bpp > MaxExpansion(format) * file.Size());
+    if (tooShort)
+    {
+        vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -89,37 +196,18 @@ int vxImage::ReadFreeImage(char const* path)
     path = path ? path : "";
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
     if (format == FIF_UNKNOWN)
+    {
         format = FreeImage_GetFIFFromFilename(path);
+        if (!KnownOnlyByName(format))
+            format = FIF_UNKNOWN;
+    }
     if (format == FIF_UNKNOWN || !OfferedFormat(format) || !FreeImage_FIFSupportsReading(format))
     {
         LoadFailed(path);
         return 0;
     }
-    // Where the plug-in can read just the header, the claimed size is refused before any pixel is decoded.
-    if (FreeImage_FIFSupportsNoPixels(format))
-    {
-        Bitmap header(FreeImage_Load(format, path, FIF_LOAD_NOPIXELS));
-        if (!header.get())
-        {
-            LoadFailed(path);
-            return 0;
-        }
-        uint64_t const w = FreeImage_GetWidth(header.get());
-        uint64_t const h = FreeImage_GetHeight(header.get());
-        uint64_t const bpp = FreeImage_GetBPP(header.get());
-        if (!vxImageFitsReadLimit(w, h, (bpp + 7) / 8))
-        {
-            vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
-            return 0;
-        }
-        vxImageFileReader file;
-        uint64_t const stored = w * h / 8 * bpp;
-        if (MaxExpansion(format) && (!file.Open(path) || stored > MaxExpansion(format) * file.Size()))
-        {
-            vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
-            return 0;
-        }
-    }
+    if (!CheckBeforeDecoding(format, path))
+        return 0;
     Bitmap bitmap(FreeImage_Load(format, path, 0));
     if (!bitmap.get() || !FreeImage_HasPixels(bitmap.get()))
     {
@@ -132,9 +220,11 @@ int vxImage::ReadFreeImage(char const* path)
         vxError(vxString("ReadImage: Please convert image to SGI for non-standard bit depths.\n\n") + path);
         return 0;
     }
-    if (type == FIT_BITMAP)
-        if (FIBITMAP* expanded = ExpandedCopy(bitmap.get()))
-            bitmap.Reset(expanded);
+    if (type == FIT_BITMAP && !Expand(bitmap))
+    {
+        vxError(vxString("ReadImage: Unable to (re)allocate image (file ") + path + ")");
+        return 0;
+    }
 
     unsigned const bpp = FreeImage_GetBPP(bitmap.get());
     int channels = 0;

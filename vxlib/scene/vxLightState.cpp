@@ -1,5 +1,7 @@
 #include "vxlib/scene/vxLightState.h"
 
+#include "vxlib/scene/vxShadowMap.h"
+
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
@@ -79,6 +81,7 @@ bool HasShadowMapView(vxLight const& light)
 } // namespace
 
 vxLightState::vxLightState() = default;
+vxLightState::~vxLightState() = default;
 
 int vxLightState::Init(vxRenderState* state, int index, vxLight* light)
 {
@@ -231,7 +234,7 @@ vxFCol vxLightState::Intensity(vxVector const& positionIn, vxVector const& footp
 
     vxFCol result = Unshadowed(p, normal != nullptr);
     if (result != 0.0f)
-        result = Shadowed(result, p, normal);
+        result = Shadowed(result, p, footprint, normal);
 
     // Kept only once complete, so that an evaluation cut short by an exception leaves no stale entry.
     m_cachedPosition = p;
@@ -258,7 +261,8 @@ vxFCol vxLightState::Unshadowed(vxVector const& p, bool onSurface)
     return c * float(attenuation);
 }
 
-vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector* normal)
+vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector const& footprint,
+                              vxVector* normal)
 {
     vxRenderState* state = m_renderState;
     if (!state)
@@ -313,11 +317,17 @@ vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector*
     vxFCol c = colour;
     if (light.DoShadowsFromSurfaces() && HasShadowMapView(light))
     {
-        // SHADOW MAPS: a light whose view could hold shadow maps should be filtered through them here
-        // (level picked by the footprint, a point the view cannot project turning (0, 0, 3)). Until
-        // they exist such a light is shadowed by one hard ray against the surfaces.
-        vxIntersection hit;
-        c = c * (kWhite - state->TraceOpacity(p, t, 0, 1, 0, hit, 0));
+        if (!m_shadowMaps)
+            m_shadowMaps = std::make_unique<vxLightShadowMaps>();
+        vxFCol transmission;
+        if (m_shadowMaps->Setup(state, &light) && m_shadowMaps->Transmission(p, footprint, transmission))
+            c = c * transmission;
+        else
+        {
+            // Not covered by the map (outside it, or not projectable): one hard ray decides.
+            vxIntersection hit;
+            c = c * (kWhite - state->TraceOpacity(p, t, 0, 1, 0, hit, 0));
+        }
         if (c == 0.0f)
             return c;
     }

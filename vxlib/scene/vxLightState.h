@@ -4,8 +4,10 @@
 #include "vxlib/core/vxVector.h"
 
 #include <cstdint>
+#include <memory>
 
 class vxLight;
+class vxLightShadowMaps;
 class vxRenderState;
 
 // What one light means at a shading point, for one render state: direction, apparent size, which
@@ -19,6 +21,7 @@ public:
 
     // Without a render state and light: index -1, Intensity() white.
     vxLightState();
+    ~vxLightState();
     vxLightState(vxLightState const&) = delete;
     vxLightState& operator=(vxLightState const&) = delete;
 
@@ -61,7 +64,7 @@ private:
                             unsigned char atmosphere, int n);
     // The uncached parts of Intensity.
     vxFCol Unshadowed(vxVector const& p, bool onSurface);
-    vxFCol Shadowed(vxFCol const& colour, vxVector const& p, vxVector* normal);
+    vxFCol Shadowed(vxFCol const& colour, vxVector const& p, vxVector const& footprint, vxVector* normal);
     vxFCol EnviroSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,
                         unsigned char atmosphere);
     vxFCol PrePassSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,
@@ -73,7 +76,8 @@ private:
 
     vxRenderState* m_renderState = nullptr;
     int32_t m_lightIndex = -1;
-    // Shadow maps are not built yet; see Shadowed() for where they go.
+    // Made on the first lookup that needs them: most lights of most threads never do.
+    std::unique_ptr<vxLightShadowMaps> m_shadowMaps;
     int32_t m_areaSampleCount = 0;
     double m_invAreaSampleCount = 0.0;
     vxVector m_areaU{0.0, 0.0, 0.0};

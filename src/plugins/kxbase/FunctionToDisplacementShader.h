@@ -1,0 +1,35 @@
+#pragma once
+
+#include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxHints.h"
+#include "vxlib/scene/vxShader.h"
+
+// Moves each displaced point along a chosen direction by a linked function's scalar times a
+// multiplier, after its own main input has displaced.
+class FunctionToDisplacementShader : public vxSurfaceShader
+{
+public:
+    enum Direction : long
+    {
+        kAlongVertical = 0,
+        kAlongNormal = 1,
+        kVerticalOnly = 2,
+        kLateralOnly = 3,
+        kLateralNormalized = 4,
+    };
+
+    FunctionToDisplacementShader();
+
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    vxShaderLink function;
+    long direction;
+    double multiplier;
+
+private:
+    vxIntHint m_directionHint;
+    vxDoubleHint m_multiplierHint;
+};

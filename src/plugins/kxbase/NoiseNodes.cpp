@@ -1,0 +1,141 @@
+#include "src/plugins/kxbase/NoiseNodes.h"
+
+#include <climits>
+#include <cmath>
+
+#include "vxlib/core/vxNoise.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+
+int kxNoiseSeed(float v)
+{
+    float const r = std::floor(v + 0.5f);
+    if (std::isnan(r))
+        return 0;
+    if (r >= 2147483648.0f)
+        return INT_MAX;
+    if (r < -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(r);
+}
+
+void kxNoiseInputs::Declare(vxBase& node)
+{
+    node.Param(scale, "scale", vxString(""));
+    node.Param(seed, "seed", vxString(""));
+}
+
+kxNoisePoint kxNoiseInputs::Read(vxShader& main, vxRenderState& state) const
+{
+    kxNoisePoint at{main.VectorValue(state), 0};
+    if (vxShader* s = dynamic_cast<vxShader*>(scale.LinkedNode(true)))
+    {
+        vxVector const r = s->VectorValue(state).Inverse();
+        at.p = vxVector(at.p.x * r.x, at.p.y * r.y, at.p.z * r.z);
+    }
+    if (vxShader* s = dynamic_cast<vxShader*>(seed.LinkedNode(true)))
+        at.seed = kxNoiseSeed(s->FloatValue(state));
+    return at;
+}
+
+Perlin3Scalar::Perlin3Scalar()
+{
+    vxNoiseInit();
+    noise.Declare(*this);
+}
+
+Perlin3Scalar::~Perlin3Scalar() = default;
+
+double Perlin3Scalar::Noise(Slot& slot, kxNoisePoint const& at)
+{
+    // Init empties the cell cache, so it is only called when the seed changes. The instance moves
+    // the point by the seed's offset itself: the one shift every noise node makes.
+    if (!slot.seeded || slot.seed != at.seed)
+    {
+        slot.inst.Init(true, at.seed);
+        slot.seed = at.seed;
+        slot.seeded = true;
+    }
+    return slot.inst.Noise3(at.p);
+}
+
+float Perlin3Scalar::FloatValue(vxRenderState& state)
+{
+    vxShader* main = InputShader();
+    if (!main)
+        return 0.0f;
+    if (!IsEnabled())
+        return main->FloatValue(state);
+    // The inputs are read before the slot is touched: they may hold other noise nodes.
+    kxNoisePoint const at = noise.Read(*main, state);
+    int const thread = state.thread;
+    if (thread < 0 || static_cast<unsigned>(thread) >= vxMaxThreads())
+    {
+        Slot own;
+        return static_cast<float>(Noise(own, at));
+    }
+    std::call_once(m_slotsMade, [this] { m_slots = std::make_unique<Slot[]>(vxMaxThreads()); });
+    return static_cast<float>(Noise(m_slots[thread], at));
+}
+
+double kxVoronoiAt(kxNoisePoint const& at, vxVector& nearest, vxVector& second)
+{
+    vxVector const q = at.p + vxNoff3(at.seed);
+    double const c[3] = {q.x, q.y, q.z};
+    return vxVoronoi3(nearest, second, c);
+}
+
+namespace
+{
+double Length(vxVector const& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+} // namespace
+
+float Voronoi3CellScalar::FloatValue(vxRenderState& state)
+{
+    vxShader* main = InputShader();
+    if (!main)
+        return 0.0f;
+    if (!IsEnabled())
+        return main->FloatValue(state);
+    vxVector a, b;
+    return static_cast<float>(kxVoronoiAt(noise.Read(*main, state), a, b));
+}
+
+float Voronoi3DiffScalar::FloatValue(vxRenderState& state)
+{
+    vxShader* main = InputShader();
+    if (!main)
+        return 0.0f;
+    if (!IsEnabled())
+        return main->FloatValue(state);
+    vxVector a, b;
+    kxVoronoiAt(noise.Read(*main, state), a, b);
+    return static_cast<float>(Length(b) - Length(a));
+}
+
+vxVector Voronoi3AVector::VectorValue(vxRenderState& state)
+{
+    vxShader* main = InputShader();
+    if (!main)
+        return vxVector(0.0, 0.0, 0.0);
+    if (!IsEnabled())
+        return main->VectorValue(state);
+    vxVector a, b;
+    kxVoronoiAt(noise.Read(*main, state), a, b);
+    return a;
+}
+
+vxVector Voronoi3BVector::VectorValue(vxRenderState& state)
+{
+    vxShader* main = InputShader();
+    if (!main)
+        return vxVector(0.0, 0.0, 0.0);
+    if (!IsEnabled())
+        return main->VectorValue(state);
+    vxVector a, b;
+    kxVoronoiAt(noise.Read(*main, state), a, b);
+    return b;
+}

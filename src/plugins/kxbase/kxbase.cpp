@@ -1,0 +1,104 @@
+// The plug-in's entry: the factories of its node classes and their registration, in the order that
+// gives the classes their ids. Class names and categories are what project files and menus use.
+
+#include "src/plugins/kxbase/ConstantNodes.h"
+#include "src/plugins/kxbase/FunctionToDisplacementShader.h"
+#include "src/plugins/kxbase/GetNodes.h"
+#include "src/plugins/kxbase/NoiseNodes.h"
+
+#include "vxlib/core/vxClassPool.h"
+
+// The loader finds the factories by these exact names, so they are global and not in a namespace.
+#define KX_FACTORIES(Class)                                                                                  \
+    vxBase* Class##_create()                                                                                 \
+    {                                                                                                        \
+        return new Class;                                                                                    \
+    }                                                                                                        \
+    void Class##_destroy(vxBase* node)                                                                       \
+    {                                                                                                        \
+        delete node;                                                                                         \
+    }
+
+KX_FACTORIES(FunctionToDisplacementShader)
+KX_FACTORIES(ConstantColour)
+KX_FACTORIES(ConstantScalar)
+KX_FACTORIES(ConstantVector)
+KX_FACTORIES(GetAltitude)
+KX_FACTORIES(GetAltitudeInTexture)
+KX_FACTORIES(GetDiffuseColour)
+KX_FACTORIES(GetEmittedColour)
+KX_FACTORIES(GetSpecularColour)
+KX_FACTORIES(GetFinalAlpha)
+KX_FACTORIES(GetFinalColour)
+KX_FACTORIES(GetFinalOpacity)
+KX_FACTORIES(GetFrameNumber)
+KX_FACTORIES(GetCameraPosition)
+KX_FACTORIES(GetRayOrigin)
+KX_FACTORIES(GetNormalVector)
+KX_FACTORIES(GetNormalInGeometry)
+KX_FACTORIES(GetNormalInTexture)
+KX_FACTORIES(GetPositionVector)
+KX_FACTORIES(GetPositionInGeometry)
+KX_FACTORIES(GetPositionInTexture)
+KX_FACTORIES(Perlin3Scalar)
+KX_FACTORIES(Voronoi3CellScalar)
+KX_FACTORIES(Voronoi3DiffScalar)
+KX_FACTORIES(Voronoi3AVector)
+KX_FACTORIES(Voronoi3BVector)
+
+namespace
+{
+struct Row
+{
+    char const* category;
+    char const* name;
+    vxClassCreateFunction create;
+    vxClassDestroyFunction destroy;
+};
+
+#define KX_ROW(category, name, Class)                                                                        \
+    {                                                                                                        \
+        category, name, Class##_create, Class##_destroy                                                      \
+    }
+
+Row const kRows[] = {
+    // One class under two names; only the first is offered in the menus.
+    KX_ROW("shader/displacement", "displacement_shader", FunctionToDisplacementShader),
+    KX_ROW("hidden", "function_to_displacement_shader", FunctionToDisplacementShader),
+    KX_ROW("function/constant", "constant_colour", ConstantColour),
+    KX_ROW("function/constant", "constant_scalar", ConstantScalar),
+    KX_ROW("function/constant", "constant_vector", ConstantVector),
+    KX_ROW("function/get", "get_altitude", GetAltitude),
+    KX_ROW("function/get", "get_altitude_in_texture", GetAltitudeInTexture),
+    KX_ROW("function/get", "get_diffuse_colour", GetDiffuseColour),
+    KX_ROW("function/get", "get_emitted_colour", GetEmittedColour),
+    KX_ROW("function/get", "get_specular_colour", GetSpecularColour),
+    KX_ROW("function/get", "get_final_alpha", GetFinalAlpha),
+    KX_ROW("function/get", "get_final_colour", GetFinalColour),
+    KX_ROW("function/get", "get_final_opacity", GetFinalOpacity),
+    KX_ROW("function/get", "get_frame_number", GetFrameNumber),
+    KX_ROW("function/get", "get_camera_position", GetCameraPosition),
+    KX_ROW("function/get", "get_ray_origin", GetRayOrigin),
+    KX_ROW("function/get", "get_normal", GetNormalVector),
+    KX_ROW("function/get", "get_normal_in_geometry", GetNormalInGeometry),
+    KX_ROW("function/get", "get_normal_in_texture", GetNormalInTexture),
+    KX_ROW("function/get", "get_position", GetPositionVector),
+    KX_ROW("function/get", "get_position_in_geometry", GetPositionInGeometry),
+    KX_ROW("function/get", "get_position_in_texture", GetPositionInTexture),
+    KX_ROW("function/noise", "perlin_3D_scalar", Perlin3Scalar),
+    KX_ROW("function/noise", "voronoi_3D_cell_scalar", Voronoi3CellScalar),
+    KX_ROW("function/noise", "voronoi_3D_diff_scalar", Voronoi3DiffScalar),
+    KX_ROW("function/noise", "voronoi_3D_A_vector", Voronoi3AVector),
+    KX_ROW("function/noise", "voronoi_3D_B_vector", Voronoi3BVector),
+};
+
+#undef KX_ROW
+} // namespace
+
+long vxPluginStartup(vxPluginStartupInfo*)
+{
+    // A refused row is reported by the registry and does not stop the others.
+    for (Row const& row : kRows)
+        vxClasses.AddClass(vxString(row.category), vxString(row.name), row.create, row.destroy);
+    return 1;
+}

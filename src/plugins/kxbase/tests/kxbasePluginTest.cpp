@@ -1,0 +1,117 @@
+#include "vxlib/core/vxClassPool.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxShader.h"
+#include "vxlib/tests/vxTestNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
+namespace
+{
+struct Row
+{
+    char const* category;
+    char const* name;
+};
+
+// The registration order gives the classes their ids, so it is part of what projects rely on.
+Row const kRows[] = {
+    {"shader/displacement/", "displacement_shader"},
+    {"hidden/", "function_to_displacement_shader"},
+    {"function/constant/", "constant_colour"},
+    {"function/constant/", "constant_scalar"},
+    {"function/constant/", "constant_vector"},
+    {"function/get/", "get_altitude"},
+    {"function/get/", "get_altitude_in_texture"},
+    {"function/get/", "get_diffuse_colour"},
+    {"function/get/", "get_emitted_colour"},
+    {"function/get/", "get_specular_colour"},
+    {"function/get/", "get_final_alpha"},
+    {"function/get/", "get_final_colour"},
+    {"function/get/", "get_final_opacity"},
+    {"function/get/", "get_frame_number"},
+    {"function/get/", "get_camera_position"},
+    {"function/get/", "get_ray_origin"},
+    {"function/get/", "get_normal"},
+    {"function/get/", "get_normal_in_geometry"},
+    {"function/get/", "get_normal_in_texture"},
+    {"function/get/", "get_position"},
+    {"function/get/", "get_position_in_geometry"},
+    {"function/get/", "get_position_in_texture"},
+    {"function/noise/", "perlin_3D_scalar"},
+    {"function/noise/", "voronoi_3D_cell_scalar"},
+    {"function/noise/", "voronoi_3D_diff_scalar"},
+    {"function/noise/", "voronoi_3D_A_vector"},
+    {"function/noise/", "voronoi_3D_B_vector"},
+};
+
+// The module is loaded once for the whole program, as the application does at start-up.
+class kxbasePluginTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        before = vxClasses.NumClasses();
+        printed = vxCaptured([] { loaded = vxClasses.LoadPlugins(KXBASE_PLUGIN_DIR, "*.kxp"); });
+    }
+
+    static inline long before = 0;
+    static inline long loaded = 0;
+    static inline std::string printed;
+};
+
+TEST_F(kxbasePluginTest, LoadsFromThePluginFolderAndRegistersItsRowsInOrder)
+{
+    ASSERT_EQ(loaded, 1) << printed;
+    ASSERT_EQ(vxClasses.NumClasses(), before + static_cast<long>(std::size(kRows))) << printed;
+    long first = -1;
+    ASSERT_EQ(vxClasses.FindClassIdFromClassName(first, kRows[0].name), 1);
+    for (std::size_t i = 0; i < std::size(kRows); ++i)
+    {
+        long const id = first + static_cast<long>(i);
+        EXPECT_EQ(vxClasses.ClassName(id), kRows[i].name) << i;
+        EXPECT_EQ(vxClasses.ClassType(id), kRows[i].category) << i;
+    }
+}
+
+TEST_F(kxbasePluginTest, RegisteredClassesCreateWorkingNodes)
+{
+    ASSERT_EQ(loaded, 1) << printed;
+    vxBase* node = nullptr;
+    vxCaptured([&] { node = vxClasses.CreateObject("constant_scalar", nullptr, 1); });
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Parent(), nullptr);
+    vxShader* shader = dynamic_cast<vxShader*>(node);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(node->IsTrue("is_function"));
+    ASSERT_EQ(node->SetParam("scalar", 0.25, vxWhoUser), 1);
+    vxRenderState state(nullptr);
+    EXPECT_EQ(shader->FColValue(state).b, 0.25f);
+    vxCaptured([&] { EXPECT_EQ(vxClasses.DestroyObject(node), 1); });
+}
+TEST_F(kxbasePluginTest, BothDisplacementNamesMakeTheSameClass)
+{
+    ASSERT_EQ(loaded, 1) << printed;
+    vxBase* shown = nullptr;
+    vxBase* hidden = nullptr;
+    vxCaptured(
+        [&]
+        {
+            shown = vxClasses.CreateObject("displacement_shader", nullptr, 1);
+            hidden = vxClasses.CreateObject("function_to_displacement_shader", nullptr, 1);
+        });
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(typeid(*shown), typeid(*hidden));
+    long index = -1;
+    EXPECT_EQ(hidden->FindParam(index, "displacement_multiplier"), 1);
+    vxCaptured(
+        [&]
+        {
+            vxClasses.DestroyObject(shown);
+            vxClasses.DestroyObject(hidden);
+        });
+}
+} // namespace

@@ -1,0 +1,371 @@
+#include "vxlib/core/vxAnimate.h"
+#include "vxlib/core/vxBase.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxXML.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+// Length of the UTF-8 sequence at s (at most `left` bytes) when it encodes an XML character outside
+// the escape range, else 0.
+std::size_t CarriedSequence(unsigned char const* s, std::size_t left)
+{
+    unsigned char const lead = s[0];
+    std::size_t length = 0;
+    unsigned long code = 0;
+    unsigned long minimum = 0;
+    if (lead >= 0x20 && lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1Fu, minimum = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0Fu, minimum = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07u, minimum = 0x10000;
+    else
+        return 0;
+    if (left < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+    {
+        if ((s[i] & 0xC0u) != 0x80u)
+            return 0;
+        code = (code << 6) | (s[i] & 0x3Fu);
+    }
+    bool const surrogate = code >= 0xD800 && code <= 0xDFFF;
+    bool const escapeRange = code >= vxXMLByteEscapeBase && code <= vxXMLByteEscapeBase + 0xFF;
+    if (code < minimum || code > 0x10FFFF || surrogate || escapeRange || code == 0xFFFE || code == 0xFFFF)
+        return 0;
+    return length;
+}
+
+void AppendByteEscape(std::string& out, unsigned char byte)
+{
+    static char const kHex[] = "0123456789ABCDEF";
+    unsigned const code = vxXMLByteEscapeBase + byte;
+    out += "&#x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out.push_back(kHex[(code >> shift) & 0xFu]);
+    out.push_back(';');
+}
+
+// One pass with the escapes of vxString::MakeXMLLegal and those that XML itself needs.
+void AppendAttributeText(std::string& out, vxString const& value)
+{
+    auto const* s = reinterpret_cast<unsigned char const*>(value.chars);
+    std::size_t const length = std::strlen(value.chars);
+    for (std::size_t i = 0; i < length;)
+    {
+        unsigned char const byte = s[i];
+        char const* entity = nullptr;
+        switch (byte)
+        {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\t':
+            entity = "&#9;";
+            break;
+        case '\n':
+            entity = "&#10;";
+            break;
+        case '\r':
+            entity = "&#13;";
+            break;
+        default:
+            break;
+        }
+        if (entity)
+        {
+            out += entity;
+            ++i;
+            continue;
+        }
+        std::size_t const carried = CarriedSequence(s + i, length - i);
+        if (carried > 0)
+        {
+            out.append(value.chars + i, carried);
+            i += carried;
+            continue;
+        }
+        // A sequence that is valid but not carried (escape range, U+FFFE, U+FFFF) goes byte by byte.
+        AppendByteEscape(out, byte);
+        ++i;
+    }
+}
+
+// Collects a document's text; with a file it passes the text on in pieces, so that a large tree
+// is never held whole.
+class XMLSink
+{
+public:
+    explicit XMLSink(FILE* file = nullptr) : m_file(file) {}
+
+    std::string text;
+
+    void Piece()
+    {
+        if (m_file && text.size() >= (std::size_t{1} << 16))
+            Flush();
+    }
+    bool Flush()
+    {
+        if (m_file && !text.empty() && std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+            m_failed = true;
+        text.clear();
+        return !m_failed;
+    }
+
+private:
+    FILE* m_file;
+    bool m_failed = false;
+};
+
+std::string ElementName(vxBase& node, char const* given)
+{
+    if (given && *given)
+        return given;
+    if (node.IsRegistered())
+    {
+        vxString const name = node.RegisteredClassName();
+        if (name.Length() > 0)
+            return name.chars;
+    }
+    return "unregistered_class";
+}
+
+void AppendAttributeLine(std::string& out, std::string const& lead, char const* name, vxString const& value)
+{
+    out.append(lead).append(name).append(" = \"");
+    AppendAttributeText(out, value);
+    out += "\"\n";
+}
+
+// The file writer prints key frames as integers, the string writer with "%.6g"; they differ only from
+// a million on.
+enum class FrameForm
+{
+    File,
+    Text
+};
+
+void AppendKeys(vxBase& node, long index, std::string& out, std::string const& indent, FrameForm form)
+{
+    vxAnimate const* animation = node.ParamAnim(index);
+    if (!animation || !animation->FirstKey())
+        return;
+    out += indent + "\t<param name = \"" + node.ParamName(index).chars + "\"\n";
+    for (vxAnimKey const* key = animation->FirstKey(); key; key = key->Next())
+    {
+        node.UpdateParamFromAnim(index, static_cast<double>(key->FrameInt()));
+        vxString value;
+        if (!node.GetStringFromParam(index, value, &node))
+            continue;
+        vxString frame;
+        if (form == FrameForm::File)
+            frame.SetInt(key->FrameInt(), "%ld");
+        else
+            frame.SetDouble(static_cast<double>(key->FrameInt()), "%.6g");
+        AppendAttributeLine(out, indent + "\t\t", (std::string("vf") + frame.chars).c_str(), value);
+    }
+    node.UpdateParamFromAnim(index, node.GetCurrentFrame());
+    out += indent + "\t/>\n";
+}
+
+void AppendNode(vxBase& node, XMLSink& sink, std::string const& indent, char const* elementName,
+                bool children, FrameForm form)
+{
+    std::string& out = sink.text;
+    std::string const element = ElementName(node, elementName);
+    out += indent + "<" + element + "\n";
+    for (long i = 0; i < node.NumParams(); ++i)
+    {
+        vxString value;
+        if (!node.GetStringFromParam(i, value, &node))
+            continue;
+        AppendAttributeLine(out, indent + "\t", node.ParamName(i).chars, value);
+    }
+    out += indent + "\t>\n";
+    for (long i = 0; i < node.NumParams(); ++i)
+        AppendKeys(node, i, out, indent, form);
+
+    vxString custom;
+    if (node.WriteXMLCustomData(vxString((indent + "\t\t").c_str()), custom) == 1 && custom.Length() > 0)
+        out += indent + "\t<custom>\n" + custom.chars + indent + "\t</custom>\n";
+    sink.Piece();
+
+    if (children)
+        for (long i = 0; i < node.NumChildren(); ++i)
+            AppendNode(*node.Child(i), sink, indent + "\t", nullptr, true, form);
+    sink.text += indent + "</" + element + ">\n";
+    sink.Piece();
+}
+
+// A file written beside its target and moved over it once complete, so that a failure leaves
+// whatever was there. Targets that are not regular files (devices, pipes) are written in place.
+class ReplacingFile
+{
+public:
+    ~ReplacingFile()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        if (!m_temp.empty())
+            ::unlink(m_temp.c_str());
+    }
+
+    FILE* Open(char const* path)
+    {
+        if (!path || !*path)
+            return nullptr;
+        m_target = path;
+        struct stat existing
+        {
+        };
+        bool const exists = ::stat(path, &existing) == 0;
+        if (exists && !S_ISREG(existing.st_mode))
+            return m_file = std::fopen(path, "w");
+        if (exists && ::access(path, W_OK) != 0)
+            return nullptr;
+        // The new file replaces what a link points to, not the link.
+        if (char* resolved = exists ? ::realpath(path, nullptr) : nullptr)
+        {
+            m_target = resolved;
+            std::free(resolved);
+        }
+
+        static std::atomic<unsigned long> counter{0};
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+        {
+            m_temp = m_target + ".writing." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+            fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+        {
+            m_temp.clear();
+            return nullptr;
+        }
+        if (exists)
+            (void)::fchmod(fd, existing.st_mode & 07777);
+        m_file = ::fdopen(fd, "w");
+        if (!m_file)
+            ::close(fd);
+        return m_file;
+    }
+
+    // 1 once every byte is on disk under the target's name.
+    bool Commit()
+    {
+        FILE* file = m_file;
+        m_file = nullptr;
+        bool ok = !std::ferror(file) && std::fflush(file) == 0;
+        if (!m_temp.empty())
+            ok = ::fsync(::fileno(file)) == 0 && ok;
+        ok = std::fclose(file) == 0 && ok;
+        if (ok && !m_temp.empty())
+        {
+            ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+            if (ok)
+                m_temp.clear();
+        }
+        return ok;
+    }
+
+private:
+    std::string m_target;
+    std::string m_temp;
+    FILE* m_file = nullptr;
+};
+
+vxString Quoted(std::string const& prefix, char const* path)
+{
+    return vxString((prefix + "\"" + (path ? path : "") + "\"").c_str());
+}
+
+// The frame of both file writers; operation names them in their messages. write answers whether
+// everything went to the file.
+template <class Write> long WriteReplacing(char const* path, std::string const& operation, Write write)
+{
+    vxOutMsg(Quoted(operation + ": Attempting to write file: ", path));
+    ReplacingFile out;
+    FILE* file = out.Open(path);
+    if (!file)
+    {
+        vxError(Quoted(operation + ": Cannot open file: ", path));
+        return 0;
+    }
+    bool const written = write(file);
+    if (!out.Commit() || !written)
+    {
+        vxError(Quoted(operation + ": Cannot write file: ", path));
+        return 0;
+    }
+    vxOutMsg((operation + ": done").c_str());
+    return 1;
+}
+} // namespace
+
+vxString vxXMLAttributeText(vxString const& value)
+{
+    std::string out;
+    AppendAttributeText(out, value);
+    return vxString(out.c_str());
+}
+
+long vxBase::WriteXMLChunk(FILE* file, char const* indent, char const* elementName)
+{
+    if (!file)
+        return 0;
+    XMLSink sink(file);
+    AppendNode(*this, sink, indent ? indent : "", elementName, true, FrameForm::File);
+    return sink.Flush() && !std::ferror(file) ? 1 : 0;
+}
+
+vxString vxBase::GetXMLChunk(char const* indent, bool children, char const* elementName)
+{
+    XMLSink sink;
+    AppendNode(*this, sink, indent ? indent : "", elementName, children, FrameForm::Text);
+    return vxString(sink.text.c_str());
+}
+
+long vxBase::WriteXMLFile(char const* path, char const* rootName)
+{
+    return WriteReplacing(path, "WriteXMLFile",
+                          [&](FILE* file) { return !rootName || WriteXMLChunk(file, "", rootName) == 1; });
+}
+
+long vxBase::WriteXMLClipFile(char const* path, char const* wrapper)
+{
+    return WriteReplacing(path, "WriteClipFile",
+                          [&](FILE* file)
+                          {
+                              XMLSink sink(file);
+                              if (wrapper)
+                                  sink.text = std::string("<") + wrapper + ">\n";
+                              AppendNode(*this, sink, "\t", nullptr, true, FrameForm::File);
+                              if (wrapper)
+                                  sink.text += std::string("</") + wrapper + ">\n";
+                              return sink.Flush();
+                          });
+}

@@ -1,0 +1,309 @@
+#include "vxlib/render/vxPolygonEngine.h"
+
+#include "vxlib/core/vxMersenneTwister.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+struct Corner
+{
+    double x, y, z;
+};
+
+// Coordinates far outside any buffer are pinned so that the conversion to int stays defined.
+int FloorInt(double v)
+{
+    constexpr double kLimit = 1e9;
+    return static_cast<int>(std::floor(std::clamp(v, -kLimit, kLimit)));
+}
+
+// Smallest r >= first with r mod step = residue (residue in 0..step-1).
+int RoundUpToResidue(int first, int residue, int step)
+{
+    int const m = ((residue - first) % step + step) % step;
+    return first + m;
+}
+
+double Guarded(double d, double limit)
+{
+    if (std::fabs(d) > limit)
+        return d;
+    return d < 0.0 ? -limit : limit;
+}
+} // namespace
+
+void vxSampleRect::Unite(const vxSampleRect& r)
+{
+    if (r.Empty())
+        return;
+    if (Empty())
+    {
+        *this = r;
+        return;
+    }
+    left = std::min(left, r.left);
+    top = std::min(top, r.top);
+    right = std::max(right, r.right);
+    bottom = std::max(bottom, r.bottom);
+}
+
+long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<float> depth, int originX,
+                            int originY, int width, int height, int samplesX, int samplesY)
+{
+    m_ready = false;
+    if (samplesX < 1 || samplesY < 1 || samplesX > kMaxSlots || samplesY > kMaxSlots ||
+        samplesX * samplesY > kMaxSlots)
+        return 0;
+    if (width < 0 || height < 0 || sampleBytes < 12 || sampleBytes % 12 != 0)
+        return 0;
+    std::size_t const count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    int const sampleFloats = sampleBytes / 4;
+    if (colour.size() / static_cast<std::size_t>(sampleFloats) < count || depth.size() < count)
+        return 0;
+
+    m_colour = colour;
+    m_sampleFloats = sampleFloats;
+    m_depth = depth;
+    m_originX = originX;
+    m_originY = originY;
+    m_width = width;
+    m_height = height;
+    m_clipLeft = 0;
+    m_clipTop = 0;
+    m_clipRight = width - 1;
+    m_clipBottom = height - 1;
+    m_samplesX = samplesX;
+    m_samplesY = samplesY;
+    m_sampleColumn = 0;
+    m_sampleRow = 0;
+
+    // A fixed seed gives every bucket the same permutation and shutter times.
+    vxMersenneTwister generator;
+    generator.sgenrand(0);
+    int const n = samplesX * samplesY;
+    std::vector<char> taken(static_cast<std::size_t>(n), 0);
+    m_sampleOrder.assign(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t const c = generator.genrand();
+        uint32_t skip = c % static_cast<uint32_t>(n - i);
+        for (int slot = 0; slot < n; ++slot)
+        {
+            if (taken[static_cast<std::size_t>(slot)])
+                continue;
+            if (skip == 0)
+            {
+                taken[static_cast<std::size_t>(slot)] = 1;
+                m_sampleOrder[static_cast<std::size_t>(i)] = slot;
+                break;
+            }
+            --skip;
+        }
+    }
+    constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
+    for (int i = 0; i < kMaxSlots; ++i)
+        m_timeOffsets[i] =
+            static_cast<float>(i + 0.25 + static_cast<double>(generator.genrand()) * 0.5 * kTwoToMinus32);
+
+    m_ready = true;
+    return 1;
+}
+
+std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3],
+                                                         const vxFVector close[3]) const
+{
+    std::vector<vxTimePolygon> polygons;
+    if (!m_ready)
+        return polygons;
+    int const n = SlotCount();
+    polygons.resize(static_cast<std::size_t>(n));
+    static constexpr int kCornerOrder[3] = {0, 2, 1};
+    for (int i = 0; i < n; ++i)
+    {
+        float const t = m_timeOffsets[i] / static_cast<float>(n);
+        vxTimePolygon& p = polygons[static_cast<std::size_t>(i)];
+        for (int k = 0; k < 3; ++k)
+        {
+            const vxFVector& o = open[kCornerOrder[k]];
+            const vxFVector& c = close[kCornerOrder[k]];
+            p.corners[k] = vxFVector(o.x + (c.x - o.x) * t, o.y + (c.y - o.y) * t, o.z + (c.z - o.z) * t);
+        }
+        p.colour = vxFVector(0.0f, 0.0f, 0.0f);
+        p.second = vxFVector(0.0f, 0.0f, 0.0f);
+    }
+    return polygons;
+}
+
+void vxPolygonEngine::SetSamplePosition(int column, int row)
+{
+    m_sampleColumn = std::clamp(column, 0, m_samplesX - 1);
+    m_sampleRow = std::clamp(row, 0, m_samplesY - 1);
+}
+
+int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)
+{
+    vxSampleRect united;
+    if (rect)
+        *rect = united;
+    int const n = SlotCount();
+    if (!m_ready || polygons.size() < static_cast<std::size_t>(n))
+        return 1;
+
+    int result = 1;
+    for (int sy = 0; sy < m_samplesY && result; ++sy)
+    {
+        for (int sx = 0; sx < m_samplesX; ++sx)
+        {
+            int const k = sy * m_samplesX + sx;
+            vxTimePolygon p = polygons[static_cast<std::size_t>(m_sampleOrder[static_cast<std::size_t>(k)])];
+            p.colour = polygons[0].colour;
+            p.second = polygons[0].second;
+            SetSamplePosition(sx, sy);
+            vxSampleRect covered;
+            int const visible = ScanPolygon(p, mode, rect ? &covered : nullptr);
+            united.Unite(covered);
+            if (mode == kTest && visible == 0)
+            {
+                result = 0;
+                break;
+            }
+        }
+    }
+    SetSamplePosition(0, 0);
+    if (rect)
+        *rect = united;
+    return result;
+}
+
+int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
+{
+    if (rect)
+        *rect = vxSampleRect();
+    if (!m_ready)
+        return 1;
+
+    Corner c[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const vxFVector& v = polygon.corners[k];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return 1;
+        c[k] = {static_cast<double>(v.x) - m_originX, static_cast<double>(v.y) - m_originY,
+                static_cast<double>(v.z)};
+    }
+    double const area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+    if (!(std::fabs(area) > 1e-12))
+        return 1;
+
+    // Stable sort by y, so ties keep the polygon's corner order and the result does not depend on
+    // how the sort breaks them.
+    if (c[1].y < c[0].y)
+        std::swap(c[0], c[1]);
+    if (c[2].y < c[1].y)
+        std::swap(c[1], c[2]);
+    if (c[1].y < c[0].y)
+        std::swap(c[0], c[1]);
+    const Corner& top = c[0];
+    const Corner& mid = c[1];
+    const Corner& bot = c[2];
+
+    double const zMin = std::min({top.z, mid.z, bot.z});
+    double const zMax = std::max({top.z, mid.z, bot.z});
+    int const xMin = FloorInt(std::min({top.x, mid.x, bot.x}));
+    int const xMax = FloorInt(std::max({top.x, mid.x, bot.x}));
+    int const yTop = FloorInt(top.y);
+    int const yMid = FloorInt(mid.y);
+    int const yBot = FloorInt(bot.y);
+
+    if (rect)
+    {
+        vxSampleRect r;
+        r.left = m_originX + std::max(xMin, m_clipLeft);
+        r.top = m_originY + std::max(yTop, m_clipTop);
+        r.right = m_originX + std::min(m_clipRight, xMax);
+        r.bottom = m_originY + std::min(m_clipBottom, yBot);
+        if (!r.Empty())
+            *rect = r;
+    }
+
+    auto makeEdge = [](const Corner& a, const Corner& b)
+    {
+        double const dy = Guarded(b.y - a.y, 1e-12);
+        return Edge{a.x, a.y, a.z, (b.x - a.x) / dy, (b.z - a.z) / dy};
+    };
+    Edge const longEdge = makeEdge(top, bot);
+    bool const longIsLeft = longEdge.X(mid.y) < mid.x;
+
+    if (yTop < yMid)
+    {
+        Edge const upper = makeEdge(top, mid);
+        const Edge& left = longIsLeft ? longEdge : upper;
+        const Edge& right = longIsLeft ? upper : longEdge;
+        if (!ScanRows(left, right, yTop, yMid - 1, xMin, xMax, zMin, zMax, polygon, mode))
+            return 0;
+    }
+    // The lower half always runs, so that a polygon within one sample row still covers it.
+    Edge const lower = makeEdge(mid, bot);
+    const Edge& left = longIsLeft ? longEdge : lower;
+    const Edge& right = longIsLeft ? lower : longEdge;
+    return ScanRows(left, right, yMid, yBot, xMin, xMax, zMin, zMax, polygon, mode);
+}
+
+int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow, int xMin,
+                              int xMax, double zMin, double zMax, const vxTimePolygon& polygon, int mode)
+{
+    firstRow = std::max(firstRow, m_clipTop);
+    lastRow = std::min(lastRow, m_clipBottom);
+    for (int r = RoundUpToResidue(firstRow, m_sampleRow, m_samplesY); r <= lastRow; r += m_samplesY)
+    {
+        double const yc = r + 0.5;
+        double const xl = left.X(yc);
+        double const xr = right.X(yc);
+        // The span reaches every column the polygon touches between yc and yc + 1.
+        double const spanStart = left.dxdy < 0.0 ? left.X(yc + 1.0) : xl;
+        double const spanEnd = right.dxdy > 0.0 ? right.X(yc + 1.0) : xr;
+        if (std::isnan(spanStart) || std::isnan(spanEnd))
+            continue;
+        int const first = std::max({FloorInt(spanStart), m_clipLeft, xMin});
+        int const last = std::min({FloorInt(spanEnd), m_clipRight, xMax});
+
+        double const zl = std::clamp(left.Z(yc), zMin, zMax);
+        double const zr = std::clamp(right.Z(yc), zMin, zMax);
+        double const g = (zr - zl) / Guarded(xr - xl, 1e-6);
+        std::size_t const rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
+        for (int col = RoundUpToResidue(first, m_sampleColumn, m_samplesX); col <= last; col += m_samplesX)
+        {
+            float const z = static_cast<float>(std::clamp(zl + (col + 0.5 - xl) * g, zMin, zMax));
+            std::size_t const index = rowStart + static_cast<std::size_t>(col);
+            assert(index < m_depth.size());
+            float const stored = m_depth[index];
+            if (mode == kTest)
+            {
+                if (stored < z)
+                    return 0;
+            }
+            else if (mode == kWriteAll || stored < z)
+                WriteSample(index, z, polygon);
+        }
+    }
+    return 1;
+}
+
+void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygon& polygon)
+{
+    float* sample = m_colour.data() + index * static_cast<std::size_t>(m_sampleFloats);
+    sample[0] = polygon.colour.x;
+    sample[1] = polygon.colour.y;
+    sample[2] = polygon.colour.z;
+    if (m_sampleFloats >= 6)
+    {
+        sample[3] = polygon.second.x;
+        sample[4] = polygon.second.y;
+        sample[5] = polygon.second.z;
+    }
+    m_depth[index] = z;
+}

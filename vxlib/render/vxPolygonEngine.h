@@ -1,0 +1,102 @@
+#pragma once
+
+#include "vxlib/core/vxVector.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// One shutter-time copy of a micro-triangle in sub-sample units: corners (x, y, inverse depth) in
+// the order corner 0, corner 2, corner 1, then the colour and the second triple (final alpha).
+struct vxTimePolygon
+{
+    vxFVector corners[3];
+    vxFVector colour;
+    vxFVector second;
+};
+
+// Inclusive rectangle in absolute sample coordinates; left > right means empty.
+struct vxSampleRect
+{
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    bool Empty() const { return left > right || top > bottom; }
+    void Unite(const vxSampleRect& r);
+};
+
+// Scan converts micro-triangles into a bucket's sub-sample buffer with a depth test on inverse
+// depth. Each sub-sample position of a pixel sees its own shutter time, so motion blur costs no
+// extra shading. Not thread safe: the owner serialises draws with its pixel lock.
+class vxPolygonEngine
+{
+public:
+    static constexpr int kMaxSlots = 1024;
+
+    enum Mode
+    {
+        kWriteAll = 0,
+        kTest = 1,
+        kDepthTest = 2
+    };
+
+    vxPolygonEngine() = default;
+
+    // Refuses (0, engine left unusable) buffers smaller than width x height samples, sample sizes
+    // that are not whole float triples, and more than kMaxSlots sub-samples per pixel.
+    long Setup(std::span<float> colour, int sampleBytes, std::span<float> depth, int originX, int originY,
+               int width, int height, int samplesX, int samplesY);
+    bool Ready() const { return m_ready; }
+
+    int SlotCount() const { return m_samplesX * m_samplesY; }
+    float TimeOffset(int i) const { return m_timeOffsets[i]; }
+    int SampleOrder(int k) const { return m_sampleOrder[k]; }
+
+    // One polygon per time slot, the corners moved linearly from open to close (corners in
+    // micro-triangle order 0, 1, 2); colour and second triple are left at 0 for the caller.
+    std::vector<vxTimePolygon> MakePolygons(const vxFVector open[3], const vxFVector close[3]) const;
+
+    // Draws every sub-sample position. 0 only in kTest when some sample would be visible. rect, when
+    // given, receives the union of the covered sample rectangles (empty when nothing was covered).
+    int Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect);
+
+    // One polygon at the current sub-sample position. Non-finite and zero-area polygons are refused
+    // without writing (returns 1, rect left empty).
+    int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
+
+    void SetSamplePosition(int column, int row);
+
+private:
+    struct Edge
+    {
+        double x0, y0, z0;
+        double dxdy, dzdy;
+        double X(double y) const { return x0 + (y - y0) * dxdy; }
+        double Z(double y) const { return z0 + (y - y0) * dzdy; }
+    };
+
+    int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow, int xMin, int xMax,
+                 double zMin, double zMax, const vxTimePolygon& polygon, int mode);
+    void WriteSample(std::size_t index, float z, const vxTimePolygon& polygon);
+
+    float m_timeOffsets[kMaxSlots] = {};
+    int m_sampleColumn = 0;
+    int m_sampleRow = 0;
+    int m_clipLeft = 0;
+    int m_clipTop = 0;
+    int m_clipRight = -1;
+    int m_clipBottom = -1;
+    int m_originX = 0;
+    int m_originY = 0;
+    int m_width = 0;
+    int m_height = 0;
+    std::span<float> m_colour;
+    int m_sampleFloats = 0;
+    std::span<float> m_depth;
+    std::vector<int> m_sampleOrder;
+    int m_samplesX = 1;
+    int m_samplesY = 1;
+    bool m_ready = false;
+};

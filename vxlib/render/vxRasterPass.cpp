@@ -1,0 +1,335 @@
+#include "vxlib/render/vxRasterPass.h"
+
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxView.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+uint32_t FloatBits(double v)
+{
+    return std::bit_cast<uint32_t>(static_cast<float>(v));
+}
+
+vxFCol Fade(vxFCol const& s, vxFCol const& p, float const fade[3])
+{
+    return vxFCol(s.r + (p.r - s.r) * fade[0], s.g + (p.g - s.g) * fade[1], s.b + (p.b - s.b) * fade[2]);
+}
+
+float MaxAbs(vxFCol const& c)
+{
+    return std::max({std::fabs(c.r), std::fabs(c.g), std::fabs(c.b)});
+}
+
+int FloorDiv(int a, int b)
+{
+    int q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int sY, vxFVector out[3])
+{
+    for (int k = 0; k < 3; ++k)
+        out[k] = vxFVector(static_cast<float>(screen[k].x * sX), static_cast<float>(screen[k].y * sY),
+                           static_cast<float>(1.0 / view[k].z));
+}
+} // namespace
+
+void vxRasterPass::Process(vxRenderTri* tri)
+{
+    if (!tri || !state || !view)
+        return;
+    tri->touched = true;
+    if (tri->cached && state->subdivCache)
+        state->subdivCache->Touched(tri);
+
+    vxVector view0[3], view1[3];
+    vxVector screen0[3] = {tri->screenPosition[0], tri->screenPosition[1], tri->screenPosition[2]};
+    vxVector screen1[3] = {screen0[0], screen0[1], screen0[2]};
+    view->WPos2SPos_T0(tri->finalPosition, view0, screen0, 3);
+    view->WPos2SPos_T1(tri->finalPosition, view1, screen1, 3);
+    vxVector lo = screen0[0], hi = screen0[0];
+    for (vxVector const* set : {screen0, screen1})
+        for (int k = 0; k < 3; ++k)
+        {
+            lo = vxVector(std::min(lo.x, set[k].x), std::min(lo.y, set[k].y), std::min(lo.z, set[k].z));
+            hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
+        }
+
+    int edge[2] = {0, 1};
+    double const tolerance = tri->material ? tri->material->DisplacementTolerance() : 0.0;
+    double const v = view->TriVisibility(*tri, lo, hi, tolerance, backFaceCulling ? 1 : 0, 0.5, state->detail,
+                                         state->detailBlending, detailJitter, edge, 0, randomTable);
+    if (!(v >= 1.0))
+        return;
+    if (v > 1.0)
+    {
+        Split(*tri, v, edge);
+        ++counters[kSubdivided];
+        return;
+    }
+    ShadeResult shading = Shade(*tri);
+    // With shading off nothing was shaded, so stale opacities must not decide.
+    bool const opaque = !state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f;
+    if (shading.done && opaque)
+        Draw(*tri, shading.polygons);
+    ++counters[kFinalSize];
+}
+
+vxRenderTri* vxRasterPass::MakeChild(vxRenderTri& tri)
+{
+    vxRenderTri* child = nullptr;
+    if (tri.cached)
+    {
+        if (state->subdivCache)
+            child = state->subdivCache->Allocate(tri.sourceKey, &tri);
+    }
+    else
+        child = new vxRenderTri;
+    if (child)
+        child->parent = &tri;
+    return child;
+}
+
+void vxRasterPass::GiveBack(vxRenderTri& tri, vxRenderTri*& child)
+{
+    if (!child)
+        return;
+    vxRenderTri* const c = child;
+    child = nullptr;
+    c->parent = nullptr;
+    if (tri.cached)
+    {
+        if (state->subdivCache)
+            state->subdivCache->Release(c);
+    }
+    else
+        delete c;
+}
+
+void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
+{
+    double const blend = std::clamp(v - 1.0, 0.0, 1.0);
+    bool shaded = false;
+    if (v < 2.0)
+        shaded = Shade(tri).shaded;
+
+    // A piece split before that has lost both children is not split again.
+    if (!tri.child0 && !tri.child1 && tri.splitting)
+        return;
+    tri.splitting = true;
+    bool const made0 = !tri.child0;
+    bool const made1 = !tri.child1;
+    if (made0)
+        tri.child0 = MakeChild(tri);
+    if (made1)
+        tri.child1 = MakeChild(tri);
+
+    int const a = edge[0];
+    int const b = edge[1];
+    tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable);
+    int const k = state->midPointTable ? state->midPointTable->TakeCornerId() : 0;
+
+    bool ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded));
+    bool ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded));
+    if (made0 && tri.child0 && !ready0)
+        GiveBack(tri, tri.child0);
+    if (made1 && tri.child1 && !ready1)
+        GiveBack(tri, tri.child1);
+
+    vxRenderTri* order[2] = {tri.child0, tri.child1};
+    bool ready[2] = {ready0, ready1};
+    auto depthSum = [](vxRenderTri const* t)
+    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+    if (ready0 && ready1 && !(depthSum(tri.child0) > depthSum(tri.child1)))
+    {
+        std::swap(order[0], order[1]);
+        std::swap(ready[0], ready[1]);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        vxRenderTri* child = order[i];
+        if (!ready[i] || !child)
+            continue;
+        bool const pushed = target && target->PushRenderTri(child);
+        if (tri.cached)
+            continue; // stays in the cache, linked to its parent
+        // Outside the cache a child on the stack belongs to the stack, and one the stack refused is
+        // not rendered in this bucket; either way the parent lets go of it.
+        vxRenderTri*& link = child == tri.child0 ? tri.child0 : tri.child1;
+        link = nullptr;
+        child->parent = nullptr;
+        if (!pushed)
+            delete child;
+    }
+}
+
+vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri)
+{
+    ShadeResult result;
+    vxRenderState& s = *state;
+    vxVector view0[3], view1[3];
+    vxVector screen0[3] = {tri.screenPosition[0], tri.screenPosition[1], tri.screenPosition[2]};
+    vxVector screen1[3] = {screen0[0], screen0[1], screen0[2]};
+    view->WPos2SPos_T0(tri.finalPosition, view0, screen0, 3);
+    view->WPos2SPos_T1(tri.finalPosition, view1, screen1, 3);
+    s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        s.cornerPosition[k] = tri.position[k];
+        s.cornerFinalPosition[k] = tri.finalPosition[k];
+        s.cornerViewPosition[k] = tri.viewPosition[k];
+        s.cornerScreenPosition[k] = tri.screenPosition[k];
+    }
+
+    vxMaterial* const material = tri.material;
+    if (!material)
+        return result;
+    bool const doubleSided = material->IsDoubleSided() != 0;
+    if (!doubleSided && backFaceCulling)
+    {
+        vxVector const* p = tri.viewPosition;
+        vxVector const n = (p[2] - p[0]).Cross(p[1] - p[0]).Normalized();
+        // NaN counts as facing away.
+        bool facing;
+        if (view->projectionMode == vxProjectionOrthographic)
+            facing = n.z <= 0.0;
+        else
+            facing = n.Dot((p[0] + p[1] + p[2]).Normalized()) <= 0.0;
+        if (!facing)
+            return result;
+    }
+
+    s.edge02 = (tri.position[2] - tri.position[0]).Normalized();
+    s.edge01 = (tri.position[1] - tri.position[0]).Normalized();
+    s.normal = s.edge02.Cross(s.edge01).Normalized();
+
+    // The point depends only on the geometry corners, so a piece is shaded at the same place in every
+    // frame and pass.
+    vxVector const* g = tri.geomPosition;
+    uint32_t const h = FloatBits(g[0].x + g[1].x + g[2].x) ^ FloatBits(g[0].y + g[1].y + g[2].y) ^
+                       FloatBits(g[0].z + g[1].z + g[2].z);
+    double w[3] = {1.0, 1.0, 1.0};
+    if (randomTable)
+        for (int k = 0; k < 3; ++k)
+            w[k] = randomTable[(static_cast<uint64_t>(h) + 1 + k) % vxRender::kRandomTableSize];
+    double const sum = w[0] + w[1] + w[2];
+    if (!(sum > 0.0))
+        w[0] = w[1] = w[2] = 1.0;
+    double const scale = 1.0 / (w[0] + w[1] + w[2]);
+    for (double& x : w)
+        x *= scale;
+    auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
+    s.position = mix(tri.position);
+    s.positionInGeometry = mix(tri.geomPosition);
+    s.positionInTexture = mix(tri.texturePosition);
+    s.normalInGeometry = mix(tri.geomNormal).Normalized();
+    s.normalInTexture = mix(tri.textureNormal).Normalized();
+    s.smoothNormal = mix(tri.smoothNormal).Normalized();
+
+    if (engine)
+    {
+        vxFVector open[3], close[3];
+        ToSubSamples(view0, screen0, samplesX, samplesY, open);
+        ToSubSamples(view1, screen1, samplesX, samplesY, close);
+        result.polygons = engine->MakePolygons(open, close);
+        std::unique_lock<std::mutex> lock = LockPixels();
+        if (engine->Draw(result.polygons, vxPolygonEngine::kTest, nullptr) != 0)
+            return result;
+    }
+
+    if (s.doShading)
+    {
+        vxFCol const zero(0.0f, 0.0f, 0.0f);
+        vxFCol const one(1.0f, 1.0f, 1.0f);
+        s.emittedColour = s.diffuseColour = s.specularColour = s.finalColour = zero;
+        s.finalOpacity = one;
+        s.finalAlpha = s.surfaceColour = zero;
+        s.surfaceOpacity = one;
+        s.surfaceAlpha = zero;
+        s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
+
+        s.normal = (s.smoothNormal - s.normalInGeometry + s.normal).Normalized();
+        if (doubleSided && s.normal.Dot(s.position - s.rayOrigin) > 0.0)
+            s.normal = s.normal * -1.0;
+
+        vxVector const savedOrigin = s.rayOrigin;
+        bool surfaces = true;
+        if (s.depth == 1)
+        {
+            if (view->projectionMode == vxProjectionOrthographic)
+            {
+                vxVector const f = view->Dir();
+                s.rayOrigin = s.position - f * (s.position - s.rayOrigin).Dot(f);
+            }
+            if (s.doReversePrimaryRays)
+                s.rayOrigin = s.position + (s.position - s.rayOrigin) * s.reversePrimaryRaysMultiplier;
+            surfaces = s.surfacesVisible != 0;
+        }
+        if (surfaces)
+        {
+            s.finalAlpha = one;
+            s.surfaceAlpha = one;
+            material->SurfaceShade(s);
+            s.surfaceColour = s.finalColour;
+            s.surfaceOpacity = s.finalOpacity;
+            s.surfaceAlpha = s.finalAlpha;
+            material->AtmosShade(s);
+        }
+        if (scene && !(s.depth == 1 && !s.atmosphereVisible))
+            scene->AtmosShade(s);
+        s.rayOrigin = savedOrigin;
+        result.shaded = true;
+    }
+
+    float const* fade = tri.shadingFade;
+    if (fade[0] != 0.0f || fade[1] != 0.0f || fade[2] != 0.0f)
+    {
+        vxFCol* triples[6] = {&s.finalColour,   &s.finalOpacity,   &s.finalAlpha,
+                              &s.surfaceColour, &s.surfaceOpacity, &s.surfaceAlpha};
+        for (int i = 0; i < 6; ++i)
+            *triples[i] = Fade(*triples[i], tri.parentShading[i], fade);
+    }
+
+    for (vxTimePolygon& p : result.polygons)
+    {
+        p.colour = vxFVector(s.finalColour.r, s.finalColour.g, s.finalColour.b);
+        p.second = vxFVector(s.finalAlpha.r, s.finalAlpha.g, s.finalAlpha.b);
+    }
+    result.done = true;
+    ++counters[kShaded];
+    return result;
+}
+
+std::unique_lock<std::mutex> vxRasterPass::LockPixels() const
+{
+    return pixelMutex ? std::unique_lock<std::mutex>(*pixelMutex) : std::unique_lock<std::mutex>();
+}
+
+void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
+{
+    if (target)
+        target->CallMicroHandler(*state, tri);
+    if (engine)
+    {
+        std::unique_lock<std::mutex> lock = LockPixels();
+        vxSampleRect rect;
+        engine->Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
+        if (!rect.Empty() && target)
+            target->GrowDirty(FloorDiv(rect.left, samplesX) - margin, FloorDiv(rect.top, samplesY) - margin,
+                              FloorDiv(rect.right, samplesX) + margin,
+                              FloorDiv(rect.bottom, samplesY) + margin);
+    }
+    ++counters[kRasterised];
+}

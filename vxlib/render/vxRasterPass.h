@@ -1,0 +1,78 @@
+#pragma once
+
+#include "vxlib/render/vxPolygonEngine.h"
+
+#include <mutex>
+#include <vector>
+
+class vxRenderState;
+class vxRenderTri;
+class vxScene;
+class vxView;
+
+// What the rasterised pass needs from the bucket renderer that owns it.
+class vxRasterTarget
+{
+public:
+    // 1 when the stack took the piece, 0 when it is full.
+    virtual bool PushRenderTri(vxRenderTri* tri) = 0;
+    // The renderer's micro handler, under the render mutex.
+    virtual void CallMicroHandler(vxRenderState& state, vxRenderTri& tri) = 0;
+    // Called with the pixel mutex held; inclusive pixel bounds.
+    virtual void GrowDirty(int left, int top, int right, int bottom) = 0;
+
+protected:
+    ~vxRasterTarget() = default;
+};
+
+// The per-piece step of the rasterised pass: drop, split, or shade once and draw. One per bucket
+// renderer, used only on its thread; the settings are filled at each bucket set-up.
+class vxRasterPass
+{
+public:
+    enum Counter
+    {
+        kRasterised = 0,
+        kFinalSize = 1,
+        kShaded = 2,
+        kSubdivided = 3
+    };
+
+    struct ShadeResult
+    {
+        std::vector<vxTimePolygon> polygons;
+        bool shaded = false;
+        bool done = false;
+    };
+
+    // Takes one piece popped from the stack. Children of a piece outside the subdivision cache leave
+    // it on the stack or are deleted here, so the caller may delete the piece afterwards.
+    void Process(vxRenderTri* tri);
+    ShadeResult Shade(vxRenderTri& tri);
+    void Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons);
+
+    vxRasterTarget* target = nullptr;
+    vxRenderState* state = nullptr;
+    // The bucket view.
+    vxView* view = nullptr;
+    vxScene* scene = nullptr;
+    // None without float images or without shading.
+    vxPolygonEngine* engine = nullptr;
+    // Guards what engine draws into; taken only after the micro handler has returned.
+    std::mutex* pixelMutex = nullptr;
+    // vxRender::kRandomTableSize entries; none gives even weights and no jitter.
+    float const* randomTable = nullptr;
+    bool backFaceCulling = false;
+    double detailJitter = 0.0;
+    double microVertexJitter = 0.0;
+    int samplesX = 1;
+    int samplesY = 1;
+    int margin = 0;
+    int counters[4] = {0, 0, 0, 0};
+
+private:
+    void Split(vxRenderTri& tri, double v, int const edge[2]);
+    vxRenderTri* MakeChild(vxRenderTri& tri);
+    void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
+    std::unique_lock<std::mutex> LockPixels() const;
+};

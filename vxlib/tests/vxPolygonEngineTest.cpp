@@ -1,0 +1,373 @@
+#include "vxlib/render/vxPolygonEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr float kGuard = -7777.0f;
+constexpr int kPad = 64;
+
+// A sample buffer and depth map with guard floats on both sides, so a write past either end shows.
+struct Buffers
+{
+    int width, height, sampleFloats;
+    std::vector<float> colour, depth;
+
+    Buffers(int w, int h, int floatsPerSample = 3)
+        : width(w), height(h), sampleFloats(floatsPerSample),
+          colour(static_cast<std::size_t>(w * h * floatsPerSample + 2 * kPad), kGuard),
+          depth(static_cast<std::size_t>(w * h + 2 * kPad), kGuard)
+    {
+        std::fill(colour.begin() + kPad, colour.end() - kPad, 0.0f);
+        std::fill(depth.begin() + kPad, depth.end() - kPad, 0.0f);
+    }
+    std::span<float> Colour()
+    {
+        return {colour.data() + kPad, static_cast<std::size_t>(width * height * sampleFloats)};
+    }
+    std::span<float> Depth() { return {depth.data() + kPad, static_cast<std::size_t>(width * height)}; }
+    float DepthAt(int c, int r) const { return depth[static_cast<std::size_t>(kPad + r * width + c)]; }
+    float ColourAt(int c, int r, int k) const
+    {
+        return colour[static_cast<std::size_t>(kPad + (r * width + c) * sampleFloats + k)];
+    }
+    bool GuardsIntact() const
+    {
+        auto intact = [](const std::vector<float>& v)
+        {
+            return std::all_of(v.begin(), v.begin() + kPad, [](float f) { return f == kGuard; }) &&
+                   std::all_of(v.end() - kPad, v.end(), [](float f) { return f == kGuard; });
+        };
+        return intact(colour) && intact(depth);
+    }
+    int Written() const
+    {
+        int n = 0;
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c)
+                n += DepthAt(c, r) != 0.0f;
+        return n;
+    }
+};
+
+vxTimePolygon Polygon(float x0, float y0, float x1, float y1, float x2, float y2, float z = 1.0f)
+{
+    vxTimePolygon p{};
+    p.corners[0] = vxFVector(x0, y0, z);
+    p.corners[1] = vxFVector(x1, y1, z);
+    p.corners[2] = vxFVector(x2, y2, z);
+    p.colour = vxFVector(0.25f, 0.5f, 0.75f);
+    p.second = vxFVector(1.0f, 1.0f, 1.0f);
+    return p;
+}
+
+bool Inside(const vxTimePolygon& p, double x, double y)
+{
+    auto side = [&](int a, int b)
+    {
+        const vxFVector& A = p.corners[a];
+        const vxFVector& B = p.corners[b];
+        return (B.x - A.x) * (y - A.y) - (B.y - A.y) * (x - A.x);
+    };
+    double const s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
+    return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+}
+} // namespace
+
+TEST(vxPolygonEngineTest, SetupRefusesUnsafeBuffersAndSampleCounts)
+{
+    struct Case
+    {
+        int sampleBytes, width, height, sX, sY;
+        std::size_t colourFloats, depthFloats;
+        long expected;
+    } const cases[] = {
+        {12, 4, 4, 1, 1, 48, 16, 1},   {24, 4, 4, 2, 2, 96, 16, 1},    {12, 4, 4, 32, 32, 48, 16, 1},
+        {12, 4, 4, 33, 32, 48, 16, 0}, {12, 4, 4, 1025, 1, 48, 16, 0}, {12, 4, 4, 0, 1, 48, 16, 0},
+        {12, 4, 4, 1, -3, 48, 16, 0},  {12, 4, 4, 1, 1, 47, 16, 0},    {12, 4, 4, 1, 1, 48, 15, 0},
+        {24, 4, 4, 1, 1, 48, 16, 0},   {8, 4, 4, 1, 1, 48, 16, 0},     {16, 4, 4, 1, 1, 64, 16, 0},
+        {12, -1, 4, 1, 1, 48, 16, 0},  {12, 0, 0, 1, 1, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<float> colour(c.colourFloats), depth(c.depthFloats);
+        vxPolygonEngine engine;
+        EXPECT_EQ(engine.Setup(colour, c.sampleBytes, depth, 0, 0, c.width, c.height, c.sX, c.sY), c.expected)
+            << c.sampleBytes << " " << c.width << "x" << c.height << " " << c.sX << "x" << c.sY;
+        EXPECT_EQ(engine.Ready(), c.expected == 1);
+    }
+}
+
+TEST(vxPolygonEngineTest, SampleOrderIsAFixedPermutationAndTimeOffsetsStayInTheirSlots)
+{
+    for (int s : {1, 2, 3, 5, 32})
+    {
+        Buffers b(1, 1);
+        vxPolygonEngine engine, again;
+        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 1, 1, s, s), 1);
+        ASSERT_EQ(again.Setup(b.Colour(), 12, b.Depth(), 5, 9, 1, 1, s, s), 1);
+        int const n = s * s;
+        std::vector<int> order;
+        for (int k = 0; k < n; ++k)
+        {
+            order.push_back(engine.SampleOrder(k));
+            EXPECT_EQ(engine.SampleOrder(k), again.SampleOrder(k));
+        }
+        std::sort(order.begin(), order.end());
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ(order[static_cast<std::size_t>(k)], k) << "not a permutation for " << s;
+        for (int i = 0; i < vxPolygonEngine::kMaxSlots; ++i)
+        {
+            ASSERT_GE(engine.TimeOffset(i), i + 0.25f);
+            ASSERT_LE(engine.TimeOffset(i), i + 0.75f);
+            ASSERT_EQ(engine.TimeOffset(i), again.TimeOffset(i));
+        }
+    }
+}
+
+TEST(vxPolygonEngineTest, MakePolygonsInterpolatesEachSlotAndReordersCorners)
+{
+    for (int s : {1, 3})
+    {
+        Buffers b(1, 1);
+        vxPolygonEngine engine;
+        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 1, 1, s, s), 1);
+        vxFVector const open[3] = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}};
+        vxFVector const close[3] = {{100, 0, 1}, {110, 0, 2}, {100, 10, 3}};
+        std::vector<vxTimePolygon> const p = engine.MakePolygons(open, close);
+        int const n = s * s;
+        ASSERT_EQ(p.size(), static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+        {
+            float const t = engine.TimeOffset(i) / n;
+            EXPECT_GT(t, 0.0f);
+            EXPECT_LT(t, 1.0f);
+            const vxTimePolygon& q = p[static_cast<std::size_t>(i)];
+            EXPECT_FLOAT_EQ(q.corners[0].x, 100.0f * t);
+            EXPECT_FLOAT_EQ(q.corners[1].x, 100.0f * t);
+            EXPECT_FLOAT_EQ(q.corners[1].y, 10.0f); // corner 2 second
+            EXPECT_FLOAT_EQ(q.corners[1].z, 3.0f);
+            EXPECT_FLOAT_EQ(q.corners[2].x, 10.0f + 100.0f * t);
+            EXPECT_FLOAT_EQ(q.corners[2].z, 2.0f);
+        }
+        if (s == 1)
+        {
+            EXPECT_GT(engine.TimeOffset(0), 0.25f);
+            EXPECT_LT(engine.TimeOffset(0), 0.75f);
+        }
+    }
+}
+
+// Every sample whose centre lies inside is drawn; nothing outside the polygon's floored bounds or
+// the buffer is written, however far the polygon reaches past the buffer.
+TEST(vxPolygonEngineTest, CoversInteriorAndStaysInsideBoundsAndBuffer)
+{
+    struct Case
+    {
+        float x0, y0, x1, y1, x2, y2;
+        int minWritten;
+    } const cases[] = {
+        {1.0f, 1.0f, 9.0f, 2.0f, 3.0f, 8.0f, 20},         {0.2f, 0.2f, 11.8f, 0.3f, 6.0f, 9.7f, 40},
+        {-50.0f, -50.0f, 60.0f, -40.0f, 5.0f, 80.0f, 60}, {-3.0f, 4.0f, 2.0f, 5.0f, -1.0f, 14.0f, 2},
+        {20.0f, 1.0f, 30.0f, 2.0f, 25.0f, 9.0f, 0},       {1.0f, -9.0f, 9.0f, -8.0f, 5.0f, -1.0f, 0},
+        {2.1f, 3.2f, 2.4f, 3.3f, 2.2f, 3.6f, 1},          {1e30f, 1e30f, -1e30f, 1e30f, 0.0f, -1e30f, 60},
+        {3.0f, 5.1f, 9.0f, 5.2f, 6.0f, 5.9f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Buffers b(12, 10);
+        vxPolygonEngine engine;
+        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 1, 1), 1);
+        vxTimePolygon const p = Polygon(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(engine.ScanPolygon(p, vxPolygonEngine::kWriteAll, nullptr), 1);
+        EXPECT_TRUE(b.GuardsIntact());
+        EXPECT_GE(b.Written(), c.minWritten) << c.x0 << "," << c.y0;
+        double const xMin = std::floor(std::min({c.x0, c.x1, c.x2}));
+        double const xMax = std::floor(std::max({c.x0, c.x1, c.x2}));
+        double const yMin = std::floor(std::min({c.y0, c.y1, c.y2}));
+        double const yMax = std::floor(std::max({c.y0, c.y1, c.y2}));
+        for (int r = 0; r < 10; ++r)
+            for (int col = 0; col < 12; ++col)
+            {
+                bool const written = b.DepthAt(col, r) != 0.0f;
+                if (Inside(p, col + 0.5, r + 0.5))
+                {
+                    EXPECT_TRUE(written) << "hole at " << col << "," << r;
+                }
+                if (written)
+                {
+                    EXPECT_TRUE(col >= xMin && col <= xMax && r >= yMin && r <= yMax) << col << "," << r;
+                    EXPECT_EQ(b.ColourAt(col, r, 1), 0.5f);
+                }
+            }
+    }
+}
+
+TEST(vxPolygonEngineTest, RefusesNonFiniteAndZeroAreaPolygonsWithoutWriting)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    float const inf = std::numeric_limits<float>::infinity();
+    vxTimePolygon const cases[] = {
+        Polygon(nan, 1, 8, 1, 4, 8),  Polygon(1, 1, 8, inf, 4, 8), Polygon(1, 1, 8, 1, 4, 8, nan),
+        Polygon(1, 1, 5, 5, 9, 9),    Polygon(2, 2, 2, 2, 2, 2),   Polygon(1, 3, 9, 3, 5, 3),
+        Polygon(-inf, 1, 8, 1, 4, 8),
+    };
+    for (const vxTimePolygon& p : cases)
+    {
+        Buffers b(12, 10);
+        vxPolygonEngine engine;
+        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 1, 1), 1);
+        vxSampleRect rect{1, 1, 5, 5};
+        for (int mode : {0, 1, 2})
+            EXPECT_EQ(engine.ScanPolygon(p, mode, &rect), 1);
+        EXPECT_EQ(b.Written(), 0);
+        EXPECT_TRUE(rect.Empty());
+        EXPECT_TRUE(b.GuardsIntact());
+    }
+}
+
+TEST(vxPolygonEngineTest, DepthTestKeepsTheNearerAndTestModeWritesNothing)
+{
+    Buffers b(8, 8, 6);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 24, b.Depth(), 0, 0, 8, 8, 1, 1), 1);
+    vxTimePolygon near = Polygon(-20, -20, 40, -20, -20, 40, 0.5f);
+    vxTimePolygon far = Polygon(-20, -20, 40, -20, -20, 40, 0.25f);
+    far.colour = vxFVector(9, 9, 9);
+
+    EXPECT_EQ(engine.ScanPolygon(near, vxPolygonEngine::kTest, nullptr), 0);
+    EXPECT_EQ(b.Written(), 0);
+    EXPECT_EQ(engine.ScanPolygon(near, vxPolygonEngine::kDepthTest, nullptr), 1);
+    EXPECT_EQ(b.Written(), 64);
+    EXPECT_EQ(b.ColourAt(3, 3, 3), 1.0f); // second triple in the second image
+    EXPECT_EQ(engine.ScanPolygon(far, vxPolygonEngine::kTest, nullptr), 1);
+    EXPECT_EQ(engine.ScanPolygon(far, vxPolygonEngine::kDepthTest, nullptr), 1);
+    EXPECT_EQ(b.ColourAt(3, 3, 0), 0.25f);
+    EXPECT_EQ(b.DepthAt(3, 3), 0.5f);
+    EXPECT_EQ(engine.ScanPolygon(far, vxPolygonEngine::kWriteAll, nullptr), 1);
+    EXPECT_EQ(b.ColourAt(3, 3, 0), 9.0f);
+    EXPECT_EQ(b.DepthAt(3, 3), 0.25f);
+    EXPECT_TRUE(b.GuardsIntact());
+}
+
+TEST(vxPolygonEngineTest, DepthIsInterpolatedWithinTheCornersRange)
+{
+    Buffers b(16, 16);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 16, 16, 1, 1), 1);
+    vxTimePolygon p = Polygon(0, 0, 16, 0, 0, 16);
+    p.corners[0].z = 1.0f;
+    p.corners[1].z = 3.0f;
+    p.corners[2].z = 1.0f;
+    ASSERT_EQ(engine.ScanPolygon(p, vxPolygonEngine::kWriteAll, nullptr), 1);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            if (b.DepthAt(c, r) != 0.0f)
+            {
+                EXPECT_GE(b.DepthAt(c, r), 1.0f);
+                EXPECT_LE(b.DepthAt(c, r), 3.0f);
+            }
+    EXPECT_LT(b.DepthAt(1, 8), b.DepthAt(6, 8)); // rises towards corner 1
+    EXPECT_NEAR(b.DepthAt(8, 4), 1.0f + 2.0f * 8.5f / 16.0f, 0.2f);
+}
+
+// Sub-sample position k draws the polygon of slot sampleOrder[k], only into its own rows and
+// columns: each slot's polygon sits in its own band of columns, so a written sample names the
+// slot that drew it.
+TEST(vxPolygonEngineTest, DrawGivesEachSubSamplePositionItsOwnTimeSlot)
+{
+    for (int s : {2, 3})
+    {
+        int const n = s * s;
+        int const width = 8 * n;
+        int const height = 4 * s;
+        Buffers b(width, height);
+        vxPolygonEngine engine;
+        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, width, height, s, s), 1);
+        std::vector<vxTimePolygon> polygons;
+        for (int j = 0; j < n; ++j)
+            polygons.push_back(Polygon(8.0f * j + 0.5f, -100, 8.0f * j + 7.5f, -100, 8.0f * j + 4, 200));
+        polygons[0].colour = vxFVector(3, 2, 1);
+        vxSampleRect rect;
+        EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kWriteAll, &rect), 1);
+        EXPECT_TRUE(b.GuardsIntact());
+        std::vector<int> perBand(static_cast<std::size_t>(n), 0);
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c)
+            {
+                if (b.DepthAt(c, r) == 0.0f)
+                    continue;
+                int const k = (r % s) * s + c % s;
+                EXPECT_EQ(engine.SampleOrder(k), c / 8) << "sample " << c << "," << r;
+                EXPECT_EQ(b.ColourAt(c, r, 0), 3.0f);
+                ++perBand[static_cast<std::size_t>(c / 8)];
+            }
+        for (int j = 0; j < n; ++j)
+            EXPECT_GT(perBand[static_cast<std::size_t>(j)], 0) << "slot " << j;
+        EXPECT_EQ(rect.left, 0);
+        EXPECT_EQ(rect.top, 0);
+        EXPECT_EQ(rect.right, width - 1);
+        EXPECT_EQ(rect.bottom, height - 1);
+    }
+}
+
+TEST(vxPolygonEngineTest, ScanAtSubSamplePositionTouchesOnlyItsResidues)
+{
+    Buffers b(12, 12);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 30, 60, 12, 12, 3, 3), 1);
+    engine.SetSamplePosition(2, 1);
+    ASSERT_EQ(engine.ScanPolygon(Polygon(-20, 10, 130, 10, -20, 160), vxPolygonEngine::kWriteAll, nullptr),
+              1);
+    EXPECT_EQ(b.Written(), 16);
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 12; ++c)
+            EXPECT_EQ(b.DepthAt(c, r) != 0.0f, r % 3 == 1 && c % 3 == 2) << c << "," << r;
+}
+
+TEST(vxPolygonEngineTest, RectanglesAreInAbsoluteSamplesAndEmptyOffTheBuffer)
+{
+    Buffers b(10, 10);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 100, 200, 10, 10, 1, 1), 1);
+    std::vector<vxTimePolygon> polygons{Polygon(102.5f, 203.5f, 106.5f, 203.7f, 104, 207.2f)};
+    vxSampleRect rect;
+    EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kDepthTest, &rect), 1);
+    EXPECT_EQ(rect.left, 102);
+    EXPECT_EQ(rect.top, 203);
+    EXPECT_EQ(rect.right, 106);
+    EXPECT_EQ(rect.bottom, 207);
+
+    polygons[0] = Polygon(2.5f, 3.5f, 6.5f, 3.7f, 4, 7.2f); // far left of the buffer's origin
+    EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kDepthTest, &rect), 1);
+    EXPECT_TRUE(rect.Empty());
+
+    // Too few polygons for the slots is refused.
+    vxPolygonEngine nine;
+    ASSERT_EQ(nine.Setup(b.Colour(), 12, b.Depth(), 100, 200, 10, 10, 3, 3), 1);
+    Buffers before = b;
+    EXPECT_EQ(nine.Draw(std::vector<vxTimePolygon>(8, Polygon(100, 200, 110, 200, 100, 210)),
+                        vxPolygonEngine::kWriteAll, &rect),
+              1);
+    EXPECT_EQ(b.depth, before.depth);
+}
+
+TEST(vxPolygonEngineTest, TestModeStopsAtTheFirstVisibleSample)
+{
+    Buffers b(6, 6);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 6, 6, 2, 2), 1);
+    std::vector<vxTimePolygon> const full(4, Polygon(-10, -10, 30, -10, -10, 30, 0.5f));
+    EXPECT_EQ(engine.Draw(full, vxPolygonEngine::kTest, nullptr), 0);
+    EXPECT_EQ(b.Written(), 0);
+    EXPECT_EQ(engine.Draw(full, vxPolygonEngine::kDepthTest, nullptr), 1);
+    EXPECT_EQ(b.Written(), 36);
+    EXPECT_EQ(engine.Draw(full, vxPolygonEngine::kTest, nullptr), 1);
+    std::vector<vxTimePolygon> const nearer(4, Polygon(1, 1, 2.5f, 1, 1, 2.5f, 0.75f));
+    EXPECT_EQ(engine.Draw(nearer, vxPolygonEngine::kTest, nullptr), 0);
+}

@@ -1,0 +1,330 @@
+#include "vxlib/render/vxRasterPass.h"
+
+#include "vxlib/core/vxMersenneTwister.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxShader.h"
+#include "vxlib/scene/vxView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A constant surface: fixed colour and opacity, counting its calls.
+class vxFlatShader : public vxShader
+{
+public:
+    long Shade(vxRenderState& state) override
+    {
+        ++calls;
+        state.finalColour = colour;
+        state.finalOpacity = opacity;
+        lastNormal = state.normal;
+        lastPosition = state.positionInGeometry;
+        return 1;
+    }
+    bool HasShade() override { return true; }
+    long Displace(vxRenderState&) override { return 1; }
+    bool HasDisplacement() override { return false; }
+
+    vxFCol colour{0.25f, 0.5f, 1.0f};
+    vxFCol opacity{1.0f, 1.0f, 1.0f};
+    vxVector lastNormal{0, 0, 0};
+    vxVector lastPosition{0, 0, 0};
+    int calls = 0;
+};
+
+// The bucket renderer's side: a stack that owns what it takes, the micro handler and the dirty
+// rectangle.
+class vxFakeTarget : public vxRasterTarget
+{
+public:
+    ~vxFakeTarget()
+    {
+        for (vxRenderTri* t : stack)
+            delete t;
+    }
+    bool PushRenderTri(vxRenderTri* tri) override
+    {
+        if (static_cast<int>(stack.size()) >= capacity)
+            return false;
+        stack.push_back(tri);
+        return true;
+    }
+    void CallMicroHandler(vxRenderState&, vxRenderTri&) override { ++handled; }
+    void GrowDirty(int l, int t, int r, int b) override
+    {
+        dirty.Unite(vxSampleRect{l, t, r, b});
+        ++grows;
+    }
+
+    std::vector<vxRenderTri*> stack;
+    int capacity = 128;
+    int handled = 0;
+    int grows = 0;
+    vxSampleRect dirty;
+};
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+class vxRasterPassTest : public testing::Test
+{
+protected:
+    vxRasterPassTest()
+        : state(nullptr), table(std::make_unique<vxMidPointTable>()), colour(kWidth * kHeight * 3, 0.0f),
+          depth(kWidth * kHeight, 0.0f)
+    {
+        view.Init(vxVector(0.0, 20.0, 0.0), 0.0, -M_PI / 2.0, 0.0, kWidth, kHeight, 1.0, 1.0,
+                  vxProjectionPerspective);
+        state.midPointTable = table.get();
+        state.cameraPosition = view.Pos();
+        state.rayOrigin = view.Pos();
+        vxMersenneTwister mt;
+        mt.sgenrand(7);
+        for (float& f : random)
+            f = static_cast<float>(mt.genrand() / 4294967296.0);
+        EXPECT_EQ(engine.Setup(colour, 12, depth, 0, 0, kWidth, kHeight, 1, 1), 1);
+        pass.target = &target;
+        pass.state = &state;
+        pass.view = &view;
+        pass.engine = &engine;
+        pass.pixelMutex = &mutex;
+        pass.randomTable = random.data();
+    }
+
+    // A fresh root on the ground plane facing the camera.
+    vxRenderTri* MakeTri(vxVector const& a, vxVector const& b, vxVector const& c)
+    {
+        auto* tri = new vxRenderTri;
+        tri->material = &material;
+        vxVector const corners[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k)
+        {
+            tri->geomPosition[k] = tri->position[k] = tri->finalPosition[k] = tri->texturePosition[k] =
+                corners[k];
+            tri->geomNormal[k] = tri->textureNormal[k] = tri->smoothNormal[k] = vxVector(0, 1, 0);
+        }
+        view.WPos2SPos(tri->position, tri->viewPosition, tri->screenPosition, 3);
+        tri->ComputeIntersectionParams(state);
+        return tri;
+    }
+
+    // Runs the pass over the stack until it is empty, deleting what the cache does not own.
+    void Run(vxRenderTri* root)
+    {
+        target.stack.push_back(root);
+        for (int steps = 0; !target.stack.empty() && steps < 200000; ++steps)
+        {
+            vxRenderTri* t = target.stack.back();
+            target.stack.pop_back();
+            pass.Process(t);
+            delete t;
+        }
+        EXPECT_TRUE(target.stack.empty());
+    }
+
+    int Covered() const
+    {
+        int n = 0;
+        for (float d : depth)
+            n += d != 0.0f;
+        return n;
+    }
+
+    vxRenderState state;
+    std::unique_ptr<vxMidPointTable> table;
+    vxView view;
+    vxFlatShader shader;
+    vxMaterial material{nullptr, &shader, nullptr, 0.0f};
+    std::vector<float> random = std::vector<float>(vxRender::kRandomTableSize);
+    std::vector<float> colour, depth;
+    vxPolygonEngine engine;
+    std::mutex mutex;
+    vxFakeTarget target;
+    vxRasterPass pass;
+};
+} // namespace
+
+// A large ground triangle is split down to final pieces, each shaded once and drawn: its projected
+// interior is filled with the surface colour, and the dirty rectangle holds it.
+TEST_F(vxRasterPassTest, SplitsAndDrawsAGroundTriangleWithoutHoles)
+{
+    vxRenderTri* root = MakeTri(vxVector(-6, 0, -5), vxVector(6, 0, -5), vxVector(0, 0, 6));
+    vxVector s[3] = {root->screenPosition[0], root->screenPosition[1], root->screenPosition[2]};
+    Run(root);
+    EXPECT_GT(pass.counters[vxRasterPass::kSubdivided], 0);
+    EXPECT_GT(pass.counters[vxRasterPass::kFinalSize], 1);
+    EXPECT_EQ(pass.counters[vxRasterPass::kRasterised], target.handled);
+    // Pieces smaller than a sample find it drawn already at their depth and are skipped.
+    EXPECT_GT(pass.counters[vxRasterPass::kRasterised], 0);
+    EXPECT_LE(pass.counters[vxRasterPass::kRasterised], pass.counters[vxRasterPass::kFinalSize]);
+    EXPECT_EQ(shader.calls, pass.counters[vxRasterPass::kShaded]);
+
+    auto inside = [&](double x, double y)
+    {
+        auto side = [&](int a, int b)
+        { return (s[b].x - s[a].x) * (y - s[a].y) - (s[b].y - s[a].y) * (x - s[a].x); };
+        double const d0 = side(0, 1), d1 = side(1, 2), d2 = side(2, 0);
+        return (d0 > 1 && d1 > 1 && d2 > 1) || (d0 < -1 && d1 < -1 && d2 < -1);
+    };
+    int interior = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (inside(x + 0.5, y + 0.5))
+            {
+                ++interior;
+                std::size_t const i = static_cast<std::size_t>(y * kWidth + x);
+                EXPECT_NEAR(depth[i], 1.0 / 20.0, 1e-4) << x << "," << y;
+                EXPECT_EQ(colour[i * 3 + 1], 0.5f) << x << "," << y;
+            }
+    EXPECT_GT(interior, 100);
+    EXPECT_FALSE(target.dirty.Empty());
+    EXPECT_GE(target.dirty.right - target.dirty.left, 10);
+}
+
+TEST_F(vxRasterPassTest, OnlySurfacesOpaqueEnoughAreDrawnAndHandedOn)
+{
+    struct Case
+    {
+        vxFCol opacity;
+        bool drawn;
+    } const cases[] = {{{0.4f, 0.4f, 0.45f}, false},
+                       {{0.4f, 0.6f, 0.2f}, true},
+                       {{-0.5f, 0.0f, 0.0f}, true},
+                       {{0, 0, 0}, false}};
+    for (const Case& c : cases)
+    {
+        std::fill(depth.begin(), depth.end(), 0.0f);
+        target.handled = 0;
+        shader.opacity = c.opacity;
+        Run(MakeTri(vxVector(-3, 0, -3), vxVector(3, 0, -3), vxVector(0, 0, 3)));
+        EXPECT_EQ(target.handled > 0, c.drawn);
+        EXPECT_EQ(Covered() > 0, c.drawn);
+    }
+}
+
+// Pieces behind what is drawn already cost no shading and reach neither the buffer nor the micro
+// handler, but still count as final pieces.
+TEST_F(vxRasterPassTest, HiddenPiecesAreNotShaded)
+{
+    std::fill(depth.begin(), depth.end(), 1.0f);
+    Run(MakeTri(vxVector(-3, 0, -3), vxVector(3, 0, -3), vxVector(0, 0, 3)));
+    EXPECT_GT(pass.counters[vxRasterPass::kFinalSize], 0);
+    EXPECT_EQ(shader.calls, 0);
+    EXPECT_EQ(target.handled, 0);
+    EXPECT_EQ(pass.counters[vxRasterPass::kRasterised], 0);
+}
+
+TEST_F(vxRasterPassTest, BackFacesAreCulledUnlessDoubleSided)
+{
+    pass.backFaceCulling = true;
+    struct Case
+    {
+        bool reversed, doubleSided, shaded;
+    } const cases[] = {{false, false, true}, {true, false, false}, {true, true, true}, {false, true, true}};
+    std::vector<bool> shadedFor;
+    for (const Case& c : cases)
+    {
+        material.SetIsDoubleSided(c.doubleSided);
+        shader.calls = 0;
+        vxVector a(-0.05, 0, -0.05), b(0.05, 0, -0.05), d(0, 0, 0.05);
+        std::unique_ptr<vxRenderTri> tri(c.reversed ? MakeTri(a, d, b) : MakeTri(a, b, d));
+        vxRasterPass::ShadeResult const r = pass.Shade(*tri);
+        EXPECT_EQ(r.done, c.shaded) << c.reversed << c.doubleSided;
+        EXPECT_EQ(shader.calls > 0, c.shaded);
+        if (c.shaded && c.doubleSided)
+        {
+            EXPECT_LE(shader.lastNormal.Dot(state.position - state.rayOrigin), 0.0);
+        }
+    }
+}
+
+// The shading point is a fixed pseudo-random blend of the corners, chosen by the geometry corners
+// alone: the same for the same corners whatever else differs, and inside the triangle.
+TEST_F(vxRasterPassTest, ShadingPointDependsOnlyOnGeometryCorners)
+{
+    vxVector a(-0.05, 0, -0.05), b(0.05, 0, -0.05), d(0, 0, 0.05);
+    std::unique_ptr<vxRenderTri> one(MakeTri(a, b, d));
+    std::unique_ptr<vxRenderTri> two(MakeTri(a, b, d));
+    for (int k = 0; k < 3; ++k)
+        two->texturePosition[k] = two->texturePosition[k] * 3.0;
+    ASSERT_TRUE(pass.Shade(*one).done);
+    vxVector const p1 = shader.lastPosition;
+    state.detail = 4.0;
+    ASSERT_TRUE(pass.Shade(*two).done);
+    EXPECT_EQ(shader.lastPosition.x, p1.x);
+    EXPECT_EQ(shader.lastPosition.z, p1.z);
+    EXPECT_NE(p1.x, (a.x + b.x + d.x) / 3.0);
+    EXPECT_GT(p1.z, -0.05);
+    EXPECT_LT(p1.z, 0.05);
+
+    std::unique_ptr<vxRenderTri> moved(MakeTri(a, b, vxVector(0.01, 0, 0.05)));
+    ASSERT_TRUE(pass.Shade(*moved).done);
+    EXPECT_NE(shader.lastPosition.x, p1.x);
+}
+
+// A full stack drops a child; outside the cache nothing stays linked to the parent either way, so
+// deleting the parent after its step never frees a piece on the stack.
+TEST_F(vxRasterPassTest, ChildrenLeaveAnUncachedParent)
+{
+    for (int capacity : {0, 1, 2})
+    {
+        target.capacity = capacity;
+        std::unique_ptr<vxRenderTri> root(
+            MakeTri(vxVector(-6, 0, -5), vxVector(6, 0, -5), vxVector(0, 0, 6)));
+        pass.Process(root.get());
+        EXPECT_EQ(root->child0, nullptr);
+        EXPECT_EQ(root->child1, nullptr);
+        EXPECT_EQ(static_cast<int>(target.stack.size()), capacity);
+        for (vxRenderTri* t : target.stack)
+        {
+            EXPECT_EQ(t->parent, nullptr);
+            delete t;
+        }
+        target.stack.clear();
+    }
+}
+
+// Well above final size a piece splits unshaded; just above it, it is shaded once first and its
+// children fade from that shading. Either way the farther child goes on the stack first.
+TEST_F(vxRasterPassTest, PiecesJustAboveFinalSizeAreShadedSoTheirChildrenFade)
+{
+    bool sawFade = false;
+    for (double scale = 4.0; scale > 0.01 && !sawFade; scale *= 0.9)
+    {
+        int const shadedBefore = shader.calls;
+        int const splitBefore = pass.counters[vxRasterPass::kSubdivided];
+        std::unique_ptr<vxRenderTri> tri(
+            MakeTri(vxVector(-scale, 0, -scale), vxVector(scale, 0, -0.8 * scale), vxVector(0.1, 0, scale)));
+        pass.Process(tri.get());
+        if (pass.counters[vxRasterPass::kSubdivided] == splitBefore)
+            break; // final size reached without seeing a fading split
+        ASSERT_EQ(target.stack.size(), 2u);
+        auto depthSum = [](vxRenderTri const* t)
+        { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+        EXPECT_GE(depthSum(target.stack[0]), depthSum(target.stack[1]));
+        bool const shaded = shader.calls > shadedBefore;
+        for (vxRenderTri* child : target.stack)
+        {
+            if (shaded)
+            {
+                EXPECT_GT(child->shadingFade[0], 0.0f);
+                EXPECT_EQ(child->parentShading[0].g, 0.5f);
+            }
+            else
+                EXPECT_EQ(child->shadingFade[0], 0.0f);
+            delete child;
+        }
+        target.stack.clear();
+        sawFade = shaded;
+    }
+    EXPECT_TRUE(sawFade);
+    EXPECT_EQ(target.handled, 0);
+}

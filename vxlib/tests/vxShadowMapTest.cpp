@@ -1,0 +1,396 @@
+#include "vxlib/scene/vxShadowMap.h"
+
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/tests/vxSceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+// A light 10 above the origin looking straight down, seeing x and z in [-10, 10] on the ground.
+vxView DownwardView(int size)
+{
+    vxView view;
+    view.Init(vxVector(0.0, 10.0, 0.0), 0.0, -kPi / 2.0, 0.0, size, size, 0.5, 0.5, vxProjectionPerspective);
+    return view;
+}
+
+// Remembers the buckets it is asked for and fills nothing.
+class RecordingMaker : public vxShadowBucketMaker
+{
+public:
+    int MakeShadowBucket(vxVirtualShadowMap& map, int column, int row, int, int, int, int) override
+    {
+        asked.emplace_back(column, row);
+        map.SetMade(column, row);
+        return map.InitBucket(column, row);
+    }
+    std::vector<std::pair<int, int>> asked;
+};
+
+std::vector<std::string> messages;
+
+void RecordMessage(char const* text, vxErrorWarningData*)
+{
+    messages.emplace_back(text);
+}
+
+int Count(std::string const& prefix)
+{
+    int n = 0;
+    for (std::string const& m : messages)
+        n += m.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// A screen point whose lookup reads bucket (column, row) alone.
+vxVector BucketCentre(vxVirtualShadowMap const& map, int column, int row)
+{
+    return vxVector((column + 0.5) * map.BucketWidth(), (row + 0.5) * map.BucketHeight(), 1.0);
+}
+
+// A horizontal square at height y.
+void AddSquare(vxScene& scene, double y, double half)
+{
+    vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, -half), vxVector(half, y, half));
+    vxAddTestTriangle(scene, vxVector(-half, y, -half), vxVector(half, y, half), vxVector(-half, y, half));
+}
+
+// A ground square of side 40 at y = 0 and a square occluder of side 2 at y = 5 over the origin.
+class vxShadowMapSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AddSquare(scene, 0.0, 20.0);
+        AddSquare(scene, 5.0, 1.0);
+        scene.PrepForRender();
+        messages.clear();
+        vxCallBackInfoMsg = RecordMessage;
+        ::testing::internal::CaptureStdout();
+    }
+    void TearDown() override
+    {
+        ::testing::internal::GetCapturedStdout();
+        vxCallBackInfoMsg = nullptr;
+    }
+
+    vxScene scene;
+};
+} // namespace
+
+TEST(vxShadowMapTest, LevelsHalveTheSizeAndTheBucketGrid)
+{
+    vxMultiShadowMap maps;
+    ASSERT_EQ(maps.Init(DownwardView(1000), 1000.4, 600.6, 256, 256, nullptr), 1);
+    ASSERT_EQ(maps.NumLevels(), 6);
+    struct Level
+    {
+        int width, height, columns, bucketWidth, bucketHeight;
+    };
+    Level const expected[] = {{1000, 601, 256, 4, 3}, {500, 300, 128, 4, 3}, {250, 150, 64, 4, 3},
+                              {125, 75, 32, 4, 3},    {62, 37, 16, 4, 3},    {31, 18, 8, 4, 3}};
+    for (int i = 0; i < 6; ++i)
+    {
+        vxVirtualShadowMap* map = maps.Level(i);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(maps.LevelWidth(i), expected[i].width) << i;
+        EXPECT_EQ(maps.LevelHeight(i), expected[i].height) << i;
+        EXPECT_EQ(map->Width(), expected[i].width) << i;
+        EXPECT_EQ(map->Columns(), expected[i].columns) << i;
+        EXPECT_EQ(map->Rows(), expected[i].columns) << i;
+        EXPECT_EQ(map->BucketWidth(), expected[i].bucketWidth) << i;
+        EXPECT_EQ(map->BucketHeight(), expected[i].bucketHeight) << i;
+        EXPECT_EQ(map->NumRingBuckets(), 0);
+        EXPECT_FALSE(map->IsMade(0, 0));
+        EXPECT_EQ(map->Tile(0, 0), nullptr);
+    }
+    EXPECT_EQ(maps.Level(6), nullptr);
+    EXPECT_EQ(maps.Level(-1), nullptr);
+    EXPECT_EQ(maps.InitBucket(6, 0, 0), 0);
+    EXPECT_EQ(maps.InitBucket(0, 256, 0), 0);
+    // A small view keeps every level, the coarsest at least one pixel.
+    ASSERT_EQ(maps.Init(DownwardView(20), 20, 10, 256, 256, nullptr), 1);
+    EXPECT_EQ(maps.LevelWidth(5), 1);
+    EXPECT_EQ(maps.LevelHeight(4), 1);
+    EXPECT_EQ(maps.Level(5)->Columns(), 8);
+}
+
+TEST(vxShadowMapTest, MapsAreMadeOnlyForAViewWithASize)
+{
+    vxMultiShadowMap maps;
+    EXPECT_EQ(maps.Init(DownwardView(64), 0.0, 64.0, 256, 256, nullptr), 0);
+    EXPECT_EQ(maps.Init(DownwardView(64), 64.0, 1e9, 256, 256, nullptr), 0);
+    EXPECT_EQ(maps.NumLevels(), 0);
+
+    vxView empty;
+    vxLightShadowMaps none;
+    EXPECT_FALSE(none.Setup(nullptr, nullptr, 0));
+    vxLightShadowMaps flat;
+    EXPECT_FALSE(flat.Setup(&empty, nullptr, 0));
+    vxFCol t(0.5f);
+    EXPECT_EQ(flat.Transmission(vxVector(0, 0, 0), vxVector(0, 0, 0), t), 0);
+    EXPECT_EQ(t.b, 0.5f);
+
+    vxLight light;
+    vxLightShadowMaps noView;
+    EXPECT_FALSE(noView.Setup(nullptr, &light));
+}
+
+TEST(vxShadowMapTest, BucketsAreMadeWhenALookupFirstTouchesThem)
+{
+    RecordingMaker maker;
+    vxVirtualShadowMap map;
+    ASSERT_EQ(map.Init(DownwardView(64), 64, 64, 8, 8, &maker), 1);
+    EXPECT_DOUBLE_EQ(map.MapDepth(vxVector(20.0, 30.0, 1.0)), 1e12);
+    // Pixels 19..20 and 29..30 lie in bucket (2, 3) alone.
+    ASSERT_EQ(maker.asked.size(), 1u);
+    EXPECT_EQ(maker.asked[0], std::make_pair(2, 3));
+    map.MapDepth(vxVector(20.0, 30.0, 1.0));
+    EXPECT_EQ(maker.asked.size(), 1u);
+    // Pixels 15 and 16 straddle two columns of buckets, 7 and 8 two rows.
+    map.MapDepth(vxVector(16.0, 8.0, 1.0));
+    std::vector<std::pair<int, int>> const expected = {{2, 3}, {1, 0}, {2, 0}, {1, 1}, {2, 1}};
+    EXPECT_EQ(maker.asked, expected);
+    EXPECT_EQ(map.OldestBucket(), 2 + 3 * 8);
+}
+
+TEST(vxShadowMapTest, LookupsAtTheFarEdgeStayInsideTheMap)
+{
+    RecordingMaker maker;
+    vxVirtualShadowMap map;
+    ASSERT_EQ(map.Init(DownwardView(64), 64, 64, 8, 8, &maker), 1);
+    map.MapDepth(vxVector(1e9, -1e9, 1.0));
+    map.MapDepth(vxVector(std::nan(""), 64.0, 1.0));
+    for (auto const& bucket : maker.asked)
+    {
+        EXPECT_GE(bucket.first, 0);
+        EXPECT_LT(bucket.first, 8);
+        EXPECT_GE(bucket.second, 0);
+        EXPECT_LT(bucket.second, 8);
+    }
+    // The last column reads pixels 62 and 63, both in bucket column 7.
+    std::vector<std::pair<int, int>> const expected = {{7, 0}, {0, 7}};
+    EXPECT_EQ(maker.asked, expected);
+
+    // The last pixel of the map is among those read, and the smallest inverse depth wins.
+    ASSERT_EQ(map.InitBucket(7, 7), 1);
+    map.SetMade(7, 7);
+    map.Tile(7, 7)->Fill(0.25f);
+    *map.Tile(7, 7)->FPixelRaw(7, 7) = 0.125f;
+    EXPECT_DOUBLE_EQ(map.MapDepth(vxVector(64.0, 64.0, 1.0)), 8.0);
+    EXPECT_DOUBLE_EQ(map.MapDepth(vxVector(60.0, 60.0, 1.0)), 4.0);
+}
+
+TEST_F(vxShadowMapSceneTest, TheHundredAndFirstBucketFlushesTheOldest)
+{
+    vxView const view = DownwardView(512);
+    vxLightShadowMaps light;
+    ASSERT_TRUE(light.Setup(&view, &scene, 0));
+    vxVirtualShadowMap& level0 = *light.Maps().Level(0);
+    ASSERT_EQ(level0.Columns(), 256);
+    for (int i = 0; i < 100; ++i)
+        level0.MapDepth(BucketCentre(level0, i, 10));
+    EXPECT_EQ(light.NumMade(), 100);
+    EXPECT_EQ(light.NumFlushed(), 0);
+    EXPECT_EQ(level0.NumRingBuckets(), 100);
+    EXPECT_EQ(Count("Flushing partial shadow map"), 0);
+
+    level0.MapDepth(BucketCentre(level0, 100, 10));
+    EXPECT_EQ(light.NumFlushed(), 1);
+    EXPECT_FALSE(level0.IsMade(0, 10));
+    EXPECT_EQ(level0.Tile(0, 10), nullptr);
+    EXPECT_TRUE(level0.IsMade(100, 10));
+    EXPECT_EQ(level0.NumRingBuckets(), 100);
+    ASSERT_EQ(Count("Flushing partial shadow map"), 1);
+    EXPECT_EQ(messages[messages.size() - 2], "Flushing partial shadow map 2560");
+    EXPECT_EQ(messages.back(), "done partial shadow map. 101 total, 1 flushed, 0 re-made");
+
+    // Touching the flushed bucket makes it anew and flushes the next oldest.
+    level0.MapDepth(BucketCentre(level0, 0, 10));
+    EXPECT_TRUE(level0.IsMade(0, 10));
+    ASSERT_NE(level0.Tile(0, 10), nullptr);
+    EXPECT_TRUE(level0.Tile(0, 10)->HasPixels());
+    EXPECT_FALSE(level0.IsMade(1, 10));
+    EXPECT_EQ(light.NumFlushed(), 2);
+    EXPECT_EQ(Count("Making partial shadow map 2560 (0,10)"), 2);
+
+    // Another level has nothing of its own to flush.
+    vxVirtualShadowMap& level1 = *light.Maps().Level(1);
+    level1.MapDepth(BucketCentre(level1, 3, 3));
+    EXPECT_EQ(light.NumMade(), 103);
+    EXPECT_EQ(light.NumFlushed(), 2);
+    EXPECT_EQ(level1.NumRingBuckets(), 1);
+    EXPECT_EQ(level0.NumRingBuckets(), 100);
+}
+
+TEST_F(vxShadowMapSceneTest, APointBehindTheOccluderIsShadowedAndOneInTheOpenIsLit)
+{
+    vxView const view = DownwardView(512);
+    vxLightShadowMaps light;
+    ASSERT_TRUE(light.Setup(&view, &scene, 0));
+    struct Case
+    {
+        vxVector position;
+        float expected;
+    };
+    Case const cases[] = {
+        {{0.0, 0.0, 0.0}, 0.0f},  {{0.5, 0.01, -0.5}, 0.0f}, {{6.0, 0.0, 6.0}, 1.0f},
+        {{-4.0, 0.0, 3.0}, 1.0f}, {{0.0, 5.5, 0.0}, 1.0f},   {{0.3, 5.0, 0.3}, 1.0f},
+        {{-0.3, 2.0, 0.2}, 0.0f},
+    };
+    for (Case const& c : cases)
+    {
+        vxFCol t(-1.0f);
+        ASSERT_EQ(light.Transmission(c.position, vxVector(0.0, 0.0, 0.0), t), 1) << c.position.ToString();
+        EXPECT_FLOAT_EQ(t.r, c.expected) << c.position.ToString();
+        EXPECT_EQ(t.r, t.b);
+    }
+    // Only the buckets around the looked-up points were filled.
+    EXPECT_LE(light.NumMade(), 7 * 4);
+}
+
+TEST_F(vxShadowMapSceneTest, APointTheMapCannotProjectIsLeftToTheCaller)
+{
+    vxView const view = DownwardView(256);
+    vxLightShadowMaps light;
+    ASSERT_TRUE(light.Setup(&view, &scene, 0));
+    vxVector const unseen[] = {{0.0, 12.0, 0.0}, {0.0, 10.0, 0.0}, {30.0, 0.0, 0.0}, {0.0, 0.0, -10.0}};
+    for (vxVector const& p : unseen)
+    {
+        vxFCol t(0.25f, 0.5f, 0.75f);
+        EXPECT_EQ(light.Transmission(p, vxVector(0.1, 0.1, 0.1), t), 0) << p.ToString();
+        EXPECT_EQ(t.r, 0.25f);
+        EXPECT_EQ(t.g, 0.5f);
+        EXPECT_EQ(t.b, 0.75f);
+    }
+    EXPECT_EQ(light.NumMade(), 0);
+}
+
+TEST(vxShadowMapTest, TheFootprintPicksTheLevel)
+{
+    vxMultiShadowMap maps;
+    ASSERT_EQ(maps.Init(DownwardView(512), 512, 512, 256, 256, nullptr), 1);
+    // At the ground one map pixel of level 0 spans 20 / 512 units.
+    double const pixel = 20.0 / 512.0;
+    struct Case
+    {
+        double pixels;
+        int level;
+    };
+    Case const cases[] = {{0.0, 0}, {1.0, 0}, {1.3, 0}, {1.5, 1}, {2.0, 1}, {4.0, 2}, {16.0, 4}, {1000.0, 5}};
+    for (Case const& c : cases)
+    {
+        double const side = c.pixels * pixel / std::sqrt(2.0);
+        EXPECT_EQ(maps.ChooseLevel(vxVector(1.0, 0.0, 1.0), vxVector(side, 0.0, side)), c.level) << c.pixels;
+    }
+    EXPECT_EQ(maps.ChooseLevel(vxVector(0.0, 20.0, 0.0), vxVector(1.0, 1.0, 1.0)), -1);
+}
+
+TEST_F(vxShadowMapSceneTest, LookupsRepeatWhateverCameBeforeAndWhicheverThreadFilled)
+{
+    vxView const view = DownwardView(128);
+    std::vector<vxVector> points;
+    for (int i = 0; i < 40; ++i)
+        points.emplace_back(1.5 + 0.025 * i, 0.0, 0.3);
+    auto run = [&](int slot, bool reversed)
+    {
+        vxLightShadowMaps light;
+        EXPECT_TRUE(light.Setup(&view, &scene, slot));
+        std::vector<float> out(points.size(), -1.0f);
+        for (std::size_t k = 0; k < points.size(); ++k)
+        {
+            std::size_t const i = reversed ? points.size() - 1 - k : k;
+            vxFCol t;
+            EXPECT_EQ(light.Transmission(points[i], vxVector(0.0, 0.0, 0.0), t), 1);
+            out[i] = t.r;
+        }
+        return out;
+    };
+    std::vector<float> const first = run(0, false);
+    EXPECT_EQ(run(7, true), first);
+    // The edge of the occluder is filtered: some points are partly lit.
+    int partial = 0;
+    for (float f : first)
+        partial += f > 0.0f && f < 1.0f ? 1 : 0;
+    EXPECT_GT(partial, 0);
+}
+
+TEST_F(vxShadowMapSceneTest, TilesHoldTheInverseDepthOfTheNearestSurface)
+{
+    vxView const view = DownwardView(64);
+    vxFloatMap tile;
+    ASSERT_EQ(tile.Init(30, 30, 4, 4), 1);
+    vxCastShadowDepths(view, &scene, nullptr, 3, tile);
+    // Over the occluder at 5 below the light.
+    EXPECT_NEAR(*tile.FPixelRaw(1, 1), 0.2f, 1e-6f);
+    ASSERT_EQ(tile.Init(0, 0, 2, 2), 1);
+    vxCastShadowDepths(view, &scene, nullptr, 3, tile);
+    EXPECT_NEAR(*tile.FPixelRaw(0, 0), 0.1f, 1e-6f);
+
+    vxScene empty;
+    empty.PrepForRender();
+    vxCastShadowDepths(view, &empty, nullptr, 3, tile);
+    EXPECT_EQ(*tile.FPixelRaw(0, 0), 0.0f);
+}
+
+TEST(vxShadowMapTest, TheSingleImageMapInterpolatesAndReadsUnfilledAsOpen)
+{
+    vxShadowMap map;
+    ASSERT_EQ(map.Init(DownwardView(64), 15.6, 8.4), 1);
+    EXPECT_EQ(map.Width(), 16);
+    EXPECT_EQ(map.Height(), 8);
+    EXPECT_DOUBLE_EQ(map.MapDepth(vxVector(3.0, 3.0, 1.0)), 1e12);
+    map.Map().Fill(0.5f);
+    *map.Map().FPixelRaw(1, 0) = 0.25f;
+    // Halfway between pixels 0 and 1 of the bottom row.
+    EXPECT_DOUBLE_EQ(map.MapDepth(vxVector(1.0, 0.5, 1.0)), 1.0 / 0.375);
+    EXPECT_DOUBLE_EQ(map.MapDepth(vxVector(1e9, 1e9, 1.0)), 2.0);
+    // Everything the view sees lies at depth 2; the ground at 10 is behind it.
+    EXPECT_EQ(map.Intensity(vxVector(0.0, 0.0, 0.0), 1.0).r, 0.0f);
+    EXPECT_EQ(map.Intensity(vxVector(0.0, 9.0, 0.0), 1.0).r, 1.0f);
+    EXPECT_EQ(map.Init(DownwardView(64), 0.0, 8.0), 0);
+}
+
+TEST(vxShadowMapTest, GroupsCastShadowsThroughTheirOwnTransformsWhenTheyCastAtAll)
+{
+    vxScene moved;
+    AddSquare(moved, 5.0, 1.0);
+    moved.SetTransform(vxTranslate(vxVector(3.0, 0.0, 3.0)));
+    vxScene hidden;
+    AddSquare(hidden, 5.0, 1.0);
+    hidden.SetTransform(vxTranslate(vxVector(-2.0, 0.0, 1.5)));
+    hidden.SetCastsShadows(false);
+    vxScene top;
+    AddSquare(top, 0.0, 20.0);
+    ASSERT_EQ(top.AddScene(&moved), 1);
+    ASSERT_EQ(top.AddScene(&hidden), 1);
+    top.PrepForRender();
+
+    ::testing::internal::CaptureStdout();
+    vxView const view = DownwardView(256);
+    vxLightShadowMaps light;
+    ASSERT_TRUE(light.Setup(&view, &top, 0));
+    struct Case
+    {
+        vxVector position;
+        float expected;
+    };
+    Case const cases[] = {{{6.0, 0.0, 6.0}, 0.0f}, {{0.0, 0.0, 0.0}, 1.0f}, {{-4.0, 0.0, 3.0}, 1.0f}};
+    for (Case const& c : cases)
+    {
+        vxFCol t(-1.0f);
+        EXPECT_EQ(light.Transmission(c.position, vxVector(0.0, 0.0, 0.0), t), 1);
+        EXPECT_FLOAT_EQ(t.g, c.expected) << c.position.ToString();
+    }
+    ::testing::internal::GetCapturedStdout();
+}
