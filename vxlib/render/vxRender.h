@@ -64,6 +64,9 @@ class vxRender
 public:
     static constexpr int kMaxRenderThreads = 64;
     static constexpr int kRandomTableSize = 16384;
+    // Sub-samples per pixel along either axis (the pixel filters' bound): beyond this a bucket's
+    // buffers and the polygon engine's per-sample time offsets would overflow.
+    static constexpr int kMaxAntiAliasing = 32;
 
     vxRender();
     ~vxRender();
@@ -88,7 +91,10 @@ public:
     int IsUpdateNeeded();
     void RequestPauseThreads();
     void ResumeThreads();
+    // Without abort every bucket renderer reports once more and the micro handler hears the finish;
+    // with it the pass stops, so RenderMore then answers 0. Joins the threads; always 1.
     int PreFinish(bool abort);
+    // A new render with the same settings; nothing to render before a successful Init. Always 1.
     int ReStart();
     void Cleanup();
     // Rasterised, final size, shaded, subdivided; any pointer may be null.
@@ -162,6 +168,19 @@ private:
     void BucketFinished(vxBucketRender* bucket);
     // No further bucket is handed out.
     void ResetNumPendingBuckets();
+    // Every bucket renderer stops and gives its bucket back, no further bucket is handed out and the
+    // render ends after this pass. Any thread may call it; it joins no thread.
+    void StopPass();
+    // Under the render mutex: no bucket is pending or active, or no render thread is left to take one.
+    bool PassDoneLocked() const;
+    // Threaded mode: consumes at most one bucket event; true when the pass is done.
+    bool TakeBucketEvent();
+    void JoinThreads();
+    void AbortBuckets();
+    void EndOfPass();
+    void MakeBucketGrid();
+    void MakeTracedView(int kind, float padding);
+    void CheckCacheSize(int requestedMb);
     // Serialised across all render threads by the render mutex.
     void CallMicroHandler(vxRenderState& state, vxRenderTri& tri);
 };

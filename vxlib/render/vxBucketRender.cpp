@@ -1,0 +1,546 @@
+#include "vxlib/render/vxBucketRender.h"
+
+#include "vxlib/core/vxIntersection.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxSort.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/scene/vxParticleInflator.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/scene/vxView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+static_assert(vxRender::kMaxAntiAliasing == vxMaxAntiAliasing, "one bound for the renderer and its filters");
+
+namespace
+{
+using RecursiveLock = std::lock_guard<std::recursive_mutex>;
+
+void DeletePiece(vxRenderTri* tri)
+{
+    // Pieces of a subdivision cache are released only through the cache. The children of a piece
+    // were pushed on their own, so they must outlive it.
+    if (!tri || tri->cached)
+        return;
+    tri->child0 = nullptr;
+    tri->child1 = nullptr;
+    delete tri;
+}
+
+int TableIndex(long long v)
+{
+    long long const n = vxRender::kRandomTableSize;
+    return int(((v % n) + n) % n);
+}
+
+// Each bucket, and each pixel step of the ray-traced pass, draws its jitter and shading noise from a
+// stream of its own, so that an image depends neither on which thread rendered what before nor on
+// how the frame was cut into buckets.
+uint32_t Mix(uint32_t h)
+{
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+
+unsigned long BucketSeed(int k, bool prePass)
+{
+    return Mix(uint32_t(k + 1) * 0x9E3779B9u ^ (prePass ? 0x85EBCA6Bu : 0u));
+}
+
+unsigned long PixelSeed(long long x, long long y, bool prePass)
+{
+    return Mix(Mix(uint32_t(x) ^ 0x68E31DA4u) ^ uint32_t(y) * 0x9E3779B9u ^ (prePass ? 0xB5297A4Du : 0u));
+}
+} // namespace
+
+bool vxRenderTriStack::Push(vxRenderTri* tri)
+{
+    if (depth >= kCapacity)
+        return false;
+    entries[std::size_t(depth++)] = tri;
+    return true;
+}
+
+vxRenderTri* vxRenderTriStack::Pop()
+{
+    if (depth <= 0)
+        return nullptr;
+    return entries[std::size_t(--depth)];
+}
+
+void vxRenderTriStack::Clear()
+{
+    while (depth > 0)
+        DeletePiece(Pop());
+}
+
+vxBucketRender::vxBucketRender() : samples(3, 4), bloomBuffer(3, 4) {}
+
+vxBucketRender::~vxBucketRender()
+{
+    ReleaseResources();
+}
+
+int vxBucketRender::SetUpForRender(vxRender* r)
+{
+    if (initialised)
+        ReleaseResources();
+    initialised = true;
+    render = r;
+    {
+        RecursiveLock lock(render->shared->stopMutex);
+        stopRequested = false;
+    }
+    {
+        RecursiveLock lock(render->shared->pauseMutex);
+        paused = false;
+    }
+    view = new vxView(*render->view);
+    depthMap.reset();
+    triStack.Clear();
+    bucketIndex = -1;
+    return 1;
+}
+
+void vxBucketRender::ForkState(vxRenderState const& mainState)
+{
+    delete state;
+    state = new vxRenderState(mainState);
+    state->ForkForThread();
+    state->bucketRender = this;
+}
+
+int vxBucketRender::SetUpBucket(int k)
+{
+    if (k < 0)
+        return 1;
+    double r0 = 2.0;
+    if (render->pixelFilterType == 0)
+        r0 = 0.5;
+    else if (render->pixelFilterType == 1 || render->pixelFilterType == 2)
+        r0 = 1.0;
+    if (render->bloom)
+        margin = r0 <= 1.5 ? 1 : 2;
+    else
+        margin = int(std::ceil(r0 - 0.5));
+    if (render->bloomKernel)
+        margin += 3;
+
+    // The buffers are about to be reused: what the last bucket left unresolved goes into the images
+    // now, so that an owner who asks for pixels only now and then loses none.
+    {
+        vxDirtyRect done;
+        if (ResolveDirtyPixels(&done.left, &done.top, &done.right, &done.bottom))
+            render->shared->resolved.Grow(done.left, done.top, done.right, done.bottom);
+    }
+
+    vxView const& main = *render->view;
+    int const across = std::max(render->bucketsAcross, 1);
+    int const c = k % across;
+    int const r = k / across;
+    int const left = main.cropX0 + c * render->bucketWidth - margin;
+    int const top = main.cropY0 + r * render->bucketHeight - margin;
+    int const right = std::min(main.cropX0 + (c + 1) * render->bucketWidth, main.cropX1) + margin;
+    int const bottom = std::min(main.cropY0 + (r + 1) * render->bucketHeight, main.cropY1) + margin;
+    int const w = right - left;
+    int const h = bottom - top;
+    view->SetCropUnBounded(left, top, w, h);
+    bucketIndex = k;
+
+    int const sX = render->samplesX;
+    int const sY = render->samplesY;
+    vxFImageList const* images = render->floatImages;
+    bool const hasImages = images && images->count > 0;
+    char const* failure = nullptr;
+    {
+        std::lock_guard<std::mutex> pixels(pixelMutex);
+        if (hasImages)
+        {
+            int const channels = 3 * std::min(images->count, vxMaxListImages);
+            if (!depthMap)
+                depthMap = std::make_unique<vxFloatMap>();
+            if (!samples.Init(left * sX, top * sY, w * sX, h * sY, channels, 4) ||
+                (render->bloomKernel && !bloomBuffer.Init(left, top, w, h, channels, 4)))
+                failure = "InitBucket(): unable to initialize render buffer";
+            else if (!depthMap->Init(left * sX, top * sY, w * sX, h * sY, 1, 4))
+                failure = "vxRender InitBucket(): unable to initialize depth map";
+        }
+        if (hasImages && !failure)
+        {
+            // The polygon engine over samples and the depth map is made here with the rasterised pass.
+            samples.Clear();
+            bloomBuffer.Clear();
+            depthMap->Fill(0.0f);
+        }
+        else if (!hasImages)
+            depthMap.reset();
+    }
+    if (failure)
+    {
+        vxError(failure);
+        ReleaseResources();
+        return 0;
+    }
+
+    elementsLeft = render->scene ? render->scene->NumSortedElements() : 0;
+    rayX = 0.0;
+    rayY = h;
+    elementProgress = 0;
+    for (int& n : counters)
+        n = 0;
+    if (view->IsDegenerate())
+        elementsLeft = 0;
+    Generator().sgenrand(BucketSeed(k, render->prePassPending));
+    return 1;
+}
+
+int vxBucketRender::RenderMore()
+{
+    try
+    {
+        WaitWhilePaused();
+        if (render->rayTracedPass)
+        {
+            try
+            {
+                return RayTracedStep();
+            }
+            catch (...)
+            {
+                vxError("An unknown error occurred in vxBucketRender::RenderMore() ray-traced pass");
+                return 0;
+            }
+        }
+        try
+        {
+            return RasterisedStep();
+        }
+        catch (...)
+        {
+            vxError("An unknown error occurred in vxBucketRender::RenderMore() rasterised pass");
+            return 0;
+        }
+    }
+    catch (...)
+    {
+        vxError("An unknown error occurred in vxBucketRender::RenderMore()");
+        return 0;
+    }
+}
+
+int vxBucketRender::RayTracedStep()
+{
+    if (rayX >= render->rayStepX)
+    {
+        rayX -= render->rayStepX;
+        if (TraceCurrentPixel())
+            return 1;
+        vxError("vxBucketRender::RenderMore(): TracePixel failed!");
+        render->StopPass();
+        return 0;
+    }
+    if (rayY >= render->rayStepY)
+    {
+        rayX = double(view->cropX1) - view->cropX0;
+        rayY -= render->rayStepY;
+        return 1;
+    }
+    return 0;
+}
+
+vxMersenneTwister& vxBucketRender::Generator()
+{
+    return state && state->rand ? *state->rand : ownRand;
+}
+
+double vxBucketRender::NextJitter()
+{
+    return double(Generator().genrand()) / 4294967295.0;
+}
+
+int vxBucketRender::TraceCurrentPixel()
+{
+    if (rayX < 0.0 || rayY < 0.0)
+    {
+        vxError("TraceCurrentPixel(): num pending pixels/scalines is zero!");
+        return 0;
+    }
+    int const nx = render->prePassPending ? 1 : render->samplesX;
+    int const ny = render->prePassPending ? 1 : render->samplesY;
+    double const dx = render->rayStepX / nx;
+    double const dy = render->rayStepY / ny;
+    vxView const& main = *render->view;
+    float const* table = render->randomTable;
+    int const viewLeft = view->cropX0;
+    int const viewTop = view->cropY0;
+    double const halfW = main.ImageWidth() / 2.0;
+    double const halfH = main.ImageHeight() / 2.0;
+    vxVector const from = main.Pos();
+    Generator().sgenrand(PixelSeed(viewLeft + (long long)std::floor(rayX),
+                                   viewTop + (long long)std::floor(rayY), render->prePassPending));
+
+    // At most kMaxAntiAliasing squared rays per step.
+    static constexpr int kMaxRays = vxRender::kMaxAntiAliasing * vxRender::kMaxAntiAliasing;
+    vxFCol colours[kMaxRays];
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < ny; ++i)
+        for (int j = 0; j < nx; ++j)
+        {
+            double const tX = table[TableIndex(margin + viewTop + (long long)std::floor(rayY))];
+            double const u1 = NextJitter();
+            double const tY = table[TableIndex(margin + viewLeft + (long long)std::floor(rayX))];
+            double const u2 = NextJitter();
+            x = viewLeft + rayX + dx * (j + 0.5 * tX + 0.5 * u1);
+            y = viewTop + rayY + dy * (i + 0.5 * tY + 0.5 * u2);
+            vxVector const viewPoint((x - halfW) / main.pixelZoomX * 1e8, (y - halfH) / main.pixelZoomY * 1e8,
+                                     1e8);
+            colours[i * nx + j] = TraceCameraRay(from, main.WorldSpaceFromViewSpace(viewPoint));
+        }
+
+    int const px = int(std::floor(x));
+    int const py = int(std::floor(y));
+    int const sX = render->samplesX;
+    int const sY = render->samplesY;
+    std::lock_guard<std::mutex> pixels(pixelMutex);
+    if (samples.HasPixels())
+        for (int i = 0; i < sY; ++i)
+            for (int j = 0; j < sX; ++j)
+            {
+                int const sx = px * sX + j;
+                int const sy = py * sY + i;
+                if (sx < samples.OffsetX() || sy < samples.OffsetY() ||
+                    sx >= samples.OffsetX() + samples.Width() || sy >= samples.OffsetY() + samples.Height())
+                    continue;
+                *reinterpret_cast<vxFCol*>(samples.PixelOffset(sx, sy)) = colours[(i % ny) * nx + (j % nx)];
+            }
+    dirty.Grow(px - margin, py - margin, px + margin, py + margin);
+    return 1;
+}
+
+vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
+{
+    vxIntersection isect;
+    // Shaded at the depth of a camera hit of the rasterised pass.
+    --state->depth;
+    vxFCol colour(0.0f, 0.0f, 0.0f);
+    try
+    {
+        colour = state->TraceColor(from, to, 0, 1, 1, isect, 0);
+    }
+    catch (...)
+    {
+        ++state->depth;
+        throw;
+    }
+    ++state->depth;
+    return colour;
+}
+
+int vxBucketRender::RasterisedStep()
+{
+    if (!triStack.Empty())
+    {
+        ProcessRenderTri(triStack.Pop());
+        return 1;
+    }
+    if (triStack.Depth() < 0)
+    {
+        vxError("vxRenderBucket::RenderMore(): RenderFromStack failed!");
+        render->StopPass();
+        return 0;
+    }
+    if (elementsLeft <= 0)
+        return 0;
+    vxScene* scene = render->scene;
+    PushSceneElement(scene->NumSortedElements() - elementsLeft + 1);
+    return 1;
+}
+
+void vxBucketRender::PushSceneElement(int index)
+{
+    vxTriSortElmt const* element = render->scene->GetSortedElementInfo(index);
+    if (!state || !element || (!element->tri && !element->particle))
+    {
+        --elementsLeft;
+        return;
+    }
+    if (element->tri)
+    {
+        if (element->scene)
+            state->PushTri(false, *element->tri, *element->scene);
+        --elementsLeft;
+        return;
+    }
+    vxParticle& particle = *element->particle;
+    vxParticleInflator* inflator = particle.inflator;
+    if (!inflator || view->BoxVisibility(inflator->ParticleBoundingBox(particle)) == 0)
+    {
+        --elementsLeft;
+        return;
+    }
+    if (!inflator->InflateMore(*state, particle, elementProgress))
+    {
+        --elementsLeft;
+        elementProgress = 0;
+    }
+}
+
+void vxBucketRender::ProcessRenderTri(vxRenderTri* tri)
+{
+    // Drawing and splitting micro-triangles belong to the rasterised pass; until it exists a piece
+    // is taken off the stack and dropped.
+    DeletePiece(tri);
+}
+
+void vxBucketRender::FinishBucket()
+{
+    render->BucketFinished(this);
+}
+
+bool vxBucketRender::IsStopRequested()
+{
+    if (!render)
+        return false;
+    RecursiveLock lock(render->shared->stopMutex);
+    return stopRequested;
+}
+
+bool vxBucketRender::IsPaused()
+{
+    if (!render)
+        return false;
+    RecursiveLock lock(render->shared->pauseMutex);
+    return paused;
+}
+
+bool vxBucketRender::IsDirty()
+{
+    std::lock_guard<std::mutex> lock(pixelMutex);
+    return dirty.dirty;
+}
+
+void vxBucketRender::RequestPause()
+{
+    if (!render)
+        return;
+    RecursiveLock lock(render->shared->pauseMutex);
+    paused = true;
+}
+
+void vxBucketRender::Resume()
+{
+    if (!render)
+        return;
+    RecursiveLock lock(render->shared->pauseMutex);
+    if (paused)
+    {
+        paused = false;
+        pauseCondition.notify_all();
+    }
+}
+
+void vxBucketRender::WaitWhilePaused()
+{
+    if (!render)
+        return;
+    std::unique_lock<std::recursive_mutex> lock(render->shared->pauseMutex);
+    pauseCondition.wait(lock, [this] { return !paused; });
+}
+
+void vxBucketRender::Abort()
+{
+    if (!render)
+        return;
+    Resume();
+    {
+        RecursiveLock lock(render->shared->stopMutex);
+        stopRequested = true;
+    }
+    render->ReleaseBucket(this);
+}
+
+int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
+{
+    std::lock_guard<std::mutex> lock(pixelMutex);
+    vxResolveSettings settings;
+    vxBucketPixels pixels;
+    if (render && view)
+    {
+        settings.samplesX = render->samplesX;
+        settings.samplesY = render->samplesY;
+        settings.pixelFilter = render->pixelFilter;
+        settings.bloomFilter = render->bloomFilter;
+        settings.bloomKernel = render->bloomKernel;
+        settings.floatImages = render->floatImages;
+        settings.byteImages = render->byteImages;
+        pixels.samples = &samples;
+        pixels.bloomBuffer = &bloomBuffer;
+        pixels.left = view->cropX0;
+        pixels.top = view->cropY0;
+        pixels.right = view->cropX1 - 1;
+        pixels.bottom = view->cropY1 - 1;
+        pixels.margin = margin;
+    }
+    else
+        dirty.Reset();
+    return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+}
+
+void vxBucketRender::ResetDirty()
+{
+    std::lock_guard<std::mutex> lock(pixelMutex);
+    dirty.Reset();
+}
+
+long vxBucketRender::PushRenderTri(vxRenderTri* tri)
+{
+    return tri && triStack.Push(tri) ? 1 : 0;
+}
+
+void vxBucketRender::ReleaseResources()
+{
+    if (!initialised)
+        return;
+    initialised = false;
+    Abort();
+    delete state;
+    state = nullptr;
+    delete view;
+    view = nullptr;
+    triStack.Clear();
+    depthMap.reset();
+    std::lock_guard<std::mutex> lock(pixelMutex);
+    samples.Cleanup();
+    bloomBuffer.Cleanup();
+}
+
+int vxBucketRender::Step()
+{
+    if (IsStopRequested())
+        return 0;
+    if (IsPaused())
+        return 1;
+    bool holding = false;
+    {
+        RecursiveLock lock(render->shared->renderMutex);
+        holding = holdsBucket;
+    }
+    if (!holding)
+        return render->GetNextBucket(this);
+    if (!RenderMore())
+    {
+        if (!IsStopRequested())
+            FinishBucket();
+        render->ReleaseBucket(this);
+    }
+    return 1;
+}

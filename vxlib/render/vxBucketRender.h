@@ -1,0 +1,187 @@
+#pragma once
+
+#include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxMersenneTwister.h"
+#include "vxlib/core/vxVector.h"
+#include "vxlib/render/vxPixelFilter.h"
+#include "vxlib/scene/vxImage.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class vxBucketRender;
+class vxRender;
+class vxRenderState;
+class vxRenderTri;
+class vxView;
+
+// Everything of a renderer that its render threads touch.
+struct vxRenderShared
+{
+    // Guards pendingBuckets, activeBuckets, bucketEvents, passStopped, liveThreads, resolved, the counters
+    // and updateNeeded of the renderer, every bucket renderer's holdsBucket, and the callback and
+    // micro-handler calls. Taken before any of the locks below, never while holding one of them.
+    std::recursive_mutex renderMutex;
+    // Guards every bucket renderer's stopRequested.
+    std::recursive_mutex stopMutex;
+    // Guards every bucket renderer's paused, with each bucket renderer's pauseCondition.
+    std::recursive_mutex pauseMutex;
+    // Started and joined only by the owner's thread.
+    std::vector<std::thread> threads;
+    // Set while render threads may run; read by pause requests from any thread (callbacks among them).
+    std::atomic<bool> threadsRunning{false};
+    // Made by Init, destroyed by Cleanup, on the owner's thread while no render thread runs.
+    std::unique_ptr<vxBucketRender[]> buckets;
+    int bucketCount = 0;
+    bool threadsStarted = false;
+    int activeBuckets = 0;
+    // Notified under renderMutex on every bucket request and whenever a pass is stopped.
+    std::condition_variable_any bucketEvent;
+    int bucketEvents = 0;
+    // The pass was stopped: it ends without handing out more buckets, and no pass follows it.
+    bool passStopped = false;
+    // Pixels resolved when a bucket renderer moved on to its next bucket, not yet reported by
+    // GetDirtyPixels.
+    vxDirtyRect resolved;
+    // Render threads of the current pass that have not yet ended; when all have, the pass cannot go
+    // on whatever is left.
+    int liveThreads = 0;
+};
+
+// A bounded stack of pending micro-triangles; a push onto a full stack is refused.
+class vxRenderTriStack
+{
+public:
+    static constexpr int kCapacity = 128;
+
+    bool Push(vxRenderTri* tri);
+    vxRenderTri* Pop();
+    int Depth() const { return depth; }
+    bool Empty() const { return depth == 0; }
+    // Deletes what is still on the stack, except pieces a subdivision cache owns.
+    void Clear();
+
+private:
+    std::array<vxRenderTri*, kCapacity> entries{};
+    int depth = 0;
+};
+
+// Renders one bucket at a time for its renderer, on its own render thread or, without threads, in
+// steps on the owner's thread. Only one thread uses a bucket renderer at a time, so its state, view,
+// stack and counters need no lock; what the owner reads while it renders is named at each field.
+class vxBucketRender
+{
+public:
+    vxBucketRender();
+    ~vxBucketRender();
+    vxBucketRender(vxBucketRender const&) = delete;
+    vxBucketRender& operator=(vxBucketRender const&) = delete;
+
+    // Ready for a new render of r: flags cleared, a fresh copy of the main view, an empty stack.
+    int SetUpForRender(vxRender* r);
+    // A render state of its own for the coming pass, made from the main one.
+    void ForkState(vxRenderState const& mainState);
+    // Called by the renderer under its render mutex; a negative k does nothing. 1 ready, 0 failed
+    // (resources released).
+    int SetUpBucket(int k);
+    // One step of the current bucket: 1 while it has work, 0 when done or failed. Never throws.
+    int RenderMore();
+    // Hands the counters to the renderer and announces the bucket.
+    void FinishBucket();
+
+    bool IsStopRequested();
+    bool IsPaused();
+    bool IsDirty();
+    void RequestPause();
+    void Resume();
+    void WaitWhilePaused();
+    // Resumes, sets the stop flag and gives the bucket back.
+    void Abort();
+
+    // Reports the dirty rectangle (inclusive pixel bounds; any pointer may be null) after resolving it
+    // into the images, and clears it. 1 when it was dirty.
+    int ResolveDirtyPixels(int* left, int* top, int* right, int* bottom);
+    void ResetDirty();
+
+    // 1 taken (the bucket renderer then owns it), 0 when the stack is full.
+    long PushRenderTri(vxRenderTri* tri);
+
+    void ReleaseResources();
+
+    // The owner's step when the renderer has no threads: 1 while there may be more work.
+    int Step();
+    // The body of a render thread: buckets until none is left or a stop is requested. Never throws.
+    void RunThread();
+
+    int Margin() const { return margin; }
+    vxView* PView() const { return view; }
+    vxRenderState* PState() const { return state; }
+    int Counter(int i) const { return counters[i]; }
+
+    bool initialised = false;
+    vxRender* render = nullptr;
+    vxRenderState* state = nullptr;
+    // Waited on with the renderer's pauseMutex.
+    std::condition_variable_any pauseCondition;
+    // Guards the dirty rectangle and the buffers between the render thread and the owner's resolve.
+    std::mutex pixelMutex;
+    // Guarded by the renderer's stopMutex.
+    bool stopRequested = false;
+    // Guarded by the renderer's pauseMutex.
+    bool paused = false;
+    // Guarded by the renderer's renderMutex.
+    bool holdsBucket = false;
+    // Crop rectangle: the current bucket grown by margin on every side.
+    vxView* view = nullptr;
+    // Sub-samples over the grown bucket, 3 floats per float image; guarded by pixelMutex.
+    vxImage samples;
+    // Inverse depth per sub-sample, 0 where nothing was drawn; guarded by pixelMutex.
+    std::unique_ptr<vxFloatMap> depthMap;
+    // Pixels over the grown bucket, 3 floats per float image, only with bloom; guarded by pixelMutex.
+    vxImage bloomBuffer;
+    vxRenderTriStack triStack;
+    int margin = 0;
+    // Guarded by pixelMutex.
+    vxDirtyRect dirty;
+    int elementsLeft = 0;
+    double rayX = 0.0;
+    double rayY = 0.0;
+    long elementProgress = 0;
+    // Rasterised, final size, shaded, subdivided micro-triangles of this bucket.
+    int counters[4] = {0, 0, 0, 0};
+
+private:
+    int RayTracedStep();
+    int RasterisedStep();
+    int TraceCurrentPixel();
+    vxFCol TraceCameraRay(vxVector const& from, vxVector const& to);
+    // The rasterised pass proper: draws the piece or splits it onto the stack.
+    void ProcessRenderTri(vxRenderTri* tri);
+    void PushSceneElement(int index);
+    // The state's generator, or the bucket renderer's own while the state has none.
+    vxMersenneTwister& Generator();
+    double NextJitter();
+
+    // Stands in for the state's generator while the state has none.
+    vxMersenneTwister ownRand;
+    int bucketIndex = -1;
+};
+
+// Runs a bucket renderer's thread body; one per render thread.
+struct vxBucketRenderFunction
+{
+    vxBucketRender* bucket;
+    void operator()() const;
+};
+
+// The body every render thread runs. A platform build may put its own in place before any render
+// starts (the Windows build lowers the thread's priority first).
+using vxRenderThreadBody = void (*)(vxBucketRender* bucket);
+extern vxRenderThreadBody vxRenderThreadEntry;
+void vxPortableRenderThreadBody(vxBucketRender* bucket);

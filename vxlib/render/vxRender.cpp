@@ -1,0 +1,693 @@
+#include "vxlib/render/vxRender.h"
+
+#include "vxlib/core/vxMersenneTwister.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxSystem.h"
+#include "vxlib/render/vxBucketRender.h"
+#include "vxlib/render/vxPixelFilter.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxMicroHandler.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace
+{
+using RenderLock = std::lock_guard<std::recursive_mutex>;
+
+int CeilDiv(int a, int b)
+{
+    return b > 0 ? int(std::ceil(float(a) / float(b))) : 0;
+}
+} // namespace
+
+vxRender::vxRender() : shared(new vxRenderShared)
+{
+    // A private generator seeded with 0 gives the same table as re-seeding the global one would,
+    // without disturbing a render that may be running on other threads (nested shadow renders).
+    vxMersenneTwister generator;
+    generator.sgenrand(0);
+    randomTable = new float[kRandomTableSize];
+    for (int i = 0; i < kRandomTableSize; ++i)
+        randomTable[i] = float(double(generator.genrand()) / 4294967295.0);
+}
+
+vxRender::~vxRender()
+{
+    Cleanup();
+    delete shared;
+    delete[] randomTable;
+}
+
+void vxRender::CheckCacheSize(int requestedMb)
+{
+    int const perThreadMinimum = 50;
+    cacheThreads = threadCount >= 1 ? threadCount : 1;
+    subdivCacheMb = std::max(requestedMb, perThreadMinimum * cacheThreads);
+    char text[320];
+    if (subdivCacheMb != requestedMb)
+    {
+        std::snprintf(
+            text, sizeof text,
+            "Size of subdiv cache has been automatically increased to %ld Mb so that each thread has "
+            "%ld Mb",
+            long(subdivCacheMb), long(perThreadMinimum));
+        vxWarning(text);
+    }
+    long const perThread = subdivCacheMb / cacheThreads;
+    if (perThread < 100)
+    {
+        std::snprintf(
+            text, sizeof text,
+            "Size of subdiv cache per thread is only %ld Mb (%ld/%ld), which could reduce performance. "
+            "You may wish to increase the size of the subdiv cache or reduce the number of threads.",
+            perThread, long(subdivCacheMb), long(cacheThreads));
+        vxWarning(text);
+    }
+}
+
+void vxRender::MakeTracedView(int kind, float padding)
+{
+    tracedView = new vxView(*view);
+    double const p = std::max(double(padding), -0.5);
+    double left = 0, top = 0, width = 0, height = 0;
+    if (kind == 1)
+    {
+        left = view->cropX0;
+        top = view->cropY0;
+        width = double(view->cropX1) - view->cropX0;
+        height = double(view->cropY1) - view->cropY0;
+    }
+    else if (kind == 2)
+    {
+        width = view->ImageWidth();
+        height = view->ImageHeight();
+    }
+    else
+    {
+        tracedView->cropX0 = view->ImageWidth();
+        tracedView->cropY0 = view->ImageHeight();
+        tracedView->cropX1 = 0;
+        tracedView->cropY1 = 0;
+        return;
+    }
+    int const l = int(std::trunc(left - p * width));
+    int const t = int(std::trunc(top - p * height));
+    tracedView->SetCropUnBounded(l, t, int(std::trunc(width * (2.0 * p + 1.0))),
+                                 int(std::trunc(height * (2.0 * p + 1.0))));
+}
+
+void vxRender::MakeBucketGrid()
+{
+    int const W = view->cropX1 - view->cropX0;
+    int const H = view->cropY1 - view->cropY0;
+    bucketWidth = view->ImageWidth();
+    bucketHeight = view->ImageHeight();
+    bucketsAcross = 1;
+    bucketsDown = 1;
+    if (!floatImages || floatImages->count < 1 || W <= 0 || H <= 0)
+        return;
+    bucketWidth = 1000 / samplesX;
+    bucketHeight = 1000 / samplesY;
+    bucketsAcross = CeilDiv(W, bucketWidth);
+    bucketsDown = CeilDiv(H, bucketHeight);
+    if (threadCount >= 2)
+    {
+        int const wanted = std::max(threadCount, int(std::ceil(std::sqrt(32.0 * threadCount))));
+        // A bucket keeps at least one pixel on each side.
+        while (bucketsAcross * bucketsDown < wanted && (bucketsAcross < W || bucketsDown < H))
+        {
+            if ((bucketHeight >= bucketWidth && bucketsDown < H) || bucketsAcross >= W)
+            {
+                ++bucketsDown;
+                bucketHeight = CeilDiv(H, bucketsDown);
+            }
+            else
+            {
+                ++bucketsAcross;
+                bucketWidth = CeilDiv(W, bucketsAcross);
+            }
+        }
+    }
+    bucketWidth = CeilDiv(W, bucketsAcross);
+    bucketHeight = CeilDiv(H, bucketsDown);
+    if (bucketsAcross * bucketsDown > 1)
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "Number of buckets:   %d x %d between %d threads", bucketsAcross,
+                      bucketsDown, threadCount);
+        vxOutMsg(text);
+        std::snprintf(text, sizeof text, "Largest bucket size: %d x %d", bucketWidth, bucketHeight);
+        vxOutMsg(text);
+    }
+}
+
+int vxRender::Init(vxRenderContext::Context context_, vxRenderState* state_, vxScene* scene_, vxView* view_,
+                   vxFImageList* floatImages_, vxBImageList* byteImages_, vxFloatMap*,
+                   vxRenderCallBack* callBack_, vxMicroHandler* microHandler_, bool backFaceCulling_,
+                   int antiAliasing, bool rayTraceFinalPass_, bool microVertexJittering, bool detailJittering,
+                   int rayDetailRegion, float rayDetailRegionPadding, int pixelFilter_,
+                   bool antiAliasingBloom, int giRelativeDetail, int prePassSupersampling,
+                   int giSampleQuality, double giBlurRadius, int minimumThreads, int maximumThreads,
+                   int subdivCacheSizeMb, bool preallocateSubdivCache_)
+{
+    Cleanup();
+    context = context_;
+    callBack = callBack_;
+    microHandler = microHandler_;
+    backFaceCulling = backFaceCulling_;
+    int const aa = vxBoundedAntiAliasing(antiAliasing);
+    samplesX = samplesY = aa;
+    rayTraceFinalPass = rayTraceFinalPass_;
+    microVertexJitter = microVertexJittering ? 0.1 : 0.0;
+    detailJitter = detailJittering ? 1.0 : 0.0;
+    pixelFilterType = pixelFilter_;
+    bloom = antiAliasingBloom;
+    prePassRelativeDetail = giRelativeDetail;
+    prePassPending = giRelativeDetail > 0;
+    prePassSupersample = std::max(prePassSupersampling, 1);
+    sampleQuality = giSampleQuality;
+    blurRadius = giBlurRadius < 1.0 || std::isnan(giBlurRadius) ? 1 : int(std::min(giBlurRadius, 1e9));
+    preallocateSubdivCache = preallocateSubdivCache_;
+    rayTracedPass = false;
+
+    threadCount = std::max(0, std::min(std::max(vxNumCoresToUse(), minimumThreads),
+                                       std::min(maximumThreads, int(kMaxRenderThreads))));
+    CheckCacheSize(subdivCacheSizeMb);
+
+    shared->bucketCount = std::max(threadCount, 1);
+    shared->buckets = std::make_unique<vxBucketRender[]>(std::size_t(shared->bucketCount));
+
+    if (!scene_)
+    {
+        vxError("vxRender Init(): no scene");
+        Cleanup();
+        return 0;
+    }
+    scene = scene_;
+    if (!scene->PRender())
+        scene->SetRender(this);
+    if (!view_)
+    {
+        vxError("vxRender Init(): no view");
+        Cleanup();
+        return 0;
+    }
+    view = view_;
+    MakeTracedView(rayDetailRegion, rayDetailRegionPadding);
+
+    floatImages = floatImages_;
+    MakeBucketGrid();
+    byteImages = byteImages_;
+    vxMakeFilterTables(samplesX, samplesY, pixelFilterType, bloom, &pixelFilter, &bloomFilter, &bloomKernel);
+
+    if (state_)
+        state = state_;
+    else
+    {
+        state = new (std::nothrow) vxRenderState(this);
+        if (!state)
+        {
+            vxError("vxRender Init(): cannot allocate new state");
+            Cleanup();
+            return 0;
+        }
+        ownsState = true;
+    }
+    state->rayOrigin = view->Pos();
+    ReStart();
+    return 1;
+}
+
+void vxRender::AbortBuckets()
+{
+    for (int i = 0; i < shared->bucketCount; ++i)
+        shared->buckets[i].Abort();
+}
+
+void vxRender::JoinThreads()
+{
+    for (std::thread& t : shared->threads)
+        if (t.joinable())
+            t.join();
+    shared->threads.clear();
+    shared->threadsRunning = false;
+}
+
+int vxRender::ReStart()
+{
+    if (!scene || !view || !state)
+    {
+        // Nothing to render before a successful Init.
+        finished = true;
+        return 1;
+    }
+    AbortBuckets();
+    JoinThreads();
+    for (int i = 0; i < shared->bucketCount; ++i)
+        shared->buckets[i].SetUpForRender(this);
+    if (floatImages)
+        for (int i = 0; i < floatImages->count && i < vxMaxListImages; ++i)
+            if (floatImages->images[i])
+                floatImages->images[i]->Fill(vxFCol(0.0f, 0.0f, 0.0f));
+    if (byteImages)
+        for (int i = 0; i < byteImages->count && i < vxMaxListImages; ++i)
+            if (byteImages->images[i])
+                byteImages->images[i]->Fill(vxBCol(0, 0, 0));
+    {
+        RenderLock lock(shared->renderMutex);
+        passStarted = false;
+        shared->threadsStarted = false;
+        finished = false;
+        pendingBuckets = bucketsAcross * bucketsDown;
+        shared->activeBuckets = 0;
+        shared->bucketEvents = 0;
+        shared->passStopped = false;
+        shared->liveThreads = 0;
+        for (int& c : microTriCounts)
+            c = 0;
+    }
+    ResetDirtyPixels();
+    if (microHandler && state)
+        microHandler->RenderStart(*state);
+    return 1;
+}
+
+void vxRender::StartPass()
+{
+    if (passStarted)
+        ReStart();
+    passStarted = true;
+    double x = prePassRelativeDetail / 10.0;
+    double inv = 0.0;
+    if (x < 0.01)
+    {
+        x = 0.01;
+        inv = 100.0;
+    }
+    else
+        inv = 1.0 / x;
+
+    if (prePassPending)
+    {
+        vxOutMsg("Starting pass 1");
+        rayTracedPass = true;
+        state->Init(false);
+        state->detail *= x;
+        state->rasterisedPass = 0;
+        double step = inv / std::max(0.01, inv * state->detail);
+        if (prePassSupersample > 1)
+            step /= std::sqrt(double(prePassSupersample));
+        rayStepY = rayStepX = step;
+    }
+    else
+    {
+        rayTracedPass = rayTraceFinalPass;
+        rayStepY = rayStepX = 1.0;
+        if (prePassRelativeDetail <= 0)
+            state->Init(false);
+        else
+        {
+            vxOutMsg("Starting pass 2");
+            state->detail *= inv;
+            state->rasterisedPass = rayTracedPass ? 0 : 1;
+            state->renderPassId = vxNextRenderPassId();
+        }
+    }
+
+    state->detail = std::max(state->detail, 0.0);
+    state->footprintScale = std::max(state->footprintScale, 0.0);
+    state->projection = view->projectionMode;
+    double const focal = std::sqrt(view->pixelZoomX * view->pixelZoomY);
+    state->footprintPerDistance = 1.0 / std::max(focal * state->footprintScale * state->detail, 1e-12);
+    state->footprintPerDistanceSq = state->footprintPerDistance * state->footprintPerDistance;
+    for (int i = 0; i < shared->bucketCount; ++i)
+        shared->buckets[i].ForkState(*state);
+    if (!scene->IsSorted())
+        scene->SortElements(view->Pos(), false);
+}
+
+bool vxRender::PassDoneLocked() const
+{
+    if (pendingBuckets + shared->activeBuckets == 0)
+        return true;
+    return !shared->threads.empty() && shared->liveThreads == 0;
+}
+
+bool vxRender::TakeBucketEvent()
+{
+    std::unique_lock<std::recursive_mutex> lock(shared->renderMutex);
+    auto const deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    for (;;)
+    {
+        if (shared->bucketEvents > 0)
+        {
+            --shared->bucketEvents;
+            return PassDoneLocked();
+        }
+        // The deadline is past: this only lets waiting threads in, it never blocks the owner.
+        if (shared->bucketEvent.wait_until(lock, deadline) == std::cv_status::timeout)
+            return false;
+    }
+}
+
+void vxRender::EndOfPass()
+{
+    bool stopped = false;
+    {
+        RenderLock lock(shared->renderMutex);
+        stopped = shared->passStopped;
+    }
+    if (prePassPending && !stopped)
+    {
+        prePassPending = false;
+        StartPass();
+        return;
+    }
+    finished = true;
+}
+
+int vxRender::RenderMore()
+{
+    if (finished)
+        return 0;
+    if (!passStarted)
+    {
+        StartPass();
+        return 1;
+    }
+    if (!shared->threadsStarted)
+    {
+        shared->threadsStarted = true;
+        JoinThreads();
+        if (threadCount > 0)
+        {
+            {
+                RenderLock lock(shared->renderMutex);
+                shared->liveThreads = shared->bucketCount;
+            }
+            shared->threadsRunning = true;
+            for (int i = 0; i < shared->bucketCount; ++i)
+            {
+                try
+                {
+                    shared->threads.emplace_back(vxBucketRenderFunction{&shared->buckets[i]});
+                }
+                catch (std::exception const&)
+                {
+                    // The threads that did start take this one's buckets.
+                    vxError("vxRender::RenderMore(): unable to start a render thread");
+                    RenderLock lock(shared->renderMutex);
+                    --shared->liveThreads;
+                }
+            }
+            if (shared->threads.empty())
+                StopPass();
+        }
+        return 1;
+    }
+    if (threadCount > 0)
+    {
+        if (!TakeBucketEvent())
+            return 1;
+        JoinThreads();
+    }
+    else
+    {
+        shared->buckets[0].Step();
+        RenderLock lock(shared->renderMutex);
+        if (shared->bucketEvents == 0)
+            return 1;
+        --shared->bucketEvents;
+        if (!PassDoneLocked())
+            return 1;
+    }
+    EndOfPass();
+    return finished ? 0 : 1;
+}
+
+int vxRender::GetNextBucket(vxBucketRender* bucket)
+{
+    RenderLock lock(shared->renderMutex);
+    if (!passStarted)
+    {
+        vxError("vxRender::GetNextBucket() called when render has not been initialised properly!");
+        return 0;
+    }
+    if (bucket->holdsBucket)
+    {
+        vxError("vxRender::GetNextBucket() called when previous bucket has not been released!");
+        return 0;
+    }
+    if (pendingBuckets > 0)
+    {
+        int const k = --pendingBuckets;
+        if (bucket->SetUpBucket(k))
+        {
+            ++shared->activeBuckets;
+            bucket->holdsBucket = true;
+            ++shared->bucketEvents;
+            shared->bucketEvent.notify_all();
+            return 1;
+        }
+        StopPass();
+    }
+    ++shared->bucketEvents;
+    shared->bucketEvent.notify_all();
+    return 0;
+}
+
+void vxRender::ReleaseBucket(vxBucketRender* bucket)
+{
+    RenderLock lock(shared->renderMutex);
+    if (bucket->holdsBucket)
+    {
+        --shared->activeBuckets;
+        bucket->holdsBucket = false;
+    }
+}
+
+void vxRender::BucketFinished(vxBucketRender* bucket)
+{
+    RenderLock lock(shared->renderMutex);
+    for (int i = 0; i < 4; ++i)
+    {
+        microTriCounts[i] += bucket->counters[i];
+        bucket->counters[i] = 0;
+    }
+    updateNeeded = true;
+    if (callBack)
+        callBack->Update(this);
+}
+
+void vxRender::ResetNumPendingBuckets()
+{
+    RenderLock lock(shared->renderMutex);
+    pendingBuckets = 0;
+}
+
+void vxRender::StopPass()
+{
+    RenderLock lock(shared->renderMutex);
+    AbortBuckets();
+    // As buckets never handed out would keep the pass alive for ever, the pass ends here.
+    pendingBuckets = 0;
+    shared->passStopped = true;
+    ++shared->bucketEvents;
+    shared->bucketEvent.notify_all();
+}
+
+void vxRender::CallMicroHandler(vxRenderState& s, vxRenderTri& tri)
+{
+    if (!microHandler)
+        return;
+    RenderLock lock(shared->renderMutex);
+    microHandler->HandleRenderTri(s, tri);
+}
+
+int vxRender::PreFinish(bool abort)
+{
+    if (abort)
+        StopPass();
+    else
+        for (int i = 0; i < shared->bucketCount; ++i)
+            shared->buckets[i].FinishBucket();
+    JoinThreads();
+    if (!abort && microHandler && state)
+        microHandler->RenderFinish(*state);
+    return 1;
+}
+
+int vxRender::GetDirtyPixels(int* left, int* top, int* right, int* bottom)
+{
+    RenderLock lock(shared->renderMutex);
+    bool any = shared->resolved.dirty;
+    int l = shared->resolved.left, t = shared->resolved.top, r = shared->resolved.right,
+        b = shared->resolved.bottom;
+    shared->resolved.Reset();
+    for (int i = 0; i < shared->bucketCount; ++i)
+    {
+        int bl = 0, bt = 0, br = -1, bb = -1;
+        if (!shared->buckets[i].ResolveDirtyPixels(&bl, &bt, &br, &bb))
+            continue;
+        if (!any)
+        {
+            l = bl, t = bt, r = br, b = bb;
+            any = true;
+        }
+        else
+        {
+            l = std::min(l, bl);
+            t = std::min(t, bt);
+            r = std::max(r, br);
+            b = std::max(b, bb);
+        }
+    }
+    updateNeeded = false;
+    if (left)
+        *left = l;
+    if (top)
+        *top = t;
+    if (right)
+        *right = r;
+    if (bottom)
+        *bottom = b;
+    return any ? 1 : 0;
+}
+
+void vxRender::ResetDirtyPixels()
+{
+    RenderLock lock(shared->renderMutex);
+    shared->resolved.Reset();
+    for (int i = 0; i < shared->bucketCount; ++i)
+        shared->buckets[i].ResetDirty();
+    updateNeeded = false;
+}
+
+bool vxRender::ArePixelsDirty()
+{
+    RenderLock lock(shared->renderMutex);
+    if (shared->resolved.dirty)
+        return true;
+    for (int i = 0; i < shared->bucketCount; ++i)
+        if (shared->buckets[i].IsDirty())
+            return true;
+    return false;
+}
+
+int vxRender::IsUpdateNeeded()
+{
+    RenderLock lock(shared->renderMutex);
+    return updateNeeded ? 1 : 0;
+}
+
+void vxRender::RequestPauseThreads()
+{
+    if (!shared->threadsRunning)
+        return;
+    for (int i = 0; i < shared->bucketCount; ++i)
+        shared->buckets[i].RequestPause();
+}
+
+void vxRender::ResumeThreads()
+{
+    if (!shared->threadsRunning)
+        return;
+    for (int i = 0; i < shared->bucketCount; ++i)
+        shared->buckets[i].Resume();
+}
+
+void vxRender::Cleanup()
+{
+    if (ArePixelsDirty())
+        vxWarning("vxRender Cleanup(): pixels are dirty; GetDirtyPixels was not called");
+    // Not under the render mutex: joining while holding it would wait for threads that need it.
+    if (!shared->threads.empty())
+        PreFinish(true);
+    JoinThreads();
+    for (int i = 0; i < shared->bucketCount; ++i)
+        shared->buckets[i].ReleaseResources();
+    shared->buckets.reset();
+    shared->bucketCount = 0;
+    delete pixelFilter;
+    delete bloomFilter;
+    delete bloomKernel;
+    pixelFilter = bloomFilter = bloomKernel = nullptr;
+    if (ownsState)
+        delete state;
+    state = nullptr;
+    ownsState = false;
+    callBack = nullptr;
+    if (microHandler)
+    {
+        vxRenderState gone(nullptr);
+        microHandler->RenderCleanup(gone);
+        microHandler = nullptr;
+    }
+    scene = nullptr;
+    view = nullptr;
+    delete tracedView;
+    tracedView = nullptr;
+    finished = true;
+    passStarted = false;
+}
+
+void vxRender::MicroTrisRendered(int* rasterised, int* finalSize, int* shaded, int* subdivided)
+{
+    RenderLock lock(shared->renderMutex);
+    int* out[4] = {rasterised, finalSize, shaded, subdivided};
+    for (int i = 0; i < 4; ++i)
+        if (out[i])
+            *out[i] = microTriCounts[i];
+}
+
+int vxRender::EnviroLightSampleQuality() const
+{
+    return sampleQuality;
+}
+
+vxRenderContext::Context vxRender::RenderContext() const
+{
+    return context;
+}
+
+vxRenderState* vxRender::PState() const
+{
+    return state;
+}
+
+vxScene* vxRender::PScene() const
+{
+    return scene;
+}
+
+vxView* vxRender::PMainView() const
+{
+    return view;
+}
+
+vxView* vxRender::PTracedView() const
+{
+    return tracedView;
+}
+
+vxFImage* vxRender::PFImage(int i) const
+{
+    if (!floatImages || i < 0 || i >= floatImages->count || i >= vxMaxListImages)
+        return nullptr;
+    return floatImages->images[i];
+}
+
+vxBImage* vxRender::PBImage(int i) const
+{
+    if (!byteImages || i < 0 || i >= byteImages->count || i >= vxMaxListImages)
+        return nullptr;
+    return byteImages->images[i];
+}

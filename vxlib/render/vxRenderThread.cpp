@@ -1,0 +1,62 @@
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/render/vxBucketRender.h"
+#include "vxlib/render/vxRender.h"
+
+vxRenderThreadBody vxRenderThreadEntry = &vxPortableRenderThreadBody;
+
+void vxBucketRenderFunction::operator()() const
+{
+    vxRenderThreadEntry(bucket);
+}
+
+void vxPortableRenderThreadBody(vxBucketRender* bucket)
+{
+    bucket->RunThread();
+}
+
+void vxBucketRender::RunThread()
+{
+    try
+    {
+        for (;;)
+        {
+            if (IsStopRequested())
+                break;
+            WaitWhilePaused();
+            if (!render->GetNextBucket(this))
+                break;
+            try
+            {
+                while (!IsStopRequested() && RenderMore())
+                {
+                }
+                if (!IsStopRequested())
+                    FinishBucket();
+                render->ReleaseBucket(this);
+            }
+            catch (...)
+            {
+                vxError("An unknown error occurred while a render thread was rendering a bucket");
+                // Handed back unfinished, so that the pass can end without it.
+                render->ReleaseBucket(this);
+                break;
+            }
+        }
+    }
+    catch (...)
+    {
+        vxError("An unknown error occurred in a render thread");
+        try
+        {
+            render->ReleaseBucket(this);
+        }
+        catch (...)
+        {
+        }
+    }
+    // The owner counts the threads that are left, so that a pass whose threads all ended can end too.
+    std::lock_guard<std::recursive_mutex> lock(render->shared->renderMutex);
+    --render->shared->liveThreads;
+    ++render->shared->bucketEvents;
+    render->shared->bucketEvent.notify_all();
+}

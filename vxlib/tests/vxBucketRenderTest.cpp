@@ -1,0 +1,419 @@
+#include "vxlib/render/vxBucketRender.h"
+
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxRenderTri.h"
+#include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxParticleInflator.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/scene/vxShader.h"
+#include "vxlib/scene/vxView.h"
+
+#include <gtest/gtest.h>
+
+#if VX_BUILD_WINDOWS
+#include "emulation/win32_test.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct CountingCallBack : vxRenderCallBack
+{
+    std::atomic<int> calls{0};
+    void Update(vxRender*) override { ++calls; }
+};
+
+// Gives `steps` more answers per particle and bucket, then throws when asked to.
+class TestInflator : public vxParticleInflator
+{
+public:
+    int steps = 0;
+    bool throws = false;
+    vxBoundingBox box{vxVector(-1.0, -1.0, -1.0), vxVector(1.0, 1.0, 1.0)};
+    std::mutex lock;
+    std::vector<long> progressSeen; // guarded by lock
+
+    vxBoundingBox ParticleBoundingBox(vxParticle&) override { return box; }
+    long InflateMore(vxRenderState&, vxParticle&, long& progress) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            progressSeen.push_back(progress);
+        }
+        if (throws)
+            throw std::runtime_error("shader failed");
+        return progress++ < steps ? 1 : 0;
+    }
+    bool IntersectRay(int, vxRay const&, vxRenderState&, vxParticle&, vxIntersection&) override
+    {
+        return false;
+    }
+};
+
+class BucketRenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { vxDoDlgBoxes = 0; }
+    void TearDown() override { vxDoDlgBoxes = 1; }
+
+    int Init(int width, int height, int antiAliasing, int threads, int filter, bool bloom, int prePass = 0,
+             vxRenderState* state = nullptr)
+    {
+        view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, width, height, 0.5, 0.5, vxProjectionPerspective);
+        image.Init(0, 0, width, height);
+        floats = vxFImageList(&image, 1.0);
+        testing::internal::CaptureStdout();
+        int const ok = render.Init(vxRenderContext::FinalRender, state, &scene, &view, &floats, nullptr,
+                                   nullptr, &callBack, nullptr, true, antiAliasing, false, false, false, 0,
+                                   0.0f, filter, bloom, prePass, 1, 0, 1.0, threads, threads, 800, false);
+        testing::internal::GetCapturedStdout();
+        return ok;
+    }
+
+    bool RunToEnd()
+    {
+        for (int i = 0; i < 10000000; ++i)
+            if (!render.RenderMore())
+                return true;
+        return false;
+    }
+
+    vxBucketRender& Bucket(int i) { return render.shared->buckets[i]; }
+
+    vxScene scene;
+    vxView view;
+    vxFImage image;
+    vxFImageList floats;
+    CountingCallBack callBack;
+    vxRender render;
+};
+
+TEST_F(BucketRenderTest, MarginFollowsFilterAndBloom)
+{
+    // With bloom the kernel reaches 3 pixels further.
+    struct Case
+    {
+        int filter;
+        bool bloom;
+        int margin;
+    } const cases[] = {{0, false, 0}, {1, false, 1}, {2, false, 1}, {3, false, 2}, {4, false, 2},
+                       {5, false, 2}, {9, false, 2}, {0, true, 4},  {2, true, 4},  {5, true, 5}};
+    for (Case const& c : cases)
+    {
+        ASSERT_EQ(Init(64, 48, 1, 0, c.filter, c.bloom), 1);
+        ASSERT_EQ(Bucket(0).SetUpBucket(0), 1);
+        EXPECT_EQ(Bucket(0).Margin(), c.margin) << c.filter << " " << c.bloom;
+    }
+}
+
+TEST_F(BucketRenderTest, BucketRectangleIsGrownByTheMargin)
+{
+    ASSERT_EQ(Init(640, 480, 3, 8, 1, false), 1);
+    ASSERT_EQ(render.bucketWidth, 160);
+    ASSERT_EQ(render.bucketHeight, 120);
+    struct Case
+    {
+        int k, left, top, right, bottom;
+    } const cases[] = {{0, -1, -1, 161, 121}, {5, 159, 119, 321, 241}, {15, 479, 359, 641, 481}};
+    vxBucketRender& b = Bucket(0);
+    for (Case const& c : cases)
+    {
+        ASSERT_EQ(b.SetUpBucket(c.k), 1);
+        vxView const& v = *b.PView();
+        EXPECT_EQ(v.cropX0, c.left) << c.k;
+        EXPECT_EQ(v.cropY0, c.top) << c.k;
+        EXPECT_EQ(v.cropX1, c.right) << c.k;
+        EXPECT_EQ(v.cropY1, c.bottom) << c.k;
+        EXPECT_EQ(b.samples.OffsetX(), c.left * 3);
+        EXPECT_EQ(b.samples.OffsetY(), c.top * 3);
+        EXPECT_EQ(b.samples.Width(), (c.right - c.left) * 3);
+        EXPECT_EQ(b.samples.Height(), (c.bottom - c.top) * 3);
+        EXPECT_EQ(b.samples.NumChannels(), 3);
+    }
+    // A negative index leaves the bucket as it was.
+    EXPECT_EQ(b.SetUpBucket(-1), 1);
+    EXPECT_EQ(b.PView()->cropX0, 479);
+}
+
+TEST_F(BucketRenderTest, PrePassTracesOneRayPerStep)
+{
+    // Detail 0.5 and a pre pass at half detail give a step of 4 pixels.
+    vxRenderState state(&render);
+    state.detail = 0.5;
+    ASSERT_EQ(Init(160, 120, 3, 0, 0, false, 5, &state), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(render.RenderMore(), 1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_DOUBLE_EQ(render.rayStepX, 4.0);
+    ASSERT_EQ(render.RenderMore(), 1);
+
+    vxBucketRender& b = Bucket(0);
+    ASSERT_EQ(b.Step(), 1);
+    ASSERT_EQ(b.Margin(), 0);
+    int steps = 0;
+    while (b.RenderMore())
+        ++steps;
+    // 30 rows of 40 rays, and a step to enter each row.
+    EXPECT_EQ(steps, 30 * 40 + 30);
+    int l = 0, t = 0, r = 0, bottom = 0;
+    ASSERT_EQ(b.ResolveDirtyPixels(&l, &t, &r, &bottom), 1);
+    EXPECT_GE(l, 0);
+    EXPECT_LE(l, 3);
+    EXPECT_GE(t, 0);
+    EXPECT_LE(t, 3);
+    EXPECT_GE(r, 156);
+    EXPECT_LE(r, 159);
+    EXPECT_GE(bottom, 116);
+    EXPECT_LE(bottom, 119);
+    EXPECT_FALSE(b.IsDirty());
+    b.Abort();
+}
+
+TEST_F(BucketRenderTest, RandomStreamBelongsToTheBucketNotTheThread)
+{
+    ASSERT_EQ(Init(640, 480, 3, 2, 0, false), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    vxBucketRender& first = Bucket(0);
+    vxBucketRender& second = Bucket(1);
+    ASSERT_NE(first.PState()->rand, nullptr);
+    ASSERT_NE(first.PState()->rand, second.PState()->rand);
+    ASSERT_EQ(first.SetUpBucket(5), 1);
+    first.PState()->rand->genrand();
+    ASSERT_EQ(second.SetUpBucket(4), 1);
+    ASSERT_EQ(second.SetUpBucket(5), 1);
+    ASSERT_EQ(first.SetUpBucket(5), 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(first.PState()->rand->genrand(), second.PState()->rand->genrand()) << i;
+    ASSERT_EQ(second.SetUpBucket(6), 1);
+    ASSERT_EQ(first.SetUpBucket(5), 1);
+    EXPECT_NE(first.PState()->rand->genrand(), second.PState()->rand->genrand());
+}
+
+TEST_F(BucketRenderTest, ParticleInflatesUntilItHasNoMore)
+{
+    TestInflator inflator;
+    inflator.steps = 2;
+    scene.AddParticle(vxParticle(vxVector(0.0, 0.0, 0.0), &inflator, 1));
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(inflator.progressSeen, (std::vector<long>{0, 1, 2}));
+    EXPECT_EQ(callBack.calls.load(), 1);
+}
+
+TEST_F(BucketRenderTest, HiddenParticleAndDegenerateBucketsDrawNothing)
+{
+    TestInflator inflator;
+    scene.AddParticle(vxParticle(vxVector(0.0, 0.0, 0.0), &inflator, 1));
+    inflator.box = vxBoundingBox(vxVector(-1.0, -1.0, -30.0), vxVector(1.0, 1.0, -20.0));
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(inflator.progressSeen.empty());
+    EXPECT_EQ(callBack.calls.load(), 1);
+
+    // A restriction box behind the camera makes every bucket view degenerate: finished at once.
+    inflator.box = vxBoundingBox(vxVector(-1.0, -1.0, -1.0), vxVector(1.0, 1.0, 1.0));
+    callBack.calls = 0;
+    ASSERT_EQ(Init(640, 480, 3, 4, 0, false), 1);
+    view.SetBoundingBox(vxBoundingBox(vxVector(-1.0, -1.0, -30.0), vxVector(1.0, 1.0, -20.0)));
+    render.ReStart();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(inflator.progressSeen.empty());
+    EXPECT_EQ(callBack.calls.load(), render.bucketsAcross * render.bucketsDown);
+}
+
+TEST_F(BucketRenderTest, ShaderExceptionEndsOnlyItsBucket)
+{
+    TestInflator inflator;
+    inflator.throws = true;
+    scene.AddParticle(vxParticle(vxVector(0.0, 0.0, 0.0), &inflator, 1));
+    ASSERT_EQ(Init(640, 480, 3, 4, 0, false), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(RunToEnd());
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("An unknown error occurred in vxBucketRender::RenderMore() rasterised pass"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(inflator.progressSeen.empty());
+    EXPECT_EQ(callBack.calls.load(), render.bucketsAcross * render.bucketsDown);
+}
+
+TEST_F(BucketRenderTest, OwnerStepHonoursStopAndPause)
+{
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    vxBucketRender& b = Bucket(0);
+    b.RequestPause();
+    EXPECT_EQ(b.Step(), 1);
+    EXPECT_EQ(render.pendingBuckets, 1);
+    b.Resume();
+    EXPECT_EQ(b.Step(), 1);
+    EXPECT_EQ(render.pendingBuckets, 0);
+    EXPECT_TRUE(b.holdsBucket);
+    b.Abort();
+    EXPECT_FALSE(b.holdsBucket);
+    EXPECT_TRUE(b.IsStopRequested());
+    EXPECT_EQ(b.Step(), 0);
+}
+
+TEST_F(BucketRenderTest, StackRefusesThe129thPiece)
+{
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    vxBucketRender& b = Bucket(0);
+    for (int i = 0; i < vxRenderTriStack::kCapacity; ++i)
+        ASSERT_EQ(b.PushRenderTri(new vxRenderTri), 1) << i;
+    auto extra = std::make_unique<vxRenderTri>();
+    EXPECT_EQ(b.PushRenderTri(extra.get()), 0);
+    EXPECT_EQ(b.PushRenderTri(nullptr), 0);
+    EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity);
+
+    // A render step takes the top piece; the rest is freed with the bucket renderer.
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(b.Step(), 1);
+    EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity);
+    ASSERT_EQ(b.Step(), 1);
+    EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - 1);
+}
+#if VX_BUILD_WINDOWS
+int OwnNice()
+{
+    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+}
+
+struct NiceCallBack : vxRenderCallBack
+{
+    std::atomic<int> nice{-100};
+    void Update(vxRender*) override { nice = OwnNice(); }
+};
+
+TEST_F(BucketRenderTest, WindowsRenderThreadsRunBelowNormal)
+{
+    NiceCallBack nice;
+    view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    image.Init(0, 0, 64, 48);
+    floats = vxFImageList(&image, 1.0);
+    ASSERT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, nullptr, nullptr,
+                          &nice, nullptr, true, 1, false, false, false, 0, 0.0f, 0, false, 0, 1, 0, 1.0, 1, 1,
+                          800, false),
+              1);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_GT(nice.nice.load(), OwnNice());
+
+    // A refused priority change is reported and the render goes on at normal priority.
+    emuSetFailure("SetThreadPriority", 5);
+    render.ReStart();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(RunToEnd());
+    std::string const out = testing::internal::GetCapturedStdout();
+    emuSetFailure("SetThreadPriority", 0);
+    EXPECT_NE(out.find("Warning: SetThreadPriority failed (5)\n"), std::string::npos) << out;
+    EXPECT_EQ(nice.nice.load(), OwnNice());
+}
+#endif
+// One constant colour wherever it is hit.
+class ConstantShader : public vxSurfaceShader
+{
+public:
+    long Displace(vxRenderState&) override { return 0; }
+    long Shade(vxRenderState& state) override
+    {
+        state.finalColour = vxFCol(1.0f, 0.5f, 0.0f);
+        state.emittedColour = vxFCol(1.0f, 0.5f, 0.0f);
+        state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+        return 1;
+    }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+};
+
+struct TracedFrame
+{
+    std::vector<uint8_t> bytes;
+    int buckets = 0;
+};
+
+// A 64 x 48 ray-traced frame of a square facing the camera, covering the middle of the picture. The
+// owner asks for the pixels only at the end, after each bucket renderer has moved through several
+// buckets.
+TracedFrame RenderTracedSquare(int threads)
+{
+    ConstantShader shader;
+    vxScene scene;
+    scene.Init();
+    int const group = scene.BeginGroup();
+    scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
+    uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, &shader, nullptr, 0.0f));
+    scene.AddPolyPlane(vxVector(-5.0, -5.0, 0.0), vxVector(10.0, 0.0, 0.0), vxVector(0.0, 10.0, 0.0),
+                       material);
+    scene.EndGroup();
+    scene.PrepForRender();
+
+    vxView view;
+    view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    vxFImage image;
+    image.Init(0, 0, 64, 48);
+    vxBImage bytes;
+    bytes.Init(0, 0, 64, 48);
+    vxFImageList floats(&image, 1.0);
+    vxBImageList byteList(&bytes);
+    CountingCallBack callBack;
+    vxRender render;
+    testing::internal::CaptureStdout();
+    int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
+                               nullptr, &callBack, nullptr, true, 1, true, false, false, 0, 0.0f, 0, false, 0,
+                               1, 0, 1.0, threads, threads, 800, false);
+    testing::internal::GetCapturedStdout();
+    TracedFrame frame;
+    if (!ok)
+        return frame;
+    while (render.RenderMore())
+    {
+    }
+    render.PreFinish(false);
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    frame.buckets = callBack.calls.load();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            vxBCol const c = *bytes.BPixelRaw(x, y);
+            frame.bytes.insert(frame.bytes.end(), {c.red, c.green, c.blue});
+        }
+    return frame;
+}
+
+TEST_F(BucketRenderTest, RayTracedFrameIsTheSameWhateverTheThreads)
+{
+    TracedFrame const single = RenderTracedSquare(0);
+    ASSERT_EQ(single.bytes.size(), std::size_t(64 * 48 * 3));
+    auto pixel = [&](TracedFrame const& f, int x, int y)
+    {
+        std::size_t const i = std::size_t(y * 64 + x) * 3;
+        return std::vector<int>{f.bytes[i], f.bytes[i + 1], f.bytes[i + 2]};
+    };
+    EXPECT_EQ(pixel(single, 32, 24), (std::vector<int>{255, 186, 0}));
+    EXPECT_EQ(pixel(single, 0, 0), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(pixel(single, 63, 47), (std::vector<int>{0, 0, 0}));
+    for (int threads : {1, 4, 8})
+    {
+        TracedFrame const other = RenderTracedSquare(threads);
+        EXPECT_TRUE(other.bytes == single.bytes) << threads << " threads";
+        EXPECT_GE(other.buckets, 1);
+    }
+    EXPECT_TRUE(RenderTracedSquare(0).bytes == single.bytes) << "second render";
+}
+} // namespace

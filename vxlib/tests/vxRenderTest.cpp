@@ -1,0 +1,526 @@
+#include "vxlib/render/vxRender.h"
+
+#include "vxlib/core/vxMersenneTwister.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxRand.h"
+#include "vxlib/render/vxBucketRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxMicroHandler.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxView.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace
+{
+struct CountingCallBack : vxRenderCallBack
+{
+    std::atomic<int> calls{0};
+    bool pauseOnFirst = false;
+    void Update(vxRender* render) override
+    {
+        if (calls.fetch_add(1) == 0 && pauseOnFirst)
+            render->RequestPauseThreads();
+    }
+};
+
+struct Settings
+{
+    int width = 640;
+    int height = 480;
+    int antiAliasing = 1;
+    int minThreads = 0;
+    int maxThreads = 0;
+    int cacheMb = 800;
+    int prePass = 0;
+    int rayRegion = 0;
+    float rayPadding = 0.0f;
+    bool floatImages = true;
+};
+
+class RenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { vxDoDlgBoxes = 0; }
+    void TearDown() override { vxDoDlgBoxes = 1; }
+
+    int Init(Settings const& s, vxRenderCallBack* cb = nullptr)
+    {
+        view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, s.width, s.height, 0.5, 0.5,
+                  vxProjectionPerspective);
+        image.Init(0, 0, s.width, s.height);
+        bytes.Init(0, 0, s.width, s.height);
+        floats = vxFImageList(&image, 1.0);
+        byteList = vxBImageList(&bytes);
+        return render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view,
+                           s.floatImages ? &floats : nullptr, &byteList, nullptr, cb, nullptr, true,
+                           s.antiAliasing, false, false, false, s.rayRegion, s.rayPadding, 0, false,
+                           s.prePass, 1, 0, 1.0, s.minThreads, s.maxThreads, s.cacheMb, false);
+    }
+
+    // Steps until the render says it is done; false when it would not end.
+    bool RunToEnd(int maxSteps = 10000000)
+    {
+        for (int i = 0; i < maxSteps; ++i)
+        {
+            if (!render.RenderMore())
+                return true;
+            if (render.threadCount > 0)
+                std::this_thread::yield();
+        }
+        return false;
+    }
+
+    vxScene scene;
+    vxView view;
+    vxFImage image;
+    vxBImage bytes;
+    vxFImageList floats;
+    vxBImageList byteList;
+    vxRender render;
+};
+
+TEST_F(RenderTest, GridOf640x480WithAntiAliasing3Between8Threads)
+{
+    Settings s;
+    s.antiAliasing = 3;
+    s.minThreads = s.maxThreads = 8;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s), 1);
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Number of buckets:   4 x 4 between 8 threads\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Largest bucket size: 160 x 120\n"), std::string::npos) << out;
+    EXPECT_EQ(render.bucketsAcross, 4);
+    EXPECT_EQ(render.bucketsDown, 4);
+    EXPECT_EQ(render.pendingBuckets, 16);
+    EXPECT_EQ(render.shared->bucketCount, 8);
+}
+
+TEST_F(RenderTest, OneBucketWithoutFloatImagesOrThreads)
+{
+    Settings s;
+    s.floatImages = false;
+    s.maxThreads = 1;
+    s.minThreads = 1;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s), 1);
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Number of buckets"), std::string::npos) << out;
+    EXPECT_EQ(render.bucketsAcross * render.bucketsDown, 1);
+}
+
+TEST_F(RenderTest, ThreadCountRule)
+{
+    struct Case
+    {
+        int minimum, maximum, expected;
+    } const cases[] = {{0, 0, 0}, {8, 6, 6}, {80, 100, 64}, {2, -5, 0}};
+    for (Case const& c : cases)
+    {
+        Settings s;
+        s.minThreads = c.minimum;
+        s.maxThreads = c.maximum;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(Init(s), 1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(render.threadCount, c.expected) << c.minimum << " " << c.maximum;
+        EXPECT_EQ(render.shared->bucketCount, std::max(c.expected, 1));
+    }
+}
+
+TEST_F(RenderTest, SubdivCacheWarnings)
+{
+    Settings s;
+    s.minThreads = s.maxThreads = 4;
+    s.cacheMb = 100;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(
+        out.find(
+            "Size of subdiv cache has been automatically increased to 200 Mb so that each thread has 50 Mb"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find("Size of subdiv cache per thread is only 50 Mb (200/4), which could reduce performance."),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(render.subdivCacheMb, 200);
+    EXPECT_EQ(render.cacheThreads, 4);
+
+    s.cacheMb = 800;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s), 1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("subdiv cache"), std::string::npos) << out;
+}
+
+TEST_F(RenderTest, RayDetailRegion)
+{
+    Settings s;
+    ASSERT_EQ(Init(s), 1);
+    vxView cropped(view);
+    cropped.SetCrop(100, 100, 200, 100);
+    ASSERT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &scene, &cropped, &floats, nullptr, nullptr,
+                          nullptr, nullptr, true, 1, false, false, false, 1, 0.25f, 0, false, 0, 1, 0, 1.0, 0,
+                          0, 800, false),
+              1);
+    vxView const* traced = render.PTracedView();
+    ASSERT_NE(traced, nullptr);
+    EXPECT_EQ(traced->cropX0, 50);
+    EXPECT_EQ(traced->cropY0, 75);
+    EXPECT_EQ(traced->cropX1, 350);
+    EXPECT_EQ(traced->cropY1, 225);
+
+    s.rayRegion = 0;
+    ASSERT_EQ(Init(s), 1);
+    traced = render.PTracedView();
+    EXPECT_EQ(traced->cropX0, 640);
+    EXPECT_EQ(traced->cropY0, 480);
+    EXPECT_EQ(traced->cropX1, 0);
+    EXPECT_EQ(traced->cropY1, 0);
+}
+
+TEST_F(RenderTest, InitRefusesMissingSceneOrView)
+{
+    view.Init(vxVector(0.0, 0.0, 0.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, nullptr, &view, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, true, 1, false, false, false, 0, 0.0f, 0, false, 0, 1, 0, 1.0, 0,
+                          0, 800, false),
+              0);
+    EXPECT_EQ(render.RenderMore(), 0);
+    EXPECT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &scene, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, true, 1, false, false, false, 0, 0.0f, 0, false, 0, 1, 0, 1.0, 0,
+                          0, 800, false),
+              0);
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("vxRender Init(): no scene"), std::string::npos);
+    EXPECT_NE(out.find("vxRender Init(): no view"), std::string::npos);
+    EXPECT_EQ(render.RenderMore(), 0);
+}
+
+TEST_F(RenderTest, ReStartBeforeInitRendersNothing)
+{
+    EXPECT_EQ(render.ReStart(), 1);
+    EXPECT_EQ(render.RenderMore(), 0);
+}
+
+TEST_F(RenderTest, AntiAliasingIsBounded)
+{
+    Settings s;
+    s.antiAliasing = 1000;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(render.samplesX, vxRender::kMaxAntiAliasing);
+    EXPECT_EQ(render.samplesY, vxRender::kMaxAntiAliasing);
+    EXPECT_GE(render.bucketWidth, 1);
+
+    s.antiAliasing = -3;
+    ASSERT_EQ(Init(s), 1);
+    EXPECT_EQ(render.samplesX, 1);
+}
+
+TEST_F(RenderTest, NothingDirtyGivesEmptyRectangle)
+{
+    Settings s;
+    ASSERT_EQ(Init(s), 1);
+    int l = 7, t = 7, r = 7, b = 7;
+    EXPECT_EQ(render.GetDirtyPixels(&l, &t, &r, &b), 0);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(b, -1);
+    EXPECT_FALSE(render.ArePixelsDirty());
+    EXPECT_EQ(render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(RenderTest, DirtySamplesResolveIntoTheImages)
+{
+    Settings s;
+    s.width = 64;
+    s.height = 48;
+    s.antiAliasing = 2;
+    ASSERT_EQ(Init(s), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    vxBucketRender& b = render.shared->buckets[0];
+    ASSERT_EQ(b.Step(), 1);
+    ASSERT_TRUE(b.samples.HasPixels());
+    for (int y = 0; y < b.samples.Height(); ++y)
+        for (int x = 0; x < b.samples.Width(); ++x)
+            *reinterpret_cast<vxFCol*>(b.samples.PixelRaw(x, y)) = vxFCol(1.0f, 0.5f, 0.0f);
+    b.dirty.Grow(10, 20, 12, 21);
+    EXPECT_TRUE(render.ArePixelsDirty());
+
+    int l = 0, t = 0, r = 0, bottom = 0;
+    ASSERT_EQ(render.GetDirtyPixels(&l, &t, &r, &bottom), 1);
+    EXPECT_EQ(l, 10);
+    EXPECT_EQ(t, 20);
+    EXPECT_EQ(r, 12);
+    EXPECT_EQ(bottom, 21);
+    EXPECT_FALSE(render.ArePixelsDirty());
+    vxFCol const f = *image.FPixelRaw(11, 20);
+    EXPECT_FLOAT_EQ(f.r, 1.0f);
+    EXPECT_FLOAT_EQ(f.g, 0.5f);
+    EXPECT_FLOAT_EQ(f.b, 0.0f);
+    vxBCol const c = *bytes.BPixelRaw(11, 20);
+    EXPECT_EQ(int(c.red), 255);
+    EXPECT_EQ(int(c.green), 186);
+    EXPECT_EQ(int(c.blue), 0);
+    // Outside the dirty rectangle nothing was written.
+    EXPECT_EQ(int(bytes.BPixelRaw(13, 20)->red), 0);
+}
+
+TEST_F(RenderTest, RandomTableIsFixedAndLeavesTheGlobalGeneratorAlone)
+{
+    vxGlobalRand.Seed(1234);
+    vxRand expected(1234);
+    vxRender a;
+    vxRender b;
+    EXPECT_EQ(vxGlobalRand.Int(), expected.Int());
+
+    vxMersenneTwister zero;
+    zero.sgenrand(0);
+    for (int i = 0; i < vxRender::kRandomTableSize; ++i)
+    {
+        float const want = float(double(zero.genrand()) / 4294967295.0);
+        ASSERT_EQ(a.randomTable[i], want) << i;
+        ASSERT_EQ(b.randomTable[i], want) << i;
+    }
+}
+
+class WholeRenderTest : public RenderTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(WholeRenderTest, CallBackRunsOncePerBucket)
+{
+    Settings s;
+    s.antiAliasing = 3;
+    s.minThreads = s.maxThreads = GetParam();
+    CountingCallBack cb;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s, &cb), 1);
+    testing::internal::GetCapturedStdout();
+    int const buckets = render.bucketsAcross * render.bucketsDown;
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(cb.calls.load(), buckets);
+    EXPECT_TRUE(render.finished);
+    EXPECT_EQ(render.IsUpdateNeeded(), 1);
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(render.IsUpdateNeeded(), 0);
+    // Finishing reports every bucket renderer once more.
+    EXPECT_EQ(render.PreFinish(false), 1);
+    EXPECT_EQ(cb.calls.load(), buckets + render.shared->bucketCount);
+    EXPECT_EQ(render.RenderMore(), 0);
+
+    // A second render with the same settings.
+    cb.calls = 0;
+    EXPECT_EQ(render.ReStart(), 1);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(cb.calls.load(), buckets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, WholeRenderTest, ::testing::Values(0, 1, 4, 8));
+
+TEST_F(RenderTest, PrePassThenFinalPass)
+{
+    Settings s;
+    s.width = 64;
+    s.height = 48;
+    s.prePass = 5;
+    CountingCallBack cb;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s, &cb), 1);
+    double const detail = render.state->detail;
+    EXPECT_EQ(render.RenderMore(), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Starting pass 1\n"), std::string::npos) << out;
+    EXPECT_TRUE(render.rayTracedPass);
+    EXPECT_DOUBLE_EQ(render.state->detail, detail * 0.5);
+    EXPECT_DOUBLE_EQ(render.rayStepX, 2.0);
+
+    testing::internal::CaptureStdout();
+    int steps = 0;
+    while (render.prePassPending && render.RenderMore())
+        ++steps;
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Starting pass 2\n"), std::string::npos) << out;
+    EXPECT_FALSE(render.rayTracedPass);
+    EXPECT_DOUBLE_EQ(render.state->detail, detail);
+    EXPECT_DOUBLE_EQ(render.rayStepX, 1.0);
+    // The pre pass traced its bucket: its pixels were dirty, and the final pass starts clean.
+    EXPECT_EQ(cb.calls.load(), 1);
+    EXPECT_GT(steps, 32 * 24);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(cb.calls.load(), 2);
+}
+
+TEST_F(RenderTest, NoPassMessageWithoutPrePass)
+{
+    Settings s;
+    s.width = 64;
+    s.height = 48;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s), 1);
+    ASSERT_TRUE(RunToEnd());
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Starting pass"), std::string::npos) << out;
+}
+
+class LifecycleHandler : public vxMicroHandler
+{
+public:
+    long HandleRenderTri(vxRenderState&, vxRenderTri&) override { return 1; }
+    long RenderStart(vxRenderState&) override
+    {
+        calls += "start ";
+        return 1;
+    }
+    long RenderFinish(vxRenderState&) override
+    {
+        calls += "finish ";
+        return 1;
+    }
+    long RenderCleanup(vxRenderState&) override
+    {
+        calls += "cleanup ";
+        return 1;
+    }
+    std::string calls;
+};
+
+TEST_F(RenderTest, MicroHandlerSeesEachPassStartAndOneFinish)
+{
+    LifecycleHandler handler;
+    view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, nullptr, nullptr, nullptr,
+                          nullptr, &handler, true, 1, false, false, false, 0, 0.0f, 0, false, 1, 1, 0, 1.0, 0,
+                          0, 800, false),
+              1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    // A pre pass at one tenth of the detail.
+    EXPECT_DOUBLE_EQ(render.state->detail, 0.1);
+    EXPECT_DOUBLE_EQ(render.rayStepX, 10.0);
+    ASSERT_TRUE(RunToEnd());
+    render.PreFinish(false);
+    render.Cleanup();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(handler.calls, "start start finish cleanup ");
+}
+
+TEST_F(RenderTest, CleanupWarnsAboutUnreadPixels)
+{
+    Settings s;
+    s.width = 64;
+    s.height = 48;
+    ASSERT_EQ(Init(s), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_EQ(render.shared->buckets[0].Step(), 1);
+    render.shared->buckets[0].dirty.Grow(1, 1, 2, 2);
+    testing::internal::CaptureStdout();
+    render.Cleanup();
+    render.Cleanup();
+    std::string const out = testing::internal::GetCapturedStdout();
+    std::string const warning = "vxRender Cleanup(): pixels are dirty; GetDirtyPixels was not called";
+    std::size_t const first = out.find(warning);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
+}
+
+TEST_F(RenderTest, PauseResumeAndAbort)
+{
+    Settings s;
+    s.antiAliasing = 3;
+    s.minThreads = s.maxThreads = 2;
+    CountingCallBack cb;
+    cb.pauseOnFirst = true;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s, &cb), 1);
+    testing::internal::GetCapturedStdout();
+    int const buckets = render.bucketsAcross * render.bucketsDown;
+    ASSERT_GT(buckets, 4);
+
+    // The first finished bucket pauses every thread before its next step.
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cb.calls.load() == 0 && std::chrono::steady_clock::now() < until)
+        ASSERT_EQ(render.RenderMore(), 1);
+    for (int i = 0; i < 200; ++i)
+    {
+        ASSERT_EQ(render.RenderMore(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int const whilePaused = cb.calls.load();
+    EXPECT_GE(whilePaused, 1);
+    EXPECT_LE(whilePaused, render.shared->bucketCount);
+    for (int i = 0; i < 50; ++i)
+    {
+        ASSERT_EQ(render.RenderMore(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(cb.calls.load(), whilePaused);
+
+    render.ResumeThreads();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(cb.calls.load(), buckets);
+
+    // Aborting a paused render ends its threads, and the render then reports its end.
+    cb.calls = 0;
+    render.ReStart();
+    while (cb.calls.load() == 0)
+        ASSERT_EQ(render.RenderMore(), 1);
+    EXPECT_EQ(render.PreFinish(true), 1);
+    EXPECT_TRUE(render.shared->threads.empty());
+    EXPECT_LT(cb.calls.load(), buckets);
+    EXPECT_TRUE(RunToEnd(100));
+}
+
+TEST_F(RenderTest, AbandonedSingleThreadRenderEnds)
+{
+    Settings s;
+    s.antiAliasing = 3;
+    CountingCallBack cb;
+    ASSERT_EQ(Init(s, &cb), 1);
+    while (cb.calls.load() == 0)
+        ASSERT_EQ(render.RenderMore(), 1);
+    render.PreFinish(true);
+    EXPECT_TRUE(RunToEnd(100));
+}
+
+struct ThrowingCallBack : vxRenderCallBack
+{
+    std::atomic<int> calls{0};
+    void Update(vxRender*) override
+    {
+        ++calls;
+        throw 7;
+    }
+};
+
+TEST_F(RenderTest, RenderEndsWhenEveryThreadDied)
+{
+    Settings s;
+    s.antiAliasing = 3;
+    s.minThreads = s.maxThreads = 4;
+    ThrowingCallBack cb;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s, &cb), 1);
+    EXPECT_TRUE(RunToEnd());
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("An unknown error occurred while a render thread was rendering a bucket"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(cb.calls.load(), 4);
+    EXPECT_EQ(render.shared->activeBuckets, 0);
+}
+} // namespace
