@@ -2,6 +2,7 @@
 // gives the classes their ids. Class names and categories are what project files and menus use.
 
 #include "src/plugins/kxbase/ConstantNodes.h"
+#include "src/plugins/kxbase/ElementaryNodes.h"
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
 
@@ -39,6 +40,19 @@ KX_FACTORIES(GetNormalInTexture)
 KX_FACTORIES(GetPositionVector)
 KX_FACTORIES(GetPositionInGeometry)
 KX_FACTORIES(GetPositionInTexture)
+KX_FACTORIES(PowColour)
+KX_FACTORIES(PowScalar)
+KX_FACTORIES(SquareColour)
+KX_FACTORIES(SquareScalar)
+KX_FACTORIES(SquareRootColour)
+KX_FACTORIES(SquareRootScalar)
+KX_FACTORIES(ExpColour)
+KX_FACTORIES(ExpScalar)
+KX_FACTORIES(LogColour)
+KX_FACTORIES(LogScalar)
+KX_FACTORIES(FloorScalar)
+KX_FACTORIES(CeilingScalar)
+KX_FACTORIES(NearestInteger)
 
 namespace
 {
@@ -79,6 +93,19 @@ Row const kRows[] = {
     KX_ROW("function/get", "get_position", GetPositionVector),
     KX_ROW("function/get", "get_position_in_geometry", GetPositionInGeometry),
     KX_ROW("function/get", "get_position_in_texture", GetPositionInTexture),
+    KX_ROW("function/power", "power_colour", PowColour),
+    KX_ROW("function/power", "power_scalar", PowScalar),
+    KX_ROW("function/power", "square_colour", SquareColour),
+    KX_ROW("function/power", "square_scalar", SquareScalar),
+    KX_ROW("function/power", "square_root_colour", SquareRootColour),
+    KX_ROW("function/power", "square_root_scalar", SquareRootScalar),
+    KX_ROW("function/power", "exp_colour", ExpColour),
+    KX_ROW("function/power", "exp_scalar", ExpScalar),
+    KX_ROW("function/power", "log_colour", LogColour),
+    KX_ROW("function/power", "log_scalar", LogScalar),
+    KX_ROW("function/round", "floor_scalar", FloorScalar),
+    KX_ROW("function/round", "ceiling_scalar", CeilingScalar),
+    KX_ROW("function/round", "nearest_integer", NearestInteger),
 };
 
 #undef KX_ROW

@@ -40,6 +40,19 @@ Row const kRows[] = {
     {"function/get/", "get_position"},
     {"function/get/", "get_position_in_geometry"},
     {"function/get/", "get_position_in_texture"},
+    {"function/power/", "power_colour"},
+    {"function/power/", "power_scalar"},
+    {"function/power/", "square_colour"},
+    {"function/power/", "square_scalar"},
+    {"function/power/", "square_root_colour"},
+    {"function/power/", "square_root_scalar"},
+    {"function/power/", "exp_colour"},
+    {"function/power/", "exp_scalar"},
+    {"function/power/", "log_colour"},
+    {"function/power/", "log_scalar"},
+    {"function/round/", "floor_scalar"},
+    {"function/round/", "ceiling_scalar"},
+    {"function/round/", "nearest_integer"},
 };
 
 // The module is loaded once for the whole program, as the application does at start-up.
