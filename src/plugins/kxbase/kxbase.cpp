@@ -1,10 +1,12 @@
 // The plug-in's entry: the factories of its node classes and their registration, in the order that
 // gives the classes their ids. Class names and categories are what project files and menus use.
 
+#include "src/plugins/kxbase/BiasGainNodes.h"
 #include "src/plugins/kxbase/ConstantNodes.h"
 #include "src/plugins/kxbase/ElementaryNodes.h"
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
+#include "src/plugins/kxbase/TrigNodes.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -15,6 +17,18 @@
         return new Class;                                                                                    \
     }                                                                                                        \
     void Class##_destroy(vxBase* node)                                                                       \
+    {                                                                                                        \
+        delete node;                                                                                         \
+    }
+
+// Some families were published with capitalised factory endings, under a prefix that need not be
+// the class name; the loader finds them by those names.
+#define KX_CAPITALISED_FACTORIES(Prefix, Class)                                                              \
+    vxBase* Prefix##_Create()                                                                                \
+    {                                                                                                        \
+        return new Class;                                                                                    \
+    }                                                                                                        \
+    void Prefix##_Destroy(vxBase* node)                                                                      \
     {                                                                                                        \
         delete node;                                                                                         \
     }
@@ -50,9 +64,19 @@ KX_FACTORIES(ExpColour)
 KX_FACTORIES(ExpScalar)
 KX_FACTORIES(LogColour)
 KX_FACTORIES(LogScalar)
+KX_CAPITALISED_FACTORIES(BiasScalar, BiasScalar)
+KX_CAPITALISED_FACTORIES(GainScalar, GainScalar)
 KX_FACTORIES(FloorScalar)
 KX_FACTORIES(CeilingScalar)
 KX_FACTORIES(NearestInteger)
+KX_CAPITALISED_FACTORIES(DegreesToRadians, DegreesToRadiansScalar)
+KX_CAPITALISED_FACTORIES(RadiansToDegrees, RadiansToDegreesScalar)
+KX_FACTORIES(ArcCosScalar)
+KX_FACTORIES(ArcSinScalar)
+KX_FACTORIES(ArcTanScalar)
+KX_FACTORIES(CosScalar)
+KX_FACTORIES(SinScalar)
+KX_FACTORIES(TanScalar)
 
 namespace
 {
@@ -67,6 +91,11 @@ struct Row
 #define KX_ROW(category, name, Class)                                                                        \
     {                                                                                                        \
         category, name, Class##_create, Class##_destroy                                                      \
+    }
+
+#define KX_CAPITALISED_ROW(category, name, Prefix)                                                           \
+    {                                                                                                        \
+        category, name, Prefix##_Create, Prefix##_Destroy                                                    \
     }
 
 Row const kRows[] = {
@@ -103,12 +132,23 @@ Row const kRows[] = {
     KX_ROW("function/power", "exp_scalar", ExpScalar),
     KX_ROW("function/power", "log_colour", LogColour),
     KX_ROW("function/power", "log_scalar", LogScalar),
+    KX_CAPITALISED_ROW("function/power", "bias_scalar", BiasScalar),
+    KX_CAPITALISED_ROW("function/power", "gain_scalar", GainScalar),
     KX_ROW("function/round", "floor_scalar", FloorScalar),
     KX_ROW("function/round", "ceiling_scalar", CeilingScalar),
     KX_ROW("function/round", "nearest_integer", NearestInteger),
+    KX_CAPITALISED_ROW("function/convert", "degrees_to_radians_scalar", DegreesToRadians),
+    KX_CAPITALISED_ROW("function/convert", "radians_to_degrees_scalar", RadiansToDegrees),
+    KX_ROW("function/trig", "arccos_scalar", ArcCosScalar),
+    KX_ROW("function/trig", "arcsin_scalar", ArcSinScalar),
+    KX_ROW("function/trig", "arctan_scalar", ArcTanScalar),
+    KX_ROW("function/trig", "cos_scalar", CosScalar),
+    KX_ROW("function/trig", "sin_scalar", SinScalar),
+    KX_ROW("function/trig", "tan_scalar", TanScalar),
 };
 
 #undef KX_ROW
+#undef KX_CAPITALISED_ROW
 } // namespace
 
 long vxPluginStartup(vxPluginStartupInfo*)

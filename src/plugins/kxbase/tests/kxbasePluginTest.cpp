@@ -50,9 +50,19 @@ Row const kRows[] = {
     {"function/power/", "exp_scalar"},
     {"function/power/", "log_colour"},
     {"function/power/", "log_scalar"},
+    {"function/power/", "bias_scalar"},
+    {"function/power/", "gain_scalar"},
     {"function/round/", "floor_scalar"},
     {"function/round/", "ceiling_scalar"},
     {"function/round/", "nearest_integer"},
+    {"function/convert/", "degrees_to_radians_scalar"},
+    {"function/convert/", "radians_to_degrees_scalar"},
+    {"function/trig/", "arccos_scalar"},
+    {"function/trig/", "arcsin_scalar"},
+    {"function/trig/", "arctan_scalar"},
+    {"function/trig/", "cos_scalar"},
+    {"function/trig/", "sin_scalar"},
+    {"function/trig/", "tan_scalar"},
 };
 
 // The module is loaded once for the whole program, as the application does at start-up.
