@@ -3,6 +3,7 @@
 
 #include "src/plugins/kxbase/BiasGainNodes.h"
 #include "src/plugins/kxbase/ConstantNodes.h"
+#include "src/plugins/kxbase/ConversionNodes.h"
 #include "src/plugins/kxbase/ElementaryNodes.h"
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
@@ -69,6 +70,20 @@ KX_CAPITALISED_FACTORIES(GainScalar, GainScalar)
 KX_FACTORIES(FloorScalar)
 KX_FACTORIES(CeilingScalar)
 KX_FACTORIES(NearestInteger)
+KX_FACTORIES(BuildColour)
+KX_FACTORIES(ScalarToColour)
+KX_FACTORIES(VectorToColour)
+KX_FACTORIES(RedToScalar)
+KX_FACTORIES(GreenToScalar)
+KX_FACTORIES(BlueToScalar)
+KX_FACTORIES(LuminanceScalar)
+KX_FACTORIES(XToScalar)
+KX_FACTORIES(YToScalar)
+KX_FACTORIES(ZToScalar)
+KX_FACTORIES(LengthScalar)
+KX_FACTORIES(BuildVector)
+KX_FACTORIES(ColourToVector)
+KX_FACTORIES(ScalarToVector)
 KX_CAPITALISED_FACTORIES(DegreesToRadians, DegreesToRadiansScalar)
 KX_CAPITALISED_FACTORIES(RadiansToDegrees, RadiansToDegreesScalar)
 KX_FACTORIES(ArcCosScalar)
@@ -77,6 +92,7 @@ KX_FACTORIES(ArcTanScalar)
 KX_FACTORIES(CosScalar)
 KX_FACTORIES(SinScalar)
 KX_FACTORIES(TanScalar)
+KX_FACTORIES(AdjustSaturationColour)
 
 namespace
 {
@@ -137,6 +153,20 @@ Row const kRows[] = {
     KX_ROW("function/round", "floor_scalar", FloorScalar),
     KX_ROW("function/round", "ceiling_scalar", CeilingScalar),
     KX_ROW("function/round", "nearest_integer", NearestInteger),
+    KX_ROW("function/convert", "build_colour", BuildColour),
+    KX_ROW("function/convert", "scalar_to_colour", ScalarToColour),
+    KX_ROW("function/convert", "vector_to_colour", VectorToColour),
+    KX_ROW("function/convert", "red_to_scalar", RedToScalar),
+    KX_ROW("function/convert", "green_to_scalar", GreenToScalar),
+    KX_ROW("function/convert", "blue_to_scalar", BlueToScalar),
+    KX_ROW("function/convert", "luminance_to_scalar", LuminanceScalar),
+    KX_ROW("function/convert", "x_to_scalar", XToScalar),
+    KX_ROW("function/convert", "y_to_scalar", YToScalar),
+    KX_ROW("function/convert", "z_to_scalar", ZToScalar),
+    KX_ROW("function/convert", "length_to_scalar", LengthScalar),
+    KX_ROW("function/convert", "build_vector", BuildVector),
+    KX_ROW("function/convert", "colour_to_vector", ColourToVector),
+    KX_ROW("function/convert", "scalar_to_vector", ScalarToVector),
     KX_CAPITALISED_ROW("function/convert", "degrees_to_radians_scalar", DegreesToRadians),
     KX_CAPITALISED_ROW("function/convert", "radians_to_degrees_scalar", RadiansToDegrees),
     KX_ROW("function/trig", "arccos_scalar", ArcCosScalar),
@@ -145,6 +175,7 @@ Row const kRows[] = {
     KX_ROW("function/trig", "cos_scalar", CosScalar),
     KX_ROW("function/trig", "sin_scalar", SinScalar),
     KX_ROW("function/trig", "tan_scalar", TanScalar),
+    KX_ROW("function", "adjust_saturation_colour", AdjustSaturationColour),
 };
 
 #undef KX_ROW

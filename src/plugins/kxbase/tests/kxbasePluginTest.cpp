@@ -55,6 +55,20 @@ Row const kRows[] = {
     {"function/round/", "floor_scalar"},
     {"function/round/", "ceiling_scalar"},
     {"function/round/", "nearest_integer"},
+    {"function/convert/", "build_colour"},
+    {"function/convert/", "scalar_to_colour"},
+    {"function/convert/", "vector_to_colour"},
+    {"function/convert/", "red_to_scalar"},
+    {"function/convert/", "green_to_scalar"},
+    {"function/convert/", "blue_to_scalar"},
+    {"function/convert/", "luminance_to_scalar"},
+    {"function/convert/", "x_to_scalar"},
+    {"function/convert/", "y_to_scalar"},
+    {"function/convert/", "z_to_scalar"},
+    {"function/convert/", "length_to_scalar"},
+    {"function/convert/", "build_vector"},
+    {"function/convert/", "colour_to_vector"},
+    {"function/convert/", "scalar_to_vector"},
     {"function/convert/", "degrees_to_radians_scalar"},
     {"function/convert/", "radians_to_degrees_scalar"},
     {"function/trig/", "arccos_scalar"},
@@ -63,6 +77,7 @@ Row const kRows[] = {
     {"function/trig/", "cos_scalar"},
     {"function/trig/", "sin_scalar"},
     {"function/trig/", "tan_scalar"},
+    {"function/", "adjust_saturation_colour"},
 };
 
 // The module is loaded once for the whole program, as the application does at start-up.
