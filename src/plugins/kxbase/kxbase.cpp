@@ -2,6 +2,7 @@
 // gives the classes their ids. Class names and categories are what project files and menus use.
 
 #include "src/plugins/kxbase/BiasGainNodes.h"
+#include "src/plugins/kxbase/ConditionalNodes.h"
 #include "src/plugins/kxbase/ConstantNodes.h"
 #include "src/plugins/kxbase/ConversionNodes.h"
 #include "src/plugins/kxbase/ElementaryNodes.h"
@@ -92,7 +93,14 @@ KX_FACTORIES(ArcTanScalar)
 KX_FACTORIES(CosScalar)
 KX_FACTORIES(SinScalar)
 KX_FACTORIES(TanScalar)
+KX_CAPITALISED_FACTORIES(BooleanNOTScalar, BooleanNOTScalar)
+KX_CAPITALISED_FACTORIES(ScalarToBooleanScalar, ScalarToBooleanScalar)
+KX_CAPITALISED_FACTORIES(ConditionalBooleanScalar, ConditionalBooleanScalar)
 KX_FACTORIES(AdjustSaturationColour)
+KX_CAPITALISED_FACTORIES(StepScalar, StepScalar)
+KX_CAPITALISED_FACTORIES(SmoothStepScalar, SmoothStepScalar)
+KX_CAPITALISED_FACTORIES(HardStepScalar, HardStepScalar)
+KX_CAPITALISED_FACTORIES(ConditionalScalar, ConditionalScalar)
 
 namespace
 {
@@ -175,7 +183,15 @@ Row const kRows[] = {
     KX_ROW("function/trig", "cos_scalar", CosScalar),
     KX_ROW("function/trig", "sin_scalar", SinScalar),
     KX_ROW("function/trig", "tan_scalar", TanScalar),
+    KX_CAPITALISED_ROW("function/boolean", "boolean_NOT_scalar", BooleanNOTScalar),
+    KX_CAPITALISED_ROW("function/boolean", "scalar_to_Boolean_scalar", ScalarToBooleanScalar),
+    KX_CAPITALISED_ROW("function/boolean", "conditional_Boolean_scalar", ConditionalBooleanScalar),
     KX_ROW("function", "adjust_saturation_colour", AdjustSaturationColour),
+    // Read from older projects, no longer offered.
+    KX_CAPITALISED_ROW("hidden", "step_scalar", StepScalar),
+    KX_CAPITALISED_ROW("function/step", "smooth_step_scalar", SmoothStepScalar),
+    KX_CAPITALISED_ROW("function/step", "hard_step_scalar", HardStepScalar),
+    KX_CAPITALISED_ROW("function", "conditional_scalar", ConditionalScalar),
 };
 
 #undef KX_ROW

@@ -77,7 +77,14 @@ Row const kRows[] = {
     {"function/trig/", "cos_scalar"},
     {"function/trig/", "sin_scalar"},
     {"function/trig/", "tan_scalar"},
+    {"function/boolean/", "boolean_NOT_scalar"},
+    {"function/boolean/", "scalar_to_Boolean_scalar"},
+    {"function/boolean/", "conditional_Boolean_scalar"},
     {"function/", "adjust_saturation_colour"},
+    {"hidden/", "step_scalar"},
+    {"function/step/", "smooth_step_scalar"},
+    {"function/step/", "hard_step_scalar"},
+    {"function/", "conditional_scalar"},
 };
 
 // The module is loaded once for the whole program, as the application does at start-up.
