@@ -2,13 +2,18 @@
 // gives the classes their ids. Class names and categories are what project files and menus use.
 
 #include "src/plugins/kxbase/ArithmeticNodes.h"
+#include "src/plugins/kxbase/BiasGainNodes.h"
+#include "src/plugins/kxbase/ConditionalNodes.h"
 #include "src/plugins/kxbase/ConstantNodes.h"
+#include "src/plugins/kxbase/ConversionNodes.h"
+#include "src/plugins/kxbase/ElementaryNodes.h"
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
 #include "src/plugins/kxbase/MixNodes.h"
 #include "src/plugins/kxbase/UnaryNodes.h"
 #include "src/plugins/kxbase/VectorNodes.h"
 #include "src/plugins/kxbase/NoiseNodes.h"
+#include "src/plugins/kxbase/TrigNodes.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -19,6 +24,18 @@
         return new Class;                                                                                    \
     }                                                                                                        \
     void Class##_destroy(vxBase* node)                                                                       \
+    {                                                                                                        \
+        delete node;                                                                                         \
+    }
+
+// Some families were published with capitalised factory endings, under a prefix that need not be
+// the class name; the loader finds them by those names.
+#define KX_CAPITALISED_FACTORIES(Prefix, Class)                                                              \
+    vxBase* Prefix##_Create()                                                                                \
+    {                                                                                                        \
+        return new Class;                                                                                    \
+    }                                                                                                        \
+    void Prefix##_Destroy(vxBase* node)                                                                      \
     {                                                                                                        \
         delete node;                                                                                         \
     }
@@ -97,6 +114,51 @@ KX_FACTORIES(Voronoi3CellScalar)
 KX_FACTORIES(Voronoi3DiffScalar)
 KX_FACTORIES(Voronoi3AVector)
 KX_FACTORIES(Voronoi3BVector)
+KX_FACTORIES(PowColour)
+KX_FACTORIES(PowScalar)
+KX_FACTORIES(SquareColour)
+KX_FACTORIES(SquareScalar)
+KX_FACTORIES(SquareRootColour)
+KX_FACTORIES(SquareRootScalar)
+KX_FACTORIES(ExpColour)
+KX_FACTORIES(ExpScalar)
+KX_FACTORIES(LogColour)
+KX_FACTORIES(LogScalar)
+KX_CAPITALISED_FACTORIES(BiasScalar, BiasScalar)
+KX_CAPITALISED_FACTORIES(GainScalar, GainScalar)
+KX_FACTORIES(FloorScalar)
+KX_FACTORIES(CeilingScalar)
+KX_FACTORIES(NearestInteger)
+KX_FACTORIES(BuildColour)
+KX_FACTORIES(ScalarToColour)
+KX_FACTORIES(VectorToColour)
+KX_FACTORIES(RedToScalar)
+KX_FACTORIES(GreenToScalar)
+KX_FACTORIES(BlueToScalar)
+KX_FACTORIES(LuminanceScalar)
+KX_FACTORIES(XToScalar)
+KX_FACTORIES(YToScalar)
+KX_FACTORIES(ZToScalar)
+KX_FACTORIES(LengthScalar)
+KX_FACTORIES(BuildVector)
+KX_FACTORIES(ColourToVector)
+KX_FACTORIES(ScalarToVector)
+KX_CAPITALISED_FACTORIES(DegreesToRadians, DegreesToRadiansScalar)
+KX_CAPITALISED_FACTORIES(RadiansToDegrees, RadiansToDegreesScalar)
+KX_FACTORIES(ArcCosScalar)
+KX_FACTORIES(ArcSinScalar)
+KX_FACTORIES(ArcTanScalar)
+KX_FACTORIES(CosScalar)
+KX_FACTORIES(SinScalar)
+KX_FACTORIES(TanScalar)
+KX_CAPITALISED_FACTORIES(BooleanNOTScalar, BooleanNOTScalar)
+KX_CAPITALISED_FACTORIES(ScalarToBooleanScalar, ScalarToBooleanScalar)
+KX_CAPITALISED_FACTORIES(ConditionalBooleanScalar, ConditionalBooleanScalar)
+KX_FACTORIES(AdjustSaturationColour)
+KX_CAPITALISED_FACTORIES(StepScalar, StepScalar)
+KX_CAPITALISED_FACTORIES(SmoothStepScalar, SmoothStepScalar)
+KX_CAPITALISED_FACTORIES(HardStepScalar, HardStepScalar)
+KX_CAPITALISED_FACTORIES(ConditionalScalar, ConditionalScalar)
 
 namespace
 {
@@ -111,6 +173,11 @@ struct Row
 #define KX_ROW(category, name, Class)                                                                        \
     {                                                                                                        \
         category, name, Class##_create, Class##_destroy                                                      \
+    }
+
+#define KX_CAPITALISED_ROW(category, name, Prefix)                                                           \
+    {                                                                                                        \
+        category, name, Prefix##_Create, Prefix##_Destroy                                                    \
     }
 
 Row const kRows[] = {
@@ -177,14 +244,61 @@ Row const kRows[] = {
     KX_ROW("function/divide", "divide_scalar", DivideScalar),
     KX_ROW("function/divide", "divide_vector", DivideVector),
     {"function/divide", "modulo_scalar", ModuloScalar_Create, ModuloScalar_Destroy},
+    KX_ROW("function/power", "power_colour", PowColour),
+    KX_ROW("function/power", "power_scalar", PowScalar),
+    KX_ROW("function/power", "square_colour", SquareColour),
+    KX_ROW("function/power", "square_scalar", SquareScalar),
+    KX_ROW("function/power", "square_root_colour", SquareRootColour),
+    KX_ROW("function/power", "square_root_scalar", SquareRootScalar),
+    KX_ROW("function/power", "exp_colour", ExpColour),
+    KX_ROW("function/power", "exp_scalar", ExpScalar),
+    KX_ROW("function/power", "log_colour", LogColour),
+    KX_ROW("function/power", "log_scalar", LogScalar),
+    KX_CAPITALISED_ROW("function/power", "bias_scalar", BiasScalar),
+    KX_CAPITALISED_ROW("function/power", "gain_scalar", GainScalar),
+    KX_ROW("function/round", "floor_scalar", FloorScalar),
+    KX_ROW("function/round", "ceiling_scalar", CeilingScalar),
+    KX_ROW("function/round", "nearest_integer", NearestInteger),
+    KX_ROW("function/convert", "build_colour", BuildColour),
+    KX_ROW("function/convert", "scalar_to_colour", ScalarToColour),
+    KX_ROW("function/convert", "vector_to_colour", VectorToColour),
+    KX_ROW("function/convert", "red_to_scalar", RedToScalar),
+    KX_ROW("function/convert", "green_to_scalar", GreenToScalar),
+    KX_ROW("function/convert", "blue_to_scalar", BlueToScalar),
+    KX_ROW("function/convert", "luminance_to_scalar", LuminanceScalar),
+    KX_ROW("function/convert", "x_to_scalar", XToScalar),
+    KX_ROW("function/convert", "y_to_scalar", YToScalar),
+    KX_ROW("function/convert", "z_to_scalar", ZToScalar),
+    KX_ROW("function/convert", "length_to_scalar", LengthScalar),
+    KX_ROW("function/convert", "build_vector", BuildVector),
+    KX_ROW("function/convert", "colour_to_vector", ColourToVector),
+    KX_ROW("function/convert", "scalar_to_vector", ScalarToVector),
+    KX_CAPITALISED_ROW("function/convert", "degrees_to_radians_scalar", DegreesToRadians),
+    KX_CAPITALISED_ROW("function/convert", "radians_to_degrees_scalar", RadiansToDegrees),
     KX_ROW("function/noise", "perlin_3D_scalar", Perlin3Scalar),
     KX_ROW("function/noise", "voronoi_3D_cell_scalar", Voronoi3CellScalar),
     KX_ROW("function/noise", "voronoi_3D_diff_scalar", Voronoi3DiffScalar),
     KX_ROW("function/noise", "voronoi_3D_A_vector", Voronoi3AVector),
     KX_ROW("function/noise", "voronoi_3D_B_vector", Voronoi3BVector),
+    KX_ROW("function/trig", "arccos_scalar", ArcCosScalar),
+    KX_ROW("function/trig", "arcsin_scalar", ArcSinScalar),
+    KX_ROW("function/trig", "arctan_scalar", ArcTanScalar),
+    KX_ROW("function/trig", "cos_scalar", CosScalar),
+    KX_ROW("function/trig", "sin_scalar", SinScalar),
+    KX_ROW("function/trig", "tan_scalar", TanScalar),
+    KX_CAPITALISED_ROW("function/boolean", "boolean_NOT_scalar", BooleanNOTScalar),
+    KX_CAPITALISED_ROW("function/boolean", "scalar_to_Boolean_scalar", ScalarToBooleanScalar),
+    KX_CAPITALISED_ROW("function/boolean", "conditional_Boolean_scalar", ConditionalBooleanScalar),
+    KX_ROW("function", "adjust_saturation_colour", AdjustSaturationColour),
+    // Read from older projects, no longer offered.
+    KX_CAPITALISED_ROW("hidden", "step_scalar", StepScalar),
+    KX_CAPITALISED_ROW("function/step", "smooth_step_scalar", SmoothStepScalar),
+    KX_CAPITALISED_ROW("function/step", "hard_step_scalar", HardStepScalar),
+    KX_CAPITALISED_ROW("function", "conditional_scalar", ConditionalScalar),
 };
 
 #undef KX_ROW
+#undef KX_CAPITALISED_ROW
 } // namespace
 
 long vxPluginStartup(vxPluginStartupInfo*)
