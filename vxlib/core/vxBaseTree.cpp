@@ -14,17 +14,19 @@
 
 namespace
 {
-// The names of every node of the tree but one, gathered once so that trying many candidates costs a
-// look-up each rather than a walk of the tree each.
-std::unordered_set<std::string> NamesInTreeExcept(vxBase const* except)
+// The names of every node of the tree but one that begin with a stem, gathered in one walk so that
+// trying many numbered candidates costs a look-up each. Only matching names are copied, which keeps
+// naming cheap in large trees.
+std::unordered_set<std::string> NamesInTreeExcept(vxBase const* except, vxString const& stem)
 {
     std::unordered_set<std::string> names;
+    long const stemLength = stem.Length();
     std::vector<vxBase const*> pending{except->Root()};
     while (!pending.empty())
     {
         vxBase const* node = pending.back();
         pending.pop_back();
-        if (node != except)
+        if (node != except && std::strncmp(node->Name().chars, stem.chars, std::size_t(stemLength)) == 0)
             names.insert(node->Name().chars);
         for (long i = node->NumChildren() - 1; i >= 0; --i)
             pending.push_back(node->Child(i));
@@ -197,8 +199,9 @@ vxString vxBase::UniqueName(vxString name) const
 {
     if (name.Length() == 0)
         name = "_1";
-    std::unordered_set<std::string> const taken = NamesInTreeExcept(this);
-    while (taken.count(name.chars))
+    // Usually the first candidate is free, so a walk that stops at the first clash beats gathering names.
+    vxBase const* root = Root();
+    while (root->NameExistsInTree(name, this))
         name += "_1";
     return name;
 }
@@ -211,7 +214,7 @@ void vxBase::SetName(vxString name)
     if (length >= 4 && std::strcmp(name.chars + length - 4, "%02d") == 0)
     {
         vxString const stem = name.SubString(0, static_cast<int>(length - 4));
-        std::unordered_set<std::string> const taken = NamesInTreeExcept(this);
+        std::unordered_set<std::string> const taken = NamesInTreeExcept(this, stem);
         for (long number = 1;; ++number)
         {
             name = stem + vxString().SetInt(number, "%02d");
