@@ -10,9 +10,30 @@ constexpr uint16_t kBitsPerSample = 258;
 constexpr uint16_t kPhotometric = 262;
 constexpr uint16_t kSamplesPerPixel = 277;
 constexpr uint16_t kPlanarConfig = 284;
-constexpr uint16_t kShort = 3;
-constexpr uint16_t kLong = 4;
 constexpr uint64_t kMaxEntries = 4096;
+
+// Bytes of one value of the integer field types, which the decoder accepts for any integer tag; 0 for
+// the other types.
+int IntegerSize(uint64_t type)
+{
+    switch (type)
+    {
+    case 1: // byte
+    case 6: // signed byte
+        return 1;
+    case 3: // short
+    case 8: // signed short
+        return 2;
+    case 4: // long
+    case 9: // signed long
+        return 4;
+    case 16: // 64-bit, in big files
+    case 17:
+        return 8;
+    default:
+        return 0;
+    }
+}
 
 class Fields
 {
@@ -67,39 +88,43 @@ bool vxTiffLayout::Read(char const* path)
     if (!file.Read(entries.data(), entries.size()))
         return false;
     Fields const e(entries.data(), bigEndian);
+    struct Wanted
+    {
+        uint64_t tag;
+        uint32_t* field;
+        bool seen;
+    } wanted[] = {{kBitsPerSample, &bitsPerSample, false},
+                  {kSamplesPerPixel, &samplesPerPixel, false},
+                  {kPhotometric, &photometric, false},
+                  {kPlanarConfig, &planarConfig, false}};
     for (std::size_t i = 0; i < count; ++i)
     {
         std::size_t const at = i * std::size_t(entryBytes);
         uint64_t const tag = e.U(at, 2);
-        uint64_t const type = e.U(at + 2, 2);
+        int const size = IntegerSize(e.U(at + 2, 2));
         uint64_t const n = e.U(at + 4, big ? 8 : 4);
         std::size_t const valueAt = at + 4 + std::size_t(big ? 8 : 4);
-        if (type != kShort && type != kLong)
-            continue;
-        int const size = type == kShort ? 2 : 4;
-        if (n == 0)
+        Wanted* w = nullptr;
+        for (Wanted& candidate : wanted)
+            if (candidate.tag == tag)
+                w = &candidate;
+        // The decoder keeps the first of repeated tags.
+        if (!w || w->seen || size == 0 || n == 0)
             continue;
         // Only the first value matters; it is inline when all of them fit in the entry.
         uint64_t value;
-        if (n * uint64_t(size) <= uint64_t(valueBytes))
+        if (n <= uint64_t(valueBytes / size))
             value = e.U(valueAt, size);
         else
         {
-            unsigned char first[4];
+            unsigned char first[8];
             uint64_t const offset = e.U(valueAt, valueBytes);
             if (!file.Holds(offset, uint64_t(size)) || !file.ReadAt(offset, first, std::size_t(size)))
                 return false;
             value = Fields(first, bigEndian).U(0, size);
         }
-        uint32_t const v = value > UINT32_MAX ? UINT32_MAX : uint32_t(value);
-        if (tag == kBitsPerSample)
-            bitsPerSample = v;
-        else if (tag == kSamplesPerPixel)
-            samplesPerPixel = v;
-        else if (tag == kPhotometric)
-            photometric = v;
-        else if (tag == kPlanarConfig)
-            planarConfig = v;
+        *w->field = value > UINT32_MAX ? UINT32_MAX : uint32_t(value);
+        w->seen = true;
     }
     return true;
 }

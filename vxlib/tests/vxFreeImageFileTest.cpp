@@ -39,7 +39,8 @@ void SetRGBA(FIBITMAP* dib, int x, int y, int bytes, uint8_t r, uint8_t g, uint8
 }
 
 // Uncompressed single-strip little-endian TIFF; every field fits its entry.
-Bytes Tiff(uint16_t bitsPerSample, uint16_t samplesPerPixel, uint16_t photometric, uint16_t planar)
+Bytes Tiff(uint16_t bitsPerSample, uint16_t samplesPerPixel, uint16_t photometric, uint16_t planar,
+           uint16_t samplesType = 3)
 {
     uint16_t const w = 4, h = 2;
     std::size_t const data = std::size_t((w * bitsPerSample * samplesPerPixel + 7) / 8) * h * planar;
@@ -59,7 +60,7 @@ Bytes Tiff(uint16_t bitsPerSample, uint16_t samplesPerPixel, uint16_t photometri
                              {259, 3, 1},
                              {262, 3, photometric},
                              {273, 4, 8},
-                             {277, 3, samplesPerPixel},
+                             {277, samplesType, samplesPerPixel},
                              {278, 3, h},
                              {279, 4, uint32_t(data)},
                              {284, 3, planar}};
@@ -226,16 +227,17 @@ TEST_F(vxFreeImageFileTest, TiffLayoutsTheLibraryCannotDecodeAreRefused)
     {
         uint16_t bits, samples, photometric, planar;
         int result;
+        uint16_t samplesType = 3;
     };
-    // The refused ones abort or crash the library's decoder.
+    // The refused ones abort or crash the library's decoder; a count may come as a byte.
     Case const cases[] = {
         {8, 1, 1, 1, 1}, {8, 3, 2, 1, 1}, {1, 1, 1, 1, 1}, {16, 2, 1, 2, 1},
-        {1, 8, 1, 1, 0}, {4, 1, 1, 2, 0}, {8, 2, 3, 1, 0},
+        {1, 8, 1, 1, 0}, {4, 1, 1, 2, 0}, {8, 2, 3, 1, 0}, {1, 32, 1, 1, 0, 1},
     };
     for (Case const& c : cases)
     {
         std::string const path = dir.Path("layout.tif");
-        WriteBytes(path, Tiff(c.bits, c.samples, c.photometric, c.planar));
+        WriteBytes(path, Tiff(c.bits, c.samples, c.photometric, c.planar, c.samplesType));
         vxImage image;
         EXPECT_EQ(image.ReadFile(path.c_str()), c.result)
             << c.bits << " bits x " << c.samples << ", photometric " << c.photometric << ", planar "
