@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/build.sh" "$@"
 build=${VELLMARK_BUILD_DIR:-$root/build}
 echo "Built:"
-find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -name '*.kxp' -o -perm -u+x \) -printf "  %P\n" 2>/dev/null | sort
+find "$build/lib" "$build/bin" "$build/plugins" -maxdepth 1 -type f \( -name '*.so' -o -name '*.kxp' -o -perm -u+x \) -printf "  %P\n" 2>/dev/null | sort
 echo "Rendering the example scene:"
 "$build/bin/render_example" --scene lit --width 640 --height 480 --threads "$(nproc)" --aa 2 \
   --out "$build/example.bmp"
