@@ -3,11 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-vxShader* kxLinkedShader(vxShaderLink const& link)
-{
-    return dynamic_cast<vxShader*>(link.LinkedNode(true));
-}
-
 float kxGuardedDivisor(float d)
 {
     if (std::fabs(d) > 1e-6f)

@@ -1,55 +1,12 @@
 #pragma once
 
+#include "src/plugins/kxbase/FunctionNodeFrames.h"
 #include "src/plugins/kxbase/vxFunctionBases.h"
 
 #include "vxlib/core/vxFile.h"
 
 // The nodes that combine their main input with "input_2" by an arithmetic operation, and the
-// evaluation frame that they share with the other operand-taking nodes of the plug-in.
-
-// The node linked by an extra input, when it is a shader.
-vxShader* kxLinkedShader(vxShaderLink const& link);
-
-// A linked node's value of one kind; nodes of another kind convert their own value.
-template <class T> T kxValueOf(vxShader& node, vxRenderState& state);
-template <> inline float kxValueOf<float>(vxShader& node, vxRenderState& state)
-{
-    return node.FloatValue(state);
-}
-template <> inline vxFCol kxValueOf<vxFCol>(vxShader& node, vxRenderState& state)
-{
-    return node.FColValue(state);
-}
-template <> inline vxVector kxValueOf<vxVector>(vxShader& node, vxRenderState& state)
-{
-    return node.VectorValue(state);
-}
-
-template <class T> T kxZeroOf();
-template <> inline float kxZeroOf<float>()
-{
-    return 0.0f;
-}
-template <> inline vxFCol kxZeroOf<vxFCol>()
-{
-    return vxFCol(0.0f, 0.0f, 0.0f);
-}
-template <> inline vxVector kxZeroOf<vxVector>()
-{
-    return vxVector(0.0, 0.0, 0.0);
-}
-
-// A node without a main input gives zero, and a disabled node its main input's value, before any
-// operand is looked at. Otherwise op receives the main input.
-template <class T, class Op> T kxTransform(vxShader const& node, vxRenderState& state, Op op)
-{
-    vxShader* input = node.InputShader();
-    if (!input)
-        return kxZeroOf<T>();
-    if (!node.IsEnabled())
-        return kxValueOf<T>(*input, state);
-    return op(*input);
-}
+// two-operand frame that they share with the other operand-taking nodes of the plug-in.
 
 // The frame of a two-operand node: op receives the main input's value and the second operand's,
 // both of the node's own kind; without a second operand the main input's value is the result.

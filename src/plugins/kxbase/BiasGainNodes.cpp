@@ -45,20 +45,20 @@ BiasScalar::BiasScalar()
 
 float BiasScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            float t = 0.0f;
-                            vxShader* amount = AmountInside(input, bias, state, t);
-                            if (!amount)
-                                return t;
-                            float const b = amount->FloatValue(state);
-                            if (b <= 0.0f)
-                                return 0.0f;
-                            if (b >= 1.0f)
-                                return 1.0f;
-                            return Bias(b, t);
-                        });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input)
+                              {
+                                  float t = 0.0f;
+                                  vxShader* amount = AmountInside(input, bias, state, t);
+                                  if (!amount)
+                                      return t;
+                                  float const b = amount->FloatValue(state);
+                                  if (b <= 0.0f)
+                                      return 0.0f;
+                                  if (b >= 1.0f)
+                                      return 1.0f;
+                                  return Bias(b, t);
+                              });
 }
 
 GainScalar::GainScalar()
@@ -68,21 +68,21 @@ GainScalar::GainScalar()
 
 float GainScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            float t = 0.0f;
-                            vxShader* amount = AmountInside(input, gain, state, t);
-                            if (!amount)
-                                return t;
-                            float const g = amount->FloatValue(state);
-                            if (g <= 0.0f)
-                                return 0.5f;
-                            if (g >= 1.0f)
-                                return t < 0.5f ? 0.0f : 1.0f;
-                            float const h = 1.0f - g;
-                            if (t < 0.5f)
-                                return 0.5f * Bias(h, 2.0f * t);
-                            return 1.0f - 0.5f * Bias(h, 2.0f - 2.0f * t);
-                        });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input)
+                              {
+                                  float t = 0.0f;
+                                  vxShader* amount = AmountInside(input, gain, state, t);
+                                  if (!amount)
+                                      return t;
+                                  float const g = amount->FloatValue(state);
+                                  if (g <= 0.0f)
+                                      return 0.5f;
+                                  if (g >= 1.0f)
+                                      return t < 0.5f ? 0.0f : 1.0f;
+                                  float const h = 1.0f - g;
+                                  if (t < 0.5f)
+                                      return 0.5f * Bias(h, 2.0f * t);
+                                  return 1.0f - 0.5f * Bias(h, 2.0f - 2.0f * t);
+                              });
 }

@@ -20,6 +20,21 @@ void FillConditionMenu(vxIntHint& hint)
     for (long i = 0; i < static_cast<long>(std::size(items)); ++i)
         hint.SetMenuItemText(i, items[i]);
 }
+// 1 where the main input stands on the given side of the edge, else 0; without an edge the main
+// input passes through.
+float EdgeStep(vxShader const& node, vxShaderLink const& edgeLink, vxRenderState& state,
+               QiCondScalar::Comparison side)
+{
+    return kxTransform<float>(node, state,
+                              [&](vxShader& input)
+                              {
+                                  vxShader* edge = kxLinkedShader(edgeLink);
+                                  float const x = input.FloatValue(state);
+                                  if (!edge)
+                                      return x;
+                                  return side(x, edge->FloatValue(state)) ? 1.0f : 0.0f;
+                              });
+}
 } // namespace
 
 bool QiCondScalar::Greater(float const& a, float const& b)
@@ -97,26 +112,26 @@ ConditionalScalar::ConditionalScalar()
 
 float ConditionalScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            vxShader* comparison = kxLinkedShader(comparisonValue);
-                            vxShader* whenTrue = kxLinkedShader(ifResult);
-                            float const x = input.FloatValue(state);
-                            if (!comparison || !whenTrue)
-                                return x;
-                            float const c = comparison->FloatValue(state);
-                            float const t = whenTrue->FloatValue(state);
-                            vxShader* whenFalse = kxLinkedShader(elseResult);
-                            float const f = whenFalse ? whenFalse->FloatValue(state) : x;
-                            return QiCondScalar::Select(condition)(x, c) ? t : f;
-                        });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input)
+                              {
+                                  vxShader* comparison = kxLinkedShader(comparisonValue);
+                                  vxShader* whenTrue = kxLinkedShader(ifResult);
+                                  float const x = input.FloatValue(state);
+                                  if (!comparison || !whenTrue)
+                                      return x;
+                                  float const c = comparison->FloatValue(state);
+                                  float const t = whenTrue->FloatValue(state);
+                                  vxShader* whenFalse = kxLinkedShader(elseResult);
+                                  float const f = whenFalse ? whenFalse->FloatValue(state) : x;
+                                  return QiCondScalar::Select(condition)(x, c) ? t : f;
+                              });
 }
 
 float BooleanNOTScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input) { return input.FloatValue(state) == 0.0f ? 1.0f : 0.0f; });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input) { return input.FloatValue(state) == 0.0f ? 1.0f : 0.0f; });
 }
 
 ScalarToBooleanScalar::ScalarToBooleanScalar()
@@ -129,16 +144,16 @@ ScalarToBooleanScalar::ScalarToBooleanScalar()
 
 float ScalarToBooleanScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            float const x = input.FloatValue(state);
-                            vxShader* threshold =
-                                useThresholdValue ? kxLinkedShader(thresholdValue) : nullptr;
-                            if (!threshold)
-                                return Truth(x);
-                            return x < threshold->FloatValue(state) ? 0.0f : 1.0f;
-                        });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input)
+                              {
+                                  float const x = input.FloatValue(state);
+                                  vxShader* threshold =
+                                      useThresholdValue ? kxLinkedShader(thresholdValue) : nullptr;
+                                  if (!threshold)
+                                      return Truth(x);
+                                  return x < threshold->FloatValue(state) ? 0.0f : 1.0f;
+                              });
 }
 
 ConditionalBooleanScalar::ConditionalBooleanScalar()
@@ -151,17 +166,17 @@ ConditionalBooleanScalar::ConditionalBooleanScalar()
 
 float ConditionalBooleanScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            vxShader* comparison = kxLinkedShader(comparisonValue);
-                            float const x = input.FloatValue(state);
-                            if (!comparison)
-                                return x;
-                            float const a = Truth(x);
-                            float const b = Truth(comparison->FloatValue(state));
-                            return QiCondScalar::Select(condition)(a, b) ? 1.0f : 0.0f;
-                        });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input)
+                              {
+                                  vxShader* comparison = kxLinkedShader(comparisonValue);
+                                  float const x = input.FloatValue(state);
+                                  if (!comparison)
+                                      return x;
+                                  float const a = Truth(x);
+                                  float const b = Truth(comparison->FloatValue(state));
+                                  return QiCondScalar::Select(condition)(a, b) ? 1.0f : 0.0f;
+                              });
 }
 
 StepScalar::StepScalar()
@@ -171,15 +186,7 @@ StepScalar::StepScalar()
 
 float StepScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            vxShader* edge = kxLinkedShader(input2);
-                            float const x = input.FloatValue(state);
-                            if (!edge)
-                                return x;
-                            return x <= edge->FloatValue(state) ? 1.0f : 0.0f;
-                        });
+    return EdgeStep(*this, input2, state, QiCondScalar::LessEqual);
 }
 
 SmoothStepScalar::SmoothStepScalar()
@@ -190,25 +197,25 @@ SmoothStepScalar::SmoothStepScalar()
 
 float SmoothStepScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            vxShader* start = kxLinkedShader(stepStart);
-                            vxShader* end = kxLinkedShader(stepEnd);
-                            float const x = input.FloatValue(state);
-                            float const s = start ? start->FloatValue(state) : 0.0f;
-                            float const e = end ? end->FloatValue(state) : 1.0f;
-                            if (s > x)
-                                return 0.0f;
-                            if (x >= e)
-                                return 1.0f;
-                            // A narrow step would divide by next to nothing.
-                            float d = e - s;
-                            if (!(d > 1e-6f))
-                                d = 1e-6f;
-                            float const u = (x - s) / d;
-                            return (u * -2.0f + 3.0f) * (u * u);
-                        });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input)
+                              {
+                                  vxShader* start = kxLinkedShader(stepStart);
+                                  vxShader* end = kxLinkedShader(stepEnd);
+                                  float const x = input.FloatValue(state);
+                                  float const s = start ? start->FloatValue(state) : 0.0f;
+                                  float const e = end ? end->FloatValue(state) : 1.0f;
+                                  if (s > x)
+                                      return 0.0f;
+                                  if (x >= e)
+                                      return 1.0f;
+                                  // A narrow step would divide by next to nothing.
+                                  float d = e - s;
+                                  if (!(d > 1e-6f))
+                                      d = 1e-6f;
+                                  float const u = (x - s) / d;
+                                  return (u * -2.0f + 3.0f) * (u * u);
+                              });
 }
 
 HardStepScalar::HardStepScalar()
@@ -218,13 +225,5 @@ HardStepScalar::HardStepScalar()
 
 float HardStepScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            vxShader* edge = kxLinkedShader(stepValue);
-                            float const x = input.FloatValue(state);
-                            if (!edge)
-                                return x;
-                            return x >= edge->FloatValue(state) ? 1.0f : 0.0f;
-                        });
+    return EdgeStep(*this, stepValue, state, QiCondScalar::GreaterEqual);
 }

@@ -39,56 +39,59 @@ vxFCol BuildColour::FColValue(vxRenderState& state)
 
 vxFCol ScalarToColour::FColValue(vxRenderState& state)
 {
-    return kxFColFrame(*this, state,
-                       [&](vxShader& input) { return vxScalarToColour(input.FloatValue(state)); });
+    return kxTransform<vxFCol>(*this, state,
+                               [&](vxShader& input) { return vxScalarToColour(input.FloatValue(state)); });
 }
 
 vxFCol VectorToColour::FColValue(vxRenderState& state)
 {
-    return kxFColFrame(*this, state,
-                       [&](vxShader& input) { return vxVectorToColour(input.VectorValue(state)); });
+    return kxTransform<vxFCol>(*this, state,
+                               [&](vxShader& input) { return vxVectorToColour(input.VectorValue(state)); });
 }
 
 float RedToScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state, [&](vxShader& input) { return input.FColValue(state).r; });
+    return kxTransform<float>(*this, state, [&](vxShader& input) { return input.FColValue(state).r; });
 }
 
 float GreenToScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state, [&](vxShader& input) { return input.FColValue(state).g; });
+    return kxTransform<float>(*this, state, [&](vxShader& input) { return input.FColValue(state).g; });
 }
 
 float BlueToScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state, [&](vxShader& input) { return input.FColValue(state).b; });
+    return kxTransform<float>(*this, state, [&](vxShader& input) { return input.FColValue(state).b; });
 }
 
 float LuminanceScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input) { return vxColourToScalar(input.FColValue(state)); });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input) { return vxColourToScalar(input.FColValue(state)); });
 }
 
 float XToScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state, [&](vxShader& input) { return Narrow(input.VectorValue(state).x); });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input) { return Narrow(input.VectorValue(state).x); });
 }
 
 float YToScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state, [&](vxShader& input) { return Narrow(input.VectorValue(state).y); });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input) { return Narrow(input.VectorValue(state).y); });
 }
 
 float ZToScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state, [&](vxShader& input) { return Narrow(input.VectorValue(state).z); });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input) { return Narrow(input.VectorValue(state).z); });
 }
 
 float LengthScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input) { return vxVectorToScalar(input.VectorValue(state)); });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input) { return vxVectorToScalar(input.VectorValue(state)); });
 }
 
 BuildVector::BuildVector()
@@ -111,14 +114,14 @@ vxVector BuildVector::VectorValue(vxRenderState& state)
 
 vxVector ColourToVector::VectorValue(vxRenderState& state)
 {
-    return kxVectorFrame(*this, state,
-                         [&](vxShader& input) { return vxColourToVector(input.FColValue(state)); });
+    return kxTransform<vxVector>(*this, state,
+                                 [&](vxShader& input) { return vxColourToVector(input.FColValue(state)); });
 }
 
 vxVector ScalarToVector::VectorValue(vxRenderState& state)
 {
-    return kxVectorFrame(*this, state,
-                         [&](vxShader& input) { return vxScalarToVector(input.FloatValue(state)); });
+    return kxTransform<vxVector>(*this, state,
+                                 [&](vxShader& input) { return vxScalarToVector(input.FloatValue(state)); });
 }
 
 AdjustSaturationColour::AdjustSaturationColour()
@@ -128,16 +131,16 @@ AdjustSaturationColour::AdjustSaturationColour()
 
 vxFCol AdjustSaturationColour::FColValue(vxRenderState& state)
 {
-    return kxFColFrame(*this, state,
-                       [&](vxShader& input)
-                       {
-                           vxShader* amount = kxLinkedShader(saturation);
-                           if (!amount)
-                               return input.FColValue(state);
-                           vxFCol const s = amount->FColValue(state);
-                           vxFCol const c = input.FColValue(state);
-                           float const lum = vxColourToScalar(c);
-                           return vxFCol((c.r - lum) * s.r + lum, (c.g - lum) * s.g + lum,
-                                         (c.b - lum) * s.b + lum);
-                       });
+    return kxTransform<vxFCol>(*this, state,
+                               [&](vxShader& input)
+                               {
+                                   vxShader* amount = kxLinkedShader(saturation);
+                                   if (!amount)
+                                       return input.FColValue(state);
+                                   vxFCol const s = amount->FColValue(state);
+                                   vxFCol const c = input.FColValue(state);
+                                   float const lum = vxColourToScalar(c);
+                                   return vxFCol((c.r - lum) * s.r + lum, (c.g - lum) * s.g + lum,
+                                                 (c.b - lum) * s.b + lum);
+                               });
 }

@@ -13,12 +13,13 @@ template <class F> vxFCol PerChannel(vxFCol const& c, F f)
 
 template <class F> float ScalarOf(vxShader const& node, vxRenderState& state, F f)
 {
-    return kxFloatFrame(node, state, [&](vxShader& input) { return f(input.FloatValue(state)); });
+    return kxTransform<float>(node, state, [&](vxShader& input) { return f(input.FloatValue(state)); });
 }
 
 template <class F> vxFCol ColourOf(vxShader const& node, vxRenderState& state, F f)
 {
-    return kxFColFrame(node, state, [&](vxShader& input) { return PerChannel(input.FColValue(state), f); });
+    return kxTransform<vxFCol>(node, state,
+                               [&](vxShader& input) { return PerChannel(input.FColValue(state), f); });
 }
 
 float Square(float x)
@@ -49,15 +50,15 @@ PowScalar::PowScalar()
 
 float PowScalar::FloatValue(vxRenderState& state)
 {
-    return kxFloatFrame(*this, state,
-                        [&](vxShader& input)
-                        {
-                            vxShader* exponent = kxLinkedShader(input2);
-                            if (!exponent)
-                                return input.FloatValue(state);
-                            float const e = exponent->FloatValue(state);
-                            return std::pow(input.FloatValue(state), e);
-                        });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& input)
+                              {
+                                  vxShader* exponent = kxLinkedShader(input2);
+                                  if (!exponent)
+                                      return input.FloatValue(state);
+                                  float const e = exponent->FloatValue(state);
+                                  return std::pow(input.FloatValue(state), e);
+                              });
 }
 
 PowColour::PowColour()
@@ -67,16 +68,16 @@ PowColour::PowColour()
 
 vxFCol PowColour::FColValue(vxRenderState& state)
 {
-    return kxFColFrame(*this, state,
-                       [&](vxShader& input)
-                       {
-                           vxShader* exponent = kxLinkedShader(input2);
-                           if (!exponent)
-                               return input.FColValue(state);
-                           vxFCol const e = exponent->FColValue(state);
-                           vxFCol const c = input.FColValue(state);
-                           return vxFCol(std::pow(c.r, e.r), std::pow(c.g, e.g), std::pow(c.b, e.b));
-                       });
+    return kxTransform<vxFCol>(*this, state,
+                               [&](vxShader& input)
+                               {
+                                   vxShader* exponent = kxLinkedShader(input2);
+                                   if (!exponent)
+                                       return input.FColValue(state);
+                                   vxFCol const e = exponent->FColValue(state);
+                                   vxFCol const c = input.FColValue(state);
+                                   return vxFCol(std::pow(c.r, e.r), std::pow(c.g, e.g), std::pow(c.b, e.b));
+                               });
 }
 
 float SquareScalar::FloatValue(vxRenderState& state)

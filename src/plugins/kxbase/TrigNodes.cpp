@@ -12,7 +12,7 @@ double const kRadiansToDegrees = 180.0 / 3.14159265358979;
 
 template <class F> float ScalarOf(vxShader const& node, vxRenderState& state, F f)
 {
-    return kxFloatFrame(node, state, [&](vxShader& input) { return f(input.FloatValue(state)); });
+    return kxTransform<float>(node, state, [&](vxShader& input) { return f(input.FloatValue(state)); });
 }
 } // namespace
 

@@ -10,10 +10,10 @@
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 #include "src/plugins/kxbase/GetNodes.h"
 #include "src/plugins/kxbase/MixNodes.h"
-#include "src/plugins/kxbase/UnaryNodes.h"
-#include "src/plugins/kxbase/VectorNodes.h"
 #include "src/plugins/kxbase/NoiseNodes.h"
 #include "src/plugins/kxbase/TrigNodes.h"
+#include "src/plugins/kxbase/UnaryNodes.h"
+#include "src/plugins/kxbase/VectorNodes.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -100,15 +100,7 @@ KX_FACTORIES(MultiplyVector)
 KX_FACTORIES(DivideColour)
 KX_FACTORIES(DivideScalar)
 KX_FACTORIES(DivideVector)
-
-vxBase* ModuloScalar_Create()
-{
-    return new ModuloScalar;
-}
-void ModuloScalar_Destroy(vxBase* node)
-{
-    delete node;
-}
+KX_CAPITALISED_FACTORIES(ModuloScalar, ModuloScalar)
 KX_FACTORIES(Perlin3Scalar)
 KX_FACTORIES(Voronoi3CellScalar)
 KX_FACTORIES(Voronoi3DiffScalar)
@@ -243,7 +235,7 @@ Row const kRows[] = {
     KX_ROW("function/divide", "divide_colour", DivideColour),
     KX_ROW("function/divide", "divide_scalar", DivideScalar),
     KX_ROW("function/divide", "divide_vector", DivideVector),
-    {"function/divide", "modulo_scalar", ModuloScalar_Create, ModuloScalar_Destroy},
+    KX_CAPITALISED_ROW("function/divide", "modulo_scalar", ModuloScalar),
     KX_ROW("function/power", "power_colour", PowColour),
     KX_ROW("function/power", "power_scalar", PowScalar),
     KX_ROW("function/power", "square_colour", SquareColour),

@@ -1,5 +1,9 @@
+#include "src/plugins/kxbase/ConstantNodes.h"
+#include "src/plugins/kxbase/tests/kxbaseTestSupport.h"
+
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxFunction.h"
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/tests/vxTestNodes.h"
 
@@ -159,6 +163,63 @@ TEST_F(kxbasePluginTest, LoadsFromThePluginFolderAndRegistersItsRowsInOrder)
         EXPECT_EQ(vxClasses.ClassName(id), kRows[i].name) << i;
         EXPECT_EQ(vxClasses.ClassType(id), kRows[i].category) << i;
     }
+}
+
+TEST_F(kxbasePluginTest, RegistersTheWholeTableEndingWithTheConditionalAndHidingTheOldStep)
+{
+    ASSERT_EQ(loaded, 1) << printed;
+    EXPECT_EQ(std::size(kRows), 112u);
+    long last = -1;
+    ASSERT_EQ(vxClasses.FindClassIdFromClassName(last, "conditional_scalar"), 1);
+    EXPECT_EQ(last, vxClasses.NumClasses() - 1);
+    long step = -1;
+    ASSERT_EQ(vxClasses.FindClassIdFromClassName(step, "step_scalar"), 1);
+    EXPECT_EQ(vxClasses.ClassType(step), "hidden/");
+}
+
+// Every class is made by name and evaluated once bare and once fed by a constant main input, so that
+// no node reads an unset operand or an empty render state.
+TEST_F(kxbasePluginTest, EveryRegisteredClassEvaluatesOnADefaultRenderState)
+{
+    ASSERT_EQ(loaded, 1) << printed;
+    vxBase root;
+    ConstantScalar feed;
+    kxPlace(root, feed, "feed");
+    feed.scalar = 0.5;
+    vxRenderState state(nullptr);
+    std::size_t functions = 0;
+    std::size_t displacements = 0;
+    for (Row const& row : kRows)
+    {
+        for (bool const fed : {false, true})
+        {
+            vxBase* node = nullptr;
+            vxCaptured([&] { node = vxClasses.CreateObject(row.name, &root, 1); });
+            ASSERT_NE(node, nullptr) << row.name;
+            vxShader* shader = dynamic_cast<vxShader*>(node);
+            ASSERT_NE(shader, nullptr) << row.name;
+            if (fed)
+            {
+                EXPECT_EQ(node->SetParam("input_node", vxString("feed"), vxWhoUser), 1) << row.name;
+            }
+            if (dynamic_cast<vxFunction*>(shader))
+            {
+                functions += fed;
+                shader->FloatValue(state);
+                shader->FColValue(state);
+                shader->VectorValue(state);
+            }
+            else
+            {
+                displacements += fed;
+                EXPECT_TRUE(shader->HasDisplacement()) << row.name;
+                shader->Displace(state);
+            }
+            vxCaptured([&] { EXPECT_EQ(vxClasses.DestroyObject(node), 1) << row.name; });
+        }
+    }
+    EXPECT_EQ(functions, 110u);
+    EXPECT_EQ(displacements, 2u);
 }
 
 TEST_F(kxbasePluginTest, RegisteredClassesCreateWorkingNodes)
