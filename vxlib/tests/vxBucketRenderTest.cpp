@@ -460,5 +460,6 @@ TEST_F(BucketRenderTest, RasterisedFrameIsTheSameWhateverTheThreads)
         // Pieces across bucket edges are drawn once per bucket, so the count follows the grid.
         EXPECT_EQ(other.tris.load(), frame.rasterised) << threads << " threads";
     }
+    EXPECT_TRUE(RenderTracedSquare(0, false).bytes == single.bytes) << "second render";
 }
 } // namespace
