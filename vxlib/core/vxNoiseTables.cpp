@@ -11,7 +11,7 @@ namespace
 {
 // Set, with release order, only once the tables are full: a reader that sees it sees them.
 std::atomic<bool> g_ready{false};
-// Guards the filling of vxNoiseTab and the reseeding of vxGlobalRand that it does.
+// Guards the filling of vxNoiseTab.
 std::mutex g_noiseLock;
 
 double GradientComponent(vxRand& r)
@@ -90,7 +90,10 @@ void vxNoiseInit()
     std::lock_guard<std::mutex> lock(g_noiseLock);
     if (g_ready.load(std::memory_order_relaxed))
         return;
-    FillTables(vxNoiseTab, vxGlobalRand);
+    // A generator of its own: the first noise evaluation may come in the middle of a render, whose
+    // global generator must not be re-seeded behind its back.
+    vxRand generator;
+    FillTables(vxNoiseTab, generator);
     g_ready.store(true, std::memory_order_release);
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <span>
 
 static_assert(vxRender::kMaxAntiAliasing == vxMaxAntiAliasing, "one bound for the renderer and its filters");
 
@@ -105,7 +106,12 @@ int vxBucketRender::SetUpForRender(vxRender* r)
         paused = false;
     }
     view = new vxView(*render->view);
-    depthMap.reset();
+    {
+        std::lock_guard<std::mutex> pixels(pixelMutex);
+        engine.reset();
+        depthMap.reset();
+    }
+    pass.engine = nullptr;
     triStack.Clear();
     bucketIndex = -1;
     return 1;
@@ -176,13 +182,14 @@ int vxBucketRender::SetUpBucket(int k)
         }
         if (hasImages && !failure)
         {
-            // The polygon engine over samples and the depth map is made here with the rasterised pass.
             samples.Clear();
             bloomBuffer.Clear();
             depthMap->Fill(0.0f);
         }
         else if (!hasImages)
             depthMap.reset();
+        if (!failure && !SetUpEngine(left * sX, top * sY, w * sX, h * sY))
+            failure = "vxRender InitBucket(): unable to initialize polygon engine";
     }
     if (failure)
     {
@@ -197,6 +204,7 @@ int vxBucketRender::SetUpBucket(int k)
     elementProgress = 0;
     for (int& n : counters)
         n = 0;
+    SetUpPass();
     if (view->IsDegenerate())
         elementsLeft = 0;
     Generator().sgenrand(BucketSeed(k, render->prePassPending));
@@ -394,11 +402,62 @@ void vxBucketRender::PushSceneElement(int index)
     }
 }
 
+bool vxBucketRender::SetUpEngine(int originX, int originY, int width, int height)
+{
+    if (!samples.HasPixels() || !depthMap || !depthMap->HasPixels() || !state || !state->doShading)
+    {
+        engine.reset();
+        return true;
+    }
+    if (!engine)
+        engine = std::make_unique<vxPolygonEngine>();
+    std::size_t const count = std::size_t(width) * std::size_t(height);
+    std::span<float> colour(reinterpret_cast<float*>(samples.Pixels()),
+                            count * std::size_t(samples.BytesPerPixel()) / sizeof(float));
+    std::span<float> depth(reinterpret_cast<float*>(depthMap->Pixels()), count);
+    if (engine->Setup(colour, samples.BytesPerPixel(), depth, originX, originY, width, height,
+                      render->samplesX, render->samplesY))
+        return true;
+    engine.reset();
+    return false;
+}
+
+void vxBucketRender::SetUpPass()
+{
+    pass.target = this;
+    pass.state = state;
+    pass.view = view;
+    pass.scene = render->scene;
+    pass.engine = engine.get();
+    pass.pixelMutex = &pixelMutex;
+    pass.randomTable = render->randomTable;
+    pass.backFaceCulling = render->backFaceCulling;
+    pass.detailJitter = render->detailJitter;
+    pass.microVertexJitter = render->microVertexJitter;
+    pass.samplesX = render->samplesX;
+    pass.samplesY = render->samplesY;
+    pass.margin = margin;
+    for (int& n : pass.counters)
+        n = 0;
+}
+
 void vxBucketRender::ProcessRenderTri(vxRenderTri* tri)
 {
-    // Drawing and splitting micro-triangles belong to the rasterised pass; until it exists a piece
-    // is taken off the stack and dropped.
+    pass.Process(tri);
     DeletePiece(tri);
+    for (int i = 0; i < 4; ++i)
+        counters[i] = pass.counters[i];
+}
+
+void vxBucketRender::CallMicroHandler(vxRenderState& s, vxRenderTri& tri)
+{
+    if (render)
+        render->CallMicroHandler(s, tri);
+}
+
+void vxBucketRender::GrowDirty(int left, int top, int right, int bottom)
+{
+    dirty.Grow(left, top, right, bottom);
 }
 
 void vxBucketRender::FinishBucket()
@@ -501,9 +560,9 @@ void vxBucketRender::ResetDirty()
     dirty.Reset();
 }
 
-long vxBucketRender::PushRenderTri(vxRenderTri* tri)
+bool vxBucketRender::PushRenderTri(vxRenderTri* tri)
 {
-    return tri && triStack.Push(tri) ? 1 : 0;
+    return tri && triStack.Push(tri);
 }
 
 void vxBucketRender::ReleaseResources()
@@ -517,8 +576,12 @@ void vxBucketRender::ReleaseResources()
     delete view;
     view = nullptr;
     triStack.Clear();
-    depthMap.reset();
+    pass.engine = nullptr;
+    pass.state = nullptr;
+    pass.view = nullptr;
     std::lock_guard<std::mutex> lock(pixelMutex);
+    engine.reset();
+    depthMap.reset();
     samples.Cleanup();
     bloomBuffer.Cleanup();
 }

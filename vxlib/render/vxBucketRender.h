@@ -4,6 +4,7 @@
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
 #include "vxlib/render/vxPixelFilter.h"
+#include "vxlib/render/vxRasterPass.h"
 #include "vxlib/scene/vxImage.h"
 
 #include <array>
@@ -75,7 +76,7 @@ private:
 // Renders one bucket at a time for its renderer, on its own render thread or, without threads, in
 // steps on the owner's thread. Only one thread uses a bucket renderer at a time, so its state, view,
 // stack and counters need no lock; what the owner reads while it renders is named at each field.
-class vxBucketRender
+class vxBucketRender final : public vxRasterTarget
 {
 public:
     vxBucketRender();
@@ -109,8 +110,12 @@ public:
     int ResolveDirtyPixels(int* left, int* top, int* right, int* bottom);
     void ResetDirty();
 
-    // 1 taken (the bucket renderer then owns it), 0 when the stack is full.
-    long PushRenderTri(vxRenderTri* tri);
+    // True when taken (the bucket renderer then owns it), false when the stack is full.
+    bool PushRenderTri(vxRenderTri* tri) override;
+    // Never called while holding pixelMutex.
+    void CallMicroHandler(vxRenderState& state, vxRenderTri& tri) override;
+    // Called with pixelMutex held.
+    void GrowDirty(int left, int top, int right, int bottom) override;
 
     void ReleaseResources();
 
@@ -146,6 +151,9 @@ public:
     // Pixels over the grown bucket, 3 floats per float image, only with bloom; guarded by pixelMutex.
     vxImage bloomBuffer;
     vxRenderTriStack triStack;
+    // Draws into samples and depthMap; only with float images and shading.
+    std::unique_ptr<vxPolygonEngine> engine;
+    vxRasterPass pass;
     int margin = 0;
     // Guarded by pixelMutex.
     vxDirtyRect dirty;
@@ -164,6 +172,9 @@ private:
     // The rasterised pass proper: draws the piece or splits it onto the stack.
     void ProcessRenderTri(vxRenderTri* tri);
     void PushSceneElement(int index);
+    // Under pixelMutex, over the grown bucket in sub-samples; false when the engine refused them.
+    bool SetUpEngine(int originX, int originY, int width, int height);
+    void SetUpPass();
     // The state's generator, or the bucket renderer's own while the state has none.
     vxMersenneTwister& Generator();
     double NextJitter();

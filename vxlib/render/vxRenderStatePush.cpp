@@ -1,5 +1,7 @@
 #include "vxlib/render/vxRenderState.h"
 
+#include "vxlib/render/vxBucketRender.h"
+
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxScene.h"
@@ -36,11 +38,9 @@ std::unique_ptr<vxRenderTri> NewRoot(vxMaterial* material)
 }
 } // namespace
 
-long vxRenderState::PushToBucket(vxRenderTri*)
+long vxRenderState::PushToBucket(vxRenderTri* tri)
 {
-    // The bucket renderer's micro-triangle stack arrives with the bucket renderer; until then nothing
-    // is taken.
-    return 0;
+    return bucketRender && bucketRender->PushRenderTri(tri) ? 1 : 0;
 }
 
 long vxRenderState::PushRenderTri(vxRenderTri* tri, bool displace)

@@ -6,6 +6,7 @@
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxMicroHandler.h"
 #include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxSceneRecords.h"
@@ -345,12 +346,28 @@ struct TracedFrame
 {
     std::vector<uint8_t> bytes;
     int buckets = 0;
+    int rasterised = 0;
 };
 
-// A 64 x 48 ray-traced frame of a square facing the camera, covering the middle of the picture. The
-// owner asks for the pixels only at the end, after each bucket renderer has moved through several
-// buckets.
-TracedFrame RenderTracedSquare(int threads)
+// Counts what reaches it; called from every render thread.
+class CountingMicroHandler : public vxMicroHandler
+{
+public:
+    long HandleRenderTri(vxRenderState&, vxRenderTri& tri) override
+    {
+        ++tris;
+        if (!tri.material)
+            ++withoutMaterial;
+        return 1;
+    }
+    std::atomic<int> tris{0};
+    std::atomic<int> withoutMaterial{0};
+};
+
+// A 64 x 48 frame of a square facing the camera, covering the middle of the picture, ray traced or
+// rasterised. The owner asks for the pixels only at the end, after each bucket renderer has moved
+// through several buckets.
+TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandler* handler = nullptr)
 {
     ConstantShader shader;
     vxScene scene;
@@ -375,8 +392,8 @@ TracedFrame RenderTracedSquare(int threads)
     vxRender render;
     testing::internal::CaptureStdout();
     int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
-                               nullptr, &callBack, nullptr, true, 1, true, false, false, 0, 0.0f, 0, false, 0,
-                               1, 0, 1.0, threads, threads, 800, false);
+                               nullptr, &callBack, handler, true, 1, rayTraced, false, false, 0, 0.0f, 0,
+                               false, 0, 1, 0, 1.0, threads, threads, 800, false);
     testing::internal::GetCapturedStdout();
     TracedFrame frame;
     if (!ok)
@@ -387,6 +404,7 @@ TracedFrame RenderTracedSquare(int threads)
     render.PreFinish(false);
     render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
     frame.buckets = callBack.calls.load();
+    render.MicroTrisRendered(&frame.rasterised, nullptr, nullptr, nullptr);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
         {
@@ -415,5 +433,33 @@ TEST_F(BucketRenderTest, RayTracedFrameIsTheSameWhateverTheThreads)
         EXPECT_GE(other.buckets, 1);
     }
     EXPECT_TRUE(RenderTracedSquare(0).bytes == single.bytes) << "second render";
+}
+
+TEST_F(BucketRenderTest, RasterisedFrameIsTheSameWhateverTheThreads)
+{
+    CountingMicroHandler handler;
+    TracedFrame const single = RenderTracedSquare(0, false, &handler);
+    ASSERT_EQ(single.bytes.size(), std::size_t(64 * 48 * 3));
+    auto pixel = [&](TracedFrame const& f, int x, int y)
+    {
+        std::size_t const i = std::size_t(y * 64 + x) * 3;
+        return std::vector<int>{f.bytes[i], f.bytes[i + 1], f.bytes[i + 2]};
+    };
+    EXPECT_EQ(pixel(single, 32, 24), (std::vector<int>{255, 186, 0}));
+    EXPECT_EQ(pixel(single, 0, 0), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(pixel(single, 63, 47), (std::vector<int>{0, 0, 0}));
+    // Every drawn micro-triangle went through the handler, with its material.
+    EXPECT_GT(single.rasterised, 0);
+    EXPECT_EQ(handler.tris.load(), single.rasterised);
+    EXPECT_EQ(handler.withoutMaterial.load(), 0);
+    for (int threads : {1, 4})
+    {
+        CountingMicroHandler other;
+        TracedFrame const frame = RenderTracedSquare(threads, false, &other);
+        EXPECT_TRUE(frame.bytes == single.bytes) << threads << " threads";
+        // Pieces across bucket edges are drawn once per bucket, so the count follows the grid.
+        EXPECT_EQ(other.tris.load(), frame.rasterised) << threads << " threads";
+    }
+    EXPECT_TRUE(RenderTracedSquare(0, false).bytes == single.bytes) << "second render";
 }
 } // namespace

@@ -71,15 +71,21 @@ Point3Case const kPoint3Cases[] = {
     ExitWith(failures);
 }
 
-[[noreturn]] void ExpectGlobalGeneratorAfterInit()
+[[noreturn]] void ExpectGlobalGeneratorUntouchedByInit()
 {
-    vxNoiseInit();
-    vxNoiseInit(); // a second call draws nothing
-    vxRand reference(0);
-    for (int i = 0; i < 5375; ++i)
+    vxGlobalRand.Seed(12345);
+    vxRand reference(12345);
+    for (int i = 0; i < 3; ++i)
         reference.Int();
+    for (int i = 0; i < 3; ++i)
+        vxGlobalRand.Int();
+    vxNoiseInit();
+    vxNoiseInit();
     uint32_t const next = vxGlobalRand.Int();
-    ExitWith(Check(next == reference.Int(), "next draw") + Check(next == 1388704768u, "5376th value"));
+    // The tables still come from the fixed seeds.
+    double const p[3] = {kPoint3Cases[1].p[0], kPoint3Cases[1].p[1], kPoint3Cases[1].p[2]};
+    ExitWith(Check(next == reference.Int(), "next draw") +
+             Check(vxNoise3(p) == kPoint3Cases[1].gradient, "table values"));
 }
 
 [[noreturn]] void ExpectFullTablesAfterConcurrentInit()
@@ -108,9 +114,9 @@ TEST_F(vxNoiseLoadTest, EverythingIsZeroBeforeInit)
     EXPECT_EXIT(ExpectZeroBeforeInit(), testing::ExitedWithCode(0), "");
 }
 
-TEST_F(vxNoiseLoadTest, InitLeavesTheGlobalGeneratorAfter5375DrawsFromSeedZero)
+TEST_F(vxNoiseLoadTest, InitLeavesTheGlobalGeneratorAlone)
 {
-    EXPECT_EXIT(ExpectGlobalGeneratorAfterInit(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ExpectGlobalGeneratorUntouchedByInit(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(vxNoiseLoadTest, ConcurrentFirstUseSeesFullTables)
