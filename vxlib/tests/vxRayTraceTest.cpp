@@ -2,12 +2,15 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxRay.h"
 #include "vxlib/core/vxTransform.h"
+#include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxSceneCacheAccess.h"
 #include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxShader.h"
+#include "vxlib/scene/vxView.h"
 
 #include "vxlib/tests/vxAtmosTestShaders.h"
 #include "vxlib/tests/vxSceneTestSupport.h"
@@ -535,5 +538,79 @@ TEST_F(vxRayTraceTest, TheAcceleratorQueriesCarryTheKindAndGIFlag)
     EXPECT_FALSE(state.IntersectRayTriAccelerator(2, ray, &unprepared, none, false));
     EXPECT_FALSE(state.IntersectRayParticleAccelerator(2, ray, nullptr, none));
     EXPECT_EQ(0, none.kind);
+}
+// A subdividing quad traced through a state that a renderer gave its caches, so that rays go through
+// the ray cache. The camera looks along +z at the quad spanning [-1, 1] x [-1, 1] in z = 0; the traced
+// region is the whole image, so that the quad is split finely enough to fill a row with pieces.
+class vxRayCacheTest : public testing::Test
+{
+protected:
+    // Where the tracer counts the root triangles it tests.
+    static constexpr int kRootTests = 1;
+
+    vxRayCacheTest()
+    {
+        scene.Init();
+        int const index = scene.BeginGroup();
+        scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(true);
+        uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f));
+        scene.AddPolyPlane(vxVector(-1.0, -1.0, 0.0), vxVector(2.0, 0.0, 0.0), vxVector(0.0, 2.0, 0.0),
+                           material);
+        scene.EndGroup();
+        scene.PrepForRender();
+
+        vxDoDlgBoxes = 0;
+        view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 640, 480, 0.5, 0.5, vxProjectionPerspective);
+        testing::internal::CaptureStdout();
+        initialised = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, true, 1, false, false, false, 2, 0.0f, 0, false,
+                                  0, 1, 0, 1.0, 1, 1, 64, false);
+        testing::internal::GetCapturedStdout();
+        vxDoDlgBoxes = 1;
+
+        state = std::make_unique<vxRenderState>(&render);
+        state->Init(true);
+        state->footprintPerDistance = 0.01;
+        state->rasterisedPass = 0;
+    }
+
+    // A colour ray along +z through (x, y).
+    void Trace(double x, double y)
+    {
+        vxIntersection isect;
+        state->TraceRay(0, vxVector(x, y, -1.0), vxVector(x, y, 4.0), 0, 1, 0, isect, 0);
+    }
+
+    vxScene scene;
+    vxView view;
+    vxRender render;
+    int initialised = 0;
+    std::unique_ptr<vxRenderState> state;
+};
+
+TEST_F(vxRayCacheTest, ANearbyRayReusesTheRowAndAFarOneGathersANewRow)
+{
+    ASSERT_EQ(1, initialised);
+    vxSceneCacheAccess* rays = state->sceneCacheAccess;
+    ASSERT_NE(nullptr, rays);
+    ASSERT_NE(nullptr, state->subdivCache);
+
+    Trace(0.1, 0.2);
+    int const row = rays->nextRow - 1;
+    ASSERT_EQ(0, row) << "the first ray gathers into the first row";
+    int const gathered = rays->rowCount[row];
+    EXPECT_GT(gathered, 2) << "the row lists pieces split from the quad's two triangles";
+    int const rootTests = rays->statistics[kRootTests];
+    EXPECT_EQ(2, rootTests);
+
+    Trace(0.1 + 1e-4, 0.2);
+    EXPECT_EQ(row + 1, rays->nextRow) << "no new row";
+    EXPECT_EQ(rootTests, rays->statistics[kRootTests]) << "no root triangle tested again";
+    EXPECT_EQ(gathered, rays->rowCount[row]);
+
+    Trace(0.6, -0.5);
+    EXPECT_EQ(row + 2, rays->nextRow);
+    EXPECT_GT(rays->rowCount[row + 1], 0);
+    EXPECT_GT(rays->statistics[kRootTests], rootTests);
 }
 } // namespace
