@@ -1,5 +1,7 @@
 #include "src/plugins/kxbase/NoiseNodes.h"
 
+#include "src/plugins/kxbase/FunctionNodeFrames.h"
+
 #include <climits>
 #include <cmath>
 
@@ -61,21 +63,18 @@ double Perlin3Scalar::Noise(Slot& slot, kxNoisePoint const& at)
 
 float Perlin3Scalar::FloatValue(vxRenderState& state)
 {
-    vxShader* main = InputShader();
-    if (!main)
-        return 0.0f;
-    if (!IsEnabled())
-        return main->FloatValue(state);
-    // The inputs are read before the slot is touched: they may hold other noise nodes.
-    kxNoisePoint const at = noise.Read(*main, state);
-    int const thread = state.thread;
-    if (thread < 0 || static_cast<unsigned>(thread) >= vxMaxThreads())
-    {
-        Slot own;
-        return static_cast<float>(Noise(own, at));
-    }
-    std::call_once(m_slotsMade, [this] { m_slots = std::make_unique<Slot[]>(vxMaxThreads()); });
-    return static_cast<float>(Noise(m_slots[thread], at));
+    return kxTransform<float>(*this, state, [&](vxShader& main) {
+        // The inputs are read before the slot is touched: they may hold other noise nodes.
+        kxNoisePoint const at = noise.Read(main, state);
+        int const thread = state.thread;
+        if (thread < 0 || static_cast<unsigned>(thread) >= vxMaxThreads())
+        {
+            Slot own;
+            return static_cast<float>(Noise(own, at));
+        }
+        std::call_once(m_slotsMade, [this] { m_slots = std::make_unique<Slot[]>(vxMaxThreads()); });
+        return static_cast<float>(Noise(m_slots[thread], at));
+    });
 }
 
 double kxVoronoiAt(kxNoisePoint const& at, vxVector& nearest, vxVector& second)
@@ -85,57 +84,37 @@ double kxVoronoiAt(kxNoisePoint const& at, vxVector& nearest, vxVector& second)
     return vxVoronoi3(nearest, second, c);
 }
 
-namespace
-{
-double Length(vxVector const& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-} // namespace
-
 float Voronoi3CellScalar::FloatValue(vxRenderState& state)
 {
-    vxShader* main = InputShader();
-    if (!main)
-        return 0.0f;
-    if (!IsEnabled())
-        return main->FloatValue(state);
-    vxVector a, b;
-    return static_cast<float>(kxVoronoiAt(noise.Read(*main, state), a, b));
+    return kxTransform<float>(*this, state, [&](vxShader& main) {
+        vxVector a, b;
+        return static_cast<float>(kxVoronoiAt(noise.Read(main, state), a, b));
+    });
 }
 
 float Voronoi3DiffScalar::FloatValue(vxRenderState& state)
 {
-    vxShader* main = InputShader();
-    if (!main)
-        return 0.0f;
-    if (!IsEnabled())
-        return main->FloatValue(state);
-    vxVector a, b;
-    kxVoronoiAt(noise.Read(*main, state), a, b);
-    return static_cast<float>(Length(b) - Length(a));
+    return kxTransform<float>(*this, state, [&](vxShader& main) {
+        vxVector a, b;
+        kxVoronoiAt(noise.Read(main, state), a, b);
+        return static_cast<float>(b.Length() - a.Length());
+    });
 }
 
 vxVector Voronoi3AVector::VectorValue(vxRenderState& state)
 {
-    vxShader* main = InputShader();
-    if (!main)
-        return vxVector(0.0, 0.0, 0.0);
-    if (!IsEnabled())
-        return main->VectorValue(state);
-    vxVector a, b;
-    kxVoronoiAt(noise.Read(*main, state), a, b);
-    return a;
+    return kxTransform<vxVector>(*this, state, [&](vxShader& main) {
+        vxVector a, b;
+        kxVoronoiAt(noise.Read(main, state), a, b);
+        return a;
+    });
 }
 
 vxVector Voronoi3BVector::VectorValue(vxRenderState& state)
 {
-    vxShader* main = InputShader();
-    if (!main)
-        return vxVector(0.0, 0.0, 0.0);
-    if (!IsEnabled())
-        return main->VectorValue(state);
-    vxVector a, b;
-    kxVoronoiAt(noise.Read(*main, state), a, b);
-    return b;
+    return kxTransform<vxVector>(*this, state, [&](vxShader& main) {
+        vxVector a, b;
+        kxVoronoiAt(noise.Read(main, state), a, b);
+        return b;
+    });
 }
