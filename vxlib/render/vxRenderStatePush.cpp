@@ -75,22 +75,8 @@ long vxRenderState::PushTri(bool, vxTri& sceneTri, vxScene& scene)
 {
     if (!bucketRender)
         return 0;
-    vxMaterial* material = scene.GetPTriMaterial(sceneTri);
-    std::unique_ptr<vxRenderTri> tri = NewRoot(material);
-    scene.GetPointVecs(sceneTri, tri->geomPosition, true);
-    vxVector texture[3];
-    if (scene.GetTexVecs(sceneTri, texture) == 3)
-        Copy(tri->texturePosition, texture);
-    else
-        Copy(tri->texturePosition, tri->geomPosition);
-    vxVector const n = FaceNormal(tri->geomPosition);
-    SetAll(tri->geomNormal, n);
-    vxVector normals[3];
-    if (material && material->UseVertexNormals() && scene.GetNormals(sceneTri, normals, true) == 3)
-        Copy(tri->smoothNormal, normals);
-    else
-        SetAll(tri->smoothNormal, n);
-    Copy(tri->textureNormal, tri->smoothNormal);
+    std::unique_ptr<vxRenderTri> tri = NewRoot(nullptr);
+    tri->FillFromScene(scene, sceneTri);
     long const taken = PushRenderTri(tri.get(), true);
     if (taken)
         tri.release();

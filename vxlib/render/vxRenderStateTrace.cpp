@@ -131,21 +131,7 @@ void TextureCorners(vxScene const& scene, vxTri const& tri, vxVector out[3])
 // Fills a new root as a pushed scene triangle is filled, then displaces it.
 void FillRoot(vxRenderState& state, vxRenderTri& root, vxScene& scene, vxTri const& tri)
 {
-    vxMaterial* material = scene.GetPTriMaterial(tri);
-    root.material = material;
-    scene.GetPointVecs(tri, root.geomPosition, true);
-    vxVector texture[3];
-    TextureCorners(scene, tri, texture);
-    Copy3(root.texturePosition, texture);
-    vxVector const* g = root.geomPosition;
-    vxVector const n = (g[2] - g[0]).Cross(g[1] - g[0]).Normalized();
-    std::fill(root.geomNormal, root.geomNormal + 3, n);
-    vxVector normals[3];
-    if (material && material->UseVertexNormals() && scene.GetNormals(tri, normals, true) == 3)
-        Copy3(root.smoothNormal, normals);
-    else
-        std::fill(root.smoothNormal, root.smoothNormal + 3, n);
-    Copy3(root.textureNormal, root.smoothNormal);
+    root.FillFromScene(scene, tri);
     root.InitialDisplacement(state);
 }
 

@@ -7,6 +7,7 @@
 #include "vxlib/render/vxSceneCacheAccess.h"
 #include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxView.h"
 
 #include <algorithm>
@@ -770,3 +771,16 @@ void vxRenderTri::LRUUse(vxRenderTri**, vxRenderTri**) {}
 void vxRenderTri::LRUForget(vxRenderTri**, vxRenderTri**) {}
 
 void vxRenderTri::AssertAncestorsAreNewerRecursive() {}
+
+void vxRenderTri::FillFromScene(vxScene& scene, vxTri const& tri)
+{
+    material = scene.GetPTriMaterial(tri);
+    scene.GetPointVecs(tri, geomPosition, true);
+    if (scene.GetTexVecs(tri, texturePosition) != 3)
+        std::copy(geomPosition, geomPosition + 3, texturePosition);
+    vxVector const n = (geomPosition[2] - geomPosition[0]).Cross(geomPosition[1] - geomPosition[0]).Normalized();
+    std::fill(geomNormal, geomNormal + 3, n);
+    if (!material || !material->UseVertexNormals() || scene.GetNormals(tri, smoothNormal, true) != 3)
+        std::fill(smoothNormal, smoothNormal + 3, n);
+    std::copy(smoothNormal, smoothNormal + 3, textureNormal);
+}

@@ -8,9 +8,11 @@
 class vxMaterial;
 class vxRay;
 class vxRenderState;
+class vxScene;
 class vxSceneCacheAccess;
 class vxView;
 struct vxIntersection;
+struct vxTri;
 
 // One displaced edge midpoint, filed under the corner ids of the edge (smaller id first). A hit needs
 // both endpoint positions to match exactly, so unrelated edges may share an entry.
@@ -61,6 +63,9 @@ public:
 
     void OnConstruct();
     // Displaces the three corners of a root and computes its bounds.
+    // The corners, texture corners, normals and material of a scene triangle, undisplaced: the face
+    // normal everywhere unless the material asks for the vertex normals the scene holds.
+    void FillFromScene(vxScene& scene, vxTri const& tri);
     void InitialDisplacement(vxRenderState& state);
     void ComputeIntersectionParams(vxRenderState const& state);
     // Leaves the displaced midpoint of edge (a, b) in the state.
