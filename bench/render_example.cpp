@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -156,9 +157,11 @@ Result RenderOnce(ExampleScene& example, Options const& o, int threads, char con
                      nullptr, nullptr, nullptr, false, o.antiAliasing, true, false, false, 0, 0.0f, 0, false,
                      0, 1, 0, 1.0, threads, threads, 800, false))
         return result;
+    // The application steps a threaded render from a timer; spinning here would take a core from
+    // the render threads.
     while (render.RenderMore())
-    {
-    }
+        if (threads > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     render.PreFinish(false);
     render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

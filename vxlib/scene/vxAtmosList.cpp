@@ -139,47 +139,66 @@ void vxAtomicIntegrator::DropShaderData(int index, int last)
             std::exchange(m_data[static_cast<std::size_t>(last)], nullptr);
 }
 
+vxAtmosList::Gate::Gate(int slots) : m_slots(std::make_unique<Slot[]>(std::size_t(slots))), m_count(slots) {}
+
+bool vxAtmosList::Gate::NoSharers() const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (m_slots[i].inside.load())
+            return false;
+    return true;
+}
+
+// A sharer marks its slot and then looks for a change; a change announces itself and then looks at
+// the slots. Both sequentially consistent, so at least one of them sees the other.
 void vxAtmosList::Gate::lock()
 {
+    m_changes.lock();
     std::unique_lock<std::mutex> guard(m_mutex);
-    ++m_waitingChanges;
-    m_opened.wait(guard, [this] { return !m_changing && m_sharers == 0; });
-    --m_waitingChanges;
-    m_changing = true;
+    m_changeWanted.store(true);
+    m_opened.wait(guard, [this] { return NoSharers(); });
 }
 
 void vxAtmosList::Gate::unlock()
 {
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        m_changing = false;
+        m_changeWanted.store(false);
     }
     m_opened.notify_all();
+    m_changes.unlock();
 }
 
-void vxAtmosList::Gate::lock_shared()
+void vxAtmosList::Gate::lock_shared(int slot)
 {
-    std::unique_lock<std::mutex> guard(m_mutex);
-    m_opened.wait(guard, [this] { return !m_changing && m_waitingChanges == 0; });
-    ++m_sharers;
+    std::atomic<int32_t>& inside = m_slots[slot].inside;
+    for (;;)
+    {
+        inside.store(1);
+        if (!m_changeWanted.load())
+            return;
+        inside.store(0);
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_opened.notify_all();
+        m_opened.wait(guard, [this] { return !m_changeWanted.load(); });
+    }
 }
 
-void vxAtmosList::Gate::unlock_shared()
+void vxAtmosList::Gate::unlock_shared(int slot)
 {
-    bool last = false;
+    m_slots[slot].inside.store(0);
+    if (m_changeWanted.load())
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        last = --m_sharers == 0;
-    }
-    if (last)
         m_opened.notify_all();
+    }
 }
 
 vxAtmosList::vxAtmosList()
-    : m_threadSlots(static_cast<int32_t>(vxMaxThreads())), m_slots(m_threadSlots * kMaxDepth),
+    : m_gate(static_cast<int>(vxMaxThreads())), m_threadSlots(static_cast<int32_t>(vxMaxThreads())),
+      m_slots(m_threadSlots * kMaxDepth),
       m_integrators(
-          std::make_unique<std::unique_ptr<vxAtomicIntegrator>[]>(static_cast<std::size_t>(m_slots))),
-      m_nesting(std::make_unique<int32_t[]>(static_cast<std::size_t>(m_threadSlots)))
+          std::make_unique<std::unique_ptr<vxAtomicIntegrator>[]>(static_cast<std::size_t>(m_slots)))
 {
 }
 
@@ -239,15 +258,21 @@ int vxAtmosList::Shade(vxRenderState& state)
     if (depth < 0 || depth >= kMaxDepth || thread < 0 || thread >= m_threadSlots)
         return 0;
 
-    int32_t& nesting = m_nesting[thread];
-    std::shared_lock<Gate> guard(m_gate, std::defer_lock);
-    if (nesting == 0)
-        guard.lock();
+    int32_t& nesting = m_gate.Nesting(thread);
     struct Nest
     {
+        Gate& gate;
+        int slot;
         int32_t& depth;
-        ~Nest() { --depth; }
-    } const nest{++nesting};
+        ~Nest()
+        {
+            if (--depth == 0)
+                gate.unlock_shared(slot);
+        }
+    };
+    if (nesting == 0)
+        m_gate.lock_shared(thread);
+    Nest const nest{m_gate, thread, ++nesting};
 
     std::unique_ptr<vxAtomicIntegrator>& integrator = m_integrators[thread * kMaxDepth + depth];
     if (!integrator)

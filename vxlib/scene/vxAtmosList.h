@@ -4,6 +4,7 @@
 #include "vxlib/core/vxDestructionNotifier.h"
 #include "vxlib/core/vxVector.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -106,22 +107,34 @@ private:
     friend class vxAtomicIntegrator;
 
     // A shared lock that lets a waiting change in before new sharers, so that threads integrating
-    // without pause cannot starve it. Not recursive either way.
+    // without pause cannot starve it. Not recursive either way. Each thread slot shares through its
+    // own cache line, so integrations on many threads never write a common word.
     class Gate
     {
     public:
+        explicit Gate(int slots);
         void lock();
         void unlock();
-        void lock_shared();
-        void unlock_shared();
+        void lock_shared(int slot);
+        void unlock_shared(int slot);
+        // How deep the slot's thread is inside integrations of the list; touched only by that thread.
+        int32_t& Nesting(int slot) { return m_slots[slot].nesting; }
 
     private:
+        bool NoSharers() const;
+
+        struct alignas(64) Slot
+        {
+            std::atomic<int32_t> inside{0};
+            int32_t nesting = 0;
+        };
+        std::unique_ptr<Slot[]> m_slots;
+        int m_count;
+        // Held from lock to unlock: one change at a time.
+        std::mutex m_changes;
         std::mutex m_mutex;
         std::condition_variable m_opened;
-        // Guarded by m_mutex.
-        int m_sharers = 0;
-        int m_waitingChanges = 0;
-        bool m_changing = false;
+        std::atomic<bool> m_changeWanted{false};
     };
 
     int AddLocked(vxAtmosShader* shader);
@@ -137,7 +150,4 @@ private:
     // is made and used only by its slot's thread, inside m_gate with the other integrations; changes
     // reach them alone in m_gate.
     std::unique_ptr<std::unique_ptr<vxAtomicIntegrator>[]> m_integrators;
-    // Per thread slot: how deep that slot's thread is inside integrations of this list. Touched only
-    // by that thread.
-    std::unique_ptr<int32_t[]> m_nesting;
 };
