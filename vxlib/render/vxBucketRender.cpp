@@ -207,7 +207,7 @@ int vxBucketRender::SetUpBucket(int k)
     SetUpPass();
     if (view->IsDegenerate())
         elementsLeft = 0;
-    Generator().sgenrand(BucketSeed(k, render->prePassPending));
+    Reseed(BucketSeed(k, render->prePassPending));
     return 1;
 }
 
@@ -270,6 +270,13 @@ vxMersenneTwister& vxBucketRender::Generator()
     return state && state->rand ? *state->rand : ownRand;
 }
 
+void vxBucketRender::Reseed(unsigned long seed)
+{
+    Generator().sgenrand(seed);
+    if (state)
+        state->RestartLightRandoms(uint32_t(seed));
+}
+
 double vxBucketRender::NextJitter()
 {
     return double(Generator().genrand()) / 4294967295.0;
@@ -293,8 +300,8 @@ int vxBucketRender::TraceCurrentPixel()
     double const halfW = main.ImageWidth() / 2.0;
     double const halfH = main.ImageHeight() / 2.0;
     vxVector const from = main.Pos();
-    Generator().sgenrand(PixelSeed(viewLeft + (long long)std::floor(rayX),
-                                   viewTop + (long long)std::floor(rayY), render->prePassPending));
+    Reseed(PixelSeed(viewLeft + (long long)std::floor(rayX), viewTop + (long long)std::floor(rayY),
+                     render->prePassPending));
 
     // At most kMaxAntiAliasing squared rays per step.
     static constexpr int kMaxRays = vxRender::kMaxAntiAliasing * vxRender::kMaxAntiAliasing;

@@ -177,6 +177,8 @@ private:
     void SetUpPass();
     // The state's generator, or the bucket renderer's own while the state has none.
     vxMersenneTwister& Generator();
+    // The generator and the light states' random numbers, both from seed.
+    void Reseed(unsigned long seed);
     double NextJitter();
 
     // Stands in for the state's generator while the state has none.

@@ -277,6 +277,9 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri)
                 s.rayOrigin = s.position + (s.position - s.rayOrigin) * s.reversePrimaryRaysMultiplier;
             surfaces = s.surfacesVisible != 0;
         }
+        // A piece on a bucket edge is shaded by each bucket that draws it, on whichever thread: its
+        // lights draw the same numbers every time.
+        s.RestartLightRandoms(h * 0x9E3779B9u);
         if (surfaces)
         {
             s.finalAlpha = one;

@@ -143,6 +143,8 @@ public:
     // states; the irradiance caches stay shared.
     vxRenderState* ForkForThread();
     void AllocAndInitKnownLights();
+    // vxLightState::RestartRandom on every light state.
+    void RestartLightRandoms(uint32_t start);
 
     vxRenderContext::Context RenderContext() const;
     vxRender* PRender() const;

@@ -27,6 +27,12 @@ void vxRenderState::AllocAndInitKnownLights()
     ownsLightStates = 1;
 }
 
+void vxRenderState::RestartLightRandoms(uint32_t start)
+{
+    for (int j = 0; lightStates && j < lightCount; ++j)
+        lightStates[j].RestartRandom(start);
+}
+
 void vxRenderState::FreeLightStates()
 {
     if (ownsLightStates)

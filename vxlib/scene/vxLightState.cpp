@@ -163,9 +163,10 @@ void vxLightState::CalculateAreaUV(vxVector const& d)
     {
         for (int draw = 0; draw < kAreaAxisDraws; ++draw)
         {
-            double const u1 = m_renderState->RandDouble();
-            double const u2 = m_renderState->RandDouble();
-            double const u3 = m_renderState->RandDouble();
+            // From the light's own numbers, like the samples, so that the axes follow the point.
+            double const u1 = NextRandom();
+            double const u2 = NextRandom();
+            double const u3 = NextRandom();
             u = d.Cross(vxVector(u3, u2, u1).Normalized());
             if (!(u.LengthSq() < 0.01))
                 break;
@@ -204,8 +205,8 @@ vxFCol vxLightState::TraceAreaOpacity(vxVector const& p, vxVector const& t, unsi
     for (int i = 0; i < m_radialStrata; ++i)
         for (int j = 0; j < m_angularStrata; ++j)
         {
-            double const a = m_renderState->RandDouble();
-            double const b = m_renderState->RandDouble();
+            double const a = NextRandom();
+            double const b = NextRandom();
             double const rho = std::sqrt((a + i) * m_invRadial);
             double const phi = (j + b) * kTwoPi * m_invAngular;
             vxIntersection hit;
@@ -334,6 +335,12 @@ vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector 
     if (light.DoShadowsFromAtmosphere())
         c = c * (kWhite - state->AtmosOpacity(p, t));
     return c;
+}
+
+void vxLightState::RestartRandom(uint32_t start)
+{
+    m_randomIndex = uint32_t(m_lightIndex) * kRandomStartStride + start;
+    m_resultCacheValid = false;
 }
 
 double vxLightState::NextRandom()

@@ -28,6 +28,9 @@ public:
     // Binds the state to a light (none for the spare states); may be called again, which forgets the
     // cached result. Always 1.
     int Init(vxRenderState* state, int index, vxLight* light);
+    // Starts the light's random numbers at a place given by the caller and forgets the cached
+    // result, so that what a bucket or pixel draws does not depend on what its thread drew before.
+    void RestartRandom(uint32_t start);
 
     // The light arriving at position; footprint is the extent of the shaded sample, normal is given
     // for surface points and null in the atmosphere. The last result is kept for the same position

@@ -462,4 +462,86 @@ TEST_F(BucketRenderTest, RasterisedFrameIsTheSameWhateverTheThreads)
     }
     EXPECT_TRUE(RenderTracedSquare(0, false).bytes == single.bytes) << "second render";
 }
+// Diffuse only, so that the light states' soft-shadow sampling decides the pixels.
+class LitShader : public vxSurfaceShader
+{
+public:
+    long Displace(vxRenderState&) override { return 0; }
+    long Shade(vxRenderState& state) override
+    {
+        state.diffuseColour = vxFCol(0.8f, 0.8f, 0.8f);
+        state.finalColour = state.diffuseColour * state.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
+        state.emittedColour = vxFCol(0.0f, 0.0f, 0.0f);
+        state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+        return 1;
+    }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+};
+
+// A ball over a floor under a sun with soft shadows, 64 x 48.
+std::vector<uint8_t> RenderSoftShadow(int threads, bool rayTraced)
+{
+    LitShader shader;
+    vxScene scene;
+    scene.Init();
+    int const group = scene.BeginGroup();
+    scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
+    uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, &shader, nullptr, 0.0f));
+    scene.AddPolyPlane(vxVector(-10.0, -1.5, -10.0), vxVector(20.0, 0.0, 0.0), vxVector(0.0, 0.0, 20.0),
+                       material);
+    scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 24, 12, material);
+    vxLight sun;
+    sun.SetCol(vxFCol(1.0f, 1.0f, 1.0f));
+    sun.SetDir(vxVector(-0.5, 1.0, -0.7));
+    sun.SetDoSoftShadows(1);
+    sun.SetSoftShadowAngularRadiusInRadians(0.1);
+    sun.SetNumSoftShadowSamples(6);
+    scene.AddLight(sun);
+    scene.EndGroup();
+    scene.PrepForRender();
+
+    vxView view;
+    view.Init(vxVector(0.0, 0.0, -8.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    vxFImage image;
+    image.Init(0, 0, 64, 48);
+    vxBImage bytes;
+    bytes.Init(0, 0, 64, 48);
+    vxFImageList floats(&image, 1.0);
+    vxBImageList byteList(&bytes);
+    vxRender render;
+    testing::internal::CaptureStdout();
+    int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
+                               nullptr, nullptr, nullptr, true, 2, rayTraced, false, false, 0, 0.0f, 1, false,
+                               0, 1, 0, 1.0, threads, threads, 800, false);
+    testing::internal::GetCapturedStdout();
+    std::vector<uint8_t> out;
+    if (!ok)
+        return out;
+    while (render.RenderMore())
+    {
+    }
+    render.PreFinish(false);
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            vxBCol const c = *bytes.BPixelRaw(x, y);
+            out.insert(out.end(), {c.red, c.green, c.blue});
+        }
+    return out;
+}
+
+// The soft-shadow samples follow the bucket or pixel, never what the thread rendered before.
+TEST_F(BucketRenderTest, SoftShadowsAreTheSameWhateverTheThreads)
+{
+    for (bool rayTraced : {true, false})
+    {
+        std::vector<uint8_t> const single = RenderSoftShadow(0, rayTraced);
+        ASSERT_EQ(single.size(), std::size_t(64 * 48 * 3));
+        for (int threads : {1, 4, 8})
+            EXPECT_TRUE(RenderSoftShadow(threads, rayTraced) == single)
+                << threads << " threads, ray traced " << rayTraced;
+    }
+}
 } // namespace
