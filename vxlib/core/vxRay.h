@@ -58,22 +58,27 @@ public:
     constexpr vxRayIdentities() : counters()
     {
         for (int i = 0; i < kSlotCount; ++i)
-            counters[i] = uint32_t(i) * 65536u + 1u;
+            counters[i].value = uint32_t(i) * 65536u + 1u;
     }
 
     uint32_t& operator[](int slot)
     {
         assert(slot >= 0 && slot < kSlotCount);
-        return counters[slot];
+        return counters[slot].value;
     }
     uint32_t operator[](int slot) const
     {
         assert(slot >= 0 && slot < kSlotCount);
-        return counters[slot];
+        return counters[slot].value;
     }
 
 private:
-    uint32_t counters[kSlotCount];
+    // A cache line each: every traced ray bumps its thread's counter.
+    struct alignas(64) Counter
+    {
+        uint32_t value = 0;
+    };
+    Counter counters[kSlotCount];
 };
 
 // Each counter is touched only by the thread that owns the slot, so no lock guards it.
