@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <numbers>
+#include <optional>
 
 namespace
 {
@@ -418,53 +420,37 @@ int vxLightShadowMaps::MakeShadowBucket(vxVirtualShadowMap& map, int column, int
 
 namespace
 {
-struct vxDepthCast
+// Shortens worldRay to the nearest plain triangle of one scene, searched in that scene's space.
+bool NearestTriangleIn(vxScene* scene, vxRay& worldRay, int threadSlot, vxVector& worldHit)
 {
-    vxRenderState* state;
-    int threadSlot;
-};
-
-// Shortens worldRay to the nearest hit among the items of one scene, searched in that scene's space.
-bool NearestHitIn(vxScene* scene, vxRay& worldRay, vxDepthCast const& cast, vxVector& worldHit)
-{
-    if (!scene || !scene->CastsShadows())
+    vxBIH const* accelerator = scene && scene->CastsShadows() ? scene->GetPTriAccelerator() : nullptr;
+    vxAcceleratorClient const* client = accelerator ? scene->GetPTriAcceleratorClient() : nullptr;
+    if (!client)
         return false;
     vxTransform<double> const& toWorld = scene->GetTransform();
-    vxTransform<double> const toScene = toWorld.Inverse();
-    bool found = false;
-    auto tryAccelerator = [&](vxBIH const* accelerator, vxAcceleratorClient const* client)
-    {
-        if (!accelerator || !client)
-            return;
-        vxRay ray = toScene.Ray(worldRay);
-        ray.id = vxRayId[cast.threadSlot]++;
-        vxIntersection hit;
-        hit.kind = 0;
-        hit.anyHit = 0;
-        if (accelerator->IntersectRay(client, ray, hit, cast.state))
-        {
-            worldHit = toWorld.Point(hit.point);
-            worldRay.EndAt(worldHit);
-            found = true;
-        }
-    };
-    tryAccelerator(scene->GetPTriAccelerator(), scene->GetPTriAcceleratorClient());
-    // Particles are inflated through a render state; without one only triangles cast shadows.
-    if (cast.state)
-        tryAccelerator(scene->GetPParticleAccelerator(), scene->GetPParticleAcceleratorClient());
-    return found;
+    vxRay ray = toWorld.Inverse().Ray(worldRay);
+    // A fresh id, as the tracer takes them: the counter holds the last one handed out.
+    ray.id = ++vxRayId[threadSlot];
+    vxIntersection hit;
+    hit.kind = 0;
+    hit.anyHit = 0;
+    if (!accelerator->IntersectRay(client, ray, hit, nullptr))
+        return false;
+    worldHit = toWorld.Point(hit.point);
+    worldRay.EndAt(worldHit);
+    return true;
 }
 
-// The render's scene and its groups, each group with its own transform to world space, as the ray
-// tracer sees them.
-bool NearestHit(vxScene* scene, vxRay& worldRay, vxDepthCast const& cast, vxVector& worldHit)
+// Without a render state nothing is displaced or inflated: the plain triangles of the scene and of its
+// groups, each group through its own transform to world space.
+bool NearestTriangle(vxScene* scene, vxRay& worldRay, int threadSlot, vxVector& worldHit)
 {
-    bool found = NearestHitIn(scene, worldRay, cast, worldHit);
+    bool found = NearestTriangleIn(scene, worldRay, threadSlot, worldHit);
     for (int i = 1; i <= scene->NumGroups(); ++i)
     {
         vxGeomGroup* group = scene->GetPGroup(i);
         vxScene* inner = group ? group->Scene() : nullptr;
-        if (inner && inner != scene && NearestHitIn(inner, worldRay, cast, worldHit))
+        if (inner && inner != scene && NearestTriangleIn(inner, worldRay, threadSlot, worldHit))
             found = true;
     }
     return found;
@@ -485,6 +471,78 @@ double Reach(vxScene const& scene, vxVector const& from)
     }
     return std::isfinite(farthest) ? farthest * 1.01 + 1.0 : 1e6;
 }
+
+// The segment that a map pixel centre (x, y) sees along: from the light for perspective and
+// hemispherical views, from the view plane for orthographic ones, out to past the scene. False where the
+// view maps no direction to the pixel.
+bool PixelRay(vxView const& view, double x, double y, double reach, vxVector& from, vxVector& to)
+{
+    if (view.projectionMode == vxProjectionHemispherical)
+    {
+        // The view's mapping undone: across, the azimuth scaled by the image's aspect; down, the
+        // elevation. Pixels beyond a quarter turn of azimuth (in an image wider than high) see nothing.
+        double const across = (x - view.halfWidth) / vxGuardedDivisor(view.halfWidth) *
+                              (double(view.width) / vxGuardedDivisor(double(view.height)));
+        double const down = (y - view.halfHeight) / vxGuardedDivisor(view.halfHeight);
+        if (!(std::fabs(across) <= 1.0 && std::fabs(down) <= 1.0))
+            return false;
+        double const azimuth = across * (std::numbers::pi / 2.0);
+        double const elevation = down * (std::numbers::pi / 2.0);
+        vxVector const direction(std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                                 std::cos(elevation) * std::cos(azimuth));
+        from = view.Pos();
+        to = view.WorldSpaceFromViewSpace(direction * reach);
+        return true;
+    }
+    if (view.pixelZoomX == 0.0 || view.pixelZoomY == 0.0)
+        return false;
+    double const sx = (x - view.halfWidth) / view.pixelZoomX;
+    double const sy = (y - view.halfHeight) / view.pixelZoomY;
+    if (view.projectionMode == vxProjectionOrthographic)
+    {
+        from = view.WorldSpaceFromViewSpace(vxVector(sx, sy, 0.0));
+        to = view.WorldSpaceFromViewSpace(vxVector(sx, sy, 2.0 * reach));
+        return true;
+    }
+    if (view.projectionMode != vxProjectionPerspective)
+        return false;
+    from = view.Pos();
+    to = view.WorldSpaceFromViewSpace(vxVector(sx * reach, sy * reach, reach));
+    return true;
+}
+
+// The nearest surface a shadow ray of the render state meets on the segment: the micro-triangles of
+// displaced groups, cut-outs and particles as the ray tracer sees them, in groups that cast shadows.
+bool TracedHit(vxRenderState& state, vxVector const& from, vxVector const& to, vxVector& hit)
+{
+    vxIntersection isect;
+    // The nearest hit gives the depth; any hit would only say that something is there.
+    isect.anyHit = 0;
+    state.TraceRay(1, from, to, 0, 1, 0, isect, 0);
+    if (!(isect.transmission == 0.0f))
+        return false;
+    hit = isect.point;
+    return true;
+}
+
+// Pins what a traced ray, and a cut-out shader it runs, reads from its state besides the scene, the
+// render's settings and the light view, so that a tile comes out the same from whichever shading point, pass
+// or thread first touches it; the whole state is put back afterwards.
+class vxTileTraceScope
+{
+public:
+    explicit vxTileTraceScope(vxRenderState& state) : m_restore(state)
+    {
+        // A shadow ray cast from a surface the camera sees.
+        state.depth = 1;
+        state.pathLength = 0.0;
+        state.rasterisedPass = 0;
+        state.sampleQuality = 1.0f;
+    }
+
+private:
+    vxRenderStateRestore const m_restore;
+};
 } // namespace
 
 void vxCastShadowDepths(vxView const& view, vxScene* scene, vxRenderState* state, int threadSlot,
@@ -493,27 +551,34 @@ void vxCastShadowDepths(vxView const& view, vxScene* scene, vxRenderState* state
     if (!tile.HasPixels())
         return;
     tile.Clear();
-    bool const perspective = view.projectionMode == vxProjectionPerspective;
-    // A hemispherical map has no depth along a straight view axis; its tiles stay unshadowed.
-    if (!scene || !(perspective || view.projectionMode == vxProjectionOrthographic) ||
-        view.pixelZoomX == 0.0 || view.pixelZoomY == 0.0)
+    if (!scene)
         return;
-    vxDepthCast const cast{state, std::clamp(threadSlot, 0, vxRayIdentities::kSlotCount - 1)};
+    std::optional<vxTileTraceScope> scope;
+    if (state)
+        scope.emplace(*state);
+    int const slot = std::clamp(threadSlot, 0, vxRayIdentities::kSlotCount - 1);
     double const reach = Reach(*scene, view.Pos());
     for (int ty = 0; ty < tile.Height(); ++ty)
         for (int tx = 0; tx < tile.Width(); ++tx)
         {
-            double const sx = (tile.OffsetX() + tx + 0.5 - view.halfWidth) / view.pixelZoomX;
-            double const sy = (tile.OffsetY() + ty + 0.5 - view.halfHeight) / view.pixelZoomY;
-            vxVector const from =
-                perspective ? view.Pos() : view.WorldSpaceFromViewSpace(vxVector(sx, sy, 0.0));
-            vxVector const to = perspective
-                                    ? view.WorldSpaceFromViewSpace(vxVector(sx * reach, sy * reach, reach))
-                                    : view.WorldSpaceFromViewSpace(vxVector(sx, sy, 2.0 * reach));
-            vxRay ray(from, to, 0);
-            vxVector hit(0.0, 0.0, 0.0);
-            if (!NearestHit(scene, ray, cast, hit))
+            vxVector from(0.0, 0.0, 0.0);
+            vxVector to(0.0, 0.0, 0.0);
+            if (!PixelRay(view, tile.OffsetX() + tx + 0.5, tile.OffsetY() + ty + 0.5, reach, from, to))
                 continue;
+            vxVector hit(0.0, 0.0, 0.0);
+            if (state)
+            {
+                if (!TracedHit(*state, from, to, hit))
+                    continue;
+            }
+            else
+            {
+                vxRay ray(from, to, 0);
+                if (!NearestTriangle(scene, ray, slot, hit))
+                    continue;
+            }
+            // The depth the lookups compare against: view-space z, also for a hemispherical view,
+            // where it grows with the distance along each pixel's direction.
             double const z = view.ViewSpaceFromWorldSpace(hit).z;
             if (z > 1e-12 && std::isfinite(z))
                 *tile.FPixelRaw(tx, ty) = float(1.0 / z);

@@ -142,7 +142,7 @@ private:
 };
 
 // The shadow maps of one light in one render state: set up on first use, buckets filled on demand by
-// casting a ray from the light through each pixel into the scene's accelerators, and bounded by
+// casting a ray from the light through each pixel into the scene (vxCastShadowDepths), and bounded by
 // flushing the oldest bucket of a level once 100 have been made.
 class vxLightShadowMaps final : public vxShadowBucketMaker
 {
@@ -170,7 +170,7 @@ public:
 private:
     vxMultiShadowMap maps;
     vxScene* scene = nullptr;
-    // Inflates particles for the depth rays; none leaves particles out.
+    // Traces the depth rays as its shadow rays; without one only plain triangles are met.
     vxRenderState* state_ = nullptr;
     int32_t threadSlot = 0;
     bool setUp = false;
@@ -181,9 +181,13 @@ private:
 };
 
 // Writes into tile (whose offset and size give its frame rectangle) the inverse view-space depth of the
-// nearest triangle or particle of scene seen through each pixel centre of view, 0 where none is seen.
-// Rays take their ids from the thread slot's counter; the depths do not depend on the ids. Particles
-// take part only with a render state.
+// nearest surface seen through each pixel centre of view, 0 where none is seen; a hemispherical view
+// casts along the direction its mapping gives the pixel. With a render state (scene then being the one
+// it traces) the rays are that state's shadow rays, so they meet what its ray tracer meets: displaced
+// micro-triangles, cut-outs and particles, in the groups that cast shadows. The state is left as it was.
+// Without one, the plain triangles of scene and of its groups are met, the rays taking their ids from
+// the thread slot's counter. Either way the depths depend on neither the ray ids nor what was traced
+// before.
 void vxCastShadowDepths(vxView const& view, vxScene* scene, vxRenderState* state, int threadSlot,
                         vxFloatMap& tile);
 

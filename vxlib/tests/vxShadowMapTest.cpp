@@ -1,14 +1,24 @@
 #include "vxlib/scene/vxShadowMap.h"
 
+#include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxRand.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/scene/vxShader.h"
 #include "vxlib/tests/vxSceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,6 +66,25 @@ int Count(std::string const& prefix)
 vxVector BucketCentre(vxVirtualShadowMap const& map, int column, int row)
 {
     return vxVector((column + 0.5) * map.BucketWidth(), (row + 0.5) * map.BucketHeight(), 1.0);
+}
+
+struct LitCase
+{
+    vxVector position;
+    float expected;
+};
+
+// The light let through to each point, in all three channels; the maps must answer for every point.
+void ExpectTransmissions(vxLightShadowMaps& light, std::span<LitCase const> cases)
+{
+    for (LitCase const& c : cases)
+    {
+        vxFCol t(-1.0f);
+        ASSERT_EQ(light.Transmission(c.position, vxVector(0.0, 0.0, 0.0), t), 1) << c.position.ToString();
+        EXPECT_FLOAT_EQ(t.r, c.expected) << c.position.ToString();
+        EXPECT_EQ(t.g, t.r) << c.position.ToString();
+        EXPECT_EQ(t.b, t.r) << c.position.ToString();
+    }
 }
 
 // A horizontal square at height y.
@@ -238,23 +267,12 @@ TEST_F(vxShadowMapSceneTest, APointBehindTheOccluderIsShadowedAndOneInTheOpenIsL
     vxView const view = DownwardView(512);
     vxLightShadowMaps light;
     ASSERT_TRUE(light.Setup(&view, &scene, 0));
-    struct Case
-    {
-        vxVector position;
-        float expected;
-    };
-    Case const cases[] = {
+    LitCase const cases[] = {
         {{0.0, 0.0, 0.0}, 0.0f},  {{0.5, 0.01, -0.5}, 0.0f}, {{6.0, 0.0, 6.0}, 1.0f},
         {{-4.0, 0.0, 3.0}, 1.0f}, {{0.0, 5.5, 0.0}, 1.0f},   {{0.3, 5.0, 0.3}, 1.0f},
         {{-0.3, 2.0, 0.2}, 0.0f},
     };
-    for (Case const& c : cases)
-    {
-        vxFCol t(-1.0f);
-        ASSERT_EQ(light.Transmission(c.position, vxVector(0.0, 0.0, 0.0), t), 1) << c.position.ToString();
-        EXPECT_FLOAT_EQ(t.r, c.expected) << c.position.ToString();
-        EXPECT_EQ(t.r, t.b);
-    }
+    ExpectTransmissions(light, cases);
     // Only the buckets around the looked-up points were filled.
     EXPECT_LE(light.NumMade(), 7 * 4);
 }
@@ -380,17 +398,250 @@ TEST(vxShadowMapTest, GroupsCastShadowsThroughTheirOwnTransformsWhenTheyCastAtAl
     vxView const view = DownwardView(256);
     vxLightShadowMaps light;
     ASSERT_TRUE(light.Setup(&view, &top, 0));
-    struct Case
-    {
-        vxVector position;
-        float expected;
-    };
-    Case const cases[] = {{{6.0, 0.0, 6.0}, 0.0f}, {{0.0, 0.0, 0.0}, 1.0f}, {{-4.0, 0.0, 3.0}, 1.0f}};
-    for (Case const& c : cases)
-    {
-        vxFCol t(-1.0f);
-        EXPECT_EQ(light.Transmission(c.position, vxVector(0.0, 0.0, 0.0), t), 1);
-        EXPECT_FLOAT_EQ(t.g, c.expected) << c.position.ToString();
-    }
+    LitCase const cases[] = {{{6.0, 0.0, 6.0}, 0.0f}, {{0.0, 0.0, 0.0}, 1.0f}, {{-4.0, 0.0, 3.0}, 1.0f}};
+    ExpectTransmissions(light, cases);
     ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(vxShadowMapSceneTest, AHemisphericalViewShadowsWhatLiesBehindAnOccluder)
+{
+    // Looking straight down from above the occluder, seeing the whole half space below.
+    vxView view;
+    view.Init(vxVector(0.0, 10.0, 0.0), 0.0, -kPi / 2.0, 0.0, 256, 256, 0.5, 0.5, vxProjectionHemispherical);
+    vxLightShadowMaps light;
+    ASSERT_TRUE(light.Setup(&view, &scene, 0));
+    // The open points lie far off the view's axis too, where a perspective map would not reach.
+    LitCase const cases[] = {
+        {{0.0, 0.0, 0.0}, 0.0f}, {{0.4, 0.0, -0.5}, 0.0f}, {{-0.3, 2.0, 0.2}, 0.0f},
+        {{6.0, 0.0, 6.0}, 1.0f}, {{-4.0, 0.0, 3.0}, 1.0f}, {{15.0, 0.0, -15.0}, 1.0f},
+        {{0.0, 5.5, 0.0}, 1.0f},
+    };
+    ExpectTransmissions(light, cases);
+}
+
+TEST(vxShadowMapTest, HemisphericalTilesHoldTheDepthAlongEachPixelsDirection)
+{
+    // A wall facing the view 4 in front of it, and off the axis, below and to one side, a square
+    // facing it 2 in front.
+    vxScene scene;
+    vxAddTestTriangle(scene, vxVector(-50.0, -50.0, 4.0), vxVector(50.0, -50.0, 4.0),
+                      vxVector(0.0, 50.0, 4.0));
+    vxVector const centre(1.2, -0.8, 2.0);
+    vxAddTestTriangle(scene, centre + vxVector(-0.3, -0.3, 0.0), centre + vxVector(0.3, -0.3, 0.0),
+                      centre + vxVector(0.3, 0.3, 0.0));
+    vxAddTestTriangle(scene, centre + vxVector(-0.3, -0.3, 0.0), centre + vxVector(0.3, 0.3, 0.0),
+                      centre + vxVector(-0.3, 0.3, 0.0));
+    scene.PrepForRender();
+    vxView view;
+    view.Init(vxVector(0.0, 0.0, 0.0), 0.0, 0.0, 0.0, 64, 32, 1.0, 1.0, vxProjectionHemispherical);
+    vxFloatMap tile;
+    ASSERT_EQ(tile.Init(0, 0, 64, 32), 1);
+    vxCastShadowDepths(view, &scene, nullptr, 0, tile);
+
+    // The square is seen where the view projects it, at its view-space depth.
+    vxVector v(0.0, 0.0, 0.0);
+    vxVector screen(0.0, 0.0, 0.0);
+    view.WPos2SPos(&centre, &v, &screen, 1);
+    int const px = int(screen.x);
+    int const py = int(screen.y);
+    ASSERT_TRUE(px > 32 && px < 48 && py >= 0 && py < 32) << screen.ToString();
+    EXPECT_NEAR(*tile.FPixelRaw(px, py), 0.5f, 1e-5f);
+    // Every other direction that meets the wall meets it at view-space depth 4. Beyond a quarter turn of
+    // azimuth (the outer quarters of this image, twice as wide as high) there is no direction.
+    for (int x : {22, 27, 31, 32, 36, 41})
+        for (int y : {8, 16, 24})
+        {
+            if (std::abs(x - px) > 2 || std::abs(y - py) > 2)
+            {
+                EXPECT_NEAR(*tile.FPixelRaw(x, y), 0.25f, 1e-5f) << x << "," << y;
+            }
+        }
+    for (int x : {0, 10, 15, 48, 55, 63})
+        EXPECT_EQ(*tile.FPixelRaw(x, 16), 0.0f) << x;
+}
+
+namespace
+{
+// Lifts the band -6 <= x <= -2 of what it displaces by 2 straight up, with ramps a unit wide on either
+// side, and leaves the rest (the corners of the plane among it) where it is.
+class vxBandLiftShader : public vxGeometryShader
+{
+public:
+    long Displace(vxRenderState& state) override
+    {
+        double const x = state.positionInGeometry.x;
+        state.position.y += 2.0 * std::clamp(x + 7.0, 0.0, 1.0) * std::clamp(-1.0 - x, 0.0, 1.0);
+        return 1;
+    }
+    bool HasDisplacement() override { return true; }
+};
+
+// A ground plane of side 20 that displaces into the raised band, in a group that subdivides, and two
+// plain squares of side 2 at height 6 over (3, 3) and (3, -3), of which only the first casts shadows.
+// A camera high above makes the subdivision fine enough to show the band.
+class vxShadowMapDisplacedTest : public ::testing::Test
+{
+protected:
+    vxShadowMapDisplacedTest()
+    {
+        scene.Init();
+        int const ground = scene.BeginGroup();
+        scene.GetPGroup(ground)->Scene()->SetAllowsTriSubdivision(true);
+        uint32_t const lifted = scene.AddMaterial(vxMaterial(&lift, nullptr, nullptr, 1.0f));
+        scene.AddPolyPlane(vxVector(-10.0, 0.0, -10.0), vxVector(20.0, 0.0, 0.0), vxVector(0.0, 0.0, 20.0),
+                           lifted);
+        scene.EndGroup();
+        for (double z : {3.0, -3.0})
+        {
+            int const index = scene.BeginGroup();
+            vxScene* group = scene.GetPGroup(index)->Scene();
+            group->SetAllowsTriSubdivision(false);
+            group->SetCastsShadows(z > 0.0);
+            uint32_t const plain = scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f));
+            scene.AddPolyPlane(vxVector(2.0, 6.0, z - 1.0), vxVector(2.0, 0.0, 0.0), vxVector(0.0, 0.0, 2.0),
+                               plain);
+            scene.EndGroup();
+        }
+        scene.PrepForRender();
+
+        camera.Init(vxVector(0.0, 30.0, 0.0), 0.0, -kPi / 2.0, 0.0, 160, 160, 0.5, 0.5,
+                    vxProjectionPerspective);
+        vxDoDlgBoxes = 0;
+        ::testing::internal::CaptureStdout();
+        initialised = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &camera, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, true, 1, false, false, false, 2, 0.0f, 0, false,
+                                  0, 1, 0, 1.0, 1, 1, 64, false);
+        ::testing::internal::GetCapturedStdout();
+        vxDoDlgBoxes = 1;
+        state = MakeState();
+    }
+
+    // A render thread's state, set as the render sets it.
+    std::unique_ptr<vxRenderState> MakeState()
+    {
+        auto made = std::make_unique<vxRenderState>(&render);
+        made->Init(true);
+        made->footprintPerDistance = 0.01;
+        made->doRayTracedShadows = 0;
+        return made;
+    }
+
+    vxBandLiftShader lift;
+    vxScene scene;
+    vxView camera;
+    vxRender render;
+    int initialised = 0;
+    std::unique_ptr<vxRenderState> state;
+};
+
+// The tiles of a map of DownwardView(64) across the band's edges (at the band's height, screen x 8 and
+// 24), and one over the flat ground.
+struct vxTileRect
+{
+    int x, y, w, h;
+};
+vxTileRect const kTiles[] = {{4, 28, 8, 6}, {20, 30, 14, 6}, {44, 10, 6, 6}};
+
+std::vector<float> TilePixels(vxFloatMap const& tile)
+{
+    std::vector<float> pixels;
+    for (int y = 0; y < tile.Height(); ++y)
+        for (int x = 0; x < tile.Width(); ++x)
+            pixels.push_back(*tile.FPixelRaw(x, y));
+    return pixels;
+}
+
+// The tiles filled through state in the given order, listed in the order of kTiles.
+std::vector<std::vector<float>> FillTiles(vxScene* scene, vxRenderState& state, std::vector<int> const& order)
+{
+    vxView const view = DownwardView(64);
+    std::vector<std::vector<float>> out(std::size(kTiles));
+    for (int i : order)
+    {
+        vxFloatMap tile;
+        if (tile.Init(kTiles[i].x, kTiles[i].y, kTiles[i].w, kTiles[i].h) != 1)
+            return {};
+        vxCastShadowDepths(view, scene, &state, state.Thread(), tile);
+        out[std::size_t(i)] = TilePixels(tile);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(vxShadowMapDisplacedTest, DisplacedSurfacesShadowAsTheRayTracerSeesThem)
+{
+    ASSERT_EQ(initialised, 1);
+    vxView lightView = DownwardView(128);
+    vxLight light;
+    light.AttachView(&lightView);
+    vxLightShadowMaps maps;
+    ASSERT_TRUE(maps.Setup(state.get(), &light));
+    state->depth = 3;
+    state->position = vxVector(7.0, 8.0, 9.0);
+    vxRand unseeded = vxGlobalRand;
+    // Under the band, and in the open: beside it, over it, and over where a flat base would have
+    // put it. Of the two squares only the one that casts shadows shadows what lies behind it.
+    LitCase const cases[] = {
+        {{-4.0, 1.0, 0.0}, 0.0f}, {{-4.5, 0.5, 6.0}, 0.0f}, {{-3.0, 1.5, -7.0}, 0.0f},
+        {{4.0, 1.0, 0.0}, 1.0f},  {{-4.0, 2.5, 0.0}, 1.0f}, {{-8.5, 1.0, 2.0}, 1.0f},
+        {{6.0, 2.0, 6.0}, 0.0f},  {{6.0, 2.0, -6.0}, 1.0f},
+    };
+    ExpectTransmissions(maps, cases);
+    EXPECT_GT(maps.NumMade(), 0);
+    // The shading point's state is as it was, and the global generator was neither drawn from nor
+    // re-seeded.
+    EXPECT_EQ(state->depth, 3);
+    EXPECT_EQ(state->position, vxVector(7.0, 8.0, 9.0));
+    EXPECT_EQ(vxGlobalRand.Int(), unseeded.Int());
+    // The ray tracer's own shadow rays agree.
+    for (LitCase const& c : cases)
+    {
+        vxIntersection isect;
+        vxFCol const opacity = state->TraceOpacity(c.position, lightView.Pos(), 0, 1, 0, isect, 0);
+        EXPECT_FLOAT_EQ(1.0f - opacity.r, c.expected) << c.position.ToString();
+    }
+}
+
+TEST_F(vxShadowMapDisplacedTest, ATileIsTheSameWhicheverThreadOrOrderFillsIt)
+{
+    ASSERT_EQ(initialised, 1);
+    std::vector<std::vector<float>> const first = FillTiles(&scene, *state, {0, 1, 2});
+    ASSERT_EQ(first.size(), std::size(kTiles));
+    // The tiles over the band's edges see the band, 8 below the light, as well as the ground at 10.
+    for (int i : {0, 1})
+    {
+        auto const& pixels = first[std::size_t(i)];
+        EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](float f) { return f > 1.0f / 8.25f; })) << i;
+        EXPECT_TRUE(
+            std::any_of(pixels.begin(), pixels.end(), [](float f) { return f > 0.0f && f < 1.0f / 9.75f; }))
+            << i;
+    }
+
+    // Another thread, whose caches have served other rays first, fills them the other way round.
+    std::vector<std::vector<float>> other;
+    int otherSlot = -1;
+    std::thread worker(
+        [&]
+        {
+            std::unique_ptr<vxRenderState> mine = MakeState();
+            otherSlot = mine->Thread();
+            for (double x = -9.0; x < 9.0; x += 0.7)
+            {
+                vxIntersection isect;
+                mine->TraceOpacity(vxVector(x, 9.0, 0.3 * x), vxVector(x + 0.1, -1.0, 0.3 * x), 0, 1, 0,
+                                   isect, 0);
+            }
+            other = FillTiles(&scene, *mine, {2, 1, 0});
+        });
+    worker.join();
+    EXPECT_NE(otherSlot, state->Thread());
+    EXPECT_EQ(other, first);
+
+    // The first thread again, its caches warm, from a deeper shading point of another pass.
+    state->depth = 5;
+    state->pathLength = 12.0;
+    state->rasterisedPass = 1;
+    EXPECT_EQ(FillTiles(&scene, *state, {1, 2, 0}), first);
+    EXPECT_EQ(state->depth, 5);
+    EXPECT_EQ(state->rasterisedPass, 1);
 }
