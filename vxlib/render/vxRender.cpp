@@ -317,9 +317,11 @@ void vxRender::StartPass()
         {
             vxOutMsg("Starting pass 2");
             state->detail *= inv;
-            state->rasterisedPass = rayTracedPass ? 0 : 1;
             state->renderPassId = vxNextRenderPassId();
         }
+        // Set with or without a pre pass: a traced pass shades points on the traced surfaces, and rays
+        // pulled back behind those would find the neighbouring facets that face away.
+        state->rasterisedPass = rayTracedPass ? 0 : 1;
     }
 
     state->detail = std::max(state->detail, 0.0);

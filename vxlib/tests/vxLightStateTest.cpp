@@ -1,7 +1,9 @@
 #include "vxlib/scene/vxLightState.h"
 
 #include "vxlib/core/vxMersenneTwister.h"
+#include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxRay.h"
+#include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxIrradianceCache.h"
@@ -16,6 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -517,5 +521,103 @@ TEST_F(vxEnviroLightStateTest, OnlyEveryThirdLightProbesForDetailNearTheSurface)
     uint32_t const before = RayCounter();
     lightState.Intensity(vxVector(2.5, 0.0, 0.0), kNoFootprint, &normal);
     EXPECT_EQ(RaysTraced(before), 0);
+}
+
+// A subdividing polygon sphere of radius 1 at the origin under a sun from the side, with a render
+// state forked as a bucket forks its own once a ray-traced final pass without a pre pass has started.
+class vxLitSphereTest : public testing::Test
+{
+protected:
+    vxLitSphereTest()
+    {
+        scene.Init();
+        int const group = scene.BeginGroup();
+        sphere = scene.GetPGroup(group)->Scene();
+        sphere->SetAllowsTriSubdivision(true);
+        uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f));
+        scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.0, 24, 12, material);
+        scene.EndGroup();
+        vxLight sun;
+        sun.SetCol(vxFCol(1.0f, 1.0f, 1.0f));
+        sun.SetDir(toSun);
+        scene.AddLight(sun);
+        scene.PrepForRender();
+
+        vxDoDlgBoxes = 0;
+        view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+        testing::internal::CaptureStdout();
+        initialised = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, false, 1, true, false, false, 0, 0.0f, 0, false,
+                                  0, 1, 0, 1.0, 0, 0, 64, false);
+        // The first step only starts the pass.
+        started = initialised && render.RenderMore() == 1;
+        testing::internal::GetCapturedStdout();
+        vxDoDlgBoxes = 1;
+        if (!started)
+            return;
+        traced = std::make_unique<vxRenderState>(*render.state);
+        traced->ForkForThread();
+        // As while shading a camera ray's hit.
+        traced->depth = 1;
+    }
+
+    vxFCol SunAt(vxVector const& p, vxVector& normal)
+    {
+        return traced->lightStates[0].Intensity(p, kNoFootprint, &normal);
+    }
+
+    vxVector const toSun = vxVector(1.0, 0.3, -0.2).Normalized();
+    vxScene scene;
+    vxScene* sphere = nullptr;
+    vxView view;
+    vxRender render;
+    int initialised = 0;
+    bool started = false;
+    std::unique_ptr<vxRenderState> traced;
+};
+
+// Near the terminator a facet that faces the sun borders facets that face away. A shadow ray that left
+// from behind its start point would cross those and darken lit points with specks.
+TEST_F(vxLitSphereTest, LitFacetsNearTheTerminatorAreNotShadowed)
+{
+    ASSERT_EQ(1, initialised);
+    ASSERT_TRUE(started);
+    ASSERT_GE(traced->lightCount, 1);
+    ASSERT_NE(nullptr, traced->subdivCache);
+
+    // Corners, edges and the middle of each facet, as barycentric weights of corners 1 and 2.
+    static constexpr double kWeights[][2] = {{0.02, 0.02}, {0.96, 0.02}, {0.02, 0.96}, {0.49, 0.02},
+                                             {0.02, 0.49}, {0.49, 0.49}, {0.33, 0.33}};
+    int tested = 0;
+    int shadowed = 0;
+    std::ostringstream first;
+    for (int t = 1; t <= sphere->NumTris(); ++t)
+    {
+        vxVector c[3];
+        ASSERT_EQ(3, sphere->GetPointVecs(*sphere->GetPTri(uint32_t(t)), c, true));
+        vxVector normal = (c[1] - c[0]).Cross(c[2] - c[0]).Normalized();
+        if (normal.Dot(c[0] + c[1] + c[2]) < 0.0)
+            normal = normal * -1.0;
+        double const facing = normal.Dot(toSun);
+        if (!(facing > 0.0 && facing < 0.4))
+            continue;
+        for (auto const& w : kWeights)
+        {
+            vxVector const p = c[0] + (c[1] - c[0]) * w[0] + (c[2] - c[0]) * w[1];
+            vxFCol const got = SunAt(p, normal);
+            ++tested;
+            if (got.r == 1.0f && got.g == 1.0f && got.b == 1.0f)
+                continue;
+            if (shadowed++ < 5)
+                first << " facet " << t << " facing " << facing << " at " << p.x << ", " << p.y << ", " << p.z
+                      << " got " << got.r << ";";
+        }
+    }
+    EXPECT_GT(tested, 50) << "the band next to the terminator holds facets";
+    EXPECT_EQ(0, shadowed) << "of " << tested << ":" << first.str();
+
+    // The sphere does cast shadows: behind it, away from the sun, the light is gone.
+    vxVector behind = toSun;
+    EXPECT_EQ(kBlack, SunAt(toSun * -1.5, behind));
 }
 } // namespace

@@ -39,6 +39,7 @@ struct Settings
     int maxThreads = 0;
     int cacheMb = 800;
     int prePass = 0;
+    bool rayTraceFinalPass = false;
     int rayRegion = 0;
     float rayPadding = 0.0f;
     bool floatImages = true;
@@ -60,8 +61,8 @@ protected:
         byteList = vxBImageList(&bytes);
         return render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view,
                            s.floatImages ? &floats : nullptr, &byteList, nullptr, cb, nullptr, true,
-                           s.antiAliasing, false, false, false, s.rayRegion, s.rayPadding, 0, false,
-                           s.prePass, 1, 0, 1.0, s.minThreads, s.maxThreads, s.cacheMb, false);
+                           s.antiAliasing, s.rayTraceFinalPass, false, false, s.rayRegion, s.rayPadding, 0,
+                           false, s.prePass, 1, 0, 1.0, s.minThreads, s.maxThreads, s.cacheMb, false);
     }
 
     // Steps until the render says it is done; false when it would not end.
@@ -362,6 +363,38 @@ TEST_F(RenderTest, PrePassThenFinalPass)
     EXPECT_GT(steps, 32 * 24);
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(cb.calls.load(), 2);
+}
+
+// Secondary rays are pulled back behind their start only where the pass rasterised the surface they
+// start on; a traced final pass must say so whether or not a pre pass ran before it.
+TEST_F(RenderTest, OnlyARasterisedFinalPassStartsRaysOnRasterisedSurfaces)
+{
+    for (bool const rayTraced : {false, true})
+        for (int const prePass : {0, 5})
+        {
+            SCOPED_TRACE(testing::Message() << "ray traced " << rayTraced << ", pre pass " << prePass);
+            Settings s;
+            s.width = 64;
+            s.height = 48;
+            s.prePass = prePass;
+            s.rayTraceFinalPass = rayTraced;
+            testing::internal::CaptureStdout();
+            ASSERT_EQ(Init(s), 1);
+            // A traced state left from a render before must not decide.
+            render.state->rasterisedPass = rayTraced ? 1 : 0;
+            EXPECT_EQ(render.RenderMore(), 1);
+            if (prePass > 0)
+            {
+                EXPECT_EQ(render.state->rasterisedPass, 0) << "the pre pass traces";
+                while (render.prePassPending && render.RenderMore())
+                {
+                }
+            }
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(render.rayTracedPass, rayTraced);
+            EXPECT_EQ(render.state->rasterisedPass, rayTraced ? 0 : 1);
+            ASSERT_TRUE(RunToEnd());
+        }
 }
 
 TEST_F(RenderTest, NoPassMessageWithoutPrePass)
