@@ -115,6 +115,26 @@ std::unique_ptr<vxBase> MakeProject()
     return project;
 }
 
+// The same shape with every node keeping the numbered name its class gave it, as a project of
+// nodes never renamed has them: 'Bench node 01' to 'Bench node 10000'.
+std::string const& NumberedProjectText()
+{
+    static std::string const text = []
+    {
+        QuietStdout quiet;
+        std::unique_ptr<vxBase> project = MakeProject();
+        for (long g = 0; g < project->NumChildren(); ++g)
+        {
+            vxBase* group = project->Child(g);
+            group->SetName("Bench node %02d");
+            for (long n = 0; n < group->NumChildren(); ++n)
+                group->Child(n)->SetName("Bench node %02d");
+        }
+        return std::string(project->GetXMLChunk("", true, "vellmark").chars);
+    }();
+    return text;
+}
+
 // Built once and never destroyed: tearing 10,000 nodes down at exit would only print.
 vxBase& Project()
 {
@@ -132,10 +152,10 @@ std::string const& ProjectText()
     return text;
 }
 
-void Throughput(benchmark::State& state)
+void Throughput(benchmark::State& state, std::string const& text = ProjectText())
 {
     auto const iterations = static_cast<int64_t>(state.iterations());
-    state.SetBytesProcessed(iterations * static_cast<int64_t>(ProjectText().size()));
+    state.SetBytesProcessed(iterations * static_cast<int64_t>(text.size()));
     state.SetItemsProcessed(iterations * (kGroups * (kPerGroup + 1)));
 }
 
@@ -162,7 +182,8 @@ void BM_WriteProjectFile(benchmark::State& state)
 BENCHMARK(BM_WriteProjectFile)->Unit(benchmark::kMillisecond);
 
 // Each iteration reads into a fresh root; tearing it down is not timed.
-template <class Read> void ReadProject(benchmark::State& state, Read read)
+template <class Read>
+void ReadProject(benchmark::State& state, Read read, std::string const& text = ProjectText())
 {
     for (auto _ : state)
     {
@@ -173,7 +194,7 @@ template <class Read> void ReadProject(benchmark::State& state, Read read)
         fresh.reset();
         state.ResumeTiming();
     }
-    Throughput(state);
+    Throughput(state, text);
 }
 
 void BM_ReadProjectText(benchmark::State& state)
@@ -183,6 +204,15 @@ void BM_ReadProjectText(benchmark::State& state)
     ReadProject(state, [&](vxBase& root) { return root.ReadXMLBuffer(text.c_str(), "vellmark") == 1; });
 }
 BENCHMARK(BM_ReadProjectText)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNumberedProjectText(benchmark::State& state)
+{
+    std::string const& text = NumberedProjectText();
+    QuietStdout quiet;
+    ReadProject(
+        state, [&](vxBase& root) { return root.ReadXMLBuffer(text.c_str(), "vellmark") == 1; }, text);
+}
+BENCHMARK(BM_ReadNumberedProjectText)->Unit(benchmark::kMillisecond);
 
 void BM_ReadProjectFile(benchmark::State& state)
 {

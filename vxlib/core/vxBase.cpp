@@ -54,7 +54,9 @@ vxBase::~vxBase()
         p.parent->RemoveChildEntry(this);
     if (vxNetwork* children = p.children)
     {
-        // Taken out first: the children, as they die, see a parent without children.
+        // Taken out first: the children, as they die, see a parent without children. Having left its
+        // parent's list, this node tops its tree, whose names now go with the children.
+        p.names.reset();
         p.children = nullptr;
         p.dyingChildren = children;
         delete children;
@@ -114,7 +116,7 @@ long vxBase::Init(vxBase* parent, unsigned char addToParent)
             return 0;
         }
 
-    bool const listed = p.parent && p.parent == parent && parent->ChildIndex(this) >= 0;
+    bool const listed = p.parent && p.parent == parent && IsListed();
     if (p.parent && !listed)
         p.parent->RemoveChildEntry(this);
     p.parent = parent;

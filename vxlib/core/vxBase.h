@@ -22,6 +22,7 @@ class vxClassPool;
 class vxDoubleHint;
 class vxGuiPushButton;
 class vxIntHint;
+class vxNameIndex;
 class vxNetwork;
 class vxParamReport;
 class vxPreviewHandler;
@@ -284,6 +285,16 @@ private:
 
     // Naming rule: appends "_1" while another node of the tree bears the name.
     vxString UniqueName(vxString name) const;
+    vxString NumberedName(vxString const& stem) const;
+    // Every change of the name after construction passes here, so the tree's index follows it.
+    void StoreName(vxString const& name);
+    // A node is listed while its parent's children hold it; the listed nodes below a node that is
+    // not listed make up that node's tree, which its name index covers.
+    bool IsListed() const;
+    vxBase const* ListTop() const;
+    vxNameIndex* ExistingNameIndex() const;
+    vxNameIndex& NameIndex() const;
+    void IndexSubtree(vxNameIndex& index, bool add) const;
     vxBase* ChildNamed(char const* name, std::size_t length) const;
     long ChildIndex(vxBase const* child) const;
     void RemoveChildEntry(vxBase const* child);

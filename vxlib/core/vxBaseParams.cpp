@@ -345,7 +345,10 @@ long vxBase::SetParam(long index, vxString const& text, vxBase* who)
         {
             // Strings store first; the hook gets a copy of the old text.
             vxString const old(member);
-            member = wanted;
+            if (isName)
+                StoreName(wanted);
+            else
+                member = wanted;
             RecordUndo(vxUndoNodeParamString, this, index, old, who);
             if (isName)
                 SendAMessage(vxMsgNodeRenamed, this);

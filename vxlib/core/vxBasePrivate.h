@@ -5,6 +5,7 @@
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxFile.h"
 #include "vxlib/core/vxGuiAction.h"
+#include "vxlib/core/vxNameIndex.h"
 #include "vxlib/core/vxVector.h"
 
 #include <memory>
@@ -55,6 +56,10 @@ struct vxBasePrivate
 
     vxBase* parent = nullptr;
     vxNetwork* children = nullptr;
+    // Where the parent's list holds this node; checked against the list before it is believed.
+    long place = -1;
+    // The names of the tree this node tops, made on first use; only a node no list holds has one.
+    std::unique_ptr<vxNameIndex> names;
     long classId = -1;
     std::vector<vxString> truths;
     std::vector<vxParamEntry> params;

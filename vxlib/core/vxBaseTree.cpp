@@ -3,6 +3,7 @@
 #include "vxlib/core/vxBasePrivate.h"
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxNameIndex.h"
 #include "vxlib/core/vxNetwork.h"
 
 #include <algorithm>
@@ -10,29 +11,11 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace
 {
-// The names of every node of the tree but one that begin with a stem, gathered in one walk so that
-// trying many numbered candidates costs a look-up each. Only matching names are copied, which keeps
-// naming cheap in large trees.
-std::unordered_set<std::string> NamesInTreeExcept(vxBase const* except, vxString const& stem)
-{
-    std::unordered_set<std::string> names;
-    long const stemLength = stem.Length();
-    std::vector<vxBase const*> pending{except->Root()};
-    while (!pending.empty())
-    {
-        vxBase const* node = pending.back();
-        pending.pop_back();
-        if (node != except && std::strncmp(node->Name().chars, stem.chars, std::size_t(stemLength)) == 0)
-            names.insert(node->Name().chars);
-        for (long i = node->NumChildren() - 1; i >= 0; --i)
-            pending.push_back(node->Child(i));
-    }
-    return names;
-}
+// Below this many children a scan beats finding the tree's index.
+constexpr std::size_t kScannedChildren = 16;
 } // namespace
 
 vxBase* vxBase::Parent() const
@@ -77,12 +60,27 @@ vxBase* vxBase::Child(vxString const& name) const
 
 vxBase* vxBase::ChildNamed(char const* name, std::size_t length) const
 {
-    if (vxNetwork const* children = m_private->children)
+    vxNetwork const* children = m_private->children;
+    if (!children)
+        return nullptr;
+    if (children->m_children.size() <= kScannedChildren)
+    {
         for (vxBase* child : children->m_children)
             if (std::strlen(child->m_name.chars) == length &&
                 std::memcmp(child->m_name.chars, name, length) == 0)
                 return child;
-    return nullptr;
+        return nullptr;
+    }
+    std::vector<vxBase*> const* bearers = ListTop()->NameIndex().Bearers(std::string_view(name, length));
+    if (!bearers)
+        return nullptr;
+    // Every node of the tree but its top is listed, so those with this parent are its children. The
+    // first in list order is the one a scan would find.
+    vxBase* first = nullptr;
+    for (vxBase* node : *bearers)
+        if (node->m_private->parent == this && (!first || node->m_private->place < first->m_private->place))
+            first = node;
+    return first;
 }
 
 long vxBase::ChildIndex(vxBase const* child) const
@@ -107,9 +105,13 @@ void vxBase::RemoveChildEntry(vxBase const* child)
     long const index = ChildIndex(child);
     if (index < 0)
         return;
+    if (vxNameIndex* names = ExistingNameIndex())
+        child->IndexSubtree(*names, false);
     std::vector<vxBase*>& list = m_private->children->m_children;
     list[static_cast<std::size_t>(index)] = list.back();
+    list[static_cast<std::size_t>(index)]->m_private->place = index;
     list.pop_back();
+    child->m_private->place = -1;
 }
 
 vxBase* vxBase::AddChild(vxBase* node)
@@ -136,7 +138,12 @@ vxBase* vxBase::AddChild(vxBase* node)
         vxError("vxBase::AddChild: Cannot hold more than 65536 children!");
         return nullptr;
     }
+    node->m_private->place = static_cast<long>(p.children->m_children.size());
     p.children->m_children.push_back(node);
+    // The node's own tree joins this one, and whatever index it kept is now this tree's to keep.
+    node->m_private->names.reset();
+    if (vxNameIndex* names = ExistingNameIndex())
+        node->IndexSubtree(*names, true);
     return node;
 }
 
@@ -206,30 +213,55 @@ vxString vxBase::UniqueName(vxString name) const
     return name;
 }
 
+vxString vxBase::NumberedName(vxString const& stem) const
+{
+    vxBase const* root = Root();
+    // Counting from 1 each time would make naming many nodes of one class quadratic.
+    vxNameIndex* names = root->NumChildren() > 0 ? &root->NameIndex() : nullptr;
+    long number = names ? names->FirstUnknownNumber(stem.chars) : 1;
+    // This node's own number may be the one that is free.
+    if (long const own = vxNameIndex::NumberAfterStem(m_name.chars, stem.chars); own > 0 && own < number)
+        number = 1;
+    vxString name;
+    for (;; ++number)
+    {
+        name = stem + vxString().SetInt(number, "%02d");
+        if (!root->NameExistsInTree(name, this))
+            break;
+    }
+    if (names)
+        names->SetFirstUnknownNumber(stem.chars, number);
+    return name;
+}
+
 void vxBase::SetName(vxString name)
 {
     if (name == m_name)
         return;
     long const length = name.Length();
     if (length >= 4 && std::strcmp(name.chars + length - 4, "%02d") == 0)
-    {
-        vxString const stem = name.SubString(0, static_cast<int>(length - 4));
-        std::unordered_set<std::string> const taken = NamesInTreeExcept(this, stem);
-        for (long number = 1;; ++number)
-        {
-            name = stem + vxString().SetInt(number, "%02d");
-            if (!taken.count(name.chars))
-                break;
-        }
-    }
+        name = NumberedName(name.SubString(0, static_cast<int>(length - 4)));
     else
         name = UniqueName(name);
-    m_name = name;
+    StoreName(name);
     SendAMessage(vxMsgNodeRenamed, this);
+}
+
+void vxBase::StoreName(vxString const& name)
+{
+    if (vxNameIndex* names = ExistingNameIndex())
+    {
+        names->Remove(this, m_name.chars);
+        names->Add(this, name.chars);
+    }
+    m_name = name;
 }
 
 unsigned char vxBase::NameExistsInTree(vxString const& name, vxBase const* except) const
 {
+    // A node no list holds tops a tree of its own, which its index covers.
+    if (NumChildren() > 0 && !IsListed())
+        return NameIndex().TakenExcept(name.chars, except) ? 1 : 0;
     std::vector<vxBase const*> pending{this};
     while (!pending.empty())
     {
@@ -241,6 +273,57 @@ unsigned char vxBase::NameExistsInTree(vxString const& name, vxBase const* excep
             pending.push_back(node->Child(i));
     }
     return 0;
+}
+
+bool vxBase::IsListed() const
+{
+    vxBasePrivate const& p = *m_private;
+    if (!p.parent || p.place < 0)
+        return false;
+    vxNetwork const* list = p.parent->m_private->children;
+    auto const place = static_cast<std::size_t>(p.place);
+    return list && place < list->m_children.size() && list->m_children[place] == this;
+}
+
+vxBase const* vxBase::ListTop() const
+{
+    vxBase const* node = this;
+    while (node->IsListed())
+        node = node->m_private->parent;
+    return node;
+}
+
+vxNameIndex* vxBase::ExistingNameIndex() const
+{
+    return ListTop()->m_private->names.get();
+}
+
+vxNameIndex& vxBase::NameIndex() const
+{
+    std::unique_ptr<vxNameIndex>& names = m_private->names;
+    if (!names)
+    {
+        names = std::make_unique<vxNameIndex>();
+        IndexSubtree(*names, true);
+    }
+    return *names;
+}
+
+void vxBase::IndexSubtree(vxNameIndex& index, bool add) const
+{
+    std::vector<vxBase const*> pending{this};
+    while (!pending.empty())
+    {
+        vxBase const* node = pending.back();
+        pending.pop_back();
+        auto* named = const_cast<vxBase*>(node);
+        if (add)
+            index.Add(named, node->m_name.chars);
+        else
+            index.Remove(named, node->m_name.chars);
+        if (vxNetwork const* children = node->m_private->children)
+            pending.insert(pending.end(), children->m_children.begin(), children->m_children.end());
+    }
 }
 
 vxString vxBase::Path() const
