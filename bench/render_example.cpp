@@ -1,196 +1,113 @@
 // Renders small scenes built in code and reports how long they took, so that a whole render can be
 // timed and looked at without the application.
 
+#include "bench/render_example_scenes.h"
+
+#include "vxlib/core/vxBase.h"
+#include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
-#include "vxlib/core/vxRay.h"
 #include "vxlib/render/vxRender.h"
-#include "vxlib/render/vxRenderState.h"
-#include "vxlib/scene/vxImage.h"
-#include "vxlib/scene/vxMaterial.h"
-#include "vxlib/scene/vxScene.h"
-#include "vxlib/scene/vxSceneRecords.h"
 #include "vxlib/scene/vxShader.h"
-#include "vxlib/scene/vxView.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-class ConstantShader : public vxSurfaceShader
-{
-public:
-    long Displace(vxRenderState&) override { return 0; }
-    long Shade(vxRenderState& state) override
-    {
-        state.finalColour = vxFCol(1.0f, 0.5f, 0.0f);
-        state.emittedColour = vxFCol(1.0f, 0.5f, 0.0f);
-        state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
-        return 1;
-    }
-    bool HasDisplacement() override { return false; }
-    bool HasShade() override { return true; }
-};
-
-// Diffuse only: the colour times the light arriving from the scene's lights.
-class LitShader : public vxSurfaceShader
-{
-public:
-    explicit LitShader(vxFCol const& c) : colour(c) {}
-    long Displace(vxRenderState&) override { return 0; }
-    long Shade(vxRenderState& state) override
-    {
-        state.diffuseColour = colour;
-        state.finalColour = colour * state.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
-        state.emittedColour = vxFCol(0.0f, 0.0f, 0.0f);
-        state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
-        return 1;
-    }
-    bool HasDisplacement() override { return false; }
-    bool HasShade() override { return true; }
-
-private:
-    vxFCol colour;
-};
-
 struct Options
 {
-    int width = 640;
-    int height = 480;
+    vxExample::Settings settings;
     int threads = 8;
-    int antiAliasing = 1;
     int compareThreads = 0;
-    std::string scene = "lit";
+    std::vector<int> checkThreads;
+    std::string scene = "terrain";
     std::string out;
+    std::string plugins;
+    // Without --raytrace the terrains take the rasterised pass with ray-traced shadows, the others
+    // the ray-traced pass.
+    bool rayTraceGiven = false;
 };
 
-// The scene and everything it points at, kept alive for the render.
-struct ExampleScene
+// The plug-in folder of the build this program belongs to: plugins/ beside bin/.
+std::string DefaultPluginFolder(char const* argv0)
 {
-    ConstantShader constant;
-    LitShader ground{vxFCol(0.8f, 0.8f, 0.8f)};
-    LitShader ball{vxFCol(0.9f, 0.35f, 0.2f)};
-    vxScene scene;
-    vxView view;
-
-    bool Build(Options const& o)
-    {
-        scene.Init();
-        int const group = scene.BeginGroup();
-        if (group == 0)
-            return false;
-        scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
-        bool ok = true;
-        if (o.scene == "sphere")
-        {
-            uint32_t const m = scene.AddMaterial(vxMaterial(nullptr, &constant, nullptr, 0.0f));
-            ok = scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 3.0, 64, 32, m) == 1;
-            view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, o.width, o.height, 0.5, 0.5,
-                      vxProjectionPerspective);
-        }
-        else
-        {
-            uint32_t const g = scene.AddMaterial(vxMaterial(nullptr, &ground, nullptr, 0.0f));
-            uint32_t const b = scene.AddMaterial(vxMaterial(nullptr, &ball, nullptr, 0.0f));
-            ok = scene.AddPolyPlane(vxVector(-30.0, -1.5, -20.0), vxVector(60.0, 0.0, 0.0),
-                                    vxVector(0.0, 0.0, 60.0), g) == 1 &&
-                 scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 96, 48, b) == 1;
-            vxLight sun;
-            sun.SetCol(vxFCol(1.0f, 0.95f, 0.85f));
-            sun.SetDir(vxVector(-0.5, 1.0, -0.7));
-            scene.AddLight(sun);
-            vxLight fill;
-            fill.SetCol(vxFCol(0.15f, 0.2f, 0.3f));
-            fill.SetDir(vxVector(0.8, 0.4, -0.3));
-            fill.SetDoShadows(0);
-            scene.AddLight(fill);
-            view.Init(vxVector(0.0, 0.0, -8.0), 0.0, 0.0, 0.0, o.width, o.height, 0.5, 0.5,
-                      vxProjectionPerspective);
-        }
-        scene.EndGroup();
-        scene.PrepForRender();
-        return ok;
-    }
-};
-
-uint64_t RayNumbersUsed(std::vector<uint32_t> const& before)
-{
-    uint64_t sum = 0;
-    for (int i = 0; i < vxRayIdentities::kSlotCount; ++i)
-        sum += uint32_t(vxRayId[i] - before[std::size_t(i)]);
-    return sum;
+    std::string self(4096, '\0');
+    ssize_t const n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    self = n > 0 ? self.substr(0, std::size_t(n)) : std::string(argv0);
+    std::size_t const slash = self.rfind('/');
+    std::string const bin = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+    return bin + "/../plugins/";
 }
 
-struct Result
+// Gradient noise of the undisplaced point into the plug-in's function-to-displacement shader, made
+// by class name and linked by node name as a project would hold them.
+class NoiseNetwork
 {
-    bool ok = false;
-    double seconds = 0.0;
-    uint64_t rays = 0;
-    int microTris = 0;
-    std::vector<uint8_t> pixels;
+public:
+    ~NoiseNetwork()
+    {
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            vxClasses.DestroyObject(*it);
+    }
+
+    // The displacement shader, or none when a class is missing or a link is refused.
+    vxShader* Build()
+    {
+        vxBase* position = Make("get_position_in_geometry", "position");
+        vxBase* scale = Make("constant_vector", "scale");
+        vxBase* perlin = Make("perlin_3D_scalar", "perlin");
+        vxBase* displace = Make("displacement_shader", "displace");
+        if (!position || !scale || !perlin || !displace)
+            return nullptr;
+        bool const ok = scale->SetParam("vector", vxVector(4.0, 4.0, 4.0), vxWhoUser) == 1 &&
+                        perlin->SetParam("input_node", vxString("position"), vxWhoUser) == 1 &&
+                        perlin->SetParam("scale", vxString("scale"), vxWhoUser) == 1 &&
+                        displace->SetParam("function", vxString("perlin"), vxWhoUser) == 1 &&
+                        displace->SetParam("displacement_direction", 0L, vxWhoUser) == 1 &&
+                        displace->SetParam("displacement_multiplier", 2.5, vxWhoUser) == 1;
+        return ok ? dynamic_cast<vxShader*>(displace) : nullptr;
+    }
+
+private:
+    vxBase* Make(char const* className, char const* name)
+    {
+        vxBase* node = vxClasses.CreateObject(className, &root, 1);
+        if (!node)
+        {
+            std::fprintf(stderr, "render_example: no class \"%s\"\n", className);
+            return nullptr;
+        }
+        nodes.push_back(node);
+        node->SetName(name);
+        return node;
+    }
+
+    vxBase root;
+    std::vector<vxBase*> nodes;
 };
 
-Result RenderOnce(ExampleScene& example, Options const& o, int threads, char const* outPath)
+double PeakMegabytes()
 {
-    Result result;
-    vxFImage image;
-    image.Init(0, 0, o.width, o.height);
-    vxBImage bytes;
-    bytes.Init(0, 0, o.width, o.height);
-    vxFImageList floats(&image, 1.0);
-    vxBImageList byteList(&bytes);
-    vxRender render;
-
-    std::vector<uint32_t> before(vxRayIdentities::kSlotCount);
-    for (int i = 0; i < vxRayIdentities::kSlotCount; ++i)
-        before[std::size_t(i)] = vxRayId[i];
-    auto const start = std::chrono::steady_clock::now();
-    if (!render.Init(vxRenderContext::FinalRender, nullptr, &example.scene, &example.view, &floats, &byteList,
-                     nullptr, nullptr, nullptr, false, o.antiAliasing, true, false, false, 0, 0.0f, 0, false,
-                     0, 1, 0, 1.0, threads, threads, 800, false))
-        return result;
-    // The application steps a threaded render from a timer; spinning here would take a core from
-    // the render threads.
-    while (render.RenderMore())
-        if (threads > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    render.PreFinish(false);
-    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Two ray numbers are drawn per traced ray.
-    result.rays = RayNumbersUsed(before) / 2;
-    render.MicroTrisRendered(&result.microTris, nullptr, nullptr, nullptr);
-
-    result.pixels.reserve(std::size_t(o.width) * std::size_t(o.height) * 3);
-    for (int y = 0; y < o.height; ++y)
-        for (int x = 0; x < o.width; ++x)
-        {
-            vxBCol const c = *bytes.BPixelRaw(x, y);
-            result.pixels.insert(result.pixels.end(), {c.red, c.green, c.blue});
-        }
-    if (outPath && !bytes.WriteBMP(outPath))
-    {
-        std::fprintf(stderr, "render_example: cannot write %s\n", outPath);
-        return result;
-    }
-    result.ok = true;
-    return result;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
-void Print(char const* label, int threads, Result const& r)
+void Print(std::string const& scene, int threads, vxExample::Result const& r)
 {
-    double const rate = r.seconds > 0.0 ? double(r.rays) / r.seconds : 0.0;
-    std::printf("%s: %d thread%s, %.3f s, %llu rays (%.0f rays/s), %d micro-triangles\n", label, threads,
-                threads == 1 ? "" : "s", r.seconds, static_cast<unsigned long long>(r.rays), rate,
-                r.microTris);
+    double const s = r.seconds > 0.0 ? r.seconds : 1e-9;
+    std::printf("%s: %d thread%s, %.3f s, %d micro-triangles (%.0f/s), %llu rays (%.0f/s), %d updates, "
+                "peak memory %.1f MB\n",
+                scene.c_str(), threads, threads == 1 ? "" : "s", r.seconds, r.microTris,
+                double(r.microTris) / s, static_cast<unsigned long long>(r.rays), double(r.rays) / s,
+                r.updates, PeakMegabytes());
 }
 
 bool ParseInt(char const* text, int low, int high, int& value)
@@ -203,76 +120,167 @@ bool ParseInt(char const* text, int low, int high, int& value)
     return true;
 }
 
+bool ParseList(char const* text, int low, int high, std::vector<int>& values)
+{
+    std::string const all = text;
+    std::size_t begin = 0;
+    for (;;)
+    {
+        std::size_t const comma = all.find(',', begin);
+        std::string const item =
+            all.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+        int v = 0;
+        if (!ParseInt(item.c_str(), low, high, v))
+            return false;
+        values.push_back(v);
+        if (comma == std::string::npos)
+            return true;
+        begin = comma + 1;
+    }
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: render_example [--scene sphere|lit] [--width N] [--height N] [--threads N]\n"
-                         "                      [--aa N] [--out FILE.bmp] [--compare-threads N]\n");
+    std::fprintf(stderr,
+                 "usage: render_example [--scene terrain|network|lit|sphere] [--width N] [--height N]\n"
+                 "                      [--threads N] [--aa N] [--raytrace on|off] [--out FILE.bmp]\n"
+                 "                      [--compare-threads N] [--check-threads N,N,...] [--plugins DIR]\n"
+                 "terrain (the default) and network take the rasterised pass with ray-traced shadows\n"
+                 "unless --raytrace is given; the plug-ins come from the build's plugins folder.\n"
+                 "--compare-threads renders with N threads and with 1 and prints the speed-up;\n"
+                 "--check-threads renders with each count and once more with the first, and compares.\n");
     return 2;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o)
+{
+    int const most = int(vxRender::kMaxRenderThreads);
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string const arg = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        char const* value = argv[++i];
+        bool ok = true;
+        if (arg == "--width")
+            ok = ParseInt(value, 1, 16384, o.settings.width);
+        else if (arg == "--height")
+            ok = ParseInt(value, 1, 16384, o.settings.height);
+        else if (arg == "--threads")
+            ok = ParseInt(value, 0, most, o.threads);
+        else if (arg == "--aa")
+            ok = ParseInt(value, 1, vxRender::kMaxAntiAliasing, o.settings.antiAliasing);
+        else if (arg == "--compare-threads")
+            ok = ParseInt(value, 1, most, o.compareThreads);
+        else if (arg == "--check-threads")
+            ok = ParseList(value, 0, most, o.checkThreads);
+        else if (arg == "--raytrace")
+        {
+            ok = std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0;
+            o.settings.rayTrace = std::strcmp(value, "on") == 0;
+            o.rayTraceGiven = true;
+        }
+        else if (arg == "--scene")
+        {
+            o.scene = value;
+            ok = vxExample::IsSceneName(o.scene) || o.scene == "network";
+        }
+        else if (arg == "--out")
+            o.out = value;
+        else if (arg == "--plugins")
+        {
+            o.plugins = value;
+            if (!o.plugins.empty() && o.plugins.back() != '/')
+                o.plugins += '/';
+        }
+        else
+            ok = false;
+        if (!ok)
+            return false;
+    }
+    if (!o.rayTraceGiven)
+        o.settings.rayTrace = o.scene != "terrain" && o.scene != "network";
+    return true;
+}
+
+// Each render compares its image with the first one's, which goes to --out.
+int CheckThreads(vxExample::Scene& example, Options const& o)
+{
+    std::vector<int> counts = o.checkThreads;
+    counts.push_back(counts.front());
+    std::vector<uint8_t> first;
+    int differing = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+    {
+        char const* path = i == 0 && !o.out.empty() ? o.out.c_str() : nullptr;
+        vxExample::Result const r = vxExample::Render(example, o.settings, counts[i], path);
+        if (!r.ok)
+            return 1;
+        Print(o.scene, counts[i], r);
+        if (i == 0)
+            first = r.pixels;
+        else if (r.pixels != first)
+        {
+            ++differing;
+            std::size_t changed = 0;
+            for (std::size_t k = 0; k < first.size(); ++k)
+                changed += first[k] != r.pixels[k];
+            std::printf("  differs from the first render in %zu of %zu bytes\n", changed, first.size());
+        }
+    }
+    std::printf("images %s\n", differing == 0 ? "identical" : "differ");
+    return 0;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i)
-    {
-        std::string const arg = argv[i];
-        if (i + 1 >= argc)
-            return Usage();
-        char const* value = argv[++i];
-        bool ok = true;
-        if (arg == "--width")
-            ok = ParseInt(value, 1, 16384, o.width);
-        else if (arg == "--height")
-            ok = ParseInt(value, 1, 16384, o.height);
-        else if (arg == "--threads")
-            ok = ParseInt(value, 0, int(vxRender::kMaxRenderThreads), o.threads);
-        else if (arg == "--aa")
-            ok = ParseInt(value, 1, 16, o.antiAliasing);
-        else if (arg == "--compare-threads")
-            ok = ParseInt(value, 1, int(vxRender::kMaxRenderThreads), o.compareThreads);
-        else if (arg == "--scene")
-        {
-            o.scene = value;
-            ok = o.scene == "sphere" || o.scene == "lit";
-        }
-        else if (arg == "--out")
-            o.out = value;
-        else
-            ok = false;
-        if (!ok)
-            return Usage();
-    }
+    if (!ParseOptions(argc, argv, o))
+        return Usage();
     vxDoDlgBoxes = 0;
 
-    ExampleScene example;
-    if (!example.Build(o))
+    NoiseNetwork network;
+    vxShader* displacement = nullptr;
+    if (o.scene == "network")
+    {
+        std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv[0]) : o.plugins;
+        if (vxClasses.LoadPlugins(folder.c_str(), "*.kxp") < 1 || !(displacement = network.Build()))
+        {
+            std::fprintf(stderr, "render_example: cannot build the network from the plug-ins in %s\n",
+                         folder.c_str());
+            return 1;
+        }
+    }
+    vxExample::Scene example;
+    if (!example.Build(o.scene == "network" ? "terrain" : o.scene, o.settings, displacement))
     {
         std::fprintf(stderr, "render_example: cannot build the scene\n");
         return 1;
     }
+    if (!o.checkThreads.empty())
+        return CheckThreads(example, o);
+
     int const threads = o.compareThreads > 0 ? o.compareThreads : o.threads;
-    Result const main = RenderOnce(example, o, threads, o.out.empty() ? nullptr : o.out.c_str());
+    vxExample::Result const main =
+        vxExample::Render(example, o.settings, threads, o.out.empty() ? nullptr : o.out.c_str());
     if (!main.ok)
     {
         std::fprintf(stderr, "render_example: the render failed\n");
         return 1;
     }
-    Print("render", threads, main);
+    Print(o.scene, threads, main);
     if (o.compareThreads > 0)
     {
-        Result const single = RenderOnce(example, o, 1, nullptr);
+        vxExample::Result const single = vxExample::Render(example, o.settings, 1);
         if (!single.ok)
             return 1;
-        Print("render", 1, single);
+        Print(o.scene, 1, single);
         std::printf("speed-up of %d threads over 1: %.2f\n", threads,
                     main.seconds > 0.0 ? single.seconds / main.seconds : 0.0);
-        if (single.pixels != main.pixels)
-            std::printf("warning: the images differ between %d threads and 1\n", threads);
+        std::printf("images %s between %d threads and 1\n",
+                    single.pixels == main.pixels ? "identical" : "differ", threads);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     if (!o.out.empty())
         std::printf("image: %s\n", o.out.c_str());
     return 0;

@@ -1,0 +1,310 @@
+#pragma once
+
+// Scenes built in code and a render loop stepped the way the application steps one, shared by the
+// whole-render program and its smoke test so that both render exactly the same thing.
+
+#include "vxlib/core/vxNoise.h"
+#include "vxlib/core/vxRay.h"
+#include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/scene/vxShader.h"
+#include "vxlib/scene/vxView.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vxExample
+{
+class ConstantShader : public vxSurfaceShader
+{
+public:
+    long Displace(vxRenderState&) override { return 0; }
+    long Shade(vxRenderState& state) override
+    {
+        state.finalColour = vxFCol(1.0f, 0.5f, 0.0f);
+        state.emittedColour = vxFCol(1.0f, 0.5f, 0.0f);
+        state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+        return 1;
+    }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+};
+
+// Diffuse only: the colour times the light arriving from the scene's lights.
+class LitShader : public vxSurfaceShader
+{
+public:
+    explicit LitShader(vxFCol const& c) : colour(c) {}
+    long Displace(vxRenderState&) override { return 0; }
+    long Shade(vxRenderState& state) override
+    {
+        state.diffuseColour = colour;
+        state.finalColour = colour * state.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
+        state.emittedColour = vxFCol(0.0f, 0.0f, 0.0f);
+        state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+        return 1;
+    }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+
+private:
+    vxFCol colour;
+};
+
+// Octaves of gradient noise of the undisplaced point, along the geometric normal, so that a point
+// moves the same way however often and in whatever order the renderer asks.
+class NoiseDisplacement : public vxSurfaceShader
+{
+public:
+    NoiseDisplacement() { vxNoiseInit(); }
+    long Displace(vxRenderState& state) override
+    {
+        state.position += state.normalInGeometry * Height(state.positionInGeometry);
+        return 1;
+    }
+    long Shade(vxRenderState&) override { return 0; }
+    bool HasDisplacement() override { return true; }
+    bool HasShade() override { return false; }
+
+    static double Height(vxVector const& p)
+    {
+        double frequency = 0.18;
+        double amplitude = 1.6;
+        double sum = 0.0;
+        for (int i = 0; i < 6; ++i)
+        {
+            // Shifted per octave so that the octaves' zeros at integer points do not line up.
+            double const q[3] = {p.x * frequency + 17.3 * i, p.y * frequency + 5.1 * i,
+                                 p.z * frequency - 9.7 * i};
+            sum += amplitude * vxNoise3(q);
+            // Not a power of two, for the same reason.
+            frequency *= 2.03;
+            amplitude *= 0.5;
+        }
+        return sum;
+    }
+};
+
+// Where a displacement shader moves the point (x, 0, z) of an upward-facing plane; a bare render
+// state is enough for shaders that only read the point and its normal.
+inline vxVector DisplacedPoint(vxShader& displacement, double x, double z)
+{
+    vxRenderState state(nullptr);
+    vxVector const p(x, 0.0, z);
+    vxVector const up(0.0, 1.0, 0.0);
+    state.position = state.positionInGeometry = state.positionInTexture = p;
+    state.normal = state.normalInGeometry = state.normalInTexture = state.smoothNormal = up;
+    displacement.Displace(state);
+    return state.position;
+}
+
+struct Settings
+{
+    int width = 640;
+    int height = 480;
+    int antiAliasing = 1;
+    bool rayTrace = true;
+};
+
+inline bool IsSceneName(std::string const& name)
+{
+    return name == "sphere" || name == "lit" || name == "terrain";
+}
+
+// The scene and everything it points at, kept alive for the render.
+class Scene
+{
+public:
+    // "sphere", "lit" or "terrain"; the terrain is displaced by the given shader, else by the
+    // program's own noise.
+    bool Build(std::string const& name, Settings const& s, vxShader* terrainDisplacement = nullptr)
+    {
+        scene.Init();
+        bool ok = false;
+        if (name == "sphere")
+            ok = BuildSphere(s);
+        else if (name == "lit")
+            ok = BuildLit(s);
+        else if (name == "terrain")
+            ok = BuildTerrain(s, terrainDisplacement ? *terrainDisplacement : noise);
+        scene.PrepForRender();
+        return ok;
+    }
+
+    vxScene scene;
+    vxView view;
+    // Where ray-traced pieces subdivide to full detail (0 nowhere, 2 the whole image) and how far
+    // beyond it, as a share of its size. Shadows of displaced terrain need the detail of what they
+    // fall on.
+    int rayDetailRegion = 0;
+    float rayDetailPadding = 0.0f;
+
+private:
+    // A group whose triangles the ray tracer either subdivides and displaces or takes as they are.
+    bool BeginGroup(bool subdivides)
+    {
+        int const group = scene.BeginGroup();
+        if (group == 0)
+            return false;
+        scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(subdivides);
+        return true;
+    }
+
+    bool BuildSphere(Settings const& s)
+    {
+        if (!BeginGroup(false))
+            return false;
+        uint32_t const m = scene.AddMaterial(vxMaterial(nullptr, &constant, nullptr, 0.0f));
+        bool const ok = scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 3.0, 64, 32, m) == 1;
+        scene.EndGroup();
+        view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, s.width, s.height, 0.5, 0.5,
+                  vxProjectionPerspective);
+        return ok;
+    }
+
+    void AddLights(vxVector const& sunDirection)
+    {
+        vxLight sun;
+        sun.SetCol(vxFCol(1.0f, 0.95f, 0.85f));
+        sun.SetDir(sunDirection);
+        scene.AddLight(sun);
+        vxLight fill;
+        fill.SetCol(vxFCol(0.15f, 0.2f, 0.3f));
+        fill.SetDir(vxVector(0.8, 0.4, -0.3));
+        fill.SetDoShadows(0);
+        scene.AddLight(fill);
+    }
+
+    bool BuildLit(Settings const& s)
+    {
+        if (!BeginGroup(false))
+            return false;
+        uint32_t const g = scene.AddMaterial(vxMaterial(nullptr, &ground, nullptr, 0.0f));
+        uint32_t const b = scene.AddMaterial(vxMaterial(nullptr, &ball, nullptr, 0.0f));
+        bool const ok = scene.AddPolyPlane(vxVector(-30.0, -1.5, -20.0), vxVector(60.0, 0.0, 0.0),
+                                           vxVector(0.0, 0.0, 60.0), g) == 1 &&
+                        scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 96, 48, b) == 1;
+        scene.EndGroup();
+        AddLights(vxVector(-0.5, 1.0, -0.7));
+        view.Init(vxVector(0.0, 0.0, -8.0), 0.0, 0.0, 0.0, s.width, s.height, 0.5, 0.5,
+                  vxProjectionPerspective);
+        return ok;
+    }
+
+    // Looked down on at 35 degrees with a narrow lens, the plane fills the frame even where the
+    // terrain dips, so that no bucket is empty sky.
+    bool BuildTerrain(Settings const& s, vxShader& displacement)
+    {
+        if (!BeginGroup(true))
+            return false;
+        uint32_t const g = scene.AddMaterial(vxMaterial(&displacement, &terrain, nullptr, 1.0f));
+        bool ok = scene.AddPolyPlane(vxVector(-20.0, 0.0, -10.0), vxVector(40.0, 0.0, 0.0),
+                                     vxVector(0.0, 0.0, 36.0), g) == 1;
+        scene.EndGroup();
+
+        // Resting on the terrain, sunk a little so that no gap shows under it.
+        double const radius = 1.0;
+        vxVector const foot = DisplacedPoint(displacement, 1.0, -2.5);
+        if (!BeginGroup(false))
+            return false;
+        uint32_t const b = scene.AddMaterial(vxMaterial(nullptr, &ball, nullptr, 0.0f));
+        ok = ok && scene.AddPolySphere(foot + vxVector(0.0, 0.85 * radius, 0.0), radius, 96, 48, b) == 1;
+        scene.EndGroup();
+
+        AddLights(vxVector(-0.7, 0.6, 0.4));
+        rayDetailRegion = 2;
+        rayDetailPadding = 0.2f;
+        double const pitch = -35.0 * std::numbers::pi / 180.0;
+        view.Init(vxVector(0.0, 5.0, -10.0), 0.0, pitch, 0.0, s.width, s.height, 1.0, 1.0,
+                  vxProjectionPerspective);
+        return ok;
+    }
+
+    ConstantShader constant;
+    LitShader ground{vxFCol(0.8f, 0.8f, 0.8f)};
+    LitShader ball{vxFCol(0.9f, 0.35f, 0.2f)};
+    LitShader terrain{vxFCol(0.55f, 0.6f, 0.45f)};
+    NoiseDisplacement noise;
+};
+
+struct Result
+{
+    bool ok = false;
+    double seconds = 0.0;
+    uint64_t rays = 0;
+    int microTris = 0;
+    // Times the owner was told to fetch pixels before the end.
+    int updates = 0;
+    // Red, green, blue, row by row from the top.
+    std::vector<uint8_t> pixels;
+};
+
+inline uint64_t RayNumbersUsed(std::vector<uint32_t> const& before)
+{
+    uint64_t sum = 0;
+    for (int i = 0; i < vxRayIdentities::kSlotCount; ++i)
+        sum += uint32_t(vxRayId[i] - before[std::size_t(i)]);
+    return sum;
+}
+
+// Renders with the given number of threads (0 steps the render on this thread) and, with a path,
+// writes the image there as a BMP.
+inline Result Render(Scene& example, Settings const& s, int threads, char const* bmpPath = nullptr)
+{
+    Result result;
+    vxFImage image;
+    image.Init(0, 0, s.width, s.height);
+    vxBImage bytes;
+    bytes.Init(0, 0, s.width, s.height);
+    vxFImageList floats(&image, 1.0);
+    vxBImageList byteList(&bytes);
+    vxRender render;
+
+    std::vector<uint32_t> before(vxRayIdentities::kSlotCount);
+    for (int i = 0; i < vxRayIdentities::kSlotCount; ++i)
+        before[std::size_t(i)] = vxRayId[i];
+    auto const start = std::chrono::steady_clock::now();
+    if (!render.Init(vxRenderContext::FinalRender, nullptr, &example.scene, &example.view, &floats, &byteList,
+                     nullptr, nullptr, nullptr, false, s.antiAliasing, s.rayTrace, false, false,
+                     example.rayDetailRegion, example.rayDetailPadding, 0, false, 0, 1, 0, 1.0, threads,
+                     threads, 800, false))
+        return result;
+    // The application steps a threaded render from a timer and shows what changed whenever the
+    // render asks; spinning here would take a core from the render threads.
+    while (render.RenderMore())
+    {
+        if (render.IsUpdateNeeded())
+        {
+            render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+            ++result.updates;
+        }
+        if (threads > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    render.PreFinish(false);
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Two ray numbers are drawn per traced ray.
+    result.rays = RayNumbersUsed(before) / 2;
+    render.MicroTrisRendered(&result.microTris, nullptr, nullptr, nullptr);
+
+    result.pixels.reserve(std::size_t(s.width) * std::size_t(s.height) * 3);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+        {
+            vxBCol const c = *bytes.BPixelRaw(x, y);
+            result.pixels.insert(result.pixels.end(), {c.red, c.green, c.blue});
+        }
+    result.ok = !bmpPath || bytes.WriteBMP(bmpPath);
+    return result;
+}
+} // namespace vxExample

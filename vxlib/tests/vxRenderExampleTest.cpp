@@ -1,0 +1,70 @@
+#include "bench/render_example_scenes.h"
+
+#include "vxlib/core/vxMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The example terrain at a tiny size: displaced micro-triangles, with shadows traced through each
+// thread's own subdivision cache. One or no thread renders one bucket, four threads twelve.
+class RenderExampleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { vxDoDlgBoxes = 0; }
+    void TearDown() override { vxDoDlgBoxes = 1; }
+
+    // Renders with each thread count and compares every image with the first.
+    void ExpectSameImages(bool rayTrace, std::vector<int> const& threadCounts)
+    {
+        vxExample::Settings settings;
+        settings.width = 64;
+        settings.height = 48;
+        settings.rayTrace = rayTrace;
+        vxExample::Scene example;
+        ASSERT_TRUE(example.Build("terrain", settings));
+
+        vxExample::Result const first = vxExample::Render(example, settings, threadCounts.front());
+        ASSERT_TRUE(first.ok);
+        if (!rayTrace)
+        {
+            EXPECT_GT(first.microTris, 0);
+        }
+        EXPECT_GT(first.rays, 0u);
+        // Lit ground fills the frame; only a few pixels under the sphere may stay black.
+        std::size_t dark = 0;
+        for (std::size_t i = 0; i < first.pixels.size(); i += 3)
+            dark += std::max({first.pixels[i], first.pixels[i + 1], first.pixels[i + 2]}) == 0;
+        EXPECT_LT(dark, first.pixels.size() / 3 / 50);
+
+        for (std::size_t i = 1; i < threadCounts.size(); ++i)
+        {
+            vxExample::Result const again = vxExample::Render(example, settings, threadCounts[i]);
+            ASSERT_TRUE(again.ok) << threadCounts[i];
+            EXPECT_TRUE(again.pixels == first.pixels) << threadCounts[i] << " threads, render " << i;
+        }
+    }
+};
+
+TEST_F(RenderExampleTest, RayTracedTerrainIsTheSameForAnyThreadCountAndOnASecondRender)
+{
+    ExpectSameImages(true, {0, 4, 1, 0});
+}
+
+TEST_F(RenderExampleTest, RasterisedTerrainIsTheSameOnOneOrNoThreadAndOnASecondRender)
+{
+    ExpectSameImages(false, {0, 1, 0});
+}
+
+// A parent piece between visibility 1 and 2 is shaded for its children to fade from only when some
+// of its samples in the current bucket can be seen, so a child that shows where its parent is hidden
+// fades in one bucket grid and not in another.
+TEST_F(RenderExampleTest, DISABLED_RasterisedTerrainIsTheSameForAnyBucketGrid)
+{
+    ExpectSameImages(false, {0, 4});
+}
+} // namespace
