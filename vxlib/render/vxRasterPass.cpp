@@ -123,7 +123,7 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
     double const blend = std::clamp(v - 1.0, 0.0, 1.0);
     bool shaded = false;
     if (v < 2.0)
-        shaded = Shade(tri).shaded;
+        shaded = Shade(tri, true).shaded;
 
     // A piece split before that has lost both children is not split again.
     if (!tri.child0 && !tri.child1 && tri.splitting)
@@ -175,7 +175,7 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
     }
 }
 
-vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri)
+vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent)
 {
     ShadeResult result;
     vxRenderState& s = *state;
@@ -238,7 +238,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri)
     s.normalInTexture = mix(tri.textureNormal).Normalized();
     s.smoothNormal = mix(tri.smoothNormal).Normalized();
 
-    if (engine)
+    if (engine && !asParent)
     {
         vxFVector open[3], close[3];
         ToSubSamples(view0, screen0, samplesX, samplesY, open);

@@ -48,7 +48,10 @@ public:
     // Takes one piece popped from the stack. Children of a piece outside the subdivision cache leave
     // it on the stack or are deleted here, so the caller may delete the piece afterwards.
     void Process(vxRenderTri* tri);
-    ShadeResult Shade(vxRenderTri& tri);
+    // A parent is shaded for its children to fade from whether or not the bucket's samples hide
+    // it: whether they do depends on where the bucket ends, and the children must look alike in
+    // every bucket and grid.
+    ShadeResult Shade(vxRenderTri& tri, bool asParent = false);
     void Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons);
 
     vxRasterTarget* target = nullptr;

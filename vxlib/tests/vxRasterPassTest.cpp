@@ -212,14 +212,24 @@ TEST_F(vxRasterPassTest, OnlySurfacesOpaqueEnoughAreDrawnAndHandedOn)
 
 // Pieces behind what is drawn already cost no shading and reach neither the buffer nor the micro
 // handler, but still count as final pieces.
+// Hidden pieces are neither shaded nor drawn; only parents are shaded, for their children to fade
+// from whatever hides them in this bucket.
 TEST_F(vxRasterPassTest, HiddenPiecesAreNotShaded)
 {
     std::fill(depth.begin(), depth.end(), 1.0f);
     Run(MakeTri(vxVector(-3, 0, -3), vxVector(3, 0, -3), vxVector(0, 0, 3)));
     EXPECT_GT(pass.counters[vxRasterPass::kFinalSize], 0);
-    EXPECT_EQ(shader.calls, 0);
+    EXPECT_LE(shader.calls, pass.counters[vxRasterPass::kSubdivided]);
     EXPECT_EQ(target.handled, 0);
     EXPECT_EQ(pass.counters[vxRasterPass::kRasterised], 0);
+
+    shader.calls = 0;
+    std::unique_ptr<vxRenderTri> leaf(
+        MakeTri(vxVector(-0.05, 0, -0.05), vxVector(0.05, 0, -0.05), vxVector(0, 0, 0.05)));
+    EXPECT_FALSE(pass.Shade(*leaf).done);
+    EXPECT_EQ(shader.calls, 0);
+    EXPECT_TRUE(pass.Shade(*leaf, true).shaded);
+    EXPECT_EQ(shader.calls, 1);
 }
 
 TEST_F(vxRasterPassTest, BackFacesAreCulledUnlessDoubleSided)

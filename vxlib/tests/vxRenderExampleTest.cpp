@@ -55,16 +55,10 @@ TEST_F(RenderExampleTest, RayTracedTerrainIsTheSameForAnyThreadCountAndOnASecond
     ExpectSameImages(true, {0, 4, 1, 0});
 }
 
-TEST_F(RenderExampleTest, RasterisedTerrainIsTheSameOnOneOrNoThreadAndOnASecondRender)
+// Four threads cut the frame into twelve buckets: a piece that shows where its parent is hidden in
+// one bucket must still fade from its parent's shading.
+TEST_F(RenderExampleTest, RasterisedTerrainIsTheSameForAnyThreadCountAndOnASecondRender)
 {
-    ExpectSameImages(false, {0, 1, 0});
-}
-
-// A parent piece between visibility 1 and 2 is shaded for its children to fade from only when some
-// of its samples in the current bucket can be seen, so a child that shows where its parent is hidden
-// fades in one bucket grid and not in another.
-TEST_F(RenderExampleTest, DISABLED_RasterisedTerrainIsTheSameForAnyBucketGrid)
-{
-    ExpectSameImages(false, {0, 4});
+    ExpectSameImages(false, {0, 4, 1, 0});
 }
 } // namespace
