@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,9 @@ struct Options
     vxExample::Settings settings;
     int threads = 8;
     int compareThreads = 0;
+    // Rounds of the comparison; the fastest render of each count counts, since other work on the
+    // machine only ever slows a render down.
+    int repeat = 1;
     std::vector<int> checkThreads;
     std::string scene = "terrain";
     std::string out;
@@ -144,10 +148,12 @@ int Usage()
     std::fprintf(stderr,
                  "usage: render_example [--scene terrain|network|lit|sphere] [--width N] [--height N]\n"
                  "                      [--threads N] [--aa N] [--raytrace on|off] [--out FILE.bmp]\n"
-                 "                      [--compare-threads N] [--check-threads N,N,...] [--plugins DIR]\n"
+                 "                      [--compare-threads N [--repeat N]] [--check-threads N,N,...]\n"
+                 "                      [--plugins DIR]\n"
                  "terrain (the default) and network take the rasterised pass with ray-traced shadows\n"
                  "unless --raytrace is given; the plug-ins come from the build's plugins folder.\n"
-                 "--compare-threads renders with N threads and with 1 and prints the speed-up;\n"
+                 "--compare-threads renders with N threads and with 1 and prints the speed-up of the\n"
+                 "fastest of --repeat rounds;\n"
                  "--check-threads renders with each count and once more with the first, and compares.\n");
     return 2;
 }
@@ -172,6 +178,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             ok = ParseInt(value, 1, vxRender::kMaxAntiAliasing, o.settings.antiAliasing);
         else if (arg == "--compare-threads")
             ok = ParseInt(value, 1, most, o.compareThreads);
+        else if (arg == "--repeat")
+            ok = ParseInt(value, 1, 100, o.repeat);
         else if (arg == "--check-threads")
             ok = ParseList(value, 0, most, o.checkThreads);
         else if (arg == "--raytrace")
@@ -272,14 +280,30 @@ int main(int argc, char** argv)
     Print(o.scene, threads, main);
     if (o.compareThreads > 0)
     {
-        vxExample::Result const single = vxExample::Render(example, o.settings, 1);
-        if (!single.ok)
-            return 1;
-        Print(o.scene, 1, single);
-        std::printf("speed-up of %d threads over 1: %.2f\n", threads,
-                    main.seconds > 0.0 ? single.seconds / main.seconds : 0.0);
-        std::printf("images %s between %d threads and 1\n",
-                    single.pixels == main.pixels ? "identical" : "differ", threads);
+        double many = main.seconds;
+        double one = 0.0;
+        bool identical = true;
+        for (int round = 0; round < o.repeat; ++round)
+        {
+            if (round > 0)
+            {
+                vxExample::Result const again = vxExample::Render(example, o.settings, threads);
+                if (!again.ok)
+                    return 1;
+                Print(o.scene, threads, again);
+                many = std::min(many, again.seconds);
+                identical = identical && again.pixels == main.pixels;
+            }
+            vxExample::Result const single = vxExample::Render(example, o.settings, 1);
+            if (!single.ok)
+                return 1;
+            Print(o.scene, 1, single);
+            one = round == 0 ? single.seconds : std::min(one, single.seconds);
+            identical = identical && single.pixels == main.pixels;
+        }
+        std::printf("speed-up of %d threads over 1: %.2f (fastest of %d: %.3f s against %.3f s)\n", threads,
+                    many > 0.0 ? one / many : 0.0, o.repeat, many, one);
+        std::printf("images %s between %d threads and 1\n", identical ? "identical" : "differ", threads);
     }
     if (!o.out.empty())
         std::printf("image: %s\n", o.out.c_str());

@@ -147,6 +147,7 @@ public:
     // fall on.
     int rayDetailRegion = 0;
     float rayDetailPadding = 0.0f;
+    bool backFaceCulling = false;
 
 private:
     // A group whose triangles the ray tracer either subdivides and displaces or takes as they are.
@@ -213,14 +214,18 @@ private:
 
         // Resting on the terrain, sunk a little so that no gap shows under it.
         double const radius = 1.0;
-        vxVector const foot = DisplacedPoint(displacement, 1.0, -2.5);
+        // In the middle of the frame, where four buckets share its cost.
+        vxVector const foot = DisplacedPoint(displacement, 0.0, -3.7);
         if (!BeginGroup(false))
             return false;
         uint32_t const b = scene.AddMaterial(vxMaterial(nullptr, &ball, nullptr, 0.0f));
         ok = ok && scene.AddPolySphere(foot + vxVector(0.0, 0.85 * radius, 0.0), radius, 96, 48, b) == 1;
         scene.EndGroup();
 
-        AddLights(vxVector(-0.7, 0.6, 0.4));
+        // High, so that shadow rays leave the terrain soon wherever they start.
+        AddLights(vxVector(-0.4, 1.0, -0.3));
+        // The ground faces up and the ball is closed: faces turned away are never seen.
+        backFaceCulling = true;
         rayDetailRegion = 2;
         rayDetailPadding = 0.2f;
         double const pitch = -35.0 * std::numbers::pi / 180.0;
@@ -274,9 +279,9 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
         before[std::size_t(i)] = vxRayId[i];
     auto const start = std::chrono::steady_clock::now();
     if (!render.Init(vxRenderContext::FinalRender, nullptr, &example.scene, &example.view, &floats, &byteList,
-                     nullptr, nullptr, nullptr, false, s.antiAliasing, s.rayTrace, false, false,
-                     example.rayDetailRegion, example.rayDetailPadding, 0, false, 0, 1, 0, 1.0, threads,
-                     threads, 800, false))
+                     nullptr, nullptr, nullptr, example.backFaceCulling, s.antiAliasing, s.rayTrace, false,
+                     false, example.rayDetailRegion, example.rayDetailPadding, 0, false, 0, 1, 0, 1.0,
+                     threads, threads, 800, false))
         return result;
     // The application steps a threaded render from a timer and shows what changed whenever the
     // render asks; spinning here would take a core from the render threads.
