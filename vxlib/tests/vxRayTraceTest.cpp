@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -539,6 +540,33 @@ TEST_F(vxRayTraceTest, TheAcceleratorQueriesCarryTheKindAndGIFlag)
     EXPECT_FALSE(state.IntersectRayParticleAccelerator(2, ray, nullptr, none));
     EXPECT_EQ(0, none.kind);
 }
+
+// A scene of one group that subdivides, holding the plane from corner along edgeU and edgeV.
+void AddSubdividingPlane(vxScene& scene, vxVector const& corner, vxVector const& edgeU, vxVector const& edgeV,
+                         vxMaterial const& material)
+{
+    scene.Init();
+    int const index = scene.BeginGroup();
+    scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(true);
+    scene.AddPolyPlane(corner, edgeU, edgeV, scene.AddMaterial(material));
+    scene.EndGroup();
+    scene.PrepForRender();
+}
+
+// A final render of the scene through the view, set up without its report, that gives the states it
+// makes their caches; 1 on success.
+int InitFinalRender(vxRender& render, vxScene& scene, vxView& view)
+{
+    vxDoDlgBoxes = 0;
+    testing::internal::CaptureStdout();
+    int const ok =
+        render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, true, 1, false, false, false, 2, 0.0f, 0, false, 0, 1, 0, 1.0, 1, 1, 64, false);
+    testing::internal::GetCapturedStdout();
+    vxDoDlgBoxes = 1;
+    return ok;
+}
+
 // A subdividing quad traced through a state that a renderer gave its caches, so that rays go through
 // the ray cache. The camera looks along +z at the quad spanning [-1, 1] x [-1, 1] in z = 0; the traced
 // region is the whole image, so that the quad is split finely enough to fill a row with pieces.
@@ -550,23 +578,10 @@ protected:
 
     vxRayCacheTest()
     {
-        scene.Init();
-        int const index = scene.BeginGroup();
-        scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(true);
-        uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f));
-        scene.AddPolyPlane(vxVector(-1.0, -1.0, 0.0), vxVector(2.0, 0.0, 0.0), vxVector(0.0, 2.0, 0.0),
-                           material);
-        scene.EndGroup();
-        scene.PrepForRender();
-
-        vxDoDlgBoxes = 0;
+        AddSubdividingPlane(scene, vxVector(-1.0, -1.0, 0.0), vxVector(2.0, 0.0, 0.0),
+                            vxVector(0.0, 2.0, 0.0), vxMaterial(nullptr, nullptr, nullptr, 0.0f));
         view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 640, 480, 0.5, 0.5, vxProjectionPerspective);
-        testing::internal::CaptureStdout();
-        initialised = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, true, 1, false, false, false, 2, 0.0f, 0, false,
-                                  0, 1, 0, 1.0, 1, 1, 64, false);
-        testing::internal::GetCapturedStdout();
-        vxDoDlgBoxes = 1;
+        initialised = InitFinalRender(render, scene, view);
 
         state = std::make_unique<vxRenderState>(&render);
         state->Init(true);
@@ -612,5 +627,69 @@ TEST_F(vxRayCacheTest, ANearbyRayReusesTheRowAndAFarOneGathersANewRow)
     EXPECT_EQ(row + 2, rays->nextRow);
     EXPECT_GT(rays->rowCount[row + 1], 0);
     EXPECT_GT(rays->statistics[kRootTests], rootTests);
+}
+
+// Raises a ridge along z, two high over x = -4 and sloping down to the ground at x = -6 and x = -2.
+class vxRidgeShader : public vxGeometryShader
+{
+public:
+    long Displace(vxRenderState& state) override
+    {
+        state.position.y += std::max(0.0, 2.0 - std::fabs(state.positionInGeometry.x + 4.0));
+        return 1;
+    }
+    bool HasDisplacement() override { return true; }
+};
+
+// A ground plane of side 20 about the origin, displaced into the ridge by a group that subdivides, under
+// a camera high above it that splits it into a regular lattice of micro-triangles.
+class vxDisplacedShadowRayTest : public testing::Test
+{
+protected:
+    vxDisplacedShadowRayTest()
+    {
+        AddSubdividingPlane(scene, vxVector(-10.0, 0.0, -10.0), vxVector(20.0, 0.0, 0.0),
+                            vxVector(0.0, 0.0, 20.0), vxMaterial(&ridge, nullptr, nullptr, 1.0f));
+        view.Init(vxVector(0.0, 30.0, 0.0), 0.0, -M_PI / 2.0, 0.0, 160, 160, 0.5, 0.5,
+                  vxProjectionPerspective);
+        initialised = InitFinalRender(render, scene, view);
+    }
+
+    vxRidgeShader ridge;
+    vxScene scene;
+    vxView view;
+    vxRender render;
+    int initialised = 0;
+};
+
+// Shadow rays from a point light above the plane, aimed through a lattice whose lines are edges of the
+// micro-triangles where the ground is flat: over the flat ground each ray passes exactly through an edge
+// or a corner shared by several pieces, and over the ridge near to them. Every ray must be blocked, in
+// either kind of pass, whichever pieces its row of the ray cache lists.
+TEST_F(vxDisplacedShadowRayTest, EveryShadowRayFromAboveIsBlocked)
+{
+    ASSERT_EQ(1, initialised);
+    vxVector const light(0.0, 9.0, 0.0);
+    for (unsigned char rasterised : {1, 0})
+    {
+        vxRenderState state(&render);
+        state.Init(true);
+        state.footprintPerDistance = 0.01;
+        state.rasterisedPass = rasterised;
+        int rays = 0;
+        int missed = 0;
+        for (int i = 1; i < 64; ++i)
+            for (int j = 1; j < 64; ++j)
+            {
+                vxVector const target(-10.0 + 0.3125 * i, 0.0, -10.0 + 0.3125 * j);
+                vxIntersection isect;
+                vxFCol const opacity =
+                    state.TraceRay(1, light, light + (target - light) * 1.5, 0, 1, 0, isect, 0);
+                ++rays;
+                if (!(opacity.r == 1.0f && isect.transmission.r == 0.0f))
+                    ++missed;
+            }
+        EXPECT_EQ(0, missed) << "of " << rays << " rays, rasterised pass " << int(rasterised);
+    }
 }
 } // namespace
