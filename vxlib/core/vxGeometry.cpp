@@ -8,27 +8,51 @@
 
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit)
 {
-    vxVector const e1 = tri[1] - tri[0];
-    vxVector const e2 = tri[2] - tri[0];
-    vxVector const p = ray.direction.Cross(e2);
-    double const det = e1.Dot(p);
-    if (det > -1e-12 && det < 1e-12)
+    // The corners are sheared into a frame whose z axis is the ray, where each edge function depends on
+    // that edge's two corners alone. Two pieces that share an edge therefore get exactly opposite values
+    // for it, and a ray through the edge, or through a shared corner, cannot slip between them; the
+    // textbook form, with its own rounding in each piece, lets such rays through both.
+    double const dir[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
+    if (std::fabs(dir[2]) > std::fabs(dir[kz]))
+        kz = 2;
+    if (dir[kz] == 0.0 || !std::isfinite(dir[kz]))
         return false;
+    int kx = kz == 2 ? 0 : kz + 1;
+    int ky = kx == 2 ? 0 : kx + 1;
+    // Swapping keeps the winding, so that a piece facing the ray keeps the sign of its edge functions.
+    if (dir[kz] < 0.0)
+        std::swap(kx, ky);
+    double const sx = dir[kx] / dir[kz];
+    double const sy = dir[ky] / dir[kz];
+    double const sz = 1.0 / dir[kz];
 
-    vxVector const s = ray.origin - tri[0];
-    hit.u = s.Dot(p) / det;
-    if (hit.u < 0 || hit.u > 1)
+    double px[3], py[3], pz[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        vxVector const r = tri[k] - ray.origin;
+        double const c[3] = {r.x, r.y, r.z};
+        px[k] = c[kx] - sx * c[kz];
+        py[k] = c[ky] - sy * c[kz];
+        pz[k] = sz * c[kz];
+    }
+    // Edge function k is taken over the edge opposite corner k: the unnormalised weight of corner k.
+    double const w0 = px[2] * py[1] - py[2] * px[1];
+    double const w1 = px[0] * py[2] - py[0] * px[2];
+    double const w2 = px[1] * py[0] - py[1] * px[0];
+    // A zero counts as inside, so that a ray exactly along a shared edge meets both pieces.
+    if ((w0 < 0.0 || w1 < 0.0 || w2 < 0.0) && (w0 > 0.0 || w1 > 0.0 || w2 > 0.0))
         return false;
-
-    vxVector const q = s.Cross(e1);
-    hit.v = ray.direction.Dot(q) / det;
-    if (hit.v < 0 || hit.u + hit.v > 1)
+    double const det = w0 + w1 + w2;
+    if (det == 0.0 || !std::isfinite(det))
         return false;
-
-    double const t = e2.Dot(q) / det;
+    double const inv = 1.0 / det;
+    double const t = (w0 * pz[0] + w1 * pz[1] + w2 * pz[2]) * inv;
+    if (!(t > 1e-12 && t <= 1.0))
+        return false;
     hit.t = t;
-    if (t <= 1e-12 || t > 1)
-        return false;
+    hit.u = w1 * inv;
+    hit.v = w2 * inv;
     hit.point = ray.origin + ray.direction * t;
     return true;
 }

@@ -5,9 +5,10 @@
 class vxRay;
 struct vxIntersection;
 
-// Two-sided Moeller-Trumbore test against the ray segment: a hit needs t in (1e-12, 1]. u, v and t
-// are stored as they are found, even when a later check misses; point only on a hit. The ray is not
-// changed: callers that accept the hit shorten it with vxRay::EndAt.
+// Two-sided test against the ray segment: a hit needs t in (1e-12, 1]; t, u (corner 1's weight), v
+// (corner 2's) and the point are stored only on a hit. Watertight: a ray through an edge or corner
+// that triangles share meets at least one of them. The ray is not changed: callers that accept the
+// hit shorten it with vxRay::EndAt.
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit);
 
 // Line p0-p1 (or the infinite line when unbounded) against the triangle a, b, c by the angle-sum

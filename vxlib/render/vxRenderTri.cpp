@@ -1,5 +1,6 @@
 #include "vxlib/render/vxRenderTri.h"
 
+#include "vxlib/core/vxGeometry.h"
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxRay.h"
 #include "vxlib/render/vxRender.h"
@@ -460,52 +461,8 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
 
 bool vxRenderTri::IntersectRayMoller(vxRay const& ray, vxIntersection& isect)
 {
-    // The corners are sheared into a frame whose z axis is the ray, where each edge function depends on
-    // that edge's two corners alone. Two pieces that share an edge therefore get exactly opposite values
-    // for it, and a ray through the edge, or through a shared corner, cannot slip between them; the
-    // textbook form, with its own rounding in each piece, lets such rays through both.
-    double const dir[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-    int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
-    if (std::fabs(dir[2]) > std::fabs(dir[kz]))
-        kz = 2;
-    if (dir[kz] == 0.0 || !std::isfinite(dir[kz]))
+    if (!vxIntersectRayTri(ray, finalPosition, isect))
         return false;
-    int kx = kz == 2 ? 0 : kz + 1;
-    int ky = kx == 2 ? 0 : kx + 1;
-    // Swapping keeps the winding, so that a piece facing the ray keeps the sign of its edge functions.
-    if (dir[kz] < 0.0)
-        std::swap(kx, ky);
-    double const sx = dir[kx] / dir[kz];
-    double const sy = dir[ky] / dir[kz];
-    double const sz = 1.0 / dir[kz];
-
-    double px[3], py[3], pz[3];
-    for (int k = 0; k < 3; ++k)
-    {
-        vxVector const r = finalPosition[k] - ray.origin;
-        double const c[3] = {r.x, r.y, r.z};
-        px[k] = c[kx] - sx * c[kz];
-        py[k] = c[ky] - sy * c[kz];
-        pz[k] = sz * c[kz];
-    }
-    // Edge function k is taken over the edge opposite corner k: the unnormalised weight of corner k.
-    double const w0 = px[2] * py[1] - py[2] * px[1];
-    double const w1 = px[0] * py[2] - py[0] * px[2];
-    double const w2 = px[1] * py[0] - py[1] * px[0];
-    // A zero counts as inside, so that a ray exactly along a shared edge meets both pieces.
-    if ((w0 < 0.0 || w1 < 0.0 || w2 < 0.0) && (w0 > 0.0 || w1 > 0.0 || w2 > 0.0))
-        return false;
-    double const det = w0 + w1 + w2;
-    if (det == 0.0 || !std::isfinite(det))
-        return false;
-    double const inv = 1.0 / det;
-    double const t = (w0 * pz[0] + w1 * pz[1] + w2 * pz[2]) * inv;
-    if (!(t > 1e-12 && t <= 1.0))
-        return false;
-    isect.t = t;
-    isect.u = w1 * inv;
-    isect.v = w2 * inv;
-    isect.point = ray.origin + ray.direction * t;
     isect.renderTri = this;
     return true;
 }
@@ -801,7 +758,8 @@ void vxRenderTri::FillFromScene(vxScene& scene, vxTri const& tri)
     scene.GetPointVecs(tri, geomPosition, true);
     if (scene.GetTexVecs(tri, texturePosition) != 3)
         std::copy(geomPosition, geomPosition + 3, texturePosition);
-    vxVector const n = (geomPosition[2] - geomPosition[0]).Cross(geomPosition[1] - geomPosition[0]).Normalized();
+    vxVector const n =
+        (geomPosition[2] - geomPosition[0]).Cross(geomPosition[1] - geomPosition[0]).Normalized();
     std::fill(geomNormal, geomNormal + 3, n);
     if (!material || !material->UseVertexNormals() || scene.GetNormals(tri, smoothNormal, true) != 3)
         std::fill(smoothNormal, smoothNormal + 3, n);

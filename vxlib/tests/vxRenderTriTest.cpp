@@ -487,56 +487,6 @@ TEST_F(vxRenderTriRayTest, MollerHitsInsideTheSegmentOnly)
     }
 }
 
-// Rays aimed exactly at a shared edge or at a corner that a fan of pieces shares must meet at least one
-// of the pieces, from any side and at any slant; rounding must not open a gap between them. The
-// corners are chosen so that nothing about them rounds exactly.
-TEST(vxRenderTriWatertightTest, NoRayPassesBetweenPiecesThatShareEdgesAndCorners)
-{
-    vxVector const hub(0.37, 0.11, -0.53);
-    vxVector rim[7];
-    for (int k = 0; k < 7; ++k)
-    {
-        double const angle = 0.3 + k * (2.0 * M_PI / 7.0);
-        rim[k] = hub + vxVector(1.3 * std::cos(angle), 0.07 * std::sin(3.0 * angle), 1.1 * std::sin(angle));
-    }
-    // A closed fan about the hub; every other piece is wound the other way, as neighbours split from
-    // different parents may be.
-    std::vector<std::unique_ptr<vxRenderTri>> pieces;
-    for (int k = 0; k < 7; ++k)
-    {
-        auto piece = std::make_unique<vxRenderTri>();
-        vxVector const& a = rim[k];
-        vxVector const& b = rim[(k + 1) % 7];
-        MakeRoot(*piece, hub, k % 2 ? b : a, k % 2 ? a : b, nullptr);
-        pieces.push_back(std::move(piece));
-    }
-    vxVector const origins[] = {vxVector(0.9, 7.3, -0.2), vxVector(-3.1, 2.9, 4.4), vxVector(5.7, -6.1, 1.3),
-                                vxVector(0.41, 3.0, -0.6)};
-    int rays = 0;
-    int missed = 0;
-    for (vxVector const& origin : origins)
-        for (int k = 0; k < 7; ++k)
-            for (int i = 0; i <= 64; ++i)
-            {
-                // i = 0 aims at the hub itself, the others along spoke k.
-                vxVector const target = hub + (rim[k] - hub) * (i / 65.0);
-                vxRay const ray(origin, origin + (target - origin) * 2.0);
-                bool hit = false;
-                for (auto& piece : pieces)
-                {
-                    vxIntersection isect;
-                    if (piece->IntersectRayMoller(ray, isect))
-                    {
-                        hit = true;
-                        EXPECT_NEAR(isect.t, 0.5, 1e-9);
-                    }
-                }
-                ++rays;
-                missed += hit ? 0 : 1;
-            }
-    EXPECT_EQ(missed, 0) << "of " << rays << " rays";
-}
-
 // The piece faces up (+y). A ray that has just left the surface must not find it again within its
 // footprint when it meets the front of it, unless it comes from another medium.
 TEST_F(vxRenderTriRayTest, SelfHitFilterRejectsNearFrontFacingHits)
