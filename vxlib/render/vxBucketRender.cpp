@@ -474,18 +474,12 @@ void vxBucketRender::FinishBucket()
 
 bool vxBucketRender::IsStopRequested()
 {
-    if (!render)
-        return false;
-    RecursiveLock lock(render->shared->stopMutex);
-    return stopRequested;
+    return render && stopRequested.load();
 }
 
 bool vxBucketRender::IsPaused()
 {
-    if (!render)
-        return false;
-    RecursiveLock lock(render->shared->pauseMutex);
-    return paused;
+    return render && paused.load();
 }
 
 bool vxBucketRender::IsDirty()
@@ -516,10 +510,10 @@ void vxBucketRender::Resume()
 
 void vxBucketRender::WaitWhilePaused()
 {
-    if (!render)
+    if (!render || !paused.load())
         return;
     std::unique_lock<std::recursive_mutex> lock(render->shared->pauseMutex);
-    pauseCondition.wait(lock, [this] { return !paused; });
+    pauseCondition.wait(lock, [this] { return !paused.load(); });
 }
 
 void vxBucketRender::Abort()

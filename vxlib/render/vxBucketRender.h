@@ -136,10 +136,11 @@ public:
     std::condition_variable_any pauseCondition;
     // Guards the dirty rectangle and the buffers between the render thread and the owner's resolve.
     std::mutex pixelMutex;
-    // Guarded by the renderer's stopMutex.
-    bool stopRequested = false;
-    // Guarded by the renderer's pauseMutex.
-    bool paused = false;
+    // Written under the renderer's stopMutex; read without it, since the render thread looks at it
+    // at every step.
+    std::atomic<bool> stopRequested{false};
+    // Written under the renderer's pauseMutex, which waiting takes too; read without it likewise.
+    std::atomic<bool> paused{false};
     // Guarded by the renderer's renderMutex.
     bool holdsBucket = false;
     // Crop rectangle: the current bucket grown by margin on every side.
