@@ -364,24 +364,13 @@ public:
     std::atomic<int> withoutMaterial{0};
 };
 
-// A 64 x 48 frame of a square facing the camera, covering the middle of the picture, ray traced or
-// rasterised. The owner asks for the pixels only at the end, after each bucket renderer has moved
-// through several buckets.
-TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandler* handler = nullptr)
+// Renders a prepared scene into a 64 x 48 frame seen from eye along +z. The owner asks for the pixels
+// only at the end, after each bucket renderer has moved through several buckets.
+TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool rayTraced, int antiAliasing,
+                        int filter, vxMicroHandler* handler = nullptr)
 {
-    ConstantShader shader;
-    vxScene scene;
-    scene.Init();
-    int const group = scene.BeginGroup();
-    scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
-    uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, &shader, nullptr, 0.0f));
-    scene.AddPolyPlane(vxVector(-5.0, -5.0, 0.0), vxVector(10.0, 0.0, 0.0), vxVector(0.0, 10.0, 0.0),
-                       material);
-    scene.EndGroup();
-    scene.PrepForRender();
-
     vxView view;
-    view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    view.Init(eye, 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
     vxFImage image;
     image.Init(0, 0, 64, 48);
     vxBImage bytes;
@@ -392,8 +381,8 @@ TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandle
     vxRender render;
     testing::internal::CaptureStdout();
     int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
-                               nullptr, &callBack, handler, true, 1, rayTraced, false, false, 0, 0.0f, 0,
-                               false, 0, 1, 0, 1.0, threads, threads, 800, false);
+                               nullptr, &callBack, handler, true, antiAliasing, rayTraced, false, false, 0,
+                               0.0f, filter, false, 0, 1, 0, 1.0, threads, threads, 800, false);
     testing::internal::GetCapturedStdout();
     TracedFrame frame;
     if (!ok)
@@ -412,6 +401,22 @@ TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandle
             frame.bytes.insert(frame.bytes.end(), {c.red, c.green, c.blue});
         }
     return frame;
+}
+
+// A square facing the camera, covering the middle of the picture, ray traced or rasterised.
+TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandler* handler = nullptr)
+{
+    ConstantShader shader;
+    vxScene scene;
+    scene.Init();
+    int const group = scene.BeginGroup();
+    scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
+    uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, &shader, nullptr, 0.0f));
+    scene.AddPolyPlane(vxVector(-5.0, -5.0, 0.0), vxVector(10.0, 0.0, 0.0), vxVector(0.0, 10.0, 0.0),
+                       material);
+    scene.EndGroup();
+    scene.PrepForRender();
+    return RenderFrame(scene, vxVector(0.0, 0.0, -10.0), threads, rayTraced, 1, 0, handler);
 }
 
 TEST_F(BucketRenderTest, RayTracedFrameIsTheSameWhateverTheThreads)
@@ -501,35 +506,7 @@ std::vector<uint8_t> RenderSoftShadow(int threads, bool rayTraced)
     scene.EndGroup();
     scene.PrepForRender();
 
-    vxView view;
-    view.Init(vxVector(0.0, 0.0, -8.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
-    vxFImage image;
-    image.Init(0, 0, 64, 48);
-    vxBImage bytes;
-    bytes.Init(0, 0, 64, 48);
-    vxFImageList floats(&image, 1.0);
-    vxBImageList byteList(&bytes);
-    vxRender render;
-    testing::internal::CaptureStdout();
-    int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
-                               nullptr, nullptr, nullptr, true, 2, rayTraced, false, false, 0, 0.0f, 1, false,
-                               0, 1, 0, 1.0, threads, threads, 800, false);
-    testing::internal::GetCapturedStdout();
-    std::vector<uint8_t> out;
-    if (!ok)
-        return out;
-    while (render.RenderMore())
-    {
-    }
-    render.PreFinish(false);
-    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-        {
-            vxBCol const c = *bytes.BPixelRaw(x, y);
-            out.insert(out.end(), {c.red, c.green, c.blue});
-        }
-    return out;
+    return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, rayTraced, 2, 1).bytes;
 }
 
 // The soft-shadow samples follow the bucket or pixel, never what the thread rendered before.
