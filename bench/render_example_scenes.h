@@ -14,6 +14,7 @@
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -278,10 +279,11 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
     for (int i = 0; i < vxRayIdentities::kSlotCount; ++i)
         before[std::size_t(i)] = vxRayId[i];
     auto const start = std::chrono::steady_clock::now();
+    // The subdivision cache is shared out between the threads; below 100 MB each the renderer warns.
     if (!render.Init(vxRenderContext::FinalRender, nullptr, &example.scene, &example.view, &floats, &byteList,
                      nullptr, nullptr, nullptr, example.backFaceCulling, s.antiAliasing, s.rayTrace, false,
                      false, example.rayDetailRegion, example.rayDetailPadding, 0, false, 0, 1, 0, 1.0,
-                     threads, threads, 800, false))
+                     threads, threads, std::max(800, 100 * threads), false))
         return result;
     // The application steps a threaded render from a timer and shows what changed whenever the
     // render asks; spinning here would take a core from the render threads.
