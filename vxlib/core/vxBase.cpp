@@ -8,6 +8,7 @@
 #include "vxlib/core/vxParamReport.h"
 #include "vxlib/core/vxUndo.h"
 
+#include <algorithm>
 #include <cstdint>
 
 vxBase* const vxWhoSystem = reinterpret_cast<vxBase*>(std::uintptr_t{1});
@@ -51,7 +52,14 @@ vxBase::~vxBase()
 
     // A child deleted on its own rather than through its parent's list still leaves that list.
     if (p.parent)
+    {
+        ForgetUnlisted(*p.parent);
         p.parent->RemoveChildEntry(this);
+    }
+    for (vxBase* below : p.unlistedBelow)
+        if (below->m_private->parent == this)
+            below->m_private->parent = nullptr;
+    p.unlistedBelow.clear();
     if (vxNetwork* children = p.children)
     {
         // Taken out first: the children, as they die, see a parent without children. Having left its
@@ -106,6 +114,12 @@ void vxBase::PreDestroy()
             SetParam(i, vxString(), this);
 }
 
+void vxBase::ForgetUnlisted(vxBase& parent)
+{
+    std::vector<vxBase*>& list = parent.m_private->unlistedBelow;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 long vxBase::Init(vxBase* parent, unsigned char addToParent)
 {
     vxBasePrivate& p = *m_private;
@@ -117,12 +131,16 @@ long vxBase::Init(vxBase* parent, unsigned char addToParent)
         }
 
     bool const listed = p.parent && p.parent == parent && IsListed();
+    if (p.parent)
+        ForgetUnlisted(*p.parent);
     if (p.parent && !listed)
         p.parent->RemoveChildEntry(this);
     p.parent = parent;
     // A node that could not join the list must not believe it has a parent that will destroy it.
     if (parent && addToParent == 1 && !listed && !parent->AddChild(this))
         p.parent = nullptr;
+    if (p.parent && !IsListed())
+        p.parent->m_private->unlistedBelow.push_back(this);
     return 1;
 }
 

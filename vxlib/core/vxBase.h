@@ -291,6 +291,8 @@ private:
     // A node is listed while its parent's children hold it; the listed nodes below a node that is
     // not listed make up that node's tree, which its name index covers.
     bool IsListed() const;
+    // Takes this node out of the parent's record of nodes placed below it without a list entry.
+    void ForgetUnlisted(vxBase& parent);
     vxBase const* ListTop() const;
     vxNameIndex* ExistingNameIndex() const;
     vxNameIndex& NameIndex() const;

@@ -58,6 +58,9 @@ struct vxBasePrivate
     vxNetwork* children = nullptr;
     // Where the parent's list holds this node; checked against the list before it is believed.
     long place = -1;
+    // Nodes that name this one as parent without being in its list (placed with Init(this, 0)); told
+    // when this node dies, so that they do not keep a dead parent.
+    std::vector<vxBase*> unlistedBelow;
     // The names of the tree this node tops, made on first use; only a node no list holds has one.
     std::unique_ptr<vxNameIndex> names;
     long classId = -1;

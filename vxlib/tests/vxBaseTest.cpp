@@ -197,6 +197,36 @@ TEST_F(vxBaseTest, AChildDeletedDirectlyLeavesItsParentsList)
     second.Init(nullptr, 0);
 }
 
+// A node placed below another without joining its list must not keep a dead parent, however often
+// it was placed and whichever dies first.
+TEST_F(vxBaseTest, ANodePlacedWithoutAListEntryForgetsItsParentWhenTheParentDies)
+{
+    vxBase child;
+    auto parent = std::make_unique<vxBase>();
+    auto other = std::make_unique<vxBase>();
+    child.Init(other.get(), 0);
+    child.Init(parent.get(), 0);
+    child.Init(parent.get(), 0);
+    EXPECT_EQ(child.Parent(), parent.get());
+    EXPECT_EQ(parent->NumChildren(), 0);
+    other.reset();
+    EXPECT_EQ(child.Parent(), parent.get());
+    parent.reset();
+    EXPECT_EQ(child.Parent(), nullptr);
+    EXPECT_EQ(child.Root(), &child);
+
+    // Dying first, the placed node leaves no trace in the parent.
+    vxBase keeper;
+    {
+        vxBase placed;
+        placed.Init(&keeper, 0);
+    }
+    vxBase later;
+    later.Init(&keeper, 1);
+    EXPECT_EQ(keeper.NumChildren(), 1);
+    later.Init(nullptr, 0);
+}
+
 TEST_F(vxBaseTest, AChildThePoolRefusesSurvivesItsParentAsARoot)
 {
     vxBase child;
