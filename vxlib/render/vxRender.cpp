@@ -311,6 +311,8 @@ void vxRender::StartPass()
     {
         rayTracedPass = rayTraceFinalPass;
         rayStepY = rayStepX = 1.0;
+        // What the pre pass found goes into the caches now, in an order of its own.
+        state->CommitIrradianceSamples();
         if (prePassRelativeDetail <= 0)
             state->Init(false);
         else

@@ -145,6 +145,8 @@ public:
     void AllocAndInitKnownLights();
     // vxLightState::RestartRandom on every light state.
     void RestartLightRandoms(uint32_t start);
+    // vxIrradianceCache::CommitPending on every irradiance cache the state holds.
+    void CommitIrradianceSamples();
 
     vxRenderContext::Context RenderContext() const;
     vxRender* PRender() const;

@@ -33,6 +33,15 @@ void vxRenderState::RestartLightRandoms(uint32_t start)
         lightStates[j].RestartRandom(start);
 }
 
+void vxRenderState::CommitIrradianceSamples()
+{
+    for (int j = 0; lightIrradianceCaches && j < lightCount; ++j)
+        if (vxIrradianceCache* cache = lightIrradianceCaches[j].Cache())
+            cache->CommitPending();
+    if (atmosIrradianceCache)
+        atmosIrradianceCache->CommitPending();
+}
+
 void vxRenderState::FreeLightStates()
 {
     if (ownsLightStates)

@@ -2,6 +2,7 @@
 
 #include "vxlib/core/vxBoundingBox.h"
 #include "vxlib/render/vxOctree.h"
+#include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -325,8 +327,13 @@ void Gather(vxIrradianceSampleList& list, vxVector const& P, float const* normal
 }
 } // namespace
 
-
 vxIrradianceCache::vxIrradianceCache() : m_octree(std::make_unique<vxOctree<void*>>()) {}
+
+struct vxIrradianceCache::Pending
+{
+    // With the radius each was made with.
+    std::vector<std::pair<vxIrradianceNewSample, double>> samples;
+};
 
 vxIrradianceCache::~vxIrradianceCache()
 {
@@ -338,6 +345,12 @@ void vxIrradianceCache::Clear()
     DeleteLists(*m_octree);
     m_octree = std::make_unique<vxOctree<void*>>();
     m_sampleCount = 0;
+    m_pending.reset();
+}
+
+bool vxIrradianceCache::Defers() const
+{
+    return m_owner && m_owner->render && m_owner->render->prePassPending;
 }
 
 void vxIrradianceCache::Init(vxRenderState* owner, vxVector const& origin, vxVector const& size, bool merge,
@@ -380,7 +393,44 @@ void vxIrradianceCache::AddSample(vxVector const& P, vxVector const& Q, float co
     n.shape.unused = 0.0f;
     vxVector const extent(t, t, t);
     n.box = vxBoundingBox(P - extent, P + extent);
+    if (Defers())
+    {
+        if (!m_pending)
+            m_pending = std::make_unique<Pending>();
+        m_pending->samples.emplace_back(n, t);
+        return;
+    }
+    Insert(n, t);
+}
 
+void vxIrradianceCache::CommitPending()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_pending)
+        return;
+    std::vector<std::pair<vxIrradianceNewSample, double>> samples = std::move(m_pending->samples);
+    m_pending.reset();
+    // By their bytes: a total order even for equal or unordered values, the same on every run.
+    auto const before = [](std::pair<vxIrradianceNewSample, double> const& x,
+                           std::pair<vxIrradianceNewSample, double> const& y)
+    {
+        vxIrradianceNewSample const& a = x.first;
+        vxIrradianceNewSample const& b = y.first;
+        if (int const c = std::memcmp(&a.shape, &b.shape, sizeof a.shape))
+            return c < 0;
+        double const at[3] = {a.target.x, a.target.y, a.target.z};
+        double const bt[3] = {b.target.x, b.target.y, b.target.z};
+        if (int const c = std::memcmp(at, bt, sizeof at))
+            return c < 0;
+        return std::memcmp(a.normal, b.normal, sizeof a.normal) < 0;
+    };
+    std::sort(samples.begin(), samples.end(), before);
+    for (auto const& [n, t] : samples)
+        Insert(n, t);
+}
+
+void vxIrradianceCache::Insert(vxIrradianceNewSample const& n, double t)
+{
     double const levels = std::ceil(std::log2(m_octree->Size().Length() / t));
     int storageDepth = 1;
     if (levels >= 2.0)

@@ -47,7 +47,12 @@ public:
     vxFCol Lookup(vxVector const& P, vxVector const& Q, vxVector const* normal, bool useNormal,
                   float& weight);
 
-    // Copies stored; a merge adds none.
+    // During the owner's render's pre pass, new samples wait and go in here, in an order set by their
+    // contents alone: merging makes what the cache holds depend on the order samples arrive, and the
+    // threads of a pass add theirs in no fixed order. Nothing reads the cache before the final pass.
+    void CommitPending();
+
+    // Copies stored; a merge adds none. Waiting samples do not count.
     int32_t SampleCount() const;
     // Depth (the root is 1) of the deepest node on P's lookup path that holds samples; 0 when none does.
     int SampleDepthAt(vxVector const& P) const;
@@ -56,6 +61,8 @@ private:
     void Clear();
     void Store(vxOctree<void*>& node, int depth, int storageDepth, vxIrradianceNewSample const& sample);
     void StoreInNode(vxOctree<void*>& node, vxIrradianceNewSample const& sample);
+    void Insert(vxIrradianceNewSample const& sample, double radius);
+    bool Defers() const;
 
     mutable std::mutex m_lock;
     vxRenderState* m_owner = nullptr; // guarded by m_lock
@@ -64,6 +71,8 @@ private:
     int32_t m_sampleCount = 0;  // guarded by m_lock
     bool m_merge = false;       // guarded by m_lock
     float m_mergeFactor = 0.0f; // guarded by m_lock
+    struct Pending;
+    std::unique_ptr<Pending> m_pending; // guarded by m_lock
 };
 
 // One irradiance cache per scene light, used by the light states. Merges samples closer than a third

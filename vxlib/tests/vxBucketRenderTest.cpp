@@ -367,7 +367,7 @@ public:
 // Renders a prepared scene into a 64 x 48 frame seen from eye along +z. The owner asks for the pixels
 // only at the end, after each bucket renderer has moved through several buckets.
 TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool rayTraced, int antiAliasing,
-                        int filter, vxMicroHandler* handler = nullptr)
+                        int filter, vxMicroHandler* handler = nullptr, int prePass = 0)
 {
     vxView view;
     view.Init(eye, 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
@@ -382,7 +382,7 @@ TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool r
     testing::internal::CaptureStdout();
     int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
                                nullptr, &callBack, handler, true, antiAliasing, rayTraced, false, false, 0,
-                               0.0f, filter, false, 0, 1, 0, 1.0, threads, threads, 800, false);
+                               0.0f, filter, false, prePass, 1, 0, 1.0, threads, threads, 800, false);
     testing::internal::GetCapturedStdout();
     TracedFrame frame;
     if (!ok)
@@ -519,6 +519,45 @@ TEST_F(BucketRenderTest, SoftShadowsAreTheSameWhateverTheThreads)
         for (int threads : {1, 4, 8})
             EXPECT_TRUE(RenderSoftShadow(threads, rayTraced) == single)
                 << threads << " threads, ray traced " << rayTraced;
+    }
+}
+// A ball over a floor lit only by an environment light, with a pre pass filling the irradiance
+// caches from every thread at once.
+std::vector<uint8_t> RenderWithPrePass(int threads)
+{
+    LitShader shader;
+    vxScene scene;
+    scene.Init();
+    int const group = scene.BeginGroup();
+    scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
+    uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, &shader, nullptr, 0.0f));
+    scene.AddPolyPlane(vxVector(-10.0, -1.5, -10.0), vxVector(20.0, 0.0, 0.0), vxVector(0.0, 0.0, 20.0),
+                       material);
+    scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 24, 12, material);
+    vxLight sky;
+    sky.SetCol(vxFCol(0.6f, 0.7f, 0.9f));
+    sky.SetDir(vxVector(0.2, 1.0, -0.3));
+    sky.SetIsEnviroLight(1);
+    scene.AddLight(sky);
+    scene.EndGroup();
+    scene.PrepForRender();
+    return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, false, 2, 1, nullptr, 5).bytes;
+}
+
+// Samples the pre pass finds merge in the caches in an order of their own, not in the order the
+// threads happen to add them, so a render with a pre pass repeats exactly.
+TEST_F(BucketRenderTest, PrePassIlluminationRepeatsExactly)
+{
+    for (int threads : {0, 4, 8})
+    {
+        std::vector<uint8_t> const first = RenderWithPrePass(threads);
+        ASSERT_EQ(first.size(), std::size_t(64 * 48 * 3));
+        std::size_t lit = 0;
+        for (uint8_t b : first)
+            lit += b > 0;
+        EXPECT_GT(lit, first.size() / 4) << threads << " threads";
+        for (int again = 0; again < 3; ++again)
+            EXPECT_TRUE(RenderWithPrePass(threads) == first) << threads << " threads, render " << again + 2;
     }
 }
 } // namespace
