@@ -484,8 +484,8 @@ public:
     bool HasShade() override { return true; }
 };
 
-// A ball over a floor under a sun with soft shadows, 64 x 48.
-std::vector<uint8_t> RenderSoftShadow(int threads, bool rayTraced)
+// A ball over a floor under one light, 64 x 48, seen from the front.
+std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool rayTraced, int prePass = 0)
 {
     LitShader shader;
     vxScene scene;
@@ -496,17 +496,22 @@ std::vector<uint8_t> RenderSoftShadow(int threads, bool rayTraced)
     scene.AddPolyPlane(vxVector(-10.0, -1.5, -10.0), vxVector(20.0, 0.0, 0.0), vxVector(0.0, 0.0, 20.0),
                        material);
     scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 24, 12, material);
+    scene.AddLight(light);
+    scene.EndGroup();
+    scene.PrepForRender();
+    return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, rayTraced, 2, 1, nullptr, prePass).bytes;
+}
+
+// A sun with soft shadows.
+std::vector<uint8_t> RenderSoftShadow(int threads, bool rayTraced)
+{
     vxLight sun;
     sun.SetCol(vxFCol(1.0f, 1.0f, 1.0f));
     sun.SetDir(vxVector(-0.5, 1.0, -0.7));
     sun.SetDoSoftShadows(1);
     sun.SetSoftShadowAngularRadiusInRadians(0.1);
     sun.SetNumSoftShadowSamples(6);
-    scene.AddLight(sun);
-    scene.EndGroup();
-    scene.PrepForRender();
-
-    return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, rayTraced, 2, 1).bytes;
+    return RenderBallOnFloor(sun, threads, rayTraced);
 }
 
 // The soft-shadow samples follow the bucket or pixel, never what the thread rendered before.
@@ -521,27 +526,15 @@ TEST_F(BucketRenderTest, SoftShadowsAreTheSameWhateverTheThreads)
                 << threads << " threads, ray traced " << rayTraced;
     }
 }
-// A ball over a floor lit only by an environment light, with a pre pass filling the irradiance
-// caches from every thread at once.
+
+// Only an environment light, with a pre pass filling the irradiance caches from every thread at once.
 std::vector<uint8_t> RenderWithPrePass(int threads)
 {
-    LitShader shader;
-    vxScene scene;
-    scene.Init();
-    int const group = scene.BeginGroup();
-    scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
-    uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, &shader, nullptr, 0.0f));
-    scene.AddPolyPlane(vxVector(-10.0, -1.5, -10.0), vxVector(20.0, 0.0, 0.0), vxVector(0.0, 0.0, 20.0),
-                       material);
-    scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 24, 12, material);
     vxLight sky;
     sky.SetCol(vxFCol(0.6f, 0.7f, 0.9f));
     sky.SetDir(vxVector(0.2, 1.0, -0.3));
     sky.SetIsEnviroLight(1);
-    scene.AddLight(sky);
-    scene.EndGroup();
-    scene.PrepForRender();
-    return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, false, 2, 1, nullptr, 5).bytes;
+    return RenderBallOnFloor(sky, threads, false, 5);
 }
 
 // Samples the pre pass finds merge in the caches in an order of their own, not in the order the
