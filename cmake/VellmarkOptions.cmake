@@ -9,6 +9,13 @@ endif()
 option(VELLMARK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(VELLMARK_BENCH "Build the benchmarks in bench/" ON)
 
+# Rebuilds of several work trees share one compiler cache where there is one.
+find_program(VELLMARK_CCACHE ccache)
+if(VELLMARK_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${VELLMARK_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELLMARK_CCACHE})
+endif()
+
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
