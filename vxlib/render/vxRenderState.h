@@ -117,6 +117,11 @@ struct vxRenderStateRecord
     unsigned char doLighting = 0;
     unsigned char doOpacity = 0;
     unsigned char doAlpha = 0;
+    // Scales the detail shaders add; a caller that lowers it (clouds sampling densities) restores 1.0.
+    double detailFactor = 1.0;
+    // World corners of the triangle or micro-triangle being displaced or shaded; the renderer sets them
+    // whenever it takes up a triangle, in the rasterised and the traced passes.
+    vxVector triCorners[3] = {};
 };
 
 // The per-thread context of all rendering work. Shaders and function nodes of the plug-ins read and

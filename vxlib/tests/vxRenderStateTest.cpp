@@ -60,6 +60,8 @@ TEST(vxRenderStateTest, FieldsKeepTheirContractOrder)
         offsetof(vxRenderState, lightStates),
         offsetof(vxRenderState, doEmission),
         offsetof(vxRenderState, doAlpha),
+        offsetof(vxRenderState, detailFactor),
+        offsetof(vxRenderState, triCorners),
     };
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
@@ -88,6 +90,7 @@ TEST(vxRenderStateTest, AStateWithoutARenderStartsFromTheDocumentedValues)
     EXPECT_EQ(state.sampleQuality, 1.0f);
     EXPECT_EQ(state.doShading, 1);
     EXPECT_EQ(state.rasterisedPass, 1);
+    EXPECT_EQ(state.detailFactor, 1.0);
     EXPECT_EQ(state.Thread(), state.thread);
 }
 
