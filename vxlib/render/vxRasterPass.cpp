@@ -185,6 +185,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent)
     view->WPos2SPos_T0(tri.finalPosition, view0, screen0, 3);
     view->WPos2SPos_T1(tri.finalPosition, view1, screen1, 3);
     s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+    s.SetTriCorners(tri.position);
     for (int k = 0; k < 3; ++k)
     {
         s.cornerPosition[k] = tri.position[k];
