@@ -188,6 +188,7 @@ void vxRenderTri::OnConstruct()
     planeNormal = kOrigin;
     for (vxFCol& c : parentShading)
         c = vxFCol(0.0f, 0.0f, 0.0f);
+    shadingSource = nullptr;
     sourceKey = 0;
     destroyed = false;
     cached = false;
