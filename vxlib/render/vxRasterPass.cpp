@@ -221,6 +221,7 @@ template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
+    s.SetTriCorners(piece.position);
     for (int k = 0; k < 3; ++k)
     {
         s.cornerPosition[k] = piece.position[k];
@@ -402,7 +403,6 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent)
     view->WPos2SPos_T0(tri.finalPosition, view0, screen0, 3);
     view->WPos2SPos_T1(tri.finalPosition, view1, screen1, 3);
     s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
-    s.SetTriCorners(tri.position);
     for (int k = 0; k < 3; ++k)
     {
         s.cornerPosition[k] = tri.position[k];
