@@ -153,6 +153,13 @@ public:
     // vxIrradianceCache::CommitPending on every irradiance cache the state holds.
     void CommitIrradianceSamples();
 
+    // The renderer calls it whenever it takes up a triangle to displace or shade.
+    void SetTriCorners(vxVector const corners[3])
+    {
+        for (int k = 0; k < 3; ++k)
+            triCorners[k] = corners[k];
+    }
+
     vxRenderContext::Context RenderContext() const;
     vxRender* PRender() const;
     vxBucketRender* PBucketRender() const;
