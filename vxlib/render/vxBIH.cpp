@@ -143,6 +143,8 @@ void vxBIH::Build(vxAcceleratorClient const* client)
         StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]), &itemBoxes[std::size_t(k) * 6]);
 }
 
+static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
+
 void vxBIH::Flatten()
 {
     flat.clear();
@@ -154,8 +156,7 @@ void vxBIH::Flatten()
         void operator()(vxBIHNode const& node, std::size_t at)
         {
             FlatNode& f = flat[at];
-            f.axis = node.axis;
-            f.children = -1;
+            f = FlatNode{0.0, 0.0, node.axis, -1, -1, -2};
             if (node.IsLeaf())
             {
                 f.first = node.first;

@@ -82,20 +82,13 @@ public:
     // cache line, in depth-first order.
     struct FlatNode
     {
-        union
-        {
-            double leftMax;
-            int32_t first;
-        };
-        union
-        {
-            double rightMin;
-            int32_t last;
-        };
+        double leftMax;
+        double rightMin;
         int32_t axis;
-        // Index of the left child; the right one follows it.
+        // Index of the left child, the right one following it; -1 for a leaf.
         int32_t children;
-        int64_t unused;
+        int32_t first;
+        int32_t last;
     };
 
 private:
