@@ -137,6 +137,8 @@ public:
             ok = BuildLit(s);
         else if (name == "terrain")
             ok = BuildTerrain(s, terrainDisplacement ? *terrainDisplacement : noise);
+        else if (name == "plane" && terrainDisplacement)
+            ok = BuildDisplacedPlane(s, *terrainDisplacement);
         scene.PrepForRender();
         return ok;
     }
@@ -173,12 +175,17 @@ private:
         return ok;
     }
 
-    void AddLights(vxVector const& sunDirection)
+    void AddSun(vxVector const& direction)
     {
         vxLight sun;
         sun.SetCol(vxFCol(1.0f, 0.95f, 0.85f));
-        sun.SetDir(sunDirection);
+        sun.SetDir(direction);
         scene.AddLight(sun);
+    }
+
+    void AddLights(vxVector const& sunDirection)
+    {
+        AddSun(sunDirection);
         vxLight fill;
         fill.SetCol(vxFCol(0.15f, 0.2f, 0.3f));
         fill.SetDir(vxVector(0.8, 0.4, -0.3));
@@ -206,12 +213,7 @@ private:
     // terrain dips, so that no bucket is empty sky.
     bool BuildTerrain(Settings const& s, vxShader& displacement)
     {
-        if (!BeginGroup(true))
-            return false;
-        uint32_t const g = scene.AddMaterial(vxMaterial(&displacement, &terrain, nullptr, 1.0f));
-        bool ok = scene.AddPolyPlane(vxVector(-20.0, 0.0, -10.0), vxVector(40.0, 0.0, 0.0),
-                                     vxVector(0.0, 0.0, 36.0), g) == 1;
-        scene.EndGroup();
+        bool ok = AddTerrainPlane(displacement);
 
         // Resting on the terrain, sunk a little so that no gap shows under it.
         double const radius = 1.0;
@@ -227,11 +229,39 @@ private:
         AddLights(vxVector(-0.4, 1.0, -0.3));
         // The ground faces up and the ball is closed: faces turned away are never seen.
         backFaceCulling = true;
+        LookDownOnTerrain(s);
+        return ok;
+    }
+
+    bool AddTerrainPlane(vxShader& displacement)
+    {
+        if (!BeginGroup(true))
+            return false;
+        uint32_t const g = scene.AddMaterial(vxMaterial(&displacement, &terrain, nullptr, 1.0f));
+        bool const ok = scene.AddPolyPlane(vxVector(-20.0, 0.0, -10.0), vxVector(40.0, 0.0, 0.0),
+                                           vxVector(0.0, 0.0, 36.0), g) == 1;
+        scene.EndGroup();
+        return ok;
+    }
+
+    void LookDownOnTerrain(Settings const& s)
+    {
         rayDetailRegion = 2;
         rayDetailPadding = 0.2f;
         double const pitch = -35.0 * std::numbers::pi / 180.0;
         view.Init(vxVector(0.0, 5.0, -10.0), 0.0, pitch, 0.0, s.width, s.height, 1.0, 1.0,
                   vxProjectionPerspective);
+    }
+
+    // The terrain's plane and view alone under one light, so that the render time is mostly the
+    // displacement's.
+    bool BuildDisplacedPlane(Settings const& s, vxShader& displacement)
+    {
+        bool const ok = AddTerrainPlane(displacement);
+        AddSun(vxVector(-0.4, 1.0, -0.3));
+        // The ground faces up: faces turned away are never seen.
+        backFaceCulling = true;
+        LookDownOnTerrain(s);
         return ok;
     }
 
