@@ -114,6 +114,9 @@ struct Settings
     int height = 480;
     int antiAliasing = 1;
     bool rayTrace = true;
+    // "GI_relative_detail": above 0 a global-illumination pre pass runs at that many tenths of the
+    // detail, and the lit scene gets a sky light for it to gather.
+    int prePass = 0;
 };
 
 inline bool IsSceneName(std::string const& name)
@@ -204,6 +207,14 @@ private:
                         scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 96, 48, b) == 1;
         scene.EndGroup();
         AddLights(vxVector(-0.5, 1.0, -0.7));
+        if (s.prePass > 0)
+        {
+            vxLight sky;
+            sky.SetCol(vxFCol(0.3f, 0.35f, 0.45f));
+            sky.SetDir(vxVector(0.2, 1.0, -0.3));
+            sky.SetIsEnviroLight(1);
+            scene.AddLight(sky);
+        }
         view.Init(vxVector(0.0, 0.0, -8.0), 0.0, 0.0, 0.0, s.width, s.height, 0.5, 0.5,
                   vxProjectionPerspective);
         return ok;
@@ -312,7 +323,7 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
     // The subdivision cache is shared out between the threads; below 100 MB each the renderer warns.
     if (!render.Init(vxRenderContext::FinalRender, nullptr, &example.scene, &example.view, &floats, &byteList,
                      nullptr, nullptr, nullptr, example.backFaceCulling, s.antiAliasing, s.rayTrace, false,
-                     false, example.rayDetailRegion, example.rayDetailPadding, 0, false, 0, 1, 0, 1.0,
+                     false, example.rayDetailRegion, example.rayDetailPadding, 0, false, s.prePass, 1, 0, 1.0,
                      threads, threads, std::max(800, 100 * threads), false))
         return result;
     // The application steps a threaded render from a timer and shows what changed whenever the
