@@ -147,6 +147,9 @@ struct Settings
     int height = 480;
     int antiAliasing = 1;
     bool rayTrace = true;
+    // "GI_relative_detail": above 0 a global-illumination pre pass runs at that many tenths of the
+    // detail, and the lit scene gets a sky light for it to gather.
+    int prePass = 0;
 };
 
 // A whole number of text from low to high.
@@ -214,6 +217,8 @@ public:
             ok = BuildLit(s);
         else if (name == "terrain")
             ok = BuildTerrain(s, terrainDisplacement ? *terrainDisplacement : noise);
+        else if (name == "plane" && terrainDisplacement)
+            ok = BuildDisplacedPlane(s, *terrainDisplacement);
         scene.PrepForRender();
         return ok;
     }
@@ -250,12 +255,17 @@ private:
         return ok;
     }
 
-    void AddLights(vxVector const& sunDirection)
+    void AddSun(vxVector const& direction)
     {
         vxLight sun;
         sun.SetCol(TerrainLayout::SunColour());
-        sun.SetDir(sunDirection);
+        sun.SetDir(direction);
         scene.AddLight(sun);
+    }
+
+    void AddLights(vxVector const& sunDirection)
+    {
+        AddSun(sunDirection);
         vxLight fill;
         fill.SetCol(TerrainLayout::FillColour());
         fill.SetDir(TerrainLayout::FillDirection());
@@ -274,6 +284,14 @@ private:
                         scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 96, 48, b) == 1;
         scene.EndGroup();
         AddLights(vxVector(-0.5, 1.0, -0.7));
+        if (s.prePass > 0)
+        {
+            vxLight sky;
+            sky.SetCol(vxFCol(0.3f, 0.35f, 0.45f));
+            sky.SetDir(vxVector(0.2, 1.0, -0.3));
+            sky.SetIsEnviroLight(1);
+            scene.AddLight(sky);
+        }
         view.Init(vxVector(0.0, 0.0, -8.0), 0.0, 0.0, 0.0, s.width, s.height, 0.5, 0.5,
                   vxProjectionPerspective);
         return ok;
@@ -283,15 +301,10 @@ private:
     // terrain dips, so that no bucket is empty sky.
     bool BuildTerrain(Settings const& s, vxShader& displacement)
     {
-        if (!BeginGroup(true))
-            return false;
-        uint32_t const g = scene.AddMaterial(vxMaterial(&displacement, &terrain, nullptr, 1.0f));
-        using L = TerrainLayout;
-        bool ok = scene.AddPolyPlane(vxVector(L::kX0, 0.0, L::kZ0), vxVector(L::kSizeX, 0.0, 0.0),
-                                     vxVector(0.0, 0.0, L::kSizeZ), g) == 1;
-        scene.EndGroup();
+        bool ok = AddTerrainPlane(displacement);
 
         // Resting on the terrain, sunk a little so that no gap shows under it.
+        using L = TerrainLayout;
         double const radius = L::kBallRadius;
         // In the middle of the frame, where four buckets share its cost.
         vxVector const foot = DisplacedPoint(displacement, L::kBallX, L::kBallZ);
@@ -306,11 +319,41 @@ private:
         AddLights(L::SunDirection());
         // The ground faces up and the ball is closed: faces turned away are never seen.
         backFaceCulling = true;
+        LookDownOnTerrain(s);
+        return ok;
+    }
+
+    bool AddTerrainPlane(vxShader& displacement)
+    {
+        if (!BeginGroup(true))
+            return false;
+        uint32_t const g = scene.AddMaterial(vxMaterial(&displacement, &terrain, nullptr, 1.0f));
+        using L = TerrainLayout;
+        bool const ok = scene.AddPolyPlane(vxVector(L::kX0, 0.0, L::kZ0), vxVector(L::kSizeX, 0.0, 0.0),
+                                           vxVector(0.0, 0.0, L::kSizeZ), g) == 1;
+        scene.EndGroup();
+        return ok;
+    }
+
+    void LookDownOnTerrain(Settings const& s)
+    {
         rayDetailRegion = 2;
         rayDetailPadding = 0.2f;
+        using L = TerrainLayout;
         double const pitch = L::kPitchDegrees * std::numbers::pi / 180.0;
         view.Init(vxVector(L::kCameraX, L::kCameraY, L::kCameraZ), 0.0, pitch, 0.0, s.width, s.height,
                   L::kZoom, L::kZoom, vxProjectionPerspective);
+    }
+
+    // The terrain's plane and view alone under one light, so that the render time is mostly the
+    // displacement's.
+    bool BuildDisplacedPlane(Settings const& s, vxShader& displacement)
+    {
+        bool const ok = AddTerrainPlane(displacement);
+        AddSun(TerrainLayout::SunDirection());
+        // The ground faces up: faces turned away are never seen.
+        backFaceCulling = true;
+        LookDownOnTerrain(s);
         return ok;
     }
 
@@ -361,7 +404,7 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
     // The subdivision cache is shared out between the threads; below 100 MB each the renderer warns.
     if (!render.Init(vxRenderContext::FinalRender, nullptr, &example.scene, &example.view, &floats, &byteList,
                      nullptr, nullptr, nullptr, example.backFaceCulling, s.antiAliasing, s.rayTrace, false,
-                     false, example.rayDetailRegion, example.rayDetailPadding, 0, false, 0, 1, 0, 1.0,
+                     false, example.rayDetailRegion, example.rayDetailPadding, 0, false, s.prePass, 1, 0, 1.0,
                      threads, threads, std::max(800, 100 * threads), false))
         return result;
     // The application steps a threaded render from a timer and shows what changed whenever the

@@ -21,14 +21,16 @@ protected:
     void TearDown() override { vxDoDlgBoxes = 1; }
 
     // Renders with each thread count and compares every image with the first.
-    void ExpectSameImages(bool rayTrace, std::vector<int> const& threadCounts)
+    void ExpectSameImages(bool rayTrace, std::vector<int> const& threadCounts, char const* scene = "terrain",
+                          int prePass = 0)
     {
         vxExample::Settings settings;
         settings.width = 64;
         settings.height = 48;
         settings.rayTrace = rayTrace;
+        settings.prePass = prePass;
         vxExample::Scene example;
-        ASSERT_TRUE(example.Build("terrain", settings));
+        ASSERT_TRUE(example.Build(scene, settings));
 
         vxExample::Result const first = vxExample::Render(example, settings, threadCounts.front());
         ASSERT_TRUE(first.ok);
@@ -37,11 +39,13 @@ protected:
             EXPECT_GT(first.microTris, 0);
         }
         EXPECT_GT(first.rays, 0u);
-        // Lit ground fills the frame; only a few pixels under the sphere may stay black.
+        // Lit ground fills the terrain's frame; only a few pixels under the sphere may stay black. Sky
+        // takes much of the lit scene's frame.
         std::size_t dark = 0;
         for (std::size_t i = 0; i < first.pixels.size(); i += 3)
             dark += std::max({first.pixels[i], first.pixels[i + 1], first.pixels[i + 2]}) == 0;
-        EXPECT_LT(dark, first.pixels.size() / 3 / 50);
+        std::size_t const pixels = first.pixels.size() / 3;
+        EXPECT_LT(dark, prePass ? pixels * 3 / 4 : pixels / 50);
 
         for (std::size_t i = 1; i < threadCounts.size(); ++i)
         {
@@ -62,6 +66,12 @@ TEST_F(RenderExampleTest, RayTracedTerrainIsTheSameForAnyThreadCountAndOnASecond
 TEST_F(RenderExampleTest, RasterisedTerrainIsTheSameForAnyThreadCountAndOnASecondRender)
 {
     ExpectSameImages(false, {0, 4, 1, 0});
+}
+// The coarse pixels of the pre pass lie on one lattice over the image, not on the bucket grid that the
+// thread count sets, and what they gather enters the caches in an order of its own.
+TEST_F(RenderExampleTest, LitSceneWithAPrePassIsTheSameForAnyThreadCountAndOnASecondRender)
+{
+    ExpectSameImages(true, {1, 4, 8, 1}, "lit", 5);
 }
 
 // The image's path is judged before a render starts, and judging it writes nothing.
