@@ -50,6 +50,17 @@ void vxRasterPass::Process(vxRenderTri* tri)
 {
     if (!tri || !state || !view)
         return;
+    // The piece is done with its parent's shading after this step; its children hold their own.
+    struct Drop
+    {
+        vxRasterPass& pass;
+        vxRenderTri& tri;
+        ~Drop()
+        {
+            pass.Release(tri.shadingSource);
+            tri.shadingSource = nullptr;
+        }
+    } const drop{*this, *tri};
     tri->touched = true;
     if (tri->cached && state->subdivCache)
         state->subdivCache->Touched(tri);
@@ -122,8 +133,14 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
 {
     double const blend = std::clamp(v - 1.0, 0.0, 1.0);
     bool shaded = false;
+    bool deferred = false;
     if (v < 2.0)
-        shaded = Shade(tri, true).shaded;
+    {
+        if (tri.cached)
+            shaded = Shade(tri, true).shaded;
+        else
+            shaded = deferred = ShadesAsParent(tri);
+    }
 
     // A piece split before that has lost both children is not split again.
     if (!tri.child0 && !tri.child1 && tri.splitting)
@@ -147,6 +164,16 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
         GiveBack(tri, tri.child0);
     if (made1 && tri.child1 && !ready1)
         GiveBack(tri, tri.child1);
+    if (deferred && (ready0 || ready1))
+    {
+        vxDeferredShading* const source = Defer(tri);
+        for (vxRenderTri* child : {ready0 ? tri.child0 : nullptr, ready1 ? tri.child1 : nullptr})
+            if (child)
+            {
+                child->shadingSource = source;
+                ++source->references;
+            }
+    }
 
     vxRenderTri* order[2] = {tri.child0, tri.child1};
     bool ready[2] = {ready0, ready1};
@@ -171,8 +198,199 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
         link = nullptr;
         child->parent = nullptr;
         if (!pushed)
+        {
+            Release(child->shadingSource);
+            child->shadingSource = nullptr;
             delete child;
+        }
     }
+}
+
+template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
+{
+    if (!backFaceCulling || piece.material->IsDoubleSided() != 0)
+        return true;
+    vxVector const* p = piece.viewPosition;
+    vxVector const n = (p[2] - p[0]).Cross(p[1] - p[0]).Normalized();
+    // NaN counts as facing away.
+    if (view->projectionMode == vxProjectionOrthographic)
+        return n.z <= 0.0;
+    return n.Dot((p[0] + p[1] + p[2]).Normalized()) <= 0.0;
+}
+
+template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
+{
+    vxRenderState& s = *state;
+    s.SetTriCorners(piece.position);
+    for (int k = 0; k < 3; ++k)
+    {
+        s.cornerPosition[k] = piece.position[k];
+        s.cornerFinalPosition[k] = piece.finalPosition[k];
+        s.cornerViewPosition[k] = piece.viewPosition[k];
+        s.cornerScreenPosition[k] = piece.screenPosition[k];
+    }
+    s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
+    s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
+    s.normal = s.edge02.Cross(s.edge01).Normalized();
+
+    // The point depends only on the geometry corners, so a piece is shaded at the same place in every
+    // frame and pass.
+    vxVector const* g = piece.geomPosition;
+    uint32_t const h = FloatBits(g[0].x + g[1].x + g[2].x) ^ FloatBits(g[0].y + g[1].y + g[2].y) ^
+                       FloatBits(g[0].z + g[1].z + g[2].z);
+    double w[3] = {1.0, 1.0, 1.0};
+    if (randomTable)
+        for (int k = 0; k < 3; ++k)
+            w[k] = randomTable[(static_cast<uint64_t>(h) + 1 + k) % vxRender::kRandomTableSize];
+    double const sum = w[0] + w[1] + w[2];
+    if (!(sum > 0.0))
+        w[0] = w[1] = w[2] = 1.0;
+    double const scale = 1.0 / (w[0] + w[1] + w[2]);
+    for (double& x : w)
+        x *= scale;
+    auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
+    s.position = mix(piece.position);
+    s.positionInGeometry = mix(piece.geomPosition);
+    s.positionInTexture = mix(piece.texturePosition);
+    s.normalInGeometry = mix(piece.geomNormal).Normalized();
+    s.normalInTexture = mix(piece.textureNormal).Normalized();
+    s.smoothNormal = mix(piece.smoothNormal).Normalized();
+    return h;
+}
+
+void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
+{
+    vxRenderState& s = *state;
+    vxFCol const zero(0.0f, 0.0f, 0.0f);
+    vxFCol const one(1.0f, 1.0f, 1.0f);
+    s.emittedColour = s.diffuseColour = s.specularColour = s.finalColour = zero;
+    s.finalOpacity = one;
+    s.finalAlpha = s.surfaceColour = zero;
+    s.surfaceOpacity = one;
+    s.surfaceAlpha = zero;
+    s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
+
+    s.normal = (s.smoothNormal - s.normalInGeometry + s.normal).Normalized();
+    if (material.IsDoubleSided() != 0 && s.normal.Dot(s.position - s.rayOrigin) > 0.0)
+        s.normal = s.normal * -1.0;
+
+    vxVector const savedOrigin = s.rayOrigin;
+    bool surfaces = true;
+    if (s.depth == 1)
+    {
+        if (view->projectionMode == vxProjectionOrthographic)
+        {
+            vxVector const f = view->Dir();
+            s.rayOrigin = s.position - f * (s.position - s.rayOrigin).Dot(f);
+        }
+        if (s.doReversePrimaryRays)
+            s.rayOrigin = s.position + (s.position - s.rayOrigin) * s.reversePrimaryRaysMultiplier;
+        surfaces = s.surfacesVisible != 0;
+    }
+    // A piece on a bucket edge is shaded by each bucket that draws it, on whichever thread: its
+    // lights draw the same numbers every time.
+    s.RestartLightRandoms(h * 0x9E3779B9u);
+    if (surfaces)
+    {
+        s.finalAlpha = one;
+        s.surfaceAlpha = one;
+        material.SurfaceShade(s);
+        s.surfaceColour = s.finalColour;
+        s.surfaceOpacity = s.finalOpacity;
+        s.surfaceAlpha = s.finalAlpha;
+        material.AtmosShade(s);
+    }
+    if (scene && !(s.depth == 1 && !s.atmosphereVisible))
+        scene->AtmosShade(s);
+    s.rayOrigin = savedOrigin;
+}
+
+namespace
+{
+bool Fades(float const fade[3])
+{
+    return fade[0] != 0.0f || fade[1] != 0.0f || fade[2] != 0.0f;
+}
+
+void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
+{
+    vxFCol* triples[6] = {&s.finalColour,   &s.finalOpacity,   &s.finalAlpha,
+                          &s.surfaceColour, &s.surfaceOpacity, &s.surfaceAlpha};
+    for (int i = 0; i < 6; ++i)
+        *triples[i] = Fade(*triples[i], parent[i], fade);
+}
+} // namespace
+
+bool vxRasterPass::ShadesAsParent(vxRenderTri const& tri) const
+{
+    return tri.material && Facing(tri) && state->doShading;
+}
+
+vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
+{
+    vxDeferredShading* d;
+    if (deferredFree.empty())
+        d = &deferredStore.emplace_back();
+    else
+    {
+        d = deferredFree.back();
+        deferredFree.pop_back();
+    }
+    d->material = tri.material;
+    for (int k = 0; k < 3; ++k)
+    {
+        d->position[k] = tri.position[k];
+        d->finalPosition[k] = tri.finalPosition[k];
+        d->viewPosition[k] = tri.viewPosition[k];
+        d->screenPosition[k] = tri.screenPosition[k];
+        d->geomPosition[k] = tri.geomPosition[k];
+        d->texturePosition[k] = tri.texturePosition[k];
+        d->geomNormal[k] = tri.geomNormal[k];
+        d->textureNormal[k] = tri.textureNormal[k];
+        d->smoothNormal[k] = tri.smoothNormal[k];
+        d->shadingFade[k] = tri.shadingFade[k];
+    }
+    for (int i = 0; i < 6; ++i)
+        d->parentShading[i] = tri.parentShading[i];
+    d->shadingSource = tri.shadingSource;
+    if (d->shadingSource)
+        ++d->shadingSource->references;
+    d->done = false;
+    d->references = 0;
+    return d;
+}
+
+void vxRasterPass::Release(vxDeferredShading* d)
+{
+    while (d && --d->references <= 0)
+    {
+        vxDeferredShading* const up = d->shadingSource;
+        d->shadingSource = nullptr;
+        deferredFree.push_back(d);
+        d = up;
+    }
+}
+
+vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
+{
+    if (d.done)
+        return d.shading;
+    vxFCol const* parent = d.parentShading;
+    if (Fades(d.shadingFade) && d.shadingSource)
+        parent = Resolve(*d.shadingSource);
+    vxRenderState& s = *state;
+    s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+    uint32_t const h = SetUpShadingPoint(d);
+    if (s.doShading)
+        RunShaders(*d.material, h);
+    if (Fades(d.shadingFade))
+        ApplyFade(s, d.shadingFade, parent);
+    vxFCol const triples[6] = {s.finalColour,   s.finalOpacity,   s.finalAlpha,
+                               s.surfaceColour, s.surfaceOpacity, s.surfaceAlpha};
+    std::copy(triples, triples + 6, d.shading);
+    d.done = true;
+    ++counters[kShaded];
+    return d.shading;
 }
 
 vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent)
@@ -194,49 +412,8 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent)
     }
 
     vxMaterial* const material = tri.material;
-    if (!material)
+    if (!material || !Facing(tri))
         return result;
-    bool const doubleSided = material->IsDoubleSided() != 0;
-    if (!doubleSided && backFaceCulling)
-    {
-        vxVector const* p = tri.viewPosition;
-        vxVector const n = (p[2] - p[0]).Cross(p[1] - p[0]).Normalized();
-        // NaN counts as facing away.
-        bool facing;
-        if (view->projectionMode == vxProjectionOrthographic)
-            facing = n.z <= 0.0;
-        else
-            facing = n.Dot((p[0] + p[1] + p[2]).Normalized()) <= 0.0;
-        if (!facing)
-            return result;
-    }
-
-    s.edge02 = (tri.position[2] - tri.position[0]).Normalized();
-    s.edge01 = (tri.position[1] - tri.position[0]).Normalized();
-    s.normal = s.edge02.Cross(s.edge01).Normalized();
-
-    // The point depends only on the geometry corners, so a piece is shaded at the same place in every
-    // frame and pass.
-    vxVector const* g = tri.geomPosition;
-    uint32_t const h = FloatBits(g[0].x + g[1].x + g[2].x) ^ FloatBits(g[0].y + g[1].y + g[2].y) ^
-                       FloatBits(g[0].z + g[1].z + g[2].z);
-    double w[3] = {1.0, 1.0, 1.0};
-    if (randomTable)
-        for (int k = 0; k < 3; ++k)
-            w[k] = randomTable[(static_cast<uint64_t>(h) + 1 + k) % vxRender::kRandomTableSize];
-    double const sum = w[0] + w[1] + w[2];
-    if (!(sum > 0.0))
-        w[0] = w[1] = w[2] = 1.0;
-    double const scale = 1.0 / (w[0] + w[1] + w[2]);
-    for (double& x : w)
-        x *= scale;
-    auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
-    s.position = mix(tri.position);
-    s.positionInGeometry = mix(tri.geomPosition);
-    s.positionInTexture = mix(tri.texturePosition);
-    s.normalInGeometry = mix(tri.geomNormal).Normalized();
-    s.normalInTexture = mix(tri.textureNormal).Normalized();
-    s.smoothNormal = mix(tri.smoothNormal).Normalized();
 
     if (engine && !asParent)
     {
@@ -249,61 +426,22 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent)
             return result;
     }
 
+    // The parent's shading comes first: it uses the state the piece's own shading is set up in.
+    float const* fade = tri.shadingFade;
+    vxFCol const* parent = tri.parentShading;
+    if (Fades(fade) && tri.shadingSource)
+    {
+        parent = Resolve(*tri.shadingSource);
+        s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+    }
+    uint32_t const h = SetUpShadingPoint(tri);
     if (s.doShading)
     {
-        vxFCol const zero(0.0f, 0.0f, 0.0f);
-        vxFCol const one(1.0f, 1.0f, 1.0f);
-        s.emittedColour = s.diffuseColour = s.specularColour = s.finalColour = zero;
-        s.finalOpacity = one;
-        s.finalAlpha = s.surfaceColour = zero;
-        s.surfaceOpacity = one;
-        s.surfaceAlpha = zero;
-        s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
-
-        s.normal = (s.smoothNormal - s.normalInGeometry + s.normal).Normalized();
-        if (doubleSided && s.normal.Dot(s.position - s.rayOrigin) > 0.0)
-            s.normal = s.normal * -1.0;
-
-        vxVector const savedOrigin = s.rayOrigin;
-        bool surfaces = true;
-        if (s.depth == 1)
-        {
-            if (view->projectionMode == vxProjectionOrthographic)
-            {
-                vxVector const f = view->Dir();
-                s.rayOrigin = s.position - f * (s.position - s.rayOrigin).Dot(f);
-            }
-            if (s.doReversePrimaryRays)
-                s.rayOrigin = s.position + (s.position - s.rayOrigin) * s.reversePrimaryRaysMultiplier;
-            surfaces = s.surfacesVisible != 0;
-        }
-        // A piece on a bucket edge is shaded by each bucket that draws it, on whichever thread: its
-        // lights draw the same numbers every time.
-        s.RestartLightRandoms(h * 0x9E3779B9u);
-        if (surfaces)
-        {
-            s.finalAlpha = one;
-            s.surfaceAlpha = one;
-            material->SurfaceShade(s);
-            s.surfaceColour = s.finalColour;
-            s.surfaceOpacity = s.finalOpacity;
-            s.surfaceAlpha = s.finalAlpha;
-            material->AtmosShade(s);
-        }
-        if (scene && !(s.depth == 1 && !s.atmosphereVisible))
-            scene->AtmosShade(s);
-        s.rayOrigin = savedOrigin;
+        RunShaders(*material, h);
         result.shaded = true;
     }
-
-    float const* fade = tri.shadingFade;
-    if (fade[0] != 0.0f || fade[1] != 0.0f || fade[2] != 0.0f)
-    {
-        vxFCol* triples[6] = {&s.finalColour,   &s.finalOpacity,   &s.finalAlpha,
-                              &s.surfaceColour, &s.surfaceOpacity, &s.surfaceAlpha};
-        for (int i = 0; i < 6; ++i)
-            *triples[i] = Fade(*triples[i], tri.parentShading[i], fade);
-    }
+    if (Fades(fade))
+        ApplyFade(s, fade, parent);
 
     for (vxTimePolygon& p : result.polygons)
     {

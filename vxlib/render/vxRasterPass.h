@@ -1,10 +1,14 @@
 #pragma once
 
+#include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxVector.h"
 #include "vxlib/render/vxPolygonEngine.h"
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
+class vxMaterial;
 class vxRenderState;
 class vxRenderTri;
 class vxScene;
@@ -23,6 +27,33 @@ public:
 
 protected:
     ~vxRasterTarget() = default;
+};
+
+// A parent that its children fade from, kept until a child that shows asks for its shading: most
+// children are hidden or far from final size, and their parents need no shading at all. The
+// shading is done at most once and depends only on the parent, so it is the same whichever child,
+// bucket or thread asks.
+struct vxDeferredShading
+{
+    vxMaterial* material;
+    vxVector position[3];
+    vxVector finalPosition[3];
+    vxVector viewPosition[3];
+    vxVector screenPosition[3];
+    vxVector geomPosition[3];
+    vxVector texturePosition[3];
+    vxVector geomNormal[3];
+    vxVector textureNormal[3];
+    vxVector smoothNormal[3];
+    vxFCol parentShading[6];
+    float shadingFade[3];
+    // Its own parent's deferred shading, held by one reference; null when parentShading holds it.
+    vxDeferredShading* shadingSource;
+    // The six shading triples once done.
+    vxFCol shading[6];
+    bool done;
+    // Children and deferred children that still refer to it.
+    int references;
 };
 
 // The per-piece step of the rasterised pass: drop, split, or shade once and draw. One per bucket
@@ -50,7 +81,8 @@ public:
     void Process(vxRenderTri* tri);
     // A parent is shaded for its children to fade from whether or not the bucket's samples hide
     // it: whether they do depends on where the bucket ends, and the children must look alike in
-    // every bucket and grid.
+    // every bucket and grid. Outside the subdivision cache that shading waits until a child that
+    // shows needs it.
     ShadeResult Shade(vxRenderTri& tri, bool asParent = false);
     void Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons);
 
@@ -75,7 +107,19 @@ public:
 
 private:
     void Split(vxRenderTri& tri, double v, int const edge[2]);
+    // Whether shading the piece as a parent would run its shaders.
+    bool ShadesAsParent(vxRenderTri const& tri) const;
+    vxDeferredShading* Defer(vxRenderTri const& tri);
+    void Release(vxDeferredShading* deferred);
+    // The six shading triples of the deferred parent, shading it (and what it fades from) first.
+    vxFCol const* Resolve(vxDeferredShading& deferred);
+    template <class Piece> bool Facing(Piece const& piece) const;
+    template <class Piece> uint32_t SetUpShadingPoint(Piece const& piece);
+    void RunShaders(vxMaterial& material, uint32_t hash);
     vxRenderTri* MakeChild(vxRenderTri& tri);
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
     std::unique_lock<std::mutex> LockPixels() const;
+
+    std::deque<vxDeferredShading> deferredStore;
+    std::vector<vxDeferredShading*> deferredFree;
 };

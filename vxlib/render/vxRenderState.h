@@ -117,6 +117,11 @@ struct vxRenderStateRecord
     unsigned char doLighting = 0;
     unsigned char doOpacity = 0;
     unsigned char doAlpha = 0;
+    // Scales the detail shaders add; a caller that lowers it (clouds sampling densities) restores 1.0.
+    double detailFactor = 1.0;
+    // World corners of the triangle or micro-triangle being displaced or shaded; the renderer sets them
+    // whenever it takes up a triangle, in the rasterised and the traced passes.
+    vxVector triCorners[3] = {};
 };
 
 // The per-thread context of all rendering work. Shaders and function nodes of the plug-ins read and
@@ -129,7 +134,8 @@ struct vxRenderStateRecord
 class vxRenderState : public vxRenderStateRecord
 {
 public:
-    // Takes a free thread slot, waiting for one while all vxMaxThreads() are held by live states.
+    // Takes a free thread slot. While all vxMaxThreads() are held it shares the slot of the calling
+    // thread's own states, or waits when the thread holds none.
     explicit vxRenderState(vxRender* render);
     vxRenderState(vxRenderState const& other);
     // Copies every field but keeps this state's ownership flags, and the thread slot and resources
@@ -147,6 +153,13 @@ public:
     void RestartLightRandoms(uint32_t start);
     // vxIrradianceCache::CommitPending on every irradiance cache the state holds.
     void CommitIrradianceSamples();
+
+    // The renderer calls it whenever it takes up a triangle to displace or shade.
+    void SetTriCorners(vxVector const corners[3])
+    {
+        for (int k = 0; k < 3; ++k)
+            triCorners[k] = corners[k];
+    }
 
     vxRenderContext::Context RenderContext() const;
     vxRender* PRender() const;

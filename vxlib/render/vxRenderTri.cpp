@@ -188,6 +188,7 @@ void vxRenderTri::OnConstruct()
     planeNormal = kOrigin;
     for (vxFCol& c : parentShading)
         c = vxFCol(0.0f, 0.0f, 0.0f);
+    shadingSource = nullptr;
     sourceKey = 0;
     destroyed = false;
     cached = false;
@@ -237,6 +238,7 @@ vxVector vxRenderTri::Centroid() const
 
 void vxRenderTri::InitialDisplacement(vxRenderState& state)
 {
+    state.SetTriCorners(geomPosition);
     for (int k = 0; k < 3; ++k)
     {
         state.positionInGeometry = geomPosition[k];
@@ -331,6 +333,7 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     }
     else
     {
+        state.SetTriCorners(position);
         state.positionInGeometry = blend(geomPosition);
         state.position = state.positionInGeometry;
         state.positionInTexture = blend(texturePosition);

@@ -11,6 +11,7 @@ class vxRenderState;
 class vxScene;
 class vxSceneCacheAccess;
 class vxView;
+struct vxDeferredShading;
 struct vxIntersection;
 struct vxTri;
 
@@ -118,6 +119,9 @@ public:
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
     float shadingFade[3];
+    // Set while the parent's shading is still to be done (by the rasterised pass, only once a child
+    // that shows needs it); parentShading is then not used. Not owned, not copied to children.
+    vxDeferredShading* shadingSource;
     // The identity of the scene triangle, wide enough for a pointer.
     uint64_t sourceKey;
     bool destroyed;

@@ -7,10 +7,13 @@
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
+#include "vxlib/tests/vxCornerRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +30,8 @@ public:
         state.finalOpacity = opacity;
         lastNormal = state.normal;
         lastPosition = state.positionInGeometry;
+        if (onShade)
+            onShade(lastPosition);
         return 1;
     }
     bool HasShade() override { return true; }
@@ -37,6 +42,7 @@ public:
     vxFCol opacity{1.0f, 1.0f, 1.0f};
     vxVector lastNormal{0, 0, 0};
     vxVector lastPosition{0, 0, 0};
+    std::function<void(vxVector const&)> onShade;
     int calls = 0;
 };
 
@@ -189,6 +195,20 @@ TEST_F(vxRasterPassTest, SplitsAndDrawsAGroundTriangleWithoutHoles)
     EXPECT_GE(target.dirty.right - target.dirty.left, 10);
 }
 
+// Every midpoint is displaced, and every piece shaded, with the corners of the micro-triangle it
+// belongs to in the state.
+TEST_F(vxRasterPassTest, DisplacementAndShadingSeeTheirMicroTrianglesCorners)
+{
+    vxCornerRecorder recorder;
+    material = vxMaterial(&recorder, &recorder, nullptr, 1.0f);
+    vxRenderTri* root = MakeTri(vxVector(-6, 0, -5), vxVector(6, 0, -5), vxVector(0, 0, 6));
+    double const rootArea = AreaXZ(root->geomPosition);
+    Run(root);
+    ASSERT_GT(pass.counters[vxRasterPass::kSubdivided], 0);
+    ExpectPointsOnTheirTriangles(recorder.displaced, rootArea, "displaced");
+    ExpectPointsOnTheirTriangles(recorder.shaded, rootArea / 4.0, "shaded");
+}
+
 TEST_F(vxRasterPassTest, OnlySurfacesOpaqueEnoughAreDrawnAndHandedOn)
 {
     struct Case
@@ -302,39 +322,72 @@ TEST_F(vxRasterPassTest, ChildrenLeaveAnUncachedParent)
     }
 }
 
-// Well above final size a piece splits unshaded; just above it, it is shaded once first and its
-// children fade from that shading. Either way the farther child goes on the stack first.
-TEST_F(vxRasterPassTest, PiecesJustAboveFinalSizeAreShadedSoTheirChildrenFade)
+// Well above final size a piece splits unshaded; just above it, its children fade from its shading,
+// which waits until a child that shows needs it. Either way the farther child goes on the stack first.
+TEST_F(vxRasterPassTest, PiecesJustAboveFinalSizeAreShadedOnceForTheChildrenThatShow)
 {
     bool sawFade = false;
     for (double scale = 4.0; scale > 0.01 && !sawFade; scale *= 0.9)
     {
-        int const shadedBefore = shader.calls;
         int const splitBefore = pass.counters[vxRasterPass::kSubdivided];
-        std::unique_ptr<vxRenderTri> tri(
-            MakeTri(vxVector(-scale, 0, -scale), vxVector(scale, 0, -0.8 * scale), vxVector(0.1, 0, scale)));
+        auto make = [&]
+        {
+            return std::unique_ptr<vxRenderTri>(MakeTri(
+                vxVector(-scale, 0, -scale), vxVector(scale, 0, -0.8 * scale), vxVector(0.1, 0, scale)));
+        };
+        std::unique_ptr<vxRenderTri> tri = make();
+        int const callsBefore = shader.calls;
         pass.Process(tri.get());
         if (pass.counters[vxRasterPass::kSubdivided] == splitBefore)
             break; // final size reached without seeing a fading split
         ASSERT_EQ(target.stack.size(), 2u);
+        EXPECT_EQ(shader.calls, callsBefore);
         auto depthSum = [](vxRenderTri const* t)
         { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
         EXPECT_GE(depthSum(target.stack[0]), depthSum(target.stack[1]));
-        bool const shaded = shader.calls > shadedBefore;
+        bool const fading = target.stack[0]->shadingFade[0] > 0.0f;
         for (vxRenderTri* child : target.stack)
         {
-            if (shaded)
-            {
-                EXPECT_GT(child->shadingFade[0], 0.0f);
-                EXPECT_EQ(child->parentShading[0].g, 0.5f);
-            }
-            else
-                EXPECT_EQ(child->shadingFade[0], 0.0f);
-            delete child;
+            EXPECT_EQ(child->shadingFade[0] > 0.0f, fading);
+            EXPECT_EQ(child->shadingSource != nullptr, fading);
         }
+        if (!fading)
+        {
+            for (vxRenderTri* child : target.stack)
+                delete child;
+            target.stack.clear();
+            continue;
+        }
+        sawFade = true;
+
+        // Behind what is drawn already, neither the children nor their parent are shaded.
+        std::fill(depth.begin(), depth.end(), 1e6f);
+        std::vector<vxRenderTri*> const children = target.stack;
         target.stack.clear();
-        sawFade = shaded;
+        for (vxRenderTri* child : children)
+            Run(child);
+        EXPECT_EQ(shader.calls, callsBefore);
+        EXPECT_EQ(target.handled, 0);
+
+        // Where they show, the parent is shaded at its own point, once for all its children.
+        vxVector parentPoint;
+        {
+            std::unique_ptr<vxRenderTri> alone = make();
+            pass.Shade(*alone, true);
+            parentPoint = shader.lastPosition;
+        }
+        std::fill(depth.begin(), depth.end(), 0.0f);
+        int parentShadings = 0;
+        shader.onShade = [&](vxVector const& p) { parentShadings += p == parentPoint; };
+        tri = make();
+        pass.Process(tri.get());
+        std::vector<vxRenderTri*> const again = target.stack;
+        target.stack.clear();
+        for (vxRenderTri* child : again)
+            Run(child);
+        shader.onShade = nullptr;
+        EXPECT_EQ(parentShadings, 1);
+        EXPECT_GT(target.handled, 0);
     }
     EXPECT_TRUE(sawFade);
-    EXPECT_EQ(target.handled, 0);
 }

@@ -15,30 +15,7 @@
 #include "src/plugins/kxbase/UnaryNodes.h"
 #include "src/plugins/kxbase/VectorNodes.h"
 
-#include "vxlib/core/vxClassPool.h"
-
-// The loader finds the factories by these exact names, so they are global and not in a namespace.
-#define KX_FACTORIES(Class)                                                                                  \
-    vxBase* Class##_create()                                                                                 \
-    {                                                                                                        \
-        return new Class;                                                                                    \
-    }                                                                                                        \
-    void Class##_destroy(vxBase* node)                                                                       \
-    {                                                                                                        \
-        delete node;                                                                                         \
-    }
-
-// Some families were published with capitalised factory endings, under a prefix that need not be
-// the class name; the loader finds them by those names.
-#define KX_CAPITALISED_FACTORIES(Prefix, Class)                                                              \
-    vxBase* Prefix##_Create()                                                                                \
-    {                                                                                                        \
-        return new Class;                                                                                    \
-    }                                                                                                        \
-    void Prefix##_Destroy(vxBase* node)                                                                      \
-    {                                                                                                        \
-        delete node;                                                                                         \
-    }
+#include "src/plugins/kxPluginRegistration.h"
 
 KX_FACTORIES(FunctionToDisplacementShader)
 KX_FACTORIES(ConstantColour)
@@ -154,25 +131,7 @@ KX_CAPITALISED_FACTORIES(ConditionalScalar, ConditionalScalar)
 
 namespace
 {
-struct Row
-{
-    char const* category;
-    char const* name;
-    vxClassCreateFunction create;
-    vxClassDestroyFunction destroy;
-};
-
-#define KX_ROW(category, name, Class)                                                                        \
-    {                                                                                                        \
-        category, name, Class##_create, Class##_destroy                                                      \
-    }
-
-#define KX_CAPITALISED_ROW(category, name, Prefix)                                                           \
-    {                                                                                                        \
-        category, name, Prefix##_Create, Prefix##_Destroy                                                    \
-    }
-
-Row const kRows[] = {
+kxPluginRow const kRows[] = {
     // One class under two names; only the first is offered in the menus.
     KX_ROW("shader/displacement", "displacement_shader", FunctionToDisplacementShader),
     KX_ROW("hidden", "function_to_displacement_shader", FunctionToDisplacementShader),
@@ -288,15 +247,12 @@ Row const kRows[] = {
     KX_CAPITALISED_ROW("function/step", "hard_step_scalar", HardStepScalar),
     KX_CAPITALISED_ROW("function", "conditional_scalar", ConditionalScalar),
 };
-
-#undef KX_ROW
-#undef KX_CAPITALISED_ROW
 } // namespace
 
 long vxPluginStartup(vxPluginStartupInfo*)
 {
     // A refused row is reported by the registry and does not stop the others.
-    for (Row const& row : kRows)
+    for (kxPluginRow const& row : kRows)
         vxClasses.AddClass(vxString(row.category), vxString(row.name), row.create, row.destroy);
     return 1;
 }

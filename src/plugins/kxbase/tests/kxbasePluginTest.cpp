@@ -140,10 +140,11 @@ Row const kRows[] = {
 class kxbasePluginTest : public ::testing::Test
 {
 protected:
+    // The standard plug-in shares the folder, so the pattern names this module alone.
     static void SetUpTestSuite()
     {
         before = vxClasses.NumClasses();
-        printed = vxCaptured([] { loaded = vxClasses.LoadPlugins(KXBASE_PLUGIN_DIR, "*.kxp"); });
+        printed = vxCaptured([] { loaded = vxClasses.LoadPlugins(KXBASE_PLUGIN_DIR, "kxbase.kxp"); });
     }
 
     static inline long before = 0;

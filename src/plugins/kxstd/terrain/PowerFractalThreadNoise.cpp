@@ -1,0 +1,15 @@
+#include "src/plugins/kxstd/terrain/PowerFractalThreadNoise.h"
+
+#include <cstdint>
+
+void PowerFractalThreadNoise::SeedOctaves(int base, int octaves)
+{
+    int const n = octaves < 0 ? 0 : octaves > kOctaves ? kOctaves : octaves;
+    for (int k = 0; k < kChannels; ++k)
+        for (int i = 0; i < n; ++i)
+        {
+            // Wraps rather than overflows; the offsets only look at the low byte of a seed.
+            uint32_t const seed = uint32_t(base) + uint32_t(i + 10 * (k % 5));
+            m_noise[k][i].Init(true, int32_t(seed));
+        }
+}
