@@ -4,6 +4,7 @@
 #include "Brummock/framework/BRFileManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
 #include "Brummock/framework/BRTimer.h"
+#include "Brummock/framework/details/BRClipboardImps.h"
 #include "Brummock/framework/details/BRFileImps.h"
 #include "Brummock/framework/details/BRInteractionImps.h"
 #include "Brummock/framework/details/BRSystemInfo.h"
@@ -135,6 +136,46 @@ public:
     long AskReviewChanges() override { return kBRCancelSaveChanges; }
     long AskSaveChanges(std::string const&) override { return kBRCancelSaveChanges; }
     bool RevealFile(BRFile&) override { return false; }
+};
+
+class RecordingClipboardImp : public BRClipboardImp
+{
+public:
+    explicit RecordingClipboardImp(BRClipboard* clipboard) : BRClipboardImp(clipboard) {}
+
+    bool Synchronise() override
+    {
+        RecordingPlatform& p = RecordingPlatform::Get();
+        p.clipboardHasText = hasText;
+        p.clipboardText = hasText ? pendingText : std::string();
+        p.clipboardCustomBytes.clear();
+        if (hasCustomData)
+        {
+            BRDragData copy = pendingData;
+            unsigned long size = 0;
+            unsigned char const* bytes = copy.Serialise(size);
+            if (!bytes)
+                return false;
+            p.clipboardCustomBytes.assign(bytes, bytes + size);
+        }
+        return true;
+    }
+    bool DoYouHaveText() override { return RecordingPlatform::Get().clipboardHasText; }
+    bool GetText(std::string& text) override
+    {
+        if (!RecordingPlatform::Get().clipboardHasText)
+            return false;
+        text = RecordingPlatform::Get().clipboardText;
+        return true;
+    }
+    bool GetCustomData(BRDragData& data) override
+    {
+        auto const& bytes = RecordingPlatform::Get().clipboardCustomBytes;
+        if (bytes.empty())
+            return false;
+        data.SetSerialisedData(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        return true;
+    }
 };
 
 class RecordingKeyMapperImp : public BRKeyMapperImp
@@ -728,10 +769,10 @@ BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker*)
     return nullptr;
 }
 
-BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard*)
+BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)
 {
     Record("CreateClipboardImp");
-    return nullptr;
+    return new RecordingClipboardImp(owner);
 }
 
 BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager*)

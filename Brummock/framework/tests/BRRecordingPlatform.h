@@ -68,6 +68,10 @@ public:
     bool IsLoopRunning() const { return loopRunning; }
 
     std::string pathSeparator = "/";
+    // What the system clipboard holds.
+    bool clipboardHasText = false;
+    std::string clipboardText;
+    std::vector<unsigned char> clipboardCustomBytes;
 
     void AddTimer(RecordingTimerImp* timer) { timers.push_back(timer); }
     void RemoveTimer(RecordingTimerImp* timer);
