@@ -2,6 +2,7 @@
 
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
+#include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
 #include "Brummock/framework/BRTimer.h"
 #include "Brummock/framework/details/BRClipboardImps.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace BrummTest
 {
@@ -191,6 +194,17 @@ public:
     void Populate(std::map<metric::BRMetricKey, long>& metrics) override { metrics[-10000] = 20; }
 };
 
+class RecordingResManagerImp : public BRResManagerImp
+{
+public:
+    bool GetResourcePath(std::string const& group, std::string const& fileName, std::string const& extension,
+                         std::string& path) override
+    {
+        return FindInSubfolders(group, fileName, extension, path);
+    }
+    void SetupBaseResourcePath() override { baseResourcePath = RecordingPlatform::ResourceBase(); }
+};
+
 // Tells the test platform apart from a plain system-information object.
 class RecordingSystemInfo : public BRSystemInfo
 {
@@ -207,9 +221,12 @@ public:
     void SetUp() override
     {
         BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory* { return &RecordingPlatform::Get(); });
+        BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
+                                                       { return new RecordingResManagerImp; });
         BRCoreFactory factory;
         factory.CreateCoreObjects();
     }
+    void TearDown() override { std::filesystem::remove_all(RecordingPlatform::ResourceBase()); }
 };
 
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
@@ -244,6 +261,17 @@ RecordingPlatform& RecordingPlatform::Get()
     // Never destroyed, like every platform factory.
     static RecordingPlatform* platform = new RecordingPlatform;
     return *platform;
+}
+
+std::string const& RecordingPlatform::ResourceBase()
+{
+    static std::string const base = []
+    {
+        std::string folder = testing::TempDir() + "brres_" + std::to_string(::getpid()) + "/";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }();
+    return base;
 }
 
 bool RecordingPlatform::WasCalled(std::string const& call) const

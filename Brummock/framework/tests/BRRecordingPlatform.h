@@ -68,6 +68,8 @@ public:
     bool IsLoopRunning() const { return loopRunning; }
 
     std::string pathSeparator = "/";
+    // Where this test process keeps its resource folders; ends with a separator.
+    static std::string const& ResourceBase();
     // What the system clipboard holds.
     bool clipboardHasText = false;
     std::string clipboardText;
