@@ -2,6 +2,7 @@
 
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
+#include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
 #include "Brummock/framework/BRTimer.h"
@@ -205,6 +206,108 @@ public:
     void SetupBaseResourcePath() override { baseResourcePath = RecordingPlatform::ResourceBase(); }
 };
 
+// Keeps every set in memory, in the base's tables.
+class RecordingPrefsImp : public BRPrefsManagerImp
+{
+public:
+    unsigned long SelectPreferencesSet(std::string const& name, std::string const& subName,
+                                       BRPreferencesDomain domain) override
+    {
+        return SelectSet(name + "." + subName, domain);
+    }
+    bool Synchronise(unsigned long set) override { return FindSet(set) != nullptr; }
+    bool SetIntegerValue(unsigned long set, std::string const& key, long long v) override
+    {
+        return Store(set, key, v);
+    }
+    bool GetIntegerValue(unsigned long set, std::string const& key, long long& v) override
+    {
+        return Load(set, key, v);
+    }
+    bool SetFloatValue(unsigned long set, std::string const& key, double v) override
+    {
+        return Store(set, key, v);
+    }
+    bool GetFloatValue(unsigned long set, std::string const& key, double& v) override
+    {
+        return Load(set, key, v);
+    }
+    bool SetBoolValue(unsigned long set, std::string const& key, unsigned char v) override
+    {
+        return Store(set, key, v);
+    }
+    bool GetBoolValue(unsigned long set, std::string const& key, unsigned char& v) override
+    {
+        return Load(set, key, v);
+    }
+    bool SetString(unsigned long set, std::string const& key, std::string const& v) override
+    {
+        return Store(set, key, v);
+    }
+    bool GetString(unsigned long set, std::string const& key, std::string& v) override
+    {
+        return Load(set, key, v);
+    }
+    bool SetBlob(unsigned long set, std::string const& key, void const* data, unsigned long length) override
+    {
+        BRPrefsSetObject* s = Writable(set, key);
+        return s && s->m_prefs[key].Set(data, length);
+    }
+    bool GetBlobDataSize(unsigned long set, std::string const& key, unsigned long& size) override
+    {
+        BRPrefsObject const* value = Find(set, key);
+        if (!value || value->GetType() != kPrefsBlob)
+            return false;
+        size = value->GetDataSize();
+        return true;
+    }
+    bool GetBlob(unsigned long set, std::string const& key, void* destination) override
+    {
+        BRPrefsObject const* value = Find(set, key);
+        return value && value->GetType() == kPrefsBlob && value->Get(destination);
+    }
+    bool RemovePreference(unsigned long set, std::string const& key) override
+    {
+        BRPrefsSetObject* s = FindSet(set);
+        return s && s->m_prefs.erase(key) == 1;
+    }
+    bool RemoveAllPreferencesWithPrefix(unsigned long set, std::string const& prefix) override
+    {
+        BRPrefsSetObject* s = FindSet(set);
+        if (!s)
+            return false;
+        std::erase_if(s->m_prefs, [&](auto const& entry) { return entry.first.starts_with(prefix); });
+        return true;
+    }
+
+private:
+    BRPrefsSetObject* Writable(unsigned long set, std::string const& key)
+    {
+        auto const& refused = RecordingPlatform::Get().refusedPreferenceKeys;
+        if (std::find(refused.begin(), refused.end(), key) != refused.end())
+            return nullptr;
+        return FindSet(set);
+    }
+    template <class T> bool Store(unsigned long set, std::string const& key, T const& value)
+    {
+        BRPrefsSetObject* s = Writable(set, key);
+        return s && s->m_prefs[key].Set(value);
+    }
+    BRPrefsObject const* Find(unsigned long set, std::string const& key)
+    {
+        BRPrefsSetObject* s = FindSet(set);
+        if (!s)
+            return nullptr;
+        auto const found = s->m_prefs.find(key);
+        return found == s->m_prefs.end() ? nullptr : &found->second;
+    }
+    template <class T> bool Load(unsigned long set, std::string const& key, T& value)
+    {
+        BRPrefsObject const* v = Find(set, key);
+        return v && v->Get(value);
+    }
+};
+
 // Tells the test platform apart from a plain system-information object.
 class RecordingSystemInfo : public BRSystemInfo
 {
@@ -221,6 +324,8 @@ public:
     void SetUp() override
     {
         BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory* { return &RecordingPlatform::Get(); });
+        BRPreferencesManager::RegisterImplementationMaker([]() -> BRPrefsManagerImp*
+                                                          { return new RecordingPrefsImp; });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new RecordingResManagerImp; });
         BRCoreFactory factory;
