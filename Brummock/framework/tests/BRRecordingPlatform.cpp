@@ -2,6 +2,7 @@
 
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
+#include "Brummock/framework/BRList.h"
 #include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
@@ -9,6 +10,7 @@
 #include "Brummock/framework/details/BRClipboardImps.h"
 #include "Brummock/framework/details/BRFileImps.h"
 #include "Brummock/framework/details/BRInteractionImps.h"
+#include "Brummock/framework/details/BRListCoreImp.h"
 #include "Brummock/framework/details/BRSystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,57 @@ public:
         return FindInSubfolders(group, fileName, extension, path);
     }
     void SetupBaseResourcePath() override { baseResourcePath = RecordingPlatform::ResourceBase(); }
+};
+
+// Notes what the list tells its core; measures every cell 90 pixels wide.
+class RecordingListCoreImp : public BRListCoreImp
+{
+public:
+    explicit RecordingListCoreImp(BRControl* list) : BRListCoreImp(list) {}
+
+    void SetupNativeControl() override { Note("SetupNativeControl"); }
+    void AppendColumn(BRListColumn const&, long width) override
+    {
+        Note("AppendColumn " + std::to_string(width));
+    }
+    void AppendRow(unsigned long row) override { Note("AppendRow " + std::to_string(row)); }
+    bool MoveRow(unsigned long const& row, unsigned long const& target) override
+    {
+        Note("MoveRow " + std::to_string(row) + " " + std::to_string(target));
+        return true;
+    }
+    bool SwapRows(unsigned long const& a, unsigned long const& b) override
+    {
+        Note("SwapRows " + std::to_string(a) + " " + std::to_string(b));
+        return true;
+    }
+    bool DeleteRows(unsigned long, unsigned long const& row) override
+    {
+        Note("DeleteRows " + std::to_string(row));
+        return true;
+    }
+    void DeleteAllRows() override { Note("DeleteAllRows"); }
+    void Refresh() override { Note("Refresh"); }
+    void ScrollToRow(unsigned long const&, unsigned char const&) override { Note("ScrollToRow"); }
+    void SetText(BRListCellID const& cell, std::string const& text) override
+    {
+        Note("SetText " + std::to_string(cell.row) + " " + text);
+    }
+    unsigned long GetSelectedRow() override { return selected; }
+    void SetSelectedRow(unsigned long const& row) override { selected = row; }
+    void SetupListCellIcon(BRListCellID const&, BRBitmap const&) override {}
+    long CalculateRowWidth(BRListCellID const& cell) override
+    {
+        if (auto* list = dynamic_cast<BRList*>(GetAbstraction()))
+            if (BRListColumn* column = list->FindColumn(cell.column))
+                column->SetRowWidth(cell.row, 90);
+        return 90;
+    }
+    void ListDisplayStateChanged() override { ++displayChanges; }
+
+    void Note(std::string call) { RecordingPlatform::Get().Record("list " + call); }
+    unsigned long selected = 0;
+    int displayChanges = 0;
 };
 
 // Keeps every set in memory, in the base's tables.
@@ -614,10 +667,10 @@ BRControlImp* RecordingPlatform::CreateListControlImp(BRControl*)
     return nullptr;
 }
 
-BRListCoreImp* RecordingPlatform::CreateListCoreImp(BRControl*)
+BRListCoreImp* RecordingPlatform::CreateListCoreImp(BRControl* owner)
 {
     Record("CreateListCoreImp");
-    return nullptr;
+    return new RecordingListCoreImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateMenuPanelButtonControlImp(BRControl*)
