@@ -39,6 +39,7 @@ struct Options
     // Without --raytrace the terrains take the rasterised pass with ray-traced shadows, the others
     // the ray-traced pass.
     bool rayTraceGiven = false;
+    bool help = false;
 };
 
 // The plug-in folder of the build this program belongs to: plugins/ beside bin/.
@@ -188,16 +189,6 @@ void Print(std::string const& scene, int threads, vxExample::Result const& r)
                 r.updates, PeakMegabytes());
 }
 
-bool ParseInt(char const* text, int low, int high, int& value)
-{
-    char* end = nullptr;
-    long const v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < low || v > high)
-        return false;
-    value = int(v);
-    return true;
-}
-
 bool ParseList(char const* text, int low, int high, std::vector<int>& values)
 {
     std::string const all = text;
@@ -208,7 +199,7 @@ bool ParseList(char const* text, int low, int high, std::vector<int>& values)
         std::string const item =
             all.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
         int v = 0;
-        if (!ParseInt(item.c_str(), low, high, v))
+        if (!vxExample::ParseInt(item.c_str(), low, high, v))
             return false;
         values.push_back(v);
         if (comma == std::string::npos)
@@ -217,8 +208,10 @@ bool ParseList(char const* text, int low, int high, std::vector<int>& values)
     }
 }
 
-int Usage()
+int Usage(std::string const& problem)
 {
+    if (!problem.empty())
+        std::fprintf(stderr, "render_example: %s\n", problem.c_str());
     std::fprintf(stderr,
                  "usage: render_example [--scene terrain|network|lit|sphere] [--width N] [--height N]\n"
                  "                      [--threads N] [--aa N] [--raytrace on|off] [--out FILE.bmp]\n"
@@ -235,43 +228,68 @@ int Usage()
     return 2;
 }
 
-bool ParseOptions(int argc, char** argv, Options& o)
+// Empty when every option is good; otherwise what is wrong with the first bad one.
+std::string ParseOptions(int argc, char** argv, Options& o)
 {
     int const most = int(vxRender::kMaxRenderThreads);
+    std::string problem;
     for (int i = 1; i < argc; ++i)
     {
         std::string const arg = argv[i];
+        if (arg == "--help")
+        {
+            o.help = true;
+            return "";
+        }
+        if (arg.rfind("--", 0) != 0)
+            return "unknown option \"" + arg + "\"";
         if (i + 1 >= argc)
-            return false;
+            return arg + " needs a value";
         char const* value = argv[++i];
         bool ok = true;
         if (arg == "--width")
-            ok = ParseInt(value, 1, 16384, o.settings.width);
+            ok = vxExample::ParseIntOption(arg, value, 1, 16384, o.settings.width, problem);
         else if (arg == "--height")
-            ok = ParseInt(value, 1, 16384, o.settings.height);
+            ok = vxExample::ParseIntOption(arg, value, 1, 16384, o.settings.height, problem);
         else if (arg == "--threads")
-            ok = ParseInt(value, 0, most, o.threads);
+            ok = vxExample::ParseIntOption(arg, value, 0, most, o.threads, problem);
         else if (arg == "--aa")
-            ok = ParseInt(value, 1, vxRender::kMaxAntiAliasing, o.settings.antiAliasing);
+            ok = vxExample::ParseIntOption(arg, value, 1, vxRender::kMaxAntiAliasing, o.settings.antiAliasing,
+                                           problem);
         else if (arg == "--compare-threads")
-            ok = ParseInt(value, 1, most, o.compareThreads);
+            ok = vxExample::ParseIntOption(arg, value, 1, most, o.compareThreads, problem);
         else if (arg == "--repeat")
-            ok = ParseInt(value, 1, 100, o.repeat);
+            ok = vxExample::ParseIntOption(arg, value, 1, 100, o.repeat, problem);
         else if (arg == "--check-threads")
+        {
             ok = ParseList(value, 0, most, o.checkThreads);
+            if (!ok)
+                problem = arg + " takes whole numbers from 0 to " + std::to_string(most) +
+                          " separated by commas, not \"" + value + "\"";
+        }
         else if (arg == "--raytrace")
         {
             ok = std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0;
             o.settings.rayTrace = std::strcmp(value, "on") == 0;
             o.rayTraceGiven = true;
+            if (!ok)
+                problem = arg + " takes on or off, not \"" + value + "\"";
         }
         else if (arg == "--scene")
         {
             o.scene = value;
             ok = vxExample::IsSceneName(o.scene) || o.scene == "network" || o.scene == "fractal";
+            if (!ok)
+                problem = arg + " takes terrain, network, fractal, lit or sphere, not \"" + value + "\"";
         }
         else if (arg == "--out")
+        {
             o.out = value;
+            problem = vxExample::OutputProblem(o.out);
+            ok = problem.empty();
+            if (!ok)
+                problem = "cannot write " + o.out + ": " + problem;
+        }
         else if (arg == "--plugins")
         {
             o.plugins = value;
@@ -279,13 +297,13 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 o.plugins += '/';
         }
         else
-            ok = false;
+            return "unknown option \"" + arg + "\"";
         if (!ok)
-            return false;
+            return problem;
     }
     if (!o.rayTraceGiven)
         o.settings.rayTrace = o.scene != "terrain" && o.scene != "network" && o.scene != "fractal";
-    return true;
+    return "";
 }
 
 // Each render compares its image with the first one's, which goes to --out.
@@ -368,8 +386,9 @@ int RunFractal(Options const& o, char const* argv0)
 int main(int argc, char** argv)
 {
     Options o;
-    if (!ParseOptions(argc, argv, o))
-        return Usage();
+    std::string const problem = ParseOptions(argc, argv, o);
+    if (!problem.empty() || o.help)
+        return Usage(problem);
     vxDoDlgBoxes = 0;
     if (o.scene == "fractal")
         return RunFractal(o, argv[0]);

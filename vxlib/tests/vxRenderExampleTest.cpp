@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,5 +72,45 @@ TEST_F(RenderExampleTest, RasterisedTerrainIsTheSameForAnyThreadCountAndOnASecon
 TEST_F(RenderExampleTest, LitSceneWithAPrePassIsTheSameForAnyThreadCountAndOnASecondRender)
 {
     ExpectSameImages(true, {1, 4, 8, 1}, "lit", 5);
+}
+
+// The image's path is judged before a render starts, and judging it writes nothing.
+TEST(RenderExampleOutputTest, APathWhoseFolderIsMissingOrNotAFolderIsReportedAndNothingIsWritten)
+{
+    std::string const dir = ::testing::TempDir() + "vx_render_example_output";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/sub");
+    std::ofstream(dir + "/file") << "x";
+    struct Case
+    {
+        std::string path;
+        std::string problem;
+    };
+    Case const cases[] = {
+        {"", "\"\" names no file"},
+        {dir + "/", "\"" + dir + "/\" names no file"},
+        {dir + "/missing/a.bmp", "the folder " + dir + "/missing does not exist"},
+        {dir + "/file/a.bmp", dir + "/file is not a folder"},
+        {dir + "/sub", dir + "/sub is a folder"},
+        {dir + "/sub/a.bmp", ""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(vxExample::OutputProblem(c.path), c.problem) << c.path;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/sub/a.bmp"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RenderExampleOutputTest, ABadNumberNamesItsOptionAndLimits)
+{
+    int value = 7;
+    std::string problem;
+    EXPECT_TRUE(vxExample::ParseIntOption("--threads", "12", 0, 64, value, problem));
+    EXPECT_EQ(value, 12);
+    for (char const* bad : {"65", "-1", "8x", ""})
+    {
+        EXPECT_FALSE(vxExample::ParseIntOption("--threads", bad, 0, 64, value, problem)) << bad;
+        EXPECT_EQ(problem, std::string("--threads takes a whole number from 0 to 64, not \"") + bad + "\"");
+    }
+    EXPECT_EQ(value, 12);
 }
 } // namespace
