@@ -6,4 +6,5 @@ export VELLMARK_BUILD_DIR=${VELLMARK_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 # Tests of allocation failure ask for more than the sanitizer would hand out by default.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-exec "$root/tools/test.sh" -DVELLMARK_SANITIZE=ON -DVELLMARK_BENCH=OFF "$@"
+# Line numbers in the reports matter more there than speed.
+exec "$root/tools/test.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_SANITIZE=ON -DVELLMARK_BENCH=OFF "$@"

@@ -83,6 +83,7 @@ vxBase::~vxBase()
 
     // A node deleted without the registry ran no PreDestroy: links still resolved to it let go here.
     vxFile::ForgetTarget(*this);
+    vxFile::ForgetOwner(*this);
 
     for (vxParamEntry& entry : p.params)
     {

@@ -70,6 +70,8 @@ struct vxBasePrivate
     std::vector<vxOutputPair> outputs;
     // The link values resolved to this node, told to let go when it dies.
     std::vector<vxFile*> cachedBy;
+    // Copies of this node's link and file parameters, told to forget it when it dies.
+    std::vector<vxFile*> copiesOfParams;
     unsigned char externalInputsInside = 0;
     vxBase* bundleOwner = nullptr;
     std::vector<vxBase*> bundleMembers;

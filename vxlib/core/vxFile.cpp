@@ -4,6 +4,7 @@
 #include "vxlib/core/vxBasePrivate.h"
 
 #include <algorithm>
+#include <mutex>
 #include <ostream>
 #include <unordered_set>
 
@@ -24,6 +25,9 @@ struct vxFile::Record
     vxNodeType nodeType = vxNodeTypeAny;
     vxBase* owner = nullptr;
     int32_t ownerParamIndex = -1;
+    // Declared as the owner's parameter: only the slot itself registers the owner as an output of the
+    // target. A copy of it answers the same target but leaves the registration to the slot.
+    bool isSlot = false;
 
     // Everything but the binding to an owner and a target.
     void CopyValue(Record const& other)
@@ -43,6 +47,19 @@ namespace
 char const* const kNodeTypeNames[] = {"",       "shader", "camera", "heightfield", "micro_handler",
                                       "object", "planet"};
 constexpr long kNumNodeTypes = sizeof(kNodeTypeNames) / sizeof(kNodeTypeNames[0]);
+
+// Guards the lists by which targets, forwarded values and owners know the values bound to them: a
+// plug-in may copy a link on a render thread while other threads copy theirs.
+std::mutex& BindingsMutex()
+{
+    static std::mutex bindings;
+    return bindings;
+}
+
+void Unlist(std::vector<vxFile*>& list, vxFile* value)
+{
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
 
 bool IsAbsolute(vxString const& path)
 {
@@ -91,11 +108,14 @@ vxFile::vxFile(vxString const& string, long openMode) : vxFile(openMode)
 vxFile::vxFile(vxFile const& other) : vxFile()
 {
     m_record->CopyValue(*other.m_record);
+    TakeBindingOf(other);
 }
 
 vxFile::~vxFile()
 {
     Unbind();
+    SetCopiedOwner(nullptr, -1);
+    std::lock_guard<std::mutex> const lock(BindingsMutex());
     for (vxFile* forwarder : m_record->forwarders)
         forwarder->m_record->forwardLink = nullptr;
 }
@@ -106,11 +126,39 @@ vxFile& vxFile::operator=(vxFile const& other)
         return *this;
     Unbind();
     m_record->CopyValue(*other.m_record);
+    if (!m_record->isSlot)
+    {
+        // Not a parameter of its own: the value becomes one more copy of other's.
+        TakeBindingOf(other);
+        return *this;
+    }
     m_record->isResolved = false;
-    // An owned value follows its new string at once, under its own owner.
-    if (m_record->owner)
-        CacheLink(true);
+    // A parameter follows its new string at once, under its own owner.
+    CacheLink(true);
     return *this;
+}
+
+void vxFile::TakeBindingOf(vxFile const& other)
+{
+    Record& r = *m_record;
+    Record const& o = *other.m_record;
+    SetCopiedOwner(o.owner, o.ownerParamIndex);
+    r.isResolved = o.isResolved;
+    if (o.linkedNode)
+        Cache(o.linkedNode);
+    SetForward(o.forwardLink);
+}
+
+void vxFile::SetCopiedOwner(vxBase* owner, long paramIndex)
+{
+    Record& r = *m_record;
+    std::lock_guard<std::mutex> const lock(BindingsMutex());
+    if (!r.isSlot && r.owner)
+        Unlist(r.owner->m_private->copiesOfParams, this);
+    r.owner = owner;
+    r.ownerParamIndex = static_cast<int32_t>(paramIndex);
+    if (!r.isSlot && owner)
+        owner->m_private->copiesOfParams.push_back(this);
 }
 
 void vxFile::Unbind()
@@ -118,10 +166,13 @@ void vxFile::Unbind()
     Record& r = *m_record;
     if (vxBase* target = r.linkedNode)
     {
-        r.linkedNode = nullptr;
-        std::vector<vxFile*>& cachedBy = target->m_private->cachedBy;
-        cachedBy.erase(std::remove(cachedBy.begin(), cachedBy.end(), this), cachedBy.end());
-        target->DetachOutput(r.owner, r.ownerParamIndex);
+        {
+            std::lock_guard<std::mutex> const lock(BindingsMutex());
+            r.linkedNode = nullptr;
+            Unlist(target->m_private->cachedBy, this);
+        }
+        if (r.isSlot)
+            target->DetachOutput(r.owner, r.ownerParamIndex);
     }
     SetForward(nullptr);
 }
@@ -131,15 +182,22 @@ void vxFile::Bind(vxBase* node)
     Record& r = *m_record;
     // A target that cannot list the owner (full, or going) could neither relink nor clear this link,
     // so the link stays unconnected.
-    if (!node->AttachOutput(r.owner, r.ownerParamIndex))
+    if (r.isSlot && !node->AttachOutput(r.owner, r.ownerParamIndex))
         return;
-    r.linkedNode = node;
+    Cache(node);
+}
+
+void vxFile::Cache(vxBase* node)
+{
+    std::lock_guard<std::mutex> const lock(BindingsMutex());
+    m_record->linkedNode = node;
     node->m_private->cachedBy.push_back(this);
 }
 
 void vxFile::SetForward(vxFile* target)
 {
     Record& r = *m_record;
+    std::lock_guard<std::mutex> const lock(BindingsMutex());
     if (r.forwardLink == target)
         return;
     if (r.forwardLink)
@@ -151,10 +209,23 @@ void vxFile::SetForward(vxFile* target)
 
 void vxFile::ForgetTarget(vxBase& node)
 {
+    std::lock_guard<std::mutex> const lock(BindingsMutex());
     std::vector<vxFile*>& cachedBy = node.m_private->cachedBy;
     for (vxFile* link : cachedBy)
         link->m_record->linkedNode = nullptr;
     cachedBy.clear();
+}
+
+void vxFile::ForgetOwner(vxBase& node)
+{
+    std::lock_guard<std::mutex> const lock(BindingsMutex());
+    std::vector<vxFile*>& copies = node.m_private->copiesOfParams;
+    for (vxFile* copy : copies)
+    {
+        copy->m_record->owner = nullptr;
+        copy->m_record->ownerParamIndex = -1;
+    }
+    copies.clear();
 }
 
 vxString vxFile::FileStringR() const
@@ -294,10 +365,13 @@ void vxFile::SetNodeType(vxNodeType type)
 
 void vxFile::SetOwner(vxBase* owner, long paramIndex)
 {
-    if (owner != m_record->owner || paramIndex != m_record->ownerParamIndex)
+    Record& r = *m_record;
+    if (!r.isSlot || owner != r.owner || paramIndex != r.ownerParamIndex)
         Unbind();
-    m_record->owner = owner;
-    m_record->ownerParamIndex = static_cast<int32_t>(paramIndex);
+    SetCopiedOwner(nullptr, -1);
+    r.isSlot = owner != nullptr;
+    r.owner = owner;
+    r.ownerParamIndex = static_cast<int32_t>(paramIndex);
 }
 
 vxBase* vxFile::Owner() const

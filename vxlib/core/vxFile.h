@@ -37,9 +37,11 @@ vxString vxAssertStringFromNodeType(vxNodeType type);
 // The value of a file parameter: a file name, kept relative to the owner's content folder when it lies
 // inside it, or a link to another node by path.
 //
-// The owner, the parameter index and the resolved target belong to the parameter slot, not to the
-// value: a copy starts unowned and unresolved, and assignment keeps the destination's own owner. So
-// a copy can never unregister its source from the target, nor hold a target that has since died.
+// A copy (a plug-in's local copy of its parameter) keeps the owner, the parameter index and the
+// resolved target, so it answers what the parameter answers. Only the parameter itself registers the
+// owner as an output of the target, so a copy never unregisters it; a copy is known to its target and
+// to its owner, and forgets either when it dies. Assignment to a parameter keeps that parameter's own
+// owner and resolves the new string there; assignment to any other value makes it a copy.
 //
 // A resolved link is known to its target node, and a forwarding link ("{input_node}",
 // "{parent.input_node}") to the value it forwards to; whichever of them goes first cuts the
@@ -95,13 +97,22 @@ private:
     friend class vxBase;
     struct Record;
 
-    // Drops the owner's registration with the current target and the forward link.
+    // Drops the current target (and the owner's registration with it, for a parameter) and the
+    // forward link.
     void Unbind();
-    // Takes node as the target when it accepts the owner as an output.
+    // Takes node as the target; a parameter only when node accepts the owner as an output.
     void Bind(vxBase* node);
+    // Remembers node as the target and lets node know, so that its death clears it.
+    void Cache(vxBase* node);
     void SetForward(vxFile* target);
+    // Takes over other's owner, resolution, target and forward link without registering anything.
+    void TakeBindingOf(vxFile const& other);
+    // Owner of a value that is not a parameter itself; listed with the owner so that it can let go.
+    void SetCopiedOwner(vxBase* owner, long paramIndex);
     // Called by a node as it dies: every link still resolved to it lets go without calling it.
     static void ForgetTarget(vxBase& node);
+    // Called by a node as it dies: copies of its parameters forget it as their owner.
+    static void ForgetOwner(vxBase& node);
 
     std::unique_ptr<Record> m_record;
 };

@@ -333,13 +333,23 @@ vxString vxXMLAttributeText(vxString const& value)
     return vxString(out.c_str());
 }
 
-long vxBase::WriteXMLChunk(FILE* file, char const* indent, char const* elementName)
+namespace
+{
+// True when the whole text reached the file.
+bool WriteChunk(vxBase& node, FILE* file, char const* indent, char const* elementName)
 {
     if (!file)
-        return 0;
+        return false;
     XMLSink sink(file);
-    AppendNode(*this, sink, indent ? indent : "", elementName, true, FrameForm::File);
-    return sink.Flush() && !std::ferror(file) ? 1 : 0;
+    AppendNode(node, sink, indent ? indent : "", elementName, true, FrameForm::File);
+    return sink.Flush() && !std::ferror(file);
+}
+} // namespace
+
+long vxBase::WriteXMLChunk(FILE* file, char const* indent, char const* elementName)
+{
+    WriteChunk(*this, file, indent, elementName);
+    return 0;
 }
 
 vxString vxBase::GetXMLChunk(char const* indent, bool children, char const* elementName)
@@ -352,7 +362,7 @@ vxString vxBase::GetXMLChunk(char const* indent, bool children, char const* elem
 long vxBase::WriteXMLFile(char const* path, char const* rootName)
 {
     return WriteReplacing(path, "WriteXMLFile",
-                          [&](FILE* file) { return !rootName || WriteXMLChunk(file, "", rootName) == 1; });
+                          [&](FILE* file) { return !rootName || WriteChunk(*this, file, "", rootName); });
 }
 
 long vxBase::WriteXMLClipFile(char const* path, char const* wrapper)

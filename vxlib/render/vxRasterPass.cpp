@@ -301,6 +301,7 @@ template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
+    s.SetTriCorners(piece.position);
     for (int k = 0; k < 3; ++k)
     {
         s.cornerPosition[k] = piece.position[k];

@@ -385,6 +385,7 @@ void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVect
     {
         Copy3(state.cornerFinalPosition, piece->finalPosition);
         Copy3(state.cornerPosition, piece->finalPosition);
+        state.SetTriCorners(piece->finalPosition);
         state.positionInGeometry = Interp(piece->geomPosition, u, v);
         state.position = Interp(piece->finalPosition, u, v);
         state.positionInTexture = Interp(piece->texturePosition, u, v);
@@ -404,6 +405,7 @@ void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVect
             c = object.Point(c);
         Copy3(state.cornerFinalPosition, corners);
         Copy3(state.cornerPosition, corners);
+        state.SetTriCorners(corners);
         vxVector texture[3];
         TextureCorners(scene, tri, texture);
         state.positionInGeometry = trace.end;

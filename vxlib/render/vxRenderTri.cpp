@@ -239,6 +239,7 @@ vxVector vxRenderTri::Centroid() const
 
 void vxRenderTri::InitialDisplacement(vxRenderState& state)
 {
+    state.SetTriCorners(geomPosition);
     for (int k = 0; k < 3; ++k)
     {
         state.positionInGeometry = geomPosition[k];
@@ -333,6 +334,7 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     }
     else
     {
+        state.SetTriCorners(position);
         state.positionInGeometry = blend(geomPosition);
         state.position = state.positionInGeometry;
         state.positionInTexture = blend(texturePosition);

@@ -2,6 +2,7 @@
 
 #include "vxlib/core/vxFile.h"
 #include "vxlib/core/vxGuiHint.h"
+#include "vxlib/core/vxParamType.h"
 
 #include <algorithm>
 #include <atomic>
@@ -212,6 +213,16 @@ vxString RelinkString(vxBase const& node, vxBase const& self, vxFile const& inpu
         text.chars[0] == '{' ? node.Parent() == self.Parent() : node.NodeByPath(text) == target;
     return sameMeaning ? text : target->NameAndPath();
 }
+// A renamed node rewrites the links that reach it, as itself: they still reach the same node, so the
+// change is one of spelling only.
+bool FollowsARename(vxBase const& node, long index, vxBase const* who)
+{
+    if (!who || who == vxWhoSystem || who == vxWhoUser || who == vxWhoUserIndirect ||
+        node.ParamType(index) != vxParamTypeFile)
+        return false;
+    auto const* link = static_cast<vxFile const*>(node.ParamPtr(index));
+    return link && link->LinkedNode(true) == who;
+}
 } // namespace
 
 vxHeightfield::vxHeightfield() : m_hf(std::make_unique<vxHeightfieldPrivate>())
@@ -246,7 +257,8 @@ void vxHeightfield::OnParamChanged(long index, vxBase* who, unsigned char invali
     if (invalidate && index >= 0 && index < NumParams())
     {
         vxString const name = ParamName(index);
-        if (!(name == "name" || name == "gui_use_node_pos" || name == "gui_node_pos"))
+        if (!(name == "name" || name == "gui_use_node_pos" || name == "gui_node_pos" ||
+              FollowsARename(*this, index, who)))
             HfInvalidate();
     }
     vxBase::OnParamChanged(index, who);

@@ -34,7 +34,8 @@ public:
     // Relinks every node that takes this heightfield as an input to this heightfield's own input.
     long OnUserDestroy() override;
     void OnParamChanged(long index, vxBase* who) override;
-    // Invalidates unless the parameter is the name or the network view's position.
+    // Invalidates unless the parameter is the name, the network view's position, or a link that its
+    // renamed target rewrote.
     void OnParamChanged(long index, vxBase* who, unsigned char invalidate);
     using vxBase::SetParamFromString;
     // Also takes "input_heightfield", the older name of "input_node".

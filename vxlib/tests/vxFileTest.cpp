@@ -153,15 +153,15 @@ TEST(vxFileTest, AnUnownedValueKeepsItsStringAsItIs)
     EXPECT_EQ(value.FullPath(), "/proj/tex/a.tif");
 }
 
-TEST(vxFileTest, ACopyBelongsToNoSlot)
+TEST(vxFileTest, ACopyKeepsItsOwnerAndAssignmentToAParameterKeepsTheParameters)
 {
     Textured node;
     node.SetParam("link", vxString("Elsewhere"), vxWhoUser);
     node.link.SetIsInternal();
 
     vxFile copy(node.link);
-    EXPECT_EQ(copy.Owner(), nullptr);
-    EXPECT_EQ(copy.OwnerParamIndex(), -1);
+    EXPECT_EQ(copy.Owner(), &node);
+    EXPECT_EQ(copy.OwnerParamIndex(), 7);
     EXPECT_EQ(copy.LinkedNode(true), nullptr);
     EXPECT_EQ(copy.LinkString(), "Elsewhere");
     EXPECT_TRUE(copy.IsNodeLink());
@@ -169,10 +169,10 @@ TEST(vxFileTest, ACopyBelongsToNoSlot)
 
     vxFile read;
     ASSERT_EQ(node.GetParam("link", read, vxWhoSystem), 1);
-    EXPECT_EQ(read.Owner(), nullptr);
+    EXPECT_EQ(read.Owner(), &node);
     EXPECT_EQ(read.LinkString(), "Elsewhere");
 
-    // Assignment changes the value but not whose slot it is.
+    // Assignment changes the value but not whose parameter it is.
     Textured other;
     other.link = node.link;
     EXPECT_EQ(other.link.Owner(), &other);
@@ -359,6 +359,62 @@ TEST_F(vxFileLinkTest, NoLinkOutlivesTheNodeOrTheValueItPointsAt)
     ASSERT_EQ(member.Parent(), nullptr);
     EXPECT_EQ(member.input.LinkedNode(true), nullptr);
     EXPECT_EQ(terrain.NumOutputs(), 0);
+}
+
+TEST_F(vxFileLinkTest, ALocalCopyAnswersTheParametersNodeUntilThatNodeDies)
+{
+    auto target = std::make_unique<Kind>("is_shader");
+    target->Init(&root, 1);
+    target->SetName("Target");
+    user.SetParam(kShader, vxString("Target"), vxWhoUser);
+    user.SetParam(kHidden, vxString("{input_node}"), vxWhoUser);
+    user.SetParam(kInput, vxString("Target"), vxWhoUser);
+    ASSERT_EQ(target->NumOutputs(), 2);
+
+    // A plug-in's local copies: made by copying, by assigning, and by reading the parameter out.
+    auto copied = std::make_unique<vxFile>(user.shader);
+    vxFile assigned;
+    assigned = user.shader;
+    vxFile read;
+    ASSERT_EQ(user.GetParam(kShader, read, vxWhoSystem), 1);
+    vxFile forwarded(user.hidden);
+    for (vxFile const* local : {copied.get(), &assigned, &read, &forwarded})
+    {
+        EXPECT_EQ(local->LinkedNode(true), target.get());
+        EXPECT_EQ(local->Owner(), &user);
+    }
+    EXPECT_EQ(assigned.OwnerParamIndex(), kShader);
+
+    // A copy that dies takes nothing of the parameter's with it.
+    copied.reset();
+    EXPECT_EQ(user.shader.LinkedNode(true), target.get());
+    EXPECT_EQ(target->NumOutputs(), 2);
+
+    target.reset();
+    for (vxFile const* local : {&assigned, &read, &forwarded})
+        EXPECT_EQ(local->LinkedNode(true), nullptr);
+    EXPECT_EQ(user.shader.LinkedNode(true), nullptr);
+}
+
+TEST_F(vxFileLinkTest, ACopyForgetsAnOwnerThatDiesFirst)
+{
+    auto owner = std::make_unique<Kind>();
+    owner->Init(&root, 1);
+    owner->SetParam(kShader, vxString("Surface"), vxWhoUser);
+    owner->SetParam(kInput, vxString("Terrain"), vxWhoUser);
+    owner->SetParam(kHidden, vxString("{input_node}"), vxWhoUser);
+    vxFile shader(owner->shader);
+    vxFile forwarded(owner->hidden);
+    ASSERT_EQ(forwarded.LinkedNode(true), &terrain);
+    testing::internal::CaptureStdout();
+    owner.reset();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shader.Owner(), nullptr);
+    EXPECT_EQ(forwarded.LinkedNode(true), nullptr);
+    // Without an owner the string stands unresolved against nothing, and nothing is called.
+    shader.SetLinkString("Terrain");
+    EXPECT_EQ(shader.LinkString(), "Terrain");
+    EXPECT_EQ(surface.NumOutputs(), 0);
 }
 
 TEST_F(vxFileLinkTest, ATargetThatCannotListTheOwnerIsNotTaken)

@@ -557,6 +557,21 @@ TEST_F(vxHeightfieldChainTest, AChangeUpstreamInvalidatesTheWholeChain)
         EXPECT_EQ(h->HfIsValid(), 0);
 }
 
+TEST_F(vxHeightfieldChainTest, RenamingANodeInvalidatesNothingDownstream)
+{
+    VX_NEEDS_LINKS();
+    for (vxHeightfield* h : {&a, &b, &c})
+        h->HfValidate();
+    ASSERT_EQ(a.SetParam("name", vxString("Renamed"), vxWhoUser), 1);
+    EXPECT_STREQ(LinkString(b).chars, "Renamed");
+    EXPECT_EQ(b.HfInput(), &a);
+    for (vxHeightfield* h : {&a, &b, &c})
+        EXPECT_EQ(h->HfIsValid(), 1);
+    // Relinking to another node still invalidates.
+    ASSERT_EQ(c.SetParam("input_node", vxString("Renamed"), &b), 1);
+    EXPECT_EQ(c.HfIsValid(), 0);
+}
+
 TEST_F(vxHeightfieldChainTest, InputIsNoneForANodeThatIsNoHeightfield)
 {
     VX_NEEDS_LINKS();

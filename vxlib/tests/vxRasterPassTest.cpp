@@ -7,6 +7,7 @@
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
+#include "vxlib/tests/vxCornerRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,20 @@ TEST_F(vxRasterPassTest, SplitsAndDrawsAGroundTriangleWithoutHoles)
     EXPECT_GT(interior, 100);
     EXPECT_FALSE(target.dirty.Empty());
     EXPECT_GE(target.dirty.right - target.dirty.left, 10);
+}
+
+// Every midpoint is displaced, and every piece shaded, with the corners of the micro-triangle it
+// belongs to in the state.
+TEST_F(vxRasterPassTest, DisplacementAndShadingSeeTheirMicroTrianglesCorners)
+{
+    vxCornerRecorder recorder;
+    material = vxMaterial(&recorder, &recorder, nullptr, 1.0f);
+    vxRenderTri* root = MakeTri(vxVector(-6, 0, -5), vxVector(6, 0, -5), vxVector(0, 0, 6));
+    double const rootArea = AreaXZ(root->geomPosition);
+    Run(root);
+    ASSERT_GT(pass.counters[vxRasterPass::kSubdivided], 0);
+    ExpectPointsOnTheirTriangles(recorder.displaced, rootArea, "displaced");
+    ExpectPointsOnTheirTriangles(recorder.shaded, rootArea / 4.0, "shaded");
 }
 
 TEST_F(vxRasterPassTest, OnlySurfacesOpaqueEnoughAreDrawnAndHandedOn)

@@ -13,6 +13,7 @@
 #include "vxlib/scene/vxView.h"
 
 #include "vxlib/tests/vxAtmosTestShaders.h"
+#include "vxlib/tests/vxCornerRecorder.h"
 #include "vxlib/tests/vxSceneTestSupport.h"
 #include "vxlib/tests/vxVectorNear.h"
 
@@ -691,5 +692,34 @@ TEST_F(vxDisplacedShadowRayTest, EveryShadowRayFromAboveIsBlocked)
             }
         EXPECT_EQ(0, missed) << "of " << rays << " rays, rasterised pass " << int(rasterised);
     }
+}
+// In the traced pass, the pieces split for a ray are displaced, and the hit shaded, with the corners of
+// their micro-triangle in the state.
+TEST(vxTracedCornersTest, DisplacementAndShadingSeeTheirMicroTrianglesCorners)
+{
+    vxCornerRecorder recorder;
+    vxScene scene;
+    AddSubdividingPlane(scene, vxVector(-10.0, 0.0, -10.0), vxVector(20.0, 0.0, 0.0),
+                        vxVector(0.0, 0.0, 20.0), vxMaterial(&recorder, &recorder, nullptr, 1.0f));
+    vxView view;
+    view.Init(vxVector(0.0, 30.0, 0.0), 0.0, -M_PI / 2.0, 0.0, 160, 160, 0.5, 0.5, vxProjectionPerspective);
+    vxRender render;
+    ASSERT_EQ(1, InitFinalRender(render, scene, view));
+    vxRenderState state(&render);
+    state.Init(true);
+    state.footprintPerDistance = 0.01;
+    state.rasterisedPass = 0;
+    recorder.displaced.clear();
+    for (int i = 0; i < 8; ++i)
+    {
+        vxVector const target(-9.0 + 2.3 * i, 0.0, 7.0 - 1.9 * i);
+        vxIntersection isect;
+        state.TraceRay(0, vxVector(0.0, 30.0, 0.0), target * 1.5 - vxVector(0.0, 15.0, 0.0), 0, 1, 0, isect,
+                       0);
+    }
+    // The plane is two root triangles of area 200 each.
+    ExpectPointsOnTheirTriangles(recorder.displaced, 200.0, "displaced");
+    ExpectPointsOnTheirTriangles(recorder.shaded, 1.0, "shaded");
+    EXPECT_EQ(recorder.shaded.size(), 8u);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
+#include "vxlib/tests/vxCornerRecorder.h"
 #include "vxlib/tests/vxVectorNear.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,27 @@ TEST_F(vxRenderTriTest, InitialDisplacementMovesCornersAndBoundsThem)
     EXPECT_NEAR(tri.planeOffset, -tri.planeNormal.Dot(expected[0]), 1e-15);
     vxVector const centroid = (expected[0] + expected[1] + expected[2]) * (1.0 / 3.0);
     EXPECT_DOUBLE_EQ(tri.cameraDistance, (centroid - state.cameraPosition).Length());
+}
+
+// A displacement shader sees the corners of the triangle it displaces: the undisplaced corners of a
+// root, the displaced ones of a piece being split.
+TEST_F(vxRenderTriTest, DisplacementSeesTheCornersOfItsTriangle)
+{
+    vxCornerRecorder recorder;
+    vxMaterial recording(&recorder, nullptr, nullptr, 0.0f);
+    vxRenderTri tri;
+    MakeRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 3), &recording);
+    tri.InitialDisplacement(state);
+    ASSERT_EQ(recorder.displaced.size(), 3u);
+    for (vxCornerRecorder::Call const& call : recorder.displaced)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(call.corners[k], tri.geomPosition[k]) << k;
+
+    tri.position[1] = vxVector(4, 1, 0);
+    tri.ComputeMidPoint(state, view, 1, 2, 1.0, &recording, 0.5, 0.0, nullptr);
+    ASSERT_EQ(recorder.displaced.size(), 4u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(recorder.displaced.back().corners[k], tri.position[k]) << k;
 }
 
 TEST_F(vxRenderTriTest, LargeDisplacementToleranceWidensTheBound)
