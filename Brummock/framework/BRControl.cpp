@@ -1,5 +1,6 @@
 #include "Brummock/framework/BRControl.h"
 
+#include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRControlImp.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 
@@ -150,6 +151,20 @@ void BRControl::Bind(BRBindingEdge edge, BRControl& other, BRBindingEdge otherEd
 {
     bindings.AddBounder(details::BRBounder(nullptr, &other));
     other.AddBinding(details::BRBinder(*this, otherEdge, edge));
+}
+
+void BRControl::BindToOwningWindow(BRBindingEdge edge, BRBindingEdge windowEdge)
+{
+    if (!owningWindow)
+        return;
+    bindings.AddBounder(details::BRBounder(owningWindow, nullptr));
+    owningWindow->AddBinding(details::BRBinder(*this, windowEdge, edge));
+}
+
+void BRControl::UnbindFromOwningWindow(BRBindingEdge edge, BRBindingEdge windowEdge)
+{
+    if (owningWindow)
+        owningWindow->RemoveBinding(details::BRBinder(*this, windowEdge, edge));
 }
 
 void BRControl::Unbind(BRBindingEdge edge, BRControl& other, BRBindingEdge otherEdge)

@@ -60,6 +60,9 @@ public:
     virtual void MoveTo(long x, long y);
 
     virtual void Bind(BRBindingEdge edge, BRControl& other, BRBindingEdge otherEdge);
+    // Follows an edge of the owning window's content; nothing without a window.
+    virtual void BindToOwningWindow(BRBindingEdge edge, BRBindingEdge windowEdge);
+    virtual void UnbindFromOwningWindow(BRBindingEdge edge, BRBindingEdge windowEdge);
     virtual void SuspendBindingFor(BRControl* control) { bindings.SuspendBindingFor(control); }
     virtual void ResumeBindingFor(BRControl const* control) { bindings.ResumeBindingFor(control); }
     virtual void Unbind(BRBindingEdge edge, BRControl& other, BRBindingEdge otherEdge);
