@@ -97,6 +97,14 @@ void BRWindow::Hide()
         imp->Hide();
 }
 
+void BRWindow::GetStructureBounds(BRRect& frame) const
+{
+    if (imp)
+        imp->GetStructureBounds(frame);
+    else
+        frame = bounds;
+}
+
 void BRWindow::AddBinding(details::BRBinder const& binder)
 {
     bindings->AddBinding(binder);

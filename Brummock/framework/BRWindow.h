@@ -49,6 +49,8 @@ public:
     virtual void Activated();
     virtual void Show();
     virtual void Hide();
+    // The frame in screen coordinates; the bounds the window was made with when there is no platform.
+    virtual void GetStructureBounds(BRRect& frame) const;
 
     virtual short GetMinimumWidth() const { return static_cast<short>(constraints.left); }
     virtual short GetMinimumHeight() const { return static_cast<short>(constraints.top); }
