@@ -7,12 +7,14 @@
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/render/vxRender.h"
+#include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxShader.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,7 @@ struct Options
     // Without --raytrace the terrains take the rasterised pass with ray-traced shadows, the others
     // the ray-traced pass.
     bool rayTraceGiven = false;
+    bool help = false;
 };
 
 // The plug-in folder of the build this program belongs to: plugins/ beside bin/.
@@ -97,6 +100,78 @@ private:
     std::vector<vxBase*> nodes;
 };
 
+// The standard plug-in's power fractal, made by class name and fitted to the example plane: the
+// stretch maps its own scales onto the plane's, so that the octaves start at 30 m and can go on
+// for all 40 without reaching the fractal's smallest scale.
+class FractalTerrain
+{
+public:
+    ~FractalTerrain()
+    {
+        if (node)
+            vxClasses.DestroyObject(node);
+    }
+
+    vxShader* Build()
+    {
+        node = vxClasses.CreateObject("power_fractal_shader_v3", &root, 1);
+        if (!node)
+        {
+            std::fprintf(stderr, "render_example: no class \"power_fractal_shader_v3\"\n");
+            return nullptr;
+        }
+        bool const ok = node->SetParam("seed", 1234L, vxWhoUser) == 1 &&
+                        node->SetParam("noise_stretch_XYZ", vxVector(3e-4, 3e-4, 3e-4), vxWhoUser) == 1 &&
+                        node->SetParam("lead-in_scale", 100000.0, vxWhoUser) == 1 &&
+                        node->SetParam("feature_scale", 10000.0, vxWhoUser) == 1 &&
+                        node->SetParam("displacement_amplitude", 1.5, vxWhoUser) == 1 &&
+                        node->SetParam("displacement_direction", 0L, vxWhoUser) == 1;
+        return ok ? dynamic_cast<vxShader*>(node) : nullptr;
+    }
+
+    bool SetOctaves(long n)
+    {
+        long now = -1;
+        return node->SetParam("noise_octaves", n, vxWhoUser) == 1 &&
+               node->GetParam("noise_octaves", now, vxWhoUser) == 1 && now == n;
+    }
+
+    // The mean cost of one displacement on this thread, over a grid across the plane.
+    static double NanosecondsPerSample(vxShader& shader)
+    {
+        int const side = 256;
+        vxRenderState state(nullptr);
+        double sink = 0.0;
+        auto const start = std::chrono::steady_clock::now();
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j)
+            {
+                vxVector const p(-20.0 + 40.0 * i / side, 0.0, -10.0 + 36.0 * j / side);
+                state.position = state.positionInGeometry = state.positionInTexture = p;
+                state.normal = state.normalInGeometry = vxVector(0.0, 1.0, 0.0);
+                shader.Displace(state);
+                sink += state.position.y;
+            }
+        double const seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Keeps the loop from being dropped.
+        if (sink == 12345.678)
+            std::printf("\n");
+        return seconds * 1e9 / (side * side);
+    }
+
+private:
+    vxBase root;
+    vxBase* node = nullptr;
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    std::size_t const n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 double PeakMegabytes()
 {
     rusage usage{};
@@ -114,16 +189,6 @@ void Print(std::string const& scene, int threads, vxExample::Result const& r)
                 r.updates, PeakMegabytes());
 }
 
-bool ParseInt(char const* text, int low, int high, int& value)
-{
-    char* end = nullptr;
-    long const v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < low || v > high)
-        return false;
-    value = int(v);
-    return true;
-}
-
 bool ParseList(char const* text, int low, int high, std::vector<int>& values)
 {
     std::string const all = text;
@@ -134,7 +199,7 @@ bool ParseList(char const* text, int low, int high, std::vector<int>& values)
         std::string const item =
             all.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
         int v = 0;
-        if (!ParseInt(item.c_str(), low, high, v))
+        if (!vxExample::ParseInt(item.c_str(), low, high, v))
             return false;
         values.push_back(v);
         if (comma == std::string::npos)
@@ -143,8 +208,10 @@ bool ParseList(char const* text, int low, int high, std::vector<int>& values)
     }
 }
 
-int Usage()
+int Usage(std::string const& problem)
 {
+    if (!problem.empty())
+        std::fprintf(stderr, "render_example: %s\n", problem.c_str());
     std::fprintf(stderr,
                  "usage: render_example [--scene terrain|network|lit|sphere] [--width N] [--height N]\n"
                  "                      [--threads N] [--aa N] [--raytrace on|off] [--out FILE.bmp]\n"
@@ -152,49 +219,77 @@ int Usage()
                  "                      [--plugins DIR]\n"
                  "terrain (the default) and network take the rasterised pass with ray-traced shadows\n"
                  "unless --raytrace is given; the plug-ins come from the build's plugins folder.\n"
+                 "--scene fractal renders a plane displaced by the standard plug-in's power fractal\n"
+                 "at 15 and 40 octaves, --repeat times each, and prints the medians of the render\n"
+                 "time and of the cost of one displacement sample;\n"
                  "--compare-threads renders with N threads and with 1 and prints the speed-up of the\n"
                  "fastest of --repeat rounds;\n"
                  "--check-threads renders with each count and once more with the first, and compares.\n");
     return 2;
 }
 
-bool ParseOptions(int argc, char** argv, Options& o)
+// Empty when every option is good; otherwise what is wrong with the first bad one.
+std::string ParseOptions(int argc, char** argv, Options& o)
 {
     int const most = int(vxRender::kMaxRenderThreads);
+    std::string problem;
     for (int i = 1; i < argc; ++i)
     {
         std::string const arg = argv[i];
+        if (arg == "--help")
+        {
+            o.help = true;
+            return "";
+        }
+        if (arg.rfind("--", 0) != 0)
+            return "unknown option \"" + arg + "\"";
         if (i + 1 >= argc)
-            return false;
+            return arg + " needs a value";
         char const* value = argv[++i];
         bool ok = true;
         if (arg == "--width")
-            ok = ParseInt(value, 1, 16384, o.settings.width);
+            ok = vxExample::ParseIntOption(arg, value, 1, 16384, o.settings.width, problem);
         else if (arg == "--height")
-            ok = ParseInt(value, 1, 16384, o.settings.height);
+            ok = vxExample::ParseIntOption(arg, value, 1, 16384, o.settings.height, problem);
         else if (arg == "--threads")
-            ok = ParseInt(value, 0, most, o.threads);
+            ok = vxExample::ParseIntOption(arg, value, 0, most, o.threads, problem);
         else if (arg == "--aa")
-            ok = ParseInt(value, 1, vxRender::kMaxAntiAliasing, o.settings.antiAliasing);
+            ok = vxExample::ParseIntOption(arg, value, 1, vxRender::kMaxAntiAliasing, o.settings.antiAliasing,
+                                           problem);
         else if (arg == "--compare-threads")
-            ok = ParseInt(value, 1, most, o.compareThreads);
+            ok = vxExample::ParseIntOption(arg, value, 1, most, o.compareThreads, problem);
         else if (arg == "--repeat")
-            ok = ParseInt(value, 1, 100, o.repeat);
+            ok = vxExample::ParseIntOption(arg, value, 1, 100, o.repeat, problem);
         else if (arg == "--check-threads")
+        {
             ok = ParseList(value, 0, most, o.checkThreads);
+            if (!ok)
+                problem = arg + " takes whole numbers from 0 to " + std::to_string(most) +
+                          " separated by commas, not \"" + value + "\"";
+        }
         else if (arg == "--raytrace")
         {
             ok = std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0;
             o.settings.rayTrace = std::strcmp(value, "on") == 0;
             o.rayTraceGiven = true;
+            if (!ok)
+                problem = arg + " takes on or off, not \"" + value + "\"";
         }
         else if (arg == "--scene")
         {
             o.scene = value;
-            ok = vxExample::IsSceneName(o.scene) || o.scene == "network";
+            ok = vxExample::IsSceneName(o.scene) || o.scene == "network" || o.scene == "fractal";
+            if (!ok)
+                problem = arg + " takes terrain, network, fractal, lit or sphere, not \"" + value + "\"";
         }
         else if (arg == "--out")
+        {
             o.out = value;
+            problem = vxExample::OutputProblem(o.out);
+            ok = problem.empty();
+            if (!ok)
+                problem = "cannot write " + o.out + ": " + problem;
+        }
         else if (arg == "--plugins")
         {
             o.plugins = value;
@@ -202,13 +297,13 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 o.plugins += '/';
         }
         else
-            ok = false;
+            return "unknown option \"" + arg + "\"";
         if (!ok)
-            return false;
+            return problem;
     }
     if (!o.rayTraceGiven)
-        o.settings.rayTrace = o.scene != "terrain" && o.scene != "network";
-    return true;
+        o.settings.rayTrace = o.scene != "terrain" && o.scene != "network" && o.scene != "fractal";
+    return "";
 }
 
 // Each render compares its image with the first one's, which goes to --out.
@@ -239,14 +334,64 @@ int CheckThreads(vxExample::Scene& example, Options const& o)
     std::printf("images %s\n", differing == 0 ? "identical" : "differ");
     return 0;
 }
+// Times the fractal plane at each octave count: the render with the chosen threads and one
+// displacement sample on this thread.
+int RunFractal(Options const& o, char const* argv0)
+{
+    std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv0) : o.plugins;
+    FractalTerrain fractal;
+    vxShader* displacement = nullptr;
+    if (vxClasses.LoadPlugins(folder.c_str(), "kxstd.kxp") < 1 || !(displacement = fractal.Build()))
+    {
+        std::fprintf(stderr, "render_example: cannot make the power fractal from the plug-ins in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    vxExample::Scene example;
+    if (!example.Build("plane", o.settings, displacement))
+    {
+        std::fprintf(stderr, "render_example: cannot build the scene\n");
+        return 1;
+    }
+    for (long const octaves : {15L, 40L})
+    {
+        if (!fractal.SetOctaves(octaves))
+        {
+            std::fprintf(stderr, "render_example: the fractal refuses %ld octaves\n", octaves);
+            return 1;
+        }
+        std::vector<double> renders;
+        std::vector<double> samples;
+        for (int round = 0; round < o.repeat; ++round)
+        {
+            samples.push_back(FractalTerrain::NanosecondsPerSample(*displacement));
+            bool const first = round == 0 && octaves == 15 && !o.out.empty();
+            vxExample::Result const r =
+                vxExample::Render(example, o.settings, o.threads, first ? o.out.c_str() : nullptr);
+            if (!r.ok)
+            {
+                std::fprintf(stderr, "render_example: the render failed\n");
+                return 1;
+            }
+            renders.push_back(r.seconds);
+            Print("fractal, " + std::to_string(octaves) + " octaves", o.threads, r);
+        }
+        std::printf("fractal, %ld octaves: median of %d: render %.3f s, %.0f ns per displacement sample\n",
+                    octaves, o.repeat, Median(renders), Median(samples));
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options o;
-    if (!ParseOptions(argc, argv, o))
-        return Usage();
+    std::string const problem = ParseOptions(argc, argv, o);
+    if (!problem.empty() || o.help)
+        return Usage(problem);
     vxDoDlgBoxes = 0;
+    if (o.scene == "fractal")
+        return RunFractal(o, argv[0]);
 
     NoiseNetwork network;
     vxShader* displacement = nullptr;

@@ -14,10 +14,14 @@
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -61,20 +65,29 @@ private:
     vxFCol colour;
 };
 
-// Octaves of gradient noise of the undisplaced point, along the geometric normal, so that a point
-// moves the same way however often and in whatever order the renderer asks.
-class NoiseDisplacement : public vxSurfaceShader
+// Moves a point along the geometric normal by a height of the undisplaced point, so that a point moves
+// the same way however often and in whatever order the renderer asks.
+class HeightDisplacement : public vxSurfaceShader
 {
 public:
-    NoiseDisplacement() { vxNoiseInit(); }
     long Displace(vxRenderState& state) override
     {
-        state.position += state.normalInGeometry * Height(state.positionInGeometry);
+        state.position += state.normalInGeometry * HeightAt(state.positionInGeometry);
         return 1;
     }
     long Shade(vxRenderState&) override { return 0; }
     bool HasDisplacement() override { return true; }
     bool HasShade() override { return false; }
+
+    virtual double HeightAt(vxVector const& p) const = 0;
+};
+
+// Octaves of gradient noise.
+class NoiseDisplacement : public HeightDisplacement
+{
+public:
+    NoiseDisplacement() { vxNoiseInit(); }
+    double HeightAt(vxVector const& p) const override { return Height(p); }
 
     static double Height(vxVector const& p)
     {
@@ -108,13 +121,80 @@ inline vxVector DisplacedPoint(vxShader& displacement, double x, double z)
     return state.position;
 }
 
+// Where the example terrain and what lights it lie, for the scene below and for the side-by-side
+// benchmark, which describes the same terrain to another renderer.
+struct TerrainLayout
+{
+    // The plane: its corner and its two edges, along x and along z.
+    static constexpr double kX0 = -20.0, kZ0 = -10.0, kSizeX = 40.0, kSizeZ = 36.0;
+    // The ball rests where the terrain is at (kBallX, kBallZ), its centre kBallLift radii above it.
+    static constexpr double kBallX = 0.0, kBallZ = -3.7, kBallRadius = 1.0, kBallLift = 0.85;
+    // Looked down on at 35 degrees with a lens a unit wide at a unit's distance.
+    static constexpr double kCameraX = 0.0, kCameraY = 5.0, kCameraZ = -10.0, kPitchDegrees = -35.0;
+    static constexpr double kZoom = 1.0;
+    // Towards the lights.
+    static vxVector SunDirection() { return vxVector(-0.4, 1.0, -0.3); }
+    static vxVector FillDirection() { return vxVector(0.8, 0.4, -0.3); }
+    static vxFCol SunColour() { return vxFCol(1.0f, 0.95f, 0.85f); }
+    static vxFCol FillColour() { return vxFCol(0.15f, 0.2f, 0.3f); }
+    static vxFCol GroundColour() { return vxFCol(0.55f, 0.6f, 0.45f); }
+    static vxFCol BallColour() { return vxFCol(0.9f, 0.35f, 0.2f); }
+};
+
 struct Settings
 {
     int width = 640;
     int height = 480;
     int antiAliasing = 1;
     bool rayTrace = true;
+    // "GI_relative_detail": above 0 a global-illumination pre pass runs at that many tenths of the
+    // detail, and the lit scene gets a sky light for it to gather.
+    int prePass = 0;
 };
+
+// A whole number of text from low to high.
+inline bool ParseInt(char const* text, int low, int high, int& value)
+{
+    char* end = nullptr;
+    long const v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > high)
+        return false;
+    value = int(v);
+    return true;
+}
+
+// The same for an option's value; a bad one leaves a message naming the option and its limits.
+inline bool ParseIntOption(std::string const& option, char const* text, int low, int high, int& value,
+                           std::string& problem)
+{
+    if (ParseInt(text, low, high, value))
+        return true;
+    problem = option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+              ", not \"" + text + "\"";
+    return false;
+}
+
+// Why an image cannot be written to path, or nothing when it can. Checked before a render, so that a
+// mistyped folder is reported at once rather than after the render; nothing is written here.
+inline std::string OutputProblem(std::string const& path)
+{
+    if (path.empty() || path.back() == '/')
+        return "\"" + path + "\" names no file";
+    std::size_t const slash = path.rfind('/');
+    std::string const folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat info
+    {
+    };
+    if (stat(folder.c_str(), &info) != 0)
+        return "the folder " + folder + " does not exist";
+    if (!S_ISDIR(info.st_mode))
+        return folder + " is not a folder";
+    if (access(folder.c_str(), W_OK) != 0)
+        return "the folder " + folder + " cannot be written to";
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return path + " is a folder";
+    return {};
+}
 
 inline bool IsSceneName(std::string const& name)
 {
@@ -137,6 +217,8 @@ public:
             ok = BuildLit(s);
         else if (name == "terrain")
             ok = BuildTerrain(s, terrainDisplacement ? *terrainDisplacement : noise);
+        else if (name == "plane" && terrainDisplacement)
+            ok = BuildDisplacedPlane(s, *terrainDisplacement);
         scene.PrepForRender();
         return ok;
     }
@@ -173,15 +255,20 @@ private:
         return ok;
     }
 
-    void AddLights(vxVector const& sunDirection)
+    void AddSun(vxVector const& direction)
     {
         vxLight sun;
-        sun.SetCol(vxFCol(1.0f, 0.95f, 0.85f));
-        sun.SetDir(sunDirection);
+        sun.SetCol(TerrainLayout::SunColour());
+        sun.SetDir(direction);
         scene.AddLight(sun);
+    }
+
+    void AddLights(vxVector const& sunDirection)
+    {
+        AddSun(sunDirection);
         vxLight fill;
-        fill.SetCol(vxFCol(0.15f, 0.2f, 0.3f));
-        fill.SetDir(vxVector(0.8, 0.4, -0.3));
+        fill.SetCol(TerrainLayout::FillColour());
+        fill.SetDir(TerrainLayout::FillDirection());
         fill.SetDoShadows(0);
         scene.AddLight(fill);
     }
@@ -197,6 +284,14 @@ private:
                         scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 96, 48, b) == 1;
         scene.EndGroup();
         AddLights(vxVector(-0.5, 1.0, -0.7));
+        if (s.prePass > 0)
+        {
+            vxLight sky;
+            sky.SetCol(vxFCol(0.3f, 0.35f, 0.45f));
+            sky.SetDir(vxVector(0.2, 1.0, -0.3));
+            sky.SetIsEnviroLight(1);
+            scene.AddLight(sky);
+        }
         view.Init(vxVector(0.0, 0.0, -8.0), 0.0, 0.0, 0.0, s.width, s.height, 0.5, 0.5,
                   vxProjectionPerspective);
         return ok;
@@ -206,39 +301,66 @@ private:
     // terrain dips, so that no bucket is empty sky.
     bool BuildTerrain(Settings const& s, vxShader& displacement)
     {
-        if (!BeginGroup(true))
-            return false;
-        uint32_t const g = scene.AddMaterial(vxMaterial(&displacement, &terrain, nullptr, 1.0f));
-        bool ok = scene.AddPolyPlane(vxVector(-20.0, 0.0, -10.0), vxVector(40.0, 0.0, 0.0),
-                                     vxVector(0.0, 0.0, 36.0), g) == 1;
-        scene.EndGroup();
+        bool ok = AddTerrainPlane(displacement);
 
         // Resting on the terrain, sunk a little so that no gap shows under it.
-        double const radius = 1.0;
+        using L = TerrainLayout;
+        double const radius = L::kBallRadius;
         // In the middle of the frame, where four buckets share its cost.
-        vxVector const foot = DisplacedPoint(displacement, 0.0, -3.7);
+        vxVector const foot = DisplacedPoint(displacement, L::kBallX, L::kBallZ);
         if (!BeginGroup(false))
             return false;
         uint32_t const b = scene.AddMaterial(vxMaterial(nullptr, &ball, nullptr, 0.0f));
-        ok = ok && scene.AddPolySphere(foot + vxVector(0.0, 0.85 * radius, 0.0), radius, 96, 48, b) == 1;
+        ok = ok &&
+             scene.AddPolySphere(foot + vxVector(0.0, L::kBallLift * radius, 0.0), radius, 96, 48, b) == 1;
         scene.EndGroup();
 
         // High, so that shadow rays leave the terrain soon wherever they start.
-        AddLights(vxVector(-0.4, 1.0, -0.3));
+        AddLights(L::SunDirection());
         // The ground faces up and the ball is closed: faces turned away are never seen.
         backFaceCulling = true;
+        LookDownOnTerrain(s);
+        return ok;
+    }
+
+    bool AddTerrainPlane(vxShader& displacement)
+    {
+        if (!BeginGroup(true))
+            return false;
+        uint32_t const g = scene.AddMaterial(vxMaterial(&displacement, &terrain, nullptr, 1.0f));
+        using L = TerrainLayout;
+        bool const ok = scene.AddPolyPlane(vxVector(L::kX0, 0.0, L::kZ0), vxVector(L::kSizeX, 0.0, 0.0),
+                                           vxVector(0.0, 0.0, L::kSizeZ), g) == 1;
+        scene.EndGroup();
+        return ok;
+    }
+
+    void LookDownOnTerrain(Settings const& s)
+    {
         rayDetailRegion = 2;
         rayDetailPadding = 0.2f;
-        double const pitch = -35.0 * std::numbers::pi / 180.0;
-        view.Init(vxVector(0.0, 5.0, -10.0), 0.0, pitch, 0.0, s.width, s.height, 1.0, 1.0,
-                  vxProjectionPerspective);
+        using L = TerrainLayout;
+        double const pitch = L::kPitchDegrees * std::numbers::pi / 180.0;
+        view.Init(vxVector(L::kCameraX, L::kCameraY, L::kCameraZ), 0.0, pitch, 0.0, s.width, s.height,
+                  L::kZoom, L::kZoom, vxProjectionPerspective);
+    }
+
+    // The terrain's plane and view alone under one light, so that the render time is mostly the
+    // displacement's.
+    bool BuildDisplacedPlane(Settings const& s, vxShader& displacement)
+    {
+        bool const ok = AddTerrainPlane(displacement);
+        AddSun(TerrainLayout::SunDirection());
+        // The ground faces up: faces turned away are never seen.
+        backFaceCulling = true;
+        LookDownOnTerrain(s);
         return ok;
     }
 
     ConstantShader constant;
     LitShader ground{vxFCol(0.8f, 0.8f, 0.8f)};
-    LitShader ball{vxFCol(0.9f, 0.35f, 0.2f)};
-    LitShader terrain{vxFCol(0.55f, 0.6f, 0.45f)};
+    LitShader ball{TerrainLayout::BallColour()};
+    LitShader terrain{TerrainLayout::GroundColour()};
     NoiseDisplacement noise;
 };
 
@@ -282,7 +404,7 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
     // The subdivision cache is shared out between the threads; below 100 MB each the renderer warns.
     if (!render.Init(vxRenderContext::FinalRender, nullptr, &example.scene, &example.view, &floats, &byteList,
                      nullptr, nullptr, nullptr, example.backFaceCulling, s.antiAliasing, s.rayTrace, false,
-                     false, example.rayDetailRegion, example.rayDetailPadding, 0, false, 0, 1, 0, 1.0,
+                     false, example.rayDetailRegion, example.rayDetailPadding, 0, false, s.prePass, 1, 0, 1.0,
                      threads, threads, std::max(800, 100 * threads), false))
         return result;
     // The application steps a threaded render from a timer and shows what changed whenever the

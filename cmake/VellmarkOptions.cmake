@@ -7,6 +7,7 @@ if(NOT VELLMARK_FLAVOUR MATCHES "^(windows|mac)$")
 endif()
 
 option(VELLMARK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VELLMARK_TSAN "Build with ThreadSanitizer (not together with VELLMARK_SANITIZE)" OFF)
 option(VELLMARK_BENCH "Build the benchmarks in bench/" ON)
 
 # Rebuilds of several work trees share one compiler cache where there is one.
@@ -67,6 +68,14 @@ endif()
 if(VELLMARK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VELLMARK_TSAN)
+  if(VELLMARK_SANITIZE)
+    message(FATAL_ERROR "VELLMARK_TSAN and VELLMARK_SANITIZE cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # Plug-ins and libraries find each other beside the executables.

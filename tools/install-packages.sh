@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, tests and benchmarks need.
+# Installs every Debian package the build, tests and benchmarks need; with --bench also the peer
+# renderer that the side-by-side benchmark runs (tools/bench-povray.sh).
 # Quick when everything is present: apt is only touched for what is missing.
 set -euo pipefail
 
@@ -10,6 +11,9 @@ packages=(
   libboost-dev
   libgl-dev libglu1-mesa-dev libosmesa6-dev freeglut3-dev xvfb
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(povray)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -44,6 +44,64 @@ double PlaneMargin(double value, double start, double invD)
 {
     return 1e-4 + 1e-13 * (std::fabs(value) + std::fabs(start)) * std::fabs(invD);
 }
+
+// A box grown by a millionth of its size and of its distance from the origin, far beyond any rounding
+// of the segment's ends or of an item's test, then rounded outwards to floats. A box with a NaN in it
+// spans everything, so its item is always tested.
+void StoreItemBox(vxBoundingBox const& box, float* out)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (int k = 0; k < 3; ++k)
+    {
+        double const lo = box.min(k);
+        double const hi = box.max(k);
+        if (std::isnan(lo) || std::isnan(hi))
+        {
+            out[k] = -kInf;
+            out[k + 3] = kInf;
+            continue;
+        }
+        double const grow = 1e-6 * (std::fabs(lo) + std::fabs(hi) + (hi - lo)) + 1e-30;
+        float low = float(lo - grow);
+        float high = float(hi + grow);
+        if (double(low) > lo - grow)
+            low = std::nextafter(low, -kInf);
+        if (double(high) < hi + grow)
+            high = std::nextafter(high, kInf);
+        out[k] = low;
+        out[k + 3] = high;
+    }
+}
+
+// Whether the segment from s along d (t from 0 to 1) may meet the box; invD holds 1 / d. Comparisons
+// with NaN answer yes.
+bool SegmentMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, float const* box)
+{
+    double t0 = -1e-9;
+    double t1 = 1.0 + 1e-9;
+    for (int k = 0; k < 3; ++k)
+    {
+        double const lo = box[k];
+        double const hi = box[k + 3];
+        if (std::fabs(d(k)) <= 1e-300)
+        {
+            if (s(k) < lo || s(k) > hi)
+                return false;
+            continue;
+        }
+        double a = (lo - s(k)) * invD(k);
+        double b = (hi - s(k)) * invD(k);
+        if (a > b)
+            std::swap(a, b);
+        if (a > t0)
+            t0 = a;
+        if (b < t1)
+            t1 = b;
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 vxBIH::vxBIH() = default;
@@ -56,6 +114,10 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     bounds = vxBoundingBox(vxVector(0, 0, 0), vxVector(-1, -1, -1));
     itemIndex.clear();
     itemIndex.shrink_to_fit();
+    flat.clear();
+    flat.shrink_to_fit();
+    itemBoxes.clear();
+    itemBoxes.shrink_to_fit();
     int const n = client ? client->NumItems() : 0;
     if (n <= 0)
         return;
@@ -74,6 +136,47 @@ void vxBIH::Build(vxAcceleratorClient const* client)
         root.axis = SplitAxis(bounds);
         Split(*client, root, 0, n - 1, bounds, kDepthBudget);
     }
+    Flatten();
+
+    itemBoxes.resize(std::size_t(n) * 6);
+    for (int k = 0; k < n; ++k)
+        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]), &itemBoxes[std::size_t(k) * 6]);
+}
+
+static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
+
+void vxBIH::Flatten()
+{
+    flat.clear();
+    // The root stands alone in the first line; every pair after it starts a line of its own.
+    flat.resize(2);
+    struct Copy
+    {
+        std::vector<FlatNode, vxAlignedAllocator<FlatNode>>& flat;
+        void operator()(vxBIHNode const& node, std::size_t at)
+        {
+            FlatNode& f = flat[at];
+            f = FlatNode{0.0, 0.0, node.axis, -1, -1, -2};
+            if (node.IsLeaf())
+            {
+                f.first = node.first;
+                f.last = node.last;
+                return;
+            }
+            f.leftMax = node.leftMax;
+            f.rightMin = node.rightMin;
+            std::size_t const pair = flat.size();
+            f.children = int32_t(pair);
+            flat.resize(pair + 2);
+            (*this)(node.children[0], pair);
+            (*this)(node.children[1], pair + 1);
+        }
+    };
+    Copy{flat}(root, 0);
+    // A leaf's axis says it is one, whatever the tree held.
+    for (FlatNode& f : flat)
+        if (f.children < 0)
+            f.axis = vxBIHNode::kLeafAxis;
 }
 
 void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
@@ -156,7 +259,7 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
 {
     double t0 = 0;
     double t1 = 0;
-    if (!client || !bounds.IntersectRay(ray, &t0, &t1))
+    if (!client || flat.empty() || !bounds.IntersectRay(ray, &t0, &t1))
         return false;
     // Slack so that items on the faces of the bounds are not clipped away by rounding. The part that
     // scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the segment to a
@@ -170,7 +273,7 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
     vxVector const p0 = ray.origin + ray.direction * t0;
     vxVector const p1 = ray.origin + ray.direction * t1;
 
-    if (!Traverse(*client, root, p0, p1, hit, state))
+    if (!Traverse(*client, p0, p1, hit, state))
         return false;
     // The client measured t on the last stretch of segment it was given.
     hit.t = (hit.point - ray.origin).Dot(ray.direction) * ray.InvLengthSq();
@@ -178,71 +281,136 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
     return true;
 }
 
-bool vxBIH::Traverse(vxAcceleratorClient const& client, vxBIHNode const& node, vxVector const& p0,
-                     vxVector const& p1, vxIntersection& hit, vxRenderState* state) const
+namespace
 {
-    if (node.IsLeaf())
-        return IntersectLeaf(client, node, p0, p1, hit, state);
+// Where the segment p0-p1 crosses the planes at leftMax and rightMin, each moved a little past its plane
+// in the direction its child's segment must reach.
+struct Crossings
+{
+    vxVector left;
+    vxVector right;
+};
 
-    int const a = node.axis;
+Crossings Cross(vxVector const& p0, vxVector const& p1, int a, double leftMax, double rightMin)
+{
     double const d = p1(a) - p0(a);
-    vxVector tl;
-    vxVector tr;
     if (std::fabs(d) <= kParallel)
-    {
-        tl = d > 0 ? p1 : p0;
-        tr = d > 0 ? p0 : p1;
-    }
-    else
-    {
-        // The near child's far plane moves on along the segment, the far child's near plane back.
-        double const invD = 1.0 / d;
-        double const sign = d > 0 ? 1.0 : -1.0;
-        vxVector const along = p1 - p0;
-        tl = p0 + along * ((node.leftMax - p0(a)) * invD + sign * PlaneMargin(node.leftMax, p0(a), invD));
-        tr = p0 + along * ((node.rightMin - p0(a)) * invD - sign * PlaneMargin(node.rightMin, p0(a), invD));
-    }
+        return d > 0 ? Crossings{p1, p0} : Crossings{p0, p1};
+    // The near child's far plane moves on along the segment, the far child's near plane back.
+    double const invD = 1.0 / d;
+    double const sign = d > 0 ? 1.0 : -1.0;
+    vxVector const along = p1 - p0;
+    return {p0 + along * ((leftMax - p0(a)) * invD + sign * PlaneMargin(leftMax, p0(a), invD)),
+            p0 + along * ((rightMin - p0(a)) * invD - sign * PlaneMargin(rightMin, p0(a), invD))};
+}
+} // namespace
 
-    vxBIHNode const& left = node.children[0];
-    vxBIHNode const& right = node.children[1];
-    bool found = false;
-    vxVector e = p1;
-    if (d > 0)
+bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, vxVector const& end,
+                     vxIntersection& hit, vxRenderState* state) const
+{
+    // The far child of a node waits here while its near child is searched. Whether it is searched at
+    // all, and how far, depends on whether the near child found a hit: the hits counted since.
+    struct Pending
     {
-        if (node.leftMax > p0(a) && Traverse(client, left, p0, tl(a) > e(a) ? e : tl, hit, state))
-        {
-            found = true;
-            e = hit.point;
-        }
-        if (!(e(a) > node.rightMin))
-            return found;
-        if (Traverse(client, right, p0(a) > tr(a) ? p0 : tr, e, hit, state))
-            found = true;
-    }
-    else
+        vxVector p0;
+        vxVector p1;
+        int32_t node;
+        int32_t hitsBefore;
+    };
+    Pending stack[2 * kDepthBudget + 8];
+    int depth = 0;
+    int32_t hits = 0;
+    FlatNode const* nodes = flat.data();
+
+    vxVector p0 = start;
+    vxVector p1 = end;
+    int32_t at = 0;
+    for (;;)
     {
-        if (p0(a) > node.rightMin && Traverse(client, right, p0, e(a) > tr(a) ? e : tr, hit, state))
+        FlatNode const* node = nodes + at;
+        while (node->children >= 0)
         {
-            found = true;
-            e = hit.point;
+            int const a = node->axis;
+            double const d = p1(a) - p0(a);
+            int32_t const near = d > 0 ? node->children : node->children + 1;
+            bool const visitNear = d > 0 ? node->leftMax > p0(a) : p0(a) > node->rightMin;
+            if (!visitNear)
+            {
+                // The near child is skipped, so the far one sees the whole segment at once.
+                bool const visitFar = d > 0 ? p1(a) > node->rightMin : node->leftMax > p1(a);
+                if (!visitFar)
+                    goto next;
+                Crossings const c = Cross(p0, p1, a, node->leftMax, node->rightMin);
+                if (d > 0)
+                    p0 = p0(a) > c.right(a) ? p0 : c.right;
+                else
+                    p0 = c.left(a) > p0(a) ? p0 : c.left;
+                at = d > 0 ? node->children + 1 : node->children;
+                node = nodes + at;
+                continue;
+            }
+            stack[depth++] = Pending{p0, p1, int32_t(node - nodes), hits};
+            Crossings const c = Cross(p0, p1, a, node->leftMax, node->rightMin);
+            if (d > 0)
+                p1 = c.left(a) > p1(a) ? p1 : c.left;
+            else
+                p1 = p1(a) > c.right(a) ? p1 : c.right;
+            at = near;
+            node = nodes + at;
+            // The far child's children are likely wanted later, from memory the near path may not reach.
+            FlatNode const& far = nodes[near ^ 1];
+            if (far.children >= 0)
+                __builtin_prefetch(nodes + far.children);
+            if (node->children >= 0)
+                __builtin_prefetch(nodes + node->children);
         }
-        if (!(node.leftMax > e(a)))
-            return found;
-        if (Traverse(client, left, tl(a) > p0(a) ? p0 : tl, e, hit, state))
-            found = true;
+        if (IntersectLeaf(client, *node, p0, p1, hit, state))
+            ++hits;
+
+    next:
+        // The far child of the innermost node whose near child is done.
+        for (;;)
+        {
+            if (depth == 0)
+                return hits > 0;
+            Pending const& waiting = stack[--depth];
+            FlatNode const& parent = nodes[waiting.node];
+            int const a = parent.axis;
+            double const d = waiting.p1(a) - waiting.p0(a);
+            vxVector const e = hits > waiting.hitsBefore ? hit.point : waiting.p1;
+            bool const visitFar = d > 0 ? e(a) > parent.rightMin : parent.leftMax > e(a);
+            if (!visitFar)
+                continue;
+            Crossings const c = Cross(waiting.p0, waiting.p1, a, parent.leftMax, parent.rightMin);
+            if (d > 0)
+                p0 = waiting.p0(a) > c.right(a) ? waiting.p0 : c.right;
+            else
+                p0 = c.left(a) > waiting.p0(a) ? waiting.p0 : c.left;
+            p1 = e;
+            at = d > 0 ? parent.children + 1 : parent.children;
+            break;
+        }
     }
-    return found;
 }
 
-bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, vxBIHNode const& leaf, vxVector const& start,
+bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, vxVector const& start,
                           vxVector const& end, vxIntersection& hit, vxRenderState* state) const
 {
+    vxVector const d = end - start;
+    vxVector const invD(1.0 / d.x, 1.0 / d.y, 1.0 / d.z);
+    int32_t k = leaf.first;
+    while (k <= leaf.last && !SegmentMayMeet(start, d, invD, &itemBoxes[std::size_t(k) * 6]))
+        ++k;
+    if (k > leaf.last)
+        return false;
     // Copying the prepared ray gives each item the same fresh ray as building it anew, and a client
     // that changes its ray cannot disturb the next item's test.
     vxRay segment(start, end, 0);
     bool found = false;
-    for (int32_t k = leaf.first; k <= leaf.last; ++k)
+    for (; k <= leaf.last; ++k)
     {
+        if (!SegmentMayMeet(start, d, invD, &itemBoxes[std::size_t(k) * 6]))
+            continue;
         vxRay ray = segment;
         if (client.IntersectItem(itemIndex[k], ray, hit, state))
         {

@@ -3,9 +3,24 @@
 #include "vxlib/core/vxBoundingBox.h"
 #include "vxlib/render/vxAccelerator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
+
+// Storage on cache-line boundaries.
+template <class T> struct vxAlignedAllocator
+{
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+
+    vxAlignedAllocator() = default;
+    template <class U> vxAlignedAllocator(vxAlignedAllocator<U> const&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, kAlignment); }
+    template <class U> bool operator==(vxAlignedAllocator<U> const&) const noexcept { return true; }
+};
 
 // An inner node keeps two planes across its split axis instead of two boxes: the far side of the items
 // on its left and the near side of those on its right. A leaf names a run of the index array.
@@ -63,17 +78,35 @@ public:
     // Item numbers in the order the leaves' runs refer to.
     std::vector<int32_t> const& ItemIndex() const { return itemIndex; }
 
+    // The hierarchy laid out for queries: the same nodes in one array, children pairs side by side in a
+    // cache line, in depth-first order.
+    struct FlatNode
+    {
+        double leftMax;
+        double rightMin;
+        int32_t axis;
+        // Index of the left child, the right one following it; -1 for a leaf.
+        int32_t children;
+        int32_t first;
+        int32_t last;
+    };
+
 private:
+    void Flatten();
     void Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
                vxBoundingBox const& box, int budget);
     void MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
                    vxBoundingBox const& box, int budget);
-    bool Traverse(vxAcceleratorClient const& client, vxBIHNode const& node, vxVector const& start,
-                  vxVector const& end, vxIntersection& hit, vxRenderState* state) const;
-    bool IntersectLeaf(vxAcceleratorClient const& client, vxBIHNode const& leaf, vxVector const& start,
+    bool Traverse(vxAcceleratorClient const& client, vxVector const& start, vxVector const& end,
+                  vxIntersection& hit, vxRenderState* state) const;
+    bool IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, vxVector const& start,
                        vxVector const& end, vxIntersection& hit, vxRenderState* state) const;
 
     vxBoundingBox bounds;
     vxBIHNode root;
     std::vector<int32_t> itemIndex;
+    std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
+    // Each item's box in the order of itemIndex, grown a little and rounded outwards to floats: a
+    // segment that misses it cannot hit the item, whose test then costs no visit to its data.
+    std::vector<float, vxAlignedAllocator<float>> itemBoxes;
 };

@@ -204,6 +204,9 @@ int vxBucketRender::SetUpBucket(int k)
     elementProgress = 0;
     for (int& n : counters)
         n = 0;
+    lattice.on = false;
+    if (render->rayTracedPass && render->prePassPending)
+        SetUpLattice(left + margin, top + margin, right - margin, bottom - margin);
     SetUpPass();
     if (view->IsDegenerate())
         elementsLeft = 0;
@@ -245,8 +248,64 @@ int vxBucketRender::RenderMore()
     }
 }
 
+namespace
+{
+// The first lattice index n >= 0 whose point origin + n * step is not below edge. Every bucket tests
+// the same expression, so neighbouring tiles split the points between them exactly.
+long long FirstLatticeIndexFrom(double origin, double step, double edge)
+{
+    long long n = std::max(0LL, (long long)std::ceil((edge - origin) / step));
+    while (n > 0 && origin + double(n - 1) * step >= edge)
+        --n;
+    while (origin + double(n) * step < edge)
+        ++n;
+    return n;
+}
+} // namespace
+
+void vxBucketRender::SetUpLattice(int left, int top, int right, int bottom)
+{
+    vxView const& main = *render->view;
+    double const stepX = render->rayStepX;
+    double const stepY = render->rayStepY;
+    if (!(stepX > 0.0) || !(stepY > 0.0))
+        return;
+    lattice.on = true;
+    lattice.col0 = FirstLatticeIndexFrom(main.cropX0, stepX, left);
+    lattice.col1 = std::max(lattice.col0, FirstLatticeIndexFrom(main.cropX0, stepX, right));
+    lattice.row0 = FirstLatticeIndexFrom(main.cropY0, stepY, top);
+    lattice.row1 = std::max(lattice.row0, FirstLatticeIndexFrom(main.cropY0, stepY, bottom));
+    lattice.col = lattice.col0;
+    lattice.row = lattice.row1;
+}
+
+int vxBucketRender::LatticeStep()
+{
+    if (lattice.col > lattice.col0)
+    {
+        --lattice.col;
+        vxView const& main = *render->view;
+        double const x = main.cropX0 + double(lattice.col) * render->rayStepX;
+        double const y = main.cropY0 + double(lattice.row) * render->rayStepY;
+        if (TraceStep(x, y, (long long)std::floor(x), (long long)std::floor(y)))
+            return 1;
+        vxError("vxBucketRender::RenderMore(): TracePixel failed!");
+        render->StopPass();
+        return 0;
+    }
+    if (lattice.row > lattice.row0)
+    {
+        --lattice.row;
+        lattice.col = lattice.col1;
+        return 1;
+    }
+    return 0;
+}
+
 int vxBucketRender::RayTracedStep()
 {
+    if (lattice.on)
+        return LatticeStep();
     if (rayX >= render->rayStepX)
     {
         rayX -= render->rayStepX;
@@ -289,19 +348,22 @@ int vxBucketRender::TraceCurrentPixel()
         vxError("TraceCurrentPixel(): num pending pixels/scalines is zero!");
         return 0;
     }
+    return TraceStep(view->cropX0 + rayX, view->cropY0 + rayY, view->cropX0 + (long long)std::floor(rayX),
+                     view->cropY0 + (long long)std::floor(rayY));
+}
+
+int vxBucketRender::TraceStep(double baseX, double baseY, long long column, long long row)
+{
     int const nx = render->prePassPending ? 1 : render->samplesX;
     int const ny = render->prePassPending ? 1 : render->samplesY;
     double const dx = render->rayStepX / nx;
     double const dy = render->rayStepY / ny;
     vxView const& main = *render->view;
     float const* table = render->randomTable;
-    int const viewLeft = view->cropX0;
-    int const viewTop = view->cropY0;
     double const halfW = main.ImageWidth() / 2.0;
     double const halfH = main.ImageHeight() / 2.0;
     vxVector const from = main.Pos();
-    Reseed(PixelSeed(viewLeft + (long long)std::floor(rayX), viewTop + (long long)std::floor(rayY),
-                     render->prePassPending));
+    Reseed(PixelSeed(column, row, render->prePassPending));
 
     // At most kMaxAntiAliasing squared rays per step.
     static constexpr int kMaxRays = vxRender::kMaxAntiAliasing * vxRender::kMaxAntiAliasing;
@@ -310,12 +372,12 @@ int vxBucketRender::TraceCurrentPixel()
     for (int i = 0; i < ny; ++i)
         for (int j = 0; j < nx; ++j)
         {
-            double const tX = table[TableIndex(margin + viewTop + (long long)std::floor(rayY))];
+            double const tX = table[TableIndex(margin + row)];
             double const u1 = NextJitter();
-            double const tY = table[TableIndex(margin + viewLeft + (long long)std::floor(rayX))];
+            double const tY = table[TableIndex(margin + column)];
             double const u2 = NextJitter();
-            x = viewLeft + rayX + dx * (j + 0.5 * tX + 0.5 * u1);
-            y = viewTop + rayY + dy * (i + 0.5 * tY + 0.5 * u2);
+            x = baseX + dx * (j + 0.5 * tX + 0.5 * u1);
+            y = baseY + dy * (i + 0.5 * tY + 0.5 * u2);
             vxVector const viewPoint((x - halfW) / main.pixelZoomX * 1e8, (y - halfH) / main.pixelZoomY * 1e8,
                                      1e8);
             colours[i * nx + j] = TraceCameraRay(from, main.WorldSpaceFromViewSpace(viewPoint));

@@ -161,6 +161,17 @@ public:
     int elementsLeft = 0;
     double rayX = 0.0;
     double rayY = 0.0;
+    // The pre pass traces coarse pixels on one lattice over the whole image, each bucket the points in
+    // its own tile (margins excluded), so what it finds does not follow the bucket grid. Point (c, r)
+    // lies at (crop left + c * rayStepX, crop top + r * rayStepY); columns [col0, col1) and rows
+    // [row0, row1) are this bucket's, scanned like rayX and rayY from the last.
+    struct vxLattice
+    {
+        bool on = false;
+        long long col0 = 0, col1 = 0, row0 = 0, row1 = 0;
+        long long col = 0, row = 0;
+    };
+    vxLattice lattice;
     long elementProgress = 0;
     // Rasterised, final size, shaded, subdivided micro-triangles of this bucket.
     int counters[4] = {0, 0, 0, 0};
@@ -169,6 +180,10 @@ private:
     int RayTracedStep();
     int RasterisedStep();
     int TraceCurrentPixel();
+    // Traces the step whose rays start at (baseX, baseY), in the pixel cell (column, row).
+    int TraceStep(double baseX, double baseY, long long column, long long row);
+    void SetUpLattice(int left, int top, int right, int bottom);
+    int LatticeStep();
     vxFCol TraceCameraRay(vxVector const& from, vxVector const& to);
     // The rasterised pass proper: draws the piece or splits it onto the stack.
     void ProcessRenderTri(vxRenderTri* tri);

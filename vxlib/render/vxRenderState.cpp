@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -24,8 +25,11 @@ struct vxStateBirth
     std::mutex lock;
     // Notified whenever a slot is given back.
     std::condition_variable slotFreed;
-    // Entry k is 1 while a live state holds slot k. Guarded by lock.
-    std::array<uint8_t, vxMaxThreads()> slotTaken{};
+    // Live states holding slot k; a slot is free at 0. Guarded by lock.
+    std::array<uint16_t, vxMaxThreads()> holders{};
+    // The thread that made the states holding slot k, which evaluate on it; none for a slot taken by a
+    // fork, whose state serves a render thread. Guarded by lock.
+    std::array<std::thread::id, vxMaxThreads()> maker{};
 };
 
 // Never destroyed, so that states destroyed during exit still find it.
@@ -37,21 +41,53 @@ vxStateBirth& Birth()
 
 std::atomic<int> passCounter{0};
 
-int FirstFreeSlot(vxStateBirth& birth)
+int FirstFreeSlot(vxStateBirth const& birth)
 {
-    for (std::size_t i = 0; i < birth.slotTaken.size(); ++i)
-        if (!birth.slotTaken[i])
+    for (std::size_t i = 0; i < birth.holders.size(); ++i)
+        if (!birth.holders[i])
             return int(i);
     return -1;
 }
 
-// The first free slot, marked taken. While every slot is held the caller waits: a slot indexes the
-// per-thread tables of shaders and the ray counters, so two live states must never share one.
-int TakeThreadSlot()
+// The lowest slot held by states that this thread made and evaluates on; -1 when it holds none.
+int OwnSlot(vxStateBirth const& birth)
+{
+    std::thread::id const self = std::this_thread::get_id();
+    for (std::size_t i = 0; i < birth.maker.size(); ++i)
+        if (birth.holders[i] && birth.maker[i] == self)
+            return int(i);
+    return -1;
+}
+
+bool EverySlotIsOwn(vxStateBirth const& birth)
+{
+    std::thread::id const self = std::this_thread::get_id();
+    for (std::size_t i = 0; i < birth.maker.size(); ++i)
+        if (birth.maker[i] != self)
+            return false;
+    return true;
+}
+
+// A slot indexes the per-thread tables of shaders and the ray counters, so states that evaluate on
+// different threads at the same time must never share one. Each state takes the first free slot.
+// While every slot is held:
+// - a state for the calling thread shares the slot of the thread's own states, which evaluate on that
+//   same thread, never at the same time as it;
+// - a state forked for a render thread waits for another thread to give a slot back, except when the
+//   forking thread holds every slot itself: nothing could come back then, and its own states sit idle
+//   while it drives the render, so the fork shares the lowest of them;
+// - a state for a thread that holds no slot waits.
+int TakeThreadSlot(bool forRenderThread)
 {
     vxStateBirth& birth = Birth();
     std::unique_lock<std::mutex> lock(birth.lock);
     int slot = FirstFreeSlot(birth);
+    if (slot < 0 && (forRenderThread ? EverySlotIsOwn(birth) : OwnSlot(birth) >= 0))
+    {
+        slot = OwnSlot(birth);
+        ++birth.holders[std::size_t(slot)];
+        return slot;
+    }
     if (slot < 0)
     {
         lock.unlock();
@@ -59,7 +95,8 @@ int TakeThreadSlot()
         lock.lock();
         birth.slotFreed.wait(lock, [&] { return (slot = FirstFreeSlot(birth)) >= 0; });
     }
-    birth.slotTaken[std::size_t(slot)] = 1;
+    birth.holders[std::size_t(slot)] = 1;
+    birth.maker[std::size_t(slot)] = forRenderThread ? std::thread::id() : std::this_thread::get_id();
     return slot;
 }
 
@@ -75,9 +112,11 @@ void GiveThreadSlotBack(int slot)
     vxStateBirth& birth = Birth();
     {
         std::lock_guard<std::mutex> guard(birth.lock);
-        if (slot < 0 || std::size_t(slot) >= birth.slotTaken.size())
+        if (slot < 0 || std::size_t(slot) >= birth.holders.size() || !birth.holders[std::size_t(slot)])
             return;
-        birth.slotTaken[std::size_t(slot)] = 0;
+        if (--birth.holders[std::size_t(slot)])
+            return;
+        birth.maker[std::size_t(slot)] = std::thread::id();
     }
     birth.slotFreed.notify_all();
 }
@@ -91,7 +130,7 @@ int vxNextRenderPassId()
 vxRenderState::vxRenderState(vxRender* renderer)
 {
     render = renderer;
-    thread = TakeThreadSlot();
+    thread = TakeThreadSlot(false);
     ownsThread = 1;
     renderPassId = vxNextRenderPassId();
     if (render && render->view)
@@ -166,7 +205,7 @@ vxRenderState* vxRenderState::ForkForThread()
     // A state forked without being copied first keeps the slot it holds.
     if (!ownsThread)
     {
-        thread = TakeThreadSlot();
+        thread = TakeThreadSlot(true);
         ownsThread = 1;
     }
     ForkSceneCache();

@@ -134,7 +134,8 @@ struct vxRenderStateRecord
 class vxRenderState : public vxRenderStateRecord
 {
 public:
-    // Takes a free thread slot, waiting for one while all vxMaxThreads() are held by live states.
+    // Takes a free thread slot. While all vxMaxThreads() are held it shares the slot of the calling
+    // thread's own states, or waits when the thread holds none.
     explicit vxRenderState(vxRender* render);
     vxRenderState(vxRenderState const& other);
     // Copies every field but keeps this state's ownership flags, and the thread slot and resources

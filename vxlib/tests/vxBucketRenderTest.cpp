@@ -553,4 +553,13 @@ TEST_F(BucketRenderTest, PrePassIlluminationRepeatsExactly)
             EXPECT_TRUE(RenderWithPrePass(threads) == first) << threads << " threads, render " << again + 2;
     }
 }
+// The pre pass traces its coarse pixels on one lattice over the whole image, whatever the bucket grid
+// that the thread count sets.
+TEST_F(BucketRenderTest, PrePassIlluminationIsTheSameForAnyThreadCount)
+{
+    std::vector<uint8_t> const single = RenderWithPrePass(1);
+    ASSERT_EQ(single.size(), std::size_t(64 * 48 * 3));
+    for (int threads : {0, 4, 8, 3})
+        EXPECT_TRUE(RenderWithPrePass(threads) == single) << threads << " threads";
+}
 } // namespace

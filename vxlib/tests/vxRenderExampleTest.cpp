@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,16 @@ protected:
     void TearDown() override { vxDoDlgBoxes = 1; }
 
     // Renders with each thread count and compares every image with the first.
-    void ExpectSameImages(bool rayTrace, std::vector<int> const& threadCounts)
+    void ExpectSameImages(bool rayTrace, std::vector<int> const& threadCounts, char const* scene = "terrain",
+                          int prePass = 0)
     {
         vxExample::Settings settings;
         settings.width = 64;
         settings.height = 48;
         settings.rayTrace = rayTrace;
+        settings.prePass = prePass;
         vxExample::Scene example;
-        ASSERT_TRUE(example.Build("terrain", settings));
+        ASSERT_TRUE(example.Build(scene, settings));
 
         vxExample::Result const first = vxExample::Render(example, settings, threadCounts.front());
         ASSERT_TRUE(first.ok);
@@ -35,11 +39,13 @@ protected:
             EXPECT_GT(first.microTris, 0);
         }
         EXPECT_GT(first.rays, 0u);
-        // Lit ground fills the frame; only a few pixels under the sphere may stay black.
+        // Lit ground fills the terrain's frame; only a few pixels under the sphere may stay black. Sky
+        // takes much of the lit scene's frame.
         std::size_t dark = 0;
         for (std::size_t i = 0; i < first.pixels.size(); i += 3)
             dark += std::max({first.pixels[i], first.pixels[i + 1], first.pixels[i + 2]}) == 0;
-        EXPECT_LT(dark, first.pixels.size() / 3 / 50);
+        std::size_t const pixels = first.pixels.size() / 3;
+        EXPECT_LT(dark, prePass ? pixels * 3 / 4 : pixels / 50);
 
         for (std::size_t i = 1; i < threadCounts.size(); ++i)
         {
@@ -60,5 +66,51 @@ TEST_F(RenderExampleTest, RayTracedTerrainIsTheSameForAnyThreadCountAndOnASecond
 TEST_F(RenderExampleTest, RasterisedTerrainIsTheSameForAnyThreadCountAndOnASecondRender)
 {
     ExpectSameImages(false, {0, 4, 1, 0});
+}
+// The coarse pixels of the pre pass lie on one lattice over the image, not on the bucket grid that the
+// thread count sets, and what they gather enters the caches in an order of its own.
+TEST_F(RenderExampleTest, LitSceneWithAPrePassIsTheSameForAnyThreadCountAndOnASecondRender)
+{
+    ExpectSameImages(true, {1, 4, 8, 1}, "lit", 5);
+}
+
+// The image's path is judged before a render starts, and judging it writes nothing.
+TEST(RenderExampleOutputTest, APathWhoseFolderIsMissingOrNotAFolderIsReportedAndNothingIsWritten)
+{
+    std::string const dir = ::testing::TempDir() + "vx_render_example_output";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/sub");
+    std::ofstream(dir + "/file") << "x";
+    struct Case
+    {
+        std::string path;
+        std::string problem;
+    };
+    Case const cases[] = {
+        {"", "\"\" names no file"},
+        {dir + "/", "\"" + dir + "/\" names no file"},
+        {dir + "/missing/a.bmp", "the folder " + dir + "/missing does not exist"},
+        {dir + "/file/a.bmp", dir + "/file is not a folder"},
+        {dir + "/sub", dir + "/sub is a folder"},
+        {dir + "/sub/a.bmp", ""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(vxExample::OutputProblem(c.path), c.problem) << c.path;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/sub/a.bmp"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RenderExampleOutputTest, ABadNumberNamesItsOptionAndLimits)
+{
+    int value = 7;
+    std::string problem;
+    EXPECT_TRUE(vxExample::ParseIntOption("--threads", "12", 0, 64, value, problem));
+    EXPECT_EQ(value, 12);
+    for (char const* bad : {"65", "-1", "8x", ""})
+    {
+        EXPECT_FALSE(vxExample::ParseIntOption("--threads", bad, 0, 64, value, problem)) << bad;
+        EXPECT_EQ(problem, std::string("--threads takes a whole number from 0 to 64, not \"") + bad + "\"");
+    }
+    EXPECT_EQ(value, 12);
 }
 } // namespace

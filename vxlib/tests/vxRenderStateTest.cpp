@@ -146,6 +146,53 @@ TEST(vxRenderStateTest, A257thStateWaitsForAFreeSlot)
     EXPECT_EQ(next.Thread(), 0);
 }
 
+// Runs make on another thread and says whether it finished within a few seconds; a hang shows as a
+// failure rather than a stuck suite.
+template <class Make> bool FinishesSoon(Make make)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread(
+        [done, make]
+        {
+            make();
+            *done = true;
+        })
+        .detach();
+    for (int i = 0; i < 500 && !*done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return *done;
+}
+
+TEST(vxRenderStateTest, AThreadHoldingEverySlotSharesItsOwnForOneMore)
+{
+    ASSERT_TRUE(FinishesSoon(
+        []
+        {
+            std::vector<std::unique_ptr<vxRenderState>> held;
+            for (unsigned i = 0; i < vxMaxThreads(); ++i)
+                held.push_back(std::make_unique<vxRenderState>(nullptr));
+            // The thread's own states evaluate one at a time on it, so one more may share a slot.
+            auto extra = std::make_unique<vxRenderState>(nullptr);
+            EXPECT_EQ(extra->Thread(), 0);
+            EXPECT_EQ(extra->ownsThread, 1);
+            // So may a state forked for a render thread: nothing else could ever give a slot back.
+            vxRenderState forked(*held.back());
+            forked.ForkForThread();
+            EXPECT_EQ(forked.Thread(), 0);
+
+            // Sharing holds slot 0 until the last of its states goes.
+            held.front().reset();
+            extra.reset();
+            vxRenderState stillShared(nullptr);
+            EXPECT_EQ(stillShared.Thread(), 0);
+        }));
+    // Every slot came back.
+    std::vector<std::unique_ptr<vxRenderState>> fresh;
+    for (unsigned i = 0; i < vxMaxThreads(); ++i)
+        fresh.push_back(std::make_unique<vxRenderState>(nullptr));
+    EXPECT_EQ(fresh.back()->Thread(), int(vxMaxThreads()) - 1);
+}
+
 TEST(vxRenderStateTest, InitWithoutARenderMakesTheTableAndGeneratorOnce)
 {
     vxRenderState state(nullptr);

@@ -1,15 +1,13 @@
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 
+#include "src/plugins/kxDisplacementDirection.h"
+
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/render/vxRenderState.h"
 
 FunctionToDisplacementShader::FunctionToDisplacementShader()
 {
-    m_directionHint.SetMenuItemText(kAlongVertical, "Along vertical");
-    m_directionHint.SetMenuItemText(kAlongNormal, "Along normal");
-    m_directionHint.SetMenuItemText(kVerticalOnly, "Vertical only (requires computed normal)");
-    m_directionHint.SetMenuItemText(kLateralOnly, "Lateral only (requires computed normal)");
-    m_directionHint.SetMenuItemText(kLateralNormalized, "Lateral normalized (requires computed normal)");
+    kxFillDisplacementDirectionMenu(m_directionHint);
     m_multiplierHint.SetParam("max_value", 1000000.0, this);
     m_multiplierHint.SetParam("focus_power", 4.0, this);
 
@@ -30,28 +28,7 @@ long FunctionToDisplacementShader::Displace(vxRenderState& state)
         return 1;
     double const s = static_cast<double>(source->FloatValue(state)) * multiplier;
 
-    vxVector const& n = state.normal;
-    vxVector const& vertical = state.normalInGeometry;
-    double const k = vertical.x * n.x + vertical.y * n.y + vertical.z * n.z;
-    vxVector d;
-    switch (direction)
-    {
-    case kAlongVertical:
-        d = vertical;
-        break;
-    case kVerticalOnly:
-        d = vertical * k;
-        break;
-    case kLateralOnly:
-        d = n - vertical * k;
-        break;
-    case kLateralNormalized:
-        d = (n - vertical * k).Normalized();
-        break;
-    default:
-        d = n;
-        break;
-    }
+    vxVector const d = kxDisplacementVector(direction, state);
     state.position = state.position + d * s;
     return 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/plugins/kxDisplacementDirection.h"
+
 #include "vxlib/core/vxFile.h"
 #include "vxlib/core/vxHints.h"
 #include "vxlib/scene/vxShader.h"
@@ -11,11 +13,11 @@ class FunctionToDisplacementShader : public vxSurfaceShader
 public:
     enum Direction : long
     {
-        kAlongVertical = 0,
-        kAlongNormal = 1,
-        kVerticalOnly = 2,
-        kLateralOnly = 3,
-        kLateralNormalized = 4,
+        kAlongVertical = kxAlongVertical,
+        kAlongNormal = kxAlongNormal,
+        kVerticalOnly = kxVerticalOnly,
+        kLateralOnly = kxLateralOnly,
+        kLateralNormalized = kxLateralNormalized,
     };
 
     FunctionToDisplacementShader();

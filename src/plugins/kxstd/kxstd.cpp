@@ -10,6 +10,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldMerge.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 
 #include <vector>
 
@@ -38,7 +39,7 @@
 // KX_FACTORIES(PlanetAtmosphere)
 // KX_FACTORIES(PlanetSurfaceShader)
 // KX_FACTORIES(PowerFractalShaderV2)
-// KX_FACTORIES(PowerFractalShaderV3)
+KX_FACTORIES(PowerFractalShaderV3)
 // KX_FACTORIES(RedirectShader)
 // KX_FACTORIES(ReflectiveShader)
 // KX_FACTORIES(TranslucentShader)
@@ -110,8 +111,8 @@ std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/atmosphere", "planet_atmosphere", PlanetAtmosphere),
     // KX_ROW("hidden", "planet_surface_shader", PlanetSurfaceShader),
     // KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
-    // KX_ROW("shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3),
-    // KX_ROW("shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3),
+    KX_ROW("shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3),
+    KX_ROW("shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3),
     // KX_ROW("shader/displacement", "redirect_shader", RedirectShader),
     // KX_ROW("shader/surface", "reflective_shader", ReflectiveShader),
     // KX_ROW("hidden", "translucent_shader", TranslucentShader),

@@ -1,3 +1,5 @@
+#include "src/plugins/kxstd/tests/PowerFractalTestSupport.h"
+
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxPluginSymbols.h"
 #include "vxlib/render/vxRenderState.h"
@@ -177,6 +179,46 @@ TEST_F(kxstdPluginTest, EveryRegisteredRowCreatesAndDestroysItsNode)
         destroy(bare);
     }
     dlclose(module);
+}
+
+// Offered in two menus, made by name as one class; a node made new clumps its variation.
+TEST_F(kxstdPluginTest, ThePowerFractalIsMadeByNameWithItsEntriesAndClumping)
+{
+    ASSERT_EQ(loaded, 1) << printed;
+    long id = -1;
+    ASSERT_EQ(vxClasses.FindClassIdFromClassName(id, "power_fractal_shader_v3"), 1);
+    EXPECT_EQ(vxClasses.ClassType(id), "shader/displacement/");
+    EXPECT_EQ(vxClasses.ClassName(id + 1), "power_fractal_shader_v3");
+    EXPECT_EQ(vxClasses.ClassType(id + 1), "shader/colour/");
+
+    vxBase* node = nullptr;
+    vxCaptured([&] { node = vxClasses.CreateObject("power_fractal_shader_v3", nullptr, 1); });
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(kxPowerFractal::ExpectDeclarations(*node, false), 75);
+    double clumping = 0.0;
+    ASSERT_EQ(node->GetParam("clumping_of_variation", clumping, vxWhoUser), 1);
+    EXPECT_EQ(clumping, 0.25);
+    vxShader* shader = dynamic_cast<vxShader*>(node);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(shader->HasDisplacement());
+    vxRenderState state(nullptr);
+    state.normal = vxVector(0.0, 1.0, 0.0);
+    state.normalInGeometry = vxVector(0.0, 1.0, 0.0);
+    state.positionInTexture = vxVector(310.7, 2.0, 95.1);
+    EXPECT_EQ(shader->Displace(state), 1);
+    EXPECT_NE(state.position.y, 0.0);
+
+    vxBase* lean = nullptr;
+    vxCaptured([&] { lean = vxClasses.CreateObjectLean("power_fractal_shader_v3", nullptr, 1); });
+    ASSERT_NE(lean, nullptr);
+    ASSERT_EQ(lean->GetParam("clumping_of_variation", clumping, vxWhoUser), 1);
+    EXPECT_EQ(clumping, 0.0);
+    vxCaptured(
+        [&]
+        {
+            vxClasses.DestroyObject(node);
+            vxClasses.DestroyObject(lean);
+        });
 }
 
 TEST_F(kxstdPluginTest, AnUnregisteredNameWarnsAndGivesNoNode)

@@ -1,0 +1,52 @@
+#include "Brummock/framework/details/BRClipboardImps.h"
+#include "Brummock/framework/details/BRFileImps.h"
+
+namespace Brumm::details
+{
+
+BRFileImp::~BRFileImp() = default;
+
+BRFileImp& BRFileImp::operator=(BRFileImp const& other)
+{
+    if (this != &other)
+        abstraction = nullptr;
+    return *this;
+}
+
+BRFileImp& BRFileImp::SetAbstraction(BRFile* file)
+{
+    abstraction = file;
+    return *this;
+}
+
+BRPersistentFileImp::~BRPersistentFileImp() = default;
+
+BRPersistentFileImp& BRPersistentFileImp::operator=(BRPersistentFileImp const& other)
+{
+    if (this != &other)
+        abstraction = nullptr;
+    return *this;
+}
+
+BRPersistentFileImp& BRPersistentFileImp::SetAbstraction(BRPersistentFile* file)
+{
+    abstraction = file;
+    return *this;
+}
+
+BRFolderScannerImp::~BRFolderScannerImp() = default;
+BRFileManagerImp::~BRFileManagerImp() = default;
+
+BRClipboardImp::~BRClipboardImp() = default;
+
+bool BRClipboardImp::AddText(std::string const& text)
+{
+    hasText = true;
+    pendingText = text;
+    return true;
+}
+
+BRDragManagerImp::~BRDragManagerImp() = default;
+BRDragObjectImp::~BRDragObjectImp() = default;
+
+} // namespace Brumm::details

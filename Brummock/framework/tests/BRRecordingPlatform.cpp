@@ -1,0 +1,786 @@
+#include "BRRecordingPlatform.h"
+
+#include "Brummock/framework/BRCoreFactory.h"
+#include "Brummock/framework/BRFileManager.h"
+#include "Brummock/framework/BRThreadCommunicator.h"
+#include "Brummock/framework/BRTimer.h"
+#include "Brummock/framework/details/BRFileImps.h"
+#include "Brummock/framework/details/BRInteractionImps.h"
+#include "Brummock/framework/details/BRSystemInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace BrummTest
+{
+
+namespace
+{
+
+class RecordingApplicationImp : public BRApplicationImp
+{
+public:
+    explicit RecordingApplicationImp(BRApplication* application) : BRApplicationImp(application) {}
+    void InitImplementation() override { RecordingPlatform::Get().Record("InitImplementation"); }
+};
+
+class RecordingEventManagerImp : public BREventManagerImp
+{
+public:
+    void Run() override { RecordingPlatform::Get().RunLoop(); }
+    void Quit() override { RecordingPlatform::Get().QuitLoop(); }
+    void ProcessEvents() override { RecordingPlatform::Get().RunLoopPass(); }
+    void RunModalLoopForDialog(BRDialog const&) override
+    {
+        RecordingPlatform::Get().Record("RunModalLoopForDialog");
+    }
+    void EndModalLoopForDialog(BRDialog const&) override
+    {
+        RecordingPlatform::Get().Record("EndModalLoopForDialog");
+    }
+    unsigned long GetCurrentModifierKeys() override { return 0; }
+    BRPoint GetGlobalMousePosition() override { return BRPoint(); }
+    BRWindow* FindCommandChainTop() override { return nullptr; }
+};
+
+class RecordingWindowManagerImp : public BRWindowManagerImp
+{
+public:
+    void WindowAdded(BRWindow const*) override { RecordingPlatform::Get().Record("WindowAdded"); }
+    void WindowRemoved(BRWindow const*) override { RecordingPlatform::Get().Record("WindowRemoved"); }
+};
+
+class RecordingSystemTimeImp : public BRSystemTimeImp
+{
+public:
+    explicit RecordingSystemTimeImp(BRSystemTime* time) : BRSystemTimeImp(time) {}
+    std::uint64_t GetTheCurrentTime() override
+    {
+        return static_cast<std::uint64_t>(RecordingPlatform::Get().Now());
+    }
+};
+
+class RecordingMessageBoxImp : public BRMessageBoxImp
+{
+public:
+    explicit RecordingMessageBoxImp(BRMessageBox* box) : BRMessageBoxImp(box) {}
+    unsigned char Show(BRMessageBox::MessageBoxType, std::string const& heading, std::string const&,
+                       std::string const&, std::string const&, std::string const&,
+                       BRMessageBox::MessageBoxButton defaultButton, BRMessageBox::MessageBoxButton) override
+    {
+        RecordingPlatform::Get().Record("MessageBox " + heading);
+        return defaultButton;
+    }
+};
+
+class RecordingFileManagerImp : public BRFileManagerImp
+{
+public:
+    explicit RecordingFileManagerImp(BRFileManager* manager) : BRFileManagerImp(manager) {}
+
+    bool GetFileForOpening(std::string const&, std::vector<BRFileFilterItem>&, BRFile&,
+                           unsigned char& cancelled) override
+    {
+        cancelled = 1;
+        return true;
+    }
+    bool GetFileForSaving(std::string const&, std::string const&, std::string const&,
+                          std::vector<BRFileFilterItem>&, BRFile&, unsigned char& cancelled,
+                          BRFileExtendedInfo*) override
+    {
+        cancelled = 1;
+        return true;
+    }
+    bool ChooseFolder(std::string const&, BRFile&, unsigned char& cancelled) override
+    {
+        cancelled = 1;
+        return true;
+    }
+    long CreateFileFromPath(std::string const&, BRFile&, unsigned char) override
+    {
+        return kBRStatusSystemCallFailed;
+    }
+    long CreateFileWithParent(BRFile&, std::string, BRFile&, unsigned char) override
+    {
+        return kBRStatusSystemCallFailed;
+    }
+    long CreateFolderFromPath(std::string const&, BRFile&, unsigned char) override
+    {
+        return kBRStatusSystemCallFailed;
+    }
+    long CreateFolderWithParent(BRFile&, std::string, BRFile&, unsigned char) override
+    {
+        return kBRStatusSystemCallFailed;
+    }
+    bool CreateTempFile(std::string const&, std::string const&, BRFile&) override { return false; }
+    long CopyFileToFolder(BRFile&, BRFile&, std::string const&, unsigned char) override
+    {
+        return kBRStatusSystemCallFailed;
+    }
+    long ExchangeFiles(BRFile&, BRFile&) override { return kBRStatusSystemCallFailed; }
+    long DeleteFile(BRFile&) override { return kBRStatusSystemCallFailed; }
+    long DeleteFolder(BRFile&) override { return kBRStatusSystemCallFailed; }
+    void GetPathSeparator(std::string& separator) override
+    {
+        separator = RecordingPlatform::Get().pathSeparator;
+    }
+    long GetApplicationFolder(BRFile&) override { return kBRStatusSystemCallFailed; }
+    long GetSpecialFolder(BRFileManager::SpecialFolder, BRFileManager::UserDomain, unsigned char,
+                          BRFile&) override
+    {
+        return kBRStatusSystemCallFailed;
+    }
+    long AskReviewChanges() override { return kBRCancelSaveChanges; }
+    long AskSaveChanges(std::string const&) override { return kBRCancelSaveChanges; }
+    bool RevealFile(BRFile&) override { return false; }
+};
+
+class RecordingKeyMapperImp : public BRKeyMapperImp
+{
+public:
+    void Populate(std::map<unsigned long, BRKeyCode>& table) override { table[0x41] = 0x41; }
+    std::string GetStringForKey(unsigned long key) override { return "key " + std::to_string(key); }
+};
+
+class RecordingMetricsImp : public BRMetricsImp
+{
+public:
+    void Populate(std::map<metric::BRMetricKey, long>& metrics) override { metrics[-10000] = 20; }
+};
+
+// Tells the test platform apart from a plain system-information object.
+class RecordingSystemInfo : public BRSystemInfo
+{
+public:
+    long PlatformGetOSVersion() const override { return 42; }
+};
+
+BRSingletonInstanceFunc<RecordingSystemInfo> systemInfoFunc;
+
+// Every test process starts the way a launcher does: platform first, then the core objects.
+class PlatformEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory* { return &RecordingPlatform::Get(); });
+        BRCoreFactory factory;
+        factory.CreateCoreObjects();
+    }
+};
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+
+} // namespace
+
+void PostQueue::Push(Posted posted)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back(std::move(posted));
+    }
+    ready.notify_one();
+}
+
+std::deque<PostQueue::Posted> PostQueue::TakeAll()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::deque<Posted> taken;
+    taken.swap(queue);
+    return taken;
+}
+
+void PostQueue::WaitFor(std::chrono::milliseconds most)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    ready.wait_for(lock, most, [this] { return !queue.empty(); });
+}
+
+RecordingPlatform& RecordingPlatform::Get()
+{
+    // Never destroyed, like every platform factory.
+    static RecordingPlatform* platform = new RecordingPlatform;
+    return *platform;
+}
+
+bool RecordingPlatform::WasCalled(std::string const& call) const
+{
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+void RecordingPlatform::RemoveTimer(RecordingTimerImp* timer)
+{
+    std::erase(timers, timer);
+}
+
+void RecordingPlatform::RemoveCommunicator(RecordingCommunicatorImp* c)
+{
+    std::erase(communicators, c);
+}
+
+RecordingCommunicatorImp* RecordingPlatform::FindCommunicator(std::uint64_t serial) const
+{
+    for (RecordingCommunicatorImp* c : communicators)
+        if (c->serial == serial)
+            return c;
+    return nullptr;
+}
+
+void RecordingPlatform::AdvanceClock(std::int64_t ms)
+{
+    std::int64_t const target = clockMs + ms;
+    for (;;)
+    {
+        RecordingTimerImp* next = nullptr;
+        for (RecordingTimerImp* t : timers)
+            if (t->started && !t->quick && t->dueMs <= target && (!next || t->dueMs < next->dueMs))
+                next = t;
+        if (!next)
+            break;
+        clockMs = next->dueMs;
+        if (next->once)
+            next->started = false;
+        else
+            next->dueMs += next->periodMs;
+        BRTimer* timer = next->GetAbstraction();
+        timer->SetFiredFlag(true);
+        timer->Fired();
+    }
+    clockMs = target;
+}
+
+void RecordingPlatform::DeliverPosts()
+{
+    for (PostQueue::Posted& posted : posts->TakeAll())
+    {
+        RecordingCommunicatorImp* c = FindCommunicator(posted.receiver);
+        if (!c || !c->initialised || c->receiver != std::this_thread::get_id())
+            continue;
+        c->GetAbstraction()->DeliverPostedMessage(posted.id, posted.hadData ? posted.bytes.data() : nullptr,
+                                                  static_cast<unsigned long>(posted.bytes.size()));
+    }
+}
+
+void RecordingPlatform::RunLoopPass()
+{
+    DeliverPosts();
+    std::vector<RecordingTimerImp*> const quick = timers;
+    for (RecordingTimerImp* t : quick)
+    {
+        // A timer fired earlier in this pass may have deleted this one.
+        if (std::find(timers.begin(), timers.end(), t) == timers.end() || !t->started || !t->quick)
+            continue;
+        if (t->once)
+            t->started = false;
+        t->GetAbstraction()->SetFiredFlag(true);
+        t->GetAbstraction()->Fired();
+    }
+}
+
+void RecordingPlatform::RunLoop()
+{
+    Record("RunLoop");
+    loopRunning = true;
+    auto idleSince = std::chrono::steady_clock::now();
+    while (!quitRequested)
+    {
+        RunLoopPass();
+        if (quitRequested)
+            break;
+        bool const anyQuick =
+            std::any_of(timers.begin(), timers.end(), [](auto* t) { return t->started && t->quick; });
+        if (anyQuick)
+            continue;
+        posts->WaitFor(std::chrono::milliseconds(10));
+        std::lock_guard<std::mutex> lock(posts->mutex);
+        if (!posts->queue.empty())
+            idleSince = std::chrono::steady_clock::now();
+        else if (std::chrono::steady_clock::now() - idleSince > idleLimit)
+        {
+            calls.push_back("RunLoop gave up");
+            break;
+        }
+    }
+    quitRequested = false;
+    loopRunning = false;
+}
+
+void RecordingPlatform::QuitLoop()
+{
+    Record("QuitLoop");
+    quitRequested = true;
+}
+
+RecordingTimerImp::RecordingTimerImp(BRTimer* timer) : BRTimerImp(timer)
+{
+    RecordingPlatform::Get().AddTimer(this);
+}
+
+RecordingTimerImp::~RecordingTimerImp()
+{
+    RecordingPlatform::Get().RemoveTimer(this);
+}
+
+void RecordingTimerImp::Start(unsigned long interval, BRTimebase unit, unsigned char onceFlag)
+{
+    std::int64_t scale = 0;
+    if (unit == kBRTimebaseMilliseconds)
+        scale = 1;
+    else if (unit == kBRTimebaseSeconds)
+        scale = 1000;
+    else if (unit == kBRTimebaseMinutes)
+        scale = 60000;
+    periodMs = static_cast<std::int64_t>(interval) * scale;
+    quick = periodMs == 0;
+    once = onceFlag != 0;
+    dueMs = RecordingPlatform::Get().Now() + periodMs;
+    started = true;
+}
+
+void RecordingTimerImp::Stop()
+{
+    started = false;
+}
+
+RecordingCommunicatorImp::RecordingCommunicatorImp(BRThreadCommunicator* communicator,
+                                                   std::shared_ptr<PostQueue> q, std::uint64_t s)
+    : BRThreadCommunicatorImp(communicator), queue(std::move(q)), serial(s)
+{
+    RecordingPlatform::Get().AddCommunicator(this);
+}
+
+RecordingCommunicatorImp::~RecordingCommunicatorImp()
+{
+    RecordingPlatform::Get().RemoveCommunicator(this);
+}
+
+void RecordingCommunicatorImp::Initialise()
+{
+    receiver = std::this_thread::get_id();
+    initialised = true;
+}
+
+std::shared_ptr<BRThreadCommunicatorProxy> RecordingCommunicatorImp::CreateThreadProxy()
+{
+    auto proxy = std::make_shared<BRThreadCommunicatorProxy>();
+    if (auto* imp = dynamic_cast<RecordingProxyImp*>(proxy->GetImplementation()))
+    {
+        imp->target = queue;
+        imp->receiver = serial;
+    }
+    return proxy;
+}
+
+void RecordingProxyImp::PostAMessage(unsigned long const& id, void* data, unsigned long const& length)
+{
+    if (!target)
+        return;
+    PostQueue::Posted posted{receiver, id, {}, data != nullptr && length > 0};
+    if (posted.hadData)
+    {
+        auto const* bytes = static_cast<unsigned char const*>(data);
+        posted.bytes.assign(bytes, bytes + length);
+    }
+    target->Push(std::move(posted));
+}
+
+BRApplicationImp* RecordingPlatform::CreateApplicationImp(BRApplication* owner)
+{
+    Record("CreateApplicationImp");
+    return new RecordingApplicationImp(owner);
+}
+
+BRApplicationImp* RecordingPlatform::CreateWorkspaceApplicationImp(BRApplication* owner)
+{
+    Record("CreateWorkspaceApplicationImp");
+    return new RecordingApplicationImp(owner);
+}
+
+BRControlImp* RecordingPlatform::CreateBaseControlImp(BRControl*)
+{
+    Record("CreateBaseControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateCheckBoxControlImp(BRControl*)
+{
+    Record("CreateCheckBoxControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateDisclosureTriangleControlImp(BRControl*)
+{
+    Record("CreateDisclosureTriangleControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateEditTextControlImp(BRControl*)
+{
+    Record("CreateEditTextControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateHierarchicListControlImp(BRControl*)
+{
+    Record("CreateHierarchicListControlImp");
+    return nullptr;
+}
+
+BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl*)
+{
+    Record("CreateHierarchicListCoreImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateListControlImp(BRControl*)
+{
+    Record("CreateListControlImp");
+    return nullptr;
+}
+
+BRListCoreImp* RecordingPlatform::CreateListCoreImp(BRControl*)
+{
+    Record("CreateListCoreImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateMenuPanelButtonControlImp(BRControl*)
+{
+    Record("CreateMenuPanelButtonControlImp");
+    return nullptr;
+}
+
+BRMenuPanelButtonCoreImp* RecordingPlatform::CreateMenuPanelButtonCoreImp(BRMenuPanelButton*)
+{
+    Record("CreateMenuPanelButtonCoreImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreatePaneControlImp(BRControl*)
+{
+    Record("CreatePaneControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreatePanelButtonControlImp(BRControl*)
+{
+    Record("CreatePanelButtonControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreatePictureControlImp(BRControl*)
+{
+    Record("CreatePictureControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreatePlacardControlImp(BRControl*)
+{
+    Record("CreatePlacardControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreatePopupListControlImp(BRControl*)
+{
+    Record("CreatePopupListControlImp");
+    return nullptr;
+}
+
+BRPopupListCoreImp* RecordingPlatform::CreatePopupListCoreImp(BRPopupList*)
+{
+    Record("CreatePopupListCoreImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreatePrimaryGroupControlImp(BRControl*)
+{
+    Record("CreatePrimaryGroupControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateProgressBarControlImp(BRControl*)
+{
+    Record("CreateProgressBarControlImp");
+    return nullptr;
+}
+
+BRProgressBarCoreImp* RecordingPlatform::CreateProgressBarCoreImp(BRProgressBar*)
+{
+    Record("CreateProgressBarCoreImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreatePushButtonControlImp(BRControl*)
+{
+    Record("CreatePushButtonControlImp");
+    return nullptr;
+}
+
+BRPushButtonCoreImp* RecordingPlatform::CreatePushButtonCoreImp(BRPushButton*)
+{
+    Record("CreatePushButtonCoreImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateRadioButtonControlImp(BRControl*)
+{
+    Record("CreateRadioButtonControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateSeparatorLineControlImp(BRControl*)
+{
+    Record("CreateSeparatorLineControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateScrollBarControlImp(BRControl*)
+{
+    Record("CreateScrollBarControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateSliderControlImp(BRControl*)
+{
+    Record("CreateSliderControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateSplitterBarControlImp(BRControl*)
+{
+    Record("CreateSplitterBarControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateStaticTextControlImp(BRControl*)
+{
+    Record("CreateStaticTextControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateTabsControlImp(BRControl*)
+{
+    Record("CreateTabsControlImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateTabStripControlImp(BRControl*)
+{
+    Record("CreateTabStripControlImp");
+    return nullptr;
+}
+
+BRWindowManagerImp* RecordingPlatform::CreateWindowManagerImp()
+{
+    Record("CreateWindowManagerImp");
+    return new RecordingWindowManagerImp();
+}
+
+BRWindowImp* RecordingPlatform::CreateWindowImp(BRWindow*)
+{
+    Record("CreateWindowImp");
+    return nullptr;
+}
+
+BRMessageBoxImp* RecordingPlatform::CreateMessageBoxImp(BRMessageBox* owner)
+{
+    Record("CreateMessageBoxImp");
+    return new RecordingMessageBoxImp(owner);
+}
+
+BRWindowImp* RecordingPlatform::CreateDialogImp(BRDialog*)
+{
+    Record("CreateDialogImp");
+    return nullptr;
+}
+
+BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip*)
+{
+    Record("CreateTooltipImp");
+    return nullptr;
+}
+
+BRMenuManagerImp* RecordingPlatform::CreateMenuManagerImp(BRMenuManager*)
+{
+    Record("CreateMenuManagerImp");
+    return nullptr;
+}
+
+BRMenuBarImp* RecordingPlatform::CreateMenuBarImp(BRMenuBar*)
+{
+    Record("CreateMenuBarImp");
+    return nullptr;
+}
+
+BRMenuImp* RecordingPlatform::CreateMenuImp(BRMenu*)
+{
+    Record("CreateMenuImp");
+    return nullptr;
+}
+
+BRMenuImp* RecordingPlatform::CreateContextualMenuImp(BRMenu*)
+{
+    Record("CreateContextualMenuImp");
+    return nullptr;
+}
+
+BRBitmapImp* RecordingPlatform::CreateBitmapImp(BRBitmap*)
+{
+    Record("CreateBitmapImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateBitmapCanvasImp(BRControl*)
+{
+    Record("CreateBitmapCanvasImp");
+    return nullptr;
+}
+
+BRControlImp* RecordingPlatform::CreateOpenGLCanvasImp(BRControl*)
+{
+    Record("CreateOpenGLCanvasImp");
+    return nullptr;
+}
+
+BROpenGLContextImp* RecordingPlatform::CreateOpenGLContextImp(BROpenGLContext*)
+{
+    Record("CreateOpenGLContextImp");
+    return nullptr;
+}
+
+BRDisplayManagerImp* RecordingPlatform::CreateDisplayManagerImp(BRDisplayManager*)
+{
+    Record("CreateDisplayManagerImp");
+    return nullptr;
+}
+
+BRBitmapOpenGLTextureImp* RecordingPlatform::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
+{
+    Record("CreateBitmapOpenGLTextureImp");
+    return nullptr;
+}
+
+BRSystemTimeImp* RecordingPlatform::CreateSystemTimeImp(BRSystemTime* owner)
+{
+    Record("CreateSystemTimeImp");
+    return new RecordingSystemTimeImp(owner);
+}
+
+BRTimerImp* RecordingPlatform::CreateTimerImp(BRTimer* owner)
+{
+    Record("CreateTimerImp");
+    return new RecordingTimerImp(owner);
+}
+
+BRFileManagerImp* RecordingPlatform::CreateFileManagerImp(BRFileManager* owner)
+{
+    Record("CreateFileManagerImp");
+    return new RecordingFileManagerImp(owner);
+}
+
+BRFileImp* RecordingPlatform::CreateFileImp(BRFile*)
+{
+    Record("CreateFileImp");
+    return nullptr;
+}
+
+BRFolderScannerImp* RecordingPlatform::CreateFolderScannerImp(BRFolderScanner*)
+{
+    Record("CreateFolderScannerImp");
+    return nullptr;
+}
+
+BRPersistentFileImp* RecordingPlatform::CreatePersistentFileImp(BRPersistentFile*)
+{
+    Record("CreatePersistentFileImp");
+    return nullptr;
+}
+
+BREventManagerImp* RecordingPlatform::CreateEventManagerImp()
+{
+    Record("CreateEventManagerImp");
+    return new RecordingEventManagerImp();
+}
+
+BRKeyMapperImp* RecordingPlatform::CreateKeyMapperImp()
+{
+    Record("CreateKeyMapperImp");
+    return new RecordingKeyMapperImp();
+}
+
+BRMetricsImp* RecordingPlatform::CreateMetricsImp()
+{
+    Record("CreateMetricsImp");
+    return new RecordingMetricsImp();
+}
+
+BRColourPickerImp* RecordingPlatform::CreateColourPickerImp()
+{
+    Record("CreateColourPickerImp");
+    return nullptr;
+}
+
+BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker*)
+{
+    Record("CreateMouseTrackerImp");
+    return nullptr;
+}
+
+BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard*)
+{
+    Record("CreateClipboardImp");
+    return nullptr;
+}
+
+BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager*)
+{
+    Record("CreateCursorManagerImp");
+    return nullptr;
+}
+
+BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor*)
+{
+    Record("CreateCursorImp");
+    return nullptr;
+}
+
+BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject*)
+{
+    Record("CreateDragObjectImp");
+    return nullptr;
+}
+
+BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager*)
+{
+    Record("CreateDragManagerImp");
+    return nullptr;
+}
+
+BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+{
+    Record("CreateTextMeasurementEngineImp");
+    return nullptr;
+}
+
+BRThreadCommunicatorImp* RecordingPlatform::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)
+{
+    Record("CreateThreadCommunicatorImp");
+    return new RecordingCommunicatorImp(owner, posts, nextCommunicator++);
+}
+
+BRThreadCommunicatorProxyImp*
+RecordingPlatform::CreateThreadCommunicatorProxyImp(BRThreadCommunicatorProxy* owner)
+{
+    Record("CreateThreadCommunicatorProxyImp");
+    return new RecordingProxyImp(owner);
+}
+
+BRSingletonInstanceFuncBase* RecordingPlatform::CreateSystemInfoSingletonFunc()
+{
+    Record("CreateSystemInfoSingletonFunc");
+    return &systemInfoFunc;
+}
+
+} // namespace BrummTest

@@ -1,0 +1,287 @@
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/tests/vxVectorNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// A shader whose colour is fixed, to blend the fractal by.
+class FlatColour : public vxColorShader
+{
+public:
+    long Shade(vxRenderState& rs) override
+    {
+        rs.diffuseColour = colour;
+        return 1;
+    }
+    vxFCol colour{0.0f, 0.0f, 0.0f};
+};
+
+class PowerFractalEvaluationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fractal.Init(&root, 1);
+        fractal.SetName("fractal");
+        blender.Init(&root, 1);
+        blender.SetName("blender");
+        ASSERT_EQ(fractal.SetParam("seed", 1234L, vxWhoUser), 1);
+        Place(vxVector(310.7, 2.0, 95.1));
+    }
+
+    void Place(vxVector const& p)
+    {
+        rs.positionInTexture = p;
+        rs.positionInGeometry = p;
+        rs.position = p;
+        rs.normal = vxVector(0.0, 1.0, 0.0);
+        rs.normalInGeometry = vxVector(0.0, 1.0, 0.0);
+    }
+
+    double Height()
+    {
+        vxVector const before = rs.position;
+        EXPECT_EQ(fractal.Displace(rs), 1);
+        return rs.position.y - before.y;
+    }
+
+    // The colour value t that Shade blends by, read back from the diffuse colour with only the high
+    // colour, white, applied over black.
+    float ShadeValue()
+    {
+        rs.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+        rs.doDiffuseColour = 1;
+        EXPECT_EQ(fractal.Shade(rs), 1);
+        return rs.diffuseColour.g;
+    }
+
+    template <class T> void Set(char const* name, T value)
+    {
+        ASSERT_EQ(fractal.SetParam(name, value, vxWhoUser), 1);
+    }
+
+    vxBase root;
+    PowerFractalShaderV3 fractal;
+    FlatColour blender;
+    vxRenderState rs{nullptr};
+};
+
+TEST_F(PowerFractalEvaluationTest, WithoutOctavesOrAmplitudeOnlyTheOffsetMoves)
+{
+    Set("displacement_offset", 0.75);
+    Set("noise_octaves", 0L);
+    EXPECT_EQ(Height(), 0.75);
+    Set("noise_octaves", 15L);
+    Set("displacement_amplitude", 1e-13);
+    EXPECT_EQ(Height(), 0.75);
+}
+
+TEST_F(PowerFractalEvaluationTest, DirectionsFollowTheMenu)
+{
+    double const c = std::sqrt(0.5);
+    Set("noise_octaves", 0L);
+    Set("displacement_offset", 2.0);
+    struct Case
+    {
+        long direction;
+        vxVector normal;
+        vxVector moved;
+    };
+    Case const cases[] = {
+        {0, vxVector(c, c, 0.0), vxVector(0.0, 2.0, 0.0)},
+        {1, vxVector(c, c, 0.0), vxVector(2.0 * c, 2.0 * c, 0.0)},
+        {2, vxVector(c, c, 0.0), vxVector(0.0, 2.0 * c, 0.0)},
+        {3, vxVector(c, c, 0.0), vxVector(2.0 * c, 0.0, 0.0)},
+        {4, vxVector(c, c, 0.0), vxVector(2.0, 0.0, 0.0)},
+        {4, vxVector(0.0, 1.0, 0.0), vxVector(0.0, 0.0, 0.0)},
+        {-1, vxVector(c, c, 0.0), vxVector(2.0 * c, 2.0 * c, 0.0)},
+    };
+    for (Case const& k : cases)
+    {
+        SCOPED_TRACE(k.direction);
+        Set("displacement_direction", k.direction);
+        Place(vxVector(0.0, 0.0, 0.0));
+        rs.normal = k.normal;
+        EXPECT_EQ(fractal.Displace(rs), 1);
+        EXPECT_VEC_NEAR(rs.position, k.moved, 1e-12);
+    }
+}
+
+TEST_F(PowerFractalEvaluationTest, DisabledOrWithoutDisplacementNothingMoves)
+{
+    Set("displacement_offset", 1.0);
+    Set("apply_displacement", static_cast<unsigned char>(0));
+    EXPECT_EQ(Height(), 0.0);
+    Set("apply_displacement", static_cast<unsigned char>(1));
+    Set("enable", static_cast<unsigned char>(0));
+    EXPECT_EQ(Height(), 0.0);
+}
+
+// A spike limit of 0 would make the limit's logarithm minus infinity and the octave weight 0 times
+// infinity; the octaves are limited to nothing instead.
+TEST_F(PowerFractalEvaluationTest, ZeroSpikeLimitGivesAFiniteHeight)
+{
+    for (unsigned char const continued : {0, 1})
+    {
+        Set("continue_spike_limit", continued);
+        Set("displacement_spike_limit", 0.0);
+        double const h = Height();
+        EXPECT_TRUE(std::isfinite(h)) << int(continued);
+        Set("displacement_spike_limit", -1.0);
+        EXPECT_TRUE(std::isfinite(Height())) << int(continued);
+    }
+}
+
+// With no roughness the octaves below the feature scale have no amplitude; below the coastline they
+// must not divide by it, or full clumping would turn the infinite pull into no number at all.
+TEST_F(PowerFractalEvaluationTest, CoastlineWithoutRoughnessStaysFinite)
+{
+    Set("displacement_roughness", 0.0);
+    Set("clumping_of_variation", -1.0);
+    Set("feature_scale", 100.0);
+    Set("adjust_coastline", static_cast<unsigned char>(1));
+    Set("coastline_altitude", 50.0);
+    double const h = Height();
+    EXPECT_TRUE(std::isfinite(h));
+    Set("adjust_coastline", static_cast<unsigned char>(0));
+    EXPECT_TRUE(std::isfinite(Height()));
+}
+
+// Clamped multifractal never raises an octave above its unweighted size, so the sum stays within
+// the amplitudes whatever the variation.
+TEST_F(PowerFractalEvaluationTest, ClampedMultifractalNeverAmplifies)
+{
+    Set("variation_method", 0L);
+    Set("noise_variation", 3.0);
+    Set("clumping_of_variation", 0.0);
+    Set("displacement_amplitude", 1.0);
+    for (int i = 0; i < 50; ++i)
+    {
+        Place(vxVector(37.0 * i, 0.0, -53.0 * i));
+        EXPECT_LE(std::fabs(Height()), 15.0 * 1.05);
+    }
+}
+
+TEST_F(PowerFractalEvaluationTest, ShadeBlendsTheHighAndLowColours)
+{
+    Set("colour_contrast", 0.0);
+    Set("colour_offset", -0.25);
+    rs.emittedColour = vxFCol(1.0f, 1.0f, 1.0f);
+    rs.diffuseColour = vxFCol(0.4f, 0.4f, 0.4f);
+    rs.doDiffuseColour = 1;
+    Set("high_colour", vxFCol(1.0f, 0.0f, 0.0f));
+    ASSERT_EQ(fractal.Shade(rs), 1);
+    EXPECT_FLOAT_EQ(rs.diffuseColour.r, 0.75f * 0.4f + 0.25f);
+    EXPECT_FLOAT_EQ(rs.diffuseColour.g, 0.75f * 0.4f);
+    EXPECT_FLOAT_EQ(rs.emittedColour.r, 0.75f);
+
+    // Both colours: the old colours are replaced entirely.
+    Set("apply_low_colour", static_cast<unsigned char>(1));
+    Set("low_colour", vxFCol(0.0f, 0.0f, 1.0f));
+    rs.diffuseColour = vxFCol(0.4f, 0.4f, 0.4f);
+    ASSERT_EQ(fractal.Shade(rs), 1);
+    EXPECT_FLOAT_EQ(rs.diffuseColour.r, 0.25f);
+    EXPECT_FLOAT_EQ(rs.diffuseColour.g, 0.0f);
+    EXPECT_FLOAT_EQ(rs.diffuseColour.b, 0.75f);
+    EXPECT_FLOAT_EQ(rs.emittedColour.r, 0.0f);
+
+    // Unclamped beyond 1, the low colour enters with a negative weight.
+    Set("clamp_high_colour", static_cast<unsigned char>(0));
+    Set("colour_offset", 1.0);
+    rs.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(fractal.Shade(rs), 1);
+    EXPECT_FLOAT_EQ(rs.diffuseColour.r, 1.5f);
+    EXPECT_FLOAT_EQ(rs.diffuseColour.b, -0.5f);
+}
+
+TEST_F(PowerFractalEvaluationTest, ShadeFollowsTheFractalAndTheDetailFactor)
+{
+    Set("apply_high_colour", static_cast<unsigned char>(1));
+    Set("clamp_high_colour", static_cast<unsigned char>(0));
+    Set("clamp_low_colour", static_cast<unsigned char>(0));
+    float const full = ShadeValue();
+    EXPECT_NE(full, 0.5f);
+    EXPECT_EQ(ShadeValue(), full);
+    rs.detailFactor = 0.01;
+    float const coarse = ShadeValue();
+    EXPECT_NE(coarse, full);
+    EXPECT_TRUE(std::isfinite(coarse));
+    rs.detailFactor = 1.0;
+    rs.doDiffuseColour = 0;
+    rs.diffuseColour = vxFCol(0.3f, 0.3f, 0.3f);
+    EXPECT_EQ(fractal.Shade(rs), 1);
+    EXPECT_EQ(rs.diffuseColour.g, 0.3f);
+}
+
+TEST_F(PowerFractalEvaluationTest, ABlendingShaderScalesTheResult)
+{
+    Set("displacement_offset", 0.5);
+    double const full = Height();
+    Set("blend_by_shader", static_cast<unsigned char>(1));
+    Place(vxVector(310.7, 2.0, 95.1));
+    vxVector const before = rs.position;
+    EXPECT_EQ(fractal.Displace(rs), 0);
+    EXPECT_EQ(rs.position, before);
+
+    ASSERT_EQ(fractal.SetParam("blending_shader", vxString("blender"), vxWhoUser), 1);
+    EXPECT_EQ(Height(), 0.0);
+    blender.colour = vxFCol(1.0f, 1.0f, 1.0f);
+    EXPECT_NEAR(Height(), full * double(vxFCol(1.0f, 1.0f, 1.0f).LuminanceLinear()), 1e-12);
+    Set("invert_blendshader", static_cast<unsigned char>(1));
+    blender.colour = vxFCol(0.5f, 0.5f, 0.5f);
+    EXPECT_NEAR(Height(), full * double(1.0f - vxFCol(0.5f, 0.5f, 0.5f).LuminanceLinear()), 1e-12);
+}
+
+TEST_F(PowerFractalEvaluationTest, WarpsAgreeAndLoseTheirVerticalPart)
+{
+    Set("lead-in_warp_effect", 1L);
+    vxVector const shade = fractal.ComputeShadeWarpVec(rs);
+    vxVector const displace = fractal.ComputeDisplaceWarpVec(rs);
+    EXPECT_EQ(shade, displace);
+    EXPECT_EQ(shade.y, 0.0);
+    EXPECT_NE(shade.x, 0.0);
+    Set("allow_vertical_warp", static_cast<unsigned char>(1));
+    EXPECT_NE(fractal.ComputeDisplaceWarpVec(rs).y, 0.0);
+}
+
+// A thread builds its table on its first evaluation after a change; other slots stay empty.
+TEST_F(PowerFractalEvaluationTest, EachChangeMakesThreadsBuildFreshTables)
+{
+    int const slot = rs.thread;
+    EXPECT_FALSE(fractal.HasThreadNoise(slot));
+    double const first = Height();
+    EXPECT_TRUE(fractal.HasThreadNoise(slot));
+    EXPECT_FALSE(fractal.HasThreadNoise((slot + 1) % int(vxMaxThreads())));
+    Set("seed", 99L);
+    EXPECT_FALSE(fractal.HasThreadNoise(slot));
+    Place(vxVector(310.7, 2.0, 95.1));
+    EXPECT_NE(Height(), first);
+    EXPECT_TRUE(fractal.HasThreadNoise(slot));
+    Set("seed", 1234L);
+    Place(vxVector(310.7, 2.0, 95.1));
+    EXPECT_EQ(Height(), first);
+}
+
+TEST_F(PowerFractalEvaluationTest, TheRandomiseButtonSetsANewSeed)
+{
+    long index = -1;
+    ASSERT_EQ(fractal.FindParam(index, "randomise_button"), 1);
+    auto* button = static_cast<vxGuiPushButton*>(fractal.ParamPtr(index));
+    EXPECT_EQ(button->owner, &fractal);
+    bool changed = false;
+    for (int i = 0; i < 4 && !changed; ++i)
+    {
+        button->OnClick();
+        changed = fractal.seed != 1234;
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_GE(fractal.seed, 0);
+    EXPECT_LE(fractal.seed, 65535);
+    EXPECT_EQ(fractal.Settings()->seed, fractal.seed);
+}
+} // namespace
