@@ -1,10 +1,14 @@
-// Times each heightfield operator on square grids of 1000 and 4096 points a side, with the peak heap
-// the operation takes on top of what was allocated before it (its own grid, kernels, window rows).
+// Times each heightfield operator on square grids of 1000 and 4096 points a side (generation and the
+// erosions on 1000 only), with the peak heap the operation takes on top of what was allocated before
+// it (its own grid, kernels, window rows).
 #include <benchmark/benchmark.h>
 
+#include "src/plugins/kxstd/heightfield/HeightfieldErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldExtent.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldGenerate.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldMerge.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
 
 #include "vxlib/core/vxBase.h"
@@ -106,6 +110,19 @@ void FillTerrain(vxHeightfield& h, int side, double phase)
     h.HfFindZRange();
 }
 
+// Drops the last result, so that every iteration computes afresh.
+template <class Operator> void Discard(Operator& op)
+{
+    op.HfInvalidate();
+    op.Cleanup();
+}
+
+template <> void Discard(HeightfieldGenerate& op)
+{
+    op.HfInvalidate();
+    op.UnmakeNew();
+}
+
 template <class Operator>
 void RunOperator(benchmark::State& state, std::function<void(Operator&)> const& configure,
                  bool withSecond = false)
@@ -132,8 +149,7 @@ void RunOperator(benchmark::State& state, std::function<void(Operator&)> const& 
     long long peak = 0;
     for (auto _ : state)
     {
-        op.HfInvalidate();
-        op.Cleanup();
+        Discard(op);
         long long const before = g_heapNow.load();
         g_heapPeak = before;
         benchmark::DoNotOptimize(op.HfOperateTS());
@@ -256,6 +272,31 @@ void BM_Median7x7(benchmark::State& state)
 {
     Median(state, 4);
 }
+// The owned fractal over a grid the size of the benchmark's.
+void BM_Generate(benchmark::State& state)
+{
+    double const side = double(state.range(0));
+    RunOperator<HeightfieldGenerate>(state,
+                                     [side](HeightfieldGenerate& op)
+                                     {
+                                         op.SetParam("seed", 42L, vxWhoUser);
+                                         op.SetParam("size_in_pixels", vx2Vector(side, side), vxWhoUser);
+                                         op.SetParam("auto_generate", (unsigned char)1, vxWhoUser);
+                                     });
+}
+
+void BM_ErodeV3(benchmark::State& state)
+{
+    RunOperator<HeightfieldErodeV3>(state, [](HeightfieldErodeV3& op)
+                                    { op.SetParam("auto_calculate", (unsigned char)1, vxWhoUser); });
+}
+
+// Two cells either way: a 5 x 5 kernel.
+void BM_SmoothErode(benchmark::State& state)
+{
+    RunOperator<HeightfieldSmoothErode>(state, [](HeightfieldSmoothErode& op)
+                                        { op.SetParam("smooth_radius", 2.0, vxWhoUser); });
+}
 } // namespace
 
 #define HF_BENCH(name) BENCHMARK(name)->Arg(1000)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -273,3 +314,6 @@ HF_BENCH(BM_SmoothRadius3);
 HF_BENCH(BM_Median3x3);
 HF_BENCH(BM_Median5x5);
 HF_BENCH(BM_Median7x7);
+BENCHMARK(BM_Generate)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ErodeV3)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmoothErode)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
