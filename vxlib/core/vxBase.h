@@ -242,7 +242,7 @@ public:
     // Written beside the target and moved over it, so a failed write leaves the old file whole.
     long WriteXMLFile(char const* path, char const* rootName);
     long WriteXMLClipFile(char const* path, char const* wrapper);
-    // This node's text with its subtree; 0 when the file reports a write error.
+    // This node's text with its subtree; always 0, a write error shows in the file's error flag.
     long WriteXMLChunk(FILE* file, char const* indent, char const* elementName);
     vxString GetXMLChunk(char const* indent, bool children, char const* elementName);
     // Empty on failure, and for data beyond what the decoder accepts.

@@ -155,11 +155,14 @@ public:
         return b;
     }
     float LuminanceLinear() const { return vxLumRed * r + vxLumGreen * g + vxLumBlue * b; }
+    // In double precision throughout, from the single-precision weights and gammas.
     float LuminanceMonitor() const
     {
-        return std::pow(vxLumRed * std::pow(r, vxMonitorGamma) + vxLumGreen * std::pow(g, vxMonitorGamma) +
-                            vxLumBlue * std::pow(b, vxMonitorGamma),
-                        vxMonitorInvGamma);
+        double const gamma = vxMonitorGamma;
+        double const sum = double(vxLumRed) * std::pow(double(r), gamma) +
+                           double(vxLumGreen) * std::pow(double(g), gamma) +
+                           double(vxLumBlue) * std::pow(double(b), gamma);
+        return float(std::pow(sum, double(vxMonitorInvGamma)));
     }
 
     std::string ToString() const { return vxValueText::Tuple(r, g, b); }

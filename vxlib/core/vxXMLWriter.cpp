@@ -1,6 +1,7 @@
 #include "vxlib/core/vxAnimate.h"
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxSafeFile.h"
 #include "vxlib/core/vxXML.h"
 
 #include <fcntl.h>
@@ -219,85 +220,6 @@ void AppendNode(vxBase& node, XMLSink& sink, std::string const& indent, char con
     sink.Piece();
 }
 
-// A file written beside its target and moved over it once complete, so that a failure leaves
-// whatever was there. Targets that are not regular files (devices, pipes) are written in place.
-class ReplacingFile
-{
-public:
-    ~ReplacingFile()
-    {
-        if (m_file)
-            std::fclose(m_file);
-        if (!m_temp.empty())
-            ::unlink(m_temp.c_str());
-    }
-
-    FILE* Open(char const* path)
-    {
-        if (!path || !*path)
-            return nullptr;
-        m_target = path;
-        struct stat existing
-        {
-        };
-        bool const exists = ::stat(path, &existing) == 0;
-        if (exists && !S_ISREG(existing.st_mode))
-            return m_file = std::fopen(path, "w");
-        if (exists && ::access(path, W_OK) != 0)
-            return nullptr;
-        // The new file replaces what a link points to, not the link.
-        if (char* resolved = exists ? ::realpath(path, nullptr) : nullptr)
-        {
-            m_target = resolved;
-            std::free(resolved);
-        }
-
-        static std::atomic<unsigned long> counter{0};
-        int fd = -1;
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-        {
-            m_temp = m_target + ".writing." + std::to_string(::getpid()) + "." + std::to_string(++counter);
-            fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd < 0)
-        {
-            m_temp.clear();
-            return nullptr;
-        }
-        if (exists)
-            (void)::fchmod(fd, existing.st_mode & 07777);
-        m_file = ::fdopen(fd, "w");
-        if (!m_file)
-            ::close(fd);
-        return m_file;
-    }
-
-    // 1 once every byte is on disk under the target's name.
-    bool Commit()
-    {
-        FILE* file = m_file;
-        m_file = nullptr;
-        bool ok = !std::ferror(file) && std::fflush(file) == 0;
-        if (!m_temp.empty())
-            ok = ::fsync(::fileno(file)) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-        if (ok && !m_temp.empty())
-        {
-            ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
-            if (ok)
-                m_temp.clear();
-        }
-        return ok;
-    }
-
-private:
-    std::string m_target;
-    std::string m_temp;
-    FILE* m_file = nullptr;
-};
-
 vxString Quoted(std::string const& prefix, char const* path)
 {
     return vxString((prefix + "\"" + (path ? path : "") + "\"").c_str());
@@ -308,17 +230,20 @@ vxString Quoted(std::string const& prefix, char const* path)
 template <class Write> long WriteReplacing(char const* path, std::string const& operation, Write write)
 {
     vxOutMsg(Quoted(operation + ": Attempting to write file: ", path));
-    ReplacingFile out;
+    vxSafeFileWriter out;
     FILE* file = out.Open(path);
     if (!file)
     {
-        vxError(Quoted(operation + ": Cannot open file: ", path));
+        vxError(Quoted(operation + ": Cannot open file: ", path) + "\n" + out.ErrorText());
         return 0;
     }
     bool const written = write(file);
-    if (!out.Commit() || !written)
+    if (!written)
+        out.Discard();
+    if (!written || !out.Commit())
     {
-        vxError(Quoted(operation + ": Cannot write file: ", path));
+        vxString const reason = written ? vxString("\n") + out.ErrorText() : vxString();
+        vxError(Quoted(operation + ": Cannot write file: ", path) + reason);
         return 0;
     }
     vxOutMsg((operation + ": done").c_str());
@@ -333,13 +258,23 @@ vxString vxXMLAttributeText(vxString const& value)
     return vxString(out.c_str());
 }
 
-long vxBase::WriteXMLChunk(FILE* file, char const* indent, char const* elementName)
+namespace
+{
+// True when the whole text reached the file.
+bool WriteChunk(vxBase& node, FILE* file, char const* indent, char const* elementName)
 {
     if (!file)
-        return 0;
+        return false;
     XMLSink sink(file);
-    AppendNode(*this, sink, indent ? indent : "", elementName, true, FrameForm::File);
-    return sink.Flush() && !std::ferror(file) ? 1 : 0;
+    AppendNode(node, sink, indent ? indent : "", elementName, true, FrameForm::File);
+    return sink.Flush() && !std::ferror(file);
+}
+} // namespace
+
+long vxBase::WriteXMLChunk(FILE* file, char const* indent, char const* elementName)
+{
+    WriteChunk(*this, file, indent, elementName);
+    return 0;
 }
 
 vxString vxBase::GetXMLChunk(char const* indent, bool children, char const* elementName)
@@ -352,7 +287,7 @@ vxString vxBase::GetXMLChunk(char const* indent, bool children, char const* elem
 long vxBase::WriteXMLFile(char const* path, char const* rootName)
 {
     return WriteReplacing(path, "WriteXMLFile",
-                          [&](FILE* file) { return !rootName || WriteXMLChunk(file, "", rootName) == 1; });
+                          [&](FILE* file) { return !rootName || WriteChunk(*this, file, "", rootName); });
 }
 
 long vxBase::WriteXMLClipFile(char const* path, char const* wrapper)

@@ -75,10 +75,11 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
 
 // Whether the segment from s along d (t from 0 to 1) may meet the box; invD holds 1 / d. Comparisons
 // with NaN answer yes.
-bool SegmentMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, float const* box)
+bool SegmentMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, float const* box,
+                    double slack = 1e-9)
 {
-    double t0 = -1e-9;
-    double t1 = 1.0 + 1e-9;
+    double t0 = -slack;
+    double t1 = 1.0 + slack;
     for (int k = 0; k < 3; ++k)
     {
         double const lo = box[k];
@@ -101,6 +102,13 @@ bool SegmentMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, 
             return false;
     }
     return true;
+}
+
+// Every segment an item is given lies on the segment the walk starts with, to rounding; a subtree's box
+// is therefore tried against that one, a little longer than an item's box is tried against its own.
+bool SubtreeMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, float const* box)
+{
+    return box[0] <= box[3] && SegmentMayMeet(s, d, invD, box, 2e-9);
 }
 } // namespace
 
@@ -136,14 +144,13 @@ void vxBIH::Build(vxAcceleratorClient const* client)
         root.axis = SplitAxis(bounds);
         Split(*client, root, 0, n - 1, bounds, kDepthBudget);
     }
-    Flatten();
-
     itemBoxes.resize(std::size_t(n) * 6);
     for (int k = 0; k < n; ++k)
         StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]), &itemBoxes[std::size_t(k) * 6]);
+    Flatten();
 }
 
-static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
+static_assert(sizeof(vxBIH::FlatNode) == 64, "a node to a cache line");
 
 void vxBIH::Flatten()
 {
@@ -156,7 +163,7 @@ void vxBIH::Flatten()
         void operator()(vxBIHNode const& node, std::size_t at)
         {
             FlatNode& f = flat[at];
-            f = FlatNode{0.0, 0.0, node.axis, -1, -1, -2};
+            f = FlatNode{0.0, 0.0, node.axis, -1, -1, -2, {}};
             if (node.IsLeaf())
             {
                 f.first = node.first;
@@ -177,6 +184,40 @@ void vxBIH::Flatten()
     for (FlatNode& f : flat)
         if (f.children < 0)
             f.axis = vxBIHNode::kLeafAxis;
+
+    // Children come after their parents, so the boxes are made from the last node back.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (std::size_t i = flat.size(); i-- > 0;)
+    {
+        FlatNode& f = flat[i];
+        float lo[3] = {kInf, kInf, kInf};
+        float hi[3] = {-kInf, -kInf, -kInf};
+        auto take = [&](float const* b)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                lo[k] = std::min(lo[k], b[k]);
+                hi[k] = std::max(hi[k], b[k + 3]);
+            }
+        };
+        if (f.children >= 0)
+        {
+            take(flat[std::size_t(f.children)].box);
+            take(flat[std::size_t(f.children) + 1].box);
+        }
+        else
+            for (int32_t k = f.first; k <= f.last; ++k)
+                take(&itemBoxes[std::size_t(k) * 6]);
+        if (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2])
+        {
+            std::copy(lo, lo + 3, f.box);
+            std::copy(hi, hi + 3, f.box + 3);
+            f.box[0] = kInf;
+            f.box[3] = -kInf;
+            continue;
+        }
+        StoreItemBox(vxBoundingBox(vxVector(lo[0], lo[1], lo[2]), vxVector(hi[0], hi[1], hi[2])), f.box);
+    }
 }
 
 void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
@@ -322,6 +363,12 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     int32_t hits = 0;
     FlatNode const* nodes = flat.data();
 
+    vxVector const whole = end - start;
+    vxVector const invWhole(1.0 / whole.x, 1.0 / whole.y, 1.0 / whole.z);
+    auto meets = [&](int32_t k) { return SubtreeMayMeet(start, whole, invWhole, nodes[k].box); };
+    if (!meets(0))
+        return false;
+
     vxVector p0 = start;
     vxVector p1 = end;
     int32_t at = 0;
@@ -333,11 +380,12 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
             int const a = node->axis;
             double const d = p1(a) - p0(a);
             int32_t const near = d > 0 ? node->children : node->children + 1;
-            bool const visitNear = d > 0 ? node->leftMax > p0(a) : p0(a) > node->rightMin;
+            bool const visitNear = (d > 0 ? node->leftMax > p0(a) : p0(a) > node->rightMin) && meets(near);
             if (!visitNear)
             {
                 // The near child is skipped, so the far one sees the whole segment at once.
-                bool const visitFar = d > 0 ? p1(a) > node->rightMin : node->leftMax > p1(a);
+                bool const visitFar =
+                    (d > 0 ? p1(a) > node->rightMin : node->leftMax > p1(a)) && meets(near ^ 1);
                 if (!visitFar)
                     goto next;
                 Crossings const c = Cross(p0, p1, a, node->leftMax, node->rightMin);
@@ -357,12 +405,18 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
                 p1 = p1(a) > c.right(a) ? p1 : c.right;
             at = near;
             node = nodes + at;
-            // The far child's children are likely wanted later, from memory the near path may not reach.
+            // The children of both are likely wanted soon.
+            if (node->children >= 0)
+            {
+                __builtin_prefetch(nodes + node->children);
+                __builtin_prefetch(nodes + node->children + 1);
+            }
             FlatNode const& far = nodes[near ^ 1];
             if (far.children >= 0)
+            {
                 __builtin_prefetch(nodes + far.children);
-            if (node->children >= 0)
-                __builtin_prefetch(nodes + node->children);
+                __builtin_prefetch(nodes + far.children + 1);
+            }
         }
         if (IntersectLeaf(client, *node, p0, p1, hit, state))
             ++hits;
@@ -378,7 +432,8 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
             int const a = parent.axis;
             double const d = waiting.p1(a) - waiting.p0(a);
             vxVector const e = hits > waiting.hitsBefore ? hit.point : waiting.p1;
-            bool const visitFar = d > 0 ? e(a) > parent.rightMin : parent.leftMax > e(a);
+            int32_t const far = d > 0 ? parent.children + 1 : parent.children;
+            bool const visitFar = (d > 0 ? e(a) > parent.rightMin : parent.leftMax > e(a)) && meets(far);
             if (!visitFar)
                 continue;
             Crossings const c = Cross(waiting.p0, waiting.p1, a, parent.leftMax, parent.rightMin);
@@ -387,7 +442,7 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
             else
                 p0 = c.left(a) > waiting.p0(a) ? waiting.p0 : c.left;
             p1 = e;
-            at = d > 0 ? parent.children + 1 : parent.children;
+            at = far;
             break;
         }
     }

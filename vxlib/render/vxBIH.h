@@ -78,9 +78,9 @@ public:
     // Item numbers in the order the leaves' runs refer to.
     std::vector<int32_t> const& ItemIndex() const { return itemIndex; }
 
-    // The hierarchy laid out for queries: the same nodes in one array, children pairs side by side in a
-    // cache line, in depth-first order.
-    struct FlatNode
+    // The hierarchy laid out for queries: the same nodes in one array, a cache line each, children pairs
+    // side by side, in depth-first order.
+    struct alignas(64) FlatNode
     {
         double leftMax;
         double rightMin;
@@ -89,6 +89,9 @@ public:
         int32_t children;
         int32_t first;
         int32_t last;
+        // The stored boxes of all items below (minimum then maximum), grown again: a segment that
+        // misses it meets none of them, so nothing below needs a visit. Minimum above maximum: no item.
+        float box[6];
     };
 
 private:

@@ -189,7 +189,7 @@ int vxBucketRender::SetUpBucket(int k)
         else if (!hasImages)
             depthMap.reset();
         if (!failure && !SetUpEngine(left * sX, top * sY, w * sX, h * sY))
-            failure = "vxRender InitBucket(): unable to initialize polygon engine";
+            failure = "vxRender Init(): unable to initialize 2DPolyEngine";
     }
     if (failure)
     {

@@ -1,6 +1,5 @@
 #include "vxlib/scene/vxImageFileIO.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -58,45 +57,23 @@ bool vxImageFileReader::Read(void* buffer, std::size_t length)
     return file && std::fread(buffer, 1, length, file) == length;
 }
 
-vxImageFileWriter::~vxImageFileWriter()
-{
-    Discard();
-}
+vxImageFileWriter::~vxImageFileWriter() = default;
 
 bool vxImageFileWriter::Open(char const* path)
 {
-    if (file || !path || !*path)
+    if (file)
     {
         Fail(EINVAL);
         return false;
     }
-    static std::atomic<unsigned> serial{0};
-    target = path;
-    for (int attempt = 0; attempt < 100; ++attempt)
+    file = safe.Open(path);
+    if (!file)
     {
-        temporary = target + ".vxtmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-        int const fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
-        {
-            if (errno == EEXIST)
-                continue;
-            Fail(errno);
-            temporary.clear();
-            return false;
-        }
-        file = fdopen(fd, "wb");
-        if (!file)
-        {
-            Fail(errno);
-            close(fd);
-            Discard();
-            return false;
-        }
-        return true;
+        failed = true;
+        error = safe.ErrorText();
+        return false;
     }
-    Fail(EEXIST);
-    temporary.clear();
-    return false;
+    return true;
 }
 
 void vxImageFileWriter::Write(void const* data, std::size_t length)
@@ -114,22 +91,18 @@ bool vxImageFileWriter::Commit()
         Fail(EBADF);
         return false;
     }
-    if (!failed && std::fflush(file) != 0)
-        Fail(errno);
-    if (!failed && fsync(fileno(file)) != 0 && errno != EINVAL)
-        Fail(errno);
-    std::FILE* const closing = file;
     file = nullptr;
-    if (std::fclose(closing) != 0 && !failed)
-        Fail(errno);
-    if (!failed && std::rename(temporary.c_str(), target.c_str()) != 0)
-        Fail(errno);
     if (failed)
     {
-        Discard();
+        safe.Discard();
         return false;
     }
-    temporary.clear();
+    if (!safe.Commit())
+    {
+        failed = true;
+        error = safe.ErrorText();
+        return false;
+    }
     return true;
 }
 
@@ -138,18 +111,4 @@ void vxImageFileWriter::Fail(int code)
     if (!failed)
         error = std::strerror(code);
     failed = true;
-}
-
-void vxImageFileWriter::Discard()
-{
-    if (file)
-    {
-        std::fclose(file);
-        file = nullptr;
-    }
-    if (!temporary.empty())
-    {
-        std::remove(temporary.c_str());
-        temporary.clear();
-    }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "vxlib/core/vxSafeFile.h"
 #include "vxlib/core/vxString.h"
 
 // Readers refuse images whose pixels would take more than this, whatever the file claims.
@@ -76,8 +77,8 @@ private:
     uint64_t size = 0;
 };
 
-// Writes beside the target and renames over it only once everything reached the disk, so that a failed
-// write leaves the old file as it was.
+// Writes through vxSafeFileWriter: a failed write leaves the old file as it was, links are followed, and
+// pipes and devices are written in place.
 class vxImageFileWriter
 {
 public:
@@ -95,11 +96,9 @@ public:
 
 private:
     void Fail(int code);
-    void Discard();
 
+    vxSafeFileWriter safe;
     std::FILE* file = nullptr;
-    std::string target;
-    std::string temporary;
     std::string error;
     bool failed = false;
 };

@@ -70,7 +70,8 @@ vxView::vxView(vxView const& other)
       pixelZoomX(other.pixelZoomX), pixelZoomY(other.pixelZoomY), cropX0(other.cropX0), cropY0(other.cropY0),
       cropX1(other.cropX1), cropY1(other.cropY1), projectionMode(other.projectionMode),
       restrictionBox(other.restrictionBox), hasRestrictionBox(other.hasRestrictionBox),
-      viewT0(DeepCopy(other.viewT0)), viewT1(DeepCopy(other.viewT1))
+      viewT0(DeepCopy(other.viewT0)), viewT1(DeepCopy(other.viewT1)), focalScale(other.focalScale),
+      depthLogScale(other.depthLogScale)
 {
 }
 
@@ -120,7 +121,14 @@ int vxView::Init(vxVector position_, double heading_, double pitch_, double bank
     hasRestrictionBox = false;
     viewT0.reset();
     viewT1.reset();
+    SetDerived();
     return 1;
+}
+
+void vxView::SetDerived()
+{
+    focalScale = std::sqrt(pixelZoomX * pixelZoomY);
+    depthLogScale = std::log(10.0 / focalScale + 1.0);
 }
 
 int vxView::Init(vxView const& other, double width_, double height_)
@@ -204,7 +212,7 @@ vxVector vxView::WorldSpaceFromViewSpace(vxVector const& v) const
 
 double vxView::FocalScale() const
 {
-    return std::sqrt(pixelZoomX * pixelZoomY);
+    return focalScale;
 }
 
 void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
@@ -245,7 +253,7 @@ void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
         {
             screen.y = v.y / v.z * pixelZoomY + halfHeight;
             if (hasX)
-                screen.z = std::log(v.z / 0.001) / std::log(10.0 / FocalScale() + 1.0);
+                screen.z = std::log(v.z / 0.001) / depthLogScale;
         }
         if (!hasX || !hasY)
             screen.z = -1.0;
@@ -282,6 +290,23 @@ void vxView::WPos2SPos_T0(vxVector const* world, vxVector* view, vxVector* scree
 void vxView::WPos2SPos_T1(vxVector const* world, vxVector* view, vxVector* screen, int count) const
 {
     (viewT1 ? *viewT1 : *this).WPos2SPos(world, view, screen, count);
+}
+
+void vxView::WPos2SPos_Shutter(vxVector const* world, vxVector* view0, vxVector* screen0, vxVector* view1,
+                               vxVector* screen1, int count) const
+{
+    WPos2SPos_T0(world, view0, screen0, count);
+    // A copy needs the first time's results wherever the second time wants any, and view-space input
+    // of its own would make the second time differ.
+    if (Moves() || !world || (view1 && !view0) || (screen1 && !screen0))
+    {
+        WPos2SPos_T1(world, view1, screen1, count);
+        return;
+    }
+    if (view1)
+        std::copy(view0, view0 + std::max(count, 0), view1);
+    if (screen1)
+        std::copy(screen0, screen0 + std::max(count, 0), screen1);
 }
 
 bool vxView::ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const
@@ -467,8 +492,8 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     double const invE = vxGuardedReciprocal(e);
     double const focal = FocalScale();
 
-    double A[3];
-    double J[3];
+    // The lengths are measured (and remembered) for every edge; the jitter and the logarithms only for
+    // the edges whose need decides the result.
     double L = 0.0;
     for (int i = 0; i < 3; ++i)
     {
@@ -479,16 +504,6 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         if (tri.edgeLength[i] >= 0.0)
             m = std::min(m, tri.edgeLength[i]);
         tri.edgeLength[i] = m;
-        J[i] = EdgeJitter(tri.geomPosition[i], tri.geomPosition[n], jitterTable);
-        if (projectionMode == vxProjectionOrthographic)
-            A[i] = std::log2(m * 20.0 * focal * detail) + J[i];
-        else
-        {
-            double s = std::sqrt(std::min(distSq[i], distSq[n]));
-            if (s <= 1e-12)
-                s = 1e-12;
-            A[i] = std::log2(m / s * 20.0 * focal * detail) + J[i];
-        }
         L = std::max(L, invE * m);
     }
 
@@ -525,37 +540,120 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         }
     }
 
-    double U[3];
-    for (int i = 0; i < 3; ++i)
+    // Near pieces split along their longest edge whatever it needs; with culling off nothing splits.
+    if (L > 1.0 || noCull)
     {
+        int chosen = -1;
+        double longest = 0.0;
         if (L > 1.0)
-            U[i] = 1.0;
-        else if (noCull)
-            U[i] = 0.0;
-        else
+            for (int i = 0; i < 3; ++i)
+            {
+                double const lengthSq = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
+                if (chosen < 0 || lengthSq > longest)
+                {
+                    chosen = i;
+                    longest = lengthSq;
+                }
+            }
+        if (edge)
         {
-            int const n = (i + 1) % 3;
-            double const B =
-                std::log2((tri.screenPosition[n] - tri.screenPosition[i]).Length() * detail) + J[i];
-            double const M = std::min(A[i], B);
-            if (blend > 0.0)
-                U[i] = (M - 0.5) / blend + 0.5;
-            else
-                U[i] = M >= 0.5 ? M + 1.0 : M - 1.0;
+            edge[0] = chosen;
+            edge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
         }
+        return chosen < 0 ? 1.0 : 2.0;
     }
 
-    int chosen = -1;
-    double longest = 0.0;
-    for (int i = 0; i < 3; ++i)
+    uint32_t hashes[3];
+    bool hashed[3] = {false, false, false};
+    auto cornerHash = [&](int k)
     {
-        if (!(U[i] > 0.0))
-            continue;
-        double const lengthSq = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
-        if (chosen < 0 || lengthSq > longest)
+        if (!hashed[k])
         {
+            hashes[k] = CornerHash(tri.geomPosition[k]);
+            hashed[k] = true;
+        }
+        return hashes[k];
+    };
+    // The need of edge i: the smaller of its size in the scene (against the distance) and on the
+    // screen, in octaves, jittered.
+    auto need = [&](int i)
+    {
+        int const n = (i + 1) % 3;
+        double const m = tri.edgeLength[i];
+        double J = 0.0;
+        if (jitterTable)
+            J = double(jitterTable[(cornerHash(i) + cornerHash(n)) % kJitterTableSize]) - 0.5;
+        double a;
+        if (projectionMode == vxProjectionOrthographic)
+            a = m * 20.0 * focal * detail;
+        else
+        {
+            double s = std::sqrt(std::min(distSq[i], distSq[n]));
+            if (s <= 1e-12)
+                s = 1e-12;
+            a = m / s * 20.0 * focal * detail;
+        }
+        double const b = (tri.screenPosition[n] - tri.screenPosition[i]).Length() * detail;
+        // Rounding after adding J keeps the order of the two logarithms, and ones of values this far
+        // apart are in order whatever their last bit: the smaller value's alone is the minimum.
+        double M;
+        constexpr double kApart = 1.0 - 1e-12;
+        bool const usable = a > 0.0 && b > 0.0 && a < std::numeric_limits<double>::infinity() &&
+                            b < std::numeric_limits<double>::infinity();
+        if (usable && a < b * kApart)
+            M = std::log2(a) + J;
+        else if (usable && b < a * kApart)
+            M = std::log2(b) + J;
+        else
+            M = std::min(std::log2(a) + J, std::log2(b) + J);
+        if (blend > 0.0)
+            return (M - 0.5) / blend + 0.5;
+        return M >= 0.5 ? M + 1.0 : M - 1.0;
+    };
+
+    // The longest edge that needs splitting, the first of equals. Tried longest first, the first that
+    // needs it is the one; only a NaN length, which has no order, makes all three go in turn.
+    double lengthSq[3];
+    for (int i = 0; i < 3; ++i)
+        lengthSq[i] = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
+    int chosen = -1;
+    double chosenNeed = 0.0;
+    if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))
+    {
+        // Longest first, the lower index first among equals.
+        int order[3] = {0, 1, 2};
+        auto before = [&](int x, int y)
+        { return lengthSq[x] > lengthSq[y] || (lengthSq[x] == lengthSq[y] && x < y); };
+        if (before(order[1], order[0]))
+            std::swap(order[0], order[1]);
+        if (before(order[2], order[1]))
+            std::swap(order[1], order[2]);
+        if (before(order[1], order[0]))
+            std::swap(order[0], order[1]);
+        for (int i : order)
+        {
+            double const u = need(i);
+            if (u > 0.0)
+            {
+                chosen = i;
+                chosenNeed = u;
+                break;
+            }
+        }
+    }
+    else
+    {
+        double longest = 0.0;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (chosen >= 0 && !(lengthSq[i] > longest))
+                continue;
+            double const u = need(i);
+            if (!(u > 0.0))
+                continue;
             chosen = i;
-            longest = lengthSq;
+            longest = lengthSq[i];
+            chosenNeed = u;
         }
     }
     if (edge)
@@ -563,7 +661,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         edge[0] = chosen;
         edge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
     }
-    return chosen < 0 ? 1.0 : 1.0 + U[chosen];
+    return chosen < 0 ? 1.0 : 1.0 + chosenNeed;
 }
 
 std::string vxView::ToString() const

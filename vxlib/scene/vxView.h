@@ -5,6 +5,7 @@
 #include "vxlib/scene/vxProjectionMode.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -68,6 +69,11 @@ public:
     // Through the shutter view when there is one, else through this view.
     void WPos2SPos_T0(vxVector const* world, vxVector* view, vxVector* screen, int count) const;
     void WPos2SPos_T1(vxVector const* world, vxVector* view, vxVector* screen, int count) const;
+    // Both of the above. Without shutter views nothing moves, so the second time is a copy of the
+    // first: the same as projecting it again when screen1 starts out as screen0 does.
+    void WPos2SPos_Shutter(vxVector const* world, vxVector* view0, vxVector* screen0, vxVector* view1,
+                           vxVector* screen1, int count) const;
+    bool Moves() const { return viewT0 || viewT1; }
 
     // Screen extent of a world-space size at a position; depth -1 where it does not project.
     void WSize2SSize(vxVector const* position, vxVector const* size, vxVector* viewSize, vxVector* screenSize,
@@ -116,6 +122,12 @@ public:
     std::unique_ptr<vxView> viewT1;
 
 private:
+    // Derived from the fields above by Init: FocalScale() and the logarithm that scales perspective
+    // depths.
+    double focalScale = 0.0;
+    double depthLogScale = std::numeric_limits<double>::infinity();
+
+    void SetDerived();
     void ProjectOne(vxVector const& v, vxVector& screen) const;
     // Screen size of viewSize at view-space depth z; false in hemispherical mode, which has none.
     bool ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const;

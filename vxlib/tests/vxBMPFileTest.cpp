@@ -1,10 +1,15 @@
 #include "vxlib/scene/vxImage.h"
 
 #include "vxImageTestFiles.h"
+#include "vxlib/core/vxSafeFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -93,11 +98,12 @@ TEST(vxBMPFileTest, FailedWritesAreReportedAndKeepTheOldFile)
               0u)
         << messages.Last();
 
-    // The target is a non-empty directory: the data is written, but cannot replace it.
+    // The target is a non-empty directory: refused before anything is written.
     std::string const target = dir.Path("taken.bmp");
     std::filesystem::create_directories(target + "/inside");
     EXPECT_EQ(image.WriteBMP(target.c_str()), 0);
-    EXPECT_NE(messages.Last().find("WriteBMP: Error while writing file " + target), std::string::npos);
+    EXPECT_EQ(messages.Last().rfind("WriteBMP: Unable to open file!", 0), 0u) << messages.Last();
+    EXPECT_NE(messages.Last().find("it is a folder, not a file"), std::string::npos) << messages.Last();
     EXPECT_TRUE(std::filesystem::is_directory(target + "/inside"));
     EXPECT_EQ(dir.EntryCount(), 1u) << "the partial file was removed";
 
@@ -105,4 +111,92 @@ TEST(vxBMPFileTest, FailedWritesAreReportedAndKeepTheOldFile)
     WriteBytes(old, {1, 2, 3});
     ASSERT_EQ(image.WriteBMP(old.c_str()), 1);
     EXPECT_EQ(ReadBytes(old).size(), 54u + 2 * 8);
+}
+
+namespace
+{
+std::string g_fakeDevice;
+
+// Presents one watched regular file as a character device.
+int StatWithFakeDevice(char const* path, struct stat* info)
+{
+    int const result = ::stat(path, info);
+    if (result == 0 && path == g_fakeDevice)
+        info->st_mode = S_IFCHR | (info->st_mode & 07777);
+    return result;
+}
+
+ino_t Inode(std::string const& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+} // namespace
+
+// What stands at the path decides how it is written: a link's target is replaced and the link kept, a
+// pipe or a device is written in place, a file the user may not write is refused as opening it would
+// be, and the mode of a replaced file stays.
+TEST(vxBMPFileTest, WritingOverWhatIsThereRespectsWhatItIs)
+{
+    MessageCapture messages;
+    ScratchDir dir;
+    vxBImage image;
+    ASSERT_EQ(image.Init(0, 0, 2, 2), 1);
+    std::size_t const bmpBytes = 54u + 2 * 8;
+
+    std::string const real = dir.Path("real.bmp");
+    WriteBytes(real, {1, 2, 3});
+    std::filesystem::create_symlink("real.bmp", dir.Path("link.bmp"));
+    ASSERT_EQ(image.WriteBMP(dir.Path("link.bmp").c_str()), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.bmp")));
+    EXPECT_EQ(ReadBytes(real).size(), bmpBytes);
+
+    std::string const fifo = dir.Path("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(image.WriteBMP(fifo.c_str()), 0);
+    EXPECT_NE(messages.Last().find("no program is reading from the pipe"), std::string::npos)
+        << messages.Last();
+    int const reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(image.WriteBMP(fifo.c_str()), 1);
+    unsigned char received[256];
+    EXPECT_EQ(::read(reader, received, sizeof received), ssize_t(bmpBytes));
+    ::close(reader);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    std::string const locked = dir.Path("locked.bmp");
+    WriteBytes(locked, {1, 2, 3});
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    if (::geteuid() != 0)
+    {
+        EXPECT_EQ(image.WriteBMP(locked.c_str()), 0);
+        EXPECT_NE(messages.Last().find("Permission denied"), std::string::npos) << messages.Last();
+        EXPECT_EQ(ReadBytes(locked), (Bytes{1, 2, 3}));
+    }
+    else
+    {
+        // Opening it would succeed for this user, so writing does; the mode stays.
+        EXPECT_EQ(image.WriteBMP(locked.c_str()), 1);
+        EXPECT_EQ(ReadBytes(locked).size(), bmpBytes);
+    }
+    ASSERT_EQ(::stat(locked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+
+    g_fakeDevice = dir.Path("device");
+    WriteBytes(g_fakeDevice, {});
+    ino_t const before = Inode(g_fakeDevice);
+    vxSafeFileStat = StatWithFakeDevice;
+    long const written = image.WriteBMP(g_fakeDevice.c_str());
+    vxSafeFileStat = ::stat;
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(Inode(g_fakeDevice), before) << "the device was replaced instead of written";
+    EXPECT_EQ(ReadBytes(g_fakeDevice).size(), bmpBytes);
+
+    EXPECT_EQ(dir.EntryCount(), 5u) << "a temporary file was left behind";
 }

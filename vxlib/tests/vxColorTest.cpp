@@ -188,6 +188,27 @@ TEST(vxColorTest, Luminance)
     EXPECT_EQ(vxF4Col(0.5f, 0.0f, 0.0f, 9.0f).LuminanceMonitor(), vxFCol(0.5, 0, 0).LuminanceMonitor());
 }
 
+// Monitor luminance takes its powers in double precision from the single-precision gammas 2.2f and
+// 1 / 2.2f; single-precision powers would be an ulp off for many colours.
+TEST(vxColorTest, MonitorLuminanceIsComputedInDoublePrecision)
+{
+    double const gamma = double(2.2f);
+    double const inverse = double(0.45454544f);
+    ASSERT_EQ(inverse, 0.45454543828964233);
+    int checked = 0;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; j += 3)
+        {
+            vxFCol const c(float(i) / 37.0f, float(j) / 29.0f, float(i + j) / 53.0f);
+            double const sum = double(0.2125f) * std::pow(double(c.r), gamma) +
+                               double(0.7152f) * std::pow(double(c.g), gamma) +
+                               double(0.0724f) * std::pow(double(c.b), gamma);
+            ASSERT_EQ(c.LuminanceMonitor(), float(std::pow(sum, inverse))) << c.ToString();
+            ++checked;
+        }
+    EXPECT_EQ(checked, 41 * 14);
+}
+
 TEST(vxColorTest, ComplementOfFourChannelColour)
 {
     vxF4Col c(0.25f, 0.5f, 1.0f, 0.3f);

@@ -6,6 +6,11 @@
 
 #include <thread>
 
+#if VX_BUILD_WINDOWS
+#include "vxlib/tests/vxMachineCores.h"
+#include "vxlib/windows/vxSystemWin.h"
+#endif
+
 namespace
 {
 int probeCalls = 0;
@@ -95,9 +100,22 @@ TEST_F(vxCoreCountTest, OverrideCountIsTakenAsGiven)
     EXPECT_EQ(cores.ToUse(ok), 0);
 }
 
+// What the platform's probe counts on this machine: every logical processor, or in the Windows build
+// each physical core once where the processor reports hyper-threading.
+unsigned MachineCount()
+{
+#if VX_BUILD_WINDOWS
+    vxMachineCores const machine = vxMachineCores::Of();
+    if (machine.logical > 0)
+        return unsigned(vxHostHyperThreading() == vxHyperThreading::NotReported ? machine.logical
+                                                                                : machine.cores);
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 TEST(vxSystemTest, LibraryCountMatchesTheMachine)
 {
-    unsigned const machine = std::thread::hardware_concurrency();
+    unsigned const machine = MachineCount();
     bool ok = false;
     int const detected = vxDetectedNumCores(ok);
     EXPECT_EQ(ok, machine != 0);

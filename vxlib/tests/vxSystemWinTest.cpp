@@ -3,6 +3,7 @@
 #include "vxlib/windows/vxSystemWin.h"
 #include "vxlib/core/vxSystem.h"
 
+#include "vxlib/tests/vxMachineCores.h"
 #include "vxlib/tests/vxTestNodes.h"
 
 #include "emulation/win32_test.h"
@@ -74,21 +75,19 @@ protected:
     std::string root;
 };
 
-// Counted apart from the library and the layer: each online processor names its package and core.
-TEST_F(vxSystemWinTest, TheCountIsThePhysicalCoresOfThisMachine)
+// What the core count answers for a machine: each core once where the processor reports
+// hyper-threading (or, without the instruction, where the core lists several processors), else every
+// logical processor.
+int32_t ExpectedCount(vxMachineCores const& machine)
 {
-    std::string const sys = "/sys/devices/system/cpu/";
-    std::set<std::pair<std::string, std::string>> cores;
-    for (int cpu = 0; cpu < 64; ++cpu)
-    {
-        std::string const topology = sys + "cpu" + std::to_string(cpu) + "/topology/";
-        std::string const online = FirstLine(sys + "cpu" + std::to_string(cpu) + "/online");
-        std::string const package = FirstLine(topology + "physical_package_id");
-        std::string const core = FirstLine(topology + "core_id");
-        if (online != "0" && !package.empty() && !core.empty())
-            cores.emplace(package, core);
-    }
-    if (cores.empty())
+    return vxHostHyperThreading() == vxHyperThreading::NotReported ? machine.logical : machine.cores;
+}
+
+// Counted apart from the library and the layer: each online processor names its package and core.
+TEST_F(vxSystemWinTest, TheCountIsWhatThisMachinesProcessorsMake)
+{
+    vxMachineCores const machine = vxMachineCores::Of();
+    if (machine.logical == 0)
         GTEST_SKIP() << "no processor topology in /sys";
 
     int32_t count = 0;
@@ -96,12 +95,44 @@ TEST_F(vxSystemWinTest, TheCountIsThePhysicalCoresOfThisMachine)
     long result = 0;
     printed = vxCaptured([&] { result = vxCountProcessorCores(&count); });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(count, static_cast<int32_t>(cores.size()));
+    EXPECT_EQ(count, ExpectedCount(machine));
     EXPECT_EQ(printed, "");
 
     bool ok = false;
-    EXPECT_EQ(vxDetectedNumCores(ok), static_cast<int>(cores.size()));
+    EXPECT_EQ(vxDetectedNumCores(ok), ExpectedCount(machine));
     EXPECT_TRUE(ok);
+}
+
+// The logical processor count of the system information and the core count of the processor records
+// come from one processor list; both hold on a machine with one thread a core and on one with two.
+TEST_F(vxSystemWinTest, ProcessorAndCoreCountsAgreeForAnyThreadsPerCore)
+{
+    struct Case
+    {
+        int packages, cores, threads;
+    };
+    for (Case const& c : {Case{1, 4, 2}, Case{1, 4, 1}, Case{2, 3, 2}, Case{1, 1, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.packages << "x" << c.cores << "x" << c.threads);
+        MakeTree(c.packages, c.cores, c.threads);
+        vxMachineCores const machine = vxMachineCores::Of(root + "/cpu");
+        ASSERT_EQ(machine.logical, c.packages * c.cores * c.threads);
+        ASSERT_EQ(machine.cores, c.packages * c.cores);
+
+        EXPECT_EQ(ProcessorsOfSystemInfo(), DWORD(machine.logical));
+        int32_t count = 0;
+        EXPECT_EQ(vxCountProcessorCores(&count), 1);
+        EXPECT_EQ(count, ExpectedCount(machine));
+        // The library's own count probes the same way.
+        vxCoreCount library;
+        bool ok = false;
+        EXPECT_EQ(library.Detected(ok), ExpectedCount(machine));
+        EXPECT_TRUE(ok);
+
+        emuResetHooks();
+        fs::remove_all(root);
+        root.clear();
+    }
 }
 
 TEST_F(vxSystemWinTest, HyperThreadedCoresCountOnceWhenTheProcessorSaysSo)

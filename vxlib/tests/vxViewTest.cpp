@@ -329,6 +329,120 @@ TEST(vxViewTest, ShutterViewsProject)
     EXPECT_DOUBLE_EQ(s1.x, 288.0);
 }
 
+// Both times at once give what projecting each gives, whether or not the view moves, down to the
+// coordinates that do not project and keep what the arrays held.
+TEST(vxViewTest, BothShutterTimesAtOnceMatchEachTimeOnItsOwn)
+{
+    vxVector const world[3] = {vxVector(0.0, 0.0, 10.0), vxVector(3.0, -2.0, 7.0), vxVector(1.0, 1.0, -4.0)};
+    for (bool moving : {false, true})
+    {
+        vxView view = MakeView();
+        if (moving)
+        {
+            view.SetT0(MakeView(vxProjectionPerspective, vxVector(-1.0, 0.0, 0.0)));
+            view.SetT1(MakeView(vxProjectionPerspective, vxVector(1.0, 0.5, 0.0)));
+        }
+        EXPECT_EQ(view.Moves(), moving);
+        vxVector v0[3], v1[3], s0[3], s1[3], e0[3], e1[3], w0[3], w1[3];
+        for (int k = 0; k < 3; ++k)
+            s0[k] = s1[k] = e0[k] = e1[k] = vxVector(5.0 + k, 6.0, 7.0);
+        view.WPos2SPos_Shutter(world, v0, s0, v1, s1, 3);
+        view.WPos2SPos_T0(world, w0, e0, 3);
+        view.WPos2SPos_T1(world, w1, e1, 3);
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(v0[k], w0[k]) << moving << k;
+            EXPECT_EQ(v1[k], w1[k]) << moving << k;
+            EXPECT_EQ(s0[k], e0[k]) << moving << k;
+            EXPECT_EQ(s1[k], e1[k]) << moving << k;
+        }
+        EXPECT_EQ(s0[2].x, 7.0);
+    }
+}
+
+// The need of each edge as the smaller of its two sizes in octaves, all six logarithms taken.
+double PlainVisibility(vxView const& view, vxRenderTri const& tri, double detail, double blend,
+                       float const* table, int* edge)
+{
+    double distSq[3];
+    for (int k = 0; k < 3; ++k)
+        distSq[k] = tri.viewPosition[k].LengthSq();
+    double const invE = vxGuardedReciprocal(std::sqrt(0.1 * std::min({distSq[0], distSq[1], distSq[2]})));
+    double const focal = std::sqrt(view.pixelZoomX * view.pixelZoomY);
+    double U[3];
+    double L = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        int const n = (i + 1) % 3;
+        double const m = (tri.geomPosition[n] - tri.geomPosition[i]).Length();
+        L = std::max(L, invE * m);
+        double const J = vxView::EdgeJitter(tri.geomPosition[i], tri.geomPosition[n], table);
+        double const A =
+            view.projectionMode == vxProjectionOrthographic
+                ? std::log2(m * 20.0 * focal * detail) + J
+                : std::log2(m / std::sqrt(std::min(distSq[i], distSq[n])) * 20.0 * focal * detail) + J;
+        double const B = std::log2((tri.screenPosition[n] - tri.screenPosition[i]).Length() * detail) + J;
+        double const M = std::min(A, B);
+        U[i] = blend > 0.0 ? (M - 0.5) / blend + 0.5 : (M >= 0.5 ? M + 1.0 : M - 1.0);
+    }
+    int chosen = -1;
+    double longest = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (L > 1.0)
+            U[i] = 1.0;
+        double const lengthSq = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
+        if (U[i] > 0.0 && (chosen < 0 || lengthSq > longest))
+        {
+            chosen = i;
+            longest = lengthSq;
+        }
+    }
+    edge[0] = chosen;
+    return chosen < 0 ? 1.0 : 1.0 + U[chosen];
+}
+
+// Pieces of every size and shape, near and far, in both projections: the same answer, bit for bit,
+// as the plain form, which the renderer's images were made with.
+TEST(vxViewTest, VisibilityIsThePlainFormBitForBit)
+{
+    std::vector<float> const table = RampTable();
+    uint32_t seed = 12345;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    int splits = 0;
+    for (vxProjectionMode mode : {vxProjectionPerspective, vxProjectionOrthographic})
+        for (int n = 0; n < 4000; ++n)
+        {
+            vxView const view = MakeView(mode);
+            double const size = std::pow(10.0, next() * 4.0 - 3.0);
+            vxVector const centre((next() - 0.5) * 20.0, (next() - 0.5) * 15.0, 1.0 + next() * 100.0);
+            vxVector corners[3];
+            for (vxVector& c : corners)
+                c = centre + vxVector(next() - 0.5, next() - 0.5, next() - 0.5) * size;
+            // Isosceles pieces have edges of equal length, for the first-of-equals rule.
+            if (n % 7 == 0)
+                corners[2] = corners[0] + (corners[0] - corners[1]).Cross(vxVector(0.0, 0.0, 1.0));
+            HandTri piece(view, corners[0], corners[1], corners[2]);
+            double const detail = 0.25 + next() * 4.0;
+            double const blend = n % 3 == 0 ? 0.0 : next();
+            int edge[2] = {0, 0};
+            int plainEdge[2] = {0, 0};
+            double const v = piece.Visibility(view, detail, blend, table.data(), edge);
+            if (v == 0.0)
+                continue;
+            double const plain = PlainVisibility(view, *piece.tri, detail, blend, table.data(), plainEdge);
+            EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(plain))
+                << n << " " << v << " " << plain;
+            EXPECT_EQ(edge[0], plainEdge[0]) << n;
+            splits += v > 1.0;
+        }
+    EXPECT_GT(splits, 1000);
+}
+
 TEST(vxViewTest, SizeProjection)
 {
     struct Case

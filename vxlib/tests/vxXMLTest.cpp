@@ -213,6 +213,21 @@ TEST_F(vxXMLTest, WritesTheExactLayout)
     EXPECT_EQ(ReadAll(dir / "empty.xml"), "");
 }
 
+TEST_F(vxXMLTest, AChunkGoesToAnOpenFileAndAnswersZero)
+{
+    vxBase project;
+    project.SetName("Project");
+    Make<vxTestNode>(*Make<vxTestNode>(project, "test_node", "Alpha"), "test_node", "Beta");
+    fs::path const path = dir / "chunk.xml";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(project.WriteXMLChunk(file, "\t", "vellmark"), 0);
+    EXPECT_EQ(std::ferror(file), 0);
+    std::fclose(file);
+    EXPECT_EQ(ReadAll(path), Chunk(project, "\t", true, "vellmark"));
+    EXPECT_EQ(project.WriteXMLChunk(nullptr, "", "vellmark"), 0);
+}
+
 TEST_F(vxXMLTest, ProjectWrittenReadAndWrittenAgainIsByteIdentical)
 {
     vxBase project;

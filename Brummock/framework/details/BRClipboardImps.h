@@ -2,6 +2,7 @@
 
 #include "Brummock/BRMessengerLib/BRObject.h"
 #include "Brummock/framework/BRValueTypes.h"
+#include "Brummock/framework/details/BRDragData.h"
 #include "Brummock/framework/details/BRImpBinding.h"
 
 #include <string>
@@ -18,8 +19,6 @@ class BRDragStartInfo;
 namespace details
 {
 
-class BRDragData;
-
 // Collects what the application puts on the clipboard until Synchronise hands it to the system.
 class BRClipboardImp : public BRObject, public BRImpBinding<BRClipboard>
 {
@@ -32,15 +31,26 @@ public:
     virtual bool AddText(std::string const& text);
     virtual bool DoYouHaveText() = 0;
     virtual bool GetText(std::string& text) = 0;
+    virtual bool AddCustomData(unsigned long type, void const* data, unsigned long length);
+    // These three read the system clipboard's custom data afresh each time.
+    virtual bool DoYouHaveThisCustomDataType(unsigned long type);
+    virtual unsigned long GetCustomDataSize(unsigned long type);
+    virtual bool CopyCustomData(unsigned long type, void* destination);
+    virtual void ResetAddedData();
+    // True when the system clipboard held the framework's format and its bytes were loaded.
     virtual bool GetCustomData(BRDragData& data) = 0;
 
     bool HasPendingText() const { return hasText; }
     std::string const& GetPendingText() const { return pendingText; }
+    bool HasPendingCustomData() const { return hasCustomData; }
+    BRDragData& GetPendingCustomData() { return pendingData; }
 
 protected:
     bool hasText = false;
     std::string pendingText;
     bool hasCustomData = false;
+    BRDragData pendingData;
+    BRDragData spareData;
 };
 
 class BRDragManagerImp : public BRObject, public BRImpBinding<BRDragManager>

@@ -46,6 +46,38 @@ bool BRClipboardImp::AddText(std::string const& text)
     return true;
 }
 
+bool BRClipboardImp::AddCustomData(unsigned long type, void const* data, unsigned long length)
+{
+    hasCustomData = true;
+    return pendingData.AddData(type, data, length);
+}
+
+bool BRClipboardImp::DoYouHaveThisCustomDataType(unsigned long type)
+{
+    BRDragData data;
+    return GetCustomData(data) && data.DoYouHaveThisType(type);
+}
+
+unsigned long BRClipboardImp::GetCustomDataSize(unsigned long type)
+{
+    BRDragData data;
+    return GetCustomData(data) ? data.GetDataSize(type) : 0;
+}
+
+bool BRClipboardImp::CopyCustomData(unsigned long type, void* destination)
+{
+    BRDragData data;
+    return GetCustomData(data) && data.CopyData(type, destination);
+}
+
+void BRClipboardImp::ResetAddedData()
+{
+    hasText = false;
+    pendingText.clear();
+    hasCustomData = false;
+    pendingData = BRDragData();
+}
+
 BRDragManagerImp::~BRDragManagerImp() = default;
 BRDragObjectImp::~BRDragObjectImp() = default;
 

@@ -1,5 +1,8 @@
 #include "Brummock/framework/details/BRServiceImps.h"
 
+#include "Brummock/framework/BRFrameworkConstants.h"
+#include "Brummock/framework/BRUtilities.h"
+
 namespace Brumm::details
 {
 
@@ -25,6 +28,33 @@ BRResManagerImp::~BRResManagerImp() = default;
 void BRResManagerImp::Initialise()
 {
     SetupBaseResourcePath();
+}
+
+std::vector<std::string> const& BRResManagerImp::PlatformSubfolders()
+{
+#if defined(VX_BUILD_MAC)
+    static std::vector<std::string> const folders{"MacOS/MacOSX/", "MacOS/MacOS9/", "MacOS/", "Generic/"};
+#else
+    static std::vector<std::string> const folders{"Windows/", "Generic/"};
+#endif
+    return folders;
+}
+
+bool BRResManagerImp::FindInSubfolders(std::string const& group, std::string const& fileName,
+                                       std::string const& extension, std::string& path) const
+{
+    path.clear();
+    std::string const folder = baseResourcePath + group + kResourceFolderExtension + "/";
+    for (std::string const& sub : PlatformSubfolders())
+    {
+        std::string const candidate = folder + sub + fileName + "." + extension;
+        if (BRCheckFileExists(candidate))
+        {
+            path = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 BRPrefsManagerImp::~BRPrefsManagerImp() = default;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Brumm
 {
@@ -141,7 +142,16 @@ public:
 
     std::string const& GetBaseResourcePath() const { return baseResourcePath; }
 
+    // The sub-folders of a group's folder that this build tries, its platform's first, "Generic/" last.
+    static std::vector<std::string> const& PlatformSubfolders();
+
 protected:
+    // The search every platform shares: "<base><group>.brr/<sub-folder><name>.<extension>", the first
+    // that exists wins.
+    bool FindInSubfolders(std::string const& group, std::string const& fileName, std::string const& extension,
+                          std::string& path) const;
+
+    // Ends with a separator.
     std::string baseResourcePath;
 };
 

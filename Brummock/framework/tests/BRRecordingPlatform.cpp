@@ -2,8 +2,10 @@
 
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
+#include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
 #include "Brummock/framework/BRTimer.h"
+#include "Brummock/framework/details/BRClipboardImps.h"
 #include "Brummock/framework/details/BRFileImps.h"
 #include "Brummock/framework/details/BRInteractionImps.h"
 #include "Brummock/framework/details/BRSystemInfo.h"
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace BrummTest
 {
@@ -137,6 +141,46 @@ public:
     bool RevealFile(BRFile&) override { return false; }
 };
 
+class RecordingClipboardImp : public BRClipboardImp
+{
+public:
+    explicit RecordingClipboardImp(BRClipboard* clipboard) : BRClipboardImp(clipboard) {}
+
+    bool Synchronise() override
+    {
+        RecordingPlatform& p = RecordingPlatform::Get();
+        p.clipboardHasText = hasText;
+        p.clipboardText = hasText ? pendingText : std::string();
+        p.clipboardCustomBytes.clear();
+        if (hasCustomData)
+        {
+            BRDragData copy = pendingData;
+            unsigned long size = 0;
+            unsigned char const* bytes = copy.Serialise(size);
+            if (!bytes)
+                return false;
+            p.clipboardCustomBytes.assign(bytes, bytes + size);
+        }
+        return true;
+    }
+    bool DoYouHaveText() override { return RecordingPlatform::Get().clipboardHasText; }
+    bool GetText(std::string& text) override
+    {
+        if (!RecordingPlatform::Get().clipboardHasText)
+            return false;
+        text = RecordingPlatform::Get().clipboardText;
+        return true;
+    }
+    bool GetCustomData(BRDragData& data) override
+    {
+        auto const& bytes = RecordingPlatform::Get().clipboardCustomBytes;
+        if (bytes.empty())
+            return false;
+        data.SetSerialisedData(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        return true;
+    }
+};
+
 class RecordingKeyMapperImp : public BRKeyMapperImp
 {
 public:
@@ -148,6 +192,17 @@ class RecordingMetricsImp : public BRMetricsImp
 {
 public:
     void Populate(std::map<metric::BRMetricKey, long>& metrics) override { metrics[-10000] = 20; }
+};
+
+class RecordingResManagerImp : public BRResManagerImp
+{
+public:
+    bool GetResourcePath(std::string const& group, std::string const& fileName, std::string const& extension,
+                         std::string& path) override
+    {
+        return FindInSubfolders(group, fileName, extension, path);
+    }
+    void SetupBaseResourcePath() override { baseResourcePath = RecordingPlatform::ResourceBase(); }
 };
 
 // Tells the test platform apart from a plain system-information object.
@@ -166,9 +221,12 @@ public:
     void SetUp() override
     {
         BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory* { return &RecordingPlatform::Get(); });
+        BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
+                                                       { return new RecordingResManagerImp; });
         BRCoreFactory factory;
         factory.CreateCoreObjects();
     }
+    void TearDown() override { std::filesystem::remove_all(RecordingPlatform::ResourceBase()); }
 };
 
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
@@ -203,6 +261,17 @@ RecordingPlatform& RecordingPlatform::Get()
     // Never destroyed, like every platform factory.
     static RecordingPlatform* platform = new RecordingPlatform;
     return *platform;
+}
+
+std::string const& RecordingPlatform::ResourceBase()
+{
+    static std::string const base = []
+    {
+        std::string folder = testing::TempDir() + "brres_" + std::to_string(::getpid()) + "/";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }();
+    return base;
 }
 
 bool RecordingPlatform::WasCalled(std::string const& call) const
@@ -728,10 +797,10 @@ BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker*)
     return nullptr;
 }
 
-BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard*)
+BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)
 {
     Record("CreateClipboardImp");
-    return nullptr;
+    return new RecordingClipboardImp(owner);
 }
 
 BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager*)

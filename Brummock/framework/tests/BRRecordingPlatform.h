@@ -68,6 +68,12 @@ public:
     bool IsLoopRunning() const { return loopRunning; }
 
     std::string pathSeparator = "/";
+    // Where this test process keeps its resource folders; ends with a separator.
+    static std::string const& ResourceBase();
+    // What the system clipboard holds.
+    bool clipboardHasText = false;
+    std::string clipboardText;
+    std::vector<unsigned char> clipboardCustomBytes;
 
     void AddTimer(RecordingTimerImp* timer) { timers.push_back(timer); }
     void RemoveTimer(RecordingTimerImp* timer);

@@ -78,6 +78,34 @@ extern "C"
 #define THREAD_PRIORITY_HIGHEST 2
 #define THREAD_PRIORITY_TIME_CRITICAL 15
 
+#define VER_PLATFORM_WIN32_NT 2
+#define VER_NT_WORKSTATION 0x0000001
+
+    typedef struct _OSVERSIONINFOA
+    {
+        DWORD dwOSVersionInfoSize;
+        DWORD dwMajorVersion;
+        DWORD dwMinorVersion;
+        DWORD dwBuildNumber;
+        DWORD dwPlatformId;
+        CHAR szCSDVersion[128];
+    } OSVERSIONINFOA, *POSVERSIONINFOA, *LPOSVERSIONINFOA;
+
+    typedef struct _OSVERSIONINFOEXA
+    {
+        DWORD dwOSVersionInfoSize;
+        DWORD dwMajorVersion;
+        DWORD dwMinorVersion;
+        DWORD dwBuildNumber;
+        DWORD dwPlatformId;
+        CHAR szCSDVersion[128];
+        WORD wServicePackMajor;
+        WORD wServicePackMinor;
+        WORD wSuiteMask;
+        BYTE wProductType;
+        BYTE wReserved;
+    } OSVERSIONINFOEXA, *POSVERSIONINFOEXA, *LPOSVERSIONINFOEXA;
+
     DWORD WINAPI GetLastError(void);
     void WINAPI SetLastError(DWORD dwErrCode);
 
@@ -92,6 +120,20 @@ extern "C"
     void WINAPI GetSystemInfo(LPSYSTEM_INFO lpSystemInfo);
     BOOL WINAPI GetLogicalProcessorInformation(PSYSTEM_LOGICAL_PROCESSOR_INFORMATION Buffer,
                                                PDWORD ReturnedLength);
+
+    BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+    DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+
+    LPSTR WINAPI GetCommandLineA(void);
+    BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
+    DWORD WINAPI GetCurrentProcessId(void);
+    DWORD WINAPI GetCurrentThreadId(void);
+
+    // Milliseconds of the emulation's clock (see the test interface).
+    DWORD WINAPI GetTickCount(void);
+    ULONGLONG WINAPI GetTickCount64(void);
+    BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
+    BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 
     HANDLE WINAPI GetCurrentThread(void);
     BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);

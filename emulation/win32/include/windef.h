@@ -40,6 +40,19 @@ typedef uint64_t ULONGLONG;
 typedef int INT;
 typedef unsigned int UINT;
 typedef char CHAR;
+typedef int16_t SHORT;
+typedef uint16_t USHORT;
+typedef uint8_t UCHAR;
+typedef WORD* LPWORD;
+typedef LONG* PLONG;
+typedef LONG* LPLONG;
+typedef int* LPINT;
+typedef UINT* PUINT;
+typedef wchar_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
+typedef BYTE* LPBYTE;
+typedef float FLOAT;
 
 typedef intptr_t INT_PTR;
 typedef intptr_t LONG_PTR;
@@ -53,6 +66,13 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef CHAR* LPSTR;
 typedef const CHAR* LPCSTR;
+
+typedef LONG_PTR LRESULT;
+typedef UINT_PTR WPARAM;
+typedef LONG_PTR LPARAM;
+typedef WORD ATOM;
+typedef DWORD COLORREF;
+typedef DWORD* LPCOLORREF;
 
 typedef void* HANDLE;
 typedef HANDLE* PHANDLE;
@@ -69,6 +89,61 @@ typedef HANDLE* PHANDLE;
 DECLARE_HANDLE(HWND);
 DECLARE_HANDLE(HINSTANCE);
 typedef HINSTANCE HMODULE;
+DECLARE_HANDLE(HICON);
+typedef HICON HCURSOR;
+DECLARE_HANDLE(HMENU);
+DECLARE_HANDLE(HDC);
+DECLARE_HANDLE(HBRUSH);
+DECLARE_HANDLE(HPEN);
+DECLARE_HANDLE(HFONT);
+DECLARE_HANDLE(HBITMAP);
+DECLARE_HANDLE(HRGN);
+DECLARE_HANDLE(HACCEL);
+DECLARE_HANDLE(HMONITOR);
+DECLARE_HANDLE(HGLRC);
+typedef void* HGDIOBJ;
+
+typedef struct tagRECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT, *PRECT, *LPRECT;
+typedef const RECT* LPCRECT;
+
+typedef struct tagPOINT
+{
+    LONG x;
+    LONG y;
+} POINT, *PPOINT, *LPPOINT;
+
+typedef struct _POINTL
+{
+    LONG x;
+    LONG y;
+} POINTL, *PPOINTL;
+
+typedef struct tagSIZE
+{
+    LONG cx;
+    LONG cy;
+} SIZE, *PSIZE, *LPSIZE;
+
+typedef struct tagPOINTS
+{
+    SHORT x;
+    SHORT y;
+} POINTS, *PPOINTS;
+
+#define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
+#define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
+#define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
+#define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
+#define MAKEWORD(a, b)                                                                                       \
+    ((WORD)(((BYTE)(((DWORD_PTR)(a)) & 0xff)) | ((WORD)((BYTE)(((DWORD_PTR)(b)) & 0xff))) << 8))
+#define MAKELONG(a, b)                                                                                       \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 
 // Declared returning INT_PTR on the platform. The form without a result is the
 // one GCC lets callers cast to their function's type without a warning; every

@@ -6,5 +6,10 @@
 #include <winbase.h>
 #include <windef.h>
 #include <winerror.h>
+#include <wingdi.h>
 #include <winnt.h>
 #include <winuser.h>
+
+#ifdef __cplusplus
+#include <ole2.h>
+#endif

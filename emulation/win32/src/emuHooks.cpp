@@ -103,4 +103,6 @@ void emuResetHooks()
         NoteHooks();
     }
     emu::ResetMessageBoxes();
+    emu::ResetProcess();
+    emu::ResetUserState();
 }

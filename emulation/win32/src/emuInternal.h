@@ -13,6 +13,9 @@ bool InjectedFailure(char const* function);
 bool ExportHidden(char const* function);
 std::string CpuSysfsRoot();
 void ResetMessageBoxes();
+void ResetProcess();
+// Empties the user state (windows, classes, queues, timers, input, clock).
+void ResetUserState();
 
 // The nearest Win32 code for a host errno; ENOENT becomes `notFound`, since
 // Win32 tells a missing file from a missing folder.

@@ -1,4 +1,5 @@
 #include "emulation/win32/src/emuInternal.h"
+#include "emulation/win32/src/emuUser.h"
 #include "emulation/win32_test.h"
 
 #include <algorithm>
@@ -99,4 +100,34 @@ std::vector<EmuMessageBox> emuTakeMessageBoxes()
     std::vector<EmuMessageBox> taken;
     taken.swap(shown);
     return taken;
+}
+
+namespace
+{
+
+// Guarded by beepLock: every MessageBeep since the last take, oldest first.
+std::mutex beepLock;
+std::vector<UINT> beeps;
+
+} // namespace
+
+BOOL WINAPI MessageBeep(UINT uType)
+{
+    std::lock_guard<std::mutex> guard(beepLock);
+    beeps.push_back(uType);
+    return TRUE;
+}
+
+std::vector<UINT> emuTakeBeeps()
+{
+    std::lock_guard<std::mutex> guard(beepLock);
+    std::vector<UINT> taken;
+    taken.swap(beeps);
+    return taken;
+}
+
+void emu::ResetBeeps()
+{
+    std::lock_guard<std::mutex> guard(beepLock);
+    beeps.clear();
 }

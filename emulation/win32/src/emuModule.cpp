@@ -1,6 +1,9 @@
 #include "emulation/win32/src/emuInternal.h"
 #include "emulation/win32_test.h"
 
+#include <commctrl.h>
+#include <shlwapi.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -41,6 +45,10 @@ SystemModule const& Kernel32()
         "kernel32.dll",
         {
             {"FindClose", AsProc(&FindClose)},
+            {"FreeLibrary", AsProc(&FreeLibrary)},
+            {"GetCommandLineA", AsProc(&GetCommandLineA)},
+            {"GetModuleFileNameA", AsProc(&GetModuleFileNameA)},
+            {"GetVersionExA", AsProc(&GetVersionExA)},
             {"FindFirstFileA", AsProc(&FindFirstFileA)},
             {"FindNextFileA", AsProc(&FindNextFileA)},
             {"GetCurrentThread", AsProc(&GetCurrentThread)},
@@ -60,6 +68,37 @@ SystemModule const& User32()
 {
     static SystemModule const module{"user32.dll", {{"MessageBoxA", AsProc(&MessageBoxA)}}};
     return module;
+}
+
+// Common controls of version 6, the one with visual styles.
+HRESULT CALLBACK CommonControlsVersion(DLLVERSIONINFO* info)
+{
+    if (!info || info->cbSize < sizeof(DLLVERSIONINFO))
+    {
+        return E_INVALIDARG;
+    }
+    info->dwMajorVersion = 6;
+    info->dwMinorVersion = 10;
+    info->dwBuildNumber = 7601;
+    info->dwPlatformID = DLLVER_PLATFORM_NT;
+    return S_OK;
+}
+
+SystemModule const& CommonControls()
+{
+    static SystemModule const module{"comctl32.dll",
+                                     {
+                                         {"DllGetVersion", AsProc(&CommonControlsVersion)},
+                                         {"InitCommonControls", AsProc(&InitCommonControls)},
+                                         {"InitCommonControlsEx", AsProc(&InitCommonControlsEx)},
+                                     }};
+    return module;
+}
+
+std::vector<SystemModule const*> const& SystemModules()
+{
+    static std::vector<SystemModule const*> const all = {&Kernel32(), &User32(), &CommonControls()};
+    return all;
 }
 
 HMODULE HandleOf(SystemModule const& module)
@@ -91,7 +130,7 @@ std::string ModuleFileName(std::string name)
 SystemModule const* SystemModuleNamed(std::string const& path)
 {
     std::string const name = ModuleFileName(BaseName(path));
-    for (SystemModule const* module : {&Kernel32(), &User32()})
+    for (SystemModule const* module : SystemModules())
     {
         if (strcasecmp(name.c_str(), module->fileName) == 0)
         {
@@ -259,7 +298,7 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    for (SystemModule const* module : {&Kernel32(), &User32()})
+    for (SystemModule const* module : SystemModules())
     {
         if (hModule == HandleOf(*module))
         {
@@ -294,4 +333,118 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 std::string emuLastLoaderMessage()
 {
     return loaderMessage;
+}
+
+namespace
+{
+
+// Guarded by moduleLock: the program file name a test gave, if any.
+std::string programFileName;
+
+// Paths go out in the platform's form, with backslashes; every file function
+// here takes both separators back.
+std::string PlatformPath(std::string path)
+{
+    for (char& c : path)
+    {
+        if (c == '/')
+        {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+} // namespace
+
+BOOL WINAPI FreeLibrary(HMODULE hLibModule)
+{
+    for (SystemModule const* module : SystemModules())
+    {
+        if (hLibModule == HandleOf(*module))
+        {
+            return TRUE;
+        }
+    }
+    std::lock_guard<std::mutex> guard(moduleLock);
+    // Libraries stay loaded, so that their handles and functions stay valid.
+    if (!hLibModule || modules.count(static_cast<void*>(hLibModule)) == 0)
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
+{
+    if (emu::InjectedFailure("GetModuleFileNameA"))
+    {
+        return 0;
+    }
+    std::string name;
+    bool found = false;
+    for (SystemModule const* module : SystemModules())
+    {
+        if (hModule == HandleOf(*module))
+        {
+            name = std::string("\\Windows\\system32\\") + module->fileName;
+            found = true;
+        }
+    }
+    if (!found)
+    {
+        std::lock_guard<std::mutex> guard(moduleLock);
+        if (!hModule && !programFileName.empty())
+        {
+            name = programFileName;
+            found = true;
+        }
+        else if (!hModule)
+        {
+            char resolved[PATH_MAX];
+            ssize_t const length = readlink("/proc/self/exe", resolved, sizeof(resolved) - 1);
+            if (length > 0)
+            {
+                name = PlatformPath(std::string(resolved, size_t(length)));
+                found = true;
+            }
+        }
+        else
+        {
+            auto const module = modules.find(static_cast<void*>(hModule));
+            if (module != modules.end() && !module->second.path.empty())
+            {
+                name = PlatformPath(module->second.canonical);
+                found = true;
+            }
+        }
+    }
+    if (!found)
+    {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    if (!lpFilename || nSize == 0)
+    {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    // A name that does not fit is cut and still ends in a terminator.
+    if (name.size() >= nSize)
+    {
+        std::memcpy(lpFilename, name.data(), nSize - 1);
+        lpFilename[nSize - 1] = '\0';
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return nSize;
+    }
+    std::memcpy(lpFilename, name.data(), name.size() + 1);
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(name.size());
+}
+
+void emuSetModuleFileName(char const* path)
+{
+    std::lock_guard<std::mutex> guard(moduleLock);
+    programFileName = path ? path : "";
 }

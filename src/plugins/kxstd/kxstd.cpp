@@ -15,13 +15,19 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+#include "src/plugins/kxstd/terrain/RedirectShaders.h"
+#include "src/plugins/kxstd/terrain/StrataAndOutcropsShader.h"
+#include "src/plugins/kxstd/terrain/TerrainSets.h"
+#include "src/plugins/kxstd/terrain/TwistAndShearShader.h"
+#include "src/plugins/kxstd/terrain/VisualiseShaders.h"
 
 #include <vector>
 
 // KX_FACTORIES(DefaultShader)
 // KX_FACTORIES(SurfaceLayer)
-// KX_FACTORIES(AlpineFractalShader)
+KX_FACTORIES(AlpineFractalShader)
 // KX_FACTORIES(DistributionShaderV2)
 // KX_FACTORIES(DistributionShaderV3)
 // KX_FACTORIES(DistributionShaderV4)
@@ -45,22 +51,22 @@
 // KX_FACTORIES(PlanetSurfaceShader)
 // KX_FACTORIES(PowerFractalShaderV2)
 KX_FACTORIES(PowerFractalShaderV3)
-// KX_FACTORIES(RedirectShader)
+KX_FACTORIES(RedirectShader)
 // KX_FACTORIES(ReflectiveShader)
 // KX_FACTORIES(TranslucentShader)
-// KX_FACTORIES(StrataAndOutcropsShaderV2)
-// KX_FACTORIES(TransformShader)
-// KX_FACTORIES(TwistAndShearShader)
-// KX_FACTORIES(VisualiseNormal)
-// KX_FACTORIES(VisualiseTexCoords)
-// KX_FACTORIES(WarpShader)
+KX_FACTORIES(StrataAndOutcropsShaderV2)
+KX_FACTORIES(TransformShader)
+KX_FACTORIES(TwistAndShearShader)
+KX_FACTORIES(VisualiseNormal)
+KX_FACTORIES(VisualiseTexCoords)
+KX_FACTORIES(WarpShader)
 // KX_FACTORIES(WaterShader)
 // KX_FACTORIES(SphereGeometryShader)
-// KX_FACTORIES(TerrainSet)
-// KX_FACTORIES(ShaderSet)
-// KX_FACTORIES(TexCoordsFromXYZ)
+KX_FACTORIES(TerrainSet)
+KX_FACTORIES(ShaderSet)
+KX_FACTORIES(TexCoordsFromXYZ)
 // KX_FACTORIES(ComputeNormal)
-// KX_FACTORIES(ComputeTerrain)
+KX_FACTORIES(ComputeTerrain)
 KX_FACTORIES(HeightfieldGenerate)
 KX_FACTORIES(HeightfieldAdjustVertical)
 KX_FACTORIES(HeightfieldClipVertical)
@@ -92,7 +98,7 @@ namespace
 std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/surface", "default_shader", DefaultShader),
     // KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
-    // KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
+    KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
     // KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
     // KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
     // KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
@@ -118,23 +124,23 @@ std::vector<kxPluginRow> const kRows = {
     // KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
     KX_ROW("shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3),
-    // KX_ROW("shader/displacement", "redirect_shader", RedirectShader),
+    KX_ROW("shader/displacement", "redirect_shader", RedirectShader),
     // KX_ROW("shader/surface", "reflective_shader", ReflectiveShader),
     // KX_ROW("hidden", "translucent_shader", TranslucentShader),
-    // KX_ROW("shader/displacement", "strata_and_outcrops_shader_v2", StrataAndOutcropsShaderV2),
-    // KX_ROW("shader/transform", "transform_shader", TransformShader),
-    // KX_ROW("shader/displacement", "twist_and_shear_shader", TwistAndShearShader),
-    // KX_ROW("shader/colour", "visualise_normal", VisualiseNormal),
-    // KX_ROW("shader/colour", "visualise_tex_coords", VisualiseTexCoords),
-    // KX_ROW("shader/transform", "warp_shader", WarpShader),
+    KX_ROW("shader/displacement", "strata_and_outcrops_shader_v2", StrataAndOutcropsShaderV2),
+    KX_ROW("shader/transform", "transform_shader", TransformShader),
+    KX_ROW("shader/displacement", "twist_and_shear_shader", TwistAndShearShader),
+    KX_ROW("shader/colour", "visualise_normal", VisualiseNormal),
+    KX_ROW("shader/colour", "visualise_tex_coords", VisualiseTexCoords),
+    KX_ROW("shader/transform", "warp_shader", WarpShader),
     // KX_ROW("shader/surface", "water_shader", WaterShader),
     // KX_ROW("hidden", "sphere_geometry_shader", SphereGeometryShader),
-    // KX_ROW("hidden", "terrain_set", TerrainSet),
-    // KX_ROW("hidden", "shader_set", ShaderSet),
-    // KX_ROW("shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ),
+    KX_ROW("hidden", "terrain_set", TerrainSet),
+    KX_ROW("hidden", "shader_set", ShaderSet),
+    KX_ROW("shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ),
     // KX_ROW("shader/utility", "compute_normal", ComputeNormal),
-    // KX_ROW("shader/utility", "compute_terrain", ComputeTerrain),
-    // KX_ROW("hidden", "experiment_TEST", AlpineFractalShader),
+    KX_ROW("shader/utility", "compute_terrain", ComputeTerrain),
+    KX_ROW("hidden", "experiment_TEST", AlpineFractalShader),
     KX_ROW("heightfield_operator", "heightfield_generate", HeightfieldGenerate),
     KX_ROW("heightfield_operator", "heightfield_adjust_vertical", HeightfieldAdjustVertical),
     KX_ROW("heightfield_operator", "heightfield_clip_vertical", HeightfieldClipVertical),

@@ -1,7 +1,8 @@
 #pragma once
 
 // Test interface of the emulated Win32 layer: scripted dialog answers, injected
-// failures and a replaceable processor topology. Not part of the platform.
+// failures, a replaceable processor topology, input, the clock and the window
+// tree. Not part of the platform.
 
 #include <windows.h>
 
@@ -38,5 +39,64 @@ void emuSetCpuSysfsRoot(char const* path);
 // The loader's own text for the last failed LoadLibraryA on this thread.
 std::string emuLastLoaderMessage();
 
-// Clears every hook above: answers, records, failures, hidden exports, topology.
+// What GetCommandLineA answers; nullptr restores the process's own line.
+void emuSetCommandLine(char const* line);
+// What GetModuleFileNameA answers for the program (a platform path with
+// backslashes); nullptr restores the program's own file.
+void emuSetModuleFileName(char const* path);
+// The version GetVersionExA reports (6.1 build 7601 unless set).
+void emuSetWindowsVersion(DWORD major, DWORD minor, DWORD build);
+
+// The clock of timers, GetTickCount and message times. It only moves when a
+// test moves it, or when a thread waits for messages with nothing but timers
+// ahead: the clock then jumps to the next one.
+void emuAdvanceTime(DWORD milliseconds);
+
+enum class EmuMouse
+{
+    Move,
+    LeftDown,
+    LeftUp,
+    RightDown,
+    RightUp,
+    MiddleDown,
+    MiddleUp,
+    Wheel,
+};
+
+// Input, as a user would give it. A mouse event happens at a point in the
+// window's client area (or on the screen, for no window) and goes to the
+// window capturing the mouse or else the one under the point; a wheel turn
+// goes to the focus. Keys go to the focus window of the foreground window's
+// thread. Each ends in that thread's queue; false when no window takes it.
+bool emuInjectMouse(HWND window, int x, int y, EmuMouse action, int wheelDelta = 0);
+bool emuInjectKey(UINT virtualKey, bool down);
+// Puts any message into a window's input queue, as if it came from a device.
+bool emuInjectMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Makes a key dead on the keyboard layout, leaving `accent`; 0 undoes it.
+void emuSetDeadKey(UINT virtualKey, char accent);
+
+// A user drags a window's frame at `edge` (WMSZ_...) or its caption by
+// (dx, dy) in `steps` steps: WM_ENTERSIZEMOVE, then per step WM_SIZING or
+// WM_MOVING and the move itself, then WM_EXITSIZEMOVE.
+bool emuDragWindowFrame(HWND window, UINT edge, int dx, int dy, int steps = 1);
+bool emuDragWindowCaption(HWND window, int dx, int dy, int steps = 1);
+
+// Another program comes to the front: the active window is deactivated, the
+// application hears WM_ACTIVATEAPP and any mouse capture ends.
+void emuActivateOtherProgram();
+
+// Every window, top-level windows in z-order with their children indented
+// below them: handle, class, title, styles, geometry and state, one a line.
+std::string emuDumpWindows();
+
+// The drop target registered for a window, or nullptr.
+struct IDropTarget;
+IDropTarget* emuDropTargetOf(HWND window);
+
+// The MessageBeep calls since the last call, oldest first; empties the record.
+std::vector<UINT> emuTakeBeeps();
+
+// Clears every hook above: answers, records, failures, hidden exports,
+// topology, and every window, class, queue, timer and input state.
 void emuResetHooks();

@@ -1,0 +1,221 @@
+#include "src/plugins/kxstd/terrain/TerrainSets.h"
+
+#include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
+
+#include "vxlib/core/vxGuiHint.h"
+#include "vxlib/render/vxRenderState.h"
+
+#include <cmath>
+
+namespace
+{
+// The six vectors of the state that the sampling moves, in one record so that they can be saved,
+// recorded and averaged alike.
+struct Placement
+{
+    vxVector positionInGeometry;
+    vxVector position;
+    vxVector positionInTexture;
+    vxVector normalInGeometry;
+    vxVector normal;
+    vxVector normalInTexture;
+
+    static Placement Of(vxRenderState const& s)
+    {
+        return {s.positionInGeometry, s.position, s.positionInTexture,
+                s.normalInGeometry,   s.normal,   s.normalInTexture};
+    }
+    void RestoreNormals(vxRenderState& s) const
+    {
+        s.normalInGeometry = normalInGeometry;
+        s.normal = normal;
+        s.normalInTexture = normalInTexture;
+    }
+};
+
+vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
+{
+    return (a + b + c) * (1.0 / 3.0);
+}
+
+// Displaces the corners of an equilateral triangle around the point and takes the displaced terrain's
+// normal from them. With `whole` the normals are put back before every evaluation and the whole
+// sampled state is averaged when smoothing; without it only the positions are.
+void GradientPatch(vxShader& sampled, vxRenderState& state, double patchSize, bool smooth, bool whole)
+{
+    // Written so that a size that is not a number also takes the smallest triangle.
+    double const a = patchSize > 0.001 ? patchSize : 0.001;
+    vxVector t1, t2;
+    kxTangentFrame(state.normal, t1, t2);
+    vxVector const offsets[3] = {t1 * (-0.5 * a) - t2 * (0.289 * a), t1 * (0.5 * a) - t2 * (0.289 * a),
+                                 t2 * (0.577 * a)};
+
+    Placement const saved = Placement::Of(state);
+    Placement sample[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        if (whole)
+            saved.RestoreNormals(state);
+        state.positionInGeometry = saved.positionInGeometry + offsets[k];
+        state.position = saved.position + offsets[k];
+        state.positionInTexture = saved.positionInTexture + offsets[k];
+        sampled.Displace(state);
+        sample[k] = Placement::Of(state);
+    }
+    state.positionInGeometry = saved.positionInGeometry;
+    if (whole)
+        saved.RestoreNormals(state);
+
+    auto mean = [&sample](vxVector Placement::*field)
+    { return Mean(sample[0].*field, sample[1].*field, sample[2].*field); };
+    if (smooth)
+    {
+        if (whole)
+        {
+            state.positionInGeometry = mean(&Placement::positionInGeometry);
+            state.normalInGeometry = mean(&Placement::normalInGeometry);
+            state.normal = mean(&Placement::normal);
+            state.normalInTexture = mean(&Placement::normalInTexture);
+            state.positionInTexture = mean(&Placement::positionInTexture);
+            state.position = mean(&Placement::position);
+        }
+        else
+        {
+            state.positionInTexture = mean(&Placement::position);
+            state.position = state.positionInTexture;
+        }
+    }
+    else
+    {
+        state.position = saved.position;
+        state.positionInTexture = saved.positionInTexture;
+        if (whole)
+            saved.RestoreNormals(state);
+        sampled.Displace(state);
+        state.positionInTexture = mean(&Placement::position);
+    }
+
+    vxVector const& p1 = sample[0].position;
+    vxVector const m = (sample[1].position - p1).Cross(sample[2].position - p1);
+    state.normalInTexture = m.Normalized();
+    state.normal = state.normalInTexture;
+}
+
+void DeclarePatch(vxBase& node, vxDoubleHint& hint, double& size, unsigned char& smooth)
+{
+    hint.SetParam("max_value", 1000.0, &node);
+    hint.SetParam("focus_power", 2.0, &node);
+    node.Param(size, "gradient_patch_size", 20.0, &hint);
+    node.Param(smooth, "smooth_surface", 0);
+}
+} // namespace
+
+void kxTangentFrame(vxVector const& n, vxVector& t1, vxVector& t2)
+{
+    double const across = std::sqrt(n.x * n.x + n.y * n.y);
+    // Across the z axis the tangent is taken from the x axis instead, which keeps the triangle whole
+    // for normals along z.
+    if (across > vxVectorEpsilon)
+        t1 = vxVector(-n.y, n.x, 0.0) * (1.0 / across);
+    else
+        t1 = vxVector(0.0, -n.z, n.y) * vxGuardedReciprocal(std::sqrt(n.y * n.y + n.z * n.z));
+    t2 = n.Cross(t1);
+}
+
+ShaderSet::ShaderSet()
+{
+    SetExternalInputsInside(1);
+    Param(surfaceShader, "surface_shader", vxString(""));
+    surfaceShader.SetIsInternal();
+}
+
+long ShaderSet::Displace(vxRenderState& state)
+{
+    if (vxShader* inside = kxLinkedShader(surfaceShader))
+        inside->Displace(state);
+    return 1;
+}
+
+long ShaderSet::Shade(vxRenderState& state)
+{
+    if (vxShader* inside = kxLinkedShader(surfaceShader))
+        inside->Shade(state);
+    return 1;
+}
+
+bool ShaderSet::HasDisplacement()
+{
+    return true;
+}
+
+bool ShaderSet::HasShade()
+{
+    return true;
+}
+
+TerrainSet::TerrainSet()
+{
+    SetExternalInputsInside(1);
+    Gui(vxGuiHideFollowing);
+    Param(terrainShader, "terrain_shader", vxString(""));
+    terrainShader.SetIsInternal();
+    Gui(vxGuiShowFollowing);
+    DeclarePatch(*this, m_patchHint, gradientPatchSize, smoothSurface);
+}
+
+long TerrainSet::Displace(vxRenderState& state)
+{
+    if (vxShader* inside = kxLinkedShader(terrainShader))
+        GradientPatch(*inside, state, gradientPatchSize, smoothSurface, false);
+    return 1;
+}
+
+long TerrainSet::Shade(vxRenderState& state)
+{
+    if (vxShader* inside = kxLinkedShader(terrainShader))
+        inside->Shade(state);
+    return 1;
+}
+
+bool TerrainSet::HasDisplacement()
+{
+    return true;
+}
+
+bool TerrainSet::HasShade()
+{
+    return true;
+}
+
+ComputeTerrain::ComputeTerrain()
+{
+    DeclarePatch(*this, m_patchHint, gradientPatchSize, smoothSurface);
+}
+
+long ComputeTerrain::Displace(vxRenderState& state)
+{
+    vxShader* const input = InputShader();
+    if (!input)
+        return 1;
+    if (IsEnabled())
+        GradientPatch(*input, state, gradientPatchSize, smoothSurface, true);
+    else
+        input->Displace(state);
+    return 1;
+}
+
+long ComputeTerrain::Shade(vxRenderState& state)
+{
+    kxShadeInput(*this, state);
+    return 1;
+}
+
+bool ComputeTerrain::HasDisplacement()
+{
+    return true;
+}
+
+bool ComputeTerrain::HasShade()
+{
+    return true;
+}

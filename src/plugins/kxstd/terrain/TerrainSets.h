@@ -1,0 +1,62 @@
+#pragma once
+
+#include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxHints.h"
+#include "vxlib/core/vxVector.h"
+#include "vxlib/scene/vxShader.h"
+
+// The container of a planet's surface shaders: forwards to the surface shader held inside it.
+class ShaderSet : public vxSurfaceShader
+{
+public:
+    ShaderSet();
+
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    vxShaderLink surfaceShader;
+};
+
+// Samples a terrain shader at three corners of a small triangle around the point, so that the
+// shaders after it see the displaced terrain's true normal.
+class TerrainSet : public vxSurfaceShader
+{
+public:
+    TerrainSet();
+
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    vxShaderLink terrainShader;
+    double gradientPatchSize;
+    unsigned char smoothSurface;
+
+private:
+    vxDoubleHint m_patchHint;
+};
+
+// The same sampling for the terrain shaders of its own input chain.
+class ComputeTerrain : public vxSurfaceShader
+{
+public:
+    ComputeTerrain();
+
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    double gradientPatchSize;
+    unsigned char smoothSurface;
+
+private:
+    vxDoubleHint m_patchHint;
+};
+
+// Two unit tangents of the plane across a normal, t1 x t2 = n for a unit n. A normal of no length
+// gives two zero tangents.
+void kxTangentFrame(vxVector const& n, vxVector& t1, vxVector& t2);

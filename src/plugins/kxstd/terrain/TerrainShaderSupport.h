@@ -1,0 +1,30 @@
+#pragma once
+
+#include "vxlib/core/vxFile.h"
+#include "vxlib/scene/vxShader.h"
+
+// The shader a link names, or none when it names nothing or a node that is not a shader. Links only
+// change on the main thread, so render threads may resolve them at every call.
+inline vxShader* kxLinkedShader(vxFile const& link)
+{
+    return dynamic_cast<vxShader*>(link.LinkedNode(true));
+}
+
+// Every shader of the chain runs its input's displacement before its own.
+inline void kxDisplaceInput(vxShader& shader, vxRenderState& state)
+{
+    if (vxShader* input = shader.InputShader())
+        input->Displace(state);
+}
+
+inline void kxShadeInput(vxShader& shader, vxRenderState& state)
+{
+    if (vxShader* input = shader.InputShader())
+        input->Shade(state);
+}
+
+// Luminance with the weights the shaders use everywhere, in single precision.
+inline float kxLuminance(float r, float g, float b)
+{
+    return 0.2125f * r + 0.7152f * g + 0.0724f * b;
+}

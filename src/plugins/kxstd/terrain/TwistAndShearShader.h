@@ -1,0 +1,21 @@
+#pragma once
+
+#include "vxlib/core/vxVector.h"
+#include "vxlib/scene/vxShader.h"
+
+// Leans displaced terrain sideways in proportion to its altitude above the undisplaced surface, so
+// that peaks overhang while the ground stays where it is.
+class TwistAndShearShader : public vxSurfaceShader
+{
+public:
+    TwistAndShearShader();
+
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    double leanFactor;
+    vxVector leanDirection;
+    double baseAltitude;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "vxlib/core/vxColor.h"
+#include "vxlib/scene/vxShader.h"
+
+// Makes the displaced position the texture position, so that the shaders after it work on the
+// displaced surface.
+class TexCoordsFromXYZ : public vxSurfaceShader
+{
+public:
+    TexCoordsFromXYZ();
+
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+};
+
+// What the two visualisers share: they colour only, as the lit diffuse colour, the emitted colour or
+// both.
+class VisualiseShaderBase : public vxSurfaceShader
+{
+public:
+    VisualiseShaderBase();
+
+    long Displace(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    unsigned char diffuse;
+    unsigned char luminous;
+
+protected:
+    // A final colour, when the state asks for one, is what the colour shows lit.
+    void WriteColour(vxRenderState& state, vxFCol const& c) const;
+};
+
+// Colours a surface by its shading normal, one axis a channel.
+class VisualiseNormal : public VisualiseShaderBase
+{
+public:
+    VisualiseNormal();
+
+    long Shade(vxRenderState& state) override;
+
+    unsigned char flipX;
+    unsigned char flipY;
+    unsigned char flipZ;
+};
+
+// Colours a surface by its texture position, optionally repeating every unit.
+class VisualiseTexCoords : public VisualiseShaderBase
+{
+public:
+    VisualiseTexCoords();
+
+    long Shade(vxRenderState& state) override;
+
+    unsigned char repeat;
+};

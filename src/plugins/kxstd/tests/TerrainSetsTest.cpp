@@ -1,0 +1,155 @@
+#include "src/plugins/kxstd/terrain/TerrainSets.h"
+
+#include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class TerrainSetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kxPlaceNode(root, compute, "compute");
+        kxPlaceNode(root, terrain, "terrain");
+        kxPlaceNode(root, probe, "probe");
+        kxPlaceState(state, vxVector(100.0, 5.0, -40.0));
+    }
+
+    vxBase root;
+    ComputeTerrain compute;
+    kxProbeShader terrain;
+    kxProbeShader probe;
+    vxRenderState state{nullptr};
+};
+
+TEST_F(TerrainSetsTest, AFlatPlaneKeepsItsNormalAndPositionAndAveragesTheTexturePosition)
+{
+    kxLink(compute, "input_node", "terrain");
+    EXPECT_EQ(compute.Displace(state), 1);
+    EXPECT_VEC_NEAR(state.normal, vxVector(0.0, 1.0, 0.0), 1e-12);
+    EXPECT_VEC_NEAR(state.normalInTexture, vxVector(0.0, 1.0, 0.0), 1e-12);
+    EXPECT_VEC_NEAR(state.position, vxVector(100.0, 5.0, -40.0), 0.0);
+    EXPECT_VEC_NEAR(state.positionInTexture, vxVector(100.0, 5.0, -40.0 - 0.001 * 20.0 / 3.0), 1e-9);
+    // Three corners and the point itself, the corners on a triangle of side 20 m.
+    ASSERT_EQ(terrain.seenPositions.size(), 4u);
+    EXPECT_NEAR((terrain.seenPositions[1] - terrain.seenPositions[0]).Length(), 20.0, 1e-9);
+    EXPECT_VEC_NEAR(terrain.seenPositions[3], vxVector(100.0, 5.0, -40.0), 0.0);
+}
+
+TEST_F(TerrainSetsTest, OnASineSurfaceTheNormalIsTheAnalyticOne)
+{
+    double const amplitude = 30.0;
+    double const k = 2.0 * 3.14159265358979 / 800.0;
+    terrain.height = [=](vxVector const& t) { return amplitude * std::sin(k * t.x); };
+    kxLink(compute, "input_node", "terrain");
+    ASSERT_EQ(compute.SetParam("gradient_patch_size", 1.0, vxWhoUser), 1);
+    for (double x : {0.0, 37.5, 150.0, 333.0, 610.0})
+    {
+        SCOPED_TRACE(x);
+        kxPlaceState(state, vxVector(x, 0.0, 12.0));
+        compute.Displace(state);
+        vxVector const analytic = vxVector(-amplitude * k * std::cos(k * x), 1.0, 0.0).Normalized();
+        EXPECT_VEC_NEAR(state.normal, analytic, 1e-3);
+        EXPECT_NEAR(state.normal.Length(), 1.0, 1e-12);
+        EXPECT_NEAR(state.position.y, amplitude * std::sin(k * x), 1e-12);
+    }
+}
+
+// Across the z axis the triangle would collapse; the frame falls back to the x axis instead.
+TEST_F(TerrainSetsTest, ANormalAlongZStillGivesATriangleAndItsNormal)
+{
+    kxLink(compute, "input_node", "terrain");
+    for (double z : {1.0, -1.0})
+    {
+        SCOPED_TRACE(z);
+        kxPlaceState(state, vxVector(3.0, 4.0, 5.0), vxVector(0.0, 0.0, z));
+        compute.Displace(state);
+        EXPECT_VEC_NEAR(state.normal, vxVector(0.0, 0.0, z), 1e-12);
+    }
+    vxVector t1, t2;
+    kxTangentFrame(vxVector(0.0, 1.0, 0.0), t1, t2);
+    EXPECT_VEC_NEAR(t1, vxVector(-1.0, 0.0, 0.0), 0.0);
+    EXPECT_VEC_NEAR(t2, vxVector(0.0, 0.0, 1.0), 0.0);
+    kxTangentFrame(vxVector(0.0, 0.0, 1.0), t1, t2);
+    EXPECT_VEC_NEAR(t1.Cross(t2), vxVector(0.0, 0.0, 1.0), 0.0);
+}
+
+TEST_F(TerrainSetsTest, NoInputLeavesTheStateAndDisabledDisplacesOncePlainly)
+{
+    terrain.height = [](vxVector const&) { return 2.0; };
+    state.normal = vxVector(0.6, 0.8, 0.0);
+    compute.Displace(state);
+    EXPECT_VEC_NEAR(state.position, vxVector(100.0, 5.0, -40.0), 0.0);
+    EXPECT_VEC_NEAR(state.normal, vxVector(0.6, 0.8, 0.0), 0.0);
+
+    kxLink(compute, "input_node", "terrain");
+    ASSERT_EQ(compute.SetParam("enable", static_cast<unsigned char>(0), vxWhoUser), 1);
+    compute.Displace(state);
+    EXPECT_EQ(terrain.seenPositions.size(), 1u);
+    EXPECT_VEC_NEAR(state.position, vxVector(101.2, 6.6, -40.0), 1e-12);
+    EXPECT_VEC_NEAR(state.normal, vxVector(0.6, 0.8, 0.0), 0.0);
+}
+
+TEST_F(TerrainSetsTest, SmoothingAveragesTheSamplesAndATinyPatchStaysPositive)
+{
+    terrain.height = [](vxVector const& t) { return 0.5 * t.x; };
+    kxLink(compute, "input_node", "terrain");
+    ASSERT_EQ(compute.SetParam("smooth_surface", static_cast<unsigned char>(1), vxWhoUser), 1);
+    ASSERT_EQ(compute.SetParam("gradient_patch_size", -3.0, vxWhoUser), 1);
+    compute.Displace(state);
+    ASSERT_EQ(terrain.seenPositions.size(), 3u);
+    EXPECT_NEAR((terrain.seenPositions[1] - terrain.seenPositions[0]).Length(), 0.001, 1e-12);
+    // On a ramp the mean of the displaced corners lies on the ramp, very near the point's own height.
+    EXPECT_NEAR(state.position.y, 5.0 + 50.0, 1e-6);
+    EXPECT_VEC_NEAR(state.normal, vxVector(-0.5, 1.0, 0.0).Normalized(), 1e-9);
+    EXPECT_VEC_NEAR(state.positionInGeometry, state.positionInTexture, 1e-12);
+    EXPECT_VEC_NEAR(state.position, state.positionInGeometry + vxVector(0.0, 50.0, 0.0), 1e-6);
+}
+
+TEST_F(TerrainSetsTest, TheSetsReachTheirShaderInsideThemOnly)
+{
+    TerrainSet set;
+    ShaderSet shaders;
+    kxProbeShader inside;
+    kxPlaceNode(root, set, "set");
+    kxPlaceNode(root, shaders, "shaders");
+    kxPlaceNode(set, inside, "inside");
+    inside.height = [](vxVector const& t) { return 0.5 * t.x; };
+    kxLink(set, "input_node", "probe");
+    EXPECT_TRUE(set.ExternalInputsInside());
+
+    set.Displace(state);
+    EXPECT_VEC_NEAR(state.position, vxVector(100.0, 5.0, -40.0), 0.0);
+    EXPECT_TRUE(probe.seenPositions.empty());
+
+    kxLink(set, "terrain_shader", "inside");
+    set.Displace(state);
+    EXPECT_EQ(inside.seenPositions.size(), 4u);
+    EXPECT_NEAR(state.position.y, 55.0, 1e-12);
+    EXPECT_VEC_NEAR(state.normal, vxVector(-0.5, 1.0, 0.0).Normalized(), 1e-9);
+    EXPECT_TRUE(probe.seenPositions.empty());
+
+    set.Shade(state);
+    EXPECT_EQ(inside.shades, 1);
+
+    kxProbeShader surface;
+    kxPlaceNode(shaders, surface, "surface");
+    kxLink(shaders, "input_node", "probe");
+    kxPlaceState(state, vxVector(0.0, 0.0, 0.0));
+    shaders.Displace(state);
+    shaders.Shade(state);
+    EXPECT_EQ(probe.shades, 0);
+    EXPECT_TRUE(probe.seenPositions.empty());
+    kxLink(shaders, "surface_shader", "surface");
+    surface.height = [](vxVector const&) { return 3.0; };
+    shaders.Displace(state);
+    shaders.Shade(state);
+    EXPECT_EQ(surface.shades, 1);
+    EXPECT_VEC_NEAR(state.position, vxVector(0.0, 3.0, 0.0), 0.0);
+    EXPECT_EQ(probe.shades, 0);
+}
+} // namespace
