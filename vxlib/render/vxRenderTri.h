@@ -80,6 +80,10 @@ public:
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
     bool SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
                      double const& need, bool fade);
+    // The corners projected at shutter open and close (the screen arrays hold their starting values);
+    // a view without shutter views projects them once.
+    static void ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
+                                 vxVector screen0[3], vxVector view1[3], vxVector screen1[3]);
     void SetFinalBounds();
     void SetFinalBoundsForAncestors();
     void SetFinalBoundsToSubtriBoundsAndUpdateAncestors();

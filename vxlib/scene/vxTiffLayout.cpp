@@ -1,5 +1,6 @@
 #include "vxlib/scene/vxTiffLayout.h"
 
+#include "vxlib/core/vxEndianFields.h"
 #include "vxlib/scene/vxImageFileIO.h"
 
 #include <vector>
@@ -35,22 +36,7 @@ int IntegerSize(uint64_t type)
     }
 }
 
-class Fields
-{
-public:
-    Fields(unsigned char const* p, bool big) : base(p), bigEndian(big) {}
-    uint64_t U(std::size_t at, int bytes) const
-    {
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i)
-            v |= uint64_t(base[at + std::size_t(bigEndian ? bytes - 1 - i : i)]) << (8 * i);
-        return v;
-    }
-
-private:
-    unsigned char const* base;
-    bool bigEndian;
-};
+using Fields = vxEndianFields;
 } // namespace
 
 bool vxTiffLayout::Read(char const* path)

@@ -620,8 +620,16 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     double chosenNeed = 0.0;
     if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))
     {
+        // Longest first, the lower index first among equals.
         int order[3] = {0, 1, 2};
-        std::stable_sort(order, order + 3, [&](int x, int y) { return lengthSq[x] > lengthSq[y]; });
+        auto before = [&](int x, int y)
+        { return lengthSq[x] > lengthSq[y] || (lengthSq[x] == lengthSq[y] && x < y); };
+        if (before(order[1], order[0]))
+            std::swap(order[0], order[1]);
+        if (before(order[2], order[1]))
+            std::swap(order[1], order[2]);
+        if (before(order[1], order[0]))
+            std::swap(order[0], order[1]);
         for (int i : order)
         {
             double const u = need(i);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,32 @@ TEST_F(vxPluginLoaderWinTest, OnlyEntriesThatReportSuccessAreCounted)
               std::string::npos)
         << printed;
     EXPECT_NE(printed.find("\nLoaded 2 modules in this directory\n"), std::string::npos) << printed;
+}
+
+// A module cut short (as by copying only its first bytes) is refused with the reason before the system
+// maps it, and the modules beside it still load.
+TEST_F(vxPluginLoaderWinTest, ACutModuleIsRefusedAndTheOthersLoad)
+{
+    Install("vxtestplugin");
+    std::ifstream in(builtPlugins + "vxtestplugin_two.kxp", std::ios::binary);
+    std::string const whole((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(whole.size(), 10000u);
+    std::ofstream(folder + "cut.kxp", std::ios::binary) << whole.substr(0, 10000);
+
+    std::string printed;
+    EXPECT_EQ(Load("*.kxp", printed), 1);
+    EXPECT_NE(printed.find("ERROR: vxLoadPlugin: Cannot load library: " + folder +
+                           "cut.kxp\nthe module file is incomplete: "),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("Test plug-in started in: " + folder + "\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\nLoaded 1 modules in this directory\n"), std::string::npos) << printed;
+
+    EXPECT_EQ(
+        vxCaptured([&]
+                   { EXPECT_EQ(vxClasses.LoadClass("test", "cut", "cut", (folder + "cut.kxp").c_str()), 0); })
+            .rfind("ERROR: vxLoadClass: Cannot load library: " + folder + "cut.kxp\n", 0),
+        0u);
 }
 
 TEST_F(vxPluginLoaderWinTest, AFolderWithoutMatchesLoadsNothing)

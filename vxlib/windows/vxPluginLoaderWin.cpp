@@ -1,5 +1,6 @@
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxModuleFile.h"
 #include "vxlib/core/vxPluginSymbols.h"
 
 #include <windows.h>
@@ -12,6 +13,22 @@ namespace
 vxString MissingFunctionText(char const* who, vxString const& path, vxString const& function)
 {
     return vxString(who) + path + "\nCannot locate function: " + function;
+}
+
+// The module, or null after reporting why it cannot be loaded. A cut-off file is refused before the
+// system maps it: mapped, it would kill the program.
+HMODULE LoadModule(char const* who, vxString const& path)
+{
+    std::string reason;
+    if (!vxModuleFileIsWhole(path.chars, reason))
+    {
+        vxError(vxString(who) + "Cannot load library: " + path + "\n" + reason.c_str());
+        return nullptr;
+    }
+    HMODULE const module = LoadLibraryA(path.chars);
+    if (!module)
+        vxError(vxString(who) + "Cannot load library: " + path);
+    return module;
 }
 
 // The decorated name first, then the plain one; null when the module has neither.
@@ -52,12 +69,9 @@ long vxClassPool::LoadPlugins(vxString const& folder, vxString const& pattern)
 
 long vxClassPool::LoadPlugin(vxString const& path, vxString const& folder)
 {
-    HMODULE const module = LoadLibraryA(path.chars);
+    HMODULE const module = LoadModule("vxLoadPlugin: ", path);
     if (!module)
-    {
-        vxError(vxString("vxLoadPlugin: Cannot load library: ") + path);
         return 0;
-    }
     vxString const entryName = vxPluginEntrySymbol();
     auto const entry = reinterpret_cast<vxPluginStartupFunction>(GetProcAddress(module, entryName.chars));
     if (!entry)
@@ -73,12 +87,9 @@ long vxClassPool::LoadPlugin(vxString const& path, vxString const& folder)
 long vxClassPool::LoadClass(vxString const& category, vxString const& name, vxString const& stem,
                             vxString const& path)
 {
-    HMODULE const module = LoadLibraryA(path.chars);
+    HMODULE const module = LoadModule("vxLoadClass: ", path);
     if (!module)
-    {
-        vxError(vxString("vxLoadClass: Cannot load library: ") + path);
         return 0;
-    }
     vxString const createName = stem + "_create";
     vxString const destroyName = stem + "_destroy";
     auto const create =
