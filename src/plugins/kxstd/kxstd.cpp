@@ -15,6 +15,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 #include "src/plugins/kxstd/terrain/RedirectShaders.h"
@@ -26,7 +27,7 @@
 #include <vector>
 
 // KX_FACTORIES(DefaultShader)
-// KX_FACTORIES(SurfaceLayer)
+KX_FACTORIES(SurfaceLayer)
 KX_FACTORIES(AlpineFractalShader)
 // KX_FACTORIES(DistributionShaderV2)
 // KX_FACTORIES(DistributionShaderV3)
@@ -97,7 +98,7 @@ namespace
 // also registered, hidden, under a second name.
 std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/surface", "default_shader", DefaultShader),
-    // KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
+    KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
     KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
     // KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
     // KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
@@ -135,8 +136,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/transform", "warp_shader", WarpShader),
     // KX_ROW("shader/surface", "water_shader", WaterShader),
     // KX_ROW("hidden", "sphere_geometry_shader", SphereGeometryShader),
-    KX_ROW("hidden", "terrain_set", TerrainSet),
-    KX_ROW("hidden", "shader_set", ShaderSet),
+    KX_ROW("hidden", "terrain_set", TerrainSet), KX_ROW("hidden", "shader_set", ShaderSet),
     KX_ROW("shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ),
     // KX_ROW("shader/utility", "compute_normal", ComputeNormal),
     KX_ROW("shader/utility", "compute_terrain", ComputeTerrain),
