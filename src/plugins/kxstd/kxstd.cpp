@@ -15,6 +15,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/surface/DistributionShaders.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
@@ -29,9 +30,9 @@
 // KX_FACTORIES(DefaultShader)
 KX_FACTORIES(SurfaceLayer)
 KX_FACTORIES(AlpineFractalShader)
-// KX_FACTORIES(DistributionShaderV2)
-// KX_FACTORIES(DistributionShaderV3)
-// KX_FACTORIES(DistributionShaderV4)
+KX_FACTORIES(DistributionShaderV2)
+KX_FACTORIES(DistributionShaderV3)
+KX_FACTORIES(DistributionShaderV4)
 // KX_FACTORIES(CloudLayerV2)
 // KX_FACTORIES(LayeredShader)
 // KX_FACTORIES(CloudFractalShaderV3)
@@ -100,9 +101,9 @@ std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/surface", "default_shader", DefaultShader),
     KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
     KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
-    // KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
-    // KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
-    // KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
+    KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
+    KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
+    KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
     // KX_ROW("shader/atmosphere", "cloud_layer_v2", CloudLayerV2),
     // KX_ROW("hidden", "layered_shader", LayeredShader),
     // KX_ROW("shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3),
