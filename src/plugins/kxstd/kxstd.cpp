@@ -16,6 +16,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
 #include "src/plugins/kxstd/surface/DistributionShaders.h"
+#include "src/plugins/kxstd/surface/MixShaders.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
@@ -34,10 +35,10 @@ KX_FACTORIES(DistributionShaderV2)
 KX_FACTORIES(DistributionShaderV3)
 KX_FACTORIES(DistributionShaderV4)
 // KX_FACTORIES(CloudLayerV2)
-// KX_FACTORIES(LayeredShader)
+KX_FACTORIES(LayeredShader)
 // KX_FACTORIES(CloudFractalShaderV3)
 // KX_FACTORIES(CraterShader)
-// KX_FACTORIES(ColourAdjustShader)
+KX_FACTORIES(ColourAdjustShader)
 // KX_FACTORIES(ConstantShader)
 // KX_FACTORIES(DistanceShader)
 // KX_FACTORIES(ErosionShader)
@@ -46,9 +47,9 @@ KX_FACTORIES(DistributionShaderV4)
 // KX_FACTORIES(HeightfieldShader)
 // KX_FACTORIES(ImageMapShader)
 // KX_FACTORIES(LambertShader)
-// KX_FACTORIES(MergeShader)
+KX_FACTORIES(MergeShader)
 // KX_FACTORIES(MOLAMapShader)
-// KX_FACTORIES(MultiShader)
+KX_FACTORIES(MultiShader)
 // KX_FACTORIES(PlanetAtmosphere)
 // KX_FACTORIES(PlanetSurfaceShader)
 // KX_FACTORIES(PowerFractalShaderV2)
@@ -105,10 +106,10 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
     KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
     // KX_ROW("shader/atmosphere", "cloud_layer_v2", CloudLayerV2),
-    // KX_ROW("hidden", "layered_shader", LayeredShader),
+    KX_ROW("hidden", "layered_shader", LayeredShader),
     // KX_ROW("shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3),
     // KX_ROW("shader/displacement", "crater_shader", CraterShader),
-    // KX_ROW("shader/colour", "colour_adjust_shader", ColourAdjustShader),
+    KX_ROW("shader/colour", "colour_adjust_shader", ColourAdjustShader),
     // KX_ROW("shader/surface", "constant_shader", ConstantShader),
     // KX_ROW("shader/colour", "distance_shader", DistanceShader),
     // KX_ROW("hidden", "erosion_shader", ErosionShader),
@@ -118,9 +119,9 @@ std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/colour", "image_map_shader", ImageMapShader),
     // KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),
     // KX_ROW("shader/surface", "lambert_shader", LambertShader),
-    // KX_ROW("shader/mix", "merge_shader", MergeShader),
+    KX_ROW("shader/mix", "merge_shader", MergeShader),
     // KX_ROW("shader/displacement", "MOLA_map_shader", MOLAMapShader),
-    // KX_ROW("shader/", "multi_shader", MultiShader),
+    KX_ROW("shader/", "multi_shader", MultiShader),
     // KX_ROW("shader/atmosphere", "planet_atmosphere", PlanetAtmosphere),
     // KX_ROW("hidden", "planet_surface_shader", PlanetSurfaceShader),
     // KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
