@@ -8,5 +8,6 @@ build=${VELLMARK_TSAN_BUILD_DIR:-$root/build-tsan}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_TSAN=ON \
   -DVELLMARK_BENCH=OFF "$@" >/dev/null
 cmake --build "$build" --parallel "${VELLMARK_JOBS:-$(nproc)}" --target kxstd_tests kxstd
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# Every report is shown; any report makes the run fail. GTEST_FILTER picks tests.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
 "$build/bin/kxstd_tests"

@@ -6,26 +6,21 @@
 #include <algorithm>
 #include <cmath>
 
-bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit)
+bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxRayTriHit& hit)
 {
     // The corners are sheared into a frame whose z axis is the ray, where each edge function depends on
     // that edge's two corners alone. Two pieces that share an edge therefore get exactly opposite values
     // for it, and a ray through the edge, or through a shared corner, cannot slip between them; the
     // textbook form, with its own rounding in each piece, lets such rays through both.
-    double const dir[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-    int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
-    if (std::fabs(dir[2]) > std::fabs(dir[kz]))
-        kz = 2;
-    if (dir[kz] == 0.0 || !std::isfinite(dir[kz]))
+    vxRay::Shear const& shear = ray.TriangleShear();
+    if (!shear.usable)
         return false;
-    int kx = kz == 2 ? 0 : kz + 1;
-    int ky = kx == 2 ? 0 : kx + 1;
-    // Swapping keeps the winding, so that a piece facing the ray keeps the sign of its edge functions.
-    if (dir[kz] < 0.0)
-        std::swap(kx, ky);
-    double const sx = dir[kx] / dir[kz];
-    double const sy = dir[ky] / dir[kz];
-    double const sz = 1.0 / dir[kz];
+    int const kx = shear.kx;
+    int const ky = shear.ky;
+    int const kz = shear.kz;
+    double const sx = shear.sx;
+    double const sy = shear.sy;
+    double const sz = shear.sz;
 
     double px[3], py[3], pz[3];
     for (int k = 0; k < 3; ++k)
@@ -54,6 +49,18 @@ bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& 
     hit.u = w1 * inv;
     hit.v = w2 * inv;
     hit.point = ray.origin + ray.direction * t;
+    return true;
+}
+
+bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit)
+{
+    vxRayTriHit found;
+    if (!vxIntersectRayTri(ray, tri, found))
+        return false;
+    hit.t = found.t;
+    hit.u = found.u;
+    hit.v = found.v;
+    hit.point = found.point;
     return true;
 }
 

@@ -5,10 +5,21 @@
 class vxRay;
 struct vxIntersection;
 
+// Where a ray meets a triangle: its parameter, the weights of corners 1 and 2, and the point.
+struct vxRayTriHit
+{
+    double t;
+    double u;
+    double v;
+    vxVector point;
+};
+
 // Two-sided test against the ray segment: a hit needs t in (1e-12, 1]; t, u (corner 1's weight), v
 // (corner 2's) and the point are stored only on a hit. Watertight: a ray through an edge or corner
 // that triangles share meets at least one of them. The ray is not changed: callers that accept the
 // hit shorten it with vxRay::EndAt.
+
+bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxRayTriHit& hit);
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit);
 
 // Line p0-p1 (or the infinite line when unbounded) against the triangle a, b, c by the angle-sum

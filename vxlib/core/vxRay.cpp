@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 vxRayIdentities vxRayId;
 
@@ -39,6 +40,34 @@ void vxRay::SetDirection(vxVector const& newDirection)
     scaledDirection = vxVector(direction.x / main, direction.y / main, direction.z / main);
     scaledDirection(dominantAxis) = 1.0;
     invLengthSq = -1.0;
+    shearReady = false;
+}
+
+vxRay::Shear const& vxRay::TriangleShear() const
+{
+    if (shearReady)
+        return shear;
+    double const dir[3] = {direction.x, direction.y, direction.z};
+    int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
+    if (std::fabs(dir[2]) > std::fabs(dir[kz]))
+        kz = 2;
+    shear.usable = dir[kz] != 0.0 && std::isfinite(dir[kz]);
+    int kx = kz == 2 ? 0 : kz + 1;
+    int ky = kx == 2 ? 0 : kx + 1;
+    // Swapping keeps the winding, so that a piece facing the ray keeps the sign of its edge functions.
+    if (dir[kz] < 0.0)
+        std::swap(kx, ky);
+    shear.kx = kx;
+    shear.ky = ky;
+    shear.kz = kz;
+    if (shear.usable)
+    {
+        shear.sx = dir[kx] / dir[kz];
+        shear.sy = dir[ky] / dir[kz];
+        shear.sz = 1.0 / dir[kz];
+    }
+    shearReady = true;
+    return shear;
 }
 
 double vxRay::InvLengthSq() const

@@ -26,6 +26,17 @@ public:
     // Filled on first use by InvLengthSq(); negative while not computed.
     mutable double invLengthSq;
 
+    // The ray's own frame for the watertight triangle test: the axes that become x, y and z and
+    // the shear that maps the direction onto z. Made once per direction, on first use.
+    struct Shear
+    {
+        int kx, ky, kz;
+        double sx, sy, sz;
+        // False for a direction with no usable main component: such a ray meets no triangle.
+        bool usable;
+    };
+    Shear const& TriangleShear() const;
+
     vxRay(vxVector const& from = vxVector(0, 0, 0), vxVector const& to = vxVector(0, 0, 1),
           uint32_t rayId = 0);
 
@@ -39,6 +50,10 @@ public:
     double InvLengthSq() const;
 
     std::string ToString() const;
+
+private:
+    mutable Shear shear{};
+    mutable bool shearReady = false;
 };
 
 inline void PrintTo(vxRay const& ray, std::ostream* os)

@@ -117,8 +117,16 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
                                                          const vxFVector close[3]) const
 {
     std::vector<vxTimePolygon> polygons;
+    MakePolygons(open, close, polygons);
+    return polygons;
+}
+
+void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector close[3],
+                                   std::vector<vxTimePolygon>& polygons) const
+{
+    polygons.clear();
     if (!m_ready)
-        return polygons;
+        return;
     int const n = SlotCount();
     polygons.resize(static_cast<std::size_t>(n));
     static constexpr int kCornerOrder[3] = {0, 2, 1};
@@ -135,7 +143,6 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
         p.colour = vxFVector(0.0f, 0.0f, 0.0f);
         p.second = vxFVector(0.0f, 0.0f, 0.0f);
     }
-    return polygons;
 }
 
 void vxPolygonEngine::SetSamplePosition(int column, int row)
@@ -306,4 +313,22 @@ void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygo
         sample[5] = polygon.second.z;
     }
     m_depth[index] = z;
+}
+
+bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nearest) const
+{
+    if (!m_ready)
+        return false;
+    int const first = std::max(left - m_originX, m_clipLeft);
+    int const last = std::min(right - m_originX, m_clipRight);
+    int const firstRow = std::max(top - m_originY, m_clipTop);
+    int const lastRow = std::min(bottom - m_originY, m_clipBottom);
+    for (int r = firstRow; r <= lastRow; ++r)
+    {
+        float const* row = m_depth.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
+        for (int c = first; c <= last; ++c)
+            if (!(row[c] >= nearest))
+                return false;
+    }
+    return true;
 }

@@ -57,6 +57,9 @@ public:
     // One polygon per time slot, the corners moved linearly from open to close (corners in
     // micro-triangle order 0, 1, 2); colour and second triple are left at 0 for the caller.
     std::vector<vxTimePolygon> MakePolygons(const vxFVector open[3], const vxFVector close[3]) const;
+    // The same into the caller's array, whose storage is kept for the next piece.
+    void MakePolygons(const vxFVector open[3], const vxFVector close[3],
+                      std::vector<vxTimePolygon>& polygons) const;
 
     // Draws every sub-sample position. 0 only in kTest when some sample would be visible. rect, when
     // given, receives the union of the covered sample rectangles (empty when nothing was covered).
@@ -67,6 +70,11 @@ public:
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
 
     void SetSamplePosition(int column, int row);
+
+    // Whether every sample of the inclusive rectangle (sample coordinates of the whole image) that
+    // lies in the buffer holds a depth of at least `nearest`: nothing that near or farther could show
+    // there.
+    bool Covers(int left, int top, int right, int bottom, float nearest) const;
 
 private:
     struct Edge

@@ -6,6 +6,7 @@
 #include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 
 #include <algorithm>
@@ -15,6 +16,10 @@
 
 namespace
 {
+// Square pixels of screen bounds from which a piece is tested against the depth map before it is
+// split.
+constexpr double kOcclusionTestArea = 16.0;
+
 uint32_t FloatBits(double v)
 {
     return std::bit_cast<uint32_t>(static_cast<float>(v));
@@ -68,8 +73,7 @@ void vxRasterPass::Process(vxRenderTri* tri)
     vxVector view0[3], view1[3];
     vxVector screen0[3] = {tri->screenPosition[0], tri->screenPosition[1], tri->screenPosition[2]};
     vxVector screen1[3] = {screen0[0], screen0[1], screen0[2]};
-    view->WPos2SPos_T0(tri->finalPosition, view0, screen0, 3);
-    view->WPos2SPos_T1(tri->finalPosition, view1, screen1, 3);
+    vxRenderTri::ProjectAtShutter(*view, tri->finalPosition, view0, screen0, view1, screen1);
     vxVector lo = screen0[0], hi = screen0[0];
     for (vxVector const* set : {screen0, screen1})
         for (int k = 0; k < 3; ++k)
@@ -86,16 +90,92 @@ void vxRasterPass::Process(vxRenderTri* tri)
         return;
     if (v > 1.0)
     {
+        // A hidden piece of a few pixels has few pieces below it, and the test would cost more
+        // than it saves.
+        if ((hi.x - lo.x) * (hi.y - lo.y) >= kOcclusionTestArea && HiddenBelow(*tri, view0, view1))
+            return;
         Split(*tri, v, edge);
         ++counters[kSubdivided];
         return;
     }
-    ShadeResult shading = Shade(*tri);
+    ShadeResult shading = Shade(*tri, false, view0, screen0, view1, screen1);
     // With shading off nothing was shaded, so stale opacities must not decide.
     bool const opaque = !state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f;
     if (shading.done && opaque)
         Draw(*tri, shading.polygons);
+    polygonStore.swap(shading.polygons);
     ++counters[kFinalSize];
+}
+
+bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const
+{
+    if (!engine || view->projectionMode != vxProjectionPerspective)
+        return false;
+    // Every piece split from this one stays within the material's displacement tolerance of it,
+    // times its longest edge: the reach that culling at the view's edges allows it too. Without a
+    // tolerance a displaced piece has no known reach.
+    vxMaterial const* material = tri.material;
+    double const tolerance = material ? std::max(0.0, double(material->DisplacementTolerance())) : 0.0;
+    auto displaces = [](vxShader* shader) { return shader && shader->HasDisplacement(); };
+    if (material && !(tolerance > 0.0) &&
+        (displaces(material->GeometryDisplaceShader()) || displaces(material->SurfaceDisplaceShader())))
+        return false;
+    // Without shutter views both sets are the same.
+    int const sets = view->T0() || view->T1() ? 2 : 1;
+    double longestSq = 0.0;
+    for (int t = 0; t < sets; ++t)
+    {
+        vxVector const* set = t == 0 ? view0 : view1;
+        for (int k = 0; k < 3; ++k)
+            longestSq = std::max(longestSq, (set[(k + 1) % 3] - set[k]).LengthSq());
+    }
+    double const longest = std::sqrt(longestSq);
+    double nearestZ = INFINITY;
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (int t = 0; t < sets; ++t)
+    {
+        vxVector const* set = t == 0 ? view0 : view1;
+        vxVector lo = set[0], hi = set[0];
+        for (int k = 1; k < 3; ++k)
+        {
+            lo = vxVector(std::min(lo.x, set[k].x), std::min(lo.y, set[k].y), std::min(lo.z, set[k].z));
+            hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
+        }
+        // A little more than the reach, for the rounding of the pieces' own arithmetic.
+        double const reach = longest * tolerance + 1e-9 * (longest + std::fabs(hi.z));
+        lo = lo - vxVector(reach, reach, reach);
+        hi = hi + vxVector(reach, reach, reach);
+        if (!(lo.z > 1e-3))
+            return false;
+        nearestZ = std::min(nearestZ, lo.z);
+        // In perspective x / z and y / z take their extremes over the box at its corners; the
+        // projection's own arithmetic is monotonic in each, so the pieces stay inside.
+        for (vxVector const& c : {lo, hi})
+            if (!(c.z > 0.01 * std::fabs(lo.x)) || !(c.z > 0.01 * std::fabs(hi.x)) ||
+                !(c.z > 0.01 * std::fabs(lo.y)) || !(c.z > 0.01 * std::fabs(hi.y)))
+                return false;
+        vxView const& shutter =
+            t == 0 ? (view->T0() ? *view->T0() : *view) : (view->T1() ? *view->T1() : *view);
+        for (double x : {lo.x, hi.x})
+            for (double z : {lo.z, hi.z})
+            {
+                double const sx = (x / z * shutter.pixelZoomX + shutter.halfWidth) * samplesX;
+                left = std::min(left, sx);
+                right = std::max(right, sx);
+            }
+        for (double y : {lo.y, hi.y})
+            for (double z : {lo.z, hi.z})
+            {
+                double const sy = (y / z * shutter.pixelZoomY + shutter.halfHeight) * samplesY;
+                top = std::min(top, sy);
+                bottom = std::max(bottom, sy);
+            }
+    }
+    double const limit = 1e9;
+    if (!(left > -limit && right < limit && top > -limit && bottom < limit))
+        return false;
+    return engine->Covers(int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::floor(right)) + 1,
+                          int(std::floor(bottom)) + 1, float(1.0 / nearestZ));
 }
 
 vxRenderTri* vxRasterPass::MakeChild(vxRenderTri& tri)
@@ -395,13 +475,19 @@ vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
 
 vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent)
 {
-    ShadeResult result;
-    vxRenderState& s = *state;
     vxVector view0[3], view1[3];
     vxVector screen0[3] = {tri.screenPosition[0], tri.screenPosition[1], tri.screenPosition[2]};
     vxVector screen1[3] = {screen0[0], screen0[1], screen0[2]};
-    view->WPos2SPos_T0(tri.finalPosition, view0, screen0, 3);
-    view->WPos2SPos_T1(tri.finalPosition, view1, screen1, 3);
+    vxRenderTri::ProjectAtShutter(*view, tri.finalPosition, view0, screen0, view1, screen1);
+    return Shade(tri, asParent, view0, screen0, view1, screen1);
+}
+
+vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3],
+                                              vxVector const screen0[3], vxVector const view1[3],
+                                              vxVector const screen1[3])
+{
+    ShadeResult result;
+    vxRenderState& s = *state;
     s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
     for (int k = 0; k < 3; ++k)
     {
@@ -420,7 +506,8 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent)
         vxFVector open[3], close[3];
         ToSubSamples(view0, screen0, samplesX, samplesY, open);
         ToSubSamples(view1, screen1, samplesX, samplesY, close);
-        result.polygons = engine->MakePolygons(open, close);
+        result.polygons.swap(polygonStore);
+        engine->MakePolygons(open, close, result.polygons);
         std::unique_lock<std::mutex> lock = LockPixels();
         if (engine->Draw(result.polygons, vxPolygonEngine::kTest, nullptr) != 0)
             return result;

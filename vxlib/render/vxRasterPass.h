@@ -107,6 +107,12 @@ public:
 
 private:
     void Split(vxRenderTri& tri, double v, int const edge[2]);
+    // With the corners projected at shutter open and close already.
+    ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
+                      vxVector const view1[3], vxVector const screen1[3]);
+    // Whether everything that splitting the piece could draw lies behind what the bucket holds
+    // already (view-space corners at shutter open and close).
+    bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
     // Whether shading the piece as a parent would run its shaders.
     bool ShadesAsParent(vxRenderTri const& tri) const;
     vxDeferredShading* Defer(vxRenderTri const& tri);
@@ -120,6 +126,8 @@ private:
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
     std::unique_lock<std::mutex> LockPixels() const;
 
+    // The polygons of the last piece, kept for their storage.
+    std::vector<vxTimePolygon> polygonStore;
     std::deque<vxDeferredShading> deferredStore;
     std::vector<vxDeferredShading*> deferredFree;
 };

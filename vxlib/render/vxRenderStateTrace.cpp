@@ -165,8 +165,9 @@ public:
         if (!cache || m_cache)
             return;
         if (heldCacheUses == 0)
-            cache->FlushIfNeeded();
-        cache->BeginUse();
+            cache->FlushIfNeededAndBeginUse();
+        else
+            cache->BeginUse();
         ++heldCacheUses;
         m_cache = cache;
     }
@@ -324,14 +325,13 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
         vxRenderTri* piece = list[k];
         if (!piece)
             continue;
-        vxIntersection work = trace.best;
-        if (!piece->IntersectRayWithSubdivide(trace.rayB, trace.kind, work, state, *view, trace.giRay, true,
-                                              rays, -1))
+        // A test that finds nothing leaves the record as it was, so it needs no copy.
+        if (!piece->IntersectRayWithSubdivide(trace.rayB, trace.kind, trace.best, state, *view, trace.giRay,
+                                              true, rays, -1))
             continue;
         isect.transmission = kBlack;
-        trace.best = work;
-        trace.end = work.point;
-        trace.hitTri = work.renderTri;
+        trace.end = trace.best.point;
+        trace.hitTri = trace.best.renderTri;
         trace.hitScene = nullptr;
         trace.hitSceneTri = nullptr;
         trace.hit = true;

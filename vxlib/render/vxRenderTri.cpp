@@ -16,6 +16,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <new>
+#include <optional>
 #include <vector>
 
 namespace
@@ -145,6 +147,82 @@ double SegmentDistanceSq(vxRay const& ray, vxVector const& p, double invLengthSq
     return (p - (ray.origin + ray.direction * tau)).LengthSq();
 }
 } // namespace
+
+namespace
+{
+// At most this many free records are kept per thread (about 4 MB).
+constexpr std::size_t kKeptRecords = 4096;
+
+// Trivially destructible, so that a record freed while the thread ends, after its list is gone,
+// still finds a valid (empty) pointer.
+thread_local std::vector<void*>* freeRecords = nullptr;
+
+struct vxFreeRecordsOwner
+{
+    ~vxFreeRecordsOwner()
+    {
+        std::vector<void*>* list = freeRecords;
+        freeRecords = nullptr;
+        if (!list)
+            return;
+        for (void* record : *list)
+            ::operator delete(record);
+        delete list;
+    }
+};
+thread_local vxFreeRecordsOwner freeRecordsOwner;
+
+// Address checking builds leave every record to the system allocator, which watches its use.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepRecords = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepRecords = false;
+#else
+constexpr bool kKeepRecords = true;
+#endif
+#else
+constexpr bool kKeepRecords = true;
+#endif
+} // namespace
+
+void* vxRenderTri::operator new(std::size_t size)
+{
+    if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords && !freeRecords->empty())
+    {
+        void* record = freeRecords->back();
+        freeRecords->pop_back();
+        return record;
+    }
+    return ::operator new(size);
+}
+
+void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
+{
+    if (!record)
+        return;
+    if (kKeepRecords && size == sizeof(vxRenderTri))
+    {
+        if (!freeRecords)
+        {
+            // Touching the owner makes sure the list is freed when the thread ends.
+            (void)&freeRecordsOwner;
+            freeRecords = new (std::nothrow) std::vector<void*>();
+        }
+        if (freeRecords && freeRecords->size() < kKeptRecords)
+        {
+            try
+            {
+                freeRecords->push_back(record);
+                return;
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+    ::operator delete(record);
+}
 
 int32_t vxMidPointTable::TakeCornerId()
 {
@@ -415,6 +493,19 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
     return true;
 }
 
+void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
+                                   vxVector screen0[3], vxVector view1[3], vxVector screen1[3])
+{
+    view.WPos2SPos_T0(world, view0, screen0, 3);
+    if (view.T0() || view.T1())
+    {
+        view.WPos2SPos_T1(world, view1, screen1, 3);
+        return;
+    }
+    std::copy(view0, view0 + 3, view1);
+    std::copy(screen0, screen0 + 3, screen1);
+}
+
 void vxRenderTri::SetFinalBounds()
 {
     if (boundsFinal)
@@ -472,23 +563,28 @@ bool vxRenderTri::IntersectRayMoller(vxRay const& ray, vxIntersection& isect)
 
 bool vxRenderTri::FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& isect)
 {
-    vxIntersection hit = isect;
-    if (!IntersectRayMoller(ray, hit))
+    // The record is written only once the hit is taken.
+    vxRayTriHit hit;
+    if (!vxIntersectRayTri(ray, finalPosition, hit))
         return false;
 
     // A ray leaving a surface must not find that surface again at its own start; going out through
     // the back of it is fine.
-    if (!hit.medium || hit.medium == material)
+    if (!isect.medium || isect.medium == material)
     {
         double const dist = (hit.point - ray.origin).Dot(ray.unitDirection);
         double facing = planeNormal.Dot(ray.unitDirection);
-        if (hit.internal)
+        if (isect.internal)
             facing = -facing;
-        if (!(dist > hit.footprint || facing > 0.0))
+        if (!(dist > isect.footprint || facing > 0.0))
             return false;
     }
 
-    isect = hit;
+    isect.t = hit.t;
+    isect.u = hit.u;
+    isect.v = hit.v;
+    isect.point = hit.point;
+    isect.renderTri = this;
     if (kind > 0 && kind % 2 == 1 && isect.anyHit)
         return true;
     ray.EndAt(isect.point);
@@ -553,7 +649,8 @@ bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, v
 
     // The halves made here live in this call; their destructors unlink them from this piece on every
     // way out, an exception from a shader included.
-    vxRenderTri temp[2];
+    // Made only when a half is set up here: a record is large, and most calls split nothing.
+    std::optional<vxRenderTri> temp[2];
     vxRenderTri** const children[2] = {&child0, &child1};
     bool use[2] = {false, false};
     if (!(reach > size))
@@ -575,8 +672,7 @@ bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, v
                 vxVector view0[3], view1[3];
                 vxVector screen0[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
                 vxVector screen1[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
-                view.WPos2SPos_T0(finalPosition, view0, screen0, 3);
-                view.WPos2SPos_T1(finalPosition, view1, screen1, 3);
+                ProjectAtShutter(view, finalPosition, view0, screen0, view1, screen1);
                 vxVector lo = screen0[0];
                 vxVector hi = screen0[0];
                 CornerMinMax(screen0, 3, lo, hi);
@@ -607,7 +703,7 @@ bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, v
                             newId = TakeCornerId(state);
                             midPointMade = true;
                         }
-                        *children[i] = &temp[i];
+                        *children[i] = &temp[i].emplace();
                         use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
                         *children[i] = nullptr;
                     }
@@ -641,25 +737,24 @@ bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, v
                     // since it has shortened the ray.
                     if (!made)
                         return hit;
-                    made->CopyShapeFrom(temp[i]);
-                    made->boundsFinal = temp[i].boundsFinal;
-                    made->leaf = temp[i].leaf;
+                    made->CopyShapeFrom(*temp[i]);
+                    made->boundsFinal = temp[i]->boundsFinal;
+                    made->leaf = temp[i]->leaf;
                     child = made;
                 }
                 else
                 {
-                    temp[i].sourceKey = sourceKey;
-                    temp[i].parent = this;
-                    child = &temp[i];
+                    temp[i]->sourceKey = sourceKey;
+                    temp[i]->parent = this;
+                    child = &*temp[i];
                     temporary = true;
                 }
                 child->touched = true;
             }
-            vxIntersection work = isect;
-            if (child->Descend(ray, kind, work, state, view, giRay, cacheBacked && child->cached, rayCache,
+            // A descent that finds nothing leaves the record as it was.
+            if (child->Descend(ray, kind, isect, state, view, giRay, cacheBacked && child->cached, rayCache,
                                row, depth + 1))
             {
-                isect = work;
                 // The piece hit lies in a subtree that dies with this call; nobody may keep it.
                 if (temporary)
                     isect.renderTri = nullptr;

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxVector.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class vxMaterial;
@@ -62,6 +63,14 @@ public:
     vxRenderTri(vxRenderTri const&) = delete;
     vxRenderTri& operator=(vxRenderTri const&) = delete;
 
+    // Records outside the subdivision cache come and go by the million in a render: each thread keeps
+    // those it frees for the next ones instead of giving them back to the system allocator.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size) noexcept;
+    // Records placed in storage of their own (the subdivision cache's blocks).
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
+
     void OnConstruct();
     // Displaces the three corners of a root and computes its bounds.
     // The corners, texture corners, normals and material of a scene triangle, undisplaced: the face
@@ -80,6 +89,10 @@ public:
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
     bool SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
                      double const& need, bool fade);
+    // The corners projected at shutter open and close (the screen arrays hold their starting values);
+    // a view without shutter views projects them once.
+    static void ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
+                                 vxVector screen0[3], vxVector view1[3], vxVector screen1[3]);
     void SetFinalBounds();
     void SetFinalBoundsForAncestors();
     void SetFinalBoundsToSubtriBoundsAndUpdateAncestors();

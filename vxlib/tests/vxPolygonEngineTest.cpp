@@ -371,3 +371,31 @@ TEST(vxPolygonEngineTest, TestModeStopsAtTheFirstVisibleSample)
     std::vector<vxTimePolygon> const nearer(4, Polygon(1, 1, 2.5f, 1, 1, 2.5f, 0.75f));
     EXPECT_EQ(engine.Draw(nearer, vxPolygonEngine::kTest, nullptr), 0);
 }
+
+// Only samples of the buffer count; a rectangle is covered when each of them is at least as near.
+TEST(vxPolygonEngineTest, CoversAsksEverySampleOfTheRectangleInsideTheBuffer)
+{
+    Buffers b(8, 6);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 100, 50, 8, 6, 1, 1), 1);
+    std::fill(b.depth.begin() + kPad, b.depth.end() - kPad, 0.5f);
+    b.depth[static_cast<std::size_t>(kPad + 3 * 8 + 5)] = 0.25f; // column 5, row 3
+    struct Case
+    {
+        int left, top, right, bottom;
+        float nearest;
+        bool covered;
+    } const cases[] = {
+        {100, 50, 107, 55, 0.5f, false},  // the far sample is in
+        {100, 50, 107, 55, 0.25f, true},  // nothing nearer than a quarter can show anywhere
+        {100, 50, 104, 55, 0.5f, true},   // left of it
+        {106, 54, 200, 90, 0.5f, true},   // below and right of it, reaching outside the buffer
+        {105, 53, 105, 53, 0.3f, false},  // the sample alone
+        {0, 0, 20, 20, 1.0f, true},       // entirely outside the buffer
+        {-50, -50, 300, 300, 0.4f, false} // around the whole buffer
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(engine.Covers(c.left, c.top, c.right, c.bottom, c.nearest), c.covered)
+            << c.left << "," << c.top << " " << c.nearest;
+    EXPECT_TRUE(b.GuardsIntact());
+}

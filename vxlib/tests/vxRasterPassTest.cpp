@@ -36,13 +36,14 @@ public:
     }
     bool HasShade() override { return true; }
     long Displace(vxRenderState&) override { return 1; }
-    bool HasDisplacement() override { return false; }
+    bool HasDisplacement() override { return displaces; }
 
     vxFCol colour{0.25f, 0.5f, 1.0f};
     vxFCol opacity{1.0f, 1.0f, 1.0f};
     vxVector lastNormal{0, 0, 0};
     vxVector lastPosition{0, 0, 0};
     std::function<void(vxVector const&)> onShade;
+    bool displaces = false;
     int calls = 0;
 };
 
@@ -237,9 +238,9 @@ TEST_F(vxRasterPassTest, OnlySurfacesOpaqueEnoughAreDrawnAndHandedOn)
 TEST_F(vxRasterPassTest, HiddenPiecesAreNotShaded)
 {
     std::fill(depth.begin(), depth.end(), 1.0f);
+    // Behind samples this near the piece is not even split: nothing of it, nor of its parent, is shaded.
     Run(MakeTri(vxVector(-3, 0, -3), vxVector(3, 0, -3), vxVector(0, 0, 3)));
-    EXPECT_GT(pass.counters[vxRasterPass::kFinalSize], 0);
-    EXPECT_LE(shader.calls, pass.counters[vxRasterPass::kSubdivided]);
+    EXPECT_EQ(shader.calls, 0);
     EXPECT_EQ(target.handled, 0);
     EXPECT_EQ(pass.counters[vxRasterPass::kRasterised], 0);
 
@@ -390,4 +391,38 @@ TEST_F(vxRasterPassTest, PiecesJustAboveFinalSizeAreShadedOnceForTheChildrenThat
         EXPECT_GT(target.handled, 0);
     }
     EXPECT_TRUE(sawFade);
+}
+
+// A piece far above final size that only samples nearer than it could show in is not split at all;
+// where one sample stays open, or where a displaced material gives no tolerance to bound its
+// pieces by, it is split as before.
+TEST_F(vxRasterPassTest, PiecesBehindWhatIsDrawnAreNotSplit)
+{
+    vxFlatShader displacing;
+    displacing.displaces = true;
+    vxMaterial unbounded{&displacing, &shader, nullptr, 0.0f};
+    struct Case
+    {
+        bool open;
+        vxMaterial* material;
+        bool split;
+    } const cases[] = {{false, &material, false}, {true, &material, true}, {false, &unbounded, true}};
+    for (Case const& c : cases)
+    {
+        // Inverse depth 1 is far nearer than the ground, 20 below the camera.
+        std::fill(depth.begin(), depth.end(), 1.0f);
+        if (c.open)
+            depth[static_cast<std::size_t>(kHeight / 2 * kWidth + kWidth / 2)] = 0.0f;
+        std::unique_ptr<vxRenderTri> root(
+            MakeTri(vxVector(-60, 0, -50), vxVector(60, 0, -50), vxVector(0, 0, 60)));
+        root->material = c.material;
+        int const splits = pass.counters[vxRasterPass::kSubdivided];
+        pass.Process(root.get());
+        EXPECT_EQ(pass.counters[vxRasterPass::kSubdivided] > splits, c.split) << c.open;
+        EXPECT_EQ(!target.stack.empty(), c.split) << c.open;
+        for (vxRenderTri* t : target.stack)
+            delete t;
+        target.stack.clear();
+    }
+    EXPECT_EQ(shader.calls, 0);
 }

@@ -1,5 +1,7 @@
 #include "vxlib/core/vxRay.h"
 
+#include "vxlib/core/vxGeometry.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -118,4 +120,34 @@ TEST(vxRayTest, ThreadsDrawDistinctIdsFromTheirOwnSlots)
         all.insert(drawn[t].begin(), drawn[t].end());
     }
     EXPECT_EQ(all.size(), size_t(kThreads * kRays));
+}
+
+// The triangle test's frame is made once per direction: after the ray is shortened, turned or set
+// anew, a triangle is met exactly as by a fresh ray.
+TEST(vxRayTest, TriangleShearFollowsEveryNewDirection)
+{
+    vxVector const tri[3] = {vxVector(-1, -1, 5), vxVector(1, -1, 5), vxVector(0, 1, 5)};
+    vxRay ray(vxVector(0, 0, 0), vxVector(0, 0, 10), 1);
+    vxRayTriHit first{};
+    ASSERT_TRUE(vxIntersectRayTri(ray, tri, first));
+    EXPECT_EQ(ray.TriangleShear().kz, 2);
+
+    auto same = [&tri](vxRay const& r)
+    {
+        vxRayTriHit a{}, b{};
+        bool const hitA = vxIntersectRayTri(r, tri, a);
+        bool const hitB = vxIntersectRayTri(vxRay(r.origin, r.End(), r.id), tri, b);
+        return hitA == hitB && (!hitA || (a.t == b.t && a.u == b.u && a.v == b.v && a.point == b.point));
+    };
+    ray.EndAt(first.point * 0.999);
+    EXPECT_FALSE(vxIntersectRayTri(ray, tri, first));
+    EXPECT_TRUE(same(ray));
+    ray.SetDirection(vxVector(0.3, -0.2, -6));
+    EXPECT_TRUE(same(ray));
+    ray.Set(vxVector(-8, 0.1, 5.2), vxVector(4, 0.1, 4.9), 2);
+    EXPECT_EQ(ray.TriangleShear().kz, 0);
+    EXPECT_TRUE(same(ray));
+    ray.SetDirection(vxVector(0, 0, 0));
+    EXPECT_FALSE(ray.TriangleShear().usable);
+    EXPECT_FALSE(vxIntersectRayTri(ray, tri, first));
 }

@@ -60,4 +60,21 @@ bool BRResManagerImp::FindInSubfolders(std::string const& group, std::string con
 BRPrefsManagerImp::~BRPrefsManagerImp() = default;
 unsigned long BRPrefsManagerImp::runningPrefsID = 0;
 
+unsigned long BRPrefsManagerImp::SelectSet(std::string const& setKey, BRPreferencesDomain domain)
+{
+    auto const found = setIDs.find(setKey);
+    if (found != setIDs.end())
+        return found->second;
+    unsigned long const id = ++runningPrefsID;
+    setIDs.emplace(setKey, id);
+    sets.emplace(id, BRPrefsSetObject(setKey, id, domain));
+    return id;
+}
+
+BRPrefsSetObject* BRPrefsManagerImp::FindSet(unsigned long id)
+{
+    auto const found = sets.find(id);
+    return found == sets.end() ? nullptr : &found->second;
+}
+
 } // namespace Brumm::details

@@ -4,6 +4,7 @@
 #include "Brummock/framework/BRFrameworkTypes.h"
 #include "Brummock/framework/BRValueTypes.h"
 #include "Brummock/framework/details/BRImpBinding.h"
+#include "Brummock/framework/details/BRPrefsObject.h"
 
 #include <cstdint>
 #include <map>
@@ -182,6 +183,15 @@ public:
 
     // Set ids of a run count from 1. Main thread only.
     static unsigned long runningPrefsID;
+
+protected:
+    // The id of the set under that key, numbering a new key with the next id.
+    unsigned long SelectSet(std::string const& setKey, BRPreferencesDomain domain);
+    // Null for an id no set has.
+    BRPrefsSetObject* FindSet(unsigned long id);
+
+    std::map<std::string, unsigned long> setIDs;
+    std::map<unsigned long, BRPrefsSetObject> sets;
 };
 
 } // namespace details

@@ -2,12 +2,15 @@
 
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
+#include "Brummock/framework/BRList.h"
+#include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
 #include "Brummock/framework/BRTimer.h"
 #include "Brummock/framework/details/BRClipboardImps.h"
 #include "Brummock/framework/details/BRFileImps.h"
 #include "Brummock/framework/details/BRInteractionImps.h"
+#include "Brummock/framework/details/BRListCoreImp.h"
 #include "Brummock/framework/details/BRSystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +208,159 @@ public:
     void SetupBaseResourcePath() override { baseResourcePath = RecordingPlatform::ResourceBase(); }
 };
 
+// Notes what the list tells its core; measures every cell 90 pixels wide.
+class RecordingListCoreImp : public BRListCoreImp
+{
+public:
+    explicit RecordingListCoreImp(BRControl* list) : BRListCoreImp(list) {}
+
+    void SetupNativeControl() override { Note("SetupNativeControl"); }
+    void AppendColumn(BRListColumn const&, long width) override
+    {
+        Note("AppendColumn " + std::to_string(width));
+    }
+    void AppendRow(unsigned long row) override { Note("AppendRow " + std::to_string(row)); }
+    bool MoveRow(unsigned long const& row, unsigned long const& target) override
+    {
+        Note("MoveRow " + std::to_string(row) + " " + std::to_string(target));
+        return true;
+    }
+    bool SwapRows(unsigned long const& a, unsigned long const& b) override
+    {
+        Note("SwapRows " + std::to_string(a) + " " + std::to_string(b));
+        return true;
+    }
+    bool DeleteRows(unsigned long, unsigned long const& row) override
+    {
+        Note("DeleteRows " + std::to_string(row));
+        return true;
+    }
+    void DeleteAllRows() override { Note("DeleteAllRows"); }
+    void Refresh() override { Note("Refresh"); }
+    void ScrollToRow(unsigned long const&, unsigned char const&) override { Note("ScrollToRow"); }
+    void SetText(BRListCellID const& cell, std::string const& text) override
+    {
+        Note("SetText " + std::to_string(cell.row) + " " + text);
+    }
+    unsigned long GetSelectedRow() override { return selected; }
+    void SetSelectedRow(unsigned long const& row) override { selected = row; }
+    void SetupListCellIcon(BRListCellID const&, BRBitmap const&) override {}
+    long CalculateRowWidth(BRListCellID const& cell) override
+    {
+        if (auto* list = dynamic_cast<BRList*>(GetAbstraction()))
+            if (BRListColumn* column = list->FindColumn(cell.column))
+                column->SetRowWidth(cell.row, 90);
+        return 90;
+    }
+    void ListDisplayStateChanged() override { ++displayChanges; }
+
+    void Note(std::string call) { RecordingPlatform::Get().Record("list " + call); }
+    unsigned long selected = 0;
+    int displayChanges = 0;
+};
+
+// Keeps every set in memory, in the base's tables.
+class RecordingPrefsImp : public BRPrefsManagerImp
+{
+public:
+    unsigned long SelectPreferencesSet(std::string const& name, std::string const& subName,
+                                       BRPreferencesDomain domain) override
+    {
+        return SelectSet(name + "." + subName, domain);
+    }
+    bool Synchronise(unsigned long set) override { return FindSet(set) != nullptr; }
+    bool SetIntegerValue(unsigned long set, std::string const& key, long long v) override
+    {
+        return Store(set, key, v);
+    }
+    bool GetIntegerValue(unsigned long set, std::string const& key, long long& v) override
+    {
+        return Load(set, key, v);
+    }
+    bool SetFloatValue(unsigned long set, std::string const& key, double v) override
+    {
+        return Store(set, key, v);
+    }
+    bool GetFloatValue(unsigned long set, std::string const& key, double& v) override
+    {
+        return Load(set, key, v);
+    }
+    bool SetBoolValue(unsigned long set, std::string const& key, unsigned char v) override
+    {
+        return Store(set, key, v);
+    }
+    bool GetBoolValue(unsigned long set, std::string const& key, unsigned char& v) override
+    {
+        return Load(set, key, v);
+    }
+    bool SetString(unsigned long set, std::string const& key, std::string const& v) override
+    {
+        return Store(set, key, v);
+    }
+    bool GetString(unsigned long set, std::string const& key, std::string& v) override
+    {
+        return Load(set, key, v);
+    }
+    bool SetBlob(unsigned long set, std::string const& key, void const* data, unsigned long length) override
+    {
+        BRPrefsSetObject* s = Writable(set, key);
+        return s && s->m_prefs[key].Set(data, length);
+    }
+    bool GetBlobDataSize(unsigned long set, std::string const& key, unsigned long& size) override
+    {
+        BRPrefsObject const* value = Find(set, key);
+        if (!value || value->GetType() != kPrefsBlob)
+            return false;
+        size = value->GetDataSize();
+        return true;
+    }
+    bool GetBlob(unsigned long set, std::string const& key, void* destination) override
+    {
+        BRPrefsObject const* value = Find(set, key);
+        return value && value->GetType() == kPrefsBlob && value->Get(destination);
+    }
+    bool RemovePreference(unsigned long set, std::string const& key) override
+    {
+        BRPrefsSetObject* s = FindSet(set);
+        return s && s->m_prefs.erase(key) == 1;
+    }
+    bool RemoveAllPreferencesWithPrefix(unsigned long set, std::string const& prefix) override
+    {
+        BRPrefsSetObject* s = FindSet(set);
+        if (!s)
+            return false;
+        std::erase_if(s->m_prefs, [&](auto const& entry) { return entry.first.starts_with(prefix); });
+        return true;
+    }
+
+private:
+    BRPrefsSetObject* Writable(unsigned long set, std::string const& key)
+    {
+        auto const& refused = RecordingPlatform::Get().refusedPreferenceKeys;
+        if (std::find(refused.begin(), refused.end(), key) != refused.end())
+            return nullptr;
+        return FindSet(set);
+    }
+    template <class T> bool Store(unsigned long set, std::string const& key, T const& value)
+    {
+        BRPrefsSetObject* s = Writable(set, key);
+        return s && s->m_prefs[key].Set(value);
+    }
+    BRPrefsObject const* Find(unsigned long set, std::string const& key)
+    {
+        BRPrefsSetObject* s = FindSet(set);
+        if (!s)
+            return nullptr;
+        auto const found = s->m_prefs.find(key);
+        return found == s->m_prefs.end() ? nullptr : &found->second;
+    }
+    template <class T> bool Load(unsigned long set, std::string const& key, T& value)
+    {
+        BRPrefsObject const* v = Find(set, key);
+        return v && v->Get(value);
+    }
+};
+
 // Tells the test platform apart from a plain system-information object.
 class RecordingSystemInfo : public BRSystemInfo
 {
@@ -221,6 +377,8 @@ public:
     void SetUp() override
     {
         BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory* { return &RecordingPlatform::Get(); });
+        BRPreferencesManager::RegisterImplementationMaker([]() -> BRPrefsManagerImp*
+                                                          { return new RecordingPrefsImp; });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new RecordingResManagerImp; });
         BRCoreFactory factory;
@@ -509,10 +667,10 @@ BRControlImp* RecordingPlatform::CreateListControlImp(BRControl*)
     return nullptr;
 }
 
-BRListCoreImp* RecordingPlatform::CreateListCoreImp(BRControl*)
+BRListCoreImp* RecordingPlatform::CreateListCoreImp(BRControl* owner)
 {
     Record("CreateListCoreImp");
-    return nullptr;
+    return new RecordingListCoreImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateMenuPanelButtonControlImp(BRControl*)

@@ -68,6 +68,8 @@ public:
     bool IsLoopRunning() const { return loopRunning; }
 
     std::string pathSeparator = "/";
+    // Keys the preferences store refuses to write (a full disk, say).
+    std::vector<std::string> refusedPreferenceKeys;
     // Where this test process keeps its resource folders; ends with a separator.
     static std::string const& ResourceBase();
     // What the system clipboard holds.

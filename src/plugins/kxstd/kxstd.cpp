@@ -6,10 +6,17 @@
 // belongs; a class that lands uncomments its factory line and its rows and adds its header.
 
 #include "src/plugins/kxPluginRegistration.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldExtent.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldFromShader.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldGenerate.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldMakeRiver.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldMerge.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/surface/DistributionShaders.h"
+#include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 #include "src/plugins/kxstd/terrain/RedirectShaders.h"
@@ -21,11 +28,11 @@
 #include <vector>
 
 // KX_FACTORIES(DefaultShader)
-// KX_FACTORIES(SurfaceLayer)
+KX_FACTORIES(SurfaceLayer)
 KX_FACTORIES(AlpineFractalShader)
-// KX_FACTORIES(DistributionShaderV2)
-// KX_FACTORIES(DistributionShaderV3)
-// KX_FACTORIES(DistributionShaderV4)
+KX_FACTORIES(DistributionShaderV2)
+KX_FACTORIES(DistributionShaderV3)
+KX_FACTORIES(DistributionShaderV4)
 // KX_FACTORIES(CloudLayerV2)
 // KX_FACTORIES(LayeredShader)
 // KX_FACTORIES(CloudFractalShaderV3)
@@ -62,21 +69,21 @@ KX_FACTORIES(ShaderSet)
 KX_FACTORIES(TexCoordsFromXYZ)
 // KX_FACTORIES(ComputeNormal)
 KX_FACTORIES(ComputeTerrain)
-// KX_FACTORIES(HeightfieldGenerate)
+KX_FACTORIES(HeightfieldGenerate)
 KX_FACTORIES(HeightfieldAdjustVertical)
 KX_FACTORIES(HeightfieldClipVertical)
 KX_FACTORIES(HeightfieldCurveVertical)
 KX_FACTORIES(HeightfieldCrop)
-// KX_FACTORIES(HeightfieldErodeV2)
-// KX_FACTORIES(HeightfieldErodeV3)
+KX_FACTORIES(HeightfieldErodeV2)
+KX_FACTORIES(HeightfieldErodeV3)
 // KX_FACTORIES(HeightfieldExportLWO)
-// KX_FACTORIES(HeightfieldFromShader)
-// KX_FACTORIES(HeightfieldMakeRiver)
+KX_FACTORIES(HeightfieldFromShader)
+KX_FACTORIES(HeightfieldMakeRiver)
 KX_FACTORIES(HeightfieldMerge)
 KX_FACTORIES(HeightfieldResize)
 KX_FACTORIES(HeightfieldSmooth)
-// KX_FACTORIES(HeightfieldSmoothErode)
-// KX_FACTORIES(HeightfieldErosionExperiment)
+KX_FACTORIES(HeightfieldSmoothErode)
+KX_FACTORIES(HeightfieldErosionExperiment)
 // KX_FACTORIES(GrassClump)
 // KX_FACTORIES(Planet)
 // KX_FACTORIES(Populator3)
@@ -92,11 +99,11 @@ namespace
 // also registered, hidden, under a second name.
 std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/surface", "default_shader", DefaultShader),
-    // KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
+    KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
     KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
-    // KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
-    // KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
-    // KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
+    KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
+    KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
+    KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
     // KX_ROW("shader/atmosphere", "cloud_layer_v2", CloudLayerV2),
     // KX_ROW("hidden", "layered_shader", LayeredShader),
     // KX_ROW("shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3),
@@ -130,27 +137,26 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/transform", "warp_shader", WarpShader),
     // KX_ROW("shader/surface", "water_shader", WaterShader),
     // KX_ROW("hidden", "sphere_geometry_shader", SphereGeometryShader),
-    KX_ROW("hidden", "terrain_set", TerrainSet),
-    KX_ROW("hidden", "shader_set", ShaderSet),
+    KX_ROW("hidden", "terrain_set", TerrainSet), KX_ROW("hidden", "shader_set", ShaderSet),
     KX_ROW("shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ),
     // KX_ROW("shader/utility", "compute_normal", ComputeNormal),
     KX_ROW("shader/utility", "compute_terrain", ComputeTerrain),
     KX_ROW("hidden", "experiment_TEST", AlpineFractalShader),
-    // KX_ROW("heightfield_operator", "heightfield_generate", HeightfieldGenerate),
+    KX_ROW("heightfield_operator", "heightfield_generate", HeightfieldGenerate),
     KX_ROW("heightfield_operator", "heightfield_adjust_vertical", HeightfieldAdjustVertical),
     KX_ROW("heightfield_operator", "heightfield_clip_vertical", HeightfieldClipVertical),
     KX_ROW("heightfield_operator", "heightfield_curve_vertical", HeightfieldCurveVertical),
     KX_ROW("heightfield_operator", "heightfield_crop", HeightfieldCrop),
-    // KX_ROW("hidden", "heightfield_erode_v2", HeightfieldErodeV2),
-    // KX_ROW("heightfield_operator", "heightfield_erode_v3", HeightfieldErodeV3),
+    KX_ROW("hidden", "heightfield_erode_v2", HeightfieldErodeV2),
+    KX_ROW("heightfield_operator", "heightfield_erode_v3", HeightfieldErodeV3),
     // KX_ROW("heightfield_operator", "heightfield_export_LWO", HeightfieldExportLWO),
-    // KX_ROW("heightfield_operator", "heightfield_from_shader", HeightfieldFromShader),
-    // KX_ROW("heightfield_operator", "heightfield_make_river", HeightfieldMakeRiver),
+    KX_ROW("heightfield_operator", "heightfield_from_shader", HeightfieldFromShader),
+    KX_ROW("heightfield_operator", "heightfield_make_river", HeightfieldMakeRiver),
     KX_ROW("heightfield_operator", "heightfield_merge", HeightfieldMerge),
     KX_ROW("heightfield_operator", "heightfield_resize", HeightfieldResize),
     KX_ROW("heightfield_operator", "heightfield_smooth", HeightfieldSmooth),
-    // KX_ROW("heightfield_operator", "heightfield_smooth_erode", HeightfieldSmoothErode),
-    // KX_ROW("hidden", "heightfield_erode_experiment", HeightfieldErosionExperiment),
+    KX_ROW("heightfield_operator", "heightfield_smooth_erode", HeightfieldSmoothErode),
+    KX_ROW("hidden", "heightfield_erode_experiment", HeightfieldErosionExperiment),
     // KX_ROW("object", "grass_clump", GrassClump),
     // KX_ROW("object", "planet", Planet),
     // KX_ROW("hidden", "populator_v3", Populator3),

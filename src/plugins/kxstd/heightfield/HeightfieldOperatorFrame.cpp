@@ -1,5 +1,6 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldOperatorFrame.h"
 
+#include "vxlib/core/vxGuiHint.h"
 #include "vxlib/core/vxMessages.h"
 
 #include <algorithm>
@@ -25,6 +26,13 @@ double HfGuarded(double d)
     if (std::fabs(d) > 1e-12)
         return d;
     return d >= 0.0 ? 1e-12 : -1e-12;
+}
+
+double HfGuardedInverse(double d)
+{
+    if (std::fabs(d) > 1e-12)
+        return 1.0 / d;
+    return d < 0.0 ? -1e12 : 1e12;
 }
 
 long HfGridSizeAllowed(vxHeightfield const& node, long long width, long long height)
@@ -70,10 +78,55 @@ HfOperateScope::~HfOperateScope()
         t_operating.pop_back();
 }
 
+std::unique_ptr<float[]> HfConeKernel(int width, int height, float rx, float ry, bool normalise)
+{
+    std::size_t const count = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
+    std::unique_ptr<float[]> kernel(new float[count]);
+    int const hw = width / 2;
+    int const hh = height / 2;
+    float const ax = (rx + 1.0f) * (rx + 1.0f);
+    float const ay = (ry + 1.0f) * (ry + 1.0f);
+    float sum = 0.0f;
+    for (int k = 0; k < height; ++k)
+        for (int m = 0; m < width; ++m)
+        {
+            float const t = float((m - hw) * (m - hw)) / ax + float((k - hh) * (k - hh)) / ay;
+            double const d = 1.0 - std::sqrt(double(t));
+            float const w = d < 0.0 ? 0.0f : float(d);
+            kernel[std::size_t(k) * std::size_t(width) + std::size_t(m)] = w;
+            sum += w;
+        }
+    if (normalise && sum != 0.0f)
+    {
+        float const scale = float(1.0 / double(sum));
+        for (std::size_t i = 0; i < count; ++i)
+            kernel[i] *= scale;
+    }
+    return kernel;
+}
+
+void HfHintRange(vxDoubleHint& hint, double low, double high, vxBase* who, double focusPower)
+{
+    hint.SetParam("min_value", low, who);
+    hint.SetParam("max_value", high, who);
+    if (focusPower != 1.0)
+        hint.SetParam("focus_power", focusPower, who);
+}
+
 long HfOperateInputOf(vxHeightfield& node)
 {
     vxHeightfield* input = node.HfInput();
     return input ? input->HfOperateTS() : 1;
+}
+
+void HfDeclareSmoothRadius(vxHeightfield& node, unsigned char& smooth, double& radius, vxDoubleHint& hint)
+{
+    node.Gui(vxGuiHideFollowing);
+    node.Param(smooth, "smooth", 1);
+    node.Gui(vxGuiShowFollowing);
+    node.Gui(vxGuiIndent);
+    node.Param(radius, "smooth_radius", 10.0, &hint);
+    node.Gui(vxGuiOutdent);
 }
 
 long HfMakeZeroField(vxHeightfield& node)

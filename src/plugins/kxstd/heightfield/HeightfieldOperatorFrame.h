@@ -1,13 +1,19 @@
 #pragma once
 
+#include "vxlib/core/vxHints.h"
 #include "vxlib/core/vxString.h"
 #include "vxlib/scene/vxHeightfield.h"
+
+#include <memory>
 
 // What the heightfield operators share: the guarded divisor, bounds on what a project may ask them to
 // allocate, index rounding that no NaN can reach, and the usual operate steps.
 
 // A divisor whose magnitude is at most 1e-12 becomes +1e-12 or -1e-12 by its sign.
 double HfGuarded(double d);
+
+// 1 / d, or 1e12 with the sign of d when |d| is at most 1e-12.
+double HfGuardedInverse(double d);
 
 // Grids made from parameters (a re-sample size, a padded crop) stay below these, so that a stored
 // number cannot make an operator ask for more memory than any terrain needs.
@@ -42,6 +48,13 @@ private:
     bool m_entered;
 };
 
+// A cone of width x height weights, row by row: 1 at the centre, falling to 0 at rx + 1 points across and
+// ry + 1 along; scaled to sum 1 when normalise is set and the sum is not 0.
+std::unique_ptr<float[]> HfConeKernel(int width, int height, float rx, float ry, bool normalise);
+
+// Sets a hint's range, and its slider focus when focusPower is not 1, as the operator node who.
+void HfHintRange(vxDoubleHint& hint, double low, double high, vxBase* who, double focusPower = 1.0);
+
 // Operates the input of node, when it has one; 0 when that fails.
 long HfOperateInputOf(vxHeightfield& node);
 
@@ -57,6 +70,32 @@ template <class Operation> long HfOperateSimply(vxHeightfield& node, Operation o
     node.HfValidate();
     return 1;
 }
+
+// The operate steps of the operators that keep what a stopped run made: a valid node succeeds at once;
+// otherwise the input is operated, then the operation; the node is validated when it succeeds, and
+// also, with its range found, when it was stopped with a map in hand.
+template <class Operation> long HfOperateKeepingStops(vxHeightfield& node, Operation operation)
+{
+    if (node.HfIsValid())
+        return 1;
+    HfOperateScope scope(node);
+    if (!scope.Entered() || !HfOperateInputOf(node))
+        return 0;
+    if (operation())
+    {
+        node.HfValidate();
+        return 1;
+    }
+    if (node.HasPixels())
+    {
+        node.HfFindZRange();
+        node.HfValidate();
+    }
+    return 0;
+}
+
+// The hidden "smooth" switch and the radius in metres of the smoothing operators.
+void HfDeclareSmoothRadius(vxHeightfield& node, unsigned char& smooth, double& radius, vxDoubleHint& hint);
 
 // The 2 x 2 field of zeros of an operator without input, with its range found; 0 when it cannot be
 // allocated.

@@ -32,15 +32,8 @@ long Abandon(vxHeightfield& node)
 
 HeightfieldSmooth::HeightfieldSmooth()
 {
-    radiusHint.SetParam("min_value", 0.0, this);
-    radiusHint.SetParam("max_value", 1000.0, this);
-    radiusHint.SetParam("focus_power", 2.0, this);
-    Gui(vxGuiHideFollowing);
-    Param(smooth, "smooth", 1);
-    Gui(vxGuiShowFollowing);
-    Gui(vxGuiIndent);
-    Param(smoothRadius, "smooth_radius", 10.0, &radiusHint);
-    Gui(vxGuiOutdent);
+    HfHintRange(radiusHint, 0.0, 1000.0, this, 2.0);
+    HfDeclareSmoothRadius(*this, smooth, smoothRadius, radiusHint);
 }
 
 HeightfieldSmooth::~HeightfieldSmooth() = default;
@@ -57,29 +50,7 @@ long HeightfieldSmooth::HfOperateImp()
 
 std::unique_ptr<float[]> HeightfieldSmooth::MakeKernel(int width, int height, float rx, float ry)
 {
-    std::size_t const count = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
-    std::unique_ptr<float[]> kernel(new float[count]);
-    int const hw = width / 2;
-    int const hh = height / 2;
-    float const ax = (rx + 1.0f) * (rx + 1.0f);
-    float const ay = (ry + 1.0f) * (ry + 1.0f);
-    float sum = 0.0f;
-    for (int k = 0; k < height; ++k)
-        for (int m = 0; m < width; ++m)
-        {
-            float const t = float((m - hw) * (m - hw)) / ax + float((k - hh) * (k - hh)) / ay;
-            double const d = 1.0 - std::sqrt(double(t));
-            float const w = d < 0.0 ? 0.0f : float(d);
-            kernel[std::size_t(k) * std::size_t(width) + std::size_t(m)] = w;
-            sum += w;
-        }
-    if (sum != 0.0f)
-    {
-        float const scale = float(1.0 / double(sum));
-        for (std::size_t i = 0; i < count; ++i)
-            kernel[i] *= scale;
-    }
-    return kernel;
+    return HfConeKernel(width, height, rx, ry, true);
 }
 
 long HeightfieldSmooth::Smooth()

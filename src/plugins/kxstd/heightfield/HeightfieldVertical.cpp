@@ -9,17 +9,11 @@
 
 namespace
 {
-void SetRange(vxDoubleHint& hint, double low, double high, vxBase* who)
-{
-    hint.SetParam("min_value", low, who);
-    hint.SetParam("max_value", high, who);
-}
-
 // Both hints of the vertical operators: altitudes in metres and factors.
 void SetVerticalHints(vxDoubleHint& metric, vxDoubleHint& factor, vxBase* who)
 {
-    SetRange(metric, -1000.0, 1000.0, who);
-    SetRange(factor, -2.0, 2.0, who);
+    HfHintRange(metric, -1000.0, 1000.0, who);
+    HfHintRange(factor, -2.0, 2.0, who);
 }
 
 // A switch and its value on one row.

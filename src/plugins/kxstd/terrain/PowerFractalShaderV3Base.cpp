@@ -4,6 +4,7 @@
 
 #include "vxlib/core/vxFastExp.h"
 #include "vxlib/core/vxGuiHint.h"
+#include "vxlib/core/vxNoise.h"
 #include "vxlib/core/vxRand.h"
 
 #include <cmath>
@@ -60,6 +61,9 @@ long PowerFractalShaderV3Base::DrawSeed()
 
 PowerFractalShaderV3Base::PowerFractalShaderV3Base()
 {
+    // The first initialisation reseeds the global generator, which the main thread draws seeds from:
+    // done here, it cannot happen on a render thread building its first noise table.
+    vxNoiseInit();
     kxFillDisplacementDirectionMenu(m_directionHint);
 }
 

@@ -127,6 +127,16 @@ TEST(PowerFractalShaderV3Test, DeclaresTheTerrainEntriesInOrderWithTheirDefaults
     EXPECT_EQ(static_cast<vxDoubleHint*>(fractal.ParamHint(index))->minValue, -1.0);
 }
 
+// The clock alone would give nodes made within one second the same seed.
+TEST(PowerFractalShaderV3Test, NodesMadeTogetherDrawTheirOwnSeeds)
+{
+    PowerFractalShaderV3 a;
+    PowerFractalShaderV3 b;
+    PowerFractalShaderV3 c;
+    EXPECT_FALSE(a.seed == b.seed && b.seed == c.seed) << a.seed;
+    EXPECT_EQ(a.Settings()->seed, a.seed);
+}
+
 TEST(PowerFractalShaderV3Test, CloudModeDeclaresItsOwnNamesAndDefaults)
 {
     CloudFractal cloud;
@@ -134,6 +144,9 @@ TEST(PowerFractalShaderV3Test, CloudModeDeclaresItsOwnNamesAndDefaults)
     EXPECT_EQ(cloud.featureScale, 500.0);
     EXPECT_EQ(cloud.noiseOctaves, 13);
     EXPECT_EQ(cloud.applyDisplacement, 0);
+    // The cloud defaults agree with each other as the terrain ones do.
+    ASSERT_EQ(cloud.SetParam("smallest_scale", 10.0, vxWhoUser), 1);
+    EXPECT_EQ(cloud.noiseOctaves, 13);
     long index = -1;
     ASSERT_EQ(cloud.FindParam(index, "colour_tab"), 1);
     EXPECT_EQ(*static_cast<vxString*>(cloud.ParamPtr(index)), "Density");
@@ -157,6 +170,11 @@ TEST(PowerFractalShaderV3Test, OlderColourNamesSetTheCurrentParameters)
     EXPECT_EQ(fractal.clampLowColour, 0);
     EXPECT_EQ(fractal.SetParamFromString("apply_low_color", vxString("1"), vxWhoUser), 1);
     EXPECT_EQ(fractal.applyLowColour, 1);
+    EXPECT_EQ(fractal.SetParamFromString("high_color", vxString("0.5 0.25 1"), vxWhoUser), 1);
+    EXPECT_EQ(fractal.highColour.g, 0.25f);
+    EXPECT_EQ(fractal.SetParamFromString("low_color", vxString("0 0 0.5"), vxWhoUser), 1);
+    EXPECT_EQ(fractal.lowColour.b, 0.5f);
+    EXPECT_EQ(fractal.Settings()->lowColour.b, 0.5f);
     EXPECT_EQ(fractal.SetParamFromString("noise_octaves", vxString("12"), vxWhoUser), 1);
     EXPECT_EQ(fractal.noiseOctaves, 12);
 }
