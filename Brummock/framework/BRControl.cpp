@@ -1,6 +1,8 @@
 #include "Brummock/framework/BRControl.h"
 
+#include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRControlImp.h"
+#include "Brummock/framework/details/BRControlParams.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 
 namespace Brumm
@@ -152,6 +154,20 @@ void BRControl::Bind(BRBindingEdge edge, BRControl& other, BRBindingEdge otherEd
     other.AddBinding(details::BRBinder(*this, otherEdge, edge));
 }
 
+void BRControl::BindToOwningWindow(BRBindingEdge edge, BRBindingEdge windowEdge)
+{
+    if (!owningWindow)
+        return;
+    bindings.AddBounder(details::BRBounder(owningWindow, nullptr));
+    owningWindow->AddBinding(details::BRBinder(*this, windowEdge, edge));
+}
+
+void BRControl::UnbindFromOwningWindow(BRBindingEdge edge, BRBindingEdge windowEdge)
+{
+    if (owningWindow)
+        owningWindow->RemoveBinding(details::BRBinder(*this, windowEdge, edge));
+}
+
 void BRControl::Unbind(BRBindingEdge edge, BRControl& other, BRBindingEdge otherEdge)
 {
     other.RemoveBinding(details::BRBinder(*this, otherEdge, edge));
@@ -160,6 +176,79 @@ void BRControl::Unbind(BRBindingEdge edge, BRControl& other, BRBindingEdge other
 void BRControl::AddBinding(details::BRBinder const& binder)
 {
     bindings.AddBinding(binder);
+}
+
+bool BRControl::HandleKeyEvent(BRKeyEvent& event)
+{
+    SendAMessage(event.kind == kBRKeyUp ? kKeyUpMessage : kKeyMessage, &event);
+    return event.handled != 0;
+}
+
+BRPane::BRPane(BRRect const& bounds, BRWindow& window, unsigned char s) : BRControl(window, s)
+{
+    typeName = "pane";
+    CreateImplementation();
+    details::BRControlParams params;
+    params.bounds = bounds;
+    params.visible = 1;
+    params.secondFlag = 1;
+    params.small = s;
+    if (imp)
+        imp->SetupNativeControl(window, params);
+}
+
+void BRPane::CreateImplementation()
+{
+    if (imp)
+        return;
+    if (auto* factory = details::BRPlatformFactory::Instance())
+        imp = factory->CreatePaneControlImp(this);
+}
+
+void BRPane::SetAcceptsFocus(unsigned char const& accepts)
+{
+    acceptsFocus = accepts;
+    if (imp)
+        imp->SetAcceptsFocus(accepts);
+}
+
+bool BRPane::HandleKeyEvent(BRKeyEvent& event)
+{
+    if (BRControl::HandleKeyEvent(event))
+        return true;
+    if (event.kind == kBRKeyDown)
+        return KeyDown(event);
+    if (event.kind == kBRKeyUp)
+        return KeyUp(event);
+    return false;
+}
+
+bool BRPane::HandleMouseEvent(BRMouseEvent& event)
+{
+    SendAMessage(kMouseEventMessage, &event);
+    if (event.handled)
+        return true;
+    switch (event.kind)
+    {
+    case kBRMouseDown:
+        MouseDown(event);
+        break;
+    case kBRMouseUp:
+        MouseUp(event);
+        break;
+    case kBRMouseMoved:
+        MouseMoved(event);
+        break;
+    case kBRMouseWheel:
+        MouseWheelMoved(event);
+        break;
+    case kBRMouseDoubleClick:
+        MouseDoubleClicked(event);
+        break;
+    default:
+        break;
+    }
+    return event.handled != 0;
 }
 
 } // namespace Brumm

@@ -2,6 +2,7 @@
 
 #include "Brummock/BRMessengerLib/BRMessenger.h"
 #include "Brummock/framework/BRDragDropClient.h"
+#include "Brummock/framework/BREvent.h"
 #include "Brummock/framework/BRFrameworkTypes.h"
 #include "Brummock/framework/BRValueTypes.h"
 #include "Brummock/framework/details/BRBindingManager.h"
@@ -26,6 +27,8 @@ public:
     static constexpr unsigned long kBoundsWillChangeMessage = 5;
     static constexpr unsigned long kBoundsChangedMessage = 6;
     static constexpr unsigned long kDestroyedMessage = 23;
+    static constexpr unsigned long kKeyMessage = 41;
+    static constexpr unsigned long kKeyUpMessage = 42;
 
     BRControl();
     BRControl(BRWindow& window, unsigned char small);
@@ -43,6 +46,8 @@ public:
     virtual BRWindow* GetOwningWindow() const { return owningWindow; }
     virtual BRNativeHandle GetNativeControl() const;
     virtual bool HasAutoCursor() const { return hasAutoCursor != 0; }
+    // Message 42 for a key-up event, 41 for any other; answers whether a listener handled it.
+    virtual bool HandleKeyEvent(BRKeyEvent& event);
 
     // Without a platform the control keeps its rectangle itself.
     virtual void GetBounds(BRRect& bounds) const;
@@ -60,6 +65,9 @@ public:
     virtual void MoveTo(long x, long y);
 
     virtual void Bind(BRBindingEdge edge, BRControl& other, BRBindingEdge otherEdge);
+    // Follows an edge of the owning window's content; nothing without a window.
+    virtual void BindToOwningWindow(BRBindingEdge edge, BRBindingEdge windowEdge);
+    virtual void UnbindFromOwningWindow(BRBindingEdge edge, BRBindingEdge windowEdge);
     virtual void SuspendBindingFor(BRControl* control) { bindings.SuspendBindingFor(control); }
     virtual void ResumeBindingFor(BRControl const* control) { bindings.ResumeBindingFor(control); }
     virtual void Unbind(BRBindingEdge edge, BRControl& other, BRBindingEdge otherEdge);
@@ -102,6 +110,38 @@ protected:
 
 private:
     BRRect ownBounds{0, 0, 0, 0};
+};
+
+// The container control with the key, mouse and focus hooks that application panes override.
+class BRPane : public BRControl
+{
+public:
+    static constexpr unsigned long kFocusMessage = 26;
+    static constexpr unsigned long kMouseEventMessage = 35;
+
+    BRPane() = default;
+    explicit BRPane(BRWindow& window) : BRControl(window, 0) {}
+    BRPane(BRRect const& bounds, BRWindow& window, unsigned char small);
+
+    void CreateImplementation() override;
+    virtual bool GetAcceptsFocus() const { return acceptsFocus != 0; }
+    virtual void SetAcceptsFocus(unsigned char const& accepts);
+    virtual void GainedFocus() { SendAMessage(kFocusMessage, nullptr); }
+    // The control's own handling first, then KeyDown or KeyUp by kind.
+    bool HandleKeyEvent(BRKeyEvent& event) override;
+    // Message 35 first; a listener that sets handled stops it, else the hook of its kind runs.
+    virtual bool HandleMouseEvent(BRMouseEvent& event);
+    // The key travels on to the container and the window.
+    virtual bool KeyDown(BRKeyEvent&) { return false; }
+    virtual bool KeyUp(BRKeyEvent&) { return false; }
+    virtual void MouseDown(BRMouseEvent&) {}
+    virtual void MouseDoubleClicked(BRMouseEvent&) {}
+    virtual void MouseUp(BRMouseEvent&) {}
+    virtual void MouseMoved(BRMouseEvent&) {}
+    virtual void MouseWheelMoved(BRMouseEvent&) {}
+
+private:
+    unsigned char acceptsFocus = 0;
 };
 
 } // namespace Brumm

@@ -1,18 +1,22 @@
 #pragma once
 
-#include "Brummock/BRMessengerLib/BRObject.h"
+#include "Brummock/BRMessengerLib/BRMessenger.h"
 #include "Brummock/framework/BRSingleton.h"
+#include "Brummock/framework/BRValueTypes.h"
 
 namespace Brumm
 {
+
+class BRWindow;
 
 namespace details
 {
 class BRDisplayManagerImp;
 }
 
-// The displays attached to the machine. A singleton that owns its implementation for the life of the program.
-class BRDisplayManager : public BRObject, public BRSingleton<BRDisplayManager>
+// Which display a point, rectangle or window lies on, and what part of it windows may use. Display
+// ids come from the platform and go back with DisposeDisplayID. Answers 0 or false without a platform.
+class BRDisplayManager : public BRMessenger, public BRSingleton<BRDisplayManager>
 {
 public:
     BRDisplayManager();
@@ -20,10 +24,21 @@ public:
     BRDisplayManager& operator=(BRDisplayManager const&) = delete;
     ~BRDisplayManager() override;
 
-    // Null without a platform layer.
+    virtual bool IsThisTheMainDisplay(unsigned long const& id);
+    virtual unsigned long GetNumAvailableDisplays();
+    virtual unsigned long GetDisplayForPoint(BRPoint const& point);
+    virtual unsigned long GetDisplayForRect(BRRect const& rect);
+    // The display of the window's frame.
+    virtual unsigned long GetDisplayForWindow(BRWindow& window);
+    virtual bool GetDisplayBounds(unsigned long const& id, BRRect& bounds);
+    virtual bool GetDisplayWorkingBounds(unsigned long const& id, BRRect& bounds);
+    virtual void DisposeDisplayID(unsigned long const& id);
+    virtual void CreateImplementation();
+
     details::BRDisplayManagerImp* GetImplementation() const { return imp; }
 
 private:
-    details::BRDisplayManagerImp* imp;
+    details::BRDisplayManagerImp* imp = nullptr;
 };
+
 } // namespace Brumm

@@ -1,7 +1,9 @@
 #include "Brummock/framework/BREventManager.h"
 
+#include "Brummock/framework/BRApplication.h"
 #include "Brummock/framework/BRCommander.h"
 #include "Brummock/framework/BRUtilities.h"
+#include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 #include "Brummock/framework/details/BRServiceImps.h"
 
@@ -61,6 +63,13 @@ unsigned long BREventManager::GetCurrentModifierKeys()
 BRPoint BREventManager::GetGlobalMousePosition()
 {
     return imp ? imp->GetGlobalMousePosition() : BRPoint();
+}
+
+void BREventManager::SetupCommandChain()
+{
+    BRApplication* application = BRSingleton<BRApplication>::GetInstance();
+    BRWindow* focused = imp ? imp->FindCommandChainTop() : nullptr;
+    SetCommandChainTop(focused ? static_cast<BRCommander*>(focused) : application);
 }
 
 void BREventManager::SetCommandChainTop(BRCommander* commander)

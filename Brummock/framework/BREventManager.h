@@ -36,6 +36,8 @@ public:
     virtual void EndModalLoopForDialog(BRDialog const& dialog);
     virtual unsigned long GetCurrentModifierKeys();
     virtual BRPoint GetGlobalMousePosition();
+    // The window the platform names as focused, else the application.
+    virtual void SetupCommandChain();
     // Null is ignored: the old top stays.
     virtual void SetCommandChainTop(BRCommander* commander);
     // Duplicates stay in the table.

@@ -43,6 +43,22 @@ BRListCell* BRListColumn::Cell(unsigned long row)
     return found == cells.end() ? nullptr : &found->second;
 }
 
+template <class F> bool BRListColumn::WithCell(unsigned long row, F f)
+{
+    BRListCell* c = Cell(row);
+    if (c)
+        f(*c);
+    return c != nullptr;
+}
+
+template <class F> bool BRListColumn::WithCell(unsigned long row, F f) const
+{
+    BRListCell const* c = Cell(row);
+    if (c)
+        f(*c);
+    return c != nullptr;
+}
+
 unsigned long BRListColumn::GetIndexOfRow(unsigned long const& row) const
 {
     auto const found = std::find(order.begin(), order.end(), BRListCellID(id, row));
@@ -174,66 +190,42 @@ unsigned long BRListColumn::GetFirstRowChild(unsigned long parent) const
 
 bool BRListColumn::SetRowParent(unsigned long row, unsigned long parent)
 {
-    BRListCell* c = Cell(row);
-    if (c)
-        c->parent = parent;
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell& c) { c.parent = parent; });
 }
 
 bool BRListColumn::GetRowParent(unsigned long row, unsigned long& out) const
 {
-    BRListCell const* c = Cell(row);
-    if (c)
-        out = c->parent;
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell const& c) { out = c.parent; });
 }
 
 bool BRListColumn::SetRowNodeState(unsigned long row, unsigned char node)
 {
-    BRListCell* c = Cell(row);
-    if (c)
-        c->node = node != 0;
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell& c) { c.node = node != 0; });
 }
 
 bool BRListColumn::GetRowNodeState(unsigned long row, unsigned char& out) const
 {
-    BRListCell const* c = Cell(row);
-    if (c)
-        out = c->node;
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell const& c) { out = c.node; });
 }
 
 bool BRListColumn::SetRowNodeCollapsedState(unsigned long row, unsigned char collapsed)
 {
-    BRListCell* c = Cell(row);
-    if (c)
-        c->collapsed = collapsed != 0;
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell& c) { c.collapsed = collapsed != 0; });
 }
 
 bool BRListColumn::GetRowNodeCollapsedState(unsigned long row, unsigned char& out) const
 {
-    BRListCell const* c = Cell(row);
-    if (c)
-        out = c->collapsed;
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell const& c) { out = c.collapsed; });
 }
 
 bool BRListColumn::SetRowText(unsigned long row, std::string const& text)
 {
-    BRListCell* c = Cell(row);
-    if (c)
-        c->SetText(text);
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell& c) { c.SetText(text); });
 }
 
 bool BRListColumn::GetRowText(unsigned long row, std::string& text) const
 {
-    BRListCell const* c = Cell(row);
-    if (c)
-        c->GetText(text);
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell const& c) { c.GetText(text); });
 }
 
 bool BRListColumn::SetRowData(unsigned long row, unsigned long size, void const* bytes)
@@ -272,10 +264,7 @@ bool BRListColumn::SetRowWidth(unsigned long row, long const& width)
 
 bool BRListColumn::GetRowWidth(unsigned long row, long& out) const
 {
-    BRListCell const* c = Cell(row);
-    if (c)
-        out = c->cachedWidth;
-    return c != nullptr;
+    return WithCell(row, [&](BRListCell const& c) { out = c.cachedWidth; });
 }
 
 void BRListColumn::Collect(unsigned long parent, bool all, std::vector<unsigned long>& out) const

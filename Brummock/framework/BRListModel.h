@@ -119,6 +119,9 @@ public:
 private:
     BRListCell const* Cell(unsigned long row) const;
     BRListCell* Cell(unsigned long row);
+    // Runs f on the row's cell; false when the row has none.
+    template <class F> bool WithCell(unsigned long row, F f);
+    template <class F> bool WithCell(unsigned long row, F f) const;
     void Collect(unsigned long parent, bool all, std::vector<unsigned long>& out) const;
 
     unsigned long id;

@@ -165,8 +165,9 @@ public:
         if (!cache || m_cache)
             return;
         if (heldCacheUses == 0)
-            cache->FlushIfNeeded();
-        cache->BeginUse();
+            cache->FlushIfNeededAndBeginUse();
+        else
+            cache->BeginUse();
         ++heldCacheUses;
         m_cache = cache;
     }

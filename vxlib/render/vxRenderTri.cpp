@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -146,6 +147,82 @@ double SegmentDistanceSq(vxRay const& ray, vxVector const& p, double invLengthSq
     return (p - (ray.origin + ray.direction * tau)).LengthSq();
 }
 } // namespace
+
+namespace
+{
+// At most this many free records are kept per thread (about 4 MB).
+constexpr std::size_t kKeptRecords = 4096;
+
+// Trivially destructible, so that a record freed while the thread ends, after its list is gone,
+// still finds a valid (empty) pointer.
+thread_local std::vector<void*>* freeRecords = nullptr;
+
+struct vxFreeRecordsOwner
+{
+    ~vxFreeRecordsOwner()
+    {
+        std::vector<void*>* list = freeRecords;
+        freeRecords = nullptr;
+        if (!list)
+            return;
+        for (void* record : *list)
+            ::operator delete(record);
+        delete list;
+    }
+};
+thread_local vxFreeRecordsOwner freeRecordsOwner;
+
+// Address checking builds leave every record to the system allocator, which watches its use.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepRecords = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepRecords = false;
+#else
+constexpr bool kKeepRecords = true;
+#endif
+#else
+constexpr bool kKeepRecords = true;
+#endif
+} // namespace
+
+void* vxRenderTri::operator new(std::size_t size)
+{
+    if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords && !freeRecords->empty())
+    {
+        void* record = freeRecords->back();
+        freeRecords->pop_back();
+        return record;
+    }
+    return ::operator new(size);
+}
+
+void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
+{
+    if (!record)
+        return;
+    if (kKeepRecords && size == sizeof(vxRenderTri))
+    {
+        if (!freeRecords)
+        {
+            // Touching the owner makes sure the list is freed when the thread ends.
+            (void)&freeRecordsOwner;
+            freeRecords = new (std::nothrow) std::vector<void*>();
+        }
+        if (freeRecords && freeRecords->size() < kKeptRecords)
+        {
+            try
+            {
+                freeRecords->push_back(record);
+                return;
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+    ::operator delete(record);
+}
 
 int32_t vxMidPointTable::TakeCornerId()
 {

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxVector.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class vxMaterial;
@@ -61,6 +62,14 @@ public:
     // A copy would share the links, and its destruction would free the children of the original.
     vxRenderTri(vxRenderTri const&) = delete;
     vxRenderTri& operator=(vxRenderTri const&) = delete;
+
+    // Records outside the subdivision cache come and go by the million in a render: each thread keeps
+    // those it frees for the next ones instead of giving them back to the system allocator.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size) noexcept;
+    // Records placed in storage of their own (the subdivision cache's blocks).
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     void OnConstruct();
     // Displaces the three corners of a root and computes its bounds.

@@ -211,7 +211,7 @@ void vxSubdivCache::Release(vxRenderTri*)
 
 void vxSubdivCache::Touched(vxRenderTri* tri)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    // The recency hooks change nothing, so a ray touching every piece it passes takes no lock for it.
     if (tri)
         tri->LRUUse(&recencyHead[0], &recencyHead[1]);
 }
@@ -239,6 +239,11 @@ int64_t vxSubdivCache::FlushThreshold()
 void vxSubdivCache::FlushIfNeeded()
 {
     std::unique_lock<std::recursive_mutex> lock(mutex);
+    FlushIfNeededLocked(lock);
+}
+
+void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock)
+{
     int64_t const threshold = FlushThreshold();
     if (count < threshold && !full)
         return;
@@ -248,6 +253,13 @@ void vxSubdivCache::FlushIfNeeded()
         Flush(true);
         Initialise();
     }
+}
+
+void vxSubdivCache::FlushIfNeededAndBeginUse()
+{
+    std::unique_lock<std::recursive_mutex> lock(mutex);
+    FlushIfNeededLocked(lock);
+    ++users;
 }
 
 void vxSubdivCache::Flush(bool keepBlocks)

@@ -62,6 +62,8 @@ public:
     // uses the cache; then flushes it if it has reached that count. Call it holding no use of this cache
     // and not holding its mutex, or it waits for itself.
     void FlushIfNeeded();
+    // Both under one hold of the mutex, as a ray starts.
+    void FlushIfNeededAndBeginUse();
     // Destroys every record handed out, last first, after clearing the rows of every registered ray
     // cache. The cache stays emptied until Initialise.
     void Flush(bool keepBlocks);
@@ -83,6 +85,7 @@ public:
     int Users();
 
 private:
+    void FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock);
     struct BlockFree
     {
         void operator()(vxRenderTri* block) const;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -792,3 +793,40 @@ TEST_F(vxRenderTriTest, DestroyingAPieceFreesItsOwnChildrenAndUnlinks)
     EXPECT_FALSE(grandChild.destroyed);
 }
 } // namespace
+
+// Records freed by one thread are taken again by it, fresh each time, and records made on one
+// thread may be freed on another, before or after that thread ends.
+TEST(vxRenderTriStoreTest, ReusedRecordsStartFreshOnAnyThread)
+{
+    std::vector<vxRenderTri*> made;
+    for (int i = 0; i < 64; ++i)
+    {
+        auto* tri = new vxRenderTri;
+        tri->splitting = true;
+        tri->shadingFade[1] = 0.5f;
+        tri->sourceKey = 77;
+        made.push_back(tri);
+    }
+    std::thread other(
+        [&made]
+        {
+            for (vxRenderTri* tri : made)
+                delete tri;
+            made.clear();
+            for (int i = 0; i < 64; ++i)
+                made.push_back(new vxRenderTri);
+            for (vxRenderTri* tri : made)
+            {
+                EXPECT_FALSE(tri->splitting);
+                EXPECT_EQ(tri->shadingFade[1], 0.0f);
+                EXPECT_EQ(tri->sourceKey, 0u);
+                EXPECT_EQ(tri->shadingSource, nullptr);
+            }
+        });
+    other.join();
+    for (vxRenderTri* tri : made)
+        delete tri;
+    auto again = std::make_unique<vxRenderTri>();
+    EXPECT_EQ(again->parent, nullptr);
+    EXPECT_EQ(again->boundRadius, -1.0);
+}

@@ -3,6 +3,7 @@
 #include "Brummock/BRMessengerLib/BRMessageRouter.h"
 #include "Brummock/framework/BRControl.h"
 #include "Brummock/framework/BRUtilities.h"
+#include "Brummock/framework/BRWindow.h"
 
 #include <algorithm>
 
@@ -246,9 +247,27 @@ void BRBindingManager::BreakAllBindings()
     std::vector<BRBounder> const masters = bounders;
     bounders.clear();
     for (BRBounder const& b : masters)
+    {
         if (b.control)
             b.control->RemoveBindingFor(owner);
-    // Windows drop the bindings of their controls when those controls die (message 23).
+        else if (b.window)
+            b.window->RemoveBindingFor(owner);
+    }
+}
+
+void BRBindingManager::ForgetWindow(BRWindow const* window)
+{
+    std::erase_if(bounders, [window](BRBounder const& b) { return b.window == window; });
+}
+
+std::vector<BRControl*> BRBindingManager::BoundControls() const
+{
+    std::vector<BRControl*> controls;
+    for (auto const* list : {&top, &left, &bottom, &right})
+        for (BRBinder const& b : *list)
+            if (std::find(controls.begin(), controls.end(), b.bound) == controls.end())
+                controls.push_back(b.bound);
+    return controls;
 }
 
 void BRBindingManager::ClearDestroyedControl(BRMessenger* sender, BRMessage&)

@@ -96,6 +96,10 @@ public:
     // Height change first, then width; a rectangle that only moved applies nothing.
     void DoBindingsFromRects(BRRect const& before, BRRect const& after);
     void BreakAllBindings();
+    // A window that dies tells the controls bound to it, so that they never call it afterwards.
+    void ForgetWindow(BRWindow const* window);
+    // Every control bound to this manager's owner.
+    std::vector<BRControl*> BoundControls() const;
     void ClearDestroyedControl(BRMessenger* sender, BRMessage& message);
 
     void SetSuspendAll(bool flag) { suspendAll = flag ? 1 : 0; }

@@ -1,5 +1,6 @@
 #include "Brummock/framework/BREvent.h"
 #include "Brummock/framework/BRCommander.h"
+#include "Brummock/framework/BRControl.h"
 #include "Brummock/framework/BREventManager.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,49 @@ TEST(BRKeyEventTest, ADefaultKeyEventIsEmptyAndKindDoesNotChangeTheCombination)
     EXPECT_TRUE(key.IsSameKeyCombination(up));
     up.modifiers |= kBRCommandKey;
     EXPECT_FALSE(key.IsSameKeyCombination(up));
+}
+
+} // namespace
+
+namespace
+{
+
+struct KeyTaker : Brumm::BRMessenger
+{
+    void ReceiveAMessage(Brumm::BRMessenger*, Brumm::BRMessage& message) override
+    {
+        ids.push_back(message.GetID());
+        if (message.GetID() == Brumm::BRPane::kMouseEventMessage && takeMouse)
+            static_cast<Brumm::BRMouseEvent*>(message.GetData())->handled = 1;
+    }
+    std::vector<unsigned long> ids;
+    bool takeMouse = false;
+};
+
+TEST(BRPaneTest, APaneThatOverridesNothingHandlesNothing)
+{
+    using namespace Brumm;
+    BRPane pane;
+    KeyTaker listener;
+    listener.ListenTo(&pane);
+    for (std::uint32_t kind : {0u, 1u, 2u})
+    {
+        BRKeyEvent key;
+        key.kind = kind;
+        EXPECT_FALSE(pane.HandleKeyEvent(key)) << kind;
+    }
+    EXPECT_EQ(listener.ids, (std::vector<unsigned long>{41, 41, 42}));
+    for (std::uint32_t kind : {1u, 2u, 3u, 4u, 5u})
+    {
+        BRMouseEvent mouse;
+        mouse.kind = kind;
+        EXPECT_FALSE(pane.HandleMouseEvent(mouse)) << kind;
+    }
+    listener.takeMouse = true;
+    BRMouseEvent taken;
+    taken.kind = kBRMouseDown;
+    EXPECT_TRUE(pane.HandleMouseEvent(taken));
+    EXPECT_FALSE(pane.GetAcceptsFocus());
 }
 
 } // namespace

@@ -58,3 +58,27 @@ TEST(BRRecordsTest, UndoDefaultsAndFrameworkNames)
 }
 
 } // namespace
+
+#include "Brummock/framework/BRFileFilterItem.h"
+
+namespace
+{
+
+TEST(BRRecordsTest, AGenericFilterIsAllFilesWithOnePattern)
+{
+    Brumm::BRFileFilterItem filter("Projects", {"kxd", "xml"}, 3);
+    std::string extension = "stale";
+    EXPECT_TRUE(filter.GetExtension(1, extension));
+    EXPECT_EQ(extension, "xml");
+    EXPECT_FALSE(filter.GetExtension(2, extension));
+    EXPECT_EQ(extension, "");
+    EXPECT_FALSE(filter.AreYouGeneric());
+
+    filter.MakeGeneric(9);
+    EXPECT_TRUE(filter.AreYouGeneric());
+    EXPECT_EQ(filter.type, 9u);
+    filter.description = "Everything";
+    EXPECT_FALSE(filter.AreYouGeneric());
+}
+
+} // namespace

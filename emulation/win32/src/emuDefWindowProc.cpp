@@ -112,11 +112,23 @@ HCURSOR ClassCursor(HWND handle)
     return window && window->cls ? window->cls->cursor : nullptr;
 }
 
-bool HasBackground(HWND handle)
+// Fills the client area with the class's brush; 1 when there was one.
+LRESULT EraseBackground(HWND handle, HDC hdc)
 {
-    emu::Guard guard(emu::UserLock());
-    emu::WindowPtr window = emu::FindWindowObject(handle);
-    return window && window->cls && window->cls->background;
+    HBRUSH brush = nullptr;
+    {
+        emu::Guard guard(emu::UserLock());
+        emu::WindowPtr window = emu::FindWindowObject(handle);
+        brush = window && window->cls ? window->cls->background : nullptr;
+    }
+    if (!brush)
+    {
+        return 0;
+    }
+    RECT client{};
+    GetClientRect(handle, &client);
+    FillRect(hdc, &client, brush);
+    return 1;
 }
 
 } // namespace
@@ -223,10 +235,16 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_PAINT:
-        ValidateRect(hWnd, nullptr);
+    {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hWnd, &ps))
+        {
+            EndPaint(hWnd, &ps);
+        }
         return 0;
+    }
     case WM_ERASEBKGND:
-        return HasBackground(hWnd) ? 1 : 0;
+        return EraseBackground(hWnd, reinterpret_cast<HDC>(wParam));
     case WM_CANCELMODE:
         if (GetCapture() == hWnd)
         {

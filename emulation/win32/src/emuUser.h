@@ -76,6 +76,8 @@ struct Window
     IUnknown* dropTarget = nullptr;
     // State of the standard control a system class keeps for the window.
     std::shared_ptr<void> controlData;
+    // A top-level window's pixels (emu::Surface), made when first drawn into.
+    std::shared_ptr<void> surface;
 };
 
 using WindowPtr = std::shared_ptr<Window>;

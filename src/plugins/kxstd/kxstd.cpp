@@ -15,6 +15,9 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/surface/DistributionShaders.h"
+#include "src/plugins/kxstd/surface/MixShaders.h"
+#include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 #include "src/plugins/kxstd/terrain/RedirectShaders.h"
@@ -26,16 +29,16 @@
 #include <vector>
 
 // KX_FACTORIES(DefaultShader)
-// KX_FACTORIES(SurfaceLayer)
+KX_FACTORIES(SurfaceLayer)
 KX_FACTORIES(AlpineFractalShader)
-// KX_FACTORIES(DistributionShaderV2)
-// KX_FACTORIES(DistributionShaderV3)
-// KX_FACTORIES(DistributionShaderV4)
+KX_FACTORIES(DistributionShaderV2)
+KX_FACTORIES(DistributionShaderV3)
+KX_FACTORIES(DistributionShaderV4)
 // KX_FACTORIES(CloudLayerV2)
-// KX_FACTORIES(LayeredShader)
+KX_FACTORIES(LayeredShader)
 // KX_FACTORIES(CloudFractalShaderV3)
 // KX_FACTORIES(CraterShader)
-// KX_FACTORIES(ColourAdjustShader)
+KX_FACTORIES(ColourAdjustShader)
 // KX_FACTORIES(ConstantShader)
 // KX_FACTORIES(DistanceShader)
 // KX_FACTORIES(ErosionShader)
@@ -44,9 +47,9 @@ KX_FACTORIES(AlpineFractalShader)
 // KX_FACTORIES(HeightfieldShader)
 // KX_FACTORIES(ImageMapShader)
 // KX_FACTORIES(LambertShader)
-// KX_FACTORIES(MergeShader)
+KX_FACTORIES(MergeShader)
 // KX_FACTORIES(MOLAMapShader)
-// KX_FACTORIES(MultiShader)
+KX_FACTORIES(MultiShader)
 // KX_FACTORIES(PlanetAtmosphere)
 // KX_FACTORIES(PlanetSurfaceShader)
 // KX_FACTORIES(PowerFractalShaderV2)
@@ -97,16 +100,16 @@ namespace
 // also registered, hidden, under a second name.
 std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/surface", "default_shader", DefaultShader),
-    // KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
+    KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
     KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
-    // KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
-    // KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
-    // KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
+    KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
+    KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
+    KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
     // KX_ROW("shader/atmosphere", "cloud_layer_v2", CloudLayerV2),
-    // KX_ROW("hidden", "layered_shader", LayeredShader),
+    KX_ROW("hidden", "layered_shader", LayeredShader),
     // KX_ROW("shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3),
     // KX_ROW("shader/displacement", "crater_shader", CraterShader),
-    // KX_ROW("shader/colour", "colour_adjust_shader", ColourAdjustShader),
+    KX_ROW("shader/colour", "colour_adjust_shader", ColourAdjustShader),
     // KX_ROW("shader/surface", "constant_shader", ConstantShader),
     // KX_ROW("shader/colour", "distance_shader", DistanceShader),
     // KX_ROW("hidden", "erosion_shader", ErosionShader),
@@ -116,9 +119,9 @@ std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/colour", "image_map_shader", ImageMapShader),
     // KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),
     // KX_ROW("shader/surface", "lambert_shader", LambertShader),
-    // KX_ROW("shader/mix", "merge_shader", MergeShader),
+    KX_ROW("shader/mix", "merge_shader", MergeShader),
     // KX_ROW("shader/displacement", "MOLA_map_shader", MOLAMapShader),
-    // KX_ROW("shader/", "multi_shader", MultiShader),
+    KX_ROW("shader/", "multi_shader", MultiShader),
     // KX_ROW("shader/atmosphere", "planet_atmosphere", PlanetAtmosphere),
     // KX_ROW("hidden", "planet_surface_shader", PlanetSurfaceShader),
     // KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
@@ -135,8 +138,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/transform", "warp_shader", WarpShader),
     // KX_ROW("shader/surface", "water_shader", WaterShader),
     // KX_ROW("hidden", "sphere_geometry_shader", SphereGeometryShader),
-    KX_ROW("hidden", "terrain_set", TerrainSet),
-    KX_ROW("hidden", "shader_set", ShaderSet),
+    KX_ROW("hidden", "terrain_set", TerrainSet), KX_ROW("hidden", "shader_set", ShaderSet),
     KX_ROW("shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ),
     // KX_ROW("shader/utility", "compute_normal", ComputeNormal),
     KX_ROW("shader/utility", "compute_terrain", ComputeTerrain),

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,19 @@ void emuActivateOtherProgram();
 // Every window, top-level windows in z-order with their children indented
 // below them: handle, class, title, styles, geometry and state, one a line.
 std::string emuDumpWindows();
+
+// A window's client area as drawn, rows from the top, pixels 0xAARRGGBB as
+// GDI left them (GDI writes no alpha). Children draw into their top-level
+// window's pixels, so a grab shows them where they lie.
+struct EmuImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+EmuImage emuGrabWindow(HWND window);
 
 // The drop target registered for a window, or nullptr.
 struct IDropTarget;

@@ -1,0 +1,509 @@
+#include "src/plugins/kxstd/surface/SurfaceLayer.h"
+
+#include "src/plugins/kxstd/surface/SurfaceSupport.h"
+
+#include "vxlib/core/vxGuiHint.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/render/vxRenderState.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using namespace kxSurface;
+
+namespace
+{
+vxFCol const kBlack(0.0f, 0.0f, 0.0f);
+} // namespace
+
+SurfaceLayer::SurfaceLayer()
+{
+    SetRange(*this, m_multiplierHint, nullptr, 10.0, 2.0);
+    SetRange(*this, m_displacementMultiplierHint, nullptr, 10.0, 2.0);
+    SetRange(*this, m_offsetHint, nullptr, 10.0, 2.0);
+    SetRange(*this, m_contrastHint, nullptr, 2.0);
+    double const minusOne = -1.0;
+    SetRange(*this, m_smoothingAmountHint, &minusOne, 1.0);
+    SetRange(*this, m_smoothingScaleHint, nullptr, 100.0, 2.0);
+    double const shiftLow = -8.0;
+    SetRange(*this, m_shiftHint, &shiftLow, 8.0);
+    double const altitudeLow = -10000.0;
+    SetRange(*this, m_altitudeHint, &altitudeLow, 10000.0);
+    double const zero = 0.0;
+    SetRange(*this, m_altitudeZoneHint, &zero, 1000.0);
+    SetRange(*this, m_slopeHint, &zero, 90.0);
+    SetRange(*this, m_slopeZoneHint, &zero, 90.0);
+    SetMenu(m_directionMenu,
+            {"Along vertical", "Along normal", "Vertical only (requires computed normal)",
+             "Lateral only (requires computed normal)", "Lateral normalized (requires computed normal)"});
+    SetMenu(m_normalMenu, {"Final normal", "Terrain normal", "Planet/object normal"});
+    SetMenu(m_intersectionMenu, {"Favour depressions", "Favour rises", "Displacement intersection"});
+
+    Gui(vxGuiSeparator);
+    GuiTab("Colour", "colour_tab");
+    Param(applyColour, "apply_colour", 1);
+    Gui(vxGuiSameRow);
+    Gui(vxGuiNoLabel);
+    Param(diffuseColour, "diffuse_colour", vxFCol(0.5f, 0.5f, 0.5f));
+    Param(colourFunction, "colour_function", vxString(""));
+    Gui(vxGuiSeparator);
+    Param(enableTestColour, "enable_test_colour", 0);
+    Gui(vxGuiSameRow);
+    Gui(vxGuiNoLabel);
+    Param(testColour, "test_colour", vxFCol(1.0f, 0.0f, 1.0f));
+
+    Gui(vxGuiNotInTab);
+    GuiTab("Luminosity", "luminosity_tab");
+    Param(luminous, "luminous", 0);
+    Gui(vxGuiSameRow);
+    Gui(vxGuiNoLabel);
+    Param(luminosityMultiplier, "luminosity_multiplier", 1.0, &m_multiplierHint);
+    Param(luminosityTint, "luminosity_tint", vxFCol(1.0f, 1.0f, 1.0f));
+    Param(luminosityFunction, "luminosity_function", vxString(""));
+
+    Gui(vxGuiNotInTab);
+    GuiTab("Displacement", "displacement_tab");
+    Param(displacementDirection, "displacement_direction", 1L, &m_directionMenu);
+    Param(displacementMultiplier, "displacement_multiplier", 1.0, &m_displacementMultiplierHint);
+    Param(displacementFunction, "displacement_function", vxString(""));
+    Param(displacementOffset, "displacement_offset", 0.0, &m_offsetHint);
+
+    Gui(vxGuiNotInTab);
+    GuiTab("Smoothing", "smoothing_tab");
+    Param(smoothingEffect, "smoothing_effect", 0);
+    Gui(vxGuiSameRow);
+    Gui(vxGuiNoLabel);
+    Param(smoothingAmount, "smoothing_amount", 1.0, &m_smoothingAmountHint);
+
+    Gui(vxGuiNotInTab);
+    Gui(vxGuiHideFollowing);
+    Gui(vxGuiSeparator);
+    Param(childLayers, "child_layers", vxString(""));
+    Gui(vxGuiSeparator);
+    Gui(vxGuiShowFollowing);
+    Gui(vxGuiEndTabs);
+
+    GuiTab("Coverage and breakup", "coverage_breakup_tab");
+    Param(coverage, "coverage", 1.0);
+    Gui(vxGuiSeparator);
+    Param(fractalBreakup, "fractal_breakup", 1);
+    Gui(vxGuiSameRow);
+    Gui(vxGuiNoLabel);
+    Param(breakupShader, "breakup_shader", vxString(""));
+    Gui(vxGuiNoLabel);
+    Param(fractalContrast, "fractal_contrast", 0.5, &m_contrastHint);
+    GuiRepeat(*this, vxGuiIndent, 4);
+    Param(invertBreakup, "invert_breakup", 0);
+    GuiRepeat(*this, vxGuiIndent, 4);
+    Gui(vxGuiSameRow);
+    Param(onlyBreakupColour, "only_breakup_colour", 0);
+    GuiRepeat(*this, vxGuiOutdent, 8);
+    DeclareBlend(*this);
+
+    Gui(vxGuiNotInTab);
+    GuiTab("Altitude constraints", "altitude_tab");
+    Param(limitMaximumAltitude, "limit_maximum_altitude", 0);
+    Gui(vxGuiIndent);
+    Param(maximumAltitude, "maximum_altitude", 1000.0, &m_altitudeHint);
+    Param(maxAltFuzzyZone, "max_alt_fuzzy_zone", 200.0, &m_altitudeZoneHint);
+    Gui(vxGuiOutdent);
+    Param(limitMinimumAltitude, "limit_minimum_altitude", 0);
+    Gui(vxGuiIndent);
+    Param(minimumAltitude, "minimum_altitude", 200.0, &m_altitudeHint);
+    Param(minAltFuzzyZone, "min_alt_fuzzy_zone", 200.0, &m_altitudeZoneHint);
+    Gui(vxGuiOutdent);
+    Gui(vxGuiSeparator);
+    Param(useYForAltitude, "use_Y_for_altitude", 0);
+
+    Gui(vxGuiNotInTab);
+    GuiTab("Slope constraints", "slope_tab");
+    Param(limitMaximumSlope, "limit_maximum_slope", 0);
+    Gui(vxGuiIndent);
+    Param(maximumSlopeAngle, "maximum_slope_angle", 60.0, &m_slopeHint);
+    Param(maxSlopeFuzzyZone, "max_slope_fuzzy_zone", 20.0, &m_slopeZoneHint);
+    Gui(vxGuiOutdent);
+    Param(limitMinimumSlope, "limit_minimum_slope", 0);
+    Gui(vxGuiIndent);
+    Param(minimumSlopeAngle, "minimum_slope_angle", 30.0, &m_slopeHint);
+    Param(minSlopeFuzzyZone, "min_slope_fuzzy_zone", 10.0, &m_slopeZoneHint);
+    Gui(vxGuiOutdent);
+    Param(useYForSlope, "use_Y_for_slope", 0);
+    Param(slopeKey, "slope_key", 0L, &m_normalMenu);
+
+    Gui(vxGuiNotInTab);
+    GuiTab("Effects", "effects_tab");
+    Param(intersectUnderlying, "intersect_underlying", 0);
+    Gui(vxGuiSameRow);
+    Gui(vxGuiNoLabel);
+    Param(intersectionMode, "intersection_mode", 0L, &m_intersectionMenu);
+    Gui(vxGuiIndent);
+    Param(intersectionZone, "intersection_zone", 2.0, &m_offsetHint);
+    Gui(vxGuiHideFollowing);
+    Gui(vxGuiSeparator);
+    Param(smoothingScale, "smoothing_scale", 0.0, &m_smoothingScaleHint);
+    Gui(vxGuiShowFollowing);
+    Param(intersectionShift, "intersection_shift", 2.0, &m_shiftHint);
+    Param(minIntersectionShift, "min_intersection_shift", -2.0, &m_shiftHint);
+    Gui(vxGuiOutdent);
+    Gui(vxGuiSeparator);
+    Param(fuzzyZoneSoftness, "fuzzy_zone_softness", 1.0);
+    Gui(vxGuiNotInTab);
+
+    ClearGrid();
+}
+
+SurfaceLayer::~SurfaceLayer() = default;
+
+long SurfaceLayer::OnFirstCreate()
+{
+    SetParam("only_breakup_colour", static_cast<unsigned char>(1), this);
+    vxBase* const child = CreateBreakupChild(*this, "power_fractal_shader_v3", 1);
+    if (!child)
+        return 0;
+    SetLayerBreakupDefaults(*child, *this);
+    return 1;
+}
+
+void SurfaceLayer::OnParamChanged(long index, vxBase* who)
+{
+    vxShader::OnParamChanged(index, who);
+    void* const changed = ParamPtr(index);
+    if (changed == &smoothingAmount && smoothingAmount > 1.0)
+        smoothingAmount = 1.0;
+    if (changed == &blendingShader || changed == &blendByShader)
+        m_missingBlend.Rearm();
+    if (changed == &breakupShader || changed == &fractalBreakup)
+        m_missingBreakup.Rearm();
+    if (who == vxWhoUser && (changed == &intersectUnderlying || changed == &intersectionMode) &&
+        intersectUnderlying && intersectionMode == 2 && !smoothingEffect)
+    {
+        vxInfoMsg("This feature works best with \"Smoothing effect\". Smoothing effect will now be enabled.");
+        SetParam("smoothing_effect", static_cast<unsigned char>(1), this);
+    }
+    if (who != vxWhoUser && who != vxWhoUserIndirect)
+        return;
+    FollowLinkSwitch(*this, changed, colourFunction, "apply_colour", applyColour);
+    FollowLinkSwitch(*this, changed, luminosityFunction, "luminous", luminous);
+    FollowLinkSwitch(*this, changed, breakupShader, "fractal_breakup", fractalBreakup);
+    FollowLinkSwitch(*this, changed, blendingShader, "blend_by_shader", blendByShader);
+}
+
+long SurfaceLayer::SetParamFromString(char const* name, vxString const& value, vxBase* who)
+{
+    if (vxString(name) == "surface_layers")
+        return SetParamFromString("child_layers", value, who);
+    if (vxString(name) == "displacement")
+        return SetParamFromString("displacement_offset", value, who);
+    return vxShader::SetParamFromString(name, value, who);
+}
+
+long SurfaceLayer::FinishRender(vxRenderState&)
+{
+    ClearGrid();
+    return 1;
+}
+
+void SurfaceLayer::ClearGrid()
+{
+    std::lock_guard<std::mutex> hold(m_gridLock);
+    for (auto& row : m_grid)
+        for (GridCell& cell : row)
+            cell.valid = 0;
+}
+
+double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const& slopeNormal) const
+{
+    if (coverage <= 0.0)
+        return 0.0;
+    double const k = LimitTerms(LimitsOf(*this), slopeNormal, state.positionInTexture,
+                                state.positionInGeometry, state.normalInGeometry);
+    if (k <= -1.0)
+        return 0.0;
+    return (k + 1.0) * coverage;
+}
+
+// The layer's own displacement on the state as it stands, then its child layers'.
+void SurfaceLayer::DisplaceBySelf(vxRenderState& state)
+{
+    vxVector const n = state.normal;
+    vxVector const g = state.normalInGeometry;
+    vxVector d = n;
+    switch (displacementDirection)
+    {
+    case 0:
+        d = g;
+        break;
+    case 2:
+        d = g * g.Dot(n);
+        break;
+    case 3:
+        d = n - g * g.Dot(n);
+        break;
+    case 4:
+        d = (n - g * g.Dot(n)).Normalized();
+        break;
+    default:
+        break;
+    }
+    if (smoothingEffect)
+        state.position = Mix(state.position, state.positionInTexture, smoothingAmount);
+    double amount = displacementOffset;
+    if (vxShader* f = kxLinkedShader(displacementFunction))
+        amount += double(f->FloatValue(state)) * displacementMultiplier;
+    state.position += d * amount;
+    if (vxShader* child = kxLinkedShader(childLayers))
+        child->Displace(state);
+}
+
+long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
+                                 vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
+                                 float softness)
+{
+    long result = 1;
+    SavedVectors const saved(state);
+    if (intersectUnderlying)
+    {
+        state.positionInTexture = state.position = state.positionInGeometry;
+        state.normalInTexture = state.normal = state.normalInGeometry;
+        if (input)
+            input->Displace(state);
+        texPosOut = state.positionInTexture;
+        posOut = state.position;
+        normalOut = state.normal;
+        if (!keepDisplaced)
+            saved.Restore(state);
+    }
+    vxVector const& n = slopeKey == 1   ? state.normalInTexture
+                        : slopeKey == 2 ? state.normalInGeometry
+                                        : state.normal;
+    weight = kBlack;
+    if (coverage <= 0.0)
+        return 1;
+    double const s = ConstraintWeight(state, n);
+    // A sum of limit terms that is not a number goes on, and is caught at the end.
+    if (s == 0.0)
+        return 1;
+    weight = vxFCol(float(s), float(s), float(s));
+
+    float b = 1.0f;
+    if (!BlendValue(*this, state, m_missingBlend, b, result))
+    {
+        weight = kBlack;
+        return 1;
+    }
+    if (blendAsCoverage)
+        weight *= b;
+
+    if (intersectUnderlying)
+    {
+        vxVector p = state.positionInTexture;
+        if (intersectionMode == 2 || keepDisplaced)
+        {
+            DisplaceBySelf(state);
+            if (intersectionMode == 2)
+                p = state.position;
+        }
+        double const zone = std::max(intersectionZone, 0.0001);
+        float const lum = Luminance(weight);
+        double const r = double(lum) / zone;
+        if (r <= double(1e-6f))
+        {
+            weight = kBlack;
+            return 1;
+        }
+        double const L = lum;
+        double offset = (1.0 - L) * minIntersectionShift + L * intersectionShift + (L - 0.5) / r;
+        if (intersectionMode == 1)
+            offset -= 2.0 * (p - posOut).Dot(normalOut);
+        double const pull = intersectionMode == 2 ? 1.0 : (smoothingEffect ? smoothingAmount : 0.0);
+        vxVector const shifted = p + normalOut * offset;
+        state.position += normalOut * (pull * offset);
+        double const delta = (shifted - posOut).Dot(normalOut);
+        for (int i = 0; i < 3; ++i)
+        {
+            double const q = double(weight(i)) / zone;
+            weight(i) = float(std::clamp(q * delta + 0.5, 0.0, 1.0));
+        }
+        if (keepDisplaced)
+            state.position +=
+                normalOut * ((1.0 - double(Smoothstep(Luminance(weight)))) * (0.5 * zone) * pull);
+    }
+
+    if (doBreakup && fractalBreakup)
+    {
+        vxShader* const breakup = kxLinkedShader(breakupShader);
+        if (!breakup)
+        {
+            m_missingBreakup.Tell(MissingLinkText(*this, "breakup shader", breakupShader));
+            result = 0;
+        }
+        else if (MaxChannel(weight) > 0.0f && MinChannel(weight) < 0.999f)
+            ApplyBreakup(weight, state.CallShaderCd(breakup, nullptr, nullptr), invertBreakup,
+                         fractalContrast);
+    }
+    if (!(MaxChannel(weight) > 0.0f))
+    {
+        weight = kBlack;
+        return result;
+    }
+    for (int i = 0; i < 3; ++i)
+        weight(i) = SoftWeight(weight(i), softness);
+    if (!blendAsCoverage)
+        weight *= b;
+    ZeroNaN(weight);
+    return result;
+}
+
+long SurfaceLayer::Shade(vxRenderState& state)
+{
+    vxShader* const input = InputShader();
+    if (input)
+        input->Shade(state);
+    if (!IsEnabled())
+        return 1;
+    vxShader* const child = kxLinkedShader(childLayers);
+    if (!child && !applyColour && !enableTestColour && !luminous)
+        return 1;
+    vxFCol weight = kBlack;
+    vxVector scratch[3];
+    ComputeWeight(state, weight, input, false, scratch[0], scratch[1], scratch[2], true,
+                  float(fuzzyZoneSoftness));
+    if (weight == 0.0f)
+        return 1;
+    OutputColours const kept(state);
+    if (applyColour && !enableTestColour)
+    {
+        state.diffuseColour = diffuseColour;
+        if (vxShader* f = kxLinkedShader(colourFunction))
+            state.diffuseColour *= f->FColValue(state);
+    }
+    else if (enableTestColour)
+        state.diffuseColour = testColour;
+    if (luminous)
+    {
+        state.emittedColour = luminosityTint * float(luminosityMultiplier);
+        if (vxShader* f = kxLinkedShader(luminosityFunction))
+            state.emittedColour *= f->FColValue(state);
+    }
+    if (state.doLighting)
+        state.finalColour = state.diffuseColour * state.DiffuseIllumination(kBlack) + state.emittedColour;
+    if (child)
+        child->Shade(state);
+    kept.BlendBack(state, weight);
+    return 1;
+}
+
+long SurfaceLayer::Displace(vxRenderState& state)
+{
+    vxShader* const input = InputShader();
+    if (!IsEnabled())
+    {
+        if (input)
+            input->Displace(state);
+        return 1;
+    }
+    vxVector savedTexture, savedPosition, savedNormal;
+    if (!intersectUnderlying)
+    {
+        if (input)
+            input->Displace(state);
+        savedTexture = state.positionInTexture;
+        savedPosition = state.position;
+        savedNormal = state.normal;
+    }
+    vxFCol weight = kBlack;
+    ComputeWeight(state, weight, input, true, savedTexture, savedPosition, savedNormal, !onlyBreakupColour,
+                  1.0f);
+    if (weight == 0.0f)
+    {
+        state.positionInTexture = savedTexture;
+        state.position = savedPosition;
+        state.normal = savedNormal;
+        return 1;
+    }
+    if (!intersectUnderlying)
+        DisplaceBySelf(state);
+    BlendDisplacementBack(state, Luminance(weight), savedTexture, savedPosition, savedNormal);
+    return 1;
+}
+
+void SurfaceLayer::InputSmoothDisplace2d_NOTTHREADSAFE(vxRenderState& state, vxShader* shader, double s)
+{
+    if (!shader)
+        return;
+    vxVector const position = state.position;
+    vxVector const texture = state.positionInTexture;
+    vxVector const normal = state.normal;
+    double const x = texture.x;
+    double const z = texture.z;
+    double const fi = std::floor(x / s - 1.0);
+    double const fj = std::floor(z / s - 1.0);
+    // Keys must stay 32-bit with room for the three neighbours; anything else has no grid to smooth on.
+    double const limit = double(std::numeric_limits<int32_t>::max() - 4);
+    if (!(s > 0.0) || !std::isfinite(s) || !(std::fabs(fi) < limit) || !(std::fabs(fj) < limit))
+    {
+        shader->Displace(state);
+        return;
+    }
+    int32_t const i0 = int32_t(fi);
+    int32_t const j0 = int32_t(fj);
+    double const u = (x - double(i0 + 1) * s) / s;
+    double const v = (z - double(j0 + 1) * s) / s;
+
+    vxVector offsets[3][4][4];
+    for (int k = 0; k < 4; ++k)
+        for (int l = 0; l < 4; ++l)
+        {
+            int32_t const i = i0 + k;
+            int32_t const j = j0 + l;
+            GridCell& cell = m_grid[((i % kGridCells) + kGridCells) % kGridCells]
+                                   [((j % kGridCells) + kGridCells) % kGridCells];
+            {
+                std::lock_guard<std::mutex> hold(m_gridLock);
+                if (cell.valid && cell.i == i && cell.j == j)
+                {
+                    offsets[0][k][l] = cell.texture;
+                    offsets[1][k][l] = cell.position;
+                    offsets[2][k][l] = cell.normal;
+                    continue;
+                }
+            }
+            vxVector const q(double(i) * s, 0.0, double(j) * s);
+            state.positionInTexture = q;
+            state.position = q;
+            state.normal = normal;
+            shader->Displace(state);
+            offsets[0][k][l] = state.positionInTexture - q;
+            offsets[1][k][l] = state.position - q;
+            offsets[2][k][l] = state.normal - normal;
+            std::lock_guard<std::mutex> hold(m_gridLock);
+            cell.valid = 1;
+            cell.i = i;
+            cell.j = j;
+            cell.texture = offsets[0][k][l];
+            cell.position = offsets[1][k][l];
+            cell.normal = offsets[2][k][l];
+        }
+    vxVector smooth[3];
+    for (int f = 0; f < 3; ++f)
+    {
+        vxVector alongK[4];
+        for (int l = 0; l < 4; ++l)
+            alongK[l] = CatmullRom(offsets[f][0][l], offsets[f][1][l], offsets[f][2][l], offsets[f][3][l], u);
+        smooth[f] = CatmullRom(alongK[0], alongK[1], alongK[2], alongK[3], v);
+    }
+    state.position = position + smooth[1];
+    state.positionInTexture = texture + smooth[0];
+    state.normal = (normal + smooth[2]).Normalized();
+}
+
+bool SurfaceLayer::HasDisplacement()
+{
+    return true;
+}
+
+bool SurfaceLayer::HasShade()
+{
+    return true;
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+// The pieces from which surface layers and distribution shaders build their weights. Stored projects
+// are shaped by these exact numbers, so the constants are kept as they are.
+
+#include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
+
+#include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxFastExp.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxVector.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace kxSurface
+{
+constexpr double kDegreesToRadians = 0.017453292519943278;
+constexpr double kHalfPi = 1.570796326794895;
+
+inline double GuardedDivide(double x, double z)
+{
+    if (std::fabs(z) > 1e-12)
+        return x / z;
+    return z >= 0.0 ? x / 1e-12 : x / -1e-12;
+}
+
+// How much an enabled limit takes off: near 0 deep inside the allowed range, about 0.97 at the
+// limit, growing fast outside it. `add` shifts the zone, as the oldest shaders did.
+inline double FuzzyTerm(double inside, double zone, double add = 0.0)
+{
+    double const t = std::clamp(GuardedDivide(inside, zone) + add, -50.0, 50.0);
+    vxFastExp fastExp;
+    return fastExp(-t);
+}
+
+inline double Radians(double degrees)
+{
+    return degrees * kDegreesToRadians;
+}
+
+// Slope in radians of normal n against the vertical (useY) or the undisplaced surface normal.
+inline double SlopeAngle(vxVector const& n, vxVector const& geometryNormal, bool useY)
+{
+    double const c = useY ? n.y : n.Dot(geometryNormal);
+    // Written so that a cosine that is not a number counts as flat.
+    if (c < 0.9999)
+        return kHalfPi - std::asin(c);
+    return 0.0;
+}
+
+// Height of p above the undisplaced surface through base with normal g.
+inline double HeightAbove(vxVector const& p, vxVector const& base, vxVector const& g)
+{
+    return (p - base).Dot(g * vxGuardedReciprocal(g.Length()));
+}
+
+template <class T> T Smoothstep(T x)
+{
+    if (x < T(0))
+        return T(0);
+    if (x > T(1))
+        return T(1);
+    return x * x * (T(3) - T(2) * x);
+}
+
+inline float Luminance(vxFCol const& c)
+{
+    return kxLuminance(c.r, c.g, c.b);
+}
+
+inline float MaxChannel(vxFCol const& c)
+{
+    return std::max({c.r, c.g, c.b});
+}
+
+inline float MinChannel(vxFCol const& c)
+{
+    return std::min({c.r, c.g, c.b});
+}
+
+// A channel that is not a number would spread through every colour it blends; it counts as no weight.
+inline void ZeroNaN(vxFCol& w)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::isnan(w(i)))
+            w(i) = 0.0f;
+}
+
+// The breakup: inside the transition the breakup colour above one half raises the weight and below
+// one half lowers it, the contrast also steepening the transition.
+inline void ApplyBreakup(vxFCol& weight, vxFCol f, bool invert, double contrast)
+{
+    float const k = float(contrast);
+    for (int i = 0; i < 3; ++i)
+    {
+        float const fi = invert ? 1.0f - f(i) : f(i);
+        float const e = std::clamp(fi - 0.5f, -0.5f, 0.5f);
+        weight(i) += k * (weight(i) - 0.5f + e);
+    }
+}
+
+inline vxFCol Mix(vxFCol const& from, vxFCol const& to, vxFCol const& weight)
+{
+    return vxFCol(from.r + (to.r - from.r) * weight.r, from.g + (to.g - from.g) * weight.g,
+                  from.b + (to.b - from.b) * weight.b);
+}
+
+inline vxVector Mix(vxVector const& from, vxVector const& to, double t)
+{
+    return from * (1.0 - t) + to * t;
+}
+
+// A link that names no node while its switch is on is told to the user once per node and link, not
+// at every sample; a change of the link or its switch arms it again.
+class MissingLinkReport
+{
+public:
+    void Rearm() { m_told.store(false, std::memory_order_relaxed); }
+    void Tell(vxString const& text)
+    {
+        if (!m_told.exchange(true, std::memory_order_relaxed))
+            vxWarning(text);
+    }
+
+private:
+    std::atomic<bool> m_told{false};
+};
+} // namespace kxSurface
+
+namespace kxSurface
+{
+// The altitude and slope limits of a layer or distribution shader.
+struct Limits
+{
+    bool maxSlope = false;
+    double maxSlopeAngle = 60.0;
+    double maxSlopeZone = 20.0;
+    bool minSlope = false;
+    double minSlopeAngle = 30.0;
+    double minSlopeZone = 10.0;
+    bool useYForSlope = false;
+    bool maxAltitude = false;
+    double maxAltitudeValue = 1000.0;
+    double maxAltitudeZone = 200.0;
+    bool minAltitude = false;
+    double minAltitudeValue = 200.0;
+    double minAltitudeZone = 200.0;
+    bool useYForAltitude = false;
+    // Added to every zone term before clamping; only the oldest distribution shader shifts it.
+    double zoneShift = 0.0;
+};
+
+// K: the sum of the enabled limits' terms, taken off from 0. The slope is measured on n; the altitude
+// of p is its Y or its height above the undisplaced surface through base with normal g.
+inline double LimitTerms(Limits const& l, vxVector const& n, vxVector const& p, vxVector const& base,
+                         vxVector const& g)
+{
+    double k = 0.0;
+    if (l.maxSlope || l.minSlope)
+    {
+        double const theta = SlopeAngle(n, g, l.useYForSlope);
+        if (l.maxSlope)
+            k -= FuzzyTerm(Radians(l.maxSlopeAngle) - theta, Radians(l.maxSlopeZone), l.zoneShift);
+        if (l.minSlope)
+            k -= FuzzyTerm(theta - Radians(l.minSlopeAngle), Radians(l.minSlopeZone), l.zoneShift);
+    }
+    if (l.maxAltitude || l.minAltitude)
+    {
+        double const h = l.useYForAltitude ? p.y : HeightAbove(p, base, g);
+        if (l.maxAltitude)
+            k -= FuzzyTerm(l.maxAltitudeValue - h, l.maxAltitudeZone, l.zoneShift);
+        if (l.minAltitude)
+            k -= FuzzyTerm(h - l.minAltitudeValue, l.minAltitudeZone, l.zoneShift);
+    }
+    return k;
+}
+
+// The layer's softness: the weight divided by the square of the softness, then smoothed.
+inline float SoftWeight(float w, float softness)
+{
+    float const g = std::fabs(softness) > 1e-6f ? 1.0f / softness : (softness >= 0.0f ? 1e6f : -1e6f);
+    return Smoothstep(g * g * w);
+}
+
+// The distribution shaders' softness, centred on one half so that a half weight stays.
+inline float CentredSoftWeight(float w, double softness)
+{
+    return float(Smoothstep(GuardedDivide(double(w) - 0.5, softness) + 0.5));
+}
+} // namespace kxSurface

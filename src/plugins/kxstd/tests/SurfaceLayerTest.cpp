@@ -1,0 +1,587 @@
+#include "src/plugins/kxstd/surface/SurfaceLayer.h"
+
+#include "src/plugins/kxstd/tests/kxSurfaceTestSupport.h"
+#include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
+
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/tests/vxTestNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double kDeg = 0.017453292519943278;
+
+// A layer on flat ground with nothing switched on but what a test asks for.
+class SurfaceLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vxDoDlgBoxes = 0;
+        kxPlaceNode(root, layer, "layer");
+        Set("fractal_breakup", 0);
+        kxPlaceState(state, vxVector(0.0, 0.0, 0.0));
+    }
+    void TearDown() override { vxDoDlgBoxes = 1; }
+
+    void Set(char const* name, int on)
+    {
+        ASSERT_EQ(layer.SetParam(name, static_cast<unsigned char>(on), vxWhoSystem), 1) << name;
+    }
+    void Set(char const* name, double value)
+    {
+        ASSERT_EQ(layer.SetParam(name, value, vxWhoSystem), 1) << name;
+    }
+    void SetLong(char const* name, long value)
+    {
+        ASSERT_EQ(layer.SetParam(name, value, vxWhoSystem), 1) << name;
+    }
+
+    // The weight as shading sees it, with the layer's softness.
+    vxFCol ShadeWeight(long* result = nullptr)
+    {
+        vxFCol w(-1.0f, -1.0f, -1.0f);
+        vxVector a, b, c;
+        long const r = layer.ComputeWeight(state, w, layer.InputShader(), false, a, b, c, true,
+                                           float(layer.fuzzyZoneSoftness));
+        if (result)
+            *result = r;
+        return w;
+    }
+
+    // Normal tilted by the slope angle from the vertical, towards +x.
+    void Tilt(double degrees)
+    {
+        state.normal = vxVector(std::sin(degrees * kDeg), std::cos(degrees * kDeg), 0.0);
+    }
+
+    vxBase root;
+    SurfaceLayer layer;
+    vxRenderState state{nullptr};
+};
+
+TEST_F(SurfaceLayerTest, TheSlopeLimitFadesTheWeightOverItsZone)
+{
+    Set("limit_maximum_slope", 1);
+    struct Case
+    {
+        double slope;
+        double before;
+        double after;
+    };
+    // Flat ground is barely touched by a limit at 60 degrees with a 20 degree zone; the smoothstep
+    // then brings it closer to one.
+    Case const cases[] = {
+        {0.0, 0.950, 0.993},
+        {60.0, 0.029, 0.0025},
+        {80.0, 0.0, 0.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.slope);
+        Tilt(c.slope);
+        EXPECT_NEAR(layer.ConstraintWeight(state, state.normal), c.before, 0.0006);
+        EXPECT_NEAR(ShadeWeight().r, c.after, 0.0006);
+    }
+}
+
+TEST_F(SurfaceLayerTest, CoverageAndSoftnessShapeTheWeight)
+{
+    struct Case
+    {
+        double coverage;
+        double softness;
+        float expected;
+    };
+    Case const cases[] = {
+        {1.0, 1.0, 1.0f},
+        {0.0, 1.0, 0.0f},
+        {-1.0, 1.0, 0.0f},
+        // The weight is divided by the square of the softness before the smoothstep.
+        {0.5, 2.0, 0.04296875f},
+        {0.2, 0.5, 0.896f},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.coverage);
+        Set("coverage", c.coverage);
+        Set("fuzzy_zone_softness", c.softness);
+        vxFCol const w = ShadeWeight();
+        EXPECT_NEAR(w.r, c.expected, 1e-5f);
+        EXPECT_EQ(w.r, w.g);
+        EXPECT_EQ(w.g, w.b);
+    }
+}
+
+TEST_F(SurfaceLayerTest, AltitudeLimitsTakeFromOneAccumulator)
+{
+    Set("limit_maximum_altitude", 1);
+    Set("limit_minimum_altitude", 1);
+    Set("maximum_altitude", 100.0);
+    Set("minimum_altitude", 100.0);
+    Set("max_alt_fuzzy_zone", 10.0);
+    Set("min_alt_fuzzy_zone", 10.0);
+    // At the common limit both terms are about 0.97, so their sum passes one.
+    state.positionInTexture = vxVector(0.0, 100.0, 0.0);
+    EXPECT_EQ(layer.ConstraintWeight(state, state.normal), 0.0);
+    // The height is measured from the undisplaced point along its normal, or as the Y with use_Y.
+    Set("limit_minimum_altitude", 0);
+    state.positionInGeometry = vxVector(0.0, 95.0, 0.0);
+    state.positionInTexture = vxVector(0.0, 100.0, 0.0);
+    EXPECT_NEAR(layer.ConstraintWeight(state, state.normal), 1.0, 0.001);
+    Set("use_Y_for_altitude", 1);
+    EXPECT_NEAR(layer.ConstraintWeight(state, state.normal), 1.0 - 0.971, 0.002);
+}
+
+TEST_F(SurfaceLayerTest, AWeightThatIsNotANumberCountsAsNone)
+{
+    kxProbeShader breakup;
+    kxPlaceNode(root, breakup, "noise");
+    breakup.colour = vxFCol(0.5f, std::numeric_limits<float>::quiet_NaN(), 0.5f);
+    Set("coverage", 0.5);
+    Set("fractal_breakup", 1);
+    kxLink(layer, "breakup_shader", "noise");
+    vxFCol const w = ShadeWeight();
+    EXPECT_EQ(w.g, 0.0f);
+    EXPECT_GT(w.r, 0.0f);
+    // A limit that gives no number everywhere leaves the layer out.
+    Set("fractal_breakup", 0);
+    Set("limit_maximum_altitude", 1);
+    state.positionInTexture = vxVector(0.0, std::numeric_limits<double>::quiet_NaN(), 0.0);
+    EXPECT_EQ(ShadeWeight(), vxFCol(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(SurfaceLayerTest, AMissingBreakupOrBlendIsToldOnceAndLeftOut)
+{
+    Set("coverage", 0.5);
+    Set("fractal_breakup", 1);
+    long result = 1;
+    std::string const first = vxCaptured([&] { ShadeWeight(&result); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(first.find("\"layer\": its breakup shader is switched on but names no shader"),
+              std::string::npos)
+        << first;
+    // The rest of the weight still holds: the softness applies.
+    EXPECT_NEAR(ShadeWeight().r, 0.5f, 1e-6f);
+    std::string const again = vxCaptured([&] { ShadeWeight(&result); });
+    EXPECT_EQ(again, "");
+    EXPECT_EQ(result, 0);
+
+    Set("fractal_breakup", 0);
+    Set("blend_by_shader", 1);
+    kxLink(layer, "blending_shader", "gone");
+    std::string const blend = vxCaptured([&] { ShadeWeight(&result); });
+    EXPECT_NE(blend.find("its blending shader \"gone\" is not a shader of the project"), std::string::npos)
+        << blend;
+    EXPECT_EQ(vxCaptured([&] { ShadeWeight(); }), "");
+}
+
+TEST_F(SurfaceLayerTest, BlendingAndBreakupFollowTheirShaders)
+{
+    kxProbeShader blend;
+    kxPlaceNode(root, blend, "blend");
+    blend.colour = vxFCol(1.0f, 1.0f, 1.0f);
+    Set("blend_by_shader", 1);
+    kxLink(layer, "blending_shader", "blend");
+    Set("invert_blendshader", 1);
+    EXPECT_EQ(ShadeWeight(), vxFCol(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(blend.shades, 1);
+
+    // Fully covered samples never ask the breakup.
+    Set("blend_by_shader", 0);
+    kxProbeShader breakup;
+    kxPlaceNode(root, breakup, "noise");
+    Set("fractal_breakup", 1);
+    kxLink(layer, "breakup_shader", "noise");
+    EXPECT_EQ(ShadeWeight(), vxFCol(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(breakup.shades, 0);
+    // In the transition a bright breakup raises the weight: 0.5 + 0.5 * (0.5 - 0.5 + 0.5).
+    Set("coverage", 0.5);
+    breakup.colour = vxFCol(1.0f, 0.5f, 0.0f);
+    vxFCol const w = ShadeWeight();
+    EXPECT_EQ(breakup.shades, 1);
+    EXPECT_NEAR(w.r, kxSurface::SoftWeight(0.75f, 1.0f), 1e-6f);
+    EXPECT_NEAR(w.g, 0.5f, 1e-6f);
+    EXPECT_NEAR(w.b, kxSurface::SoftWeight(0.25f, 1.0f), 1e-6f);
+}
+
+TEST_F(SurfaceLayerTest, IntersectionFavoursDepressionsOrRises)
+{
+    Set("intersect_underlying", 1);
+    struct Case
+    {
+        long mode;
+        double height;
+        float expected;
+    };
+    // L = 1.0001, O = 3.0005 and q = 0.5: full weight down to about 2 below the underlying surface,
+    // none from about 4 below, linear between; rises mirror it.
+    Case const cases[] = {
+        {0, 0.0, 1.0f},
+        {0, -2.0, 1.0f},
+        {0, -3.0, kxSurface::SoftWeight(0.50025f, 1.0f)},
+        {0, -4.1, 0.0f},
+        {1, 3.0, kxSurface::SoftWeight(0.50025f, 1.0f)},
+        {1, 4.1, 0.0f},
+        {1, -1.0, 1.0f},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.mode * 100 + c.height);
+        SetLong("intersection_mode", c.mode);
+        kxPlaceState(state, vxVector(0.0, 0.0, 0.0));
+        state.positionInTexture = vxVector(0.0, c.height, 0.0);
+        EXPECT_NEAR(ShadeWeight().r, c.expected, 2e-4f);
+        // Shading puts the state back as it was.
+        EXPECT_EQ(state.positionInTexture, vxVector(0.0, c.height, 0.0));
+    }
+}
+
+TEST_F(SurfaceLayerTest, ShadingAppliesTheColourWhereTheWeightAllows)
+{
+    kxProbeShader base;
+    kxPlaceNode(root, base, "base");
+    base.colour = vxFCol(0.2f, 0.4f, 0.6f);
+    kxLink(layer, "input_node", "base");
+    ASSERT_EQ(layer.SetParam("diffuse_colour", vxFCol(1.0f, 0.0f, 0.0f), vxWhoSystem), 1);
+    state.specularColour = vxFCol(1.0f, 1.0f, 1.0f);
+    layer.Shade(state);
+    EXPECT_EQ(state.diffuseColour, vxFCol(1.0f, 0.0f, 0.0f));
+
+    // Half the coverage with a softness of one: S(0.5) = 0.5 of the way.
+    Set("coverage", 0.5);
+    state.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+    layer.Shade(state);
+    EXPECT_EQ(state.diffuseColour, vxFCol(0.6f, 0.2f, 0.3f));
+
+    // The test colour wins over the colour; a disabled layer leaves the input's.
+    Set("coverage", 1.0);
+    Set("enable_test_colour", 1);
+    layer.Shade(state);
+    EXPECT_EQ(state.diffuseColour, vxFCol(1.0f, 0.0f, 1.0f));
+    Set("enable", 0);
+    layer.Shade(state);
+    EXPECT_EQ(state.diffuseColour, base.colour);
+}
+
+TEST_F(SurfaceLayerTest, ChildLayersShowOnlyUnderTheParentsWeight)
+{
+    SurfaceLayer child;
+    kxPlaceNode(root, child, "child");
+    ASSERT_EQ(child.SetParam("fractal_breakup", static_cast<unsigned char>(0), vxWhoSystem), 1);
+    ASSERT_EQ(child.SetParam("diffuse_colour", vxFCol(0.0f, 1.0f, 0.0f), vxWhoSystem), 1);
+    Set("apply_colour", 0);
+    kxLink(layer, "child_layers", "child");
+    Set("coverage", 0.5);
+    state.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+    layer.Shade(state);
+    EXPECT_EQ(state.diffuseColour, vxFCol(0.0f, 0.5f, 0.0f));
+}
+
+TEST_F(SurfaceLayerTest, DisplacementMovesByTheLuminanceOfTheWeight)
+{
+    Set("displacement_offset", 2.0);
+    SetLong("displacement_direction", 0);
+    layer.Displace(state);
+    // The luminance of full white is 1.0001.
+    EXPECT_NEAR(state.position.y, 2.0002, 1e-6);
+    EXPECT_EQ(state.positionInTexture, vxVector(0.0, 0.0, 0.0));
+
+    kxPlaceState(state, vxVector(0.0, 0.0, 0.0));
+    Set("coverage", 0.0);
+    layer.Displace(state);
+    EXPECT_EQ(state.position, vxVector(0.0, 0.0, 0.0));
+}
+
+TEST_F(SurfaceLayerTest, TheDirectionMenuChoosesHowTheLayerMoves)
+{
+    Set("displacement_offset", 1.0);
+    Set("coverage", 1.0);
+    // Weight one moves by 1.0001 of the step.
+    struct Case
+    {
+        long direction;
+        vxVector expected;
+    };
+    vxVector const n = vxVector(0.6, 0.8, 0.0);
+    Case const cases[] = {
+        {0, vxVector(0.0, 1.0, 0.0)}, {1, n}, {2, vxVector(0.0, 0.8, 0.0)}, {3, vxVector(0.6, 0.0, 0.0)},
+        {4, vxVector(1.0, 0.0, 0.0)}, {9, n},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.direction);
+        SetLong("displacement_direction", c.direction);
+        kxPlaceState(state, vxVector(0.0, 0.0, 0.0));
+        state.normal = n;
+        layer.Displace(state);
+        EXPECT_VEC_NEAR(state.position, c.expected * 1.0001, 1e-5);
+    }
+}
+
+TEST_F(SurfaceLayerTest, SmoothingAmountIsCutAtOne)
+{
+    Set("smoothing_amount", 1.5);
+    EXPECT_EQ(layer.smoothingAmount, 1.0);
+    Set("smoothing_amount", -0.5);
+    EXPECT_EQ(layer.smoothingAmount, -0.5);
+}
+
+TEST_F(SurfaceLayerTest, DisplacementIntersectionByTheUserTurnsSmoothingOnOnce)
+{
+    ASSERT_EQ(layer.SetParam("intersect_underlying", static_cast<unsigned char>(1), vxWhoSystem), 1);
+    std::string const bySystem = vxCaptured([&] { SetLong("intersection_mode", 2); });
+    EXPECT_EQ(layer.smoothingEffect, 0);
+    SetLong("intersection_mode", 0);
+    std::string const byUser =
+        vxCaptured([&] { ASSERT_EQ(layer.SetParam("intersection_mode", 2L, vxWhoUser), 1); });
+    EXPECT_EQ(layer.smoothingEffect, 1);
+    EXPECT_NE(byUser.find(
+                  "This feature works best with \"Smoothing effect\". Smoothing effect will now be enabled."),
+              std::string::npos)
+        << byUser;
+    EXPECT_EQ(bySystem.find("works best"), std::string::npos);
+}
+
+TEST_F(SurfaceLayerTest, LinkSwitchesFollowTheUsersLinks)
+{
+    struct Pair
+    {
+        char const* link;
+        char const* toggle;
+    };
+    Pair const pairs[] = {{"colour_function", "apply_colour"},
+                          {"luminosity_function", "luminous"},
+                          {"breakup_shader", "fractal_breakup"},
+                          {"blending_shader", "blend_by_shader"}};
+    for (Pair const& p : pairs)
+    {
+        SCOPED_TRACE(p.link);
+        unsigned char on = 2;
+        Set(p.toggle, 0);
+        kxLink(layer, p.link, "x");
+        ASSERT_EQ(layer.GetParam(p.toggle, on, vxWhoSystem), 1);
+        EXPECT_EQ(on, 1);
+        kxLink(layer, p.link, "");
+        ASSERT_EQ(layer.GetParam(p.toggle, on, vxWhoSystem), 1);
+        EXPECT_EQ(on, 0);
+        ASSERT_EQ(layer.SetParam(p.link, vxString("y"), vxWhoSystem), 1);
+        ASSERT_EQ(layer.GetParam(p.toggle, on, vxWhoSystem), 1);
+        EXPECT_EQ(on, 0);
+    }
+}
+
+TEST_F(SurfaceLayerTest, HiddenParametersAreDeclaredInOrderBehindLayoutHints)
+{
+    long index = 0;
+    ASSERT_EQ(layer.FindParam(index, "fuzzy_zone_softness"), 1);
+    long first = 0;
+    ASSERT_EQ(layer.FindParam(first, "apply_colour"), 1);
+    // 48 parameters among the layout entries, in their stored order.
+    std::vector<std::string> names;
+    for (long i = first; i <= index; ++i)
+        if (layer.ParamType(i) < vxParamTypeGuiHint && layer.ParamType(i) != vxParamTypeTab)
+            names.push_back(layer.ParamName(i).chars);
+    ASSERT_EQ(names.size(), 48u);
+    EXPECT_EQ(names[15], "child_layers");
+    EXPECT_EQ(names[44], "smoothing_scale");
+}
+
+// Every call at texture (15, y, 25) on a 10 grid reads the same sixteen points.
+TEST_F(SurfaceLayerTest, GridSmoothingSamplesSixteenPointsAndReusesThem)
+{
+    kxProbeShader input;
+    kxPlaceNode(root, input, "input");
+    input.height = [](vxVector const& p) { return 0.1 * p.x + 0.01 * p.z; };
+    state.positionInTexture = vxVector(15.0, 7.0, 25.0);
+    state.position = state.positionInTexture;
+    layer.InputSmoothDisplace2d_NOTTHREADSAFE(state, &input, 10.0);
+    ASSERT_EQ(input.seenTexture.size(), 16u);
+    std::vector<double> xs, zs;
+    for (vxVector const& p : input.seenTexture)
+    {
+        EXPECT_EQ(p.y, 0.0);
+        xs.push_back(p.x);
+        zs.push_back(p.z);
+    }
+    EXPECT_EQ(*std::min_element(xs.begin(), xs.end()), 0.0);
+    EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 30.0);
+    EXPECT_EQ(*std::min_element(zs.begin(), zs.end()), 10.0);
+    EXPECT_EQ(*std::max_element(zs.begin(), zs.end()), 40.0);
+    // A linear field is reproduced exactly by the spline.
+    EXPECT_NEAR(state.position.y, 7.0 + 1.5 + 0.25, 1e-9);
+
+    state.positionInTexture = vxVector(16.0, 7.0, 26.0);
+    layer.InputSmoothDisplace2d_NOTTHREADSAFE(state, &input, 10.0);
+    EXPECT_EQ(input.seenTexture.size(), 16u);
+    // After the render the cache is empty again.
+    layer.FinishRender(state);
+    layer.InputSmoothDisplace2d_NOTTHREADSAFE(state, &input, 10.0);
+    EXPECT_EQ(input.seenTexture.size(), 32u);
+}
+
+TEST_F(SurfaceLayerTest, GridKeysSharingACellAreToldApart)
+{
+    kxProbeShader input;
+    kxPlaceNode(root, input, "input");
+    input.height = [](vxVector const& p) { return p.x < 0.0 ? 5.0 : 0.0; };
+    // Keys -1 .. 2, then 63 .. 66: the second lands in the first's cells with other keys.
+    state.positionInTexture = vxVector(5.0, 0.0, 5.0);
+    layer.InputSmoothDisplace2d_NOTTHREADSAFE(state, &input, 10.0);
+    double const nearZero = state.position.y;
+    state.positionInTexture = state.position = vxVector(645.0, 0.0, 5.0);
+    layer.InputSmoothDisplace2d_NOTTHREADSAFE(state, &input, 10.0);
+    EXPECT_EQ(input.seenTexture.size(), 32u);
+    EXPECT_EQ(state.position.y, 0.0);
+    EXPECT_NE(nearZero, 0.0);
+}
+
+TEST_F(SurfaceLayerTest, GridSmoothingWithoutAGridDisplacesPlainly)
+{
+    kxProbeShader input;
+    kxPlaceNode(root, input, "input");
+    input.height = [](vxVector const&) { return 3.0; };
+    for (double s : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 1e-300})
+    {
+        SCOPED_TRACE(s);
+        kxPlaceState(state, vxVector(1e9, 0.0, 2.0));
+        input.seenTexture.clear();
+        layer.InputSmoothDisplace2d_NOTTHREADSAFE(state, &input, s);
+        EXPECT_EQ(input.seenTexture.size(), 1u);
+        EXPECT_EQ(state.position, vxVector(1e9, 3.0, 2.0));
+    }
+}
+
+// Threads sharing one layer's cache get what one thread gets.
+TEST_F(SurfaceLayerTest, GridSmoothingOnManyThreadsMatchesOneThread)
+{
+    struct Field : public vxSurfaceShader
+    {
+        long Displace(vxRenderState& s) override
+        {
+            s.position.y += std::sin(0.05 * s.positionInTexture.x) * std::cos(0.07 * s.positionInTexture.z);
+            return 1;
+        }
+        long Shade(vxRenderState&) override { return 1; }
+        bool HasDisplacement() override { return true; }
+        bool HasShade() override { return false; }
+    } field;
+    auto smoothed = [&](int i)
+    {
+        vxRenderState s(nullptr);
+        kxPlaceState(s, vxVector(3.7 * i, 0.0, 2.3 * (i % 50)));
+        layer.InputSmoothDisplace2d_NOTTHREADSAFE(s, &field, 4.0);
+        return s.position.y;
+    };
+    std::vector<double> expected(400);
+    for (int i = 0; i < 400; ++i)
+        expected[std::size_t(i)] = smoothed(i);
+    layer.FinishRender(state);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = t; i < 400; i += 8)
+                    wrong += smoothed(i) != expected[std::size_t(i)];
+            });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// Made as the application makes it, the layer brings its breakup fractal along.
+TEST(SurfaceLayerCreationTest, ANewLayerInAnEmptyProjectLinksFractalBreakup01)
+{
+    ASSERT_TRUE(kxLoadStandardPlugin());
+    vxBase root;
+    vxBase* made = nullptr;
+    vxCaptured([&] { made = root.CreateChild("surface_layer"); });
+    ASSERT_NE(made, nullptr);
+    vxString link;
+    ASSERT_EQ(made->GetParam("breakup_shader", link, vxWhoSystem), 1);
+    EXPECT_EQ(link, "Fractal breakup 01");
+    unsigned char on = 0;
+    ASSERT_EQ(made->GetParam("only_breakup_colour", on, vxWhoSystem), 1);
+    EXPECT_EQ(on, 1);
+    ASSERT_EQ(made->GetParam("fractal_breakup", on, vxWhoSystem), 1);
+    EXPECT_EQ(on, 1);
+    vxBase* child = root.Child(vxString("Fractal breakup 01"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->RegisteredClassName(), "power_fractal_shader_v3");
+    EXPECT_EQ(child->GetBundledWith(), made);
+    double contrast = 0.0, variation = 0.0, warp = 0.0;
+    long warpEffect = 0;
+    unsigned char displaces = 1, distort = 0;
+    ASSERT_EQ(child->GetParam("colour_contrast", contrast, vxWhoSystem), 1);
+    ASSERT_EQ(child->GetParam("noise_variation", variation, vxWhoSystem), 1);
+    ASSERT_EQ(child->GetParam("lead-in_warp_amount", warp, vxWhoSystem), 1);
+    ASSERT_EQ(child->GetParam("lead-in_warp_effect", warpEffect, vxWhoSystem), 1);
+    ASSERT_EQ(child->GetParam("apply_displacement", displaces, vxWhoSystem), 1);
+    ASSERT_EQ(child->GetParam("distort_by_normal", distort, vxWhoSystem), 1);
+    EXPECT_EQ(contrast, 0.5);
+    EXPECT_EQ(variation, 1.0);
+    EXPECT_EQ(warp, 1.0);
+    EXPECT_EQ(warpEffect, 1);
+    EXPECT_EQ(displaces, 0);
+    EXPECT_EQ(distort, 1);
+
+    // A second layer takes the next number.
+    vxBase* second = nullptr;
+    vxCaptured([&] { second = root.CreateChild("surface_layer"); });
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetParam("breakup_shader", link, vxWhoSystem), 1);
+    EXPECT_EQ(link, "Fractal breakup 02");
+}
+
+TEST(SurfaceLayerCreationTest, ALayerWithoutAParentGetsNoBreakupChild)
+{
+    SurfaceLayer layer;
+    EXPECT_EQ(layer.OnFirstCreate(), 0);
+    EXPECT_EQ(layer.onlyBreakupColour, 1);
+    EXPECT_EQ(layer.fractalBreakup, 1);
+    EXPECT_EQ(layer.breakupShader.LinkString(), "");
+}
+
+TEST(SurfaceLayerCreationTest, AProjectWithTheOldNamesReadsBackUnderTheNewOnes)
+{
+    ASSERT_TRUE(kxLoadStandardPlugin());
+    vxBase root;
+    std::string const text =
+        "<vellmark>\n"
+        " <surface_layer name = \"Old layer\" surface_layers = \"Below\" displacement = \"2.5\"/>\n"
+        "</vellmark>\n";
+    std::string printed;
+    long read = 0;
+    printed = vxCaptured([&] { read = root.ReadXMLBuffer(text.c_str(), "vellmark"); });
+    ASSERT_EQ(read, 1) << printed;
+    vxBase* layer = root.Child(vxString("Old layer"));
+    ASSERT_NE(layer, nullptr);
+    vxString child;
+    double offset = 0.0;
+    unsigned char only = 1;
+    ASSERT_EQ(layer->GetParam("child_layers", child, vxWhoSystem), 1);
+    ASSERT_EQ(layer->GetParam("displacement_offset", offset, vxWhoSystem), 1);
+    ASSERT_EQ(layer->GetParam("only_breakup_colour", only, vxWhoSystem), 1);
+    EXPECT_EQ(child, "Below");
+    EXPECT_EQ(offset, 2.5);
+    // Read, not made new: no first-creation treatment.
+    EXPECT_EQ(only, 0);
+    EXPECT_EQ(root.NumChildren(), 1);
+
+    // Written again, it carries the new names only.
+    std::string const written = layer->GetXMLChunk("", false, nullptr).chars;
+    EXPECT_NE(written.find("child_layers = \"Below\""), std::string::npos) << written;
+    EXPECT_NE(written.find("displacement_offset = \"2.5\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("surface_layers"), std::string::npos) << written;
+}
+} // namespace
