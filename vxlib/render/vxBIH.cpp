@@ -155,8 +155,10 @@ static_assert(sizeof(vxBIH::FlatNode) == 64, "a node to a cache line");
 void vxBIH::Flatten()
 {
     flat.clear();
-    // The root stands alone in the first line; every pair after it starts a line of its own.
-    flat.resize(2);
+    // The root and an unused empty leaf fill the first two lines, so that every pair after them starts
+    // on an even line and the two children are fetched together.
+    FlatNode const empty{0.0, 0.0, vxBIHNode::kLeafAxis, -1, -1, -2, {}};
+    flat.assign(2, empty);
     struct Copy
     {
         std::vector<FlatNode, vxAlignedAllocator<FlatNode>>& flat;

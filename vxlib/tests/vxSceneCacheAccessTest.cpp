@@ -76,7 +76,11 @@ TEST_F(vxSceneCacheAccessTest, ACountBeyondTheListIsARangeError)
     EXPECT_THROW(rayCache.ClearRow(0), std::out_of_range);
     EXPECT_THROW(rayCache.ClearRow(-1), std::out_of_range);
     EXPECT_THROW(rayCache.ClearRow(vxSceneCacheAccess::kRows), std::out_of_range);
+    // Released while a lives: the fixture's ray cache would otherwise clear the row through a dead
+    // piece when it goes.
     rayCache.rowCount[0] = 1;
+    rayCache.ClearRow(0);
+    EXPECT_EQ(a.rowReferences, 0);
 }
 
 TEST_F(vxSceneCacheAccessTest, AnUnregisteredRayCacheIsLeftAloneByAFlush)

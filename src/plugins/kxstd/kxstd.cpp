@@ -15,6 +15,9 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/surface/DistributionShaders.h"
+#include "src/plugins/kxstd/surface/MixShaders.h"
+#include "src/plugins/kxstd/surface/PlainShaders.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
@@ -29,32 +32,32 @@
 // KX_FACTORIES(DefaultShader)
 KX_FACTORIES(SurfaceLayer)
 KX_FACTORIES(AlpineFractalShader)
-// KX_FACTORIES(DistributionShaderV2)
-// KX_FACTORIES(DistributionShaderV3)
-// KX_FACTORIES(DistributionShaderV4)
+KX_FACTORIES(DistributionShaderV2)
+KX_FACTORIES(DistributionShaderV3)
+KX_FACTORIES(DistributionShaderV4)
 // KX_FACTORIES(CloudLayerV2)
-// KX_FACTORIES(LayeredShader)
+KX_FACTORIES(LayeredShader)
 // KX_FACTORIES(CloudFractalShaderV3)
 // KX_FACTORIES(CraterShader)
-// KX_FACTORIES(ColourAdjustShader)
-// KX_FACTORIES(ConstantShader)
-// KX_FACTORIES(DistanceShader)
+KX_FACTORIES(ColourAdjustShader)
+KX_FACTORIES(ConstantShader)
+KX_FACTORIES(DistanceShader)
 // KX_FACTORIES(ErosionShader)
 // KX_FACTORIES(FakeStonesShader)
 // KX_FACTORIES(HeightfieldDisplacementShader)
 // KX_FACTORIES(HeightfieldShader)
 // KX_FACTORIES(ImageMapShader)
-// KX_FACTORIES(LambertShader)
-// KX_FACTORIES(MergeShader)
+KX_FACTORIES(LambertShader)
+KX_FACTORIES(MergeShader)
 // KX_FACTORIES(MOLAMapShader)
-// KX_FACTORIES(MultiShader)
+KX_FACTORIES(MultiShader)
 // KX_FACTORIES(PlanetAtmosphere)
 // KX_FACTORIES(PlanetSurfaceShader)
 // KX_FACTORIES(PowerFractalShaderV2)
 KX_FACTORIES(PowerFractalShaderV3)
 KX_FACTORIES(RedirectShader)
 // KX_FACTORIES(ReflectiveShader)
-// KX_FACTORIES(TranslucentShader)
+KX_FACTORIES(TranslucentShader)
 KX_FACTORIES(StrataAndOutcropsShaderV2)
 KX_FACTORIES(TransformShader)
 KX_FACTORIES(TwistAndShearShader)
@@ -100,26 +103,26 @@ std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/surface", "default_shader", DefaultShader),
     KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
     KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
-    // KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
-    // KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
-    // KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
+    KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
+    KX_ROW("hidden", "distribution_shader_v3", DistributionShaderV3),
+    KX_ROW("shader/colour", "distribution_shader_v4", DistributionShaderV4),
     // KX_ROW("shader/atmosphere", "cloud_layer_v2", CloudLayerV2),
-    // KX_ROW("hidden", "layered_shader", LayeredShader),
+    KX_ROW("hidden", "layered_shader", LayeredShader),
     // KX_ROW("shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3),
     // KX_ROW("shader/displacement", "crater_shader", CraterShader),
-    // KX_ROW("shader/colour", "colour_adjust_shader", ColourAdjustShader),
-    // KX_ROW("shader/surface", "constant_shader", ConstantShader),
-    // KX_ROW("shader/colour", "distance_shader", DistanceShader),
+    KX_ROW("shader/colour", "colour_adjust_shader", ColourAdjustShader),
+    KX_ROW("shader/surface", "constant_shader", ConstantShader),
+    KX_ROW("shader/colour", "distance_shader", DistanceShader),
     // KX_ROW("hidden", "erosion_shader", ErosionShader),
     // KX_ROW("shader/displacement", "fake_stones_shader", FakeStonesShader),
     // KX_ROW("hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader),
     // KX_ROW("shader/displacement/heightfield", "heightfield_shader", HeightfieldShader),
     // KX_ROW("shader/colour", "image_map_shader", ImageMapShader),
     // KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),
-    // KX_ROW("shader/surface", "lambert_shader", LambertShader),
-    // KX_ROW("shader/mix", "merge_shader", MergeShader),
+    KX_ROW("shader/surface", "lambert_shader", LambertShader),
+    KX_ROW("shader/mix", "merge_shader", MergeShader),
     // KX_ROW("shader/displacement", "MOLA_map_shader", MOLAMapShader),
-    // KX_ROW("shader/", "multi_shader", MultiShader),
+    KX_ROW("shader/", "multi_shader", MultiShader),
     // KX_ROW("shader/atmosphere", "planet_atmosphere", PlanetAtmosphere),
     // KX_ROW("hidden", "planet_surface_shader", PlanetSurfaceShader),
     // KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
@@ -127,7 +130,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/displacement", "redirect_shader", RedirectShader),
     // KX_ROW("shader/surface", "reflective_shader", ReflectiveShader),
-    // KX_ROW("hidden", "translucent_shader", TranslucentShader),
+    KX_ROW("hidden", "translucent_shader", TranslucentShader),
     KX_ROW("shader/displacement", "strata_and_outcrops_shader_v2", StrataAndOutcropsShaderV2),
     KX_ROW("shader/transform", "transform_shader", TransformShader),
     KX_ROW("shader/displacement", "twist_and_shear_shader", TwistAndShearShader),

@@ -99,16 +99,7 @@ SurfaceLayer::SurfaceLayer()
     Gui(vxGuiSameRow);
     Param(onlyBreakupColour, "only_breakup_colour", 0);
     GuiRepeat(*this, vxGuiOutdent, 8);
-    Gui(vxGuiSeparator);
-    Param(blendByShader, "blend_by_shader", 0);
-    Gui(vxGuiSameRow);
-    Gui(vxGuiNoLabel);
-    Param(blendingShader, "blending_shader", vxString(""));
-    Gui(vxGuiIndent);
-    Param(invertBlendshader, "invert_blendshader", 0);
-    Gui(vxGuiSameRowShared);
-    Param(blendAsCoverage, "blend_as_coverage", 1);
-    Gui(vxGuiOutdent);
+    DeclareBlend(*this);
 
     Gui(vxGuiNotInTab);
     GuiTab("Altitude constraints", "altitude_tab");
@@ -167,11 +158,9 @@ SurfaceLayer::~SurfaceLayer() = default;
 long SurfaceLayer::OnFirstCreate()
 {
     SetParam("only_breakup_colour", static_cast<unsigned char>(1), this);
-    vxBase* const child = CreateBreakupChild(*this, "power_fractal_shader_v3");
+    vxBase* const child = CreateBreakupChild(*this, "power_fractal_shader_v3", 1);
     if (!child)
         return 0;
-    SetParam("fractal_breakup", static_cast<unsigned char>(1), this);
-    SetParam("breakup_shader", child->Name(), this);
     SetLayerBreakupDefaults(*child, *this);
     return 1;
 }
@@ -227,23 +216,8 @@ double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const
 {
     if (coverage <= 0.0)
         return 0.0;
-    Limits l;
-    l.maxSlope = limitMaximumSlope;
-    l.maxSlopeAngle = maximumSlopeAngle;
-    l.maxSlopeZone = maxSlopeFuzzyZone;
-    l.minSlope = limitMinimumSlope;
-    l.minSlopeAngle = minimumSlopeAngle;
-    l.minSlopeZone = minSlopeFuzzyZone;
-    l.useYForSlope = useYForSlope;
-    l.maxAltitude = limitMaximumAltitude;
-    l.maxAltitudeValue = maximumAltitude;
-    l.maxAltitudeZone = maxAltFuzzyZone;
-    l.minAltitude = limitMinimumAltitude;
-    l.minAltitudeValue = minimumAltitude;
-    l.minAltitudeZone = minAltFuzzyZone;
-    l.useYForAltitude = useYForAltitude;
-    double const k =
-        LimitTerms(l, slopeNormal, state.positionInTexture, state.positionInGeometry, state.normalInGeometry);
+    double const k = LimitTerms(LimitsOf(*this), slopeNormal, state.positionInTexture,
+                                state.positionInGeometry, state.normalInGeometry);
     if (k <= -1.0)
         return 0.0;
     return (k + 1.0) * coverage;
@@ -313,24 +287,10 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
     weight = vxFCol(float(s), float(s), float(s));
 
     float b = 1.0f;
-    if (blendByShader)
+    if (!BlendValue(*this, state, m_missingBlend, b, result))
     {
-        if (vxShader* blend = kxLinkedShader(blendingShader))
-        {
-            b = Luminance(state.CallShaderCd(blend, nullptr, nullptr));
-            if (invertBlendshader)
-                b = 1.0f - b;
-            if (b == 0.0f)
-            {
-                weight = kBlack;
-                return 1;
-            }
-        }
-        else
-        {
-            m_missingBlend.Tell(MissingLinkText(*this, "blending shader", blendingShader));
-            result = 0;
-        }
+        weight = kBlack;
+        return 1;
     }
     if (blendAsCoverage)
         weight *= b;

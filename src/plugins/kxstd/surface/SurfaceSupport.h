@@ -39,9 +39,10 @@ inline void GuiRepeat(vxBase& node, vxGuiHint hint, int times)
         node.Gui(hint);
 }
 
-// A sibling of the given class through the node's parent, tied to the node and named with the first
-// free two-digit number; none when the node has no parent or the class is not registered.
-inline vxBase* CreateBreakupChild(vxBase& node, char const* className,
+// A sibling of the given class through the node's parent, tied to the node, named with the first free
+// number and linked as its breakup with the switch as asked; none when the node has no parent or the
+// class is not registered.
+inline vxBase* CreateBreakupChild(vxBase& node, char const* className, unsigned char switchOn,
                                   char const* name = "Fractal breakup %02d")
 {
     vxBase* const parent = node.Parent();
@@ -52,6 +53,8 @@ inline vxBase* CreateBreakupChild(vxBase& node, char const* className,
         return nullptr;
     child->SetBundledWith(&node);
     child->SetName(vxString(name));
+    node.SetParam("fractal_breakup", switchOn, &node);
+    node.SetParam("breakup_shader", child->Name(), &node);
     return child;
 }
 
@@ -147,5 +150,70 @@ inline vxVector CatmullRom(vxVector const& p0, vxVector const& p1, vxVector cons
 {
     return p1 + (p2 - p0) * (0.5 * t) + (p0 * 2.0 - p1 * 5.0 + p2 * 4.0 - p3) * (0.5 * t * t) +
            (p1 * 3.0 - p0 - p2 * 3.0 + p3) * (0.5 * t * t * t);
+}
+} // namespace kxSurface
+
+namespace kxSurface
+{
+// The limits of a layer or distribution shader, read from its members of the same names.
+template <class Node> Limits LimitsOf(Node const& n, double zoneShift = 0.0)
+{
+    Limits l;
+    l.maxSlope = n.limitMaximumSlope;
+    l.maxSlopeAngle = n.maximumSlopeAngle;
+    l.maxSlopeZone = n.maxSlopeFuzzyZone;
+    l.minSlope = n.limitMinimumSlope;
+    l.minSlopeAngle = n.minimumSlopeAngle;
+    l.minSlopeZone = n.minSlopeFuzzyZone;
+    l.useYForSlope = n.useYForSlope;
+    l.maxAltitude = n.limitMaximumAltitude;
+    l.maxAltitudeValue = n.maximumAltitude;
+    l.maxAltitudeZone = n.maxAltFuzzyZone;
+    l.minAltitude = n.limitMinimumAltitude;
+    l.minAltitudeValue = n.minimumAltitude;
+    l.minAltitudeZone = n.minAltFuzzyZone;
+    l.useYForAltitude = n.useYForAltitude;
+    l.zoneShift = zoneShift;
+    return l;
+}
+
+// The blending shader's luminance (inverted when asked) in b, 1 without blending. False when the
+// blend is exactly zero, so that the weight is zero at once. A missing shader is told once, leaves b
+// at 1 and sets result to 0.
+template <class Node>
+bool BlendValue(Node& n, vxRenderState& state, MissingLinkReport& report, float& b, long& result)
+{
+    b = 1.0f;
+    if (!n.blendByShader)
+        return true;
+    vxShader* const blend = kxLinkedShader(n.blendingShader);
+    if (!blend)
+    {
+        report.Tell(MissingLinkText(n, "blending shader", n.blendingShader));
+        result = 0;
+        return true;
+    }
+    b = Luminance(state.CallShaderCd(blend, nullptr, nullptr));
+    if (n.invertBlendshader)
+        b = 1.0f - b;
+    return b != 0.0f;
+}
+} // namespace kxSurface
+
+namespace kxSurface
+{
+// The blending group of the coverage tab, as layers and distribution shaders lay it out.
+template <class Node> void DeclareBlend(Node& n)
+{
+    n.Gui(vxGuiSeparator);
+    n.Param(n.blendByShader, "blend_by_shader", 0);
+    n.Gui(vxGuiSameRow);
+    n.Gui(vxGuiNoLabel);
+    n.Param(n.blendingShader, "blending_shader", vxString(""));
+    n.Gui(vxGuiIndent);
+    n.Param(n.invertBlendshader, "invert_blendshader", 0);
+    n.Gui(vxGuiSameRowShared);
+    n.Param(n.blendAsCoverage, "blend_as_coverage", 1);
+    n.Gui(vxGuiOutdent);
 }
 } // namespace kxSurface

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -163,6 +164,19 @@ TEST_F(HeightfieldChainTest, AValidNodeAnswersAtOnce)
     EXPECT_EQ(smooth.HfOperateTS(), 1);
     EXPECT_EQ(smooth.HfScanlineRaw(0), before);
     EXPECT_EQ(*smooth.HfScanlineRaw(0), 99.0f);
+}
+
+TEST_F(HeightfieldChainTest, ThreadsAskingAtOnceShareOneComputation)
+{
+    // As render threads do at the start of a render: each node computes once, the others wait for it.
+    std::vector<long> results(6, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([this, &results, t] { results[t] = smooth.HfOperateTS(); });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(results, std::vector<long>(6, 1));
+    EXPECT_NEAR(kxRow(smooth, 1)[1], 36.1575f, 2e-4f);
 }
 
 TEST_F(HeightfieldChainTest, AProjectsOlderInputNameReadsIntoTheInput)

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxHints.h"
+#include "vxlib/scene/vxShader.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+// Up to eight shaders applied one after the other over the input, their combined effect faded by a
+// blending shader. Kept so that older projects load.
+class LayeredShader : public vxShader
+{
+public:
+    static constexpr int kLayers = 8;
+
+    LayeredShader();
+
+    void OnParamChanged(long index, vxBase* who) override;
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    // Resolves the links; several render threads may ask at once, and one of them resolves.
+    void UpdateShaderList();
+
+    std::array<unsigned char, kLayers> useLayer{};
+    std::array<vxShaderLink, kLayers> layerShader;
+    unsigned char blendByShader = 0;
+    vxShaderLink blendingShader;
+    unsigned char invertBlendshader = 0;
+
+private:
+    void EnsureShaderList();
+    // Whether the layers apply at all, and by how much per channel; a blend switched on without a
+    // resolved shader counts as no blend.
+    bool BlendWeight(vxRenderState& state, vxFCol& w);
+
+    std::array<vxShader*, kLayers> m_layers{};
+    vxShader* m_blend = nullptr;
+    std::atomic<bool> m_listValid{false};
+    std::mutex m_listLock;
+};
+
+// Runs the shader whose number is the material number of the surface being shaded.
+class MultiShader : public vxShader
+{
+public:
+    static constexpr int kShaders = 16;
+
+    MultiShader();
+
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    // The shader for the state's material, or none.
+    vxShader* ShaderFor(vxRenderState const& state) const;
+
+    std::array<vxShaderLink, kShaders> shaders;
+};
+
+// Merges the input with a second shader, colours and displacement each by its own mode.
+class MergeShader : public vxShader
+{
+public:
+    MergeShader();
+
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    // A and the mix; which of the two need to run when decideNeeds. False without an input or A.
+    bool Setup(vxRenderState& state, vxShader*& input, vxShader*& a, bool& needInput, bool& needA,
+               vxFCol& mix, bool decideNeeds);
+
+    vxShaderLink shaderA;
+    double mixToA;
+    vxShaderLink mixController;
+    long chooseByAltitude;
+    unsigned char mergeColour;
+    long colourMergeMode;
+    unsigned char mergeDisplacement;
+    long displaceMergeMode;
+
+private:
+    // Runs what needs no merge and says whether both shaders are left to merge.
+    bool Prepare(vxRenderState& state, long (vxShader::*operation)(vxRenderState&), bool merging, long mode,
+                 vxShader*& input, vxShader*& a, vxFCol& mix);
+
+    vxIntHint m_modeMenu;
+    vxIntHint m_altitudeMenu;
+};
+
+// Input levels and gamma on the input's diffuse colour, with the lit colour following the change.
+class ColourAdjustShader : public vxSurfaceShader
+{
+public:
+    ColourAdjustShader();
+
+    void OnParamChanged(long index, vxBase* who) override;
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    vxFCol blackPoint;
+    double blackPointAdjust;
+    vxFCol whitePoint;
+    double whitePointAdjust;
+    vxFCol gamma;
+    double gammaAdjust;
+    unsigned char clampBelowBlack;
+    unsigned char clampAboveWhite;
+
+private:
+    void UpdateInverseGamma();
+
+    vxDoubleHint m_levelsHint;
+    vxDoubleHint m_gammaHint;
+    vxFCol m_inverseGamma;
+};
