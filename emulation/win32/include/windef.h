@@ -31,6 +31,7 @@ typedef BYTE* PBYTE;
 typedef uint16_t WORD;
 typedef WORD* PWORD;
 typedef uint32_t DWORD;
+typedef uint32_t UINT32;
 typedef DWORD* PDWORD;
 typedef DWORD* LPDWORD;
 typedef int32_t LONG;

@@ -54,3 +54,4 @@
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 #define ERROR_CONTROL_ID_NOT_FOUND 1421L
+#define ERROR_INVALID_ICON_HANDLE 1414L

@@ -1006,6 +1006,63 @@ extern "C"
     BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc);
     int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
 
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+#define CCHDEVICENAME 32
+
+    typedef struct tagMONITORINFO
+    {
+        DWORD cbSize;
+        RECT rcMonitor;
+        RECT rcWork;
+        DWORD dwFlags;
+    } MONITORINFO, *LPMONITORINFO;
+
+    typedef struct tagMONITORINFOEXA
+    {
+        DWORD cbSize;
+        RECT rcMonitor;
+        RECT rcWork;
+        DWORD dwFlags;
+        CHAR szDevice[CCHDEVICENAME];
+    } MONITORINFOEXA, *LPMONITORINFOEXA;
+
+    typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
+
+    HMONITOR WINAPI MonitorFromPoint(POINT pt, DWORD dwFlags);
+    HMONITOR WINAPI MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
+    HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD dwFlags);
+    BOOL WINAPI GetMonitorInfoA(HMONITOR hMonitor, LPMONITORINFO lpmi);
+    BOOL WINAPI EnumDisplayMonitors(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum, LPARAM dwData);
+
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define IMAGE_CURSOR 2
+#define LR_DEFAULTCOLOR 0x00000000
+#define LR_COPYDELETEORG 0x00000008
+#define LR_LOADFROMFILE 0x00000010
+#define LR_DEFAULTSIZE 0x00000040
+#define LR_CREATEDIBSECTION 0x00002000
+#define LR_SHARED 0x00008000
+
+    typedef struct _ICONINFO
+    {
+        BOOL fIcon;
+        DWORD xHotspot;
+        DWORD yHotspot;
+        HBITMAP hbmMask;
+        HBITMAP hbmColor;
+    } ICONINFO, *PICONINFO;
+
+    HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+    HANDLE WINAPI CopyImage(HANDLE h, UINT type, int cx, int cy, UINT flags);
+    HICON WINAPI CreateIconIndirect(PICONINFO piconinfo);
+    BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo);
+    BOOL WINAPI DestroyCursor(HCURSOR hCursor);
+    BOOL WINAPI DestroyIcon(HICON hIcon);
+
     // Resources and metrics.
     HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
     HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);

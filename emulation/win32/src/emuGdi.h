@@ -109,6 +109,18 @@ RECT DrawableLocked(DeviceContext const& dc);
 // Fills surface rectangle `r` (already clipped) with a brush under a raster
 // operation of pattern and destination.
 void FillLocked(DeviceContext& dc, RECT r, GdiObject const& brush, DWORD rop);
+// The built-in font's character cell for a height (0 for the default) and
+// weight: every character is `width` wide; visible ones are drawn as an ink
+// box from `inkTop` to `ascent`, one pixel in from each side of the cell.
+struct TextCell
+{
+    int height;
+    int ascent;
+    int width;
+    int inkTop;
+};
+TextCell CellOf(int height, bool bold);
+
 // Brings a top-level window's surface to its frame size and answers it.
 SurfacePtr WindowSurfaceLocked(Window& top);
 

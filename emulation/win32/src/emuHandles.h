@@ -19,6 +19,7 @@ enum class HandleKind
     GdiObject,
     Menu,
     DeviceContext,
+    Monitor,
 };
 
 // All with the user lock held.

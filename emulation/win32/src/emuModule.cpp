@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 #include <shlwapi.h>
+#include <uxtheme.h>
 
 #include <cerrno>
 #include <climits>
@@ -95,9 +96,28 @@ SystemModule const& CommonControls()
     return module;
 }
 
+SystemModule const& Themes()
+{
+    static SystemModule const module{
+        "uxtheme.dll",
+        {
+            {"CloseThemeData", AsProc(&CloseThemeData)},
+            {"DrawThemeBackground", AsProc(&DrawThemeBackground)},
+            {"DrawThemeParentBackground", AsProc(&DrawThemeParentBackground)},
+            {"DrawThemeText", AsProc(&DrawThemeText)},
+            {"GetThemePartSize", AsProc(&GetThemePartSize)},
+            {"IsAppThemed", AsProc(&IsAppThemed)},
+            {"IsThemeActive", AsProc(&IsThemeActive)},
+            {"IsThemeBackgroundPartiallyTransparent", AsProc(&IsThemeBackgroundPartiallyTransparent)},
+            {"OpenThemeData", AsProc(&OpenThemeData)},
+        }};
+    return module;
+}
+
 std::vector<SystemModule const*> const& SystemModules()
 {
-    static std::vector<SystemModule const*> const all = {&Kernel32(), &User32(), &CommonControls()};
+    static std::vector<SystemModule const*> const all = {&Kernel32(), &User32(), &CommonControls(),
+                                                         &Themes()};
     return all;
 }
 

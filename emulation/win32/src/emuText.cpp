@@ -23,11 +23,9 @@ struct Metrics
 Metrics MetricsOf(emu::GdiObject const* font)
 {
     LONG const asked = font ? std::abs(font->font.lfHeight) : 0;
-    int const height = asked == 0 ? 13 : int(std::min<LONG>(asked, 1000));
-    bool const bold = font && font->font.lfWeight >= FW_BOLD;
-    int const width = std::max(1, (height * 6 + 6) / 13) + (bold ? 1 : 0);
-    int const ascent = height - (height * 2 + 6) / 13;
-    return Metrics{height, ascent, width};
+    emu::TextCell const cell =
+        emu::CellOf(int(std::min<LONG>(asked, 1000)), font && font->font.lfWeight >= FW_BOLD);
+    return Metrics{cell.height, cell.ascent, cell.width};
 }
 
 bool Current(HDC hdc, emu::DcPtr& dc, Metrics& metrics)
@@ -72,7 +70,7 @@ void DrawLine(emu::DeviceContext& dc, Metrics const& m, int x, int y, std::strin
     {
         Fill(dc, RECT{x, y, x + width, y + m.height}, dc.state.background, limit);
     }
-    int const inkTop = y + m.height / 4;
+    int const inkTop = y + emu::CellOf(m.height, false).inkTop;
     for (size_t i = 0; i < text.size(); ++i)
     {
         int const left = x + int(i) * m.width;
@@ -164,6 +162,14 @@ std::vector<std::string> Wrap(std::string const& line, int maxChars)
 }
 
 } // namespace
+
+emu::TextCell emu::CellOf(int height, bool bold)
+{
+    height = height <= 0 ? 13 : height;
+    int const width = std::max(1, (height * 6 + 6) / 13) + (bold ? 1 : 0);
+    int const ascent = height - (height * 2 + 6) / 13;
+    return TextCell{height, ascent, width, height / 4};
+}
 
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
 {

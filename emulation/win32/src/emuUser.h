@@ -225,6 +225,7 @@ void ReleaseDropTarget(Window& window);
 void FlushReleases();
 
 void ResetUser();
+void ResetMonitorsLocked();
 void ResetTimers();
 void ResetBeeps();
 

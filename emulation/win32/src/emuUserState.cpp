@@ -294,6 +294,7 @@ void emu::ResetUser()
         ResetFocus();
         ResetInput();
         ResetTimers();
+        ResetMonitorsLocked();
     }
     ResetBeeps();
     FlushReleases();

@@ -100,6 +100,19 @@ TEST_F(ProcessTest, CommonControlsReportVersionSix)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
+TEST_F(ProcessTest, VisualStylesAreOff)
+{
+    HMODULE const module = LoadLibraryA("uxtheme.dll");
+    ASSERT_NE(module, nullptr);
+    auto const active = reinterpret_cast<BOOL(WINAPI*)(void)>(GetProcAddress(module, "IsThemeActive"));
+    ASSERT_NE(active, nullptr);
+    EXPECT_FALSE(active());
+    auto const open =
+        reinterpret_cast<HANDLE(WINAPI*)(HWND, LPCWSTR)>(GetProcAddress(module, "OpenThemeData"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open(nullptr, L"TreeView"), nullptr);
+}
+
 TEST_F(ProcessTest, ThreadIdsDifferPerThread)
 {
     DWORD const main = GetCurrentThreadId();

@@ -13,6 +13,14 @@ class WindowTest : public win32test::UserTest
 {
 };
 
+// The platform's widths on 64 bits: callers store these in files and records.
+static_assert(sizeof(LONG) == 4 && sizeof(DWORD) == 4 && sizeof(WORD) == 2);
+static_assert(sizeof(LONG_PTR) == sizeof(void*) && sizeof(WPARAM) == sizeof(void*) &&
+              sizeof(LPARAM) == sizeof(void*));
+static_assert(sizeof(LRESULT) == sizeof(void*) && sizeof(RECT) == 16 && sizeof(POINT) == 8);
+static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(TRACKMOUSEEVENT) == 24 && sizeof(LOGFONTA) == 60);
+
 TEST_F(WindowTest, ClassesAreRegisteredOnceAndFoundByNameOrAtom)
 {
     WNDCLASSA wc{};

@@ -104,6 +104,15 @@ struct EmuImage
 };
 EmuImage emuGrabWindow(HWND window);
 
+// The monitors, the first one primary; until set, one 1920x1080 screen with a
+// task bar. Setting them makes new monitor handles.
+struct EmuMonitor
+{
+    RECT bounds;
+    RECT work;
+};
+void emuSetMonitors(std::vector<EmuMonitor> const& monitors);
+
 // The drop target registered for a window, or nullptr.
 struct IDropTarget;
 IDropTarget* emuDropTargetOf(HWND window);

@@ -1,10 +1,13 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldOperatorFrame.h"
 
+#include "vxlib/core/vxFile.h"
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxParamType.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -12,6 +15,34 @@ namespace
 // The heightfields being operated on this thread, innermost last. Operating never leaves its thread,
 // so a node met here again can only have been reached through its own chain.
 thread_local std::vector<vxHeightfield const*> t_operating;
+
+// Whether any heightfield link upstream of node, through any chain of heightfields, leads back to it.
+// Asked before node takes a second lock, so that two threads entering one loop at different nodes
+// cannot each hold one node and wait for the other.
+bool LinksBackTo(vxHeightfield const& node)
+{
+    std::vector<vxHeightfield const*> pending{&node};
+    std::unordered_set<vxHeightfield const*> seen{&node};
+    while (!pending.empty())
+    {
+        vxHeightfield const* at = pending.back();
+        pending.pop_back();
+        for (long i = 0; i < at->NumParams(); ++i)
+        {
+            if (at->ParamType(i) != vxParamTypeFile)
+                continue;
+            auto const* link = static_cast<vxFile const*>(at->ParamPtr(i));
+            auto const* up = link ? dynamic_cast<vxHeightfield const*>(link->LinkedNode(true)) : nullptr;
+            if (!up)
+                continue;
+            if (up == &node)
+                return true;
+            if (seen.insert(up).second)
+                pending.push_back(up);
+        }
+    }
+    return false;
+}
 
 vxString Count(long long n)
 {
@@ -64,7 +95,9 @@ long HfClampIndex(long long i, long count)
 }
 
 HfOperateScope::HfOperateScope(vxHeightfield const& node)
-    : m_node(&node), m_entered(std::find(t_operating.begin(), t_operating.end(), &node) == t_operating.end())
+    : m_node(&node),
+      m_entered(std::find(t_operating.begin(), t_operating.end(), &node) == t_operating.end() &&
+                !LinksBackTo(node))
 {
     if (m_entered)
         t_operating.push_back(m_node);

@@ -30,9 +30,10 @@ bool HfRoundedIndex(double v, long long& out);
 // Limits an index to 0 .. count - 1; 0 for an empty range.
 long HfClampIndex(long long i, long count);
 
-// Marks a heightfield as being operated on this thread for the life of the scope. A heightfield
-// reached again while it is still being operated belongs to a chain that links back on itself: the
-// scope then reports it and Entered() is false, and the caller fails instead of recursing.
+// Marks a heightfield as being operated on this thread for the life of the scope. A heightfield that
+// its own upstream links lead back to, or that is reached again while it is still being operated,
+// belongs to a chain that links back on itself: the scope then reports it and Entered() is false, and
+// the caller fails instead of recursing or waiting for a lock its own chain holds.
 class HfOperateScope
 {
 public:
