@@ -3,11 +3,14 @@
 
 #include "bench/render_example_scenes.h"
 
+#include "kxlib/heightfile/Terrain2.h"
+
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxHeightfield.h"
 #include "vxlib/scene/vxShader.h"
 
 #include <sys/resource.h>
@@ -36,6 +39,8 @@ struct Options
     std::string scene = "terrain";
     std::string out;
     std::string plugins;
+    // The ".ter" file the heightfield scene reads; empty for one the program writes.
+    std::string ter;
     // Without --raytrace the terrains take the rasterised pass with ray-traced shadows, the others
     // the ray-traced pass.
     bool rayTraceGiven = false;
@@ -222,6 +227,8 @@ int Usage(std::string const& problem)
                  "--scene fractal renders a plane displaced by the standard plug-in's power fractal\n"
                  "at 15 and 40 octaves, --repeat times each, and prints the medians of the render\n"
                  "time and of the cost of one displacement sample;\n"
+                 "--scene heightfield renders the plane raised by the plug-in's heightfield shader\n"
+                 "from the \".ter\" file given with --ter FILE.ter, or from one it writes itself;\n"
                  "--compare-threads renders with N threads and with 1 and prints the speed-up of the\n"
                  "fastest of --repeat rounds;\n"
                  "--check-threads renders with each count and once more with the first, and compares.\n");
@@ -278,7 +285,8 @@ std::string ParseOptions(int argc, char** argv, Options& o)
         else if (arg == "--scene")
         {
             o.scene = value;
-            ok = vxExample::IsSceneName(o.scene) || o.scene == "network" || o.scene == "fractal";
+            ok = vxExample::IsSceneName(o.scene) || o.scene == "network" || o.scene == "fractal" ||
+                 o.scene == "heightfield";
             if (!ok)
                 problem = arg + " takes terrain, network, fractal, lit or sphere, not \"" + value + "\"";
         }
@@ -290,6 +298,8 @@ std::string ParseOptions(int argc, char** argv, Options& o)
             if (!ok)
                 problem = "cannot write " + o.out + ": " + problem;
         }
+        else if (arg == "--ter")
+            o.ter = value;
         else if (arg == "--plugins")
         {
             o.plugins = value;
@@ -302,7 +312,8 @@ std::string ParseOptions(int argc, char** argv, Options& o)
             return problem;
     }
     if (!o.rayTraceGiven)
-        o.settings.rayTrace = o.scene != "terrain" && o.scene != "network" && o.scene != "fractal";
+        o.settings.rayTrace =
+            o.scene != "terrain" && o.scene != "network" && o.scene != "fractal" && o.scene != "heightfield";
     return "";
 }
 
@@ -334,6 +345,87 @@ int CheckThreads(vxExample::Scene& example, Options const& o)
     std::printf("images %s\n", differing == 0 ? "identical" : "differ");
     return 0;
 }
+// A heightfield read from a ".ter" file, laid over the example plane by the standard plug-in's
+// heightfield shader. Without a file of its own the program writes a ridged one first and reads that.
+class HeightfieldTerrain
+{
+public:
+    ~HeightfieldTerrain()
+    {
+        if (node)
+            vxClasses.DestroyObject(node);
+        delete[] terrain.altmap;
+        if (!written.empty())
+            std::remove(written.c_str());
+    }
+
+    vxShader* Build(std::string path)
+    {
+        Terrain_Init(&terrain);
+        if (path.empty() && !(path = WriteExample()).size())
+            return nullptr;
+        if (!Terrain_OpenFile(&terrain, terrain.altmap, path.c_str(), 0) ||
+            !Terrain_Allocate(&terrain, terrain.xpts, terrain.ypts) ||
+            !Terrain_OpenFile(&terrain, terrain.altmap, path.c_str(), 1))
+        {
+            std::fprintf(stderr, "render_example: cannot read the heightfield %s\n", path.c_str());
+            return nullptr;
+        }
+        int const w = terrain.xpts, h = terrain.ypts;
+        field.Init(&root, 1);
+        field.SetName("ter_field");
+        if (field.vxFloatMap::Init(0, 0, w, h) != 1)
+            return nullptr;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                *field.FPixelRaw(x, y) = terrain.altmap[x + y * w];
+        field.HfFindZRange();
+        // The file's grid is stretched over the plane; its heights are scaled to six units.
+        using L = vxExample::TerrainLayout;
+        double const range = std::max(double(terrain.zmax - terrain.zmin), 1e-6);
+        field.HfSetScaleEnabled(true);
+        field.HfSetScale(L::kSizeX / (w - 1), L::kSizeZ / (h - 1), 6.0 / range);
+        node = vxClasses.CreateObject("heightfield_shader", &root, 1);
+        if (!node)
+        {
+            std::fprintf(stderr, "render_example: no class \"heightfield_shader\"\n");
+            return nullptr;
+        }
+        bool const ok = node->SetParam("heightfield", vxString("ter_field"), vxWhoUser) == 1 &&
+                        node->SetParam("position", vx2Vector(L::kX0, L::kZ0), vxWhoUser) == 1 &&
+                        node->SetParam("border_blending", 0.0, vxWhoUser) == 1;
+        return ok ? dynamic_cast<vxShader*>(node) : nullptr;
+    }
+
+private:
+    std::string WriteExample()
+    {
+        int const side = 257;
+        if (!Terrain_Allocate(&terrain, side, side))
+            return "";
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+            {
+                double const u = x / 32.0, v = y / 32.0;
+                terrain.altmap[x + y * side] = float(40.0 * std::fabs(std::sin(u) * std::cos(0.7 * v)) +
+                                                     10.0 * std::sin(2.3 * u + 1.7 * v));
+            }
+        written = "/tmp/render_example_" + std::to_string(::getpid()) + ".ter";
+        if (!Terrain_SaveFile(&terrain, terrain.altmap, written.c_str()))
+        {
+            std::fprintf(stderr, "render_example: cannot write %s\n", written.c_str());
+            written.clear();
+        }
+        return written;
+    }
+
+    vxBase root;
+    vxHeightfield field;
+    vxBase* node = nullptr;
+    TERRAIN2 terrain{};
+    std::string written;
+};
+
 // Times the fractal plane at each octave count: the render with the chosen threads and one
 // displacement sample on this thread.
 int RunFractal(Options const& o, char const* argv0)
@@ -394,7 +486,19 @@ int main(int argc, char** argv)
         return RunFractal(o, argv[0]);
 
     NoiseNetwork network;
+    HeightfieldTerrain heightfield;
     vxShader* displacement = nullptr;
+    if (o.scene == "heightfield")
+    {
+        std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv[0]) : o.plugins;
+        if (vxClasses.LoadPlugins(folder.c_str(), "kxstd.kxp") < 1 ||
+            !(displacement = heightfield.Build(o.ter)))
+        {
+            std::fprintf(stderr, "render_example: cannot lay the heightfield out with the plug-ins in %s\n",
+                         folder.c_str());
+            return 1;
+        }
+    }
     if (o.scene == "network")
     {
         std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv[0]) : o.plugins;
@@ -406,7 +510,8 @@ int main(int argc, char** argv)
         }
     }
     vxExample::Scene example;
-    if (!example.Build(o.scene == "network" ? "terrain" : o.scene, o.settings, displacement))
+    std::string const built = o.scene == "network" ? "terrain" : o.scene == "heightfield" ? "plane" : o.scene;
+    if (!example.Build(built, o.settings, displacement))
     {
         std::fprintf(stderr, "render_example: cannot build the scene\n");
         return 1;

@@ -6,12 +6,15 @@
 // belongs; a class that lands uncomments its factory line and its rows and adds its header.
 
 #include "src/plugins/kxPluginRegistration.h"
+#include "src/plugins/kxstd/heightfield/ErosionShader.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldErode.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldExportLWO.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldExtent.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldFromShader.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldGenerate.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldMakeRiver.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldMerge.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldShader.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
@@ -20,6 +23,9 @@
 #include "src/plugins/kxstd/surface/PlainShaders.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
+#include "src/plugins/kxstd/terrain/ComputeNormal.h"
+#include "src/plugins/kxstd/terrain/CraterShader.h"
+#include "src/plugins/kxstd/terrain/FakeStonesShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 #include "src/plugins/kxstd/terrain/RedirectShaders.h"
 #include "src/plugins/kxstd/terrain/StrataAndOutcropsShader.h"
@@ -38,14 +44,14 @@ KX_FACTORIES(DistributionShaderV4)
 // KX_FACTORIES(CloudLayerV2)
 KX_FACTORIES(LayeredShader)
 // KX_FACTORIES(CloudFractalShaderV3)
-// KX_FACTORIES(CraterShader)
+KX_FACTORIES(CraterShader)
 KX_FACTORIES(ColourAdjustShader)
 KX_FACTORIES(ConstantShader)
 KX_FACTORIES(DistanceShader)
-// KX_FACTORIES(ErosionShader)
-// KX_FACTORIES(FakeStonesShader)
+KX_FACTORIES(ErosionShader)
+KX_FACTORIES(FakeStonesShader)
 // KX_FACTORIES(HeightfieldDisplacementShader)
-// KX_FACTORIES(HeightfieldShader)
+KX_FACTORIES(HeightfieldShader)
 // KX_FACTORIES(ImageMapShader)
 KX_FACTORIES(LambertShader)
 KX_FACTORIES(MergeShader)
@@ -69,7 +75,7 @@ KX_FACTORIES(WarpShader)
 KX_FACTORIES(TerrainSet)
 KX_FACTORIES(ShaderSet)
 KX_FACTORIES(TexCoordsFromXYZ)
-// KX_FACTORIES(ComputeNormal)
+KX_FACTORIES(ComputeNormal)
 KX_FACTORIES(ComputeTerrain)
 KX_FACTORIES(HeightfieldGenerate)
 KX_FACTORIES(HeightfieldAdjustVertical)
@@ -78,7 +84,7 @@ KX_FACTORIES(HeightfieldCurveVertical)
 KX_FACTORIES(HeightfieldCrop)
 KX_FACTORIES(HeightfieldErodeV2)
 KX_FACTORIES(HeightfieldErodeV3)
-// KX_FACTORIES(HeightfieldExportLWO)
+KX_FACTORIES(HeightfieldExportLWO)
 KX_FACTORIES(HeightfieldFromShader)
 KX_FACTORIES(HeightfieldMakeRiver)
 KX_FACTORIES(HeightfieldMerge)
@@ -109,14 +115,14 @@ std::vector<kxPluginRow> const kRows = {
     // KX_ROW("shader/atmosphere", "cloud_layer_v2", CloudLayerV2),
     KX_ROW("hidden", "layered_shader", LayeredShader),
     // KX_ROW("shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3),
-    // KX_ROW("shader/displacement", "crater_shader", CraterShader),
+    KX_ROW("shader/displacement", "crater_shader", CraterShader),
     KX_ROW("shader/colour", "colour_adjust_shader", ColourAdjustShader),
     KX_ROW("shader/surface", "constant_shader", ConstantShader),
     KX_ROW("shader/colour", "distance_shader", DistanceShader),
-    // KX_ROW("hidden", "erosion_shader", ErosionShader),
-    // KX_ROW("shader/displacement", "fake_stones_shader", FakeStonesShader),
+    KX_ROW("hidden", "erosion_shader", ErosionShader),
+    KX_ROW("shader/displacement", "fake_stones_shader", FakeStonesShader),
     // KX_ROW("hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader),
-    // KX_ROW("shader/displacement/heightfield", "heightfield_shader", HeightfieldShader),
+    KX_ROW("shader/displacement/heightfield", "heightfield_shader", HeightfieldShader),
     // KX_ROW("shader/colour", "image_map_shader", ImageMapShader),
     // KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),
     KX_ROW("shader/surface", "lambert_shader", LambertShader),
@@ -141,7 +147,7 @@ std::vector<kxPluginRow> const kRows = {
     // KX_ROW("hidden", "sphere_geometry_shader", SphereGeometryShader),
     KX_ROW("hidden", "terrain_set", TerrainSet), KX_ROW("hidden", "shader_set", ShaderSet),
     KX_ROW("shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ),
-    // KX_ROW("shader/utility", "compute_normal", ComputeNormal),
+    KX_ROW("shader/utility", "compute_normal", ComputeNormal),
     KX_ROW("shader/utility", "compute_terrain", ComputeTerrain),
     KX_ROW("hidden", "experiment_TEST", AlpineFractalShader),
     KX_ROW("heightfield_operator", "heightfield_generate", HeightfieldGenerate),
@@ -151,7 +157,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("heightfield_operator", "heightfield_crop", HeightfieldCrop),
     KX_ROW("hidden", "heightfield_erode_v2", HeightfieldErodeV2),
     KX_ROW("heightfield_operator", "heightfield_erode_v3", HeightfieldErodeV3),
-    // KX_ROW("heightfield_operator", "heightfield_export_LWO", HeightfieldExportLWO),
+    KX_ROW("heightfield_operator", "heightfield_export_LWO", HeightfieldExportLWO),
     KX_ROW("heightfield_operator", "heightfield_from_shader", HeightfieldFromShader),
     KX_ROW("heightfield_operator", "heightfield_make_river", HeightfieldMakeRiver),
     KX_ROW("heightfield_operator", "heightfield_merge", HeightfieldMerge),

@@ -1,0 +1,603 @@
+#include "src/plugins/kxstd/heightfield/HeightfieldShader.h"
+
+#include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
+
+#include "vxlib/core/vxGuiAction.h"
+#include "vxlib/core/vxGuiHint.h"
+#include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxNoise.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxHeightfield.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
+
+double GuardedInverse(double l)
+{
+    if (std::fabs(l) > 1e-12)
+        return 1.0 / l;
+    return l < 0.0 ? -1e12 : 1e12;
+}
+
+double GuardedQuotient(double n, double d)
+{
+    if (std::fabs(d) > 1e-12)
+        return n / d;
+    return n / (d < 0.0 ? -1e-12 : 1e-12);
+}
+
+double SmoothStep01(double t)
+{
+    if (t < 0.0)
+        return 0.0;
+    if (t > 1.0)
+        return 1.0;
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// The nearest grid point, its indices clamped so that a point the fractal moved off the grid reads
+// the border instead of memory outside it.
+double SteppedLookup(vxHeightfield& hf, double x, double y)
+{
+    double const nx = double(hf.HfXSize()), ny = double(hf.HfYSize());
+    double const cx = std::clamp(std::floor(x + 0.5), 0.0, nx);
+    double const cy = std::clamp(std::floor(y + 0.5), 0.0, ny);
+    // NaN fails both clamps' comparisons and would come through unchanged.
+    float const* row = hf.HfScanlineRaw(std::isnan(cy) ? 0 : int(cy));
+    return row ? row[std::isnan(cx) ? 0 : long(cx)] : 0.0;
+}
+
+struct Planet
+{
+    vxVector centre{0.0, -6378000.0, 0.0};
+    double radius = 6378000.0;
+    vx2Vector apex{0.0, 0.0};
+};
+
+// The planet the project shades: the project answers "active_shadable_object"; the node counts when it
+// has the truth "is_planet".
+bool FindPlanet(vxBase& shader, Planet& planet)
+{
+    vxBase* root = shader.Root();
+    auto* active = root ? static_cast<vxBase*>(root->RequestMember("active_shadable_object")) : nullptr;
+    if (!active || !active->IsTrue("is_planet"))
+        return false;
+    active->GetParam("centre", planet.centre, &shader);
+    active->GetParam("radius", planet.radius, &shader);
+    active->GetParam("lat_long_at_apex", planet.apex, &shader);
+    return true;
+}
+} // namespace
+
+vxHeightfield* kxLinkedHeightfield(vxFile const& link)
+{
+    vxBase* node = link.LinkedNode(true);
+    if (!node || !node->IsTrue("is_heightfield"))
+        return nullptr;
+    return dynamic_cast<vxHeightfield*>(node);
+}
+
+HeightfieldShader_ViewButton::HeightfieldShader_ViewButton()
+{
+    label = "View heightfield";
+}
+
+void HeightfieldShader_ViewButton::OnClick()
+{
+    auto* shader = dynamic_cast<HeightfieldShader*>(owner);
+    vxHeightfield* hf = shader ? shader->LinkedHeightfield() : nullptr;
+    if (!hf)
+    {
+        vxWarning("No heightfield data!");
+        return;
+    }
+    if (vxBase* root = shader->Root())
+        root->RequestMember("open_hf_view");
+}
+
+HeightfieldShader_PreviewHandler::HeightfieldShader_PreviewHandler(HeightfieldShader* shader)
+    : m_shader(shader)
+{
+}
+
+vxBoundingBox HeightfieldShader_PreviewHandler::BoundingBoxL()
+{
+    return m_shader->PreviewBoundingBox();
+}
+
+vxVector HeightfieldShader_PreviewHandler::HandlePositionL()
+{
+    return m_shader->PreviewHandlePosition();
+}
+
+void HeightfieldShader_PreviewHandler::MoveHandlePositionT(vxVector const& d, vxBase* who)
+{
+    m_shader->SetParam("position", vx2Vector(m_shader->position.x + d.x, m_shader->position.y + d.z), who);
+}
+
+bool HeightfieldShader_PreviewHandler::IsPreviewActive()
+{
+    return m_shader->IsEnabled();
+}
+
+HeightfieldShader::HeightfieldShader()
+{
+    // The noise tables are built here, on the main thread, not by the first render thread to warp.
+    vxNoiseInit();
+    m_hintA.SetParam("max_value", 2.0, this);
+    m_hintB.SetParam("max_value", 4.0, this);
+    m_methodHint.SetMenuItemText(0, "Stepped");
+    m_methodHint.SetMenuItemText(1, "Linear");
+    m_methodHint.SetMenuItemText(2, "Cubic");
+    m_methodHint.SetMenuItemText(3, "Catmull-Rom *");
+    m_methodHint.SetMenuItemText(4, "Over Smooth");
+
+    Gui(vxGuiSeparator);
+    Param(heightfield, "heightfield", vxString());
+    Gui(vxGuiSize6);
+    Gui(vxGuiSize7);
+    PushButton(m_viewButton, "view_button");
+    Gui(vxGuiSize5);
+    Gui(vxGuiSeparator);
+    GuiTab("Location", "location_tab");
+    auto indent = [this](vxGuiHint hint, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            Gui(hint);
+    };
+    Param(flipX, "flip_x", 0);
+    indent(vxGuiIndent, 4);
+    Gui(vxGuiSameRow);
+    Param(flipY, "flip_y", 0);
+    indent(vxGuiOutdent, 4);
+    Gui(vxGuiBoolGroupBegin);
+    Param(positionCentre, "position_centre", 0);
+    indent(vxGuiIndent, 4);
+    Gui(vxGuiSameRow);
+    Param(positionLowerLeft, "position_lower_left", 1);
+    indent(vxGuiIndent, 4);
+    Gui(vxGuiSameRow);
+    Param(positionUpperLeft, "position_upper_left", 0);
+    Gui(vxGuiBoolGroupEnd);
+    indent(vxGuiOutdent, 8);
+    Param(position, "position", vx2Vector(0.0, 0.0));
+    Gui(vxGuiNotInTab);
+    GuiTab("Colour", "colour_tab");
+    Param(applyColourAndShade, "apply_colour_and_shade", 0);
+    Gui(vxGuiIndent);
+    Param(diffuseColour, "diffuse_colour", vxFCol(1.0f, 1.0f, 1.0f));
+    Gui(vxGuiHideFollowing);
+    Param(ambientLightColour, "ambient_light_colour", vxFCol(0.0f, 0.0f, 0.0f));
+    Gui(vxGuiShowFollowing);
+    Param(shadeByLight, "shade_by_light", 1);
+    indent(vxGuiIndent, 4);
+    Gui(vxGuiSameRow);
+    Param(shadeByHeight, "shade_by_height", 0);
+    indent(vxGuiOutdent, 5);
+    Gui(vxGuiNotInTab);
+    GuiTab("Displacement", "displacement_tab");
+    Param(heightMultiplier, "height_multiplier", 1.0);
+    Param(flattenSurfaceFirst, "flatten_surface_first", 1);
+    Gui(vxGuiSeparator);
+    Param(interpolationMethod, "interpolation_method", 3, &m_methodHint);
+    Gui(vxGuiNotInTab);
+    GuiTab("Fractal Detail", "fractal_tab");
+    Param(addFractalDetail, "add_fractal_detail", 1);
+    Gui(vxGuiIndent);
+    Param(fractalAmount, "fractal_amount", 0.5, &m_hintA);
+    Param(fractalScaleAdjust, "fractal_scale_adjust", 4.0, &m_hintB);
+    Param(fractalVariation, "fractal_variation", 1.5, &m_hintA);
+    Param(fractalRoughness, "fractal_roughness", 1.0);
+    Param(fractalFlowFactor, "fractal_flow_factor", 0.0, &m_hintA);
+    Gui(vxGuiOutdent);
+    Gui(vxGuiNotInTab);
+    Param(borderBlending, "border_blending", 0.1);
+    Param(blendByHeightfield, "blend_by_heightfield", 0);
+    Gui(vxGuiSameRow);
+    Gui(vxGuiNoLabel);
+    Param(blendingHeightfield, "blending_heightfield", vxString());
+    Param(blendByShader, "blend_by_shader", 0);
+    Gui(vxGuiSameRow);
+    Gui(vxGuiNoLabel);
+    Param(blendingShader, "blending_shader", vxString());
+    Gui(vxGuiIndent);
+    Param(fitBlendshaderToThis, "fit_blendshader_to_this", 1);
+    Gui(vxGuiSameRowShared);
+    Param(invertBlendshader, "invert_blendshader", 0);
+    Gui(vxGuiOutdent);
+
+    DeclareTrue("is_heightfield_related");
+    m_previewHandler = new HeightfieldShader_PreviewHandler(this);
+    std::vector<vxString> triggers = {"position_centre", "position_lower_left", "position_upper_left"};
+    std::vector<vxString> targets = triggers;
+    AddGuiAction(triggers, targets, vxGuiActionPresetRadioGroup);
+}
+
+HeightfieldShader::~HeightfieldShader()
+{
+    delete m_previewHandler;
+}
+
+long HeightfieldShader::OnCreate()
+{
+    return 1;
+}
+
+long HeightfieldShader::OnFirstCreate()
+{
+    vxBase* parent = Parent();
+    vxBase* load = parent ? parent->CreateChild("heightfield_load") : nullptr;
+    if (!load)
+        return 1;
+    load->SetBundledWith(this);
+    SetParam("heightfield", load->Name(), this);
+    return 1;
+}
+
+vxPreviewHandler* HeightfieldShader::PreviewHandler()
+{
+    return m_previewHandler;
+}
+
+void* HeightfieldShader::RequestMember(char const* name)
+{
+    vxString const what(name ? name : "");
+    if (what == vxString("preview_handler"))
+        return m_previewHandler;
+    if (what == vxString("heightfield"))
+        return LinkedHeightfield();
+    return nullptr;
+}
+
+vxHeightfield* HeightfieldShader::LinkedHeightfield() const
+{
+    vxHeightfield* hf = kxLinkedHeightfield(heightfield);
+    if (!hf || (blendByHeightfield && !kxLinkedHeightfield(blendingHeightfield)))
+        return nullptr;
+    return hf;
+}
+
+bool HeightfieldShader::PlanetCoordinates(vxVector const& p, double const* corners, double nx, double ny,
+                                          double& x, double& y)
+{
+    Planet planet;
+    if (!FindPlanet(*this, planet))
+        return false;
+    vxVector const d = vxVector(p.x - position.x, p.y, p.z - position.y) - planet.centre;
+    double const alpha = (90.0 - planet.apex.x) / kDegrees;
+    double const beta = -planet.apex.y / kDegrees;
+    double const z1 = d.z * std::cos(alpha) - d.y * std::sin(alpha);
+    double const y1 = d.z * std::sin(alpha) + d.y * std::cos(alpha);
+    double const z2 = z1 * std::cos(beta) - d.x * std::sin(beta);
+    double const x2 = z1 * std::sin(beta) + d.x * std::cos(beta);
+    double const inv = GuardedInverse(std::sqrt(x2 * x2 + y1 * y1 + z2 * z2));
+    double const ux = x2 * inv, uy = std::clamp(y1 * inv, -1.0, 1.0), uz = z2 * inv;
+    double const r = std::sqrt(ux * ux + uz * uz);
+    double const ir = GuardedInverse(r);
+    double const sign = uy < 0.0 ? -1.0 : 1.0;
+    double const lat =
+        ((1.0 - std::fabs(uy)) * std::asin(uy) + std::fabs(uy) * sign * std::acos(std::min(1.0, r))) *
+        kDegrees;
+    double lon = std::asin(std::clamp(ux * ir, -1.0, 1.0)) * kDegrees;
+    if (uz * ir > 0.0)
+        lon = ux * ir > 0.0 ? 180.0 - lon : -180.0 - lon;
+    // Corners: NW, NE, SE, SW, each latitude then longitude.
+    x = nx * GuardedQuotient(lon - corners[7], corners[5] - corners[7]);
+    y = ny * GuardedQuotient(lat - corners[6], corners[0] - corners[6]);
+    return true;
+}
+
+long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
+{
+    at = Location();
+    vxVector const& p = state.position;
+    if (state.normalInGeometry.y < 0.0)
+        return 1;
+    vxHeightfield* hf = kxLinkedHeightfield(heightfield);
+    if (!hf)
+        return 0;
+    vxHeightfield* blendHf = nullptr;
+    if (blendByHeightfield && !(blendHf = kxLinkedHeightfield(blendingHeightfield)))
+        return 0;
+    if (!hf->HfOperateTS() || (blendHf && !blendHf->HfOperateTS()))
+        return 0;
+    at.heightfield = hf;
+    vxShader* blendShader = nullptr;
+    if (blendByShader && !(blendShader = kxLinkedShader(blendingShader)))
+        return 0;
+    double const xs = hf->HfXScale(), ys = hf->HfYScale();
+    double const nx = double(hf->HfXSize()), ny = double(hf->HfYSize());
+    if (nx <= 0.0 || ny <= 0.0)
+        return 1;
+    double x, y;
+    vxLatLongCorners corners;
+    if (hf->HfLatLongCorners(&corners))
+    {
+        // Without a planet being shaded the heightfield has no place: nothing is affected.
+        if (!PlanetCoordinates(p, corners.values, nx, ny, x, y))
+            return 1;
+    }
+    else
+    {
+        double a = p.x, b = p.z;
+        if (positionCentre || positionLowerLeft || positionUpperLeft)
+        {
+            if (positionCentre)
+            {
+                a += nx * xs * 0.5;
+                b += ny * ys * 0.5;
+            }
+            else if (positionUpperLeft)
+                b += ny * ys;
+            a -= position.x;
+            b -= position.y;
+        }
+        if (xs == 0.0 || ys == 0.0)
+            return 1;
+        x = a / xs;
+        y = b / ys;
+    }
+    if (!(x >= 0.0 && y >= 0.0 && x < nx && y < ny))
+        return 1;
+    if (heightMultiplier == 0.0)
+        return 1;
+    at.x = x;
+    at.y = y;
+    double blend = 1.0;
+    double const w = borderBlending;
+    if (w > 0.0)
+    {
+        double const u = x / nx, v = y / ny;
+        blend = SmoothStep01(u / w) * SmoothStep01(v / w) * SmoothStep01((1.0 - u) / w) *
+                SmoothStep01((1.0 - v) / w);
+        if (blend == 0.0)
+            return 1;
+    }
+    if (blendHf)
+    {
+        double const x2 = (x / nx) * double(blendHf->HfXSize());
+        double const y2 = (y / ny) * double(blendHf->HfYSize());
+        blend *= blendHf->Hf01FromZ(blendHf->HfZLookupSmooth(x2, y2, nullptr));
+        if (blend == 0.0)
+        {
+            at.blend = 0.0;
+            return 1;
+        }
+    }
+    if (blendShader)
+    {
+        vxVector const t(x / nx, 0.0, y / ny);
+        vxFCol const c = state.CallShaderCd(blendShader, fitBlendshaderToThis ? &t : nullptr, nullptr);
+        double l = c.LuminanceLinear();
+        if (invertBlendshader)
+            l = 1.0 - l;
+        blend *= l;
+    }
+    at.blend = blend;
+    return 1;
+}
+
+vx2Vector HeightfieldShader::FractalWarp(double u0, double v0) const
+{
+    double const g = fractalRoughness > 1e-12 ? std::pow(2.0, -1.0 / fractalRoughness) : 0.0;
+    double const a = 2e-12 * std::fabs(fractalVariation) == 0.0 ? 2e-12 : fractalVariation;
+    double u = u0, v = v0;
+    for (int i = 15; i >= 0; --i)
+    {
+        double const f = std::ldexp(1.0, i);
+        double const omega = a * std::pow(g, double(i));
+        if (std::fabs(omega) <= 1e-12)
+            continue;
+        vxVector const o1 = vxNoff3(i), o2 = vxNoff3(i + 5);
+        double const p1[3] = {u * f + o1.x, v * f + o1.y, o1.z};
+        double const p2[3] = {u * f + o2.x, v * f + o2.y, o2.z};
+        double const n1 = vxSharpNoise3(p1), n2 = vxSharpNoise3(p2);
+        u += omega * n1;
+        v += omega * n2;
+    }
+    return vx2Vector(u - u0, v - v0);
+}
+
+void HeightfieldShader::AddFractalDetail(vxHeightfield& hf, double& x, double& y) const
+{
+    double const s = fractalScaleAdjust;
+    // At a variation of exactly 0 the warp runs with its replacement amplitude; dividing by the same
+    // value gives the limit of ever smaller variations instead of an infinite offset.
+    double const variation = 2e-12 * std::fabs(fractalVariation) == 0.0 ? 2e-12 : fractalVariation;
+    double const k = fractalAmount / variation;
+    if (fractalFlowFactor == 0.0 || interpolationMethod <= 1)
+    {
+        vx2Vector const d = FractalWarp(x / s, y / s);
+        x += d.x * k * s;
+        y += d.y * k * s;
+        return;
+    }
+    double const m = heightMultiplier;
+    double const h0 = m * hf.HfZLookupSmooth(x, y, nullptr);
+    double const hx = m * hf.HfZLookupSmooth(x + s, y, nullptr);
+    double const hy = m * hf.HfZLookupSmooth(x, y + s, nullptr);
+    double const gx = -(hx - h0) / s, gy = -(hy - h0) / s;
+    double const len = std::sqrt(gx * gx + gy * gy);
+    double theta = 0.0;
+    if (len != 0.0)
+    {
+        theta = std::asin(std::clamp(gx / len, -1.0, 1.0));
+        if (gy < 0.0)
+            theta = kPi - theta;
+        if (theta < 0.0)
+            theta += 2.0 * kPi;
+    }
+    double const t = theta * 2.0 * kPi;
+    double const j = std::floor(t);
+    double const phi = t - j;
+    double const F = fractalFlowFactor + 1.0;
+    double const q = std::sqrt(F), c = 1.0 - 1.0 / F;
+    double const x0 = x, y0 = y;
+    double const thetas[2] = {j / (2.0 * kPi), (j + 1.0) / (2.0 * kPi)};
+    double const weights[2] = {1.0 - phi, phi};
+    for (int n = 0; n < 2; ++n)
+    {
+        double const st = std::sin(thetas[n]), ct = std::cos(thetas[n]);
+        double const e = (x0 * st + y0 * ct) * c;
+        vx2Vector const d = FractalWarp((x0 - e * st) / s, (y0 - e * ct) / s);
+        x += d.x * k * weights[n] * q * s;
+        y += d.y * k * weights[n] * q * s;
+    }
+}
+
+long HeightfieldShader::Displace(vxRenderState& state)
+{
+    kxDisplaceInput(*this, state);
+    if (!IsEnabled())
+        return 1;
+    Location at;
+    if (!LocateOnHeightfield(state, at))
+        return 0;
+    if (at.blend == 0.0)
+        return 1;
+    vxHeightfield& hf = *at.heightfield;
+    double x = at.x, y = at.y;
+    if (flipX)
+        x = double(hf.HfXSize()) - x;
+    if (flipY)
+        y = double(hf.HfYSize()) - y;
+    if (addFractalDetail && fractalAmount != 0.0 && fractalScaleAdjust != 0.0)
+        AddFractalDetail(hf, x, y);
+    double lookup;
+    switch (interpolationMethod)
+    {
+    case 1:
+        lookup = hf.HfZLookupLinear(x, y, nullptr);
+        break;
+    case 2:
+        lookup = hf.HfZLookupCubic(x, y, nullptr);
+        break;
+    case 3:
+        lookup = hf.HfZLookupCatmullRom(x, y, nullptr);
+        break;
+    case 4:
+        lookup = hf.HfZLookupSmooth(x, y, nullptr);
+        break;
+    default:
+        lookup = SteppedLookup(hf, x, y);
+        break;
+    }
+    double const h = heightMultiplier * lookup;
+    if (flattenSurfaceFirst)
+        state.position.y = (1.0 - at.blend) * state.position.y + at.blend * 0.0;
+    state.position.y = state.position.y + hf.HfZScale() * h * at.blend;
+    return 1;
+}
+
+long HeightfieldShader::Shade(vxRenderState& state)
+{
+    kxShadeInput(*this, state);
+    if (!IsEnabled() || !applyColourAndShade)
+        return 1;
+    Location at;
+    if (!LocateOnHeightfield(state, at))
+        return 0;
+    if (at.blend == 0.0)
+        return 1;
+    vxHeightfield& hf = *at.heightfield;
+    float const blend = float(at.blend);
+    vxFCol c = diffuseColour;
+    if (shadeByHeight)
+    {
+        float r = hf.HfMaxZ() - hf.HfMinZ();
+        if (r > 0.0f)
+        {
+            if (std::fabs(r) <= 1e-6f)
+                r = 1e-6f;
+            float const k = float((hf.HfZLookupSmooth(at.x, at.y, nullptr) - hf.HfMinZ()) / r);
+            c = vxFCol(c.r * k, c.g * k, c.b * k);
+        }
+    }
+    vxFCol& d = state.diffuseColour;
+    d = vxFCol(d.r + (c.r - d.r) * blend, d.g + (c.g - d.g) * blend, d.b + (c.b - d.b) * blend);
+    vxFCol& s = state.specularColour;
+    s = vxFCol(s.r * (1.0f - blend), s.g * (1.0f - blend), s.b * (1.0f - blend));
+    if (!state.doLighting)
+        return 1;
+    vxFCol light(1.0f, 1.0f, 1.0f);
+    if (shadeByLight)
+    {
+        vxFCol const lit = state.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
+        light =
+            vxFCol(lit.r + ambientLightColour.r, lit.g + ambientLightColour.g, lit.b + ambientLightColour.b);
+    }
+    vxFCol& f = state.finalColour;
+    f = vxFCol(f.r + (light.r * c.r - f.r) * blend, f.g + (light.g * c.g - f.g) * blend,
+               f.b + (light.b * c.b - f.b) * blend);
+    return 1;
+}
+
+bool HeightfieldShader::HasDisplacement()
+{
+    return true;
+}
+
+bool HeightfieldShader::HasShade()
+{
+    return applyColourAndShade && (shadeByLight || shadeByHeight);
+}
+
+vxBoundingBox HeightfieldShader::PreviewBoundingBox()
+{
+    vxBoundingBox none(vxVector(0.0, 0.0, 0.0), vxVector(0.0, 0.0, 0.0));
+    vxHeightfield* hf = LinkedHeightfield();
+    if (!hf || !hf->HfOperateTS())
+        return none;
+    if (blendByHeightfield && !kxLinkedHeightfield(blendingHeightfield)->HfOperateTS())
+        return none;
+    double const w = hf->HfScaledXSize(), h = hf->HfScaledYSize(), m = heightMultiplier;
+    double const low = hf->HfMinHeight() * m, high = hf->HfMaxHeight() * m;
+    vxLatLongCorners corners;
+    if (!hf->HfLatLongCorners(&corners))
+    {
+        double ox = 0.0, oz = 0.0;
+        if (positionCentre)
+            ox = position.x - w / 2, oz = position.y - h / 2;
+        else if (positionUpperLeft)
+            ox = position.x, oz = position.y - h;
+        else if (positionLowerLeft)
+            ox = position.x, oz = position.y;
+        return vxBoundingBox(vxVector(ox, low, oz), vxVector(ox + w, high, oz + h));
+    }
+    Planet planet;
+    bool const found = FindPlanet(*this, planet);
+    vxVector pts[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!found)
+        {
+            pts[i] = vxVector(position.x, 0.0, position.y);
+            continue;
+        }
+        double const a = corners.values[2 * i] / kDegrees, o = corners.values[2 * i + 1] / kDegrees;
+        double const r = planet.radius;
+        double x = r * std::sin(o) * std::cos(a), y = r * std::sin(a), z = -r * std::cos(o) * std::cos(a);
+        double const al = planet.apex.y / kDegrees;
+        double const x1 = x * std::cos(al) + z * std::sin(al), z1 = z * std::cos(al) - x * std::sin(al);
+        double const b = (planet.apex.x - 90.0) / kDegrees;
+        double const y2 = z1 * std::sin(b) + y * std::cos(b), z2 = z1 * std::cos(b) - y * std::sin(b);
+        pts[i] = vxVector(x1, y2, z2) + planet.centre + vxVector(position.x, 0.0, position.y);
+    }
+    vxBoundingBox box(pts[0]);
+    for (int i = 1; i < 4; ++i)
+        box.Union(pts[i]);
+    box.min.y += low;
+    box.max.y += high;
+    return box;
+}
+
+vxVector HeightfieldShader::PreviewHandlePosition()
+{
+    vxBoundingBox const box = PreviewBoundingBox();
+    return (box.min + box.max) * 0.5;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "vxlib/core/vxBoundingBox.h"
+#include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxGuiPushButton.h"
+#include "vxlib/core/vxHints.h"
+#include "vxlib/core/vxPreviewHandler.h"
+#include "vxlib/core/vxVector.h"
+#include "vxlib/scene/vxShader.h"
+
+class vxHeightfield;
+class HeightfieldShader;
+
+class HeightfieldShader_ViewButton : public vxGuiPushButton
+{
+public:
+    HeightfieldShader_ViewButton();
+    void OnClick() override;
+};
+
+// The 3D preview's handle: the heightfield's box, moved by dragging its centre.
+class HeightfieldShader_PreviewHandler : public vxPreviewHandler
+{
+public:
+    explicit HeightfieldShader_PreviewHandler(HeightfieldShader* shader);
+
+    vxBoundingBox BoundingBoxL();
+    vxVector HandlePositionL();
+    void MoveHandlePositionT(vxVector const& d, vxBase* who);
+    bool IsPreviewActive();
+
+private:
+    HeightfieldShader* m_shader;
+};
+
+// Raises the points the renderer displaces by the height a linked heightfield has under them, placed
+// flat in the world or by latitude and longitude on the planet being shaded.
+class HeightfieldShader : public vxSurfaceShader
+{
+public:
+    HeightfieldShader();
+    ~HeightfieldShader() override;
+
+    long OnCreate() override;
+    long OnFirstCreate() override;
+    vxPreviewHandler* PreviewHandler() override;
+    void* RequestMember(char const* name) override;
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    vxBoundingBox PreviewBoundingBox();
+    vxVector PreviewHandlePosition();
+    // The linked heightfield when heightfield data is present, else none.
+    vxHeightfield* LinkedHeightfield() const;
+
+    // Where a point lies on the heightfield and how strongly the shader acts there.
+    struct Location
+    {
+        vxHeightfield* heightfield = nullptr;
+        double x = 0.0;
+        double y = 0.0;
+        double blend = 0.0;
+    };
+    long LocateOnHeightfield(vxRenderState& state, Location& at);
+
+    vxHeightfieldLink heightfield;
+    unsigned char flipX;
+    unsigned char flipY;
+    unsigned char positionCentre;
+    unsigned char positionLowerLeft;
+    unsigned char positionUpperLeft;
+    vx2Vector position;
+    unsigned char applyColourAndShade;
+    vxFCol diffuseColour;
+    vxFCol ambientLightColour;
+    unsigned char shadeByLight;
+    unsigned char shadeByHeight;
+    double heightMultiplier;
+    unsigned char flattenSurfaceFirst;
+    long interpolationMethod;
+    unsigned char addFractalDetail;
+    double fractalAmount;
+    double fractalScaleAdjust;
+    double fractalVariation;
+    double fractalRoughness;
+    double fractalFlowFactor;
+    double borderBlending;
+    unsigned char blendByHeightfield;
+    vxHeightfieldLink blendingHeightfield;
+    unsigned char blendByShader;
+    vxShaderLink blendingShader;
+    unsigned char fitBlendshaderToThis;
+    unsigned char invertBlendshader;
+
+private:
+    // Planet placement's grid coordinates; false when no planet is being shaded.
+    bool PlanetCoordinates(vxVector const& p, double const* corners, double nx, double ny, double& x,
+                           double& y);
+    vx2Vector FractalWarp(double u0, double v0) const;
+    void AddFractalDetail(vxHeightfield& hf, double& x, double& y) const;
+
+    vxDoubleHint m_hintA;
+    vxDoubleHint m_hintB;
+    vxIntHint m_methodHint;
+    HeightfieldShader_ViewButton m_viewButton;
+    HeightfieldShader_PreviewHandler* m_previewHandler;
+};
+
+// The heightfield a link names, or none when it names nothing or a node that is not a heightfield.
+vxHeightfield* kxLinkedHeightfield(vxFile const& link);

@@ -1,0 +1,207 @@
+#include "src/plugins/kxstd/heightfield/HeightfieldShader.h"
+
+#include "src/plugins/kxstd/tests/kxHeightfieldTestSupport.h"
+
+#include "vxlib/render/vxRenderState.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// An 11 x 11 field of height 5 everywhere, 10 units between grid points, placed with its lower-left
+// corner at (100, 200).
+class HeightfieldShaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kxPlaceNode(root, hf, "hf");
+        kxPlaceNode(root, shader, "shader");
+        kxPlaceNode(root, notHeightfield, "plain");
+        kxFillGrid(hf, 11, 11, [](int, int) { return 5.0; });
+        hf.HfSetScaleEnabled(true);
+        hf.HfSetScale(10.0, 10.0, 2.0);
+        kxLinkInput(shader, "hf", "heightfield");
+        Set("position", vx2Vector(100.0, 200.0));
+        Set("border_blending", 0.0);
+        Set("add_fractal_detail", (unsigned char)0);
+        Set("interpolation_method", long(1));
+    }
+
+    template <class T> void Set(char const* name, T const& value)
+    {
+        ASSERT_EQ(shader.SetParam(name, value, vxWhoUser), 1) << name;
+    }
+
+    // The displaced height of a point at (x, 7, z) facing up; rc receives Displace's result.
+    double HeightAt(double x, double z, long* rc = nullptr, double ny = 1.0)
+    {
+        vxRenderState state(nullptr);
+        state.position = state.positionInGeometry = vxVector(x, 7.0, z);
+        state.normal = state.normalInGeometry = vxVector(0.0, ny, 0.0);
+        long const r = shader.Displace(state);
+        if (rc)
+            *rc = r;
+        return state.position.y;
+    }
+
+    vxBase root;
+    vxHeightfield hf;
+    vxBase notHeightfield;
+    HeightfieldShader shader;
+};
+
+TEST_F(HeightfieldShaderTest, LowerLeftPlacementCoversItsWidthButNotTheFarBorder)
+{
+    // Flattened first, then raised by zscale 2 times height 5.
+    EXPECT_DOUBLE_EQ(10.0, HeightAt(100.0, 250.0));
+    EXPECT_DOUBLE_EQ(10.0, HeightAt(199.0, 250.0));
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(200.0, 250.0));
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(99.9, 250.0));
+    EXPECT_DOUBLE_EQ(10.0, HeightAt(150.0, 299.9));
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 300.0));
+}
+
+TEST_F(HeightfieldShaderTest, PlacementOptionsMoveTheField)
+{
+    struct Case
+    {
+        char const* option;
+        double x, z;
+        bool inside;
+    };
+    Case const cases[] = {
+        {"position_centre", 55.0, 155.0, true},
+        {"position_centre", 150.0, 250.0, false},
+        {"position_upper_left", 150.0, 105.0, true},
+        {"position_upper_left", 150.0, 205.0, false},
+        {nullptr, 5.0, 5.0, true},
+        {nullptr, 150.0, 250.0, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.option ? c.option : "none");
+        Set("position_lower_left", (unsigned char)0);
+        Set("position_centre", (unsigned char)0);
+        Set("position_upper_left", (unsigned char)0);
+        if (c.option)
+            Set(c.option, (unsigned char)1);
+        EXPECT_DOUBLE_EQ(c.inside ? 10.0 : 7.0, HeightAt(c.x, c.z));
+    }
+}
+
+TEST_F(HeightfieldShaderTest, LinksMustNameHeightfields)
+{
+    long rc = 1;
+    kxLinkInput(shader, "plain", "heightfield");
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc));
+    EXPECT_EQ(0, rc);
+    EXPECT_EQ(nullptr, shader.RequestMember("heightfield"));
+    kxLinkInput(shader, "hf", "heightfield");
+    EXPECT_EQ(&hf, shader.RequestMember("heightfield"));
+    Set("blend_by_heightfield", (unsigned char)1);
+    kxLinkInput(shader, "plain", "blending_heightfield");
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc));
+    EXPECT_EQ(0, rc);
+    EXPECT_EQ(nullptr, shader.RequestMember("heightfield"));
+}
+
+TEST_F(HeightfieldShaderTest, DownwardFacesAndZeroMultiplierAreUntouched)
+{
+    long rc = 0;
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc, -1.0));
+    EXPECT_EQ(1, rc);
+    Set("height_multiplier", 0.0);
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc));
+    EXPECT_EQ(1, rc);
+    Set("height_multiplier", -1.0);
+    EXPECT_DOUBLE_EQ(-10.0, HeightAt(150.0, 250.0));
+    Set("flatten_surface_first", (unsigned char)0);
+    EXPECT_DOUBLE_EQ(-3.0, HeightAt(150.0, 250.0));
+}
+
+TEST_F(HeightfieldShaderTest, BorderBlendingFadesToTheEdges)
+{
+    Set("border_blending", 0.1);
+    Set("flatten_surface_first", (unsigned char)0);
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(100.0, 250.0));
+    EXPECT_DOUBLE_EQ(17.0, HeightAt(150.0, 250.0));
+    double const partial = HeightAt(105.0, 250.0);
+    EXPECT_GT(partial, 7.0);
+    EXPECT_LT(partial, 17.0);
+}
+
+TEST_F(HeightfieldShaderTest, SteppedLookupTakesTheNearestPointAndStaysOnTheGrid)
+{
+    kxFillGrid(hf, 11, 11, [](int x, int y) { return x + 100 * y; });
+    Set("interpolation_method", long(0));
+    // Grid (3.4, 2.6) rounds to column 3, row 3.
+    EXPECT_DOUBLE_EQ(2.0 * 303.0, HeightAt(134.0, 226.0));
+    // A wild fractal moves the sample far off the grid; the read clamps to the border.
+    Set("add_fractal_detail", (unsigned char)1);
+    Set("fractal_amount", 2.0);
+    Set("fractal_variation", 1e6);
+    Set("fractal_scale_adjust", 4.0);
+    for (double x : {101.0, 150.0, 198.0})
+    {
+        double const h = HeightAt(x, 250.0) / 2.0;
+        EXPECT_GE(h, 0.0);
+        EXPECT_LE(h, 1010.0);
+        EXPECT_EQ(h, std::floor(h));
+    }
+}
+
+TEST_F(HeightfieldShaderTest, FractalDetailMovesTheSamplePoint)
+{
+    kxFillGrid(hf, 11, 11, [](int x, int y) { return x * x + 3 * y; });
+    double const plain = HeightAt(134.0, 226.0);
+    Set("add_fractal_detail", (unsigned char)1);
+    double const warped = HeightAt(134.0, 226.0);
+    EXPECT_NE(plain, warped);
+    EXPECT_TRUE(std::isfinite(warped));
+    Set("fractal_variation", 0.0);
+    EXPECT_TRUE(std::isfinite(HeightAt(134.0, 226.0)));
+    Set("interpolation_method", long(3));
+    Set("fractal_flow_factor", 1.0);
+    EXPECT_TRUE(std::isfinite(HeightAt(134.0, 226.0)));
+}
+
+TEST_F(HeightfieldShaderTest, ColourBlendsTowardsTheDiffuseColour)
+{
+    Set("apply_colour_and_shade", (unsigned char)1);
+    Set("diffuse_colour", vxFCol(1.0f, 0.5f, 0.25f));
+    vxRenderState state(nullptr);
+    state.position = vxVector(150.0, 0.0, 250.0);
+    state.normalInGeometry = vxVector(0.0, 1.0, 0.0);
+    state.specularColour = vxFCol(1.0f, 1.0f, 1.0f);
+    state.doLighting = 0;
+    ASSERT_EQ(1, shader.Shade(state));
+    EXPECT_FLOAT_EQ(0.5f, state.diffuseColour.g);
+    EXPECT_FLOAT_EQ(0.0f, state.specularColour.r);
+}
+
+TEST_F(HeightfieldShaderTest, PreviewBoxAndHandleFollowThePlacement)
+{
+    vxBoundingBox const box = shader.PreviewBoundingBox();
+    EXPECT_DOUBLE_EQ(100.0, box.min.x);
+    EXPECT_DOUBLE_EQ(200.0, box.min.z);
+    EXPECT_DOUBLE_EQ(200.0, box.max.x);
+    EXPECT_DOUBLE_EQ(300.0, box.max.z);
+    auto* handler = static_cast<HeightfieldShader_PreviewHandler*>(shader.RequestMember("preview_handler"));
+    ASSERT_NE(nullptr, handler);
+    handler->MoveHandlePositionT(vxVector(5.0, 3.0, -2.0), vxWhoUser);
+    EXPECT_DOUBLE_EQ(105.0, shader.position.x);
+    EXPECT_DOUBLE_EQ(198.0, shader.position.y);
+}
+
+TEST_F(HeightfieldShaderTest, LatLongFieldWithoutAPlanetHasNoEffect)
+{
+    hf.HfSetLatLongEnabled(true);
+    hf.HfSetLatLongCorners(10.0, -10.0, 10.0, 10.0, -10.0, 10.0, -10.0, -10.0);
+    long rc = 0;
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc));
+    EXPECT_EQ(1, rc);
+}
+} // namespace
