@@ -265,6 +265,63 @@ extern "C"
     BOOL WINAPI AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
                            int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
 
+#define PFD_TYPE_RGBA 0
+#define PFD_TYPE_COLORINDEX 1
+#define PFD_MAIN_PLANE 0
+#define PFD_DOUBLEBUFFER 0x00000001
+#define PFD_STEREO 0x00000002
+#define PFD_DRAW_TO_WINDOW 0x00000004
+#define PFD_DRAW_TO_BITMAP 0x00000008
+#define PFD_SUPPORT_GDI 0x00000010
+#define PFD_SUPPORT_OPENGL 0x00000020
+#define PFD_GENERIC_FORMAT 0x00000040
+
+    typedef struct tagPIXELFORMATDESCRIPTOR
+    {
+        WORD nSize;
+        WORD nVersion;
+        DWORD dwFlags;
+        BYTE iPixelType;
+        BYTE cColorBits;
+        BYTE cRedBits;
+        BYTE cRedShift;
+        BYTE cGreenBits;
+        BYTE cGreenShift;
+        BYTE cBlueBits;
+        BYTE cBlueShift;
+        BYTE cAlphaBits;
+        BYTE cAlphaShift;
+        BYTE cAccumBits;
+        BYTE cAccumRedBits;
+        BYTE cAccumGreenBits;
+        BYTE cAccumBlueBits;
+        BYTE cAccumAlphaBits;
+        BYTE cDepthBits;
+        BYTE cStencilBits;
+        BYTE cAuxBuffers;
+        BYTE iLayerType;
+        BYTE bReserved;
+        DWORD dwLayerMask;
+        DWORD dwVisibleMask;
+        DWORD dwDamageMask;
+    } PIXELFORMATDESCRIPTOR, *PPIXELFORMATDESCRIPTOR, *LPPIXELFORMATDESCRIPTOR;
+
+    // As FARPROC: the form without a result, which callers cast to their own.
+    typedef void(WINAPI* PROC)(void);
+
+    int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd);
+    int WINAPI DescribePixelFormat(HDC hdc, int iPixelFormat, UINT nBytes, LPPIXELFORMATDESCRIPTOR ppfd);
+    int WINAPI GetPixelFormat(HDC hdc);
+    BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd);
+    BOOL WINAPI SwapBuffers(HDC hdc);
+    HGLRC WINAPI wglCreateContext(HDC hdc);
+    BOOL WINAPI wglDeleteContext(HGLRC hglrc);
+    BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc);
+    HGLRC WINAPI wglGetCurrentContext(void);
+    HDC WINAPI wglGetCurrentDC(void);
+    BOOL WINAPI wglShareLists(HGLRC hglrc1, HGLRC hglrc2);
+    PROC WINAPI wglGetProcAddress(LPCSTR lpszProc);
+
     BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
     BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
     BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);

@@ -20,6 +20,7 @@ enum class HandleKind
     Menu,
     DeviceContext,
     Monitor,
+    GlContext,
 };
 
 // All with the user lock held.

@@ -78,6 +78,9 @@ struct Window
     std::shared_ptr<void> controlData;
     // A top-level window's pixels (emu::Surface), made when first drawn into.
     std::shared_ptr<void> surface;
+    // The window's pixel format (0: none yet) and what OpenGL renders it into.
+    int pixelFormat = 0;
+    std::shared_ptr<std::vector<uint32_t>> glBuffer;
 };
 
 using WindowPtr = std::shared_ptr<Window>;
