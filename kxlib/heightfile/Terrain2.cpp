@@ -291,7 +291,13 @@ int Terrain_OpenFile(TERRAIN2* t, float* grid, char const* path, int mode)
         vxError("The terrain file's size is not 2 to 32767 points along each axis");
         return 0;
     }
-    if (altitudes)
+    // Without its altitudes a file of a few bytes could ask for a grid of gigabytes: the size a file
+    // gives must be backed by the elevations it holds.
+    if (!altitudes)
+    {
+        vxError("The terrain file holds no altitudes");
+        return 0;
+    }
     {
         short hs, base;
         long const need = 2L * h.xpts * h.ypts;

@@ -84,8 +84,12 @@ void vxRasterPass::Process(vxRenderTri* tri)
 
     int edge[2] = {0, 1};
     double const tolerance = tri->material ? tri->material->DisplacementTolerance() : 0.0;
-    double const v = view->TriVisibility(*tri, lo, hi, tolerance, backFaceCulling ? 1 : 0, 0.5, state->detail,
-                                         state->detailBlending, detailJitter, edge, 0, randomTable);
+    // The polygon engine draws from the corners rounded to float, which can carry a piece ending
+    // just short of a bucket's first row or column onto it; the bucket there must not drop it.
+    vxVector const reach(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
+    double const v =
+        view->TriVisibility(*tri, lo, reach, tolerance, backFaceCulling ? 1 : 0, 0.5, state->detail,
+                            state->detailBlending, detailJitter, edge, 0, randomTable);
     if (!(v >= 1.0))
         return;
     if (v > 1.0)

@@ -45,7 +45,7 @@ protected:
         for (std::size_t i = 0; i < first.pixels.size(); i += 3)
             dark += std::max({first.pixels[i], first.pixels[i + 1], first.pixels[i + 2]}) == 0;
         std::size_t const pixels = first.pixels.size() / 3;
-        EXPECT_LT(dark, prePass ? pixels * 3 / 4 : pixels / 50);
+        EXPECT_LT(dark, prePass || std::string(scene) == "lit" ? pixels * 3 / 4 : pixels / 50);
 
         for (std::size_t i = 1; i < threadCounts.size(); ++i)
         {
@@ -72,6 +72,15 @@ TEST_F(RenderExampleTest, RasterisedTerrainIsTheSameForAnyThreadCountAndOnASecon
 TEST_F(RenderExampleTest, LitSceneWithAPrePassIsTheSameForAnyThreadCountAndOnASecondRender)
 {
     ExpectSameImages(true, {1, 4, 8, 1}, "lit", 5);
+}
+
+// Eight threads cut this frame on the row through the sphere's middle. The pieces that end at its
+// nearest vertex lie a rounding error above that row, yet their float corners reach it and draw
+// there, so the bucket below must not drop them either.
+TEST_F(RenderExampleTest, RasterisedLitSceneIsTheSameForAnyThreadCount)
+{
+    ExpectSameImages(false, {1, 8}, "lit");
+    ExpectSameImages(false, {1, 8}, "lit", 5);
 }
 
 // The image's path is judged before a render starts, and judging it writes nothing.

@@ -361,20 +361,6 @@ namespace
 // Guarded by moduleLock: the program file name a test gave, if any.
 std::string programFileName;
 
-// Paths go out in the platform's form, with backslashes; every file function
-// here takes both separators back.
-std::string PlatformPath(std::string path)
-{
-    for (char& c : path)
-    {
-        if (c == '/')
-        {
-            c = '\\';
-        }
-    }
-    return path;
-}
-
 } // namespace
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule)
@@ -408,7 +394,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
     {
         if (hModule == HandleOf(*module))
         {
-            name = std::string("\\Windows\\system32\\") + module->fileName;
+            name = std::string("/Windows/system32/") + module->fileName;
             found = true;
         }
     }
@@ -426,7 +412,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
             ssize_t const length = readlink("/proc/self/exe", resolved, sizeof(resolved) - 1);
             if (length > 0)
             {
-                name = PlatformPath(std::string(resolved, size_t(length)));
+                name = std::string(resolved, size_t(length));
                 found = true;
             }
         }
@@ -435,7 +421,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
             auto const module = modules.find(static_cast<void*>(hModule));
             if (module != modules.end() && !module->second.path.empty())
             {
-                name = PlatformPath(module->second.canonical);
+                name = module->second.canonical;
                 found = true;
             }
         }

@@ -146,14 +146,23 @@ TEST_F(TerrainFileTest, ConstantGridsRoundTrip)
 TEST_F(TerrainFileTest, SizeAloneGivesSquareGridAndUnknownMarkersAreSkipped)
 {
     std::string const path = Path("size.ter");
+    // Heightscale 2, base 0; elevation 16384 everywhere is altitude 0.5.
+    std::vector<unsigned char> altitudes = {2, 0, 0, 0};
+    for (int i = 0; i < 257 * 257; ++i)
+        altitudes.insert(altitudes.end(), {0x00, 0x40});
+    altitudes.insert(altitudes.end(), {0, 0});
     WriteBytes(path, File({Chunk("SIZE", {0, 1, 0, 0}), Chunk("JUNK"), Chunk("CRAD", {0, 0, 0x80, 0x3f}),
-                           Chunk("EOF ")}));
+                           Chunk("ALTW", altitudes), Chunk("EOF ")}));
     ASSERT_EQ(1, Terrain_OpenFile(&t, t.altmap, path.c_str(), 0));
     EXPECT_EQ(257, t.xpts);
     EXPECT_EQ(257, t.ypts);
     EXPECT_EQ(256, t.minsize);
     EXPECT_EQ(1.0f, t.radius);
     EXPECT_EQ(30.0f, t.xscale);
+    ASSERT_EQ(1, Terrain_Allocate(&t, t.xpts, t.ypts));
+    ASSERT_EQ(1, Terrain_OpenFile(&t, t.altmap, path.c_str(), 1));
+    EXPECT_EQ(0.5f, t.altmap[0]);
+    EXPECT_EQ(0.5f, t.altmap[257 * 257 - 1]);
 }
 
 TEST_F(TerrainFileTest, DamagedFilesAreRefusedAndLeaveTheRecord)
@@ -165,6 +174,7 @@ TEST_F(TerrainFileTest, DamagedFilesAreRefusedAndLeaveTheRecord)
     };
     std::vector<Case> const cases = {
         {"no size", File({Chunk("SCAL", std::vector<unsigned char>(12, 0)), Chunk("EOF ")})},
+        {"a size but no altitudes", File({Chunk("SIZE", {0xfe, 0x7f, 0, 0}), Chunk("EOF ")})},
         {"one point along x",
          File({Chunk("XPTS", {1, 0, 0, 0}), Chunk("YPTS", {9, 0, 0, 0}), Chunk("EOF ")})},
         {"more than 32767 points",

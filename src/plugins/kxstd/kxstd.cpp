@@ -19,6 +19,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
 #include "src/plugins/kxstd/surface/DistributionShaders.h"
+#include "src/plugins/kxstd/surface/ImageMapShader.h"
 #include "src/plugins/kxstd/surface/MixShaders.h"
 #include "src/plugins/kxstd/surface/PlainShaders.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
@@ -52,7 +53,7 @@ KX_FACTORIES(ErosionShader)
 KX_FACTORIES(FakeStonesShader)
 // KX_FACTORIES(HeightfieldDisplacementShader)
 KX_FACTORIES(HeightfieldShader)
-// KX_FACTORIES(ImageMapShader)
+KX_FACTORIES(ImageMapShader)
 KX_FACTORIES(LambertShader)
 KX_FACTORIES(MergeShader)
 // KX_FACTORIES(MOLAMapShader)
@@ -123,8 +124,8 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/displacement", "fake_stones_shader", FakeStonesShader),
     // KX_ROW("hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader),
     KX_ROW("shader/displacement/heightfield", "heightfield_shader", HeightfieldShader),
-    // KX_ROW("shader/colour", "image_map_shader", ImageMapShader),
-    // KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),
+    KX_ROW("shader/colour", "image_map_shader", ImageMapShader),
+    KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),
     KX_ROW("shader/surface", "lambert_shader", LambertShader),
     KX_ROW("shader/mix", "merge_shader", MergeShader),
     // KX_ROW("shader/displacement", "MOLA_map_shader", MOLAMapShader),
