@@ -22,6 +22,7 @@
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
 #include "src/plugins/kxstd/surface/MixShaders.h"
 #include "src/plugins/kxstd/surface/PlainShaders.h"
+#include "src/plugins/kxstd/surface/ReflectiveShader.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/ComputeNormal.h"
@@ -63,7 +64,7 @@ KX_FACTORIES(MultiShader)
 // KX_FACTORIES(PowerFractalShaderV2)
 KX_FACTORIES(PowerFractalShaderV3)
 KX_FACTORIES(RedirectShader)
-// KX_FACTORIES(ReflectiveShader)
+KX_FACTORIES(ReflectiveShader)
 KX_FACTORIES(TranslucentShader)
 KX_FACTORIES(StrataAndOutcropsShaderV2)
 KX_FACTORIES(TransformShader)
@@ -136,7 +137,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/displacement", "redirect_shader", RedirectShader),
-    // KX_ROW("shader/surface", "reflective_shader", ReflectiveShader),
+    KX_ROW("shader/surface", "reflective_shader", ReflectiveShader),
     KX_ROW("hidden", "translucent_shader", TranslucentShader),
     KX_ROW("shader/displacement", "strata_and_outcrops_shader_v2", StrataAndOutcropsShaderV2),
     KX_ROW("shader/transform", "transform_shader", TransformShader),
