@@ -288,7 +288,8 @@ std::string ParseOptions(int argc, char** argv, Options& o)
             ok = vxExample::IsSceneName(o.scene) || o.scene == "network" || o.scene == "fractal" ||
                  o.scene == "heightfield";
             if (!ok)
-                problem = arg + " takes terrain, network, fractal, lit or sphere, not \"" + value + "\"";
+                problem = arg + " takes terrain, network, fractal, heightfield, lit or sphere, not \"" +
+                          value + "\"";
         }
         else if (arg == "--out")
         {
