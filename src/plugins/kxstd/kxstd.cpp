@@ -18,6 +18,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/surface/DefaultShader.h"
 #include "src/plugins/kxstd/surface/DistributionShaders.h"
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
 #include "src/plugins/kxstd/surface/MixShaders.h"
@@ -37,7 +38,7 @@
 
 #include <vector>
 
-// KX_FACTORIES(DefaultShader)
+KX_FACTORIES(DefaultShader)
 KX_FACTORIES(SurfaceLayer)
 KX_FACTORIES(AlpineFractalShader)
 KX_FACTORIES(DistributionShaderV2)
@@ -108,7 +109,7 @@ namespace
 // Two names appear twice, so that their class is offered in two menus, and the alpine fractal is
 // also registered, hidden, under a second name.
 std::vector<kxPluginRow> const kRows = {
-    // KX_ROW("shader/surface", "default_shader", DefaultShader),
+    KX_ROW("shader/surface", "default_shader", DefaultShader),
     KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
     KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
     KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),

@@ -20,11 +20,6 @@ namespace
 vxFCol const kBlack(0.0f, 0.0f, 0.0f);
 vxFCol const kWhite(1.0f, 1.0f, 1.0f);
 
-bool IsBlack(vxFCol const& c)
-{
-    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
-}
-
 double SafeLength(double length)
 {
     if (std::fabs(length) > 1e-12)

@@ -146,6 +146,11 @@ inline void BlendDisplacementBack(vxRenderState& s, float t, vxVector const& tex
     s.normal = Mix(normal, s.normal, f).Normalized();
 }
 
+inline bool IsBlack(vxFCol const& c)
+{
+    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
+}
+
 // The extent over which a light is sampled for the triangle being shaded: 0.7071 of its size per axis.
 inline vxVector LightFootprint(vxRenderState const& state)
 {
