@@ -11,6 +11,7 @@
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxHeightfield.h"
+#include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxShader.h"
 
 #include <sys/resource.h>
@@ -217,21 +218,24 @@ int Usage(std::string const& problem)
 {
     if (!problem.empty())
         std::fprintf(stderr, "render_example: %s\n", problem.c_str());
-    std::fprintf(stderr,
-                 "usage: render_example [--scene terrain|network|lit|sphere] [--width N] [--height N]\n"
-                 "                      [--threads N] [--aa N] [--raytrace on|off] [--out FILE.bmp]\n"
-                 "                      [--compare-threads N [--repeat N]] [--check-threads N,N,...]\n"
-                 "                      [--plugins DIR]\n"
-                 "terrain (the default) and network take the rasterised pass with ray-traced shadows\n"
-                 "unless --raytrace is given; the plug-ins come from the build's plugins folder.\n"
-                 "--scene fractal renders a plane displaced by the standard plug-in's power fractal\n"
-                 "at 15 and 40 octaves, --repeat times each, and prints the medians of the render\n"
-                 "time and of the cost of one displacement sample;\n"
-                 "--scene heightfield renders the plane raised by the plug-in's heightfield shader\n"
-                 "from the \".ter\" file given with --ter FILE.ter, or from one it writes itself;\n"
-                 "--compare-threads renders with N threads and with 1 and prints the speed-up of the\n"
-                 "fastest of --repeat rounds;\n"
-                 "--check-threads renders with each count and once more with the first, and compares.\n");
+    std::fprintf(
+        stderr,
+        "usage: render_example [--scene terrain|network|lit|sphere|surfaces] [--width N] [--height N]\n"
+        "                      [--threads N] [--aa N] [--raytrace on|off] [--out FILE.bmp]\n"
+        "                      [--compare-threads N [--repeat N]] [--check-threads N,N,...]\n"
+        "                      [--plugins DIR]\n"
+        "terrain (the default) and network take the rasterised pass with ray-traced shadows\n"
+        "unless --raytrace is given; the plug-ins come from the build's plugins folder.\n"
+        "--scene fractal renders a plane displaced by the standard plug-in's power fractal\n"
+        "at 15 and 40 octaves, --repeat times each, and prints the medians of the render\n"
+        "time and of the cost of one displacement sample;\n"
+        "--scene heightfield renders the plane raised by the plug-in's heightfield shader\n"
+        "from the \".ter\" file given with --ter FILE.ter, or from one it writes itself;\n"
+        "--scene surfaces renders the terrain under a surface layer with a reflective water\n"
+        "plane and an image-mapped plane, all made by the standard plug-in;\n"
+        "--compare-threads renders with N threads and with 1 and prints the speed-up of the\n"
+        "fastest of --repeat rounds;\n"
+        "--check-threads renders with each count and once more with the first, and compares.\n");
     return 2;
 }
 
@@ -313,8 +317,8 @@ std::string ParseOptions(int argc, char** argv, Options& o)
             return problem;
     }
     if (!o.rayTraceGiven)
-        o.settings.rayTrace =
-            o.scene != "terrain" && o.scene != "network" && o.scene != "fractal" && o.scene != "heightfield";
+        o.settings.rayTrace = o.scene != "terrain" && o.scene != "network" && o.scene != "fractal" &&
+                              o.scene != "heightfield" && o.scene != "surfaces";
     return "";
 }
 
@@ -427,6 +431,66 @@ private:
     std::string written;
 };
 
+// The surface shaders of the "surfaces" scene, made through the registry as the application makes them.
+class SurfaceShaders
+{
+public:
+    ~SurfaceShaders()
+    {
+        for (vxBase* node : nodes)
+            vxClasses.DestroyObject(node);
+        if (!image.empty())
+            std::remove(image.c_str());
+    }
+
+    bool Build(vxExample::Scene& example)
+    {
+        vxShader* const layer = Make("surface_layer");
+        vxShader* const water = Make("reflective_shader");
+        vxShader* const imaged = Make("default_shader");
+        if (!layer || !water || !imaged)
+            return false;
+        vxBImage checker;
+        if (checker.Init(0, 0, 64, 64) != 1)
+            return false;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                unsigned char const v = ((x / 8) + (y / 8)) % 2 ? 230 : 30;
+                *checker.BPixelRaw(x, y) = vxBCol(v, v, 255 - v);
+            }
+        image = "/tmp/render_example_" + std::to_string(::getpid()) + ".sgi";
+        if (checker.WriteSGIRGB(image.c_str()) != 1)
+            return false;
+        // The program's own file is found where it was written.
+        if (!vxCallBackLoadUserResource)
+            vxCallBackLoadUserResource = +[](vxString*) { return true; };
+        bool const ok = water->SetParam("reflectivity", vxFCol(0.6f, 0.7f, 0.8f), vxWhoUser) == 1 &&
+                        water->SetParam("transparency", vxFCol(0.3f, 0.3f, 0.3f), vxWhoUser) == 1 &&
+                        imaged->SetParam("diffuse_colour", vxFCol(1.0f, 1.0f, 1.0f), vxWhoUser) == 1 &&
+                        imaged->SetParam("image_projection", 2L, vxWhoUser) == 1 &&
+                        imaged->SetParam("colour_image", vxString(image.c_str()), vxWhoUser) == 1;
+        example.terrainSurface = layer;
+        example.waterSurface = water;
+        example.imagedSurface = imaged;
+        return ok;
+    }
+
+private:
+    vxShader* Make(char const* className)
+    {
+        vxBase* const node = vxClasses.CreateObject(className, &root, 1);
+        if (!node)
+            return nullptr;
+        nodes.push_back(node);
+        return dynamic_cast<vxShader*>(node);
+    }
+
+    vxBase root;
+    std::vector<vxBase*> nodes;
+    std::string image;
+};
+
 // Times the fractal plane at each octave count: the render with the chosen threads and one
 // displacement sample on this thread.
 int RunFractal(Options const& o, char const* argv0)
@@ -511,6 +575,17 @@ int main(int argc, char** argv)
         }
     }
     vxExample::Scene example;
+    SurfaceShaders surfaces;
+    if (o.scene == "surfaces")
+    {
+        std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv[0]) : o.plugins;
+        if (vxClasses.LoadPlugins(folder.c_str(), "kxstd.kxp") < 1 || !surfaces.Build(example))
+        {
+            std::fprintf(stderr, "render_example: cannot make the surface shaders from the plug-ins in %s\n",
+                         folder.c_str());
+            return 1;
+        }
+    }
     std::string const built = o.scene == "network" ? "terrain" : o.scene == "heightfield" ? "plane" : o.scene;
     if (!example.Build(built, o.settings, displacement))
     {

@@ -198,7 +198,7 @@ inline std::string OutputProblem(std::string const& path)
 
 inline bool IsSceneName(std::string const& name)
 {
-    return name == "sphere" || name == "lit" || name == "terrain";
+    return name == "sphere" || name == "lit" || name == "terrain" || name == "surfaces";
 }
 
 // The scene and everything it points at, kept alive for the render.
@@ -219,12 +219,18 @@ public:
             ok = BuildTerrain(s, terrainDisplacement ? *terrainDisplacement : noise);
         else if (name == "plane" && terrainDisplacement)
             ok = BuildDisplacedPlane(s, *terrainDisplacement);
+        else if (name == "surfaces" && terrainSurface && waterSurface && imagedSurface)
+            ok = BuildSurfaces(s);
         scene.PrepForRender();
         return ok;
     }
 
     vxScene scene;
     vxView view;
+    // The surfaces of the "surfaces" scene: the terrain's, a water plane's and an image-mapped plane's.
+    vxShader* terrainSurface = nullptr;
+    vxShader* waterSurface = nullptr;
+    vxShader* imagedSurface = nullptr;
     // Where ray-traced pieces subdivide to full detail (0 nowhere, 2 the whole image) and how far
     // beyond it, as a share of its size. Shadows of displaced terrain need the detail of what they
     // fall on.
@@ -353,6 +359,34 @@ private:
         AddSun(TerrainLayout::SunDirection());
         // The ground faces up: faces turned away are never seen.
         backFaceCulling = true;
+        LookDownOnTerrain(s);
+        return ok;
+    }
+
+    // The terrain under its surface shader, with a water plane across its lower parts and an image-mapped
+    // plane standing upright in front.
+    bool BuildSurfaces(Settings const& s)
+    {
+        using L = TerrainLayout;
+        if (!BeginGroup(true))
+            return false;
+        uint32_t const t = scene.AddMaterial(vxMaterial(&noise, terrainSurface, nullptr, 1.0f));
+        bool ok = scene.AddPolyPlane(vxVector(L::kX0, 0.0, L::kZ0), vxVector(L::kSizeX, 0.0, 0.0),
+                                     vxVector(0.0, 0.0, L::kSizeZ), t) == 1;
+        scene.EndGroup();
+        if (!BeginGroup(false))
+            return false;
+        uint32_t const w = scene.AddMaterial(vxMaterial(nullptr, waterSurface, nullptr, 0.0f));
+        uint32_t const i = scene.AddMaterial(vxMaterial(nullptr, imagedSurface, nullptr, 0.0f));
+        vxVector const foot = DisplacedPoint(noise, L::kBallX, L::kBallZ);
+        ok = ok &&
+             scene.AddPolyPlane(vxVector(L::kX0, foot.y, L::kZ0), vxVector(L::kSizeX, 0.0, 0.0),
+                                vxVector(0.0, 0.0, L::kSizeZ), w) == 1 &&
+             scene.AddPolyPlane(foot - vxVector(L::kBallRadius, 0.0, 0.0),
+                                vxVector(2.0 * L::kBallRadius, 0.0, 0.0),
+                                vxVector(0.0, 2.0 * L::kBallRadius, 0.0), i) == 1;
+        scene.EndGroup();
+        AddLights(L::SunDirection());
         LookDownOnTerrain(s);
         return ok;
     }

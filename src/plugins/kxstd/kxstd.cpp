@@ -18,10 +18,12 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/surface/DefaultShader.h"
 #include "src/plugins/kxstd/surface/DistributionShaders.h"
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
 #include "src/plugins/kxstd/surface/MixShaders.h"
 #include "src/plugins/kxstd/surface/PlainShaders.h"
+#include "src/plugins/kxstd/surface/ReflectiveShader.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 #include "src/plugins/kxstd/terrain/ComputeNormal.h"
@@ -36,7 +38,7 @@
 
 #include <vector>
 
-// KX_FACTORIES(DefaultShader)
+KX_FACTORIES(DefaultShader)
 KX_FACTORIES(SurfaceLayer)
 KX_FACTORIES(AlpineFractalShader)
 KX_FACTORIES(DistributionShaderV2)
@@ -63,7 +65,7 @@ KX_FACTORIES(MultiShader)
 // KX_FACTORIES(PowerFractalShaderV2)
 KX_FACTORIES(PowerFractalShaderV3)
 KX_FACTORIES(RedirectShader)
-// KX_FACTORIES(ReflectiveShader)
+KX_FACTORIES(ReflectiveShader)
 KX_FACTORIES(TranslucentShader)
 KX_FACTORIES(StrataAndOutcropsShaderV2)
 KX_FACTORIES(TransformShader)
@@ -107,7 +109,7 @@ namespace
 // Two names appear twice, so that their class is offered in two menus, and the alpine fractal is
 // also registered, hidden, under a second name.
 std::vector<kxPluginRow> const kRows = {
-    // KX_ROW("shader/surface", "default_shader", DefaultShader),
+    KX_ROW("shader/surface", "default_shader", DefaultShader),
     KX_ROW("shader/surface", "surface_layer", SurfaceLayer),
     KX_ROW("shader/displacement", "alpine_fractal_shader", AlpineFractalShader),
     KX_ROW("hidden", "distribution_shader_v2", DistributionShaderV2),
@@ -136,7 +138,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/displacement", "redirect_shader", RedirectShader),
-    // KX_ROW("shader/surface", "reflective_shader", ReflectiveShader),
+    KX_ROW("shader/surface", "reflective_shader", ReflectiveShader),
     KX_ROW("hidden", "translucent_shader", TranslucentShader),
     KX_ROW("shader/displacement", "strata_and_outcrops_shader_v2", StrataAndOutcropsShaderV2),
     KX_ROW("shader/transform", "transform_shader", TransformShader),

@@ -27,11 +27,6 @@ float SmoothStep(double t)
     return float(t * t * (3.0 - 2.0 * t));
 }
 
-bool IsZero(vxFCol const& c)
-{
-    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
-}
-
 bool ByUser(vxBase* who)
 {
     return who == vxWhoUser || who == vxWhoUserIndirect;
@@ -337,7 +332,7 @@ long ImageMapShader::ComputeImageCoordinates(vxRenderState& state, double& x, do
         if (!repeatY)
             weight = weight * (SmoothStep(v / b) * SmoothStep((1.0 - v) / b));
     }
-    if (IsZero(weight))
+    if (IsBlack(weight))
         return 1;
     if (blend)
     {
@@ -379,7 +374,7 @@ long ImageMapShader::Shade(vxRenderState& state)
     vxFCol w;
     if (!ComputeImageCoordinates(state, x, y, w))
         return 0;
-    if (IsZero(w))
+    if (IsBlack(w))
         return 1;
     bool const keying = createTransparency && wantsCoverage;
     bool const alphaOpacity = alphaAsOpacity && wantsCoverage;
@@ -418,7 +413,7 @@ long ImageMapShader::Shade(vxRenderState& state)
     state.diffuseColour = state.diffuseColour + (vxFCol(r, g, b) - state.diffuseColour) * w;
     if (state.doSpecular)
         state.specularColour = state.specularColour * (kWhite - w);
-    if (!state.doLighting || IsZero(state.finalOpacity))
+    if (!state.doLighting || IsBlack(state.finalOpacity))
         return 1;
     vxFCol const t = translucent ? translucencyTint * float(translucencyAmount) : kBlack;
     vxFCol const illum = state.DiffuseIllumination(t);

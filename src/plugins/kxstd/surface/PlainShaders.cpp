@@ -316,14 +316,7 @@ long TranslucentShader::Shade(vxRenderState& state)
         state.diffuseColour = diffuseColour;
     std::shared_ptr<Table const> const table = SampleTable(translucency, n);
 
-    vxVector extent;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        double const a = state.triCorners[0](axis);
-        double const b = state.triCorners[1](axis);
-        double const c = state.triCorners[2](axis);
-        extent(axis) = (std::max({a, b, c}) - std::min({a, b, c})) * 0.7071;
-    }
+    vxVector const extent = LightFootprint(state);
     float const share = 1.0f / float(n);
     vxFCol sum = kBlack;
     for (Sample const& s : *table)

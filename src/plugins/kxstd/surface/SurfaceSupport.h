@@ -11,6 +11,7 @@
 #include "vxlib/core/vxHints.h"
 #include "vxlib/render/vxRenderState.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace kxSurface
@@ -143,6 +144,25 @@ inline void BlendDisplacementBack(vxRenderState& s, float t, vxVector const& tex
     s.positionInTexture = Mix(texture, s.positionInTexture, f);
     s.position = Mix(position, s.position, f);
     s.normal = Mix(normal, s.normal, f).Normalized();
+}
+
+inline bool IsBlack(vxFCol const& c)
+{
+    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
+}
+
+// The extent over which a light is sampled for the triangle being shaded: 0.7071 of its size per axis.
+inline vxVector LightFootprint(vxRenderState const& state)
+{
+    vxVector extent;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        double const a = state.triCorners[0](axis);
+        double const b = state.triCorners[1](axis);
+        double const c = state.triCorners[2](axis);
+        extent(axis) = (std::max({a, b, c}) - std::min({a, b, c})) * 0.7071;
+    }
+    return extent;
 }
 
 inline vxVector CatmullRom(vxVector const& p0, vxVector const& p1, vxVector const& p2, vxVector const& p3,
