@@ -1,5 +1,6 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldShader.h"
 
+#include "src/plugins/kxstd/surface/SurfaceSupport.h"
 #include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
 
 #include "vxlib/core/vxGuiAction.h"
@@ -145,26 +146,21 @@ HeightfieldShader::HeightfieldShader()
     Gui(vxGuiSize5);
     Gui(vxGuiSeparator);
     GuiTab("Location", "location_tab");
-    auto indent = [this](vxGuiHint hint, int times)
-    {
-        for (int i = 0; i < times; ++i)
-            Gui(hint);
-    };
     Param(flipX, "flip_x", 0);
-    indent(vxGuiIndent, 4);
+    kxSurface::GuiRepeat(*this, vxGuiIndent, 4);
     Gui(vxGuiSameRow);
     Param(flipY, "flip_y", 0);
-    indent(vxGuiOutdent, 4);
+    kxSurface::GuiRepeat(*this, vxGuiOutdent, 4);
     Gui(vxGuiBoolGroupBegin);
     Param(positionCentre, "position_centre", 0);
-    indent(vxGuiIndent, 4);
+    kxSurface::GuiRepeat(*this, vxGuiIndent, 4);
     Gui(vxGuiSameRow);
     Param(positionLowerLeft, "position_lower_left", 1);
-    indent(vxGuiIndent, 4);
+    kxSurface::GuiRepeat(*this, vxGuiIndent, 4);
     Gui(vxGuiSameRow);
     Param(positionUpperLeft, "position_upper_left", 0);
     Gui(vxGuiBoolGroupEnd);
-    indent(vxGuiOutdent, 8);
+    kxSurface::GuiRepeat(*this, vxGuiOutdent, 8);
     Param(position, "position", vx2Vector(0.0, 0.0));
     Gui(vxGuiNotInTab);
     GuiTab("Colour", "colour_tab");
@@ -175,10 +171,10 @@ HeightfieldShader::HeightfieldShader()
     Param(ambientLightColour, "ambient_light_colour", vxFCol(0.0f, 0.0f, 0.0f));
     Gui(vxGuiShowFollowing);
     Param(shadeByLight, "shade_by_light", 1);
-    indent(vxGuiIndent, 4);
+    kxSurface::GuiRepeat(*this, vxGuiIndent, 4);
     Gui(vxGuiSameRow);
     Param(shadeByHeight, "shade_by_height", 0);
-    indent(vxGuiOutdent, 5);
+    kxSurface::GuiRepeat(*this, vxGuiOutdent, 5);
     Gui(vxGuiNotInTab);
     GuiTab("Displacement", "displacement_tab");
     Param(heightMultiplier, "height_multiplier", 1.0);

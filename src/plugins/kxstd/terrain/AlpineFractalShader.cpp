@@ -1,5 +1,6 @@
 #include "src/plugins/kxstd/terrain/AlpineFractalShader.h"
 
+#include "src/plugins/kxstd/surface/SurfaceSupport.h"
 #include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
 
 #include "vxlib/core/vxGuiHint.h"
@@ -57,11 +58,6 @@ void DeclareRange(vxBase& owner, vxIntHint& hint, long low, long high)
     hint.SetParam("max_value", high, &owner);
 }
 
-void Repeat(vxBase& node, vxGuiHint hint, int times)
-{
-    for (int i = 0; i < times; ++i)
-        node.Gui(hint);
-}
 } // namespace
 
 AlpineFractal_RandomiseButton::AlpineFractal_RandomiseButton()
@@ -134,9 +130,9 @@ AlpineFractalShader::AlpineFractalShader()
     Gui(vxGuiSameRow);
     Gui(vxGuiNoLabel);
     Param(blendingShader, "blending_shader", vxString(""));
-    Repeat(*this, vxGuiIndent, 5);
+    kxSurface::GuiRepeat(*this, vxGuiIndent, 5);
     Param(invertBlendshader, "invert_blendshader", 0);
-    Repeat(*this, vxGuiOutdent, 5);
+    kxSurface::GuiRepeat(*this, vxGuiOutdent, 5);
     UpdateTopScale();
 }
 
