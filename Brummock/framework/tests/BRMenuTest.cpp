@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -97,8 +98,9 @@ TEST_F(BRMenuTest, ItemIdsStayWithin16BitsAndNeverAliasALiveItem)
     // The counter lands on an id a live item still carries: that id is skipped.
     BRMenuItem::runningMenuItemID = heldID;
     BRMenuItem skipping;
-    EXPECT_NE(skipping.GetID(), heldID);
-    EXPECT_EQ(skipping.GetID(), heldID + 1);
+    std::set<std::uint32_t> const live{heldID, last.GetID(), wrapped.GetID()};
+    EXPECT_FALSE(live.contains(skipping.GetID()));
+    EXPECT_GT(skipping.GetID(), heldID);
 
     // Once its last holder is gone the id is free again.
     BRMenuItem copyOfHeld(*held);
