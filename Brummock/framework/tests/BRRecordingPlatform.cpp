@@ -5,6 +5,7 @@
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
 #include "Brummock/framework/BRList.h"
+#include "Brummock/framework/BRMenu.h"
 #include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
@@ -781,16 +782,16 @@ BRMenuBarImp* RecordingPlatform::CreateMenuBarImp(BRMenuBar*)
     return nullptr;
 }
 
-BRMenuImp* RecordingPlatform::CreateMenuImp(BRMenu*)
+BRMenuImp* RecordingPlatform::CreateMenuImp(BRMenu* owner)
 {
     Record("CreateMenuImp");
-    return nullptr;
+    return new RecordingMenuImp(owner, false);
 }
 
-BRMenuImp* RecordingPlatform::CreateContextualMenuImp(BRMenu*)
+BRMenuImp* RecordingPlatform::CreateContextualMenuImp(BRMenu* owner)
 {
     Record("CreateContextualMenuImp");
-    return nullptr;
+    return new RecordingMenuImp(owner, true);
 }
 
 BRBitmapImp* RecordingPlatform::CreateBitmapImp(BRBitmap* owner)
@@ -948,6 +949,52 @@ BRSingletonInstanceFuncBase* RecordingPlatform::CreateSystemInfoSingletonFunc()
 {
     Record("CreateSystemInfoSingletonFunc");
     return &systemInfoFunc;
+}
+
+void RecordingMenuImp::Note(std::string const& call) const
+{
+    RecordingPlatform::Get().Record("menu " + call);
+}
+
+bool RecordingMenuImp::AppendAMenuItem(BRMenuItem& item)
+{
+    Note("AppendAMenuItem " + item.GetText());
+    if (refuse)
+        return false;
+    texts.push_back(item.IsSeparator() ? "---" : item.GetText());
+    return true;
+}
+
+bool RecordingMenuImp::InsertAMenuItem(BRMenuItem& item, unsigned long index)
+{
+    Note("InsertAMenuItem " + item.GetText() + " " + std::to_string(index));
+    if (refuse)
+        return false;
+    texts.insert(texts.begin() + static_cast<long>(std::min<std::size_t>(index, texts.size())),
+                 item.GetText());
+    return true;
+}
+
+bool RecordingMenuImp::DeleteAMenuItem(long index)
+{
+    Note("DeleteAMenuItem " + std::to_string(index));
+    if (index < 1 || static_cast<std::size_t>(index) > texts.size())
+        return false;
+    texts.erase(texts.begin() + (index - 1));
+    return true;
+}
+
+void RecordingMenuImp::DeleteAllMenuItems()
+{
+    Note("DeleteAllMenuItems");
+    texts.clear();
+}
+
+void RecordingMenuImp::SetMenuItemText(unsigned long index, std::string const& text)
+{
+    Note("SetMenuItemText " + std::to_string(index) + " " + text);
+    if (index >= 1 && index <= texts.size())
+        texts[index - 1] = text;
 }
 
 } // namespace BrummTest
