@@ -1,5 +1,7 @@
 #include "BRRecordingPlatform.h"
 
+#include "BRRecordingImps.h"
+
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
 #include "Brummock/framework/BRList.h"
@@ -81,68 +83,6 @@ public:
         RecordingPlatform::Get().Record("MessageBox " + heading);
         return defaultButton;
     }
-};
-
-class RecordingFileManagerImp : public BRFileManagerImp
-{
-public:
-    explicit RecordingFileManagerImp(BRFileManager* manager) : BRFileManagerImp(manager) {}
-
-    bool GetFileForOpening(std::string const&, std::vector<BRFileFilterItem>&, BRFile&,
-                           unsigned char& cancelled) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    bool GetFileForSaving(std::string const&, std::string const&, std::string const&,
-                          std::vector<BRFileFilterItem>&, BRFile&, unsigned char& cancelled,
-                          BRFileExtendedInfo*) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    bool ChooseFolder(std::string const&, BRFile&, unsigned char& cancelled) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    long CreateFileFromPath(std::string const&, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFileWithParent(BRFile&, std::string, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFolderFromPath(std::string const&, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFolderWithParent(BRFile&, std::string, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    bool CreateTempFile(std::string const&, std::string const&, BRFile&) override { return false; }
-    long CopyFileToFolder(BRFile&, BRFile&, std::string const&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long ExchangeFiles(BRFile&, BRFile&) override { return kBRStatusSystemCallFailed; }
-    long DeleteFile(BRFile&) override { return kBRStatusSystemCallFailed; }
-    long DeleteFolder(BRFile&) override { return kBRStatusSystemCallFailed; }
-    void GetPathSeparator(std::string& separator) override
-    {
-        separator = RecordingPlatform::Get().pathSeparator;
-    }
-    long GetApplicationFolder(BRFile&) override { return kBRStatusSystemCallFailed; }
-    long GetSpecialFolder(BRFileManager::SpecialFolder, BRFileManager::UserDomain, unsigned char,
-                          BRFile&) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long AskReviewChanges() override { return kBRCancelSaveChanges; }
-    long AskSaveChanges(std::string const&) override { return kBRCancelSaveChanges; }
-    bool RevealFile(BRFile&) override { return false; }
 };
 
 class RecordingClipboardImp : public BRClipboardImp
@@ -854,10 +794,10 @@ BRMenuImp* RecordingPlatform::CreateContextualMenuImp(BRMenu* owner)
     return new RecordingMenuImp(owner, true);
 }
 
-BRBitmapImp* RecordingPlatform::CreateBitmapImp(BRBitmap*)
+BRBitmapImp* RecordingPlatform::CreateBitmapImp(BRBitmap* owner)
 {
     Record("CreateBitmapImp");
-    return nullptr;
+    return new CountingBitmapImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateBitmapCanvasImp(BRControl*)
@@ -908,22 +848,22 @@ BRFileManagerImp* RecordingPlatform::CreateFileManagerImp(BRFileManager* owner)
     return new RecordingFileManagerImp(owner);
 }
 
-BRFileImp* RecordingPlatform::CreateFileImp(BRFile*)
+BRFileImp* RecordingPlatform::CreateFileImp(BRFile* owner)
 {
     Record("CreateFileImp");
-    return nullptr;
+    return new BRPosixFileImp(owner);
 }
 
-BRFolderScannerImp* RecordingPlatform::CreateFolderScannerImp(BRFolderScanner*)
+BRFolderScannerImp* RecordingPlatform::CreateFolderScannerImp(BRFolderScanner* owner)
 {
     Record("CreateFolderScannerImp");
-    return nullptr;
+    return new BRPosixFolderScannerImp(owner);
 }
 
-BRPersistentFileImp* RecordingPlatform::CreatePersistentFileImp(BRPersistentFile*)
+BRPersistentFileImp* RecordingPlatform::CreatePersistentFileImp(BRPersistentFile* owner)
 {
     Record("CreatePersistentFileImp");
-    return nullptr;
+    return new BRPosixPersistentFileImp(owner);
 }
 
 BREventManagerImp* RecordingPlatform::CreateEventManagerImp()
