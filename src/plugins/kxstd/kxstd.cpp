@@ -19,6 +19,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
 #include "src/plugins/kxstd/heightfield/MOLAMapShader.h"
+#include "src/plugins/kxstd/heightfield/Notifier.h"
 #include "src/plugins/kxstd/surface/DefaultShader.h"
 #include "src/plugins/kxstd/surface/DistributionShaders.h"
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
@@ -103,7 +104,7 @@ KX_FACTORIES(HeightfieldErosionExperiment)
 // KX_FACTORIES(KXOReader)
 // KX_FACTORIES(Lake)
 // KX_FACTORIES(ObjectWriterKXO)
-// KX_CAPITALISED_FACTORIES(Notifier, Notifier)
+KX_CAPITALISED_FACTORIES(Notifier, Notifier)
 
 namespace
 {
@@ -185,7 +186,6 @@ long vxPluginStartup(vxPluginStartupInfo* info)
     for (kxPluginRow const& row : kRows)
         info->AddClass(vxString(row.category), vxString(row.name), row.create, row.destroy);
     // The notifier has always registered with the registry itself, after the table.
-    // vxClasses.AddClass(vxString("function/debug"), vxString("notifier"), Notifier_Create,
-    // Notifier_Destroy);
+    vxClasses.AddClass(vxString("function/debug"), vxString("notifier"), Notifier_Create, Notifier_Destroy);
     return 1;
 }
