@@ -1,8 +1,11 @@
 #include "BRRecordingPlatform.h"
 
+#include "BRRecordingImps.h"
+
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
 #include "Brummock/framework/BRList.h"
+#include "Brummock/framework/BRMenu.h"
 #include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
@@ -80,68 +83,6 @@ public:
         RecordingPlatform::Get().Record("MessageBox " + heading);
         return defaultButton;
     }
-};
-
-class RecordingFileManagerImp : public BRFileManagerImp
-{
-public:
-    explicit RecordingFileManagerImp(BRFileManager* manager) : BRFileManagerImp(manager) {}
-
-    bool GetFileForOpening(std::string const&, std::vector<BRFileFilterItem>&, BRFile&,
-                           unsigned char& cancelled) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    bool GetFileForSaving(std::string const&, std::string const&, std::string const&,
-                          std::vector<BRFileFilterItem>&, BRFile&, unsigned char& cancelled,
-                          BRFileExtendedInfo*) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    bool ChooseFolder(std::string const&, BRFile&, unsigned char& cancelled) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    long CreateFileFromPath(std::string const&, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFileWithParent(BRFile&, std::string, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFolderFromPath(std::string const&, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFolderWithParent(BRFile&, std::string, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    bool CreateTempFile(std::string const&, std::string const&, BRFile&) override { return false; }
-    long CopyFileToFolder(BRFile&, BRFile&, std::string const&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long ExchangeFiles(BRFile&, BRFile&) override { return kBRStatusSystemCallFailed; }
-    long DeleteFile(BRFile&) override { return kBRStatusSystemCallFailed; }
-    long DeleteFolder(BRFile&) override { return kBRStatusSystemCallFailed; }
-    void GetPathSeparator(std::string& separator) override
-    {
-        separator = RecordingPlatform::Get().pathSeparator;
-    }
-    long GetApplicationFolder(BRFile&) override { return kBRStatusSystemCallFailed; }
-    long GetSpecialFolder(BRFileManager::SpecialFolder, BRFileManager::UserDomain, unsigned char,
-                          BRFile&) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long AskReviewChanges() override { return kBRCancelSaveChanges; }
-    long AskSaveChanges(std::string const&) override { return kBRCancelSaveChanges; }
-    bool RevealFile(BRFile&) override { return false; }
 };
 
 class RecordingClipboardImp : public BRClipboardImp
@@ -841,22 +782,22 @@ BRMenuBarImp* RecordingPlatform::CreateMenuBarImp(BRMenuBar*)
     return nullptr;
 }
 
-BRMenuImp* RecordingPlatform::CreateMenuImp(BRMenu*)
+BRMenuImp* RecordingPlatform::CreateMenuImp(BRMenu* owner)
 {
     Record("CreateMenuImp");
-    return nullptr;
+    return new RecordingMenuImp(owner, false);
 }
 
-BRMenuImp* RecordingPlatform::CreateContextualMenuImp(BRMenu*)
+BRMenuImp* RecordingPlatform::CreateContextualMenuImp(BRMenu* owner)
 {
     Record("CreateContextualMenuImp");
-    return nullptr;
+    return new RecordingMenuImp(owner, true);
 }
 
-BRBitmapImp* RecordingPlatform::CreateBitmapImp(BRBitmap*)
+BRBitmapImp* RecordingPlatform::CreateBitmapImp(BRBitmap* owner)
 {
     Record("CreateBitmapImp");
-    return nullptr;
+    return new CountingBitmapImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateBitmapCanvasImp(BRControl*)
@@ -907,22 +848,22 @@ BRFileManagerImp* RecordingPlatform::CreateFileManagerImp(BRFileManager* owner)
     return new RecordingFileManagerImp(owner);
 }
 
-BRFileImp* RecordingPlatform::CreateFileImp(BRFile*)
+BRFileImp* RecordingPlatform::CreateFileImp(BRFile* owner)
 {
     Record("CreateFileImp");
-    return nullptr;
+    return new BRPosixFileImp(owner);
 }
 
-BRFolderScannerImp* RecordingPlatform::CreateFolderScannerImp(BRFolderScanner*)
+BRFolderScannerImp* RecordingPlatform::CreateFolderScannerImp(BRFolderScanner* owner)
 {
     Record("CreateFolderScannerImp");
-    return nullptr;
+    return new BRPosixFolderScannerImp(owner);
 }
 
-BRPersistentFileImp* RecordingPlatform::CreatePersistentFileImp(BRPersistentFile*)
+BRPersistentFileImp* RecordingPlatform::CreatePersistentFileImp(BRPersistentFile* owner)
 {
     Record("CreatePersistentFileImp");
-    return nullptr;
+    return new BRPosixPersistentFileImp(owner);
 }
 
 BREventManagerImp* RecordingPlatform::CreateEventManagerImp()
@@ -1008,6 +949,52 @@ BRSingletonInstanceFuncBase* RecordingPlatform::CreateSystemInfoSingletonFunc()
 {
     Record("CreateSystemInfoSingletonFunc");
     return &systemInfoFunc;
+}
+
+void RecordingMenuImp::Note(std::string const& call) const
+{
+    RecordingPlatform::Get().Record("menu " + call);
+}
+
+bool RecordingMenuImp::AppendAMenuItem(BRMenuItem& item)
+{
+    Note("AppendAMenuItem " + item.GetText());
+    if (refuse)
+        return false;
+    texts.push_back(item.IsSeparator() ? "---" : item.GetText());
+    return true;
+}
+
+bool RecordingMenuImp::InsertAMenuItem(BRMenuItem& item, unsigned long index)
+{
+    Note("InsertAMenuItem " + item.GetText() + " " + std::to_string(index));
+    if (refuse)
+        return false;
+    texts.insert(texts.begin() + static_cast<long>(std::min<std::size_t>(index, texts.size())),
+                 item.GetText());
+    return true;
+}
+
+bool RecordingMenuImp::DeleteAMenuItem(long index)
+{
+    Note("DeleteAMenuItem " + std::to_string(index));
+    if (index < 1 || static_cast<std::size_t>(index) > texts.size())
+        return false;
+    texts.erase(texts.begin() + (index - 1));
+    return true;
+}
+
+void RecordingMenuImp::DeleteAllMenuItems()
+{
+    Note("DeleteAllMenuItems");
+    texts.clear();
+}
+
+void RecordingMenuImp::SetMenuItemText(unsigned long index, std::string const& text)
+{
+    Note("SetMenuItemText " + std::to_string(index) + " " + text);
+    if (index >= 1 && index <= texts.size())
+        texts[index - 1] = text;
 }
 
 } // namespace BrummTest
