@@ -128,7 +128,14 @@ public:
 class RecordingKeyMapperImp : public BRKeyMapperImp
 {
 public:
-    void Populate(std::map<unsigned long, BRKeyCode>& table) override { table[0x41] = 0x41; }
+    // The up arrow comes from two platform keys; the first recorded is the smaller.
+    void Populate(std::map<unsigned long, BRKeyCode>& table) override
+    {
+        table[0x41] = 0x41;
+        table[0x26] = 65535;
+        table[0xE026] = 65535;
+        table[0x70] = 65609;
+    }
     std::string GetStringForKey(unsigned long key) override { return "key " + std::to_string(key); }
 };
 
@@ -764,10 +771,10 @@ BRWindowImp* RecordingPlatform::CreateDialogImp(BRDialog*)
     return nullptr;
 }
 
-BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip*)
+BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip* owner)
 {
     Record("CreateTooltipImp");
-    return nullptr;
+    return new RecordingTooltipImp(owner);
 }
 
 BRMenuManagerImp* RecordingPlatform::CreateMenuManagerImp(BRMenuManager*)
@@ -902,16 +909,16 @@ BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)
     return new RecordingClipboardImp(owner);
 }
 
-BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager*)
+BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager* owner)
 {
     Record("CreateCursorManagerImp");
-    return nullptr;
+    return new RecordingCursorManagerImp(owner);
 }
 
-BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor*)
+BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor* owner)
 {
     Record("CreateCursorImp");
-    return nullptr;
+    return new RecordingCursorImp(owner);
 }
 
 BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject*)
@@ -926,10 +933,10 @@ BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager*)
     return nullptr;
 }
 
-BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine* owner)
 {
     Record("CreateTextMeasurementEngineImp");
-    return nullptr;
+    return new RecordingTextMeasurementImp(owner);
 }
 
 BRThreadCommunicatorImp* RecordingPlatform::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)
