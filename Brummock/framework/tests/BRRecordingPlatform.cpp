@@ -168,6 +168,15 @@ public:
         Note("AppendColumn " + std::to_string(width));
     }
     void AppendRow(unsigned long row) override { Note("AppendRow " + std::to_string(row)); }
+    void AppendRow(unsigned long row, unsigned long parent) override
+    {
+        Note("AppendRow " + std::to_string(row) + " under " + std::to_string(parent));
+    }
+    void SetRowNodeCollapsedState(unsigned long const& row, unsigned char state) override
+    {
+        Note("Collapsed " + std::to_string(row) + " " + std::to_string(state));
+        collapsed[row] = state;
+    }
     bool MoveRow(unsigned long const& row, unsigned long const& target) override
     {
         Note("MoveRow " + std::to_string(row) + " " + std::to_string(target));
@@ -183,7 +192,13 @@ public:
         Note("DeleteRows " + std::to_string(row));
         return true;
     }
-    void DeleteAllRows() override { Note("DeleteAllRows"); }
+    // A native list forgets its selection and expanded nodes with its rows.
+    void DeleteAllRows() override
+    {
+        Note("DeleteAllRows");
+        selected = 0;
+        collapsed.clear();
+    }
     void Refresh() override { Note("Refresh"); }
     void ScrollToRow(unsigned long const&, unsigned char const&) override { Note("ScrollToRow"); }
     void SetText(BRListCellID const& cell, std::string const& text) override
@@ -205,6 +220,7 @@ public:
     void Note(std::string call) { RecordingPlatform::Get().Record("list " + call); }
     unsigned long selected = 0;
     int displayChanges = 0;
+    std::map<unsigned long, unsigned char> collapsed;
 };
 
 // Keeps every set in memory, in the base's tables.
@@ -603,10 +619,10 @@ BRControlImp* RecordingPlatform::CreateHierarchicListControlImp(BRControl*)
     return nullptr;
 }
 
-BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl*)
+BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl* owner)
 {
     Record("CreateHierarchicListCoreImp");
-    return nullptr;
+    return new RecordingListCoreImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateListControlImp(BRControl*)
