@@ -45,3 +45,52 @@ public:
 };
 
 } // namespace BrummTest
+
+#include "Brummock/framework/details/BRInteractionImps.h"
+
+namespace BrummTest
+{
+
+// Notes what it is asked to show, as "cursor <type>" or "cursor custom <hot spot x>".
+class RecordingCursorManagerImp : public BRCursorManagerImp
+{
+public:
+    explicit RecordingCursorManagerImp(BRCursorManager* manager) : BRCursorManagerImp(manager) {}
+    bool SetSystemCursor(BRCursorType const& type) override;
+    bool SetCustomCursor(BRCursor const& cursor) override;
+};
+
+// Keeps the hot spot of the image it was made from; a cursor from an empty image fails.
+class RecordingCursorImp : public BRCursorImp
+{
+public:
+    explicit RecordingCursorImp(BRCursor* cursor) : BRCursorImp(cursor) {}
+    BRCursorImp& operator=(BRCursorImp const& other) override;
+    bool CreateFromImage(BRBitmap& image, BRPoint const& hotSpot) override;
+    BRNativeHandle GetNativeCursor() override { return made ? this : nullptr; }
+
+    bool made = false;
+    BRPoint hotSpot;
+};
+
+class RecordingTooltipImp : public BRTooltipImp
+{
+public:
+    explicit RecordingTooltipImp(BRTooltip* tooltip) : BRTooltipImp(tooltip) {}
+    void Display(BRWindow& window) override;
+    void Display(BRControl& control) override;
+    void Hide() override;
+};
+
+// Seven pixels a character, 12 a line, lines broken at the wrap width.
+class RecordingTextMeasurementImp : public BRTextMeasurementEngineImp
+{
+public:
+    explicit RecordingTextMeasurementImp(BRTextMeasurementEngine* engine) : BRTextMeasurementEngineImp(engine)
+    {
+    }
+    bool MeasureText(BRControl* control, std::string& text, long const& wrapWidth,
+                     BRTextMeasurementFlags& flags, BRPoint& size) override;
+};
+
+} // namespace BrummTest
