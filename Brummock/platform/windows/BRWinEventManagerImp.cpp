@@ -88,17 +88,9 @@ void BRWinEventManagerImp::PumpOneMessage(bool const& doNotWait)
 
 void BRWinEventManagerImp::RunModalLoopForDialog(BRDialog const& dialog)
 {
-    RunModalLoop(&dialog);
-}
-
-void BRWinEventManagerImp::EndModalLoopForDialog(BRDialog const& dialog)
-{
-    EndModalLoop(&dialog);
-}
-
-void BRWinEventManagerImp::RunModalLoop(BRDialog const* dialog)
-{
-    modalStack.push_back({dialog, true});
+    modalStack.push_back({&dialog, true});
+    if (BRWinWindowManagerImp* windows = BRWinWindowManagerImp::Get())
+        windows->EnableAllWindowsExcept(const_cast<BRDialog*>(&dialog), false);
     MSG msg{};
     msg.message = WM_NULL;
     while (!modalStack.empty())
@@ -109,8 +101,10 @@ void BRWinEventManagerImp::RunModalLoop(BRDialog const* dialog)
             if (modalStack.empty())
                 break;
         }
+        BRDialog const* top = modalStack.back().dialog;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         {
+            // Sleeps with or without windows: posts, timers and input wake it.
             WaitMessage();
             continue;
         }
@@ -119,10 +113,13 @@ void BRWinEventManagerImp::RunModalLoop(BRDialog const* dialog)
             PostQuitMessage(int(msg.wParam));
             return;
         }
-        // Worker messages wait for the main loop: they are kept, not lost.
+        // Worker messages wait for the main loop: kept in order, not lost.
         if (BRWinThreadCommunicatorImp* communicator = CommunicatorImp())
             if (communicator->KeepForLater(msg))
                 continue;
+        auto* imp = dynamic_cast<BRWinWindowImp*>(top->GetImplementation());
+        if (imp && imp->PreTranslateMessage(&msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -130,7 +127,7 @@ void BRWinEventManagerImp::RunModalLoop(BRDialog const* dialog)
         PostQuitMessage(int(msg.wParam));
 }
 
-void BRWinEventManagerImp::EndModalLoop(BRDialog const* dialog)
+void BRWinEventManagerImp::EndModalLoopForDialog(BRDialog const& dialog)
 {
     if (modalStack.empty())
     {
@@ -138,7 +135,7 @@ void BRWinEventManagerImp::EndModalLoop(BRDialog const* dialog)
                             "EndModalLoopForDialog called when modal stack is empty");
         return;
     }
-    if (modalStack.back().dialog != dialog)
+    if (modalStack.back().dialog != &dialog)
     {
         BRPrintDebugMessage(
             "Dialog Not Topmost",
@@ -146,6 +143,13 @@ void BRWinEventManagerImp::EndModalLoop(BRDialog const* dialog)
         return;
     }
     modalStack.back().running = false;
+    if (modalStack.size() == 1)
+    {
+        if (BRWinWindowManagerImp* windows = BRWinWindowManagerImp::Get())
+            windows->EnableAllWindowsExcept(const_cast<BRDialog*>(&dialog), true);
+    }
+    else if (HWND const parent = BRWNativeWindowOf(dialog.GetOwnerWindow()))
+        EnableWindow(parent, TRUE);
 }
 
 unsigned long BRWinEventManagerImp::GetCurrentModifierKeys()

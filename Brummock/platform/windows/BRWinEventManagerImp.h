@@ -27,9 +27,6 @@ public:
     BRWindow* FindCommandChainTop() override;
 
     void PumpOneMessage(bool const& doNotWait);
-    // The modal loop of a dialog named only by its address, until the stack is empty.
-    void RunModalLoop(BRDialog const* dialog);
-    void EndModalLoop(BRDialog const* dialog);
 
     bool HasSeenQuit() const { return quitSeen; }
     std::size_t GetModalDepth() const { return modalStack.size(); }

@@ -2,8 +2,8 @@
 
 #include "Brummock/framework/BRApplication.h"
 #include "Brummock/framework/BRWindow.h"
+#include "Brummock/framework/details/BRKeyMapper.h"
 #include "Brummock/framework/details/BRWindowImp.h"
-#include "Brummock/platform/windows/BRWinKeyMapperImp.h"
 
 #include <oleidl.h>
 #include <shellapi.h>
@@ -26,19 +26,6 @@ std::int32_t Signed16(LONG value)
 bool IsDown(BYTE const* state, int key)
 {
     return (state[key] & 0x80) != 0;
-}
-
-// The key mapper's table, built once; what the framework key mapper translates through.
-BRKeyCode FrameworkKeyCode(unsigned long virtualKey)
-{
-    static std::map<unsigned long, BRKeyCode> const table = []
-    {
-        std::map<unsigned long, BRKeyCode> built;
-        details::BRWinKeyMapperImp().Populate(built);
-        return built;
-    }();
-    auto const found = table.find(virtualKey);
-    return found == table.end() ? 0 : found->second;
 }
 
 } // namespace
@@ -178,7 +165,8 @@ void BRWCreateMouseEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 void BRWCreateKeyEvent(HWND, UINT message, WPARAM wParam, LPARAM, BRKeyEvent& event)
 {
-    event.keyCode = FrameworkKeyCode(static_cast<unsigned long>(wParam));
+    unsigned long const virtualKey = static_cast<unsigned long>(wParam);
+    event.keyCode = BRSingleton<details::BRKeyMapper>::GetInstance()->Map(virtualKey);
     if (message == WM_KEYDOWN)
         event.kind = kBRKeyDown;
     else if (message == WM_KEYUP)

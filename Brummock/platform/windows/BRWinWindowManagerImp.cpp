@@ -48,10 +48,14 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (message == WM_DESTROY)
         {
             BRWindow* abstraction = imp->GetAbstraction();
-            // The framework window's own reaction to the loss of its native window joins here once the
-            // window has one; until then the destruction goes on as the system's.
+            // A window that closes itself destroys its native window on purpose: only a destruction
+            // from elsewhere is the window's to handle.
             if (abstraction && BRWNativeWindowOf(abstraction) == window)
+            {
+                if (!imp->closing)
+                    abstraction->HandleDestroy();
                 return 0;
+            }
         }
         else
         {

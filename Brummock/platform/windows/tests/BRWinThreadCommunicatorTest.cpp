@@ -3,6 +3,7 @@
 #include "Brummock/BRMessengerLib/BRMessage.h"
 #include "Brummock/framework/BREventManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
+#include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/tests/BRWinTestSupport.h"
 #include "emulation/win32_test.h"
@@ -147,8 +148,8 @@ TEST_F(BRWinWorkerMessages, APostThatCannotBeMadeLeavesNothingBehind)
 
 TEST_F(BRWinWorkerMessages, PostsDuringAModalLoopWaitForTheMainLoopAndAreFreedOnce)
 {
-    int dialog = 0;
-    auto const* key = reinterpret_cast<BRDialog const*>(&dialog);
+    BRDialog dialog(nullptr, nullptr, 0, BRRect{0, 0, 100, 100}, "modal");
+    BRDialog const* key = &dialog;
     PostText(401, "before");
     // A window message, handled inside the modal loop, posts one more and then ends the loop.
     static BRWinEventManagerImp* modalLoop = nullptr;
@@ -170,7 +171,7 @@ TEST_F(BRWinWorkerMessages, PostsDuringAModalLoopWaitForTheMainLoopAndAreFreedOn
         }
         if (m == WM_USER + 2)
         {
-            modalLoop->EndModalLoop(modalKey);
+            modalLoop->EndModalLoopForDialog(*modalKey);
             return 0;
         }
         return DefWindowProcA(w, m, wp, lp);
@@ -181,7 +182,7 @@ TEST_F(BRWinWorkerMessages, PostsDuringAModalLoopWaitForTheMainLoopAndAreFreedOn
     ASSERT_NE(window, nullptr);
     PostMessageA(window, WM_USER + 1, 0, 0);
 
-    loop->RunModalLoop(key);
+    loop->RunModalLoopForDialog(dialog);
     EXPECT_EQ(loop->GetModalDepth(), 0u);
     EXPECT_TRUE(collector.received.empty()) << "worker messages wait for the main loop";
     EXPECT_EQ(imp->GetNumKeptMessages(), 2u);
