@@ -128,7 +128,14 @@ public:
 class RecordingKeyMapperImp : public BRKeyMapperImp
 {
 public:
-    void Populate(std::map<unsigned long, BRKeyCode>& table) override { table[0x41] = 0x41; }
+    // The up arrow comes from two platform keys; the first recorded is the smaller.
+    void Populate(std::map<unsigned long, BRKeyCode>& table) override
+    {
+        table[0x41] = 0x41;
+        table[0x26] = 65535;
+        table[0xE026] = 65535;
+        table[0x70] = 65609;
+    }
     std::string GetStringForKey(unsigned long key) override { return "key " + std::to_string(key); }
 };
 
@@ -161,6 +168,15 @@ public:
         Note("AppendColumn " + std::to_string(width));
     }
     void AppendRow(unsigned long row) override { Note("AppendRow " + std::to_string(row)); }
+    void AppendRow(unsigned long row, unsigned long parent) override
+    {
+        Note("AppendRow " + std::to_string(row) + " under " + std::to_string(parent));
+    }
+    void SetRowNodeCollapsedState(unsigned long const& row, unsigned char state) override
+    {
+        Note("Collapsed " + std::to_string(row) + " " + std::to_string(state));
+        collapsed[row] = state;
+    }
     bool MoveRow(unsigned long const& row, unsigned long const& target) override
     {
         Note("MoveRow " + std::to_string(row) + " " + std::to_string(target));
@@ -176,7 +192,13 @@ public:
         Note("DeleteRows " + std::to_string(row));
         return true;
     }
-    void DeleteAllRows() override { Note("DeleteAllRows"); }
+    // A native list forgets its selection and expanded nodes with its rows.
+    void DeleteAllRows() override
+    {
+        Note("DeleteAllRows");
+        selected = 0;
+        collapsed.clear();
+    }
     void Refresh() override { Note("Refresh"); }
     void ScrollToRow(unsigned long const&, unsigned char const&) override { Note("ScrollToRow"); }
     void SetText(BRListCellID const& cell, std::string const& text) override
@@ -198,6 +220,7 @@ public:
     void Note(std::string call) { RecordingPlatform::Get().Record("list " + call); }
     unsigned long selected = 0;
     int displayChanges = 0;
+    std::map<unsigned long, unsigned char> collapsed;
 };
 
 // Keeps every set in memory, in the base's tables.
@@ -596,10 +619,10 @@ BRControlImp* RecordingPlatform::CreateHierarchicListControlImp(BRControl*)
     return nullptr;
 }
 
-BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl*)
+BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl* owner)
 {
     Record("CreateHierarchicListCoreImp");
-    return nullptr;
+    return new RecordingListCoreImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateListControlImp(BRControl*)
@@ -764,10 +787,10 @@ BRWindowImp* RecordingPlatform::CreateDialogImp(BRDialog*)
     return nullptr;
 }
 
-BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip*)
+BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip* owner)
 {
     Record("CreateTooltipImp");
-    return nullptr;
+    return new RecordingTooltipImp(owner);
 }
 
 BRMenuManagerImp* RecordingPlatform::CreateMenuManagerImp(BRMenuManager*)
@@ -902,34 +925,34 @@ BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)
     return new RecordingClipboardImp(owner);
 }
 
-BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager*)
+BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager* owner)
 {
     Record("CreateCursorManagerImp");
-    return nullptr;
+    return new RecordingCursorManagerImp(owner);
 }
 
-BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor*)
+BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor* owner)
 {
     Record("CreateCursorImp");
-    return nullptr;
+    return new RecordingCursorImp(owner);
 }
 
-BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject*)
+BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject* owner)
 {
     Record("CreateDragObjectImp");
-    return nullptr;
+    return new RecordingDragObjectImp(owner);
 }
 
-BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager*)
+BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager* owner)
 {
     Record("CreateDragManagerImp");
-    return nullptr;
+    return new RecordingDragManagerImp(owner);
 }
 
-BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine* owner)
 {
     Record("CreateTextMeasurementEngineImp");
-    return nullptr;
+    return new RecordingTextMeasurementImp(owner);
 }
 
 BRThreadCommunicatorImp* RecordingPlatform::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)
