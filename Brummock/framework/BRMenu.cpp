@@ -1,6 +1,7 @@
 #include "Brummock/framework/BRMenu.h"
 
 #include "Brummock/framework/BRApplication.h"
+#include "Brummock/framework/BRBitmap.h"
 #include "Brummock/framework/BRCommander.h"
 #include "Brummock/framework/BREventManager.h"
 #include "Brummock/framework/BRMenuManager.h"
@@ -61,7 +62,9 @@ BRMenuItem::BRMenuItem(std::string const& newText, BRCommand const& newCommand)
 BRMenuItem::BRMenuItem(BRMenuItem const& other)
     : BRObject(), submenu(other.submenu), command(other.command), text(other.text),
       shortcutKey(other.shortcutKey), shortcutModifiers(other.shortcutModifiers), enabled(other.enabled),
-      separator(other.separator), checked(other.checked), platformData(other.platformData)
+      separator(other.separator), checked(other.checked),
+      image(other.image ? std::make_unique<BRBitmap>(*other.image) : nullptr),
+      platformData(other.platformData)
 {
     HoldID(other.id);
 }
@@ -83,6 +86,7 @@ BRMenuItem& BRMenuItem::operator=(BRMenuItem const& other)
     enabled = other.enabled;
     separator = other.separator;
     checked = other.checked;
+    image = other.image ? std::make_unique<BRBitmap>(*other.image) : nullptr;
     platformData = other.platformData;
     std::uint32_t const newID = other.id;
     ReleaseID();
@@ -100,6 +104,7 @@ void BRMenuItem::Init()
     enabled = 1;
     separator = 0;
     checked = 0;
+    image.reset();
     platformData.reset();
     TakeNewID();
 }
@@ -157,6 +162,19 @@ void BRMenuItem::GetShortcut(BRKeyCode& key, ShortcutModifiers& modifiers) const
 {
     key = shortcutKey;
     modifiers = shortcutModifiers;
+}
+
+void BRMenuItem::SetImage(BRBitmap& newImage)
+{
+    image = std::make_unique<BRBitmap>(newImage);
+    image->MakeReadOnly();
+}
+
+void BRMenuItem::SetImage(std::string const& group, std::string const& name)
+{
+    BRBitmap loaded;
+    if (loaded.LoadFromResource(group, name, 1) == 1)
+        SetImage(loaded);
 }
 
 bool BRMenuItem::AppendToMenu(BRMenu& menu)

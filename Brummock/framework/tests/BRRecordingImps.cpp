@@ -92,3 +92,42 @@ bool RecordingTextMeasurementImp::MeasureText(BRControl* control, std::string& t
 }
 
 } // namespace BrummTest
+
+#include "Brummock/framework/BRDragObject.h"
+
+namespace BrummTest
+{
+
+bool RecordingDragObjectImp::SetDragImage(BRBitmap const& image, BRPoint const& offset)
+{
+    RecordingPlatform::Get().Record("drag image " + std::to_string(image.GetWidth()) + " at " +
+                                    offset.ToString());
+    return image.GetWidth() > 0;
+}
+
+bool RecordingDragObjectImp::SetupCoreData()
+{
+    details::BRDragData copy = GetAbstraction()->GetDragData();
+    unsigned long size = 0;
+    unsigned char const* bytes = copy.Serialise(size);
+    if (!bytes)
+        return false;
+    dragged.assign(bytes, bytes + size);
+    return true;
+}
+
+long RecordingDragManagerImp::StartDrag(BRDragStartInfo const&, BRDragObject& object)
+{
+    auto* imp = dynamic_cast<RecordingDragObjectImp*>(object.GetImplementation());
+    if (!imp)
+        return kBRStatusNoImplementation;
+    if (!imp->SetupCoreData())
+        return kBRStatusSystemCallFailed;
+    if (cancel)
+        return kBRStatusUserCancelled;
+    unsigned long const allowed = object.allowedActions;
+    object.SetDragActionsPerformed(allowed & (~allowed + 1));
+    return kBRStatusSuccess;
+}
+
+} // namespace BrummTest

@@ -94,3 +94,38 @@ public:
 };
 
 } // namespace BrummTest
+
+#include "Brummock/framework/details/BRClipboardImps.h"
+
+#include <vector>
+
+namespace BrummTest
+{
+
+// Offers the object's serialised data to the "system": the bytes land in `dragged`.
+class RecordingDragObjectImp : public BRDragObjectImp
+{
+public:
+    explicit RecordingDragObjectImp(BRDragObject* object) : BRDragObjectImp(object) {}
+    void GetDragActionsPerformed(unsigned long& actions) override { actions = performed; }
+    void SetDragActionsPerformed(unsigned long const& actions) override { performed = actions; }
+    // Refuses an empty text, as a system refuses what it cannot offer.
+    bool AddStandardText(std::string const& text) override { return !text.empty(); }
+    bool SetDragImage(BRBitmap const& image, BRPoint const& offset) override;
+    bool SetupCoreData() override;
+
+    unsigned long performed = 0;
+    std::vector<unsigned char> dragged;
+};
+
+// Drops at once with the first allowed action, or cancels when told to.
+class RecordingDragManagerImp : public BRDragManagerImp
+{
+public:
+    explicit RecordingDragManagerImp(BRDragManager* manager) : BRDragManagerImp(manager) {}
+    long StartDrag(BRDragStartInfo const& start, BRDragObject& object) override;
+
+    static inline bool cancel = false;
+};
+
+} // namespace BrummTest

@@ -937,16 +937,16 @@ BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor* owner)
     return new RecordingCursorImp(owner);
 }
 
-BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject*)
+BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject* owner)
 {
     Record("CreateDragObjectImp");
-    return nullptr;
+    return new RecordingDragObjectImp(owner);
 }
 
-BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager*)
+BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager* owner)
 {
     Record("CreateDragManagerImp");
-    return nullptr;
+    return new RecordingDragManagerImp(owner);
 }
 
 BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine* owner)

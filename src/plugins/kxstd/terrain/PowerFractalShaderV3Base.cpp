@@ -1,4 +1,5 @@
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3Base.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShared.h"
 
 #include "src/plugins/kxDisplacementDirection.h"
 
@@ -40,6 +41,15 @@ double RoughnessFactor(double r)
     return r > 0.0 ? std::pow(kOctaveStep, -1.0 / r) : 0.0;
 }
 } // namespace
+
+void PowerFractalFillFlavourMenu(vxIntHint& hint)
+{
+    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlin, "Perlin");
+    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlinBillows, "Perlin billows");
+    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlinRidges, "Perlin ridges");
+    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlinMix1, "Perlin mix 1");
+    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlinMix2, "Perlin mix 2");
+}
 
 PowerFractalShaderV3_RandomiseButton::PowerFractalShaderV3_RandomiseButton()
 {
@@ -88,11 +98,7 @@ PowerFractalShaderV3Base* PowerFractalShaderV3Base::LateConstructor()
     m_hintH.SetParam("max_value", 2.0, this);
     m_hintI.SetParam("max_value", 100.0, this);
 
-    m_flavourHint.SetMenuItemText(kPerlin, "Perlin");
-    m_flavourHint.SetMenuItemText(kPerlinBillows, "Perlin billows");
-    m_flavourHint.SetMenuItemText(kPerlinRidges, "Perlin ridges");
-    m_flavourHint.SetMenuItemText(kPerlinMix1, "Perlin mix 1");
-    m_flavourHint.SetMenuItemText(kPerlinMix2, "Perlin mix 2");
+    PowerFractalFillFlavourMenu(m_flavourHint);
     m_methodHint.SetMenuItemText(kClampedMultifractal, "Clamped multifractal");
     m_methodHint.SetMenuItemText(kUnclampedMultifractal, "Unclamped multifractal");
     m_methodHint.SetMenuItemText(kMultiScaleModulator, "Multi-scale modulator");
