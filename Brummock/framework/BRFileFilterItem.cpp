@@ -1,5 +1,6 @@
 #include "Brummock/framework/BRFileFilterItem.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Brumm
@@ -22,6 +23,11 @@ bool BRFileFilterItem::GetExtension(unsigned long index, std::string& out) const
         return false;
     out = extensions[index];
     return true;
+}
+
+bool BRFileFilterItem::IsThisYou(std::string const& extension) const
+{
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
 }
 
 void BRFileFilterItem::MakeGeneric(unsigned long t)

@@ -17,6 +17,9 @@ public:
     BRFileFilterItem(std::string description, std::vector<std::string> extensions, unsigned long type);
     virtual ~BRFileFilterItem();
 
+    void AddExtension(std::string const& extension) { extensions.push_back(extension); }
+    // Case-sensitive.
+    bool IsThisYou(std::string const& extension) const;
     // Empties the output first; false for an index outside the list.
     bool GetExtension(unsigned long index, std::string& out) const;
     // "All Files" with the single pattern "*".

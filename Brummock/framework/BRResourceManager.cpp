@@ -1,6 +1,7 @@
 #include "Brummock/framework/BRResourceManager.h"
 
 #include "Brummock/framework/BRApplication.h"
+#include "Brummock/framework/BRBitmap.h"
 #include "Brummock/framework/details/BRServiceImps.h"
 
 namespace Brumm
@@ -61,6 +62,31 @@ bool BRResourceManager::CopyLocalisedString(std::string const& group, std::strin
 void BRResourceManager::DisposeOfLocalisedStrings(std::string const& group, std::string const& table)
 {
     strings.DisposeOfStrings(GroupOrApplication(group), table);
+}
+
+std::string BRResourceManager::CacheKey(std::string const& path, bool readOnly, bool forOpenGL)
+{
+    std::string key = path;
+    if (readOnly)
+        key += ms_bitmapIDStringReadOnlySuffix;
+    if (forOpenGL)
+        key += ms_bitmapIDStringLoadedForOGLSuffix;
+    return key;
+}
+
+void BRResourceManager::AddBitmapToCache(std::string const& path, BRBitmap& bitmap)
+{
+    bitmaps.try_emplace(CacheKey(path, bitmap.IsReadOnly(), bitmap.IsLoadedForOpenGL()), bitmap);
+}
+
+bool BRResourceManager::GetBitmapFromCache(std::string const& path, BRBitmap& bitmap,
+                                           unsigned char const& readOnly, unsigned char const& forOpenGL)
+{
+    auto const found = bitmaps.find(CacheKey(path, readOnly != 0, forOpenGL != 0));
+    if (found == bitmaps.end())
+        return false;
+    bitmap = found->second;
+    return true;
 }
 
 void BRResourceManager::Dump()

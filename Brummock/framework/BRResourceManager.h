@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Brummock/framework/BRBitmap.h"
 #include "Brummock/framework/details/BRStringsResourceManager.h"
 
+#include <map>
 #include <string>
 
 namespace Brumm
@@ -38,6 +40,11 @@ public:
     bool CopyLocalisedString(std::string const& group, std::string const& table, std::string const& key,
                              std::string& text);
     void DisposeOfLocalisedStrings(std::string const& group, std::string const& table);
+    // Keyed by the path and the bitmap's read-only and for-OpenGL flags; an entry already there stays.
+    void AddBitmapToCache(std::string const& path, BRBitmap& bitmap);
+    // On a hit the cached copy is assigned to the bitmap.
+    bool GetBitmapFromCache(std::string const& path, BRBitmap& bitmap, unsigned char const& readOnly,
+                            unsigned char const& forOpenGL);
     void Dump();
 
     details::BRStringsResourceManager& GetStringsManager() { return strings; }
@@ -45,9 +52,12 @@ public:
 private:
     BRResourceManager();
     static std::string GroupOrApplication(std::string const& group);
+    static std::string CacheKey(std::string const& path, bool readOnly, bool forOpenGL);
 
     details::BRResManagerImp* imp;
     details::BRStringsResourceManager strings;
+    // Never evicted.
+    std::map<std::string, BRBitmap> bitmaps;
 
     static BRResourceManager* instance;
     static ImpMaker maker;

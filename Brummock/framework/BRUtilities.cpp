@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <sys/stat.h>
 
 namespace Brumm
 {
@@ -183,11 +184,14 @@ void BRSplitFileName(std::string const& path, std::string& base, std::string& ex
 
 bool BRCheckFileExists(std::string const& path)
 {
+    // The C library opens folders for reading too: only an item that is no folder counts.
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
         return false;
+    struct stat info;
+    bool const isFile = ::fstat(::fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
     std::fclose(file);
-    return true;
+    return isFile;
 }
 
 void BRLogMessage(std::string const& text)

@@ -318,7 +318,7 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
     else
         row = GatherRow(state, *cache, *rays, *view, *scene, trace, tag, d0);
 
-    std::vector<vxRenderTri*> const& list = rays->rowTriangles[row];
+    vxRowList const& list = rays->rowTriangles[row];
     std::size_t const count = std::min(std::size_t(std::max(rays->rowCount[row], 0)), list.size());
     for (std::size_t k = 0; k < count; ++k)
     {

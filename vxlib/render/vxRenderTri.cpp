@@ -780,7 +780,7 @@ bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, v
         SetFinalBounds();
     if (gather)
     {
-        std::vector<vxRenderTri*>& list = rayCache->rowTriangles[row];
+        vxRowList& list = rayCache->rowTriangles[row];
         int& count = rayCache->rowCount[row];
         if (count < 0)
             count = 0;

@@ -4,9 +4,62 @@
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSubdivCache.h"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+
+vxRenderTri*& vxRowList::operator[](std::size_t i)
+{
+    if (i >= m_stored.size())
+    {
+        // Doubling keeps appending cheap; never past the list's size.
+        std::size_t wanted = std::max<std::size_t>({i + 1, 2 * m_stored.size(), 16});
+        Store(std::min(wanted, std::max(m_size, i + 1)));
+    }
+    return m_stored[i];
+}
+
+vxRenderTri* vxRowList::at(std::size_t i) const
+{
+    if (i >= m_size)
+        throw std::out_of_range("vxRowList: entry " + std::to_string(i) + " of " + std::to_string(m_size));
+    return (*this)[i];
+}
+
+void vxRowList::assign(std::size_t count, vxRenderTri* value)
+{
+    m_stored.clear();
+    m_size = count;
+    m_fill = value;
+}
+
+void vxRowList::resize(std::size_t count, vxRenderTri* value)
+{
+    if (count < m_size)
+    {
+        if (m_stored.size() > count)
+            m_stored.resize(count);
+        m_size = count;
+        return;
+    }
+    if (value != m_fill)
+        Store(m_size);
+    m_size = count;
+    m_fill = value;
+}
+
+vxRenderTri** vxRowList::begin()
+{
+    Store(m_size);
+    return m_stored.data();
+}
+
+void vxRowList::Store(std::size_t count)
+{
+    if (count > m_stored.size())
+        m_stored.resize(count, m_fill);
+}
 
 vxSceneCacheAccess::vxSceneCacheAccess(vxSubdivCache* subdivCache, vxRenderState* owner)
     : cache(subdivCache), state(owner)
@@ -53,7 +106,7 @@ void vxSceneCacheAccess::ClearRow(int row)
         throw std::out_of_range("vxSceneCacheAccess::ClearRow: row " + std::to_string(row));
     if (!rowCode[row])
         return;
-    std::vector<vxRenderTri*> const& list = rowTriangles[row];
+    vxRowList const& list = rowTriangles[row];
     for (int j = 0; j < rowCount[row]; ++j)
     {
         vxRenderTri* tri = list.at(std::size_t(j));

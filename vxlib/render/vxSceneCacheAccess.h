@@ -2,12 +2,44 @@
 
 #include "vxlib/core/vxVector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class vxRenderState;
 class vxRenderTri;
 class vxSubdivCache;
+
+// The micro-triangles of one ray-cache row. It behaves as a list of its full size whose entries start
+// null, but holds memory only for the entries up to the last one written: most rows list a few dozen
+// pieces, and a thousand full-size lists a thread would be megabytes of nulls.
+class vxRowList
+{
+public:
+    std::size_t size() const { return m_size; }
+    // Entries never written read null.
+    vxRenderTri* operator[](std::size_t i) const { return i < m_stored.size() ? m_stored[i] : nullptr; }
+    vxRenderTri*& operator[](std::size_t i);
+    // Throws std::out_of_range beyond size().
+    vxRenderTri* at(std::size_t i) const;
+    // size() entries, all value.
+    void assign(std::size_t count, vxRenderTri* value);
+    // Entries beyond the old size read value.
+    void resize(std::size_t count, vxRenderTri* value);
+    // The whole list, for algorithms over every entry.
+    vxRenderTri** begin();
+    vxRenderTri** end() { return begin() + m_size; }
+    // Entries held in memory.
+    std::size_t stored() const { return m_stored.size(); }
+
+private:
+    void Store(std::size_t count);
+
+    std::size_t m_size = 0;
+    // Entries from m_stored.size() to m_size read m_fill.
+    vxRenderTri* m_fill = nullptr;
+    std::vector<vxRenderTri*> m_stored;
+};
 
 // A render state's ray cache: rows in which the ray tracer records, per traced ray, the micro-triangles
 // it gathered and the radii it used. Every triangle listed in a row counts that row in its
@@ -55,7 +87,7 @@ public:
     vxVector rayData[kRows] = {};
     vxVector rayEnd[kRows] = {};
     int rowCount[kRows] = {};
-    std::vector<vxRenderTri*> rowTriangles[kRows];
+    vxRowList rowTriangles[kRows];
     // 0 .. kRows - 1; the ray tracer wraps it.
     int nextRow = 0;
     // Per ray level.

@@ -109,3 +109,35 @@ TEST_F(vxSceneCacheAccessTest, AnUnregisteredRayCacheIsLeftAloneByAFlush)
     cache.Flush(true);
     EXPECT_EQ(rayCache.rowCode[6], 0);
 }
+
+// Rows read as lists of their full size, null where nothing was written, but hold memory only for
+// what they list: a thread's thousand rows must not cost megabytes of nulls.
+TEST_F(vxSceneCacheAccessTest, RowsHoldMemoryOnlyForWhatTheyList)
+{
+    std::size_t stored = 0;
+    for (int r = 0; r < vxSceneCacheAccess::kRows; ++r)
+        stored += rayCache.rowTriangles[r].stored();
+    EXPECT_EQ(stored, 0u);
+
+    vxRenderTri a;
+    a.OnConstruct();
+    for (int i = 0; i < 40; ++i)
+        List(9, a);
+    vxRowList const& row = rayCache.rowTriangles[9];
+    EXPECT_EQ(row.size(), std::size_t(vxSceneCacheAccess::kRowSize));
+    EXPECT_GE(row.stored(), 40u);
+    EXPECT_LE(row.stored(), 128u);
+    EXPECT_EQ(row[39], &a);
+    EXPECT_EQ(row[40], nullptr);
+    EXPECT_EQ(row[vxSceneCacheAccess::kRowSize - 1], nullptr);
+    EXPECT_EQ(row.at(vxSceneCacheAccess::kRowSize - 1), nullptr);
+    EXPECT_THROW((void)row.at(vxSceneCacheAccess::kRowSize), std::out_of_range);
+
+    // Growing past the full size keeps what was listed and reads null beyond it.
+    rayCache.rowTriangles[9].resize(2 * vxSceneCacheAccess::kRowSize, nullptr);
+    EXPECT_EQ(row.size(), std::size_t(2 * vxSceneCacheAccess::kRowSize));
+    EXPECT_EQ(row[0], &a);
+    EXPECT_EQ(row[vxSceneCacheAccess::kRowSize + 5], nullptr);
+    rayCache.ClearRow(9);
+    EXPECT_EQ(a.rowReferences, 0);
+}

@@ -1,5 +1,6 @@
 #include "Brummock/framework/details/BRGUIObjects.h"
 
+#include "Brummock/framework/BRMenu.h"
 #include "Brummock/framework/BRUtilities.h"
 
 #include <cstdlib>
@@ -649,7 +650,27 @@ bool BRGUIMenuObject::ParseMenuItemTag(char const** attributes)
     return item->ParseMenuItemTag(attributes);
 }
 
+bool BRGUIMenuObject::GetMenuItems(std::vector<BRMenuItem>& out) const
+{
+    for (BRGUIBaseObject* c = firstChild; c; c = c->nextSibling)
+        if (c->kind == kGUIMenuItemKind)
+        {
+            BRMenuItem item;
+            static_cast<BRGUIMenuItemObject*>(c)->GetAsMenuItem(item);
+            out.push_back(item);
+        }
+    return true;
+}
+
 BRGUIMenuItemObject::BRGUIMenuItemObject() : BRGUIBaseObject(kGUIMenuItemKind) {}
+
+bool BRGUIMenuItemObject::GetAsMenuItem(BRMenuItem& item) const
+{
+    item.SetText(text);
+    if (HasCommand())
+        item.SetCommand(BRCommand(commandCode, commandID));
+    return true;
+}
 
 bool BRGUIMenuItemObject::ParseMenuItemTag(char const** attributes)
 {

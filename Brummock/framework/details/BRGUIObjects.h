@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace Brumm
+{
+class BRMenuItem;
+}
+
 namespace Brumm::details
 {
 
@@ -174,6 +179,8 @@ public:
     bool ParseMenuTag(char const** attributes);
     bool ParseMenuItemTag(char const** attributes);
     bool IsThisYou(BRSignature s) const { return s == signature; }
+    // One item per item description, in file order, appended to `out`.
+    bool GetMenuItems(std::vector<BRMenuItem>& out) const;
 
     BRSignature signature{0, 0};
     std::string title;
@@ -190,6 +197,8 @@ public:
     void GetText(std::string& out) const { out = text; }
     // The item carries a command only when both parts are non-zero.
     bool HasCommand() const { return commandCode != 0 && commandID != 0; }
+    // The text and, when it has one, the command; the keyboard equivalent stays here.
+    bool GetAsMenuItem(BRMenuItem& item) const;
 
     std::string text = "!!!###INVALID###!!!";
     unsigned long commandCode = 0;

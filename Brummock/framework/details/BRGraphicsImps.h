@@ -52,6 +52,10 @@ public:
     virtual void ReleaseNativeBitmap() = 0;
     virtual void CopyData(BRBitmapImp* source) = 0;
     virtual void Dump(std::string const& label);
+
+protected:
+    // Implementations call it whenever the native bitmap changes size.
+    void ResetSize(unsigned long width, unsigned long height);
 };
 
 class BROpenGLContextImp : public BRObject, public BRImpBinding<BROpenGLContext>

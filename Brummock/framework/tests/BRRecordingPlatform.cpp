@@ -1,8 +1,11 @@
 #include "BRRecordingPlatform.h"
 
+#include "BRRecordingImps.h"
+
 #include "Brummock/framework/BRCoreFactory.h"
 #include "Brummock/framework/BRFileManager.h"
 #include "Brummock/framework/BRList.h"
+#include "Brummock/framework/BRMenu.h"
 #include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRThreadCommunicator.h"
@@ -82,68 +85,6 @@ public:
     }
 };
 
-class RecordingFileManagerImp : public BRFileManagerImp
-{
-public:
-    explicit RecordingFileManagerImp(BRFileManager* manager) : BRFileManagerImp(manager) {}
-
-    bool GetFileForOpening(std::string const&, std::vector<BRFileFilterItem>&, BRFile&,
-                           unsigned char& cancelled) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    bool GetFileForSaving(std::string const&, std::string const&, std::string const&,
-                          std::vector<BRFileFilterItem>&, BRFile&, unsigned char& cancelled,
-                          BRFileExtendedInfo*) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    bool ChooseFolder(std::string const&, BRFile&, unsigned char& cancelled) override
-    {
-        cancelled = 1;
-        return true;
-    }
-    long CreateFileFromPath(std::string const&, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFileWithParent(BRFile&, std::string, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFolderFromPath(std::string const&, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long CreateFolderWithParent(BRFile&, std::string, BRFile&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    bool CreateTempFile(std::string const&, std::string const&, BRFile&) override { return false; }
-    long CopyFileToFolder(BRFile&, BRFile&, std::string const&, unsigned char) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long ExchangeFiles(BRFile&, BRFile&) override { return kBRStatusSystemCallFailed; }
-    long DeleteFile(BRFile&) override { return kBRStatusSystemCallFailed; }
-    long DeleteFolder(BRFile&) override { return kBRStatusSystemCallFailed; }
-    void GetPathSeparator(std::string& separator) override
-    {
-        separator = RecordingPlatform::Get().pathSeparator;
-    }
-    long GetApplicationFolder(BRFile&) override { return kBRStatusSystemCallFailed; }
-    long GetSpecialFolder(BRFileManager::SpecialFolder, BRFileManager::UserDomain, unsigned char,
-                          BRFile&) override
-    {
-        return kBRStatusSystemCallFailed;
-    }
-    long AskReviewChanges() override { return kBRCancelSaveChanges; }
-    long AskSaveChanges(std::string const&) override { return kBRCancelSaveChanges; }
-    bool RevealFile(BRFile&) override { return false; }
-};
-
 class RecordingClipboardImp : public BRClipboardImp
 {
 public:
@@ -187,7 +128,14 @@ public:
 class RecordingKeyMapperImp : public BRKeyMapperImp
 {
 public:
-    void Populate(std::map<unsigned long, BRKeyCode>& table) override { table[0x41] = 0x41; }
+    // The up arrow comes from two platform keys; the first recorded is the smaller.
+    void Populate(std::map<unsigned long, BRKeyCode>& table) override
+    {
+        table[0x41] = 0x41;
+        table[0x26] = 65535;
+        table[0xE026] = 65535;
+        table[0x70] = 65609;
+    }
     std::string GetStringForKey(unsigned long key) override { return "key " + std::to_string(key); }
 };
 
@@ -220,6 +168,15 @@ public:
         Note("AppendColumn " + std::to_string(width));
     }
     void AppendRow(unsigned long row) override { Note("AppendRow " + std::to_string(row)); }
+    void AppendRow(unsigned long row, unsigned long parent) override
+    {
+        Note("AppendRow " + std::to_string(row) + " under " + std::to_string(parent));
+    }
+    void SetRowNodeCollapsedState(unsigned long const& row, unsigned char state) override
+    {
+        Note("Collapsed " + std::to_string(row) + " " + std::to_string(state));
+        collapsed[row] = state;
+    }
     bool MoveRow(unsigned long const& row, unsigned long const& target) override
     {
         Note("MoveRow " + std::to_string(row) + " " + std::to_string(target));
@@ -235,7 +192,13 @@ public:
         Note("DeleteRows " + std::to_string(row));
         return true;
     }
-    void DeleteAllRows() override { Note("DeleteAllRows"); }
+    // A native list forgets its selection and expanded nodes with its rows.
+    void DeleteAllRows() override
+    {
+        Note("DeleteAllRows");
+        selected = 0;
+        collapsed.clear();
+    }
     void Refresh() override { Note("Refresh"); }
     void ScrollToRow(unsigned long const&, unsigned char const&) override { Note("ScrollToRow"); }
     void SetText(BRListCellID const& cell, std::string const& text) override
@@ -257,6 +220,7 @@ public:
     void Note(std::string call) { RecordingPlatform::Get().Record("list " + call); }
     unsigned long selected = 0;
     int displayChanges = 0;
+    std::map<unsigned long, unsigned char> collapsed;
 };
 
 // Keeps every set in memory, in the base's tables.
@@ -655,10 +619,10 @@ BRControlImp* RecordingPlatform::CreateHierarchicListControlImp(BRControl*)
     return nullptr;
 }
 
-BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl*)
+BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl* owner)
 {
     Record("CreateHierarchicListCoreImp");
-    return nullptr;
+    return new RecordingListCoreImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateListControlImp(BRControl*)
@@ -823,10 +787,10 @@ BRWindowImp* RecordingPlatform::CreateDialogImp(BRDialog*)
     return nullptr;
 }
 
-BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip*)
+BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip* owner)
 {
     Record("CreateTooltipImp");
-    return nullptr;
+    return new RecordingTooltipImp(owner);
 }
 
 BRMenuManagerImp* RecordingPlatform::CreateMenuManagerImp(BRMenuManager*)
@@ -841,22 +805,22 @@ BRMenuBarImp* RecordingPlatform::CreateMenuBarImp(BRMenuBar*)
     return nullptr;
 }
 
-BRMenuImp* RecordingPlatform::CreateMenuImp(BRMenu*)
+BRMenuImp* RecordingPlatform::CreateMenuImp(BRMenu* owner)
 {
     Record("CreateMenuImp");
-    return nullptr;
+    return new RecordingMenuImp(owner, false);
 }
 
-BRMenuImp* RecordingPlatform::CreateContextualMenuImp(BRMenu*)
+BRMenuImp* RecordingPlatform::CreateContextualMenuImp(BRMenu* owner)
 {
     Record("CreateContextualMenuImp");
-    return nullptr;
+    return new RecordingMenuImp(owner, true);
 }
 
-BRBitmapImp* RecordingPlatform::CreateBitmapImp(BRBitmap*)
+BRBitmapImp* RecordingPlatform::CreateBitmapImp(BRBitmap* owner)
 {
     Record("CreateBitmapImp");
-    return nullptr;
+    return new CountingBitmapImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateBitmapCanvasImp(BRControl*)
@@ -907,22 +871,22 @@ BRFileManagerImp* RecordingPlatform::CreateFileManagerImp(BRFileManager* owner)
     return new RecordingFileManagerImp(owner);
 }
 
-BRFileImp* RecordingPlatform::CreateFileImp(BRFile*)
+BRFileImp* RecordingPlatform::CreateFileImp(BRFile* owner)
 {
     Record("CreateFileImp");
-    return nullptr;
+    return new BRPosixFileImp(owner);
 }
 
-BRFolderScannerImp* RecordingPlatform::CreateFolderScannerImp(BRFolderScanner*)
+BRFolderScannerImp* RecordingPlatform::CreateFolderScannerImp(BRFolderScanner* owner)
 {
     Record("CreateFolderScannerImp");
-    return nullptr;
+    return new BRPosixFolderScannerImp(owner);
 }
 
-BRPersistentFileImp* RecordingPlatform::CreatePersistentFileImp(BRPersistentFile*)
+BRPersistentFileImp* RecordingPlatform::CreatePersistentFileImp(BRPersistentFile* owner)
 {
     Record("CreatePersistentFileImp");
-    return nullptr;
+    return new BRPosixPersistentFileImp(owner);
 }
 
 BREventManagerImp* RecordingPlatform::CreateEventManagerImp()
@@ -961,34 +925,34 @@ BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)
     return new RecordingClipboardImp(owner);
 }
 
-BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager*)
+BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager* owner)
 {
     Record("CreateCursorManagerImp");
-    return nullptr;
+    return new RecordingCursorManagerImp(owner);
 }
 
-BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor*)
+BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor* owner)
 {
     Record("CreateCursorImp");
-    return nullptr;
+    return new RecordingCursorImp(owner);
 }
 
-BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject*)
+BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject* owner)
 {
     Record("CreateDragObjectImp");
-    return nullptr;
+    return new RecordingDragObjectImp(owner);
 }
 
-BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager*)
+BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager* owner)
 {
     Record("CreateDragManagerImp");
-    return nullptr;
+    return new RecordingDragManagerImp(owner);
 }
 
-BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine* owner)
 {
     Record("CreateTextMeasurementEngineImp");
-    return nullptr;
+    return new RecordingTextMeasurementImp(owner);
 }
 
 BRThreadCommunicatorImp* RecordingPlatform::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)
@@ -1008,6 +972,52 @@ BRSingletonInstanceFuncBase* RecordingPlatform::CreateSystemInfoSingletonFunc()
 {
     Record("CreateSystemInfoSingletonFunc");
     return &systemInfoFunc;
+}
+
+void RecordingMenuImp::Note(std::string const& call) const
+{
+    RecordingPlatform::Get().Record("menu " + call);
+}
+
+bool RecordingMenuImp::AppendAMenuItem(BRMenuItem& item)
+{
+    Note("AppendAMenuItem " + item.GetText());
+    if (refuse)
+        return false;
+    texts.push_back(item.IsSeparator() ? "---" : item.GetText());
+    return true;
+}
+
+bool RecordingMenuImp::InsertAMenuItem(BRMenuItem& item, unsigned long index)
+{
+    Note("InsertAMenuItem " + item.GetText() + " " + std::to_string(index));
+    if (refuse)
+        return false;
+    texts.insert(texts.begin() + static_cast<long>(std::min<std::size_t>(index, texts.size())),
+                 item.GetText());
+    return true;
+}
+
+bool RecordingMenuImp::DeleteAMenuItem(long index)
+{
+    Note("DeleteAMenuItem " + std::to_string(index));
+    if (index < 1 || static_cast<std::size_t>(index) > texts.size())
+        return false;
+    texts.erase(texts.begin() + (index - 1));
+    return true;
+}
+
+void RecordingMenuImp::DeleteAllMenuItems()
+{
+    Note("DeleteAllMenuItems");
+    texts.clear();
+}
+
+void RecordingMenuImp::SetMenuItemText(unsigned long index, std::string const& text)
+{
+    Note("SetMenuItemText " + std::to_string(index) + " " + text);
+    if (index >= 1 && index <= texts.size())
+        texts[index - 1] = text;
 }
 
 } // namespace BrummTest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Brummock/framework/details/BRMenuImps.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 #include "Brummock/framework/details/BRServiceImps.h"
 
@@ -215,6 +216,43 @@ public:
     // Set by the communicator that made the proxy; a proxy without one posts nothing.
     std::shared_ptr<PostQueue> target;
     std::uint64_t receiver = 0;
+};
+
+// A native menu as a list of item texts; every call is recorded as "menu <call>". Appends and
+// inserts are refused while `refuse` is set.
+class RecordingMenuImp : public BRMenuImp
+{
+public:
+    RecordingMenuImp(BRMenu* menu, bool contextual) : BRMenuImp(menu), contextual(contextual) {}
+
+    void SetupNativeMenu() override { Note("SetupNativeMenu"); }
+    void Enable() override { Note("Enable"); }
+    void Disable() override { Note("Disable"); }
+    void DimMenuItems() override { Note("DimMenuItems"); }
+    void SetTitle(std::string const& title) override { Note("SetTitle " + title); }
+    BRNativeHandle GetNativeMenu() override { return this; }
+    bool AppendAMenuItem(BRMenuItem& item) override;
+    bool InsertAMenuItem(BRMenuItem& item, unsigned long index) override;
+    bool DeleteAMenuItem(long index) override;
+    void DeleteAllMenuItems() override;
+    bool AppendMenuItems(std::vector<BRMenuItem> const&) override { return false; }
+    bool InsertMenuItems(std::vector<BRMenuItem> const&, long) override { return false; }
+    bool AddSubMenu(BRMenuItem const&, long) override { return false; }
+    void EnableMenuItem(unsigned long index) override { Note("EnableMenuItem " + std::to_string(index)); }
+    void DisableMenuItem(unsigned long index) override { Note("DisableMenuItem " + std::to_string(index)); }
+    void CheckMenuItem(unsigned long index) override { Note("CheckMenuItem " + std::to_string(index)); }
+    void UncheckMenuItem(unsigned long index) override { Note("UncheckMenuItem " + std::to_string(index)); }
+    void SetMenuItemText(unsigned long index, std::string const& text) override;
+    bool GetPlatformKeyForShortcut(std::string&) override { return false; }
+    unsigned long Show(BRPoint const&) override { return chosen; }
+    void CreateNativeMenu() override {}
+
+    void Note(std::string const& call) const;
+
+    bool contextual;
+    bool refuse = false;
+    unsigned long chosen = 0;
+    std::vector<std::string> texts;
 };
 
 } // namespace BrummTest

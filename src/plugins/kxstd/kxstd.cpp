@@ -18,6 +18,8 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldSmooth.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldSmoothErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
+#include "src/plugins/kxstd/heightfield/MOLAMapShader.h"
+#include "src/plugins/kxstd/heightfield/Notifier.h"
 #include "src/plugins/kxstd/surface/DefaultShader.h"
 #include "src/plugins/kxstd/surface/DistributionShaders.h"
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
@@ -58,7 +60,7 @@ KX_FACTORIES(HeightfieldShader)
 KX_FACTORIES(ImageMapShader)
 KX_FACTORIES(LambertShader)
 KX_FACTORIES(MergeShader)
-// KX_FACTORIES(MOLAMapShader)
+KX_FACTORIES(MOLAMapShader)
 KX_FACTORIES(MultiShader)
 // KX_FACTORIES(PlanetAtmosphere)
 // KX_FACTORIES(PlanetSurfaceShader)
@@ -102,7 +104,7 @@ KX_FACTORIES(HeightfieldErosionExperiment)
 // KX_FACTORIES(KXOReader)
 // KX_FACTORIES(Lake)
 // KX_FACTORIES(ObjectWriterKXO)
-// KX_CAPITALISED_FACTORIES(Notifier, Notifier)
+KX_CAPITALISED_FACTORIES(Notifier, Notifier)
 
 namespace
 {
@@ -130,7 +132,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),
     KX_ROW("shader/surface", "lambert_shader", LambertShader),
     KX_ROW("shader/mix", "merge_shader", MergeShader),
-    // KX_ROW("shader/displacement", "MOLA_map_shader", MOLAMapShader),
+    KX_ROW("shader/displacement", "MOLA_map_shader", MOLAMapShader),
     KX_ROW("shader/", "multi_shader", MultiShader),
     // KX_ROW("shader/atmosphere", "planet_atmosphere", PlanetAtmosphere),
     // KX_ROW("hidden", "planet_surface_shader", PlanetSurfaceShader),
@@ -184,7 +186,6 @@ long vxPluginStartup(vxPluginStartupInfo* info)
     for (kxPluginRow const& row : kRows)
         info->AddClass(vxString(row.category), vxString(row.name), row.create, row.destroy);
     // The notifier has always registered with the registry itself, after the table.
-    // vxClasses.AddClass(vxString("function/debug"), vxString("notifier"), Notifier_Create,
-    // Notifier_Destroy);
+    vxClasses.AddClass(vxString("function/debug"), vxString("notifier"), Notifier_Create, Notifier_Destroy);
     return 1;
 }

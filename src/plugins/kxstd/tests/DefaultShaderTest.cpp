@@ -2,12 +2,17 @@
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
 #include "src/plugins/kxstd/surface/ReflectiveShader.h"
 
+#include "src/plugins/kxstd/tests/kxRenderTestSupport.h"
 #include "src/plugins/kxstd/tests/kxSurfaceTestSupport.h"
 
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/tests/vxImageTestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -102,6 +107,70 @@ TEST_F(DefaultShaderTest, ACheckerImageShowsItsFourCellsUnderPlanY)
         float const expected = c.white ? 1.0f : 0.0f;
         EXPECT_NEAR(state.diffuseColour.g, expected, 0.02f) << c.x << " " << c.z;
     }
+}
+
+// A plane seen from straight above, its default shader mapping the 2×2 checker once per unit square under
+// "Plan Y", rendered rasterised; answers the grey level at the centre of each quarter of the square and of
+// the squares beside it.
+std::array<int, 6> RenderCheckerPlane(vxShader& shader)
+{
+    vxDoDlgBoxes = 0;
+    vxExample::Settings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.rayTrace = false;
+    vxExample::Scene example;
+    EXPECT_TRUE(kxPlaneUnderOverheadSun(example, shader, vxVector(-1.0, 0.0, -1.0), vxVector(3.0, 0.0, 0.0),
+                                        vxVector(0.0, 0.0, 3.0)));
+    example.view.Init(vxVector(0.5, 10.0, 0.5), 0.0, -std::numbers::pi / 2.0, 0.0, settings.width,
+                      settings.height, 4.0, 4.0, vxProjectionPerspective);
+    vxExample::Result const image = vxExample::Render(example, settings, 0);
+    vxDoDlgBoxes = 1;
+    EXPECT_TRUE(image.ok);
+    if (!image.ok)
+        return {};
+
+    auto greyAt = [&](double x, double z)
+    {
+        vxVector const world(x, 0.0, z);
+        vxVector view, screen;
+        example.view.WPos2SPos(&world, &view, &screen, 1);
+        int const px = std::clamp(int(std::floor(screen.x)), 0, settings.width - 1);
+        int const py = std::clamp(int(std::floor(screen.y)), 0, settings.height - 1);
+        std::size_t const i = (std::size_t(py) * std::size_t(settings.width) + std::size_t(px)) * 3;
+        EXPECT_EQ(image.pixels[i], image.pixels[i + 1]);
+        EXPECT_EQ(image.pixels[i], image.pixels[i + 2]);
+        return int(image.pixels[i]);
+    };
+    return {greyAt(0.25, 0.25), greyAt(0.75, 0.25), greyAt(0.25, 0.75),
+            greyAt(0.75, 0.75), greyAt(1.25, 0.25), greyAt(-0.25, 0.25)};
+}
+
+TEST_F(DefaultShaderTest, APlaneRendersTheFourTexelsOfACheckerUnderPlanY)
+{
+    ASSERT_EQ(shader->SetParam("diffuse_colour", vxFCol(1.0f, 1.0f, 1.0f), vxWhoUser), 1);
+    ASSERT_EQ(shader->SetParam("image_projection", 0L, vxWhoUser), 1);
+    SetImage("colour_image", path);
+    ASSERT_NE(shader->ColourChild(), nullptr);
+
+    // The internal image maps keep their interpolated lookup and repeat. That filter weighs the even and
+    // the odd texels of any row equally, so a checker of single texels, repeated, reads as even grey.
+    std::array<int, 6> const smooth = RenderCheckerPlane(*shader);
+    for (int v : smooth)
+        EXPECT_NEAR(v, smooth[0], 1);
+    EXPECT_GT(smooth[0], 0);
+
+    // With nearest-texel lookup the render shows the texels themselves: black at (0, 0) and (1, 1), white
+    // at (1, 0) and (0, 1), and the same again in the next squares along x.
+    ASSERT_EQ(
+        shader->ColourChild()->SetParam("smooth_interpolation", static_cast<unsigned char>(0), vxWhoUser), 1);
+    std::array<int, 6> const g = RenderCheckerPlane(*shader);
+    EXPECT_EQ(g[0], 0);
+    EXPECT_EQ(g[3], 0);
+    EXPECT_GT(g[1], smooth[0] + 60);
+    EXPECT_EQ(g[2], g[1]);
+    EXPECT_EQ(g[4], g[0]);
+    EXPECT_EQ(g[5], g[1]);
 }
 
 TEST_F(DefaultShaderTest, OpacityAndKeyStopTheShading)

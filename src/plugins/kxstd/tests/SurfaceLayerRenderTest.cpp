@@ -1,6 +1,6 @@
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 
-#include "bench/render_example_scenes.h"
+#include "src/plugins/kxstd/tests/kxRenderTestSupport.h"
 #include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
 
 #include "vxlib/core/vxMessages.h"
@@ -64,23 +64,8 @@ TEST_F(SurfaceLayerRenderTest, ARedLayerBelowThirtyDegreesIsRedWhereFlatAndGreyW
     settings.height = 64;
     settings.rayTrace = false;
     vxExample::Scene example;
-    vxScene& scene = example.scene;
-    scene.Init();
-    int const group = scene.BeginGroup();
-    ASSERT_NE(group, 0);
-    scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(true);
-    uint32_t const m = scene.AddMaterial(vxMaterial(nullptr, &layer, nullptr, 25.0f));
-    ASSERT_EQ(scene.AddPolyPlane(vxVector(-10.0, 0.0, -15.0), vxVector(30.0, 0.0, 0.0),
-                                 vxVector(0.0, 0.0, 30.0), m),
-              1);
-    scene.EndGroup();
-    vxLight sun;
-    sun.SetCol(vxFCol(1.0f, 1.0f, 1.0f));
-    sun.SetDir(vxVector(0.0, 1.0, 0.0));
-    sun.SetDoShadows(0);
-    scene.AddLight(sun);
-    scene.PrepForRender();
-    example.backFaceCulling = true;
+    ASSERT_TRUE(kxPlaneUnderOverheadSun(example, layer, vxVector(-10.0, 0.0, -15.0), vxVector(30.0, 0.0, 0.0),
+                                        vxVector(0.0, 0.0, 30.0)));
     example.view.Init(vxVector(5.0, 60.0, 0.0), 0.0, -std::numbers::pi / 2.0, 0.0, settings.width,
                       settings.height, 2.0, 2.0, vxProjectionPerspective);
 

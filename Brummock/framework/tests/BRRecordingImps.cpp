@@ -1,0 +1,133 @@
+#include "BRRecordingImps.h"
+
+#include "BRRecordingPlatform.h"
+
+#include <sys/stat.h>
+
+namespace BrummTest
+{
+
+RecordingFileManagerImp::RecordingFileManagerImp(BRFileManager* manager) : BRPosixFileManagerImp(manager)
+{
+    temporaryFolder = RecordingPlatform::ResourceBase() + "temporary";
+    ::mkdir(temporaryFolder.c_str(), 0700);
+}
+
+void RecordingFileManagerImp::GetPathSeparator(std::string& separator)
+{
+    separator = RecordingPlatform::Get().pathSeparator;
+}
+
+long RecordingFileManagerImp::ExchangeFiles(BRFile& first, BRFile& second)
+{
+    ++exchanges;
+    return BRPosixFileManagerImp::ExchangeFiles(first, second);
+}
+
+} // namespace BrummTest
+
+#include "Brummock/framework/BRBitmap.h"
+#include "Brummock/framework/BRCursor.h"
+#include "Brummock/framework/BRTooltip.h"
+
+namespace BrummTest
+{
+
+bool RecordingCursorManagerImp::SetSystemCursor(BRCursorType const& type)
+{
+    RecordingPlatform::Get().Record("cursor " + std::to_string(type));
+    return true;
+}
+
+bool RecordingCursorManagerImp::SetCustomCursor(BRCursor const& cursor)
+{
+    auto const* imp = dynamic_cast<RecordingCursorImp const*>(cursor.GetImplementation());
+    RecordingPlatform::Get().Record("cursor custom " + std::to_string(imp ? imp->hotSpot.x : -1));
+    return imp && imp->made;
+}
+
+BRCursorImp& RecordingCursorImp::operator=(BRCursorImp const& other)
+{
+    if (auto const* recording = dynamic_cast<RecordingCursorImp const*>(&other);
+        recording && recording != this)
+    {
+        made = recording->made;
+        hotSpot = recording->hotSpot;
+    }
+    return *this;
+}
+
+bool RecordingCursorImp::CreateFromImage(BRBitmap& image, BRPoint const& spot)
+{
+    made = image.GetWidth() > 0 && image.GetHeight() > 0;
+    hotSpot = spot;
+    return made;
+}
+
+void RecordingTooltipImp::Display(BRWindow&)
+{
+    RecordingPlatform::Get().Record("tooltip window " + GetAbstraction()->GetText());
+}
+
+void RecordingTooltipImp::Display(BRControl&)
+{
+    RecordingPlatform::Get().Record("tooltip control " + GetAbstraction()->GetText() + " " +
+                                    GetAbstraction()->GetHotRect().ToString());
+}
+
+void RecordingTooltipImp::Hide()
+{
+    RecordingPlatform::Get().Record("tooltip hide");
+}
+
+bool RecordingTextMeasurementImp::MeasureText(BRControl* control, std::string& text, long const& wrapWidth,
+                                              BRTextMeasurementFlags&, BRPoint& size)
+{
+    if (!control)
+        return false;
+    long const width = static_cast<long>(text.size()) * 7;
+    long const lines = wrapWidth > 0 && width > wrapWidth ? (width + wrapWidth - 1) / wrapWidth : 1;
+    size = BRPoint(wrapWidth > 0 && width > wrapWidth ? wrapWidth : width, lines * 12);
+    return true;
+}
+
+} // namespace BrummTest
+
+#include "Brummock/framework/BRDragObject.h"
+
+namespace BrummTest
+{
+
+bool RecordingDragObjectImp::SetDragImage(BRBitmap const& image, BRPoint const& offset)
+{
+    RecordingPlatform::Get().Record("drag image " + std::to_string(image.GetWidth()) + " at " +
+                                    offset.ToString());
+    return image.GetWidth() > 0;
+}
+
+bool RecordingDragObjectImp::SetupCoreData()
+{
+    details::BRDragData copy = GetAbstraction()->GetDragData();
+    unsigned long size = 0;
+    unsigned char const* bytes = copy.Serialise(size);
+    if (!bytes)
+        return false;
+    dragged.assign(bytes, bytes + size);
+    return true;
+}
+
+long RecordingDragManagerImp::StartDrag(BRDragStartInfo const&, BRDragObject& object)
+{
+    auto* imp = dynamic_cast<RecordingDragObjectImp*>(object.GetImplementation());
+    if (!imp)
+        return kBRStatusNoImplementation;
+    if (!imp->SetupCoreData())
+        return kBRStatusSystemCallFailed;
+    if (cancel)
+        return kBRStatusUserCancelled;
+    unsigned long const allowed = object.allowedActions;
+    object.SetDragActionsPerformed(allowed & (~allowed + 1));
+    return kBRStatusSuccess;
+}
+
+} // namespace BrummTest
