@@ -210,7 +210,8 @@ protected:
     // platform the control takes the rectangle, value, limits, text and visibility itself.
     void SetupNativeControl(details::BRControlParams& params);
     // The record every control fills: visible, the second flag set, with its bounds, small flag and text.
-    void SetupNativeControl(BRRect const& bounds, unsigned char small, std::string const& text = std::string());
+    void SetupNativeControl(BRRect const& bounds, unsigned char small,
+                            std::string const& text = std::string());
 
     BRSignature signature{0, 0};
     details::BRControlImp* imp = nullptr;

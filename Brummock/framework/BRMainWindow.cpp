@@ -76,17 +76,15 @@ void BRMainWindow::Closing()
 
 void BRMainWindow::HandleClose()
 {
-    if ((imp && imp->closing) || !CanClose())
-        return;
-    CloseNatively(false);
-    if (!beingDestroyed)
-        delete this;
+    // The registry's main-window list is left through the overridden Unregister.
+    BRWindow::HandleClose();
 }
 
 void BRMainWindow::HandleDestroy()
 {
-    if (imp && imp->closing)
+    if (closingDown)
         return;
+    closingDown = 1;
     if (imp)
         imp->closing = true;
     SendAMessage(kWindowClosingMessage, nullptr);
@@ -214,7 +212,7 @@ void BRDialog::Hide()
 
 void BRDialog::HandleClose()
 {
-    if ((imp && imp->closing) || deletePending || !CanClose())
+    if (closingDown || !CanClose())
         return;
     CloseNatively(true);
     DeleteWhenFree();
@@ -222,8 +220,9 @@ void BRDialog::HandleClose()
 
 void BRDialog::HandleDestroy()
 {
-    if ((imp && imp->closing) || deletePending)
+    if (closingDown)
         return;
+    closingDown = 1;
     if (imp)
         imp->closing = true;
     SendAMessage(kWindowClosingMessage, nullptr);

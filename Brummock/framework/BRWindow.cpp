@@ -507,6 +507,7 @@ BRControl* BRWindow::GetFocussedControl() const
 
 void BRWindow::CloseNatively(bool endModal)
 {
+    closingDown = 1;
     if (imp)
         imp->closing = true;
     Closing();
@@ -523,7 +524,7 @@ void BRWindow::HandleClose()
 {
     // A close already under way (a listener of 14, the platform's own destroy notice) must not
     // delete the window a second time.
-    if ((imp && imp->closing) || !CanClose())
+    if (closingDown || !CanClose())
         return;
     CloseNatively(false);
     if (!beingDestroyed)
@@ -532,8 +533,9 @@ void BRWindow::HandleClose()
 
 void BRWindow::HandleDestroy()
 {
-    if (imp && imp->closing)
+    if (closingDown)
         return;
+    closingDown = 1;
     if (imp)
         imp->closing = true;
     Closing();

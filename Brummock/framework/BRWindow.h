@@ -201,6 +201,9 @@ protected:
     BRPushButton* defaultButton = nullptr;
     BRPushButton* cancelButton = nullptr;
     unsigned char beingDestroyed = 0;
+    // Set once a close has begun: a second close (a listener of 14, the platform's own destroy
+    // notice) must not delete the window again.
+    unsigned char closingDown = 0;
 };
 
 // The application's main window: a status bar at the bottom, four tool bar docks and a main pane

@@ -31,6 +31,7 @@
 #include "src/plugins/kxstd/terrain/ComputeNormal.h"
 #include "src/plugins/kxstd/terrain/CraterShader.h"
 #include "src/plugins/kxstd/terrain/FakeStonesShader.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV2.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 #include "src/plugins/kxstd/terrain/RedirectShaders.h"
 #include "src/plugins/kxstd/terrain/StrataAndOutcropsShader.h"
@@ -64,7 +65,7 @@ KX_FACTORIES(MOLAMapShader)
 KX_FACTORIES(MultiShader)
 // KX_FACTORIES(PlanetAtmosphere)
 // KX_FACTORIES(PlanetSurfaceShader)
-// KX_FACTORIES(PowerFractalShaderV2)
+KX_FACTORIES(PowerFractalShaderV2)
 KX_FACTORIES(PowerFractalShaderV3)
 KX_FACTORIES(RedirectShader)
 KX_FACTORIES(ReflectiveShader)
@@ -136,7 +137,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/", "multi_shader", MultiShader),
     // KX_ROW("shader/atmosphere", "planet_atmosphere", PlanetAtmosphere),
     // KX_ROW("hidden", "planet_surface_shader", PlanetSurfaceShader),
-    // KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
+    KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
     KX_ROW("shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/displacement", "redirect_shader", RedirectShader),
