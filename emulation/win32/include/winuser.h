@@ -1072,6 +1072,18 @@ extern "C"
     DWORD WINAPI GetSysColor(int nIndex);
     HBRUSH WINAPI GetSysColorBrush(int nIndex);
 
+    // Multiple-document windows. The client keeps no children list of its
+    // own: the frame sizes it to its client area, the rest is default handling.
+    typedef struct tagCLIENTCREATESTRUCT
+    {
+        HANDLE hWindowMenu;
+        UINT idFirstChild;
+    } CLIENTCREATESTRUCT, *LPCLIENTCREATESTRUCT;
+
+    LRESULT WINAPI DefFrameProcA(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    LRESULT WINAPI DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    BOOL WINAPI TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg);
+
 #ifdef __cplusplus
 }
 #endif

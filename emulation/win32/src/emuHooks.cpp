@@ -103,6 +103,7 @@ void emuResetHooks()
         NoteHooks();
     }
     emu::ResetMessageBoxes();
+    emu::ResetShell();
     emu::ResetProcess();
     emu::ResetUserState();
 }

@@ -13,6 +13,7 @@ bool InjectedFailure(char const* function);
 bool ExportHidden(char const* function);
 std::string CpuSysfsRoot();
 void ResetMessageBoxes();
+void ResetShell();
 void ResetProcess();
 // Empties the user state (windows, classes, queues, timers, input, clock).
 void ResetUserState();

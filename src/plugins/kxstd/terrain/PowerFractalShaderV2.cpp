@@ -70,14 +70,8 @@ PowerFractalShaderV2::PowerFractalShaderV2()
     Param(noiseOctaves, "noise_octaves", 16L);
     Gui(vxGuiNotInTab);
     GuiTab("Color", "color_tab");
-    Param(applyHighColor, "apply_high_color", 1);
-    Gui(vxGuiSameRow);
-    Gui(vxGuiNoLabel);
-    Param(highColor, "high_color", vxFCol(1.0f, 1.0f, 1.0f));
-    Param(applyLowColor, "apply_low_color", 0);
-    Gui(vxGuiSameRow);
-    Gui(vxGuiNoLabel);
-    Param(lowColor, "low_color", vxFCol(0.5f, 0.5f, 0.5f));
+    PowerFractalDeclareColours(*this, applyHighColor, highColor, applyLowColor, lowColor, "color",
+                               vxFCol(0.5f, 0.5f, 0.5f));
     Gui(vxGuiIndent);
     Gui(vxGuiSeparator);
     Param(colorContrast, "color_contrast", 1.0);
@@ -111,15 +105,7 @@ PowerFractalShaderV2::PowerFractalShaderV2()
     Gui(vxGuiSeparator);
     Param(noiseStretch, "noise_stretch_XYZ", vxVector(1.0, 1.0, 1.0));
     Gui(vxGuiNotInTab);
-    Param(blendByShader, "blend_by_shader", 0);
-    Gui(vxGuiSameRow);
-    Gui(vxGuiNoLabel);
-    Param(blendingShader, "blending_shader", vxString(""));
-    Gui(vxGuiIndent);
-    Param(fitBlendShader, "fit_blendshader_to_this", 0);
-    Gui(vxGuiSameRowShared);
-    Param(invertBlendShader, "invert_blendshader", 0);
-    Gui(vxGuiOutdent);
+    PowerFractalDeclareBlend(*this, blendByShader, blendingShader, fitBlendShader, invertBlendShader);
 
     m_threadNoise = std::make_unique<Slots>();
     m_threadNoise->Publish(MakeSettings());
@@ -127,38 +113,14 @@ PowerFractalShaderV2::PowerFractalShaderV2()
 
 PowerFractalShaderV2::~PowerFractalShaderV2() = default;
 
-long PowerFractalShaderV2::OctavesForSmallestScale(double largest) const
-{
-    // No floor on the smallest scale: 0 asks for every octave there is, a negative one for none.
-    double const n = std::floor(std::log(2.0 * largest / smallestScale) / std::log(kOctaveStep) + 0.5);
-    if (!(n > 0.0))
-        return 0;
-    return n >= kMaxOctaves ? kMaxOctaves : long(n);
-}
-
 void PowerFractalShaderV2::OnParamChanged(long index, vxBase* who)
 {
     vxShader::OnParamChanged(index, who);
     if (!m_threadNoise)
         return;
     double const largest = std::fmax(leadInScale, 2.0 * featureScale);
-    vxString const name = ParamName(index);
-    if (name == "lead-in_scale" || name == "smallest_scale")
-    {
-        long const n = OctavesForSmallestScale(largest);
-        if (n != noiseOctaves)
-            SetParam("noise_octaves", n, this);
-    }
-    if (name == "noise_octaves")
-    {
-        // The tables and noise hold 256 octaves; a larger count is held there.
-        if (noiseOctaves < 0)
-            noiseOctaves = 0;
-        if (noiseOctaves > kMaxOctaves)
-            noiseOctaves = kMaxOctaves;
-        if (OctavesForSmallestScale(largest) != noiseOctaves)
-            SetParam("smallest_scale", 2.0 * largest * std::pow(kOctaveStep, -double(noiseOctaves)), this);
-    }
+    PowerFractalCoupleOlderOctaves(*this, ParamName(index), largest, smallestScale, noiseOctaves,
+                                   kMaxOctaves);
     m_threadNoise->Publish(MakeSettings());
 }
 

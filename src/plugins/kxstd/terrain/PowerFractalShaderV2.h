@@ -109,7 +109,6 @@ public:
 private:
     using Slots = kxThreadSlots<PowerFractalV2Settings, PowerFractalV2Noise>;
 
-    long OctavesForSmallestScale(double largest) const;
     std::shared_ptr<PowerFractalV2Settings const> MakeSettings() const;
     Slots::View ThreadView(vxRenderState& rs);
     bool BlendFactor(PowerFractalV2Settings const& s, vxRenderState& rs, float& b, long& result);

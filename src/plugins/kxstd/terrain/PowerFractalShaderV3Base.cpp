@@ -42,15 +42,6 @@ double RoughnessFactor(double r)
 }
 } // namespace
 
-void PowerFractalFillFlavourMenu(vxIntHint& hint)
-{
-    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlin, "Perlin");
-    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlinBillows, "Perlin billows");
-    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlinRidges, "Perlin ridges");
-    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlinMix1, "Perlin mix 1");
-    hint.SetMenuItemText(PowerFractalShaderV3Base::kPerlinMix2, "Perlin mix 2");
-}
-
 PowerFractalShaderV3_RandomiseButton::PowerFractalShaderV3_RandomiseButton()
 {
     label = "Random Seed";
@@ -218,15 +209,7 @@ void PowerFractalShaderV3Base::DeclareParams()
     Gui(vxGuiOutdent);
     Gui(vxGuiNotInTab);
 
-    Param(blendByShader, "blend_by_shader", 0);
-    Gui(vxGuiSameRow);
-    Gui(vxGuiNoLabel);
-    Param(blendingShader, "blending_shader", vxString(""));
-    Gui(vxGuiIndent);
-    Param(fitBlendShader, "fit_blendshader_to_this", 0);
-    Gui(vxGuiSameRowShared);
-    Param(invertBlendShader, "invert_blendshader", 0);
-    Gui(vxGuiOutdent);
+    PowerFractalDeclareBlend(*this, blendByShader, blendingShader, fitBlendShader, invertBlendShader);
 }
 
 long PowerFractalShaderV3Base::OctavesForSmallestScale(double largest) const

@@ -5,7 +5,10 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxVector.h"
 
+class vxBase;
+class vxFile;
 class vxIntHint;
+class vxString;
 class vxNoiseInst;
 class vxRenderState;
 class vxShader;
@@ -36,3 +39,17 @@ void PowerFractalApplyColour(vxRenderState& rs, double t, bool clampHigh, bool c
 
 // The menu of the five offered noise flavours.
 void PowerFractalFillFlavourMenu(vxIntHint& hint);
+
+// The blending group, "blend_by_shader" to "invert_blendshader", as every power fractal lays it out.
+void PowerFractalDeclareBlend(vxBase& node, unsigned char& blendByShader, vxFile& blendingShader,
+                              unsigned char& fit, unsigned char& invert);
+
+// The high and low colour switches with their colours, named with the given spelling of "colour".
+void PowerFractalDeclareColours(vxBase& node, unsigned char& applyHigh, vxFCol& high, unsigned char& applyLow,
+                                vxFCol& low, char const* spelling, vxFCol const& lowDefault);
+
+// The older fractals' coupling of the octave count and the smallest scale, after a change of the
+// named parameter: the count follows the scales and the smallest scale the count, which is held to
+// 0 .. maxOctaves in place.
+void PowerFractalCoupleOlderOctaves(vxBase& node, vxString const& changed, double largest, double smallest,
+                                    long& octaves, long maxOctaves);
