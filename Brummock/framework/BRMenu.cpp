@@ -10,7 +10,6 @@
 #include "Brummock/framework/BRWindowManager.h"
 #include "Brummock/framework/details/BRMenuImps.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
-#include "Brummock/framework/details/BRWindowImp.h"
 
 #include <algorithm>
 #include <map>
@@ -638,9 +637,7 @@ void BRWindowMenu::PrepareMenu()
         BRWindow* window = windows[i];
         if (!window)
             continue;
-        std::string const title =
-            window->GetImplementation() ? window->GetImplementation()->CopyTitle() : window->GetTitle();
-        BRMenuItem item(title, BRCommand(kWindowItemCode, static_cast<long>(i)));
+        BRMenuItem item(window->CopyTitle(), BRCommand(kWindowItemCode, static_cast<long>(i)));
         AppendAMenuItem(item);
     }
 }
@@ -654,8 +651,8 @@ bool BRWindowMenu::FireCommand(unsigned long id)
     if (signature.code != kWindowItemCode)
         return BRMenu::FireCommand(id);
     std::size_t const position = static_cast<std::size_t>(signature.id);
-    if (position < windows.size() && windows[position] && windows[position]->GetImplementation())
-        windows[position]->GetImplementation()->BringToFront();
+    if (position < windows.size() && windows[position])
+        windows[position]->BringToFront();
     return true;
 }
 

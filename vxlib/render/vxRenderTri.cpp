@@ -309,6 +309,18 @@ void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
         parentShading[i] = other.parentShading[i];
 }
 
+void vxRenderTri::CopyPendingFrom(vxRenderTri const& other)
+{
+    OnConstruct();
+    CopyShapeFrom(other);
+    sourceKey = other.sourceKey;
+    destroyed = other.destroyed;
+    touched = other.touched;
+    splitting = other.splitting;
+    boundsFinal = other.boundsFinal;
+    leaf = other.leaf;
+}
+
 vxVector vxRenderTri::Centroid() const
 {
     return (finalPosition[0] + finalPosition[1] + finalPosition[2]) * (1.0 / 3.0);

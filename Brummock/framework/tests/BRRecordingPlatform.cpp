@@ -1,4 +1,5 @@
 #include "BRRecordingPlatform.h"
+#include "BRRecordingControls.h"
 
 #include "BRRecordingImps.h"
 
@@ -595,22 +596,22 @@ BRControlImp* RecordingPlatform::CreateBaseControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreateCheckBoxControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateCheckBoxControlImp(BRControl* owner)
 {
     Record("CreateCheckBoxControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "checkbox");
 }
 
-BRControlImp* RecordingPlatform::CreateDisclosureTriangleControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateDisclosureTriangleControlImp(BRControl* owner)
 {
     Record("CreateDisclosureTriangleControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "disclosetri");
 }
 
-BRControlImp* RecordingPlatform::CreateEditTextControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateEditTextControlImp(BRControl* owner)
 {
     Record("CreateEditTextControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "edittxt");
 }
 
 BRControlImp* RecordingPlatform::CreateHierarchicListControlImp(BRControl*)
@@ -637,16 +638,16 @@ BRListCoreImp* RecordingPlatform::CreateListCoreImp(BRControl* owner)
     return new RecordingListCoreImp(owner);
 }
 
-BRControlImp* RecordingPlatform::CreateMenuPanelButtonControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateMenuPanelButtonControlImp(BRControl* owner)
 {
     Record("CreateMenuPanelButtonControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "menupanelbtn");
 }
 
-BRMenuPanelButtonCoreImp* RecordingPlatform::CreateMenuPanelButtonCoreImp(BRMenuPanelButton*)
+BRMenuPanelButtonCoreImp* RecordingPlatform::CreateMenuPanelButtonCoreImp(BRMenuPanelButton* owner)
 {
     Record("CreateMenuPanelButtonCoreImp");
-    return nullptr;
+    return new RecordingMenuPanelButtonCoreImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreatePaneControlImp(BRControl*)
@@ -655,10 +656,10 @@ BRControlImp* RecordingPlatform::CreatePaneControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreatePanelButtonControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreatePanelButtonControlImp(BRControl* owner)
 {
     Record("CreatePanelButtonControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "panelbtn");
 }
 
 BRControlImp* RecordingPlatform::CreatePictureControlImp(BRControl*)
@@ -673,70 +674,70 @@ BRControlImp* RecordingPlatform::CreatePlacardControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreatePopupListControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreatePopupListControlImp(BRControl* owner)
 {
     Record("CreatePopupListControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "popuplist");
 }
 
-BRPopupListCoreImp* RecordingPlatform::CreatePopupListCoreImp(BRPopupList*)
+BRPopupListCoreImp* RecordingPlatform::CreatePopupListCoreImp(BRPopupList* owner)
 {
     Record("CreatePopupListCoreImp");
-    return nullptr;
+    return new RecordingPopupListCoreImp(owner);
 }
 
-BRControlImp* RecordingPlatform::CreatePrimaryGroupControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreatePrimaryGroupControlImp(BRControl* owner)
 {
     Record("CreatePrimaryGroupControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "primgrp");
 }
 
-BRControlImp* RecordingPlatform::CreateProgressBarControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateProgressBarControlImp(BRControl* owner)
 {
     Record("CreateProgressBarControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "progressbar");
 }
 
-BRProgressBarCoreImp* RecordingPlatform::CreateProgressBarCoreImp(BRProgressBar*)
+BRProgressBarCoreImp* RecordingPlatform::CreateProgressBarCoreImp(BRProgressBar* owner)
 {
     Record("CreateProgressBarCoreImp");
-    return nullptr;
+    return new RecordingProgressBarCoreImp(owner);
 }
 
-BRControlImp* RecordingPlatform::CreatePushButtonControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreatePushButtonControlImp(BRControl* owner)
 {
     Record("CreatePushButtonControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "pushbtn");
 }
 
-BRPushButtonCoreImp* RecordingPlatform::CreatePushButtonCoreImp(BRPushButton*)
+BRPushButtonCoreImp* RecordingPlatform::CreatePushButtonCoreImp(BRPushButton* owner)
 {
     Record("CreatePushButtonCoreImp");
-    return nullptr;
+    return new RecordingPushButtonCoreImp(owner);
 }
 
-BRControlImp* RecordingPlatform::CreateRadioButtonControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateRadioButtonControlImp(BRControl* owner)
 {
     Record("CreateRadioButtonControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "radiobtn");
 }
 
-BRControlImp* RecordingPlatform::CreateSeparatorLineControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateSeparatorLineControlImp(BRControl* owner)
 {
     Record("CreateSeparatorLineControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "separator");
 }
 
-BRControlImp* RecordingPlatform::CreateScrollBarControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateScrollBarControlImp(BRControl* owner)
 {
     Record("CreateScrollBarControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "scrollbar");
 }
 
-BRControlImp* RecordingPlatform::CreateSliderControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateSliderControlImp(BRControl* owner)
 {
     Record("CreateSliderControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "slider");
 }
 
 BRControlImp* RecordingPlatform::CreateSplitterBarControlImp(BRControl*)
@@ -745,22 +746,22 @@ BRControlImp* RecordingPlatform::CreateSplitterBarControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreateStaticTextControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateStaticTextControlImp(BRControl* owner)
 {
     Record("CreateStaticTextControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "statictxt");
 }
 
-BRControlImp* RecordingPlatform::CreateTabsControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateTabsControlImp(BRControl* owner)
 {
     Record("CreateTabsControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "tabs");
 }
 
-BRControlImp* RecordingPlatform::CreateTabStripControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateTabStripControlImp(BRControl* owner)
 {
     Record("CreateTabStripControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "tabstrip");
 }
 
 BRWindowManagerImp* RecordingPlatform::CreateWindowManagerImp()
@@ -829,16 +830,16 @@ BRControlImp* RecordingPlatform::CreateBitmapCanvasImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreateOpenGLCanvasImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateOpenGLCanvasImp(BRControl* owner)
 {
     Record("CreateOpenGLCanvasImp");
-    return nullptr;
+    return new RecordingCanvasControlImp(owner);
 }
 
-BROpenGLContextImp* RecordingPlatform::CreateOpenGLContextImp(BROpenGLContext*)
+BROpenGLContextImp* RecordingPlatform::CreateOpenGLContextImp(BROpenGLContext* owner)
 {
     Record("CreateOpenGLContextImp");
-    return nullptr;
+    return new RecordingContextImp(owner);
 }
 
 BRDisplayManagerImp* RecordingPlatform::CreateDisplayManagerImp(BRDisplayManager*)
@@ -847,10 +848,10 @@ BRDisplayManagerImp* RecordingPlatform::CreateDisplayManagerImp(BRDisplayManager
     return nullptr;
 }
 
-BRBitmapOpenGLTextureImp* RecordingPlatform::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
+BRBitmapOpenGLTextureImp* RecordingPlatform::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture* owner)
 {
     Record("CreateBitmapOpenGLTextureImp");
-    return nullptr;
+    return new BRGLBitmapTextureImp(owner);
 }
 
 BRSystemTimeImp* RecordingPlatform::CreateSystemTimeImp(BRSystemTime* owner)
@@ -913,10 +914,10 @@ BRColourPickerImp* RecordingPlatform::CreateColourPickerImp()
     return nullptr;
 }
 
-BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker*)
+BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker* owner)
 {
     Record("CreateMouseTrackerImp");
-    return nullptr;
+    return new RecordingMouseTrackerImp(owner);
 }
 
 BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)
