@@ -1,5 +1,6 @@
 #include "Brummock/framework/BRSplitPane.h"
 
+#include "Brummock/framework/BRCursor.h"
 #include "Brummock/framework/BRMetrics.h"
 #include "Brummock/framework/BRUtilities.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
@@ -33,6 +34,8 @@ BRSplitterBar::BRSplitterBar(BRRect const& bounds, BRWindow& window, unsigned ch
         SetMinimumSize(BRPoint(0, bounds.bottom - bounds.top));
     else
         SetMinimumSize(BRPoint(bounds.right - bounds.left, 0));
+    BRCursor resize(horizontal ? kBRResizeUpDownCursor : kBRResizeLeftRightCursor);
+    SetAutoCursor(resize);
 }
 
 void BRSplitterBar::CreateImplementation()

@@ -9,6 +9,7 @@
 #include "Brummock/framework/BRPopupList.h"
 #include "Brummock/framework/BRSlider.h"
 #include "Brummock/framework/BRStaticText.h"
+#include "Brummock/framework/BRURLStaticText.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRGUIObjects.h"
 #include "Brummock/framework/details/BRGUIParserManager.h"
@@ -143,6 +144,7 @@ void BRWindowReanimator::CreateControlFromObject(BRGUIControlObject const& eleme
         {20, &BRWindowReanimator::CreateColourButton},
         {21, &BRWindowReanimator::CreateUpDownArrows},
         {22, &BRWindowReanimator::CreateImageWell},
+        {24, &BRWindowReanimator::CreateURLStaticText},
     };
     for (auto const& [code, create] : creators)
         if (code == element.typeCode)
@@ -189,13 +191,25 @@ bool BRWindowReanimator::CreateEditText(BRGUIControlObject const& e, BRWindow& w
 bool BRWindowReanimator::CreateStaticText(BRGUIControlObject const& e, BRWindow& window)
 {
     auto* text = new BRStaticText(e.bounds, e.title, window, e.small);
-    text->SetFontAlignment(static_cast<unsigned long>(e.fontAlignment));
+    SetupTextFont(e, *text);
+    return Made(e, text);
+}
+
+void BRWindowReanimator::SetupTextFont(BRGUIControlObject const& e, BRControl& text)
+{
+    text.SetFontAlignment(static_cast<unsigned long>(e.fontAlignment));
     BRControlFontType type = static_cast<BRControlFontType>(e.fontType);
     // The small variants of the normal and emphasised fonts.
     if (e.small && (type == 1 || type == 2))
         type += 2;
-    text->SetFontType(type);
-    return Made(e, text);
+    text.SetFontType(type);
+}
+
+bool BRWindowReanimator::CreateURLStaticText(BRGUIControlObject const& e, BRWindow& window)
+{
+    auto* link = new BRURLStaticText(e.bounds, e.title, e.url.empty() ? e.title : e.url, window, e.small);
+    SetupTextFont(e, *link);
+    return Made(e, link);
 }
 
 bool BRWindowReanimator::CreateRadioButton(BRGUIControlObject const& e, BRWindow& window)

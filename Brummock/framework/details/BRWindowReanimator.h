@@ -62,6 +62,8 @@ public:
     bool CreateDisclosureTriangle(BRGUIControlObject const& element, BRWindow& window);
     bool CreatePanelButton(BRGUIControlObject const& element, BRWindow& window);
     bool CreateColourButton(BRGUIControlObject const& element, BRWindow& window);
+    // A link to the element's address, or to its title when it gives none.
+    bool CreateURLStaticText(BRGUIControlObject const& element, BRWindow& window);
     // Kinds the builder makes nothing of.
     bool CreateTabs(BRGUIControlObject const&, BRWindow&) { return false; }
     bool CreateUpDownArrows(BRGUIControlObject const&, BRWindow&) { return false; }
@@ -76,6 +78,8 @@ private:
     unsigned long TreeFor(std::string const& guiFile);
     // The common attributes, then the answer true.
     bool Made(BRGUIControlObject const& element, BRControl* control);
+    // The element's font alignment and type; small texts take the small variants.
+    static void SetupTextFont(BRGUIControlObject const& element, BRControl& text);
 
     unsigned long currentTree = 0;
     unsigned char embedding = 0;

@@ -1,6 +1,7 @@
 #include "BRRecordingPlatform.h"
 
 #include "Brummock/framework/BRPopupList.h"
+#include "Brummock/framework/BRURLStaticText.h"
 #include "Brummock/framework/BRUtilities.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/BRWindowManager.h"
@@ -34,6 +35,10 @@ constexpr char kDescription[] = R"(<gui>
     </control>
     <control type="popupList"><signature key="mnu " id="3"/></control>
     <control type="popupList"><signature key="none" id="4"/></control>
+    <control type="URLStaticText">
+      <signature key="link" id="1"/>
+      <string name="title">vellmark.example</string>
+    </control>
   </window>
   <window name="empty" type="2"/>
   <menu key="mnu " id="3">
@@ -112,7 +117,10 @@ TEST_F(BRWindowReanimatorTest, ADescribedWindowBuildsItsControlsAndSkipsTabs)
     filled->GetItemText(2, text);
     EXPECT_EQ(text, "High");
     EXPECT_EQ(empty->GetNumItems(), 0u);
-    EXPECT_EQ(window->GetControls().Controls().size(), 4u);
+    auto* link = dynamic_cast<BRURLStaticText*>(window->GetControlByID(Sig("link", 1)));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetAddress(), "vellmark.example");
+    EXPECT_EQ(window->GetControls().Controls().size(), 5u);
     window->HandleClose();
 }
 
@@ -134,7 +142,7 @@ TEST_F(BRWindowReanimatorTest, ControlsEmbedIntoAControlOfAWindowOnly)
     BRWindow window(nullptr, kBRDocumentWindow, 0, BRRect{0, 0, 400, 400}, "host", nullptr);
     auto* host = new BRPane(BRRect{0, 0, 400, 400}, window, 0);
     EXPECT_TRUE(host->LoadAndEmbedControlsFromFile(name, "tools"));
-    EXPECT_EQ(host->Children().Controls().size(), 4u);
+    EXPECT_EQ(host->Children().Controls().size(), 5u);
     EXPECT_EQ(window.GetControls().Controls().size(), 1u);
     EXPECT_EQ(window.GetControlByID(Sig("pane", 2))->GetContainer(), host);
     EXPECT_EQ(gCurrentWindow, nullptr);
