@@ -5,6 +5,7 @@
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRControlImp.h"
 #include "Brummock/framework/details/BRControlParams.h"
+#include "Brummock/framework/details/BRHookDispatch.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 #include "Brummock/framework/details/BRWindowReanimator.h"
 
@@ -763,41 +764,12 @@ void BRPane::SetAcceptsFocus(unsigned char const& accepts)
 
 bool BRPane::HandleKeyEvent(BRKeyEvent& event)
 {
-    if (BRControl::HandleKeyEvent(event))
-        return true;
-    if (event.kind == kBRKeyDown)
-        return KeyDown(event);
-    if (event.kind == kBRKeyUp)
-        return KeyUp(event);
-    return false;
+    return details::DispatchKeyToHooks<BRPane, BRControl>(*this, event);
 }
 
 bool BRPane::HandleMouseEvent(BRMouseEvent& event)
 {
-    SendAMessage(kMouseEventMessage, &event);
-    if (event.handled)
-        return true;
-    switch (event.kind)
-    {
-    case kBRMouseDown:
-        MouseDown(event);
-        break;
-    case kBRMouseUp:
-        MouseUp(event);
-        break;
-    case kBRMouseMoved:
-        MouseMoved(event);
-        break;
-    case kBRMouseWheel:
-        MouseWheelMoved(event);
-        break;
-    case kBRMouseDoubleClick:
-        MouseDoubleClicked(event);
-        break;
-    default:
-        break;
-    }
-    return event.handled != 0;
+    return details::DispatchMouseToHooks(*this, kMouseEventMessage, event);
 }
 
 } // namespace Brumm
