@@ -1,5 +1,7 @@
 #include "Brummock/framework/BRDragManager.h"
 
+#include "Brummock/framework/BRDragObject.h"
+#include "Brummock/framework/BRFrameworkTypes.h"
 #include "Brummock/framework/details/BRClipboardImps.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 
@@ -16,6 +18,13 @@ BRDragManager::~BRDragManager()
 {
     delete imp;
     imp = nullptr;
+}
+
+long BRDragManager::StartDrag(BRDragStartInfo const& start, BRDragObject& object)
+{
+    if (!imp || !object.GetImplementation())
+        return kBRStatusNoImplementation;
+    return imp->StartDrag(start, object);
 }
 
 } // namespace Brumm

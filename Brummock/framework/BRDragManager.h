@@ -6,6 +6,9 @@
 namespace Brumm
 {
 
+class BRDragObject;
+class BRDragStartInfo;
+
 namespace details
 {
 class BRDragManagerImp;
@@ -19,6 +22,10 @@ public:
     BRDragManager(BRDragManager const&) = delete;
     BRDragManager& operator=(BRDragManager const&) = delete;
     ~BRDragManager() override;
+
+    // Runs the drag to its end: 0 after a drop, -99994 cancelled by the user, -99995 without an
+    // implementation (of the manager or the object), -100000 on failure.
+    virtual long StartDrag(BRDragStartInfo const& start, BRDragObject& object);
 
     // Null without a platform layer.
     details::BRDragManagerImp* GetImplementation() const { return imp; }

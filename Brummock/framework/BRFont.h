@@ -25,10 +25,16 @@ public:
     virtual void SetStyle(BRFontStyle const& newStyle) { style = newStyle; }
     virtual BRFontStyle GetStyle() const { return style; }
 
+    // Name, size and style.
+    bool operator==(BRFont const& other) const;
+
 private:
     std::string name = "Helvetica";
     unsigned long size = 12;
     BRFontStyle style = 0;
 };
+
+// By name alone.
+bool operator<(BRFont const& a, BRFont const& b);
 
 } // namespace Brumm

@@ -50,12 +50,10 @@ void BRList::CreateImplementation()
         core = factory->CreateListCoreImp(this);
 }
 
-template <class F> void BRList::TellCore(F operation)
+void BRList::TellCoreDisplayChanged()
 {
-    if (!core)
-        return;
-    operation(*core);
-    core->ListDisplayStateChanged();
+    if (core)
+        core->ListDisplayStateChanged();
 }
 
 unsigned long BRList::GetNumRows() const
@@ -134,6 +132,25 @@ bool BRList::SetCellText(unsigned long column, unsigned long row, std::string co
     return true;
 }
 
+bool BRList::GetCellImage(unsigned long column, unsigned long row, BRBitmap& image) const
+{
+    BRListColumn const* c = FindColumn(column);
+    return c && c->GetRowImage(row, image);
+}
+
+bool BRList::SetCellImage(unsigned long column, unsigned long row, BRBitmap const& image)
+{
+    BRListColumn* c = FindColumn(column);
+    if (!c || !c->SetRowImage(row, image))
+        return false;
+    if (core)
+        core->SetupListCellIcon(BRListCellID(column, row), image);
+    c->InvalidateRowWidth(row);
+    if (core)
+        core->ListDisplayStateChanged();
+    return true;
+}
+
 void const* BRList::GetCellData(unsigned long column, unsigned long row) const
 {
     BRListColumn const* c = FindColumn(column);
@@ -194,6 +211,10 @@ unsigned long BRList::InsertCells(std::vector<BRListCell>& cells, unsigned long 
     nextRowID += cells.size();
     if (!named->InsertCells(cells, afterRow, first))
         return 0;
+    if (core)
+        for (BRListCell const& cell : cells)
+            if (cell.image)
+                core->SetupListCellIcon(cell.id, *cell.image);
     for (BRListColumn& other : columns)
         if (!other.IsThisYou(column))
         {
@@ -275,6 +296,8 @@ bool BRList::ReplaceCell(BRListCellID const& id, BRListCell& cell)
         return false;
     if (core)
         core->SetText(id, cell.text);
+    if (core && cell.image)
+        core->SetupListCellIcon(id, *cell.image);
     c->InvalidateRowWidth(id.row);
     if (core)
         core->ListDisplayStateChanged();

@@ -8,6 +8,8 @@
 namespace Brumm
 {
 
+class BRBitmap;
+
 namespace details
 {
 class BRListCoreImp;
@@ -66,6 +68,9 @@ public:
     virtual void ScrollToRow(unsigned long const& row, unsigned char const& flag);
     virtual bool GetCellText(unsigned long column, unsigned long row, std::string& text) const;
     virtual bool SetCellText(unsigned long column, unsigned long row, std::string const& text);
+    virtual bool GetCellImage(unsigned long column, unsigned long row, BRBitmap& image) const;
+    // Answers what the core's icon set-up answers.
+    virtual bool SetCellImage(unsigned long column, unsigned long row, BRBitmap const& image);
     virtual void const* GetCellData(unsigned long column, unsigned long row) const;
     virtual bool SetCellData(unsigned long column, unsigned long row, unsigned long size, void const* bytes);
     virtual unsigned long GetSelectedRow();
@@ -84,6 +89,8 @@ public:
     virtual bool DeleteRows(unsigned long count, unsigned long const& row);
     // The next row id is not reset.
     virtual void DeleteAllRows();
+    // Hands the model to the native list again; the plain list has nothing to rebuild.
+    virtual bool RebuildList() { return false; }
     virtual bool CopyCell(BRListCellID const& id, BRListCell& out);
     virtual bool ReplaceCell(BRListCellID const& id, BRListCell& cell);
     virtual bool GetCell(BRListCellID const& id, BRListCell** cell);
@@ -108,9 +115,16 @@ public:
     std::vector<BRListColumn>& GetColumns() { return columns; }
     details::BRListCoreImp* GetListCore() const { return core; }
 
-private:
+protected:
     // Calls the core's operation, then tells it the display changed.
-    template <class F> void TellCore(F operation);
+    template <class F> void TellCore(F operation)
+    {
+        if (!core)
+            return;
+        operation(*core);
+        TellCoreDisplayChanged();
+    }
+    void TellCoreDisplayChanged();
     void RowsChanged() { visibleRowsStale = true; }
 
     details::BRListCoreImp* core = nullptr;

@@ -1,8 +1,10 @@
 #include "Brummock/framework/BRListModel.h"
 
+#include "Brummock/framework/BRBitmap.h"
 #include "Brummock/framework/BRUtilities.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Brumm
 {
@@ -16,7 +18,29 @@ bool BRListCell::SetData(unsigned long size, void const* bytes)
     if (!bytes)
         return false;
     auto const* p = static_cast<unsigned char const*>(bytes);
-    data.assign(p, p + size);
+    std::vector<unsigned char>().swap(data);
+    try
+    {
+        data.assign(p, p + size);
+    }
+    catch (std::bad_alloc const&)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool BRListCell::GetImage(BRBitmap& out) const
+{
+    if (!image)
+        return false;
+    out = *image;
+    return true;
+}
+
+bool BRListCell::SetImage(BRBitmap const& bitmap)
+{
+    image = std::make_shared<BRBitmap>(bitmap);
     return true;
 }
 
@@ -188,8 +212,24 @@ unsigned long BRListColumn::GetFirstRowChild(unsigned long parent) const
     return 0;
 }
 
+bool BRListColumn::IsBelow(unsigned long row, unsigned long ancestor) const
+{
+    // At most one step per cell, so that a loop already in the cells cannot hang the walk.
+    BRListCell const* c = Cell(row);
+    for (std::size_t steps = 0; c && c->parent != 0 && steps <= cells.size(); ++steps)
+    {
+        if (c->parent == ancestor)
+            return true;
+        c = Cell(c->parent);
+    }
+    return false;
+}
+
 bool BRListColumn::SetRowParent(unsigned long row, unsigned long parent)
 {
+    // A row under itself would make the hierarchy a loop.
+    if (parent != 0 && (parent == row || IsBelow(parent, row)))
+        return false;
     return WithCell(row, [&](BRListCell& c) { c.parent = parent; });
 }
 
@@ -226,6 +266,18 @@ bool BRListColumn::SetRowText(unsigned long row, std::string const& text)
 bool BRListColumn::GetRowText(unsigned long row, std::string& text) const
 {
     return WithCell(row, [&](BRListCell const& c) { c.GetText(text); });
+}
+
+bool BRListColumn::SetRowImage(unsigned long row, BRBitmap const& image)
+{
+    BRListCell* c = Cell(row);
+    return c && c->SetImage(image);
+}
+
+bool BRListColumn::GetRowImage(unsigned long row, BRBitmap& image) const
+{
+    BRListCell const* c = Cell(row);
+    return c && c->GetImage(image);
 }
 
 bool BRListColumn::SetRowData(unsigned long row, unsigned long size, void const* bytes)

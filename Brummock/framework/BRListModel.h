@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Brumm
 {
+
+class BRBitmap;
 
 class BRListCellID
 {
@@ -41,7 +44,12 @@ public:
 
     void SetText(std::string const& t) { text = t; }
     void GetText(std::string& out) const { out = text; }
-    // False for a null source.
+    // False without an image; otherwise the argument gets a copy of it.
+    bool GetImage(BRBitmap& out) const;
+    // Keeps a private copy; copies of the cell share it.
+    bool SetImage(BRBitmap const& bitmap);
+    bool HasImage() const { return image != nullptr; }
+    // False for a null source, and when the bytes cannot be had (the cell is then left without data).
     bool SetData(unsigned long size, void const* bytes);
     void const* GetData() const { return data.empty() ? nullptr : data.data(); }
     unsigned long GetDataSize() const { return data.size(); }
@@ -51,6 +59,7 @@ public:
 
     BRListCellID id;
     std::string text;
+    std::shared_ptr<BRBitmap> image;
     std::vector<unsigned char> data;
     unsigned long parent = 0;
     bool node = false;
@@ -89,7 +98,10 @@ public:
     virtual bool DeleteRow(unsigned long row);
     virtual void DeleteAllRows();
     unsigned long GetFirstRowChild(unsigned long parent) const;
+    // Refuses a parent that is the row itself or one of its descendants.
     bool SetRowParent(unsigned long row, unsigned long parent);
+    // True when the row lies below the ancestor.
+    bool IsBelow(unsigned long row, unsigned long ancestor) const;
     bool GetRowParent(unsigned long row, unsigned long& out) const;
     bool SetRowNodeState(unsigned long row, unsigned char node);
     bool GetRowNodeState(unsigned long row, unsigned char& out) const;
@@ -97,6 +109,8 @@ public:
     bool GetRowNodeCollapsedState(unsigned long row, unsigned char& out) const;
     bool SetRowText(unsigned long row, std::string const& text);
     bool GetRowText(unsigned long row, std::string& text) const;
+    bool SetRowImage(unsigned long row, BRBitmap const& image);
+    bool GetRowImage(unsigned long row, BRBitmap& image) const;
     bool SetRowData(unsigned long row, unsigned long size, void const* bytes);
     void const* GetRowData(unsigned long row) const;
     bool IsRowWidthValid(unsigned long row) const;

@@ -1,6 +1,7 @@
 #include "Brummock/framework/BRMenu.h"
 
 #include "Brummock/framework/BRApplication.h"
+#include "Brummock/framework/BRBitmap.h"
 #include "Brummock/framework/BRCommander.h"
 #include "Brummock/framework/BREventManager.h"
 #include "Brummock/framework/BRMenuManager.h"
@@ -9,7 +10,6 @@
 #include "Brummock/framework/BRWindowManager.h"
 #include "Brummock/framework/details/BRMenuImps.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
-#include "Brummock/framework/details/BRWindowImp.h"
 
 #include <algorithm>
 #include <map>
@@ -61,7 +61,9 @@ BRMenuItem::BRMenuItem(std::string const& newText, BRCommand const& newCommand)
 BRMenuItem::BRMenuItem(BRMenuItem const& other)
     : BRObject(), submenu(other.submenu), command(other.command), text(other.text),
       shortcutKey(other.shortcutKey), shortcutModifiers(other.shortcutModifiers), enabled(other.enabled),
-      separator(other.separator), checked(other.checked), platformData(other.platformData)
+      separator(other.separator), checked(other.checked),
+      image(other.image ? std::make_unique<BRBitmap>(*other.image) : nullptr),
+      platformData(other.platformData)
 {
     HoldID(other.id);
 }
@@ -83,6 +85,7 @@ BRMenuItem& BRMenuItem::operator=(BRMenuItem const& other)
     enabled = other.enabled;
     separator = other.separator;
     checked = other.checked;
+    image = other.image ? std::make_unique<BRBitmap>(*other.image) : nullptr;
     platformData = other.platformData;
     std::uint32_t const newID = other.id;
     ReleaseID();
@@ -100,6 +103,7 @@ void BRMenuItem::Init()
     enabled = 1;
     separator = 0;
     checked = 0;
+    image.reset();
     platformData.reset();
     TakeNewID();
 }
@@ -157,6 +161,19 @@ void BRMenuItem::GetShortcut(BRKeyCode& key, ShortcutModifiers& modifiers) const
 {
     key = shortcutKey;
     modifiers = shortcutModifiers;
+}
+
+void BRMenuItem::SetImage(BRBitmap& newImage)
+{
+    image = std::make_unique<BRBitmap>(newImage);
+    image->MakeReadOnly();
+}
+
+void BRMenuItem::SetImage(std::string const& group, std::string const& name)
+{
+    BRBitmap loaded;
+    if (loaded.LoadFromResource(group, name, 1) == 1)
+        SetImage(loaded);
 }
 
 bool BRMenuItem::AppendToMenu(BRMenu& menu)
@@ -620,9 +637,7 @@ void BRWindowMenu::PrepareMenu()
         BRWindow* window = windows[i];
         if (!window)
             continue;
-        std::string const title =
-            window->GetImplementation() ? window->GetImplementation()->CopyTitle() : window->GetTitle();
-        BRMenuItem item(title, BRCommand(kWindowItemCode, static_cast<long>(i)));
+        BRMenuItem item(window->CopyTitle(), BRCommand(kWindowItemCode, static_cast<long>(i)));
         AppendAMenuItem(item);
     }
 }
@@ -636,8 +651,8 @@ bool BRWindowMenu::FireCommand(unsigned long id)
     if (signature.code != kWindowItemCode)
         return BRMenu::FireCommand(id);
     std::size_t const position = static_cast<std::size_t>(signature.id);
-    if (position < windows.size() && windows[position] && windows[position]->GetImplementation())
-        windows[position]->GetImplementation()->BringToFront();
+    if (position < windows.size() && windows[position])
+        windows[position]->BringToFront();
     return true;
 }
 

@@ -14,6 +14,7 @@
 namespace Brumm
 {
 
+class BRBitmap;
 class BRMenu;
 class BRWindow;
 
@@ -81,6 +82,12 @@ public:
     {
         platformData = std::move(data);
     }
+    // Keeps a read-only copy of its own.
+    void SetImage(BRBitmap& image);
+    // A failed load leaves the item as it was.
+    virtual void SetImage(std::string const& group, std::string const& name);
+    // Null when the item has none.
+    BRBitmap const* GetImage() const { return image.get(); }
 
     // The item's command has the same signature.
     bool IsThisYou(BRCommand const& other) const { return command.IsThisYou(other.GetSignature()); }
@@ -108,6 +115,7 @@ private:
     std::uint8_t separator = 0;
     std::uint8_t checked = 0;
     std::uint32_t id = 0;
+    std::unique_ptr<BRBitmap> image;
     std::shared_ptr<details::BRMenuItemPlatformData> platformData;
 };
 

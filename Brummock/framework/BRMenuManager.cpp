@@ -8,7 +8,6 @@
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRMenuImps.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
-#include "Brummock/framework/details/BRWindowImp.h"
 
 #include <algorithm>
 
@@ -158,14 +157,12 @@ void BRMenuManager::SetMenuBar(BRWindow& window, std::shared_ptr<BRMenuBar>& bar
 
 std::shared_ptr<BRMenuBar> BRMenuManager::PrivateGetWindowMenuBar(BRWindow& window)
 {
-    details::BRWindowImp* w = window.GetImplementation();
-    return w ? w->PrivateGetMenuBar() : nullptr;
+    return window.PrivateGetMenuBar();
 }
 
 void BRMenuManager::PrivateSetWindowMenuBar(BRWindow& window, std::shared_ptr<BRMenuBar>& bar)
 {
-    if (details::BRWindowImp* w = window.GetImplementation())
-        w->PrivateSetMenuBar(bar);
+    window.PrivateSetMenuBar(bar);
 }
 
 } // namespace Brumm

@@ -13,8 +13,7 @@ BRStaticText::BRStaticText(BRRect const& bounds, std::string const& text, BRWind
     typeName = "statictxt";
     CreateImplementation();
     details::BRControlParams params = details::WidgetParams(bounds, s, text);
-    if (imp)
-        imp->SetupNativeControl(window, params);
+    SetupNativeControl(params);
 }
 
 void BRStaticText::Action()
@@ -42,8 +41,7 @@ BRSeparatorLine::BRSeparatorLine(BRRect const& bounds, BRWindow& window, unsigne
     typeName = "separator";
     CreateImplementation();
     details::BRControlParams params = details::WidgetParams(bounds, s);
-    if (imp)
-        imp->SetupNativeControl(window, params);
+    SetupNativeControl(params);
 }
 
 void BRSeparatorLine::CreateImplementation()
@@ -61,8 +59,7 @@ BRPrimaryGroup::BRPrimaryGroup(BRRect const& bounds, std::string const& title, B
     typeName = "primgrp";
     CreateImplementation();
     details::BRControlParams params = details::WidgetParams(bounds, s, title);
-    if (imp)
-        imp->SetupNativeControl(window, params);
+    SetupNativeControl(params);
 }
 
 void BRPrimaryGroup::CreateImplementation()

@@ -18,4 +18,13 @@ BRTextMeasurementEngine::~BRTextMeasurementEngine()
     imp = nullptr;
 }
 
+unsigned char BRTextMeasurementEngine::MeasureText(BRControl* control, std::string& text,
+                                                   long const& wrapWidth, BRTextMeasurementFlags& flags,
+                                                   BRPoint& size)
+{
+    if (!imp || !control)
+        return 0;
+    return imp->MeasureText(control, text, wrapWidth, flags, size) ? 1 : 0;
+}
+
 } // namespace Brumm

@@ -24,7 +24,8 @@ BRWindowManager::~BRWindowManager()
 
 void BRWindowManager::AddWindow(BRWindow* window)
 {
-    if (!window)
+    // Listed twice, a window would be deleted twice by DestroyAllWindows.
+    if (!window || std::find(windows.begin(), windows.end(), window) != windows.end())
         return;
     windows.push_back(window);
     if (window->GetWindowType() == kBRFloatingWindow)
@@ -35,9 +36,10 @@ void BRWindowManager::AddWindow(BRWindow* window)
 
 void BRWindowManager::AddWindow(BRMainWindow* window)
 {
-    if (!window)
+    if (!window || std::find(mainWindows.begin(), mainWindows.end(), window) != mainWindows.end())
         return;
-    windows.push_back(window);
+    if (std::find(windows.begin(), windows.end(), window) == windows.end())
+        windows.push_back(window);
     mainWindows.push_back(window);
     if (imp)
         imp->WindowAdded(window);

@@ -72,11 +72,15 @@ public:
     // Copies keep the binding.
     BRDragObjectImp(BRDragObjectImp const& other) : BRImpBinding(other.abstraction) {}
     virtual ~BRDragObjectImp();
-    BRDragObjectImp& operator=(BRDragObjectImp const& other)
+    // Implementations with platform state copy theirs too.
+    virtual BRDragObjectImp& operator=(BRDragObjectImp const& other)
     {
         abstraction = other.abstraction;
         return *this;
     }
+
+    // A copy made for another drag object must point back at that one.
+    void SetAbstraction(BRDragObject* object) { abstraction = object; }
 
     virtual void GetDragActionsPerformed(unsigned long& actions) = 0;
     virtual void SetDragActionsPerformed(unsigned long const& actions) = 0;

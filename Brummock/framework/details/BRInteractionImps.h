@@ -91,7 +91,8 @@ public:
     explicit BRCursorImp(BRCursor* cursor) : BRImpBinding(cursor) {}
     BRCursorImp(BRCursorImp const& other) = default;
     virtual ~BRCursorImp();
-    BRCursorImp& operator=(BRCursorImp const&) { return *this; }
+    // Copies nothing here; implementations with state copy theirs.
+    virtual BRCursorImp& operator=(BRCursorImp const&) { return *this; }
 
     virtual bool CreateFromImage(BRBitmap& image, BRPoint const& hotSpot) = 0;
     virtual BRNativeHandle GetNativeCursor() = 0;

@@ -1,6 +1,7 @@
 #include "BRRecordingPlatform.h"
 #include "BRTestApplication.h"
 
+#include "Brummock/framework/BRBitmap.h"
 #include "Brummock/framework/BRCommand.h"
 #include "Brummock/framework/BRCommander.h"
 #include "Brummock/framework/BREventManager.h"
@@ -80,6 +81,25 @@ TEST_F(BRMenuTest, ItemIdsCountOnFrom10001AndCopiesKeepTheirs)
     EXPECT_EQ(assigned.GetID(), b.GetID());
     assigned.Reset();
     EXPECT_NE(assigned.GetID(), b.GetID());
+}
+
+TEST_F(BRMenuTest, AnItemKeepsAReadOnlyImageOfItsOwn)
+{
+    BRMenuItem item;
+    EXPECT_EQ(item.GetImage(), nullptr);
+    BRBitmap swatch(4, 3, 0);
+    item.SetImage(swatch);
+    ASSERT_NE(item.GetImage(), nullptr);
+    EXPECT_TRUE(item.GetImage()->IsReadOnly());
+    EXPECT_FALSE(swatch.IsReadOnly());
+    BRMenuItem copy(item);
+    ASSERT_NE(copy.GetImage(), nullptr);
+    EXPECT_NE(copy.GetImage(), item.GetImage());
+    EXPECT_EQ(copy.GetImage()->GetWidth(), 4u);
+    item.SetImage("nosuchgroup", "nosuchimage");
+    EXPECT_EQ(item.GetImage()->GetHeight(), 3u);
+    item.Reset();
+    EXPECT_EQ(item.GetImage(), nullptr);
 }
 
 TEST_F(BRMenuTest, ItemIdsStayWithin16BitsAndNeverAliasALiveItem)

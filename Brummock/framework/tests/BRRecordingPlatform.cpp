@@ -1,4 +1,5 @@
 #include "BRRecordingPlatform.h"
+#include "BRRecordingControls.h"
 
 #include "BRRecordingImps.h"
 
@@ -128,7 +129,14 @@ public:
 class RecordingKeyMapperImp : public BRKeyMapperImp
 {
 public:
-    void Populate(std::map<unsigned long, BRKeyCode>& table) override { table[0x41] = 0x41; }
+    // The up arrow comes from two platform keys; the first recorded is the smaller.
+    void Populate(std::map<unsigned long, BRKeyCode>& table) override
+    {
+        table[0x41] = 0x41;
+        table[0x26] = 65535;
+        table[0xE026] = 65535;
+        table[0x70] = 65609;
+    }
     std::string GetStringForKey(unsigned long key) override { return "key " + std::to_string(key); }
 };
 
@@ -161,6 +169,15 @@ public:
         Note("AppendColumn " + std::to_string(width));
     }
     void AppendRow(unsigned long row) override { Note("AppendRow " + std::to_string(row)); }
+    void AppendRow(unsigned long row, unsigned long parent) override
+    {
+        Note("AppendRow " + std::to_string(row) + " under " + std::to_string(parent));
+    }
+    void SetRowNodeCollapsedState(unsigned long const& row, unsigned char state) override
+    {
+        Note("Collapsed " + std::to_string(row) + " " + std::to_string(state));
+        collapsed[row] = state;
+    }
     bool MoveRow(unsigned long const& row, unsigned long const& target) override
     {
         Note("MoveRow " + std::to_string(row) + " " + std::to_string(target));
@@ -176,7 +193,13 @@ public:
         Note("DeleteRows " + std::to_string(row));
         return true;
     }
-    void DeleteAllRows() override { Note("DeleteAllRows"); }
+    // A native list forgets its selection and expanded nodes with its rows.
+    void DeleteAllRows() override
+    {
+        Note("DeleteAllRows");
+        selected = 0;
+        collapsed.clear();
+    }
     void Refresh() override { Note("Refresh"); }
     void ScrollToRow(unsigned long const&, unsigned char const&) override { Note("ScrollToRow"); }
     void SetText(BRListCellID const& cell, std::string const& text) override
@@ -198,6 +221,7 @@ public:
     void Note(std::string call) { RecordingPlatform::Get().Record("list " + call); }
     unsigned long selected = 0;
     int displayChanges = 0;
+    std::map<unsigned long, unsigned char> collapsed;
 };
 
 // Keeps every set in memory, in the base's tables.
@@ -572,22 +596,22 @@ BRControlImp* RecordingPlatform::CreateBaseControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreateCheckBoxControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateCheckBoxControlImp(BRControl* owner)
 {
     Record("CreateCheckBoxControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "checkbox");
 }
 
-BRControlImp* RecordingPlatform::CreateDisclosureTriangleControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateDisclosureTriangleControlImp(BRControl* owner)
 {
     Record("CreateDisclosureTriangleControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "disclosetri");
 }
 
-BRControlImp* RecordingPlatform::CreateEditTextControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateEditTextControlImp(BRControl* owner)
 {
     Record("CreateEditTextControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "edittxt");
 }
 
 BRControlImp* RecordingPlatform::CreateHierarchicListControlImp(BRControl*)
@@ -596,10 +620,10 @@ BRControlImp* RecordingPlatform::CreateHierarchicListControlImp(BRControl*)
     return nullptr;
 }
 
-BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl*)
+BRListCoreImp* RecordingPlatform::CreateHierarchicListCoreImp(BRControl* owner)
 {
     Record("CreateHierarchicListCoreImp");
-    return nullptr;
+    return new RecordingListCoreImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreateListControlImp(BRControl*)
@@ -614,16 +638,16 @@ BRListCoreImp* RecordingPlatform::CreateListCoreImp(BRControl* owner)
     return new RecordingListCoreImp(owner);
 }
 
-BRControlImp* RecordingPlatform::CreateMenuPanelButtonControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateMenuPanelButtonControlImp(BRControl* owner)
 {
     Record("CreateMenuPanelButtonControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "menupanelbtn");
 }
 
-BRMenuPanelButtonCoreImp* RecordingPlatform::CreateMenuPanelButtonCoreImp(BRMenuPanelButton*)
+BRMenuPanelButtonCoreImp* RecordingPlatform::CreateMenuPanelButtonCoreImp(BRMenuPanelButton* owner)
 {
     Record("CreateMenuPanelButtonCoreImp");
-    return nullptr;
+    return new RecordingMenuPanelButtonCoreImp(owner);
 }
 
 BRControlImp* RecordingPlatform::CreatePaneControlImp(BRControl*)
@@ -632,10 +656,10 @@ BRControlImp* RecordingPlatform::CreatePaneControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreatePanelButtonControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreatePanelButtonControlImp(BRControl* owner)
 {
     Record("CreatePanelButtonControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "panelbtn");
 }
 
 BRControlImp* RecordingPlatform::CreatePictureControlImp(BRControl*)
@@ -650,70 +674,70 @@ BRControlImp* RecordingPlatform::CreatePlacardControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreatePopupListControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreatePopupListControlImp(BRControl* owner)
 {
     Record("CreatePopupListControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "popuplist");
 }
 
-BRPopupListCoreImp* RecordingPlatform::CreatePopupListCoreImp(BRPopupList*)
+BRPopupListCoreImp* RecordingPlatform::CreatePopupListCoreImp(BRPopupList* owner)
 {
     Record("CreatePopupListCoreImp");
-    return nullptr;
+    return new RecordingPopupListCoreImp(owner);
 }
 
-BRControlImp* RecordingPlatform::CreatePrimaryGroupControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreatePrimaryGroupControlImp(BRControl* owner)
 {
     Record("CreatePrimaryGroupControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "primgrp");
 }
 
-BRControlImp* RecordingPlatform::CreateProgressBarControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateProgressBarControlImp(BRControl* owner)
 {
     Record("CreateProgressBarControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "progressbar");
 }
 
-BRProgressBarCoreImp* RecordingPlatform::CreateProgressBarCoreImp(BRProgressBar*)
+BRProgressBarCoreImp* RecordingPlatform::CreateProgressBarCoreImp(BRProgressBar* owner)
 {
     Record("CreateProgressBarCoreImp");
-    return nullptr;
+    return new RecordingProgressBarCoreImp(owner);
 }
 
-BRControlImp* RecordingPlatform::CreatePushButtonControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreatePushButtonControlImp(BRControl* owner)
 {
     Record("CreatePushButtonControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "pushbtn");
 }
 
-BRPushButtonCoreImp* RecordingPlatform::CreatePushButtonCoreImp(BRPushButton*)
+BRPushButtonCoreImp* RecordingPlatform::CreatePushButtonCoreImp(BRPushButton* owner)
 {
     Record("CreatePushButtonCoreImp");
-    return nullptr;
+    return new RecordingPushButtonCoreImp(owner);
 }
 
-BRControlImp* RecordingPlatform::CreateRadioButtonControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateRadioButtonControlImp(BRControl* owner)
 {
     Record("CreateRadioButtonControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "radiobtn");
 }
 
-BRControlImp* RecordingPlatform::CreateSeparatorLineControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateSeparatorLineControlImp(BRControl* owner)
 {
     Record("CreateSeparatorLineControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "separator");
 }
 
-BRControlImp* RecordingPlatform::CreateScrollBarControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateScrollBarControlImp(BRControl* owner)
 {
     Record("CreateScrollBarControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "scrollbar");
 }
 
-BRControlImp* RecordingPlatform::CreateSliderControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateSliderControlImp(BRControl* owner)
 {
     Record("CreateSliderControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "slider");
 }
 
 BRControlImp* RecordingPlatform::CreateSplitterBarControlImp(BRControl*)
@@ -722,22 +746,22 @@ BRControlImp* RecordingPlatform::CreateSplitterBarControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreateStaticTextControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateStaticTextControlImp(BRControl* owner)
 {
     Record("CreateStaticTextControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "statictxt");
 }
 
-BRControlImp* RecordingPlatform::CreateTabsControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateTabsControlImp(BRControl* owner)
 {
     Record("CreateTabsControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "tabs");
 }
 
-BRControlImp* RecordingPlatform::CreateTabStripControlImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateTabStripControlImp(BRControl* owner)
 {
     Record("CreateTabStripControlImp");
-    return nullptr;
+    return MakeRecordingControlImp(owner, "tabstrip");
 }
 
 BRWindowManagerImp* RecordingPlatform::CreateWindowManagerImp()
@@ -764,10 +788,10 @@ BRWindowImp* RecordingPlatform::CreateDialogImp(BRDialog*)
     return nullptr;
 }
 
-BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip*)
+BRTooltipImp* RecordingPlatform::CreateTooltipImp(BRTooltip* owner)
 {
     Record("CreateTooltipImp");
-    return nullptr;
+    return new RecordingTooltipImp(owner);
 }
 
 BRMenuManagerImp* RecordingPlatform::CreateMenuManagerImp(BRMenuManager*)
@@ -806,16 +830,16 @@ BRControlImp* RecordingPlatform::CreateBitmapCanvasImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreateOpenGLCanvasImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateOpenGLCanvasImp(BRControl* owner)
 {
     Record("CreateOpenGLCanvasImp");
-    return nullptr;
+    return new RecordingCanvasControlImp(owner);
 }
 
-BROpenGLContextImp* RecordingPlatform::CreateOpenGLContextImp(BROpenGLContext*)
+BROpenGLContextImp* RecordingPlatform::CreateOpenGLContextImp(BROpenGLContext* owner)
 {
     Record("CreateOpenGLContextImp");
-    return nullptr;
+    return new RecordingContextImp(owner);
 }
 
 BRDisplayManagerImp* RecordingPlatform::CreateDisplayManagerImp(BRDisplayManager*)
@@ -824,10 +848,10 @@ BRDisplayManagerImp* RecordingPlatform::CreateDisplayManagerImp(BRDisplayManager
     return nullptr;
 }
 
-BRBitmapOpenGLTextureImp* RecordingPlatform::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
+BRBitmapOpenGLTextureImp* RecordingPlatform::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture* owner)
 {
     Record("CreateBitmapOpenGLTextureImp");
-    return nullptr;
+    return new BRGLBitmapTextureImp(owner);
 }
 
 BRSystemTimeImp* RecordingPlatform::CreateSystemTimeImp(BRSystemTime* owner)
@@ -890,10 +914,10 @@ BRColourPickerImp* RecordingPlatform::CreateColourPickerImp()
     return nullptr;
 }
 
-BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker*)
+BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker* owner)
 {
     Record("CreateMouseTrackerImp");
-    return nullptr;
+    return new RecordingMouseTrackerImp(owner);
 }
 
 BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)
@@ -902,34 +926,34 @@ BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)
     return new RecordingClipboardImp(owner);
 }
 
-BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager*)
+BRCursorManagerImp* RecordingPlatform::CreateCursorManagerImp(BRCursorManager* owner)
 {
     Record("CreateCursorManagerImp");
-    return nullptr;
+    return new RecordingCursorManagerImp(owner);
 }
 
-BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor*)
+BRCursorImp* RecordingPlatform::CreateCursorImp(BRCursor* owner)
 {
     Record("CreateCursorImp");
-    return nullptr;
+    return new RecordingCursorImp(owner);
 }
 
-BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject*)
+BRDragObjectImp* RecordingPlatform::CreateDragObjectImp(BRDragObject* owner)
 {
     Record("CreateDragObjectImp");
-    return nullptr;
+    return new RecordingDragObjectImp(owner);
 }
 
-BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager*)
+BRDragManagerImp* RecordingPlatform::CreateDragManagerImp(BRDragManager* owner)
 {
     Record("CreateDragManagerImp");
-    return nullptr;
+    return new RecordingDragManagerImp(owner);
 }
 
-BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+BRTextMeasurementEngineImp* RecordingPlatform::CreateTextMeasurementEngineImp(BRTextMeasurementEngine* owner)
 {
     Record("CreateTextMeasurementEngineImp");
-    return nullptr;
+    return new RecordingTextMeasurementImp(owner);
 }
 
 BRThreadCommunicatorImp* RecordingPlatform::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)

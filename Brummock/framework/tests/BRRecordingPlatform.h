@@ -69,6 +69,8 @@ public:
     bool IsLoopRunning() const { return loopRunning; }
 
     std::string pathSeparator = "/";
+    // While set, widgets get recording native controls instead of running without a platform.
+    bool recordControls = false;
     // Keys the preferences store refuses to write (a full disk, say).
     std::vector<std::string> refusedPreferenceKeys;
     // Where this test process keeps its resource folders; ends with a separator.

@@ -123,14 +123,18 @@ TEST_F(BRWindowManagerTest, WindowDefaultsKeepSixteenBitsOfTheirConstraints)
 TEST_F(BRWindowManagerTest, ControlsFollowTheWindowsContentEdgesUntilEitherDies)
 {
     auto window = std::make_unique<CountingWindow>(kBRDocumentWindow);
-    BRControl bar(*window, 0);
-    bar.SetBounds(BRRect{90, 0, 100, 200});
-    bar.BindToOwningWindow(kBRBindVerticalPosition, kBRBindBottom);
-    bar.BindToOwningWindow(kBRBindRight, kBRBindRight);
+    // The window owns the controls that sit in it: it deletes the bar, which must not call it back.
+    auto* bar = new BRControl(*window, 0);
+    bar->SetBounds(BRRect{90, 0, 100, 200});
+    bar->BindToOwningWindow(kBRBindVerticalPosition, kBRBindBottom);
+    bar->BindToOwningWindow(kBRBindRight, kBRBindRight);
     window->Resizing(0, 0, 30, 40);
-    EXPECT_EQ(bar.GetBounds(), (BRRect{120, 0, 130, 240}));
+    EXPECT_EQ(bar->GetBounds(), (BRRect{120, 0, 130, 240}));
+    auto* other = new BRControl(*window, 0);
+    other->BindToOwningWindow(kBRBindBottom, kBRBindBottom);
+    delete other;
+    EXPECT_FALSE(window->GetBindingManager().AreYouBinding(other));
     window.reset();
-    EXPECT_TRUE(bar.GetBindingManager().Bounders().empty());
 }
 
 } // namespace

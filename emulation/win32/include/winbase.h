@@ -138,6 +138,17 @@ extern "C"
     HANDLE WINAPI GetCurrentThread(void);
     BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);
 
+#define CP_ACP 0
+#define CP_UTF8 65001
+#define MB_ERR_INVALID_CHARS 0x00000008
+
+    // The system code page is Windows-1252 (a US system); CP_UTF8 is also
+    // read. A length of -1 takes the text up to its terminator, which is
+    // counted in the result. WCHAR is the host's wchar_t: one element a
+    // character, also beyond U+FFFF.
+    int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                                   LPWSTR lpWideCharStr, int cchWideChar);
+
 #ifdef __cplusplus
 }
 #endif

@@ -103,6 +103,8 @@ void emuResetHooks()
         NoteHooks();
     }
     emu::ResetMessageBoxes();
+    emu::ResetShell();
+    emu::ResetIconResources();
     emu::ResetProcess();
     emu::ResetUserState();
 }

@@ -13,6 +13,8 @@ bool InjectedFailure(char const* function);
 bool ExportHidden(char const* function);
 std::string CpuSysfsRoot();
 void ResetMessageBoxes();
+void ResetShell();
+void ResetIconResources();
 void ResetProcess();
 // Empties the user state (windows, classes, queues, timers, input, clock).
 void ResetUserState();

@@ -7,6 +7,7 @@
 
 #include "src/plugins/kxPluginRegistration.h"
 #include "src/plugins/kxstd/heightfield/ErosionShader.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldDisplacementShader.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldExportLWO.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldExtent.h"
@@ -31,6 +32,7 @@
 #include "src/plugins/kxstd/terrain/ComputeNormal.h"
 #include "src/plugins/kxstd/terrain/CraterShader.h"
 #include "src/plugins/kxstd/terrain/FakeStonesShader.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV2.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 #include "src/plugins/kxstd/terrain/RedirectShaders.h"
 #include "src/plugins/kxstd/terrain/StrataAndOutcropsShader.h"
@@ -55,7 +57,7 @@ KX_FACTORIES(ConstantShader)
 KX_FACTORIES(DistanceShader)
 KX_FACTORIES(ErosionShader)
 KX_FACTORIES(FakeStonesShader)
-// KX_FACTORIES(HeightfieldDisplacementShader)
+KX_FACTORIES(HeightfieldDisplacementShader)
 KX_FACTORIES(HeightfieldShader)
 KX_FACTORIES(ImageMapShader)
 KX_FACTORIES(LambertShader)
@@ -64,7 +66,7 @@ KX_FACTORIES(MOLAMapShader)
 KX_FACTORIES(MultiShader)
 // KX_FACTORIES(PlanetAtmosphere)
 // KX_FACTORIES(PlanetSurfaceShader)
-// KX_FACTORIES(PowerFractalShaderV2)
+KX_FACTORIES(PowerFractalShaderV2)
 KX_FACTORIES(PowerFractalShaderV3)
 KX_FACTORIES(RedirectShader)
 KX_FACTORIES(ReflectiveShader)
@@ -126,7 +128,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/colour", "distance_shader", DistanceShader),
     KX_ROW("hidden", "erosion_shader", ErosionShader),
     KX_ROW("shader/displacement", "fake_stones_shader", FakeStonesShader),
-    // KX_ROW("hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader),
+    KX_ROW("hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader),
     KX_ROW("shader/displacement/heightfield", "heightfield_shader", HeightfieldShader),
     KX_ROW("shader/colour", "image_map_shader", ImageMapShader),
     KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),
@@ -136,7 +138,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/", "multi_shader", MultiShader),
     // KX_ROW("shader/atmosphere", "planet_atmosphere", PlanetAtmosphere),
     // KX_ROW("hidden", "planet_surface_shader", PlanetSurfaceShader),
-    // KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
+    KX_ROW("hidden", "power_fractal_shader_v2", PowerFractalShaderV2),
     KX_ROW("shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3),
     KX_ROW("shader/displacement", "redirect_shader", RedirectShader),

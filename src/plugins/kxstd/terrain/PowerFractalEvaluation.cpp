@@ -1,6 +1,8 @@
 // Evaluation of the power fractal on render threads: the octave sum for displacement and colour.
 
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3Base.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShared.h"
+#include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
 
 #include "src/plugins/kxDisplacementDirection.h"
 
@@ -54,55 +56,13 @@ double Clamp(double x, double low, double high)
     return x < low ? low : (x > high ? high : x);
 }
 
-// One octave's main value n and modulator value c at q.
-struct OctaveNoise
-{
-    double n = 0.0;
-    double c = 0.0;
-};
+using OctaveNoise = PowerFractalOctaveNoise;
 
 OctaveNoise SampleOctave(PowerFractalSettings const& s, PowerFractalThreadNoise& noise, int i,
                          vxVector const& q, bool wantModulator)
 {
-    OctaveNoise o;
-    vxNoiseInst& main = noise.At(kMainChannel, i);
-    vxNoiseInst& modulator = noise.At(kModulatorChannel, i);
-    bool const even = (i & 1) == 0;
-    switch (s.noiseFlavour)
-    {
-    case PowerFractalShaderV3Base::kPerlin:
-        o.n = main.Noise3(q);
-        o.c = wantModulator ? modulator.Noise3(q) : 0.0;
-        break;
-    case PowerFractalShaderV3Base::kPerlinBillows:
-        o.n = Billow(main.Noise3(q));
-        o.c = wantModulator ? Billow(modulator.Noise3(q)) : 0.0;
-        break;
-    case PowerFractalShaderV3Base::kPerlinRidges:
-        o.n = Ridge(main.Noise3(q));
-        o.c = wantModulator ? Ridge(modulator.Noise3(q)) : 0.0;
-        break;
-    case PowerFractalShaderV3Base::kPerlinMix1:
-        o.n = even ? Ridge(main.Noise3(q)) : Billow(main.Noise3(q));
-        o.c = !wantModulator ? 0.0 : even ? Billow(modulator.Noise3(q)) : Ridge(modulator.Noise3(q));
-        break;
-    case PowerFractalShaderV3Base::kPerlinMix2:
-        o.n = even ? Billow(main.Noise3(q)) : Ridge(main.Noise3(q));
-        o.c = !wantModulator ? 0.0 : even ? Billow(modulator.Noise3(q)) : Ridge(modulator.Noise3(q));
-        break;
-    case PowerFractalShaderV3Base::kVoronoiRidges:
-    case PowerFractalShaderV3Base::kVoronoiValleys:
-    {
-        double const sign = s.noiseFlavour == PowerFractalShaderV3Base::kVoronoiRidges ? 1.0 : -1.0;
-        int32_t const base = SeedBase(s.seed);
-        o.n = sign * (CellGap(q, int32_t(uint32_t(base) + uint32_t(i))) - 0.1);
-        o.c = wantModulator ? sign * (CellGap(q, int32_t(uint32_t(base) + uint32_t(i + 10))) - 0.1) : 0.0;
-        break;
-    }
-    default:
-        break;
-    }
-    return o;
+    return PowerFractalSampleOctave(s.noiseFlavour, s.seed, i, noise.At(kMainChannel, i),
+                                    noise.At(kModulatorChannel, i), q, wantModulator);
 }
 
 // The variation accumulator across the octaves of one evaluation.
@@ -161,6 +121,106 @@ void ReduceWarp(PowerFractalSettings const& s, double sc, vxVector const& p, vxV
 }
 } // namespace
 
+PowerFractalOctaveNoise PowerFractalSampleOctave(long flavour, long seed, int i, vxNoiseInst& main,
+                                                 vxNoiseInst& modulator, vxVector const& q,
+                                                 bool wantModulator)
+{
+    OctaveNoise o;
+    bool const even = (i & 1) == 0;
+    switch (flavour)
+    {
+    case PowerFractalShaderV3Base::kPerlin:
+        o.n = main.Noise3(q);
+        o.c = wantModulator ? modulator.Noise3(q) : 0.0;
+        break;
+    case PowerFractalShaderV3Base::kPerlinBillows:
+        o.n = Billow(main.Noise3(q));
+        o.c = wantModulator ? Billow(modulator.Noise3(q)) : 0.0;
+        break;
+    case PowerFractalShaderV3Base::kPerlinRidges:
+        o.n = Ridge(main.Noise3(q));
+        o.c = wantModulator ? Ridge(modulator.Noise3(q)) : 0.0;
+        break;
+    case PowerFractalShaderV3Base::kPerlinMix1:
+        o.n = even ? Ridge(main.Noise3(q)) : Billow(main.Noise3(q));
+        o.c = !wantModulator ? 0.0 : even ? Billow(modulator.Noise3(q)) : Ridge(modulator.Noise3(q));
+        break;
+    case PowerFractalShaderV3Base::kPerlinMix2:
+        o.n = even ? Billow(main.Noise3(q)) : Ridge(main.Noise3(q));
+        o.c = !wantModulator ? 0.0 : even ? Billow(modulator.Noise3(q)) : Ridge(modulator.Noise3(q));
+        break;
+    case PowerFractalShaderV3Base::kVoronoiRidges:
+    case PowerFractalShaderV3Base::kVoronoiValleys:
+    {
+        double const sign = flavour == PowerFractalShaderV3Base::kVoronoiRidges ? 1.0 : -1.0;
+        int32_t const base = SeedBase(seed);
+        o.n = sign * (CellGap(q, int32_t(uint32_t(base) + uint32_t(i))) - 0.1);
+        o.c = wantModulator ? sign * (CellGap(q, int32_t(uint32_t(base) + uint32_t(i + 10))) - 0.1) : 0.0;
+        break;
+    }
+    default:
+        break;
+    }
+    return o;
+}
+
+bool PowerFractalBlend(vxRenderState& rs, bool blendByShader, vxShader* blender, bool fit, bool invert,
+                       double featureScale, float& b, long& result)
+{
+    b = 1.0f;
+    if (!blendByShader)
+        return true;
+    if (!blender)
+    {
+        result = 0;
+        return false;
+    }
+    vxVector const fitted = rs.position * vxGuardedReciprocal(featureScale);
+    vxFCol const colour = rs.CallShaderCd(blender, fit ? &fitted : nullptr, nullptr);
+    b = colour.LuminanceLinear();
+    if (invert)
+        b = 1.0f - b;
+    if (b == 0.0f)
+    {
+        result = 1;
+        return false;
+    }
+    return true;
+}
+
+void PowerFractalApplyColour(vxRenderState& rs, double t, bool clampHigh, bool clampLow, bool applyHigh,
+                             vxFCol const& high, bool applyLow, vxFCol const& low, float b)
+{
+    if (clampHigh)
+        t = std::fmin(1.0, t);
+    if (clampLow)
+        t = std::fmax(0.0, t);
+    float const tf = float(t);
+    float w = 0.0f;
+    vxFCol c(0.0f, 0.0f, 0.0f);
+    if (applyHigh)
+    {
+        w += tf;
+        c += high * tf;
+    }
+    if (applyLow)
+    {
+        w += 1.0f - tf;
+        c += low * (1.0f - tf);
+    }
+    if (w == 0.0f)
+        return;
+    float const m = 1.0f - b * w;
+    rs.emittedColour = rs.emittedColour * m;
+    rs.diffuseColour = rs.diffuseColour * m + c * b;
+    rs.specularColour = rs.specularColour * m;
+    if (rs.doLighting)
+    {
+        vxFCol const light = rs.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
+        rs.finalColour = rs.finalColour * m + light * c * b;
+    }
+}
+
 PowerFractalShaderV3Base::Slots::View PowerFractalShaderV3Base::ThreadView(vxRenderState& rs)
 {
     if (!m_threadNoise)
@@ -205,26 +265,9 @@ vxVector PowerFractalShaderV3Base::ComputeShadeWarpVec(vxRenderState& rs)
 bool PowerFractalShaderV3Base::BlendFactor(PowerFractalSettings const& s, vxRenderState& rs, float& b,
                                            long& result)
 {
-    b = 1.0f;
-    if (!s.blendByShader)
-        return true;
-    vxShader* blender = dynamic_cast<vxShader*>(blendingShader.LinkedNode(true));
-    if (!blender)
-    {
-        result = 0;
-        return false;
-    }
-    vxVector const fitted = rs.position * vxGuardedReciprocal(s.featureScale);
-    vxFCol const colour = rs.CallShaderCd(blender, s.fitBlendShader ? &fitted : nullptr, nullptr);
-    b = colour.LuminanceLinear();
-    if (s.invertBlendShader)
-        b = 1.0f - b;
-    if (b == 0.0f)
-    {
-        result = 1;
-        return false;
-    }
-    return true;
+    vxShader* const blender = s.blendByShader ? kxLinkedShader(blendingShader) : nullptr;
+    return PowerFractalBlend(rs, s.blendByShader, blender, s.fitBlendShader, s.invertBlendShader,
+                             s.featureScale, b, result);
 }
 
 long PowerFractalShaderV3Base::Displace(vxRenderState& rs)
@@ -340,34 +383,7 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
         }
     }
 
-    double t = v + s.colourOffset + 0.5;
-    if (s.clampHighColour)
-        t = std::fmin(1.0, t);
-    if (s.clampLowColour)
-        t = std::fmax(0.0, t);
-    float const tf = float(t);
-    float w = 0.0f;
-    vxFCol c(0.0f, 0.0f, 0.0f);
-    if (s.applyHighColour)
-    {
-        w += tf;
-        c += s.highColour * tf;
-    }
-    if (s.applyLowColour)
-    {
-        w += 1.0f - tf;
-        c += s.lowColour * (1.0f - tf);
-    }
-    if (w == 0.0f)
-        return 1;
-    float const m = 1.0f - b * w;
-    rs.emittedColour = rs.emittedColour * m;
-    rs.diffuseColour = rs.diffuseColour * m + c * b;
-    rs.specularColour = rs.specularColour * m;
-    if (rs.doLighting)
-    {
-        vxFCol const light = rs.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
-        rs.finalColour = rs.finalColour * m + light * c * b;
-    }
+    PowerFractalApplyColour(rs, v + s.colourOffset + 0.5, s.clampHighColour, s.clampLowColour,
+                            s.applyHighColour, s.highColour, s.applyLowColour, s.lowColour, b);
     return 1;
 }

@@ -1,4 +1,5 @@
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3Base.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShared.h"
 
 #include "src/plugins/kxDisplacementDirection.h"
 
@@ -88,11 +89,7 @@ PowerFractalShaderV3Base* PowerFractalShaderV3Base::LateConstructor()
     m_hintH.SetParam("max_value", 2.0, this);
     m_hintI.SetParam("max_value", 100.0, this);
 
-    m_flavourHint.SetMenuItemText(kPerlin, "Perlin");
-    m_flavourHint.SetMenuItemText(kPerlinBillows, "Perlin billows");
-    m_flavourHint.SetMenuItemText(kPerlinRidges, "Perlin ridges");
-    m_flavourHint.SetMenuItemText(kPerlinMix1, "Perlin mix 1");
-    m_flavourHint.SetMenuItemText(kPerlinMix2, "Perlin mix 2");
+    PowerFractalFillFlavourMenu(m_flavourHint);
     m_methodHint.SetMenuItemText(kClampedMultifractal, "Clamped multifractal");
     m_methodHint.SetMenuItemText(kUnclampedMultifractal, "Unclamped multifractal");
     m_methodHint.SetMenuItemText(kMultiScaleModulator, "Multi-scale modulator");
@@ -212,15 +209,7 @@ void PowerFractalShaderV3Base::DeclareParams()
     Gui(vxGuiOutdent);
     Gui(vxGuiNotInTab);
 
-    Param(blendByShader, "blend_by_shader", 0);
-    Gui(vxGuiSameRow);
-    Gui(vxGuiNoLabel);
-    Param(blendingShader, "blending_shader", vxString(""));
-    Gui(vxGuiIndent);
-    Param(fitBlendShader, "fit_blendshader_to_this", 0);
-    Gui(vxGuiSameRowShared);
-    Param(invertBlendShader, "invert_blendshader", 0);
-    Gui(vxGuiOutdent);
+    PowerFractalDeclareBlend(*this, blendByShader, blendingShader, fitBlendShader, invertBlendShader);
 }
 
 long PowerFractalShaderV3Base::OctavesForSmallestScale(double largest) const

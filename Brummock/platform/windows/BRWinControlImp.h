@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Brummock/framework/details/BRControlImp.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace Brumm::details
+{
+
+// The base of every control implementation: one native child window, the interface in Win32 terms.
+// A plain control (and a picture) makes no native window of its own.
+class BRWinControlImp : public BRControlImp
+{
+public:
+    BRWinControlImp() = default;
+    explicit BRWinControlImp(BRControl* control) : BRControlImp(control) {}
+    ~BRWinControlImp() override;
+
+    void SetupNativeControl(BRWindow& owner, BRControlParams& params) override;
+    bool AreYouFocussed() override;
+    bool AreYouEnabled() override;
+    void Show() override;
+    void Hide() override;
+    bool AreYouHidden() override;
+    bool AreYouLatentlyVisible() override;
+    void Enable() override;
+    void Disable() override;
+    void RequestRedraw() override;
+    void RedrawImmediately() override;
+    void Move(long dx, long dy) override;
+    void MoveTo(long x, long y) override;
+    BRRect GetBounds() override;
+    void GetBounds(BRRect& bounds) override;
+    void SetBounds(BRRect const& bounds) override;
+    void SetBounds(long left, long top, long bottom, long right) override;
+    void Resize(long width, long height) override;
+    long GetWidth() override;
+    void SetWidth(long width) override;
+    long GetHeight() override;
+    void SetHeight(long height) override;
+    bool GetBestSize(BRPoint& size) override;
+    long GetValue() override { return 0; }
+    void SetValue(long const&) override {}
+    long GetMinValue() override { return 0; }
+    void SetMinValue(long const&) override {}
+    long GetMaxValue() override { return 0; }
+    void SetMaxValue(long const&) override {}
+    void GetText(std::string& text) override;
+    void SetText(std::string const& text) override;
+    void SetAcceptsFocus(unsigned char const& accepts) override;
+    BRNativeHandle GetNativeControl() const override { return nativeWindow; }
+    void SetFontType(BRControlFontType type) override;
+    void SetFontAlignment(unsigned long alignment) override;
+    void SetTooltip(std::string const& text) override;
+    void SetKeyboardFocus() override;
+    void ClearKeyboardFocus() override;
+    void TrackMouseEnterExit(unsigned char on) override { reportEnterExit = on; }
+    void EnableDragAndDrop(unsigned char on) override;
+    bool IsDragAndDropEnabled() override { return false; }
+    void BringToFront() override;
+    void SetContainer(BRWindow* window) override;
+    void SetContainer(BRControl* container) override;
+
+    void DragEntered(BRDragDropEvent& event) override;
+    void DragWithin(BRDragDropEvent& event) override;
+    void DragExited(BRDragDropEvent& event) override;
+    void DragDropped(BRDragDropEvent& event) override;
+
+    virtual void SetDefaultFont();
+    // True: handled, and *result goes back to the system; false lets the standard procedure run.
+    virtual bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual bool GetClassicBestSize(BRPoint&) { return false; }
+    virtual bool GetThemedBestSize(BRPoint&) { return false; }
+
+    bool HasMnemonic() const { return !mnemonic.empty(); }
+    std::string GetMnemonic() const { return mnemonic; }
+    // The lower-case character after the first "&" of the label that is neither doubled nor last.
+    void SetMnemonicFromText(std::string const& label);
+
+    // Takes a native window made elsewhere (the kinds make their own in CreateNativeControl).
+    void SetNativeWindow(HWND window) { nativeWindow = window; }
+    void DestroyNativeControl();
+
+protected:
+    HWND nativeWindow = nullptr;
+    unsigned char reportEnterExit = 0;
+    std::string mnemonic;
+    // Created by SetFontType; the stock font is never owned.
+    HFONT ownFont = nullptr;
+};
+
+} // namespace Brumm::details

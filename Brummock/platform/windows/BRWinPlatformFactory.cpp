@@ -1,0 +1,382 @@
+#include "Brummock/platform/windows/BRWinPlatformFactory.h"
+
+#include "Brummock/framework/BRResourceManager.h"
+#include "Brummock/framework/BRWindow.h"
+#include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinControlImp.h"
+#include "Brummock/platform/windows/BRWinControlSubclassManager.h"
+#include "Brummock/platform/windows/BRWinEventManagerImp.h"
+#include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinPushButtonImp.h"
+#include "Brummock/platform/windows/BRWinResManagerImp.h"
+#include "Brummock/platform/windows/BRWinSystemInfo.h"
+#include "Brummock/platform/windows/BRWinThreadCommunicatorImp.h"
+#include "Brummock/platform/windows/BRWinTimerImp.h"
+#include "Brummock/platform/windows/BRWinWindowImp.h"
+#include "Brummock/platform/windows/BRWinWindowManagerImp.h"
+
+#include <new>
+
+namespace Brumm::details
+{
+
+namespace
+{
+
+// The platform is chosen while the library loads, before any portable object asks for it.
+struct Registration
+{
+    Registration()
+    {
+        BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory*
+                                         { return new (std::nothrow) BRWinPlatformFactory; });
+        BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
+                                                       { return new BRWinResManagerImp; });
+    }
+} const registration;
+
+} // namespace
+
+BRSingletonInstanceFunc<BRWinSystemInfo>& BRWinPlatformFactory::SystemInfoFunc()
+{
+    static BRSingletonInstanceFunc<BRWinSystemInfo> func;
+    return func;
+}
+
+BRApplicationImp* BRWinPlatformFactory::CreateApplicationImp(BRApplication* owner)
+{
+    return new (std::nothrow) BRWinApplicationImp(owner);
+}
+
+BRApplicationImp* BRWinPlatformFactory::CreateWorkspaceApplicationImp(BRApplication* owner)
+{
+    return new (std::nothrow) BRWinWorkspaceApplicationImp(owner);
+}
+
+BRControlImp* BRWinPlatformFactory::CreateBaseControlImp(BRControl* owner)
+{
+    return new (std::nothrow) BRWinControlImp(owner);
+}
+
+BRControlImp* BRWinPlatformFactory::CreateCheckBoxControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateDisclosureTriangleControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateEditTextControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateHierarchicListControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRListCoreImp* BRWinPlatformFactory::CreateHierarchicListCoreImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateListControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRListCoreImp* BRWinPlatformFactory::CreateListCoreImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateMenuPanelButtonControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRMenuPanelButtonCoreImp* BRWinPlatformFactory::CreateMenuPanelButtonCoreImp(BRMenuPanelButton*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreatePanelButtonControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreatePictureControlImp(BRControl* owner)
+{
+    return new (std::nothrow) BRWinControlImp(owner);
+}
+
+BRControlImp* BRWinPlatformFactory::CreatePlacardControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreatePopupListControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRPopupListCoreImp* BRWinPlatformFactory::CreatePopupListCoreImp(BRPopupList*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateProgressBarControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRProgressBarCoreImp* BRWinPlatformFactory::CreateProgressBarCoreImp(BRProgressBar*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreatePushButtonControlImp(BRControl* owner)
+{
+    return new (std::nothrow) BRWinPushButtonImp(owner);
+}
+
+BRPushButtonCoreImp* BRWinPlatformFactory::CreatePushButtonCoreImp(BRPushButton* owner)
+{
+    return new (std::nothrow) BRWinPushButtonCoreImp(owner);
+}
+
+BRControlImp* BRWinPlatformFactory::CreateRadioButtonControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateSeparatorLineControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateScrollBarControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateSliderControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateStaticTextControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateTabsControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateTabStripControlImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRWindowManagerImp* BRWinPlatformFactory::CreateWindowManagerImp()
+{
+    return new (std::nothrow) BRWinWindowManagerImp;
+}
+
+BRWindowImp* BRWinPlatformFactory::CreateWindowImp(BRWindow* owner)
+{
+    return new (std::nothrow) BRWinWindowImp(owner);
+}
+
+BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox*)
+{
+    return nullptr;
+}
+
+BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog* owner)
+{
+    return new (std::nothrow) BRWinDialogImp(owner);
+}
+
+BRTooltipImp* BRWinPlatformFactory::CreateTooltipImp(BRTooltip*)
+{
+    return nullptr;
+}
+
+BRMenuManagerImp* BRWinPlatformFactory::CreateMenuManagerImp(BRMenuManager*)
+{
+    return nullptr;
+}
+
+BRMenuBarImp* BRWinPlatformFactory::CreateMenuBarImp(BRMenuBar*)
+{
+    return nullptr;
+}
+
+BRMenuImp* BRWinPlatformFactory::CreateMenuImp(BRMenu*)
+{
+    return nullptr;
+}
+
+BRMenuImp* BRWinPlatformFactory::CreateContextualMenuImp(BRMenu*)
+{
+    return nullptr;
+}
+
+BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
+{
+    return nullptr;
+}
+
+BRControlImp* BRWinPlatformFactory::CreateOpenGLCanvasImp(BRControl*)
+{
+    return nullptr;
+}
+
+BROpenGLContextImp* BRWinPlatformFactory::CreateOpenGLContextImp(BROpenGLContext*)
+{
+    return nullptr;
+}
+
+BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayManager*)
+{
+    return nullptr;
+}
+
+BRBitmapOpenGLTextureImp* BRWinPlatformFactory::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
+{
+    return nullptr;
+}
+
+BRSystemTimeImp* BRWinPlatformFactory::CreateSystemTimeImp(BRSystemTime* owner)
+{
+    return new (std::nothrow) BRWinSystemTimeImp(owner);
+}
+
+BRTimerImp* BRWinPlatformFactory::CreateTimerImp(BRTimer* owner)
+{
+    return new (std::nothrow) BRWinTimerImp(owner);
+}
+
+BRFileManagerImp* BRWinPlatformFactory::CreateFileManagerImp(BRFileManager*)
+{
+    return nullptr;
+}
+
+BRFileImp* BRWinPlatformFactory::CreateFileImp(BRFile*)
+{
+    return nullptr;
+}
+
+BRFolderScannerImp* BRWinPlatformFactory::CreateFolderScannerImp(BRFolderScanner*)
+{
+    return nullptr;
+}
+
+BRPersistentFileImp* BRWinPlatformFactory::CreatePersistentFileImp(BRPersistentFile*)
+{
+    return nullptr;
+}
+
+BREventManagerImp* BRWinPlatformFactory::CreateEventManagerImp()
+{
+    return new (std::nothrow) BRWinEventManagerImp;
+}
+
+BRKeyMapperImp* BRWinPlatformFactory::CreateKeyMapperImp()
+{
+    return new (std::nothrow) BRWinKeyMapperImp;
+}
+
+BRMetricsImp* BRWinPlatformFactory::CreateMetricsImp()
+{
+    return new (std::nothrow) BRWinMetricsImp;
+}
+
+BRColourPickerImp* BRWinPlatformFactory::CreateColourPickerImp()
+{
+    return nullptr;
+}
+
+BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker*)
+{
+    return nullptr;
+}
+
+BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard*)
+{
+    return nullptr;
+}
+
+BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager*)
+{
+    return nullptr;
+}
+
+BRCursorImp* BRWinPlatformFactory::CreateCursorImp(BRCursor*)
+{
+    return nullptr;
+}
+
+BRDragObjectImp* BRWinPlatformFactory::CreateDragObjectImp(BRDragObject*)
+{
+    return nullptr;
+}
+
+BRDragManagerImp* BRWinPlatformFactory::CreateDragManagerImp(BRDragManager*)
+{
+    return nullptr;
+}
+
+BRTextMeasurementEngineImp* BRWinPlatformFactory::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+{
+    return nullptr;
+}
+
+BRThreadCommunicatorImp* BRWinPlatformFactory::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)
+{
+    return new (std::nothrow) BRWinThreadCommunicatorImp(owner);
+}
+
+BRThreadCommunicatorProxyImp*
+BRWinPlatformFactory::CreateThreadCommunicatorProxyImp(BRThreadCommunicatorProxy* owner)
+{
+    return new (std::nothrow) BRWinThreadCommunicatorProxyImp(owner);
+}
+
+BRSingletonInstanceFuncBase* BRWinPlatformFactory::CreateSystemInfoSingletonFunc()
+{
+    return &SystemInfoFunc();
+}
+
+BRWindowImp* BRWinPlatformFactory::CreateMessageBoxCoreImp(BRWindow*)
+{
+    return nullptr;
+}
+
+} // namespace Brumm::details

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxString.h"
+#include "vxlib/scene/vxShader.h"
+
+#include <map>
+#include <mutex>
+
+// Hands each surface of an imported object to the shader of the object-part child whose "part"
+// names the surface's material.
+class PartsShader : public vxShader
+{
+public:
+    PartsShader();
+    ~PartsShader() override;
+
+    unsigned char CanUserDestroy() override;
+    void OnChildParamChanged(vxBase* child, long index, vxBase* who) override;
+    long Displace(vxRenderState& state) override;
+    long Shade(vxRenderState& state) override;
+    bool HasDisplacement() override;
+    bool HasShade() override;
+
+    // The shader of the part that the state's current material names; none for a material without a
+    // name or a part without a shader.
+    vxShader* PartShader(vxRenderState& state);
+    bool IsCacheDirty();
+    std::size_t CacheSize();
+
+private:
+    vxShader* FindPartShader(vxString const& part);
+
+    // Render threads look parts up while the main thread marks the cache dirty; m_cacheLock guards
+    // both members below.
+    std::mutex m_cacheLock;
+    bool m_cacheDirty = true;
+    std::map<long, vxShader*> m_cache;
+};
+
+// Ties a surface name of an imported object to the shader that shades it.
+class nuObjectPart : public vxBase
+{
+public:
+    nuObjectPart();
+    ~nuObjectPart() override;
+
+    long OnFirstCreate() override;
+    // Only while another part node of the same parent names the same part.
+    unsigned char CanUserDestroy() override;
+
+    vxString part;
+    vxShaderLink shader;
+};

@@ -1,0 +1,10 @@
+#include "kxlib/preview/nuPreviewHandler.h"
+
+nuPreviewHandler::nuPreviewHandler() = default;
+
+nuPreviewHandler::~nuPreviewHandler() = default;
+
+vxTransform<double> nuPreviewHandler::Transform()
+{
+    return vxTransform<double>();
+}
