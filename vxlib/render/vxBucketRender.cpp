@@ -22,6 +22,10 @@ namespace
 {
 using RecursiveLock = std::lock_guard<std::recursive_mutex>;
 
+// A band is halved only while each half keeps this many pixel rows: thinner bands would shade too
+// many pieces twice along their edges.
+constexpr int kMinBandRows = 8;
+
 void DeletePiece(vxRenderTri* tri)
 {
     // Pieces of a subdivision cache are released only through the cache. The children of a piece
@@ -107,13 +111,18 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     }
     view = new vxView(*render->view);
     {
-        std::lock_guard<std::mutex> pixels(pixelMutex);
+        std::lock_guard<std::shared_mutex> pixels(pixelMutex);
         engine.reset();
         depthMap.reset();
     }
     pass.engine = nullptr;
+    helpEngine.reset();
     triStack.Clear();
     bucketIndex = -1;
+    home = this;
+    working = false;
+    splitRow = -1;
+    bands = 0;
     return 1;
 }
 
@@ -123,6 +132,13 @@ void vxBucketRender::ForkState(vxRenderState const& mainState)
     state = new vxRenderState(mainState);
     state->ForkForThread();
     state->bucketRender = this;
+}
+
+void vxBucketRender::DropState()
+{
+    delete state;
+    state = nullptr;
+    pass.state = nullptr;
 }
 
 int vxBucketRender::SetUpBucket(int k)
@@ -161,6 +177,18 @@ int vxBucketRender::SetUpBucket(int k)
     int const h = bottom - top;
     view->SetCropUnBounded(left, top, w, h);
     bucketIndex = k;
+    gridLeft = left;
+    gridTop = top;
+    gridRight = right;
+    gridBottom = bottom;
+    home = this;
+    firstBand = true;
+    bandTop = top;
+    bandBottom = bottom;
+    bands = 1;
+    splitRow = -1;
+    for (int& n : helperCounters)
+        n = 0;
 
     int const sX = render->samplesX;
     int const sY = render->samplesY;
@@ -168,7 +196,7 @@ int vxBucketRender::SetUpBucket(int k)
     bool const hasImages = images && images->count > 0;
     char const* failure = nullptr;
     {
-        std::lock_guard<std::mutex> pixels(pixelMutex);
+        std::lock_guard<std::shared_mutex> pixels(pixelMutex);
         if (hasImages)
         {
             int const channels = 3 * std::min(images->count, vxMaxListImages);
@@ -188,7 +216,7 @@ int vxBucketRender::SetUpBucket(int k)
         }
         else if (!hasImages)
             depthMap.reset();
-        if (!failure && !SetUpEngine(left * sX, top * sY, w * sX, h * sY))
+        if (!failure && !SetUpEngine(engine, *this))
             failure = "vxRender Init(): unable to initialize 2DPolyEngine";
     }
     if (failure)
@@ -207,7 +235,7 @@ int vxBucketRender::SetUpBucket(int k)
     lattice.on = false;
     if (render->rayTracedPass && render->prePassPending)
         SetUpLattice(left + margin, top + margin, right - margin, bottom - margin);
-    SetUpPass();
+    SetUpPass(engine.get());
     if (view->IsDegenerate())
         elementsLeft = 0;
     Reseed(BucketSeed(k, render->prePassPending));
@@ -387,7 +415,7 @@ int vxBucketRender::TraceStep(double baseX, double baseY, long long column, long
     int const py = int(std::floor(y));
     int const sX = render->samplesX;
     int const sY = render->samplesY;
-    std::lock_guard<std::mutex> pixels(pixelMutex);
+    std::lock_guard<std::shared_mutex> pixels(pixelMutex);
     if (samples.HasPixels())
         for (int i = 0; i < sY; ++i)
             for (int j = 0; j < sX; ++j)
@@ -424,6 +452,8 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
 
 int vxBucketRender::RasterisedStep()
 {
+    if (splitRow.load(std::memory_order_relaxed) >= 0)
+        AnswerSplit();
     if (!triStack.Empty())
     {
         ProcessRenderTri(triStack.Pop());
@@ -471,41 +501,46 @@ void vxBucketRender::PushSceneElement(int index)
     }
 }
 
-bool vxBucketRender::SetUpEngine(int originX, int originY, int width, int height)
+bool vxBucketRender::SetUpEngine(std::unique_ptr<vxPolygonEngine>& drawer, vxBucketRender& over)
 {
-    if (!samples.HasPixels() || !depthMap || !depthMap->HasPixels() || !state || !state->doShading)
+    vxImage& colours = over.samples;
+    if (!colours.HasPixels() || !over.depthMap || !over.depthMap->HasPixels() || !state || !state->doShading)
     {
-        engine.reset();
+        drawer.reset();
         return true;
     }
-    if (!engine)
-        engine = std::make_unique<vxPolygonEngine>();
+    if (!drawer)
+        drawer = std::make_unique<vxPolygonEngine>();
+    int const sX = render->samplesX;
+    int const sY = render->samplesY;
+    int const width = (over.gridRight - over.gridLeft) * sX;
+    int const height = (over.gridBottom - over.gridTop) * sY;
     std::size_t const count = std::size_t(width) * std::size_t(height);
-    std::span<float> colour(reinterpret_cast<float*>(samples.Pixels()),
-                            count * std::size_t(samples.BytesPerPixel()) / sizeof(float));
-    std::span<float> depth(reinterpret_cast<float*>(depthMap->Pixels()), count);
-    if (engine->Setup(colour, samples.BytesPerPixel(), depth, originX, originY, width, height,
-                      render->samplesX, render->samplesY))
+    std::span<float> colour(reinterpret_cast<float*>(colours.Pixels()),
+                            count * std::size_t(colours.BytesPerPixel()) / sizeof(float));
+    std::span<float> depth(reinterpret_cast<float*>(over.depthMap->Pixels()), count);
+    if (drawer->Setup(colour, colours.BytesPerPixel(), depth, over.gridLeft * sX, over.gridTop * sY, width,
+                      height, sX, sY))
         return true;
-    engine.reset();
+    drawer.reset();
     return false;
 }
 
-void vxBucketRender::SetUpPass()
+void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
 {
     pass.target = this;
     pass.state = state;
     pass.view = view;
     pass.scene = render->scene;
-    pass.engine = engine.get();
-    pass.pixelMutex = &pixelMutex;
+    pass.engine = drawEngine;
+    pass.pixelMutex = &home->pixelMutex;
     pass.randomTable = render->randomTable;
     pass.backFaceCulling = render->backFaceCulling;
     pass.detailJitter = render->detailJitter;
     pass.microVertexJitter = render->microVertexJitter;
     pass.samplesX = render->samplesX;
     pass.samplesY = render->samplesY;
-    pass.margin = margin;
+    pass.margin = home->margin;
     for (int& n : pass.counters)
         n = 0;
 }
@@ -514,8 +549,10 @@ void vxBucketRender::ProcessRenderTri(vxRenderTri* tri)
 {
     pass.Process(tri);
     DeletePiece(tri);
-    for (int i = 0; i < 4; ++i)
-        counters[i] = pass.counters[i];
+    // A helper's counts go to the bucket it helps when its band ends.
+    if (firstBand)
+        for (int i = 0; i < 4; ++i)
+            counters[i] = pass.counters[i];
 }
 
 void vxBucketRender::CallMicroHandler(vxRenderState& s, vxRenderTri& tri)
@@ -526,7 +563,8 @@ void vxBucketRender::CallMicroHandler(vxRenderState& s, vxRenderTri& tri)
 
 void vxBucketRender::GrowDirty(int left, int top, int right, int bottom)
 {
-    dirty.Grow(left, top, right, bottom);
+    std::lock_guard<std::mutex> lock(home->dirtyMutex);
+    home->dirty.Grow(left, top, right, bottom);
 }
 
 void vxBucketRender::FinishBucket()
@@ -546,7 +584,7 @@ bool vxBucketRender::IsPaused()
 
 bool vxBucketRender::IsDirty()
 {
-    std::lock_guard<std::mutex> lock(pixelMutex);
+    std::lock_guard<std::shared_mutex> lock(pixelMutex);
     return dirty.dirty;
 }
 
@@ -592,7 +630,7 @@ void vxBucketRender::Abort()
 
 int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
-    std::lock_guard<std::mutex> lock(pixelMutex);
+    std::lock_guard<std::shared_mutex> lock(pixelMutex);
     vxResolveSettings settings;
     vxBucketPixels pixels;
     if (render && view)
@@ -606,10 +644,10 @@ int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bot
         settings.byteImages = render->byteImages;
         pixels.samples = &samples;
         pixels.bloomBuffer = &bloomBuffer;
-        pixels.left = view->cropX0;
-        pixels.top = view->cropY0;
-        pixels.right = view->cropX1 - 1;
-        pixels.bottom = view->cropY1 - 1;
+        pixels.left = gridLeft;
+        pixels.top = gridTop;
+        pixels.right = gridRight - 1;
+        pixels.bottom = gridBottom - 1;
         pixels.margin = margin;
     }
     else
@@ -619,7 +657,7 @@ int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bot
 
 void vxBucketRender::ResetDirty()
 {
-    std::lock_guard<std::mutex> lock(pixelMutex);
+    std::lock_guard<std::shared_mutex> lock(pixelMutex);
     dirty.Reset();
 }
 
@@ -642,7 +680,8 @@ void vxBucketRender::ReleaseResources()
     pass.engine = nullptr;
     pass.state = nullptr;
     pass.view = nullptr;
-    std::lock_guard<std::mutex> lock(pixelMutex);
+    helpEngine.reset();
+    std::lock_guard<std::shared_mutex> lock(pixelMutex);
     engine.reset();
     depthMap.reset();
     samples.Cleanup();
@@ -669,4 +708,171 @@ int vxBucketRender::Step()
         render->ReleaseBucket(this);
     }
     return 1;
+}
+
+bool vxBucketRender::TakeWork()
+{
+    bool holding = false;
+    {
+        RecursiveLock lock(render->shared->renderMutex);
+        holding = holdsBucket;
+    }
+    // A bucket of its own whose other bands are still being rendered keeps its buffers: this thread
+    // can only help until they are done.
+    if (!holding && render->GetNextBucket(this))
+    {
+        RecursiveLock lock(render->shared->renderMutex);
+        working = true;
+        return true;
+    }
+    std::unique_lock<std::recursive_mutex> lock(render->shared->renderMutex);
+    return JoinBand(lock);
+}
+
+bool vxBucketRender::Splittable() const
+{
+    return working && splitRow.load() < 0 && pass.engine && !stopRequested.load() &&
+           bandBottom - bandTop >= 2 * kMinBandRows;
+}
+
+bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
+{
+    vxRenderShared& shared = *render->shared;
+    for (;;)
+    {
+        // The micro handler must see each piece once; the traced pass has no bands.
+        if (IsStopRequested() || shared.passStopped || render->pendingBuckets > 0 || render->rayTracedPass ||
+            render->microHandler || !state || !view)
+            return false;
+        vxBucketRender* victim = nullptr;
+        for (int i = 0; i < shared.bucketCount; ++i)
+        {
+            vxBucketRender& b = shared.buckets[i];
+            if (&b != this && b.Splittable() &&
+                (!victim || b.bandBottom - b.bandTop > victim->bandBottom - victim->bandTop))
+                victim = &b;
+        }
+        if (!victim)
+            return false;
+        // The helper is made ready before asking, so that rows once handed over are always drawn.
+        // The victim's bucket keeps its buffers while the victim works in it.
+        vxBucketRender* const h = victim->home;
+        int const row = victim->bandTop + (victim->bandBottom - victim->bandTop) / 2;
+        if (!PrepareHelp(*h, row, victim->bandBottom))
+            return false;
+        victim->splitHelper = this;
+        victim->splitRow = row;
+        shared.splitEvent.wait(lock, [victim] { return victim->splitRow.load() < 0; });
+        victim->splitHelper = nullptr;
+        if (victim->splitTaken)
+        {
+            victim->splitTaken = false;
+            working = true;
+            return true;
+        }
+        home = this;
+        firstBand = true;
+    }
+}
+
+bool vxBucketRender::PrepareHelp(vxBucketRender& h, int top, int bottom)
+{
+    if (!SetUpEngine(helpEngine, h) || !helpEngine)
+        return false;
+    home = &h;
+    firstBand = false;
+    bandTop = top;
+    bandBottom = bottom;
+    triStack.Clear();
+    SetUpPass(helpEngine.get());
+    ApplyBand();
+    elementsLeft = render->scene ? render->scene->NumSortedElements() : 0;
+    elementProgress = 0;
+    lattice.on = false;
+    if (view->IsDegenerate())
+        elementsLeft = 0;
+    Reseed(BucketSeed(h.bucketIndex, render->prePassPending));
+    return true;
+}
+
+void vxBucketRender::HandOver(vxBucketRender& helper)
+{
+    int const depth = triStack.Depth();
+    for (int i = 0; i < depth; ++i)
+        if (!triStack.At(i) || triStack.At(i)->cached)
+            return;
+    vxRasterPass::Copies copies;
+    for (int i = 0; i < depth; ++i)
+        if (!helper.triStack.Push(helper.pass.Adopt(*triStack.At(i), copies)))
+            return;
+    // A particle half inflated is inflated again from its start: what it gave so far is drawn, and
+    // drawing it again changes nothing.
+    helper.elementsLeft = elementsLeft;
+    helper.elementProgress = 0;
+}
+
+void vxBucketRender::ApplyBand()
+{
+    view->SetCropUnBounded(home->gridLeft, bandTop, home->gridRight - home->gridLeft, bandBottom - bandTop);
+    if (pass.engine)
+        pass.engine->SetClipRows((bandTop - home->gridTop) * render->samplesY,
+                                 (bandBottom - home->gridTop) * render->samplesY - 1);
+}
+
+void vxBucketRender::AnswerSplit()
+{
+    RecursiveLock lock(render->shared->renderMutex);
+    int const row = splitRow.load();
+    if (row < 0)
+        return;
+    splitTaken = row > bandTop && row < bandBottom;
+    if (splitTaken && splitHelper)
+    {
+        splitEnd = bandBottom;
+        bandBottom = row;
+        ++home->bands;
+        ApplyBand();
+        HandOver(*splitHelper);
+    }
+    else
+        splitTaken = false;
+    splitRow = -1;
+    render->shared->splitEvent.notify_all();
+}
+
+void vxBucketRender::RefuseSplitLocked()
+{
+    if (splitRow.load() < 0)
+        return;
+    splitTaken = false;
+    splitRow = -1;
+    render->shared->splitEvent.notify_all();
+}
+
+void vxBucketRender::EndBand(bool failed)
+{
+    RecursiveLock lock(render->shared->renderMutex);
+    RefuseSplitLocked();
+    working = false;
+    vxBucketRender* const h = home;
+    home = this;
+    if (!firstBand)
+        for (int i = 0; i < 4; ++i)
+            h->helperCounters[i] += pass.counters[i];
+    firstBand = true;
+    if (--h->bands > 0)
+        return;
+    if (!failed && !h->IsStopRequested())
+    {
+        try
+        {
+            h->FinishBucket();
+        }
+        catch (...)
+        {
+            render->ReleaseBucket(h);
+            throw;
+        }
+    }
+    render->ReleaseBucket(h);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct vxRenderShared
     // Render threads of the current pass that have not yet ended; when all have, the pass cannot go
     // on whatever is left.
     int liveThreads = 0;
+    // Bucket renderers that get a thread (and a render state) in this pass: no more than the machine
+    // runs at once, since more would only repeat each other's subdivision.
+    int runnableBuckets = 1;
+    // Notified under renderMutex when a bucket renderer answers a request for part of its band.
+    std::condition_variable_any splitEvent;
 };
 
 // A bounded stack of pending micro-triangles; a push onto a full stack is refused.
@@ -64,6 +70,8 @@ public:
     bool Push(vxRenderTri* tri);
     vxRenderTri* Pop();
     int Depth() const { return depth; }
+    // Entry i from the bottom, 0 <= i < Depth().
+    vxRenderTri* At(int i) const { return entries[std::size_t(i)]; }
     bool Empty() const { return depth == 0; }
     // Deletes what is still on the stack, except pieces a subdivision cache owns.
     void Clear();
@@ -88,6 +96,8 @@ public:
     int SetUpForRender(vxRender* r);
     // A render state of its own for the coming pass, made from the main one.
     void ForkState(vxRenderState const& mainState);
+    // No state for a pass in which this bucket renderer gets no thread.
+    void DropState();
     // Called by the renderer under its render mutex; a negative k does nothing. 1 ready, 0 failed
     // (resources released).
     int SetUpBucket(int k);
@@ -114,10 +124,15 @@ public:
     bool PushRenderTri(vxRenderTri* tri) override;
     // Never called while holding pixelMutex.
     void CallMicroHandler(vxRenderState& state, vxRenderTri& tri) override;
-    // Called with pixelMutex held.
+    // Called with the pixel lock of the bucket drawn into held, shared or not.
     void GrowDirty(int left, int top, int right, int bottom) override;
 
     void ReleaseResources();
+
+    // Ready to render rows [top, bottom) of h's grown bucket into h's buffers, from the first scene
+    // element on unless the worker that hands them over gives its pending work. False (nothing
+    // changed) when no engine can be made.
+    bool PrepareHelp(vxBucketRender& h, int top, int bottom);
 
     // The owner's step when the renderer has no threads: 1 while there may be more work.
     int Step();
@@ -134,8 +149,11 @@ public:
     vxRenderState* state = nullptr;
     // Waited on with the renderer's pauseMutex.
     std::condition_variable_any pauseCondition;
-    // Guards the dirty rectangle and the buffers between the render thread and the owner's resolve.
-    std::mutex pixelMutex;
+    // Guards the dirty rectangle and the buffers between the render threads and the owner's resolve.
+    // Threads that draw different bands of the bucket take it shared: their rows never overlap.
+    std::shared_mutex pixelMutex;
+    // Guards dirty between threads that hold pixelMutex shared.
+    std::mutex dirtyMutex;
     // Written under the renderer's stopMutex; read without it, since the render thread looks at it
     // at every step.
     std::atomic<bool> stopRequested{false};
@@ -176,6 +194,36 @@ public:
     // Rasterised, final size, shaded, subdivided micro-triangles of this bucket.
     int counters[4] = {0, 0, 0, 0};
 
+    // A rasterised bucket is rendered in bands of rows. Its own thread starts with all of it; a thread
+    // that finds no bucket left takes the lower half of the largest band still being rendered and
+    // renders those rows from the first scene element on. Every sample still sees the pieces that
+    // touch it in the order of one traversal (what the band's first worker drew there before is a
+    // prefix of it, which drawing again cannot change), so the image does not depend on who drew what.
+    // The bucket whose buffers the current band belongs to: this one, or the one it helps.
+    vxBucketRender* home = this;
+    // Rows [bandTop, bandBottom) of home's grown bucket, in pixels; written under renderMutex.
+    int bandTop = 0;
+    int bandBottom = 0;
+    // A band is being rendered; guarded by renderMutex.
+    bool working = false;
+    // The band is the first of a bucket of its own (its counts are the bucket's counters), not one
+    // taken from a worker, which may be in its own bucket too.
+    bool firstBand = true;
+    // The first row a helper asks this worker to hand over, -1 for none. Written under renderMutex,
+    // looked at without it before every step.
+    std::atomic<int> splitRow{-1};
+    // Who asks, prepared by PrepareHelp; guarded by renderMutex.
+    vxBucketRender* splitHelper = nullptr;
+    // The answer: whether rows [splitRow, splitEnd) were handed over; guarded by renderMutex.
+    bool splitTaken = false;
+    int splitEnd = 0;
+    // Bands of this bucket being rendered, its own included, and what the helpers' bands counted;
+    // guarded by renderMutex.
+    int bands = 0;
+    int helperCounters[4] = {0, 0, 0, 0};
+    // The grown bucket in pixels (left, top inclusive; right, bottom exclusive).
+    int gridLeft = 0, gridTop = 0, gridRight = 0, gridBottom = 0;
+
 private:
     int RayTracedStep();
     int RasterisedStep();
@@ -187,10 +235,29 @@ private:
     vxFCol TraceCameraRay(vxVector const& from, vxVector const& to);
     // The rasterised pass proper: draws the piece or splits it onto the stack.
     void ProcessRenderTri(vxRenderTri* tri);
+    // A bucket of its own, or else part of another's band. False when there is no work left.
+    bool TakeWork();
+    // Under renderMutex: asks the worker with the largest band for its lower half and waits for the
+    // answer. True when this bucket renderer now renders those rows.
+    bool JoinBand(std::unique_lock<std::recursive_mutex>& lock);
+    // Whether a helper may ask for part of this worker's band; under renderMutex.
+    bool Splittable() const;
+    // Hands the rows a helper asked for over, or refuses them; at a step boundary.
+    void AnswerSplit();
+    // Gives the helper copies of the pieces waiting on the stack and the scene elements not yet
+    // taken: what is left of one traversal for its rows, all before already drawn there.
+    void HandOver(vxBucketRender& helper);
+    // Limits the view and the engine to the band.
+    void ApplyBand();
+    // The band is done (or given up): the bucket is finished and released by the last of its bands.
+    void EndBand(bool failed);
+    // Under renderMutex: refuses a pending request for rows.
+    void RefuseSplitLocked();
     void PushSceneElement(int index);
-    // Under pixelMutex, over the grown bucket in sub-samples; false when the engine refused them.
-    bool SetUpEngine(int originX, int originY, int width, int height);
-    void SetUpPass();
+    // An engine over the buffers of over's grown bucket in sub-samples (none without images or
+    // shading); false when the engine refused them.
+    bool SetUpEngine(std::unique_ptr<vxPolygonEngine>& drawer, vxBucketRender& over);
+    void SetUpPass(vxPolygonEngine* drawEngine);
     // The state's generator, or the bucket renderer's own while the state has none.
     vxMersenneTwister& Generator();
     // The generator and the light states' random numbers, both from seed.
@@ -199,6 +266,8 @@ private:
 
     // Stands in for the state's generator while the state has none.
     vxMersenneTwister ownRand;
+    // Draws into another bucket's buffers while helping it.
+    std::unique_ptr<vxPolygonEngine> helpEngine;
     int bucketIndex = -1;
 };
 

@@ -315,6 +315,12 @@ void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygo
     m_depth[index] = z;
 }
 
+void vxPolygonEngine::SetClipRows(int top, int bottom)
+{
+    m_clipTop = std::max(top, 0);
+    m_clipBottom = std::min(bottom, m_height - 1);
+}
+
 bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nearest) const
 {
     if (!m_ready)

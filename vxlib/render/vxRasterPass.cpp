@@ -410,16 +410,47 @@ bool vxRasterPass::ShadesAsParent(vxRenderTri const& tri) const
     return tri.material && Facing(tri) && state->doShading;
 }
 
+vxDeferredShading* vxRasterPass::NewDeferred()
+{
+    if (deferredFree.empty())
+        return &deferredStore.emplace_back();
+    vxDeferredShading* d = deferredFree.back();
+    deferredFree.pop_back();
+    return d;
+}
+
+vxDeferredShading* vxRasterPass::AdoptDeferred(vxDeferredShading const* d, Copies& copies)
+{
+    if (!d)
+        return nullptr;
+    for (auto const& [original, copy] : copies)
+        if (original == d)
+            return copy;
+    vxDeferredShading* copy = NewDeferred();
+    *copy = *d;
+    copy->references = 0;
+    copy->shadingSource = AdoptDeferred(d->shadingSource, copies);
+    if (copy->shadingSource)
+        ++copy->shadingSource->references;
+    copies.emplace_back(d, copy);
+    return copy;
+}
+
+vxRenderTri* vxRasterPass::Adopt(vxRenderTri const& piece, Copies& copies)
+{
+    if (piece.cached)
+        return nullptr;
+    vxRenderTri* copy = new vxRenderTri;
+    copy->CopyPendingFrom(piece);
+    copy->shadingSource = AdoptDeferred(piece.shadingSource, copies);
+    if (copy->shadingSource)
+        ++copy->shadingSource->references;
+    return copy;
+}
+
 vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
 {
-    vxDeferredShading* d;
-    if (deferredFree.empty())
-        d = &deferredStore.emplace_back();
-    else
-    {
-        d = deferredFree.back();
-        deferredFree.pop_back();
-    }
+    vxDeferredShading* d = NewDeferred();
     d->material = tri.material;
     for (int k = 0; k < 3; ++k)
     {
@@ -512,7 +543,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
         ToSubSamples(view1, screen1, samplesX, samplesY, close);
         result.polygons.swap(polygonStore);
         engine->MakePolygons(open, close, result.polygons);
-        std::unique_lock<std::mutex> lock = LockPixels();
+        std::shared_lock<std::shared_mutex> lock = LockPixels();
         if (engine->Draw(result.polygons, vxPolygonEngine::kTest, nullptr) != 0)
             return result;
     }
@@ -544,9 +575,10 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     return result;
 }
 
-std::unique_lock<std::mutex> vxRasterPass::LockPixels() const
+std::shared_lock<std::shared_mutex> vxRasterPass::LockPixels() const
 {
-    return pixelMutex ? std::unique_lock<std::mutex>(*pixelMutex) : std::unique_lock<std::mutex>();
+    return pixelMutex ? std::shared_lock<std::shared_mutex>(*pixelMutex)
+                      : std::shared_lock<std::shared_mutex>();
 }
 
 void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
@@ -555,7 +587,7 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
         target->CallMicroHandler(*state, tri);
     if (engine)
     {
-        std::unique_lock<std::mutex> lock = LockPixels();
+        std::shared_lock<std::shared_mutex> lock = LockPixels();
         vxSampleRect rect;
         engine->Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
         if (!rect.Empty() && target)

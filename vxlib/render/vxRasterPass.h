@@ -6,6 +6,8 @@
 
 #include <deque>
 #include <mutex>
+#include <shared_mutex>
+#include <utility>
 #include <vector>
 
 class vxMaterial;
@@ -86,6 +88,13 @@ public:
     ShadeResult Shade(vxRenderTri& tri, bool asParent = false);
     void Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons);
 
+    // Deferred parents already copied into this pass, by the original.
+    using Copies = std::vector<std::pair<vxDeferredShading const*, vxDeferredShading*>>;
+    // A copy of a piece that another pass has waiting, for this pass to render: it fades from copies of
+    // its deferred parents kept here. Null for a piece of a subdivision cache, which only its own
+    // thread may use.
+    vxRenderTri* Adopt(vxRenderTri const& piece, Copies& copies);
+
     vxRasterTarget* target = nullptr;
     vxRenderState* state = nullptr;
     // The bucket view.
@@ -93,8 +102,9 @@ public:
     vxScene* scene = nullptr;
     // None without float images or without shading.
     vxPolygonEngine* engine = nullptr;
-    // Guards what engine draws into; taken only after the micro handler has returned.
-    std::mutex* pixelMutex = nullptr;
+    // Guards what engine draws into; taken shared (bands of one bucket are drawn at once, each into its
+    // own rows) and only after the micro handler has returned.
+    std::shared_mutex* pixelMutex = nullptr;
     // vxRender::kRandomTableSize entries; none gives even weights and no jitter.
     float const* randomTable = nullptr;
     bool backFaceCulling = false;
@@ -116,6 +126,8 @@ private:
     // Whether shading the piece as a parent would run its shaders.
     bool ShadesAsParent(vxRenderTri const& tri) const;
     vxDeferredShading* Defer(vxRenderTri const& tri);
+    vxDeferredShading* NewDeferred();
+    vxDeferredShading* AdoptDeferred(vxDeferredShading const* d, Copies& copies);
     void Release(vxDeferredShading* deferred);
     // The six shading triples of the deferred parent, shading it (and what it fades from) first.
     vxFCol const* Resolve(vxDeferredShading& deferred);
@@ -124,7 +136,7 @@ private:
     void RunShaders(vxMaterial& material, uint32_t hash);
     vxRenderTri* MakeChild(vxRenderTri& tri);
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
-    std::unique_lock<std::mutex> LockPixels() const;
+    std::shared_lock<std::shared_mutex> LockPixels() const;
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;

@@ -332,8 +332,17 @@ void vxRender::StartPass()
     double const focal = std::sqrt(view->pixelZoomX * view->pixelZoomY);
     state->footprintPerDistance = 1.0 / std::max(focal * state->footprintScale * state->detail, 1e-12);
     state->footprintPerDistanceSq = state->footprintPerDistance * state->footprintPerDistance;
+    // A thread more than the machine runs at once would only take buckets the others could have taken,
+    // with a cache of its own to fill: the bucket renderers beyond that count stay idle, without a state.
+    shared->runnableBuckets =
+        threadCount > 0 ? std::max(1, std::min(shared->bucketCount, vxDetectedNumCores())) : 1;
     for (int i = 0; i < shared->bucketCount; ++i)
-        shared->buckets[i].ForkState(*state);
+    {
+        if (i < shared->runnableBuckets)
+            shared->buckets[i].ForkState(*state);
+        else
+            shared->buckets[i].DropState();
+    }
     if (!scene->IsSorted())
         scene->SortElements(view->Pos(), false);
 }
@@ -395,10 +404,10 @@ int vxRender::RenderMore()
         {
             {
                 RenderLock lock(shared->renderMutex);
-                shared->liveThreads = shared->bucketCount;
+                shared->liveThreads = shared->runnableBuckets;
             }
             shared->threadsRunning = true;
-            for (int i = 0; i < shared->bucketCount; ++i)
+            for (int i = 0; i < shared->runnableBuckets; ++i)
             {
                 try
                 {
@@ -483,8 +492,9 @@ void vxRender::BucketFinished(vxBucketRender* bucket)
     RenderLock lock(shared->renderMutex);
     for (int i = 0; i < 4; ++i)
     {
-        microTriCounts[i] += bucket->counters[i];
+        microTriCounts[i] += bucket->counters[i] + bucket->helperCounters[i];
         bucket->counters[i] = 0;
+        bucket->helperCounters[i] = 0;
     }
     updateNeeded = true;
     if (callBack)

@@ -23,21 +23,23 @@ void vxBucketRender::RunThread()
             if (IsStopRequested())
                 break;
             WaitWhilePaused();
-            if (!render->GetNextBucket(this))
+            if (!TakeWork())
                 break;
+            bool ended = false;
             try
             {
                 while (!IsStopRequested() && RenderMore())
                 {
                 }
-                if (!IsStopRequested())
-                    FinishBucket();
-                render->ReleaseBucket(this);
+                ended = true;
+                EndBand(false);
             }
             catch (...)
             {
                 vxError("An unknown error occurred while a render thread was rendering a bucket");
                 // Handed back unfinished, so that the pass can end without it.
+                if (!ended)
+                    EndBand(true);
                 render->ReleaseBucket(this);
                 break;
             }

@@ -72,6 +72,9 @@ public:
     static void operator delete(void*, void*) noexcept {}
 
     void OnConstruct();
+    // Becomes a copy of a piece waiting to be rendered: its shape, key and flags, with no links, no
+    // deferred parent and no ray-cache rows.
+    void CopyPendingFrom(vxRenderTri const& other);
     // Displaces the three corners of a root and computes its bounds.
     // The corners, texture corners, normals and material of a scene triangle, undisplaced: the face
     // normal everywhere unless the material asks for the vertex normals the scene holds.

@@ -24,6 +24,7 @@
 #endif
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -367,14 +368,15 @@ public:
 // Renders a prepared scene into a 64 x 48 frame seen from eye along +z. The owner asks for the pixels
 // only at the end, after each bucket renderer has moved through several buckets.
 TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool rayTraced, int antiAliasing,
-                        int filter, vxMicroHandler* handler = nullptr, int prePass = 0)
+                        int filter, vxMicroHandler* handler = nullptr, int prePass = 0, int width = 64,
+                        int height = 48, double pitch = 0.0)
 {
     vxView view;
-    view.Init(eye, 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+    view.Init(eye, 0.0, pitch, 0.0, width, height, 0.5, 0.5, vxProjectionPerspective);
     vxFImage image;
-    image.Init(0, 0, 64, 48);
+    image.Init(0, 0, width, height);
     vxBImage bytes;
-    bytes.Init(0, 0, 64, 48);
+    bytes.Init(0, 0, width, height);
     vxFImageList floats(&image, 1.0);
     vxBImageList byteList(&bytes);
     CountingCallBack callBack;
@@ -394,8 +396,8 @@ TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool r
     render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
     frame.buckets = callBack.calls.load();
     render.MicroTrisRendered(&frame.rasterised, nullptr, nullptr, nullptr);
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
         {
             vxBCol const c = *bytes.BPixelRaw(x, y);
             frame.bytes.insert(frame.bytes.end(), {c.red, c.green, c.blue});
@@ -561,5 +563,148 @@ TEST_F(BucketRenderTest, PrePassIlluminationIsTheSameForAnyThreadCount)
     ASSERT_EQ(single.size(), std::size_t(64 * 48 * 3));
     for (int threads : {0, 4, 8, 3})
         EXPECT_TRUE(RenderWithPrePass(threads) == single) << threads << " threads";
+}
+// Ripples along x and z.
+class RippleDisplacement : public vxSurfaceShader
+{
+public:
+    long Displace(vxRenderState& state) override
+    {
+        vxVector const& p = state.positionInGeometry;
+        state.position += state.normalInGeometry * (0.4 * std::sin(2.0 * p.x) * std::cos(1.5 * p.z));
+        return 1;
+    }
+    long Shade(vxRenderState&) override { return 0; }
+    bool HasDisplacement() override { return true; }
+    bool HasShade() override { return false; }
+};
+
+// Rippled ground with a ball on it under a sun, subdivided for the shadow rays too.
+struct RippledGround
+{
+    RippleDisplacement ripples;
+    LitShader lit;
+    vxScene scene;
+
+    RippledGround()
+    {
+        scene.Init();
+        int group = scene.BeginGroup();
+        scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(true);
+        uint32_t const ground = scene.AddMaterial(vxMaterial(&ripples, &lit, nullptr, 1.0f));
+        scene.AddPolyPlane(vxVector(-10.0, -1.5, -10.0), vxVector(20.0, 0.0, 0.0), vxVector(0.0, 0.0, 20.0),
+                           ground);
+        scene.EndGroup();
+        group = scene.BeginGroup();
+        scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
+        uint32_t const ball = scene.AddMaterial(vxMaterial(nullptr, &lit, nullptr, 0.0f));
+        scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 24, 12, ball);
+        scene.EndGroup();
+        vxLight sun;
+        sun.SetCol(vxFCol(1.0f, 1.0f, 1.0f));
+        sun.SetDir(vxVector(-0.5, 1.0, -0.7));
+        scene.AddLight(sun);
+        scene.PrepForRender();
+    }
+};
+
+std::vector<unsigned char> Bytes(vxImage const& image)
+{
+    unsigned char const* p = image.Pixels();
+    return std::vector<unsigned char>(p, p + std::size_t(image.Width()) * std::size_t(image.Height()) *
+                                                 std::size_t(image.BytesPerPixel()));
+}
+
+// Runs each bucket renderer one step at a time in turn until all are done.
+void StepInTurn(std::vector<vxBucketRender*> const& workers)
+{
+    std::vector<bool> busy(workers.size(), true);
+    for (bool any = true; any;)
+    {
+        any = false;
+        for (std::size_t i = 0; i < workers.size(); ++i)
+            if (busy[i])
+            {
+                busy[i] = workers[i]->RenderMore() != 0;
+                any = true;
+            }
+    }
+}
+
+// A band handed over in the middle of a bucket, and part of it handed on again, is drawn by its
+// helpers from what the worker had still to do: the bucket's samples and depths come out exactly as
+// one traversal draws them, whenever the rows change hands.
+TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
+{
+    RippledGround ground;
+    view.Init(vxVector(0.0, 1.0, -8.0), 0.0, -0.3, 0.0, 96, 64, 0.5, 0.5, vxProjectionPerspective);
+    image.Init(0, 0, 96, 64);
+    floats = vxFImageList(&image, 1.0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &ground.scene, &view, &floats, nullptr,
+                          nullptr, nullptr, nullptr, true, 2, false, false, false, 0, 0.0f, 1, false, 0, 1, 0,
+                          1.0, 3, 3, 800, false),
+              1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(render.RenderMore(), 1);
+    vxBucketRender& owner = Bucket(0);
+    vxBucketRender& second = Bucket(1);
+    vxBucketRender& third = Bucket(2);
+    ASSERT_NE(third.PState(), nullptr);
+    int const k = render.bucketsAcross + 1;
+
+    ASSERT_EQ(owner.SetUpBucket(k), 1);
+    StepInTurn({&owner});
+    std::vector<unsigned char> const samples = Bytes(owner.samples);
+    std::vector<unsigned char> const depths = Bytes(*owner.depthMap);
+    int const drawn = owner.Counter(0);
+    ASSERT_GT(drawn, 200);
+
+    // The worker hands rows [row, the end of its band) to the helper at its next step.
+    auto handOver = [](vxBucketRender& worker, vxBucketRender& helper, int row)
+    {
+        int const end = worker.bandBottom;
+        ASSERT_TRUE(helper.PrepareHelp(*worker.home, row, end));
+        worker.splitHelper = &helper;
+        worker.splitRow = row;
+        worker.RenderMore();
+        ASSERT_TRUE(worker.splitTaken);
+        ASSERT_EQ(worker.bandBottom, row);
+        ASSERT_EQ(worker.splitEnd, end);
+    };
+    for (int before : {0, 60, 600})
+    {
+        ASSERT_EQ(owner.SetUpBucket(k), 1);
+        for (int i = 0; i < before; ++i)
+            owner.RenderMore();
+        int const half = (owner.bandTop + owner.bandBottom) / 2;
+        handOver(owner, second, half);
+        for (int i = 0; i < before / 3; ++i)
+            second.RenderMore();
+        handOver(second, third, (half + second.bandBottom) / 2);
+        EXPECT_EQ(owner.bands, 3);
+        StepInTurn({&owner, &second, &third});
+        EXPECT_TRUE(Bytes(owner.samples) == samples) << "rows handed over after " << before << " steps";
+        EXPECT_TRUE(Bytes(*owner.depthMap) == depths) << "rows handed over after " << before << " steps";
+        // Pieces across the bands' edges are drawn by both sides.
+        EXPECT_GE(owner.Counter(0) + second.pass.counters[0] + third.pass.counters[0], drawn);
+    }
+    render.ResetDirtyPixels();
+}
+
+// Threads that run out of buckets help with the last ones (buckets of 26 rows can be halved); the
+// frame stays the same.
+TEST_F(BucketRenderTest, RippledFrameIsTheSameWhateverTheThreads)
+{
+    RippledGround ground;
+    auto frame = [&](int threads)
+    {
+        return RenderFrame(ground.scene, vxVector(0.0, 1.0, -8.0), threads, false, 2, 1, nullptr, 0, 128, 96,
+                           -0.3)
+            .bytes;
+    };
+    std::vector<uint8_t> const single = frame(1);
+    for (int threads : {8, 64})
+        EXPECT_TRUE(frame(threads) == single) << threads << " threads";
 }
 } // namespace

@@ -153,7 +153,7 @@ protected:
     std::vector<float> random = std::vector<float>(vxRender::kRandomTableSize);
     std::vector<float> colour, depth;
     vxPolygonEngine engine;
-    std::mutex mutex;
+    std::shared_mutex mutex;
     vxFakeTarget target;
     vxRasterPass pass;
 };

@@ -1,6 +1,8 @@
 #include "BRMessageLog.h"
 
 #include "Brummock/framework/BRControl.h"
+#include "Brummock/framework/BRPopupList.h"
+#include "Brummock/framework/BRSlider.h"
 #include "Brummock/framework/BRWindow.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,16 @@ TEST_F(BRControlTest, ValueChangedCarriesTheCurrentValueAsALong)
     control.SetValue(7, 0);
     control.SetValue(9, 1);
     EXPECT_EQ(probe.values, (std::vector<long>{-42, 9}));
+
+    // Widgets report their value the same way.
+    BRSlider slider(BRRect{0, 0, 10, 100}, 0, 10, 4, 0, 0, 0, *window, 0);
+    BRPopupList popup(BRRect{0, 0, 10, 100}, {BRPopupListItem("a"), BRPopupListItem("b")}, *window, 0);
+    probe.ListenTo(&slider);
+    probe.ListenTo(&popup);
+    slider.Action();
+    popup.Action();
+    EXPECT_EQ(probe.values, (std::vector<long>{-42, 9, slider.GetValue(), popup.GetValue()}));
+    EXPECT_EQ(probe.values[2], 4);
 }
 
 TEST_F(BRControlTest, ShowAndHideReportOnlyChangesOfLatentVisibility)
