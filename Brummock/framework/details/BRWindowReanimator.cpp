@@ -1,6 +1,7 @@
 #include "Brummock/framework/details/BRWindowReanimator.h"
 
 #include "Brummock/framework/BRApplication.h"
+#include "Brummock/framework/BRBitmapCanvas.h"
 #include "Brummock/framework/BRButton.h"
 #include "Brummock/framework/BRControl.h"
 #include "Brummock/framework/BREditText.h"
@@ -123,27 +124,18 @@ void BRWindowReanimator::CreateControlFromObject(BRGUIControlObject const& eleme
         return;
     BRWindow& window = *gCurrentWindow;
     using Creator = bool (BRWindowReanimator::*)(BRGUIControlObject const&, BRWindow&);
-    // Indexed by the type code the reader gives each kind; the picture waits for its class.
+    // By the type code the reader gives each kind.
     static std::pair<long, Creator> const creators[] = {
-        {1, &BRWindowReanimator::CreatePushButton},
-        {2, &BRWindowReanimator::CreateEditText},
-        {3, &BRWindowReanimator::CreateStaticText},
-        {4, &BRWindowReanimator::CreateRadioButton},
-        {6, &BRWindowReanimator::CreateCheckBox},
-        {7, &BRWindowReanimator::CreateTabs},
-        {10, &BRWindowReanimator::CreateSlider},
-        {11, &BRWindowReanimator::CreateGroupBox},
-        {12, &BRWindowReanimator::CreatePopupList},
-        {13, &BRWindowReanimator::CreateProgressBar},
-        {14, &BRWindowReanimator::CreateSeparatorLine},
-        {15, &BRWindowReanimator::CreateUserRect},
-        {16, &BRWindowReanimator::CreateList1D},
-        {17, &BRWindowReanimator::CreateListHierarchic},
-        {18, &BRWindowReanimator::CreateDisclosureTriangle},
-        {19, &BRWindowReanimator::CreatePanelButton},
-        {20, &BRWindowReanimator::CreateColourButton},
-        {21, &BRWindowReanimator::CreateUpDownArrows},
-        {22, &BRWindowReanimator::CreateImageWell},
+        {1, &BRWindowReanimator::CreatePushButton},      {2, &BRWindowReanimator::CreateEditText},
+        {3, &BRWindowReanimator::CreateStaticText},      {4, &BRWindowReanimator::CreateRadioButton},
+        {6, &BRWindowReanimator::CreateCheckBox},        {7, &BRWindowReanimator::CreateTabs},
+        {9, &BRWindowReanimator::CreatePicture},         {10, &BRWindowReanimator::CreateSlider},
+        {11, &BRWindowReanimator::CreateGroupBox},       {12, &BRWindowReanimator::CreatePopupList},
+        {13, &BRWindowReanimator::CreateProgressBar},    {14, &BRWindowReanimator::CreateSeparatorLine},
+        {15, &BRWindowReanimator::CreateUserRect},       {16, &BRWindowReanimator::CreateList1D},
+        {17, &BRWindowReanimator::CreateListHierarchic}, {18, &BRWindowReanimator::CreateDisclosureTriangle},
+        {19, &BRWindowReanimator::CreatePanelButton},    {20, &BRWindowReanimator::CreateColourButton},
+        {21, &BRWindowReanimator::CreateUpDownArrows},   {22, &BRWindowReanimator::CreateImageWell},
         {24, &BRWindowReanimator::CreateURLStaticText},
     };
     for (auto const& [code, create] : creators)
@@ -221,6 +213,14 @@ bool BRWindowReanimator::CreateRadioButton(BRGUIControlObject const& e, BRWindow
 bool BRWindowReanimator::CreateCheckBox(BRGUIControlObject const& e, BRWindow& window)
 {
     return Made(e, new BRCheckBox(e.bounds, e.title, e.initialValue, window, e.small));
+}
+
+bool BRWindowReanimator::CreatePicture(BRGUIControlObject const& e, BRWindow& window)
+{
+    auto* picture = new BRPicture(e.bounds, window);
+    Made(e, picture);
+    picture->SetImage(std::string(), e.imageName);
+    return true;
 }
 
 bool BRWindowReanimator::CreateSlider(BRGUIControlObject const& e, BRWindow& window)

@@ -50,6 +50,8 @@ public:
     bool CreateStaticText(BRGUIControlObject const& element, BRWindow& window);
     bool CreateRadioButton(BRGUIControlObject const& element, BRWindow& window);
     bool CreateCheckBox(BRGUIControlObject const& element, BRWindow& window);
+    // The image named by the element, from the application's resources.
+    bool CreatePicture(BRGUIControlObject const& element, BRWindow& window);
     bool CreateSlider(BRGUIControlObject const& element, BRWindow& window);
     bool CreateGroupBox(BRGUIControlObject const& element, BRWindow& window);
     // Its items come from the menu of the same signature, when the file has one.

@@ -1,5 +1,6 @@
 #include "BRRecordingPlatform.h"
 
+#include "Brummock/framework/BRBitmapCanvas.h"
 #include "Brummock/framework/BRPopupList.h"
 #include "Brummock/framework/BRURLStaticText.h"
 #include "Brummock/framework/BRUtilities.h"
@@ -35,6 +36,10 @@ constexpr char kDescription[] = R"(<gui>
     </control>
     <control type="popupList"><signature key="mnu " id="3"/></control>
     <control type="popupList"><signature key="none" id="4"/></control>
+    <control type="picture">
+      <signature key="pict" id="1"/>
+      <string name="imageName">nothing_here</string>
+    </control>
     <control type="URLStaticText">
       <signature key="link" id="1"/>
       <string name="title">vellmark.example</string>
@@ -120,7 +125,8 @@ TEST_F(BRWindowReanimatorTest, ADescribedWindowBuildsItsControlsAndSkipsTabs)
     auto* link = dynamic_cast<BRURLStaticText*>(window->GetControlByID(Sig("link", 1)));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->GetAddress(), "vellmark.example");
-    EXPECT_EQ(window->GetControls().Controls().size(), 5u);
+    EXPECT_NE(dynamic_cast<BRPicture*>(window->GetControlByID(Sig("pict", 1))), nullptr);
+    EXPECT_EQ(window->GetControls().Controls().size(), 6u);
     window->HandleClose();
 }
 
@@ -142,7 +148,7 @@ TEST_F(BRWindowReanimatorTest, ControlsEmbedIntoAControlOfAWindowOnly)
     BRWindow window(nullptr, kBRDocumentWindow, 0, BRRect{0, 0, 400, 400}, "host", nullptr);
     auto* host = new BRPane(BRRect{0, 0, 400, 400}, window, 0);
     EXPECT_TRUE(host->LoadAndEmbedControlsFromFile(name, "tools"));
-    EXPECT_EQ(host->Children().Controls().size(), 5u);
+    EXPECT_EQ(host->Children().Controls().size(), 6u);
     EXPECT_EQ(window.GetControls().Controls().size(), 1u);
     EXPECT_EQ(window.GetControlByID(Sig("pane", 2))->GetContainer(), host);
     EXPECT_EQ(gCurrentWindow, nullptr);
