@@ -1,7 +1,8 @@
 #include "Brummock/framework/BRSplitPane.h"
 
+#include "Brummock/framework/BRCursor.h"
+#include "Brummock/framework/BRMetrics.h"
 #include "Brummock/framework/BRUtilities.h"
-#include "Brummock/framework/details/BRLayoutMetric.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ BRSplitterBar::BRSplitterBar(BRRect const& bounds, BRWindow& window, unsigned ch
         SetMinimumSize(BRPoint(0, bounds.bottom - bounds.top));
     else
         SetMinimumSize(BRPoint(bounds.right - bounds.left, 0));
+    BRCursor resize(horizontal ? kBRResizeUpDownCursor : kBRResizeLeftRightCursor);
+    SetAutoCursor(resize);
 }
 
 void BRSplitterBar::CreateImplementation()
@@ -68,7 +71,7 @@ BRSplitPane::BRSplitPane(BRRect const& bounds, BRSplitterOrientation o, BRWindow
     : BRPane(bounds, window, 0), orientation(o)
 {
     typeName = "splitpane";
-    long const t = details::LayoutMetric(-9972, 8);
+    long const t = BRSingleton<BRMetrics>::GetInstance()->GetMetric(-9972, 8);
     long const width = long(bounds.right) - bounds.left, height = long(bounds.bottom) - bounds.top;
     BRRect r;
     if (Horizontal())

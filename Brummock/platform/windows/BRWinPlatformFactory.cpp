@@ -1,14 +1,18 @@
 #include "Brummock/platform/windows/BRWinPlatformFactory.h"
 
 #include "Brummock/framework/BRResourceManager.h"
+#include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
+#include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
 #include "Brummock/platform/windows/BRWinThreadCommunicatorImp.h"
 #include "Brummock/platform/windows/BRWinTimerImp.h"
+#include "Brummock/platform/windows/BRWinWindowImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
 #include <new>
@@ -144,14 +148,14 @@ BRProgressBarCoreImp* BRWinPlatformFactory::CreateProgressBarCoreImp(BRProgressB
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePushButtonControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePushButtonControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPushButtonImp(owner);
 }
 
-BRPushButtonCoreImp* BRWinPlatformFactory::CreatePushButtonCoreImp(BRPushButton*)
+BRPushButtonCoreImp* BRWinPlatformFactory::CreatePushButtonCoreImp(BRPushButton* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPushButtonCoreImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateRadioButtonControlImp(BRControl*)
@@ -199,9 +203,9 @@ BRWindowManagerImp* BRWinPlatformFactory::CreateWindowManagerImp()
     return new (std::nothrow) BRWinWindowManagerImp;
 }
 
-BRWindowImp* BRWinPlatformFactory::CreateWindowImp(BRWindow*)
+BRWindowImp* BRWinPlatformFactory::CreateWindowImp(BRWindow* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinWindowImp(owner);
 }
 
 BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox*)
@@ -209,9 +213,9 @@ BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox*)
     return nullptr;
 }
 
-BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog*)
+BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinDialogImp(owner);
 }
 
 BRTooltipImp* BRWinPlatformFactory::CreateTooltipImp(BRTooltip*)
