@@ -7,6 +7,7 @@
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
@@ -103,9 +104,9 @@ BRMenuPanelButtonCoreImp* BRWinPlatformFactory::CreateMenuPanelButtonCoreImp(BRM
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPaneImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePanelButtonControlImp(BRControl*)
@@ -118,9 +119,9 @@ BRControlImp* BRWinPlatformFactory::CreatePictureControlImp(BRControl* owner)
     return new (std::nothrow) BRWinControlImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePlacardControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePlacardControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPlacardImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePopupListControlImp(BRControl*)
@@ -133,9 +134,9 @@ BRPopupListCoreImp* BRWinPlatformFactory::CreatePopupListCoreImp(BRPopupList*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPrimaryGroupImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateProgressBarControlImp(BRControl*)
@@ -178,9 +179,9 @@ BRControlImp* BRWinPlatformFactory::CreateSliderControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinSplitterBarImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateStaticTextControlImp(BRControl*)

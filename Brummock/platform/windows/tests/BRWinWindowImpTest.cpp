@@ -285,6 +285,46 @@ TEST_F(BRWinDialogKeys, AnAltMnemonicClicksItsButton)
     EXPECT_FALSE(Press('Q', WM_SYSKEYDOWN, 0)) << "without the Alt context bit";
 }
 
+TEST_F(BRWinDialogKeys, ADisabledMnemonicBeepsAndStillConsumesTheKey)
+{
+    Counter clicks(*second);
+    EnableWindow(NativeOf(*second), FALSE);
+    emuTakeBeeps();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Press('Q', WM_SYSKEYDOWN, LPARAM(1) << 29));
+    std::string const printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Mnemonic = Q"), std::string::npos) << printed;
+    EXPECT_EQ(clicks.count[kBRControlActionMessage], 0);
+    EXPECT_EQ(emuTakeBeeps(), (std::vector<UINT>{0xFFFFFFFF}));
+}
+
+TEST_F(BRWinDialogKeys, WithNothingElseNavigableTheFocusStays)
+{
+    EnableWindow(NativeOf(*first), FALSE);
+    EnableWindow(NativeOf(*third), FALSE);
+    SetFocus(NativeOf(*second));
+    EXPECT_TRUE(Press(VK_TAB));
+    EXPECT_EQ(Focus(), NativeOf(*second));
+    EnableWindow(NativeOf(*second), FALSE);
+    SetFocus(Native(*window));
+    EXPECT_TRUE(Press(VK_TAB));
+    EXPECT_EQ(Focus(), Native(*window));
+}
+
+TEST_F(BRWinDialogKeys, TheNavigatorForgetsADestroyedControl)
+{
+    BRWinNavigationManager& navigator = Imp(*window).GetNavigator();
+    EXPECT_EQ(navigator.GetTabOrder().size(), 3u);
+    second.reset();
+    EXPECT_EQ(navigator.GetTabOrder().size(), 2u);
+    testing::internal::CaptureStdout();
+    navigator.Dump();
+    std::string const dump = testing::internal::GetCapturedStdout();
+    EXPECT_NE(dump.find("2 tab controls"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("1 mnemonics"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Mnemonic = f, control = "), std::string::npos) << dump;
+}
+
 TEST(BRWinMnemonics, TheCharacterAfterTheFirstSingleAmpersand)
 {
     struct Case
