@@ -1,10 +1,14 @@
 #include "Brummock/framework/BRControl.h"
 
+#include "Brummock/framework/BRCursor.h"
+#include "Brummock/framework/BRCursorManager.h"
+#include "Brummock/framework/BRDragObject.h"
 #include "Brummock/framework/BRToolBar.h"
 #include "Brummock/framework/BRUtilities.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRControlImp.h"
 #include "Brummock/framework/details/BRControlParams.h"
+#include "Brummock/framework/details/BRHookDispatch.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 #include "Brummock/framework/details/BRWindowReanimator.h"
 
@@ -87,14 +91,47 @@ void BRControl::ValueChanged()
 
 void BRControl::MouseEntered()
 {
-    if (!AreYouHidden())
-        SendAMessage(kMouseEnteredMessage, nullptr);
+    if (AreYouHidden())
+        return;
+    DisplayAutoCursor();
+    SendAMessage(kMouseEnteredMessage, nullptr);
 }
 
 void BRControl::MouseExited()
 {
-    if (!AreYouHidden())
-        SendAMessage(kMouseExitedMessage, nullptr);
+    if (AreYouHidden())
+        return;
+    StopDisplayingAutoCursor();
+    SendAMessage(kMouseExitedMessage, nullptr);
+}
+
+void BRControl::SetAutoCursor(BRCursor& cursor)
+{
+    hasAutoCursor = 1;
+    if (autoCursor)
+        *autoCursor = cursor;
+    else
+        autoCursor = std::make_unique<BRCursor>(cursor);
+    TrackMouseEnterExit(1);
+}
+
+BRCursor* BRControl::GetAutoCursor() const
+{
+    return hasAutoCursor ? autoCursor.get() : nullptr;
+}
+
+void BRControl::DisplayAutoCursor()
+{
+    if (hasAutoCursor && autoCursor)
+        BRSingleton<BRCursorManager>::GetInstance()->SetCursor(*autoCursor);
+}
+
+void BRControl::StopDisplayingAutoCursor()
+{
+    if (!hasAutoCursor)
+        return;
+    BRCursor arrow(kBRArrowCursor);
+    BRSingleton<BRCursorManager>::GetInstance()->SetCursor(arrow);
 }
 
 bool BRControl::HandleKeyEvent(BRKeyEvent& event)
@@ -370,8 +407,11 @@ BRNativeHandle BRControl::GetNativeControl() const
 
 void BRControl::SetContainer(BRControl* newContainer)
 {
-    // A control inside this one cannot take it in: the tree would own itself.
+    // A control inside this one cannot take it in: the tree would own itself. Nor can a control of
+    // another window, which could outlive this control's window.
     if (!newContainer || newContainer == this || DoYouContainThisControl(newContainer))
+        return;
+    if (owningWindow && newContainer->GetOwningWindow() && newContainer->GetOwningWindow() != owningWindow)
         return;
     if (imp)
         imp->SetContainer(newContainer);
@@ -583,9 +623,16 @@ bool BRControl::IsDragAndDropEnabled() const
     return imp ? imp->IsDragAndDropEnabled() : own.dragAndDrop;
 }
 
+void BRControl::DragShouldStart(BRDragStartInfo& info)
+{
+    SendAMessage(kDragShouldStartMessage, &info);
+}
+
 void BRControl::DragEntered(BRDragDropEvent& event)
 {
     SendAMessage(kDragEnteredMessage, &event);
+    if (event.accepted == 1)
+        ShowDragHighlight();
 }
 
 void BRControl::DragWithin(BRDragDropEvent& event)
@@ -763,41 +810,12 @@ void BRPane::SetAcceptsFocus(unsigned char const& accepts)
 
 bool BRPane::HandleKeyEvent(BRKeyEvent& event)
 {
-    if (BRControl::HandleKeyEvent(event))
-        return true;
-    if (event.kind == kBRKeyDown)
-        return KeyDown(event);
-    if (event.kind == kBRKeyUp)
-        return KeyUp(event);
-    return false;
+    return details::DispatchKeyToHooks<BRPane, BRControl>(*this, event);
 }
 
 bool BRPane::HandleMouseEvent(BRMouseEvent& event)
 {
-    SendAMessage(kMouseEventMessage, &event);
-    if (event.handled)
-        return true;
-    switch (event.kind)
-    {
-    case kBRMouseDown:
-        MouseDown(event);
-        break;
-    case kBRMouseUp:
-        MouseUp(event);
-        break;
-    case kBRMouseMoved:
-        MouseMoved(event);
-        break;
-    case kBRMouseWheel:
-        MouseWheelMoved(event);
-        break;
-    case kBRMouseDoubleClick:
-        MouseDoubleClicked(event);
-        break;
-    default:
-        break;
-    }
-    return event.handled != 0;
+    return details::DispatchMouseToHooks(*this, kMouseEventMessage, event);
 }
 
 } // namespace Brumm

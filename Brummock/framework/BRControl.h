@@ -9,12 +9,15 @@
 #include "Brummock/framework/details/BRControlManager.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace Brumm
 {
 
 class BRCommand;
+class BRCursor;
+class BRDragStartInfo;
 class BRToolBar;
 class BRWindow;
 
@@ -149,11 +152,21 @@ public:
     virtual void SetKeyboardFocus();
     virtual void ClearKeyboardFocus();
     virtual bool LoadAndEmbedControlsFromFile(std::string const& guiFile, std::string const& windowName);
+    // Shown while the mouse is over the control; asks the platform for enter and exit.
+    virtual void SetAutoCursor(BRCursor& cursor);
+    // Null until one was set.
+    virtual BRCursor* GetAutoCursor() const;
     virtual bool HasAutoCursor() const { return hasAutoCursor != 0; }
+    virtual void DisplayAutoCursor();
+    // Back to the arrow.
+    virtual void StopDisplayingAutoCursor();
     virtual void TrackMouseEnterExit(unsigned char on);
     virtual void FakeClick();
     virtual void EnableDragAndDrop(unsigned char on);
     virtual bool IsDragAndDropEnabled() const;
+    // Message 36 with the platform's record of the mouse event.
+    virtual void DragShouldStart(BRDragStartInfo& info);
+    // Message 37; the highlight shows when a listener accepted the drag.
     void DragEntered(BRDragDropEvent& event) override;
     void DragWithin(BRDragDropEvent& event) override;
     void DragExited(BRDragDropEvent& event) override;
@@ -223,6 +236,8 @@ protected:
     BRControl* container = nullptr;
     details::BRControlManager children;
     unsigned char hasAutoCursor = 0;
+    // Made when one is set, so that controls without one make no platform cursor.
+    std::unique_ptr<BRCursor> autoCursor;
     unsigned char dragHighlight = 0;
     std::string typeName = "base";
     unsigned char bindingFlag = 0;

@@ -1,10 +1,10 @@
 #include "Brummock/framework/BRApplication.h"
 #include "Brummock/framework/BREventManager.h"
+#include "Brummock/framework/BRMetrics.h"
 #include "Brummock/framework/BRPlacard.h"
 #include "Brummock/framework/BRToolBar.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/BRWindowManager.h"
-#include "Brummock/framework/details/BRLayoutMetric.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 #include "Brummock/framework/details/BRWindowImp.h"
 
@@ -16,7 +16,7 @@ namespace
 
 long StatusBarHeight()
 {
-    return details::LayoutMetric(-9981, 25);
+    return BRSingleton<BRMetrics>::GetInstance()->GetMetric(-9981, 25);
 }
 
 } // namespace

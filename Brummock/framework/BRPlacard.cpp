@@ -1,39 +1,15 @@
 #include "Brummock/framework/BRPlacard.h"
 
+#include "Brummock/framework/BRMetrics.h"
+#include "Brummock/framework/BRStaticText.h"
 #include "Brummock/framework/BRTimer.h"
 #include "Brummock/framework/BRUtilities.h"
 #include "Brummock/framework/details/BRControlImp.h"
 #include "Brummock/framework/details/BRControlParams.h"
-#include "Brummock/framework/details/BRLayoutMetric.h"
 #include "Brummock/framework/details/BRPlatformFactory.h"
 
 namespace Brumm
 {
-
-namespace
-{
-
-// The one-line text of the status bar, drawn by the platform's static text.
-class BRStatusBarText : public BRControl
-{
-public:
-    BRStatusBarText(BRRect const& bounds, BRWindow& window) : BRControl(window, 0)
-    {
-        typeName = "statictxt";
-        CreateImplementation();
-        SetupNativeControl(bounds, 0);
-    }
-
-    void CreateImplementation() override
-    {
-        if (imp)
-            return;
-        if (auto* factory = details::BRPlatformFactory::Instance())
-            imp = factory->CreateStaticTextControlImp(this);
-    }
-};
-
-} // namespace
 
 BRPlacard::BRPlacard(BRRect const& bounds, BRWindow& window, unsigned char s) : BRControl(window, s)
 {
@@ -53,12 +29,12 @@ void BRPlacard::CreateImplementation()
 BRStatusBar::BRStatusBar(BRRect const& bounds, BRWindow& window, unsigned char) : BRPlacard(bounds, window, 0)
 {
     typeName = "statusbar";
-    long const margin = details::LayoutMetric(-9962, 6);
-    long const textHeight = details::LayoutMetric(-9989, 13);
+    long const margin = BRSingleton<BRMetrics>::GetInstance()->GetMetric(-9962, 6);
+    long const textHeight = BRSingleton<BRMetrics>::GetInstance()->GetMetric(-9989, 13);
     BRRect textBounds;
     BRRectSetWidthHeight(textBounds, margin, margin, (long(bounds.right) - bounds.left - 2 * margin) / 2,
                          textHeight);
-    messageText = new BRStatusBarText(textBounds, window);
+    messageText = new BRStaticText(textBounds, std::string(), window, 0);
     messageText->SetContainer(this);
     messageText->Bind(kBRBindRight, *this, kBRBindRight);
     ListenTo(this);

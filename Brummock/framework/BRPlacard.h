@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Brummock/framework/BRControl.h"
+#include "Brummock/framework/BRStaticText.h"
 
 #include <memory>
 #include <string>
@@ -36,12 +37,12 @@ public:
 
     void SetupTimer(unsigned long delay);
     std::string const& GetMessage() const { return message; }
-    BRControl* GetMessageText() const { return messageText; }
+    BRStaticText* GetMessageText() const { return messageText; }
 
 private:
     std::string message;
     // A child of the bar.
-    BRControl* messageText = nullptr;
+    BRStaticText* messageText = nullptr;
     std::unique_ptr<BRTimer> clearTimer;
 };
 

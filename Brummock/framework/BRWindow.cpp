@@ -1,6 +1,7 @@
 #include "Brummock/framework/BRWindow.h"
 
 #include "Brummock/framework/BRApplication.h"
+#include "Brummock/framework/BRButton.h"
 #include "Brummock/framework/BRCommand.h"
 #include "Brummock/framework/BRControl.h"
 #include "Brummock/framework/BRDisplayManager.h"
@@ -87,9 +88,9 @@ void BRWindow::ReceiveAMessage(BRMessenger* sender, BRMessage& message)
     if (!control)
         return;
     bindings->RemoveBindingsForControl(control);
-    if (static_cast<void*>(defaultButton) == static_cast<void*>(control))
+    if (defaultButton == control)
         defaultButton = nullptr;
-    if (static_cast<void*>(cancelButton) == static_cast<void*>(control))
+    if (cancelButton == control)
         cancelButton = nullptr;
 }
 
@@ -486,9 +487,13 @@ void BRWindow::SetDefaultButton(BRPushButton* button)
 {
     if (!button)
         return;
+    if (defaultButton)
+        defaultButton->SetDefaultState(0);
     defaultButton = button;
     if (imp)
         imp->SetDefaultButton(button);
+    button->SetDefaultState(1);
+    ListenTo(button);
 }
 
 void BRWindow::SetCancelButton(BRPushButton* button)

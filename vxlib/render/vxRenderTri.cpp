@@ -16,8 +16,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -89,6 +91,15 @@ void CacheTouched(vxRenderState& state, vxRenderTri* tri)
 {
     if (state.subdivCache)
         state.subdivCache->Touched(tri);
+}
+
+// Three plain assignments: a loop over corners becomes a library call per array, which costs more
+// than the copy for pieces split millions of times a frame.
+template <class T> void CopyThree(T* to, T const* from)
+{
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
 }
 
 bool ValidCorner(int k)
@@ -224,6 +235,27 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
     ::operator delete(record);
 }
 
+void* vxMidPointTable::operator new(std::size_t size)
+{
+    void* table = std::calloc(1, size);
+    if (!table)
+        throw std::bad_alloc();
+    return table;
+}
+
+void vxMidPointTable::operator delete(void* table) noexcept
+{
+    std::free(table);
+}
+
+vxMidPointTable* vxMidPointTable::MakeEmpty()
+{
+    // The table is a plain aggregate, so the zeroed storage already holds one: every valid flag 0
+    // and the next id 0.
+    static_assert(std::is_aggregate_v<vxMidPointTable> && std::is_trivially_destructible_v<vxMidPointTable>);
+    return std::launder(static_cast<vxMidPointTable*>(operator new(sizeof(vxMidPointTable))));
+}
+
 int32_t vxMidPointTable::TakeCornerId()
 {
     int32_t const id = nextCornerId >= 0 && nextCornerId < kIds ? nextCornerId : 0;
@@ -285,28 +317,25 @@ void vxRenderTri::OnConstruct()
 void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
 {
     material = other.material;
-    for (int k = 0; k < 3; ++k)
-    {
-        geomPosition[k] = other.geomPosition[k];
-        position[k] = other.position[k];
-        finalPosition[k] = other.finalPosition[k];
-        viewPosition[k] = other.viewPosition[k];
-        screenPosition[k] = other.screenPosition[k];
-        texturePosition[k] = other.texturePosition[k];
-        geomNormal[k] = other.geomNormal[k];
-        textureNormal[k] = other.textureNormal[k];
-        smoothNormal[k] = other.smoothNormal[k];
-        cornerId[k] = other.cornerId[k];
-        edgeLength[k] = other.edgeLength[k];
-        shadingFade[k] = other.shadingFade[k];
-    }
+    CopyThree(geomPosition, other.geomPosition);
+    CopyThree(position, other.position);
+    CopyThree(finalPosition, other.finalPosition);
+    CopyThree(viewPosition, other.viewPosition);
+    CopyThree(screenPosition, other.screenPosition);
+    CopyThree(texturePosition, other.texturePosition);
+    CopyThree(geomNormal, other.geomNormal);
+    CopyThree(textureNormal, other.textureNormal);
+    CopyThree(smoothNormal, other.smoothNormal);
+    CopyThree(cornerId, other.cornerId);
+    CopyThree(edgeLength, other.edgeLength);
+    CopyThree(shadingFade, other.shadingFade);
     boundRadius = other.boundRadius;
     size = other.size;
     cameraDistance = other.cameraDistance;
     planeOffset = other.planeOffset;
     planeNormal = other.planeNormal;
-    for (int i = 0; i < 6; ++i)
-        parentShading[i] = other.parentShading[i];
+    CopyThree(parentShading, other.parentShading);
+    CopyThree(parentShading + 3, other.parentShading + 3);
 }
 
 void vxRenderTri::CopyPendingFrom(vxRenderTri const& other)
@@ -493,10 +522,13 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
         return false;
 
     float const weight = fade ? 1.0f - float(need) : 0.0f;
-    vxFCol const shading[6] = {state.finalColour,   state.finalOpacity,   state.finalAlpha,
-                               state.surfaceColour, state.surfaceOpacity, state.surfaceAlpha};
-    for (int i = 0; i < 6; ++i)
-        child->parentShading[i] = shading[i];
+    vxFCol* const shading = child->parentShading;
+    shading[0] = state.finalColour;
+    shading[1] = state.finalOpacity;
+    shading[2] = state.finalAlpha;
+    shading[3] = state.surfaceColour;
+    shading[4] = state.surfaceOpacity;
+    shading[5] = state.surfaceAlpha;
     for (float& w : child->shadingFade)
         w = weight;
 
@@ -514,8 +546,8 @@ void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], 
         view.WPos2SPos_T1(world, view1, screen1, 3);
         return;
     }
-    std::copy(view0, view0 + 3, view1);
-    std::copy(screen0, screen0 + 3, screen1);
+    CopyThree(view1, view0);
+    CopyThree(screen1, screen0);
 }
 
 void vxRenderTri::SetFinalBounds()

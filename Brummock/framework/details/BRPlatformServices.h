@@ -8,6 +8,7 @@ namespace Brumm
 {
 
 class BRControl;
+class BROpenGLCanvasFocusPainter;
 class BRWindow;
 
 namespace details
@@ -27,6 +28,9 @@ public:
     virtual BRPoint ControlPointToGlobal(BRControl* control, BRPoint const& point);
     virtual BRPoint WindowPointToGlobal(BRWindow* window, BRPoint const& point);
     virtual BRPoint GlobalPointToControl(BRControl* control, BRPoint const& point);
+    // A new painter for an OpenGL canvas's focus ring, owned by the canvas: the ring in the Mac
+    // flavour, the base frame otherwise.
+    virtual BROpenGLCanvasFocusPainter* CreateFocusPainter();
 
     static BRPlatformServices& Instance();
     // Not owned; null restores the defaults.

@@ -259,3 +259,84 @@ TEST(BRBitmapTest, TheListKeepsOneCopyPerId)
 }
 
 } // namespace
+
+#include "Brummock/framework/BRBitmapCanvas.h"
+#include "Brummock/framework/BRWindow.h"
+
+namespace
+{
+
+class MessageCounter : public BRMessenger
+{
+public:
+    void ReceiveAMessage(BRMessenger*, BRMessage& message) override
+    {
+        if (message.GetID() == BRPicture::kActionMessage)
+            ++actions;
+    }
+    int actions = 0;
+};
+
+TEST(BRBitmapCanvasTest, DrawsThePartAskedForWhereAskedOverTheFace)
+{
+    BRWindow window(nullptr, kBRDocumentWindow, 0, BRRect{0, 0, 100, 100}, "", nullptr);
+    BRBitmapCanvas canvas(BRRect{0, 0, 4, 4}, window);
+    EXPECT_EQ(canvas.GetTypeName(), "bitmapcanvas");
+    EXPECT_EQ(*canvas.GetSourceRect(), BRBitmapCanvas::kDefaultTransformRect);
+    EXPECT_EQ(canvas.GetHighQualityScaling(), 1);
+    BRBitmap target(4, 4, 0);
+    EXPECT_FALSE(canvas.DrawInto(target, BRColour{1, 1, 1, 255}));
+
+    BRBitmap image(2, 1, 0);
+    image.SetPixel(0, 0, BRColour{255, 0, 0, 255});
+    image.SetPixel(1, 0, BRColour{0, 255, 0, 255});
+    canvas.SetBitmap(&image);
+    ASSERT_TRUE(canvas.DrawInto(target, BRColour{1, 1, 1, 255}));
+    EXPECT_EQ(Pixel(target, 0, 3), (BRColour{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(target, 3, 0), (BRColour{0, 255, 0, 255}));
+
+    canvas.SetBitmapTransform(BRRect{0, 1, 1, 2}, BRRect{1, 1, 2, 2}, 1);
+    target.FillEntireBitmap(BRColour{9, 9, 9, 255});
+    ASSERT_TRUE(canvas.DrawInto(target, BRColour{1, 1, 1, 255}));
+    EXPECT_EQ(Pixel(target, 1, 1), (BRColour{0, 255, 0, 255}));
+    EXPECT_EQ(Pixel(target, 0, 0), (BRColour{1, 1, 1, 255}));
+    canvas.SetDrawOver(1);
+    target.FillEntireBitmap(BRColour{9, 9, 9, 255});
+    ASSERT_TRUE(canvas.DrawInto(target, BRColour{1, 1, 1, 255}));
+    EXPECT_EQ(Pixel(target, 0, 0), (BRColour{9, 9, 9, 255}));
+}
+
+TEST(BRBitmapCanvasTest, APictureActsOnAPlainClickAndOwnsItsCopy)
+{
+    BRWindow window(nullptr, kBRDocumentWindow, 0, BRRect{0, 0, 100, 100}, "", nullptr);
+    BRPicture picture(BRRect{0, 0, 10, 10}, window);
+    EXPECT_EQ(picture.GetTypeName(), "picture");
+    MessageCounter counter;
+    counter.ListenTo(&picture);
+    BRMouseEvent click;
+    click.kind = kBRMouseUp;
+    click.button = kBRLeftButton;
+    click.modifiers = kBRShiftKey;
+    picture.MouseUp(click);
+    EXPECT_EQ(counter.actions, 0);
+    click.modifiers = 0;
+    picture.MouseUp(click);
+    EXPECT_EQ(counter.actions, 1);
+    click.button = kBRRightButton;
+    picture.MouseUp(click);
+    EXPECT_EQ(counter.actions, 1);
+
+    {
+        BRBitmap image(3, 3, 0);
+        EXPECT_EQ(picture.SetImage(&image), 1);
+    }
+    ASSERT_NE(picture.GetBitmap(), nullptr);
+    EXPECT_EQ(picture.GetBitmap()->GetWidth(), 3u);
+    EXPECT_EQ(picture.SetImage(picture.GetBitmap()), 1);
+    EXPECT_EQ(picture.GetBitmap()->GetWidth(), 3u);
+    EXPECT_EQ(picture.SetImage(nullptr), 1);
+    EXPECT_EQ(picture.GetBitmap(), nullptr);
+    EXPECT_EQ(picture.SetImage("bitmaps", "absent"), 0);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "BRMessageLog.h"
 
 #include "Brummock/framework/BRControl.h"
+#include "Brummock/framework/BRPopupList.h"
+#include "Brummock/framework/BRSlider.h"
 #include "Brummock/framework/BRWindow.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,16 @@ TEST_F(BRControlTest, ValueChangedCarriesTheCurrentValueAsALong)
     control.SetValue(7, 0);
     control.SetValue(9, 1);
     EXPECT_EQ(probe.values, (std::vector<long>{-42, 9}));
+
+    // Widgets report their value the same way.
+    BRSlider slider(BRRect{0, 0, 10, 100}, 0, 10, 4, 0, 0, 0, *window, 0);
+    BRPopupList popup(BRRect{0, 0, 10, 100}, {BRPopupListItem("a"), BRPopupListItem("b")}, *window, 0);
+    probe.ListenTo(&slider);
+    probe.ListenTo(&popup);
+    slider.Action();
+    popup.Action();
+    EXPECT_EQ(probe.values, (std::vector<long>{-42, 9, slider.GetValue(), popup.GetValue()}));
+    EXPECT_EQ(probe.values[2], 4);
 }
 
 TEST_F(BRControlTest, ShowAndHideReportOnlyChangesOfLatentVisibility)
@@ -127,9 +139,13 @@ TEST_F(BRControlTest, ContainersOwnTheirChildrenAndSearchDepthFirst)
     EXPECT_TRUE(first->DoYouContainThisControl(deep));
     EXPECT_EQ(window->GetControls().Controls().size(), 2u);
 
-    // A container cannot move into its own descendant.
+    // A container cannot move into its own descendant, nor a control into another window's.
     first->SetContainer(deep);
     EXPECT_EQ(first->GetContainer(), nullptr);
+    BRWindow other(nullptr, kBRDocumentWindow, 0, BRRect{0, 0, 10, 10}, "other", nullptr);
+    auto* foreign = new BRPane(BRRect{0, 0, 10, 10}, other, 0);
+    later->SetContainer(foreign);
+    EXPECT_EQ(later->GetContainer(), nullptr);
 
     deep->SetContainer(window.get());
     EXPECT_EQ(deep->GetContainer(), nullptr);

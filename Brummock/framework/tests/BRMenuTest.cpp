@@ -347,6 +347,23 @@ TEST_F(BRMenuTest, TheWindowMenuListsWindowsInTheOrderLastAdded)
     EXPECT_TRUE(menu.FireCommand(menu.GetMenuItems()[4].GetID()));
 }
 
+TEST_F(BRMenuTest, AWindowDeletedWithoutClosingIsNotListedAgain)
+{
+    BRWindowMenu menu;
+    auto gone = std::make_unique<TitledWindow>("Gone");
+    TitledWindow kept("Kept");
+    menu.AddWindowToWindowMenu(gone.get());
+    menu.AddWindowToWindowMenu(&kept);
+    menu.PrepareMenu();
+    unsigned long const goneItem = menu.GetMenuItems()[3].GetID();
+    gone.reset();
+    // Chosen from the menu as it was shown: nothing happens to the window that went.
+    EXPECT_TRUE(menu.FireCommand(goneItem));
+    menu.PrepareMenu();
+    EXPECT_EQ(menu.GetWindows(), std::vector<BRWindow*>{&kept});
+    EXPECT_EQ(menu.GetMenuItems().back().GetText(), "Kept");
+}
+
 TEST_F(BRMenuTest, TheStandardEditItemsAreSixWithASeparatorSecond)
 {
     std::vector<BRMenuItem> items;

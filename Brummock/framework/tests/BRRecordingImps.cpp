@@ -131,3 +131,124 @@ long RecordingDragManagerImp::StartDrag(BRDragStartInfo const&, BRDragObject& ob
 }
 
 } // namespace BrummTest
+
+#include "Brummock/framework/BRMouseTracker.h"
+#include "Brummock/framework/BROpenGLCanvas.h"
+
+#include <GL/gl.h>
+#if defined(VX_TEST_OSMESA)
+#include <GL/osmesa.h>
+#endif
+
+namespace BrummTest
+{
+
+void RecordingCanvasControlImp::MoveTo(long x, long y)
+{
+    Resize(GetWidth(), GetHeight());
+    bounds = BRRect{static_cast<std::int32_t>(y), static_cast<std::int32_t>(x),
+                    static_cast<std::int32_t>(y + GetHeight()), static_cast<std::int32_t>(x + GetWidth())};
+}
+
+void RecordingCanvasControlImp::SetBounds(long left, long top, long bottom, long right)
+{
+    bounds = BRRect{static_cast<std::int32_t>(top), static_cast<std::int32_t>(left),
+                    static_cast<std::int32_t>(bottom), static_cast<std::int32_t>(right)};
+}
+
+void RecordingCanvasControlImp::Resize(long width, long height)
+{
+    bounds.right = static_cast<std::int32_t>(bounds.left + width);
+    bounds.bottom = static_cast<std::int32_t>(bounds.top + height);
+}
+
+RecordingContextImp::~RecordingContextImp()
+{
+#if defined(VX_TEST_OSMESA)
+    if (!native)
+        return;
+    // Mesa frees a context's buffers only once it is no longer current.
+    if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(native))
+        OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    OSMesaDestroyContext(static_cast<OSMesaContext>(native));
+#endif
+}
+
+bool RecordingContextImp::SetupNativeContext(std::vector<unsigned long>& attributes)
+{
+    return CreateNativeContext(attributes);
+}
+
+bool RecordingContextImp::CreateNativeContext(std::vector<unsigned long>& attributes)
+{
+    if (attributes.empty() || attributes.front() != 0)
+        return false;
+#if defined(VX_TEST_OSMESA)
+    if (!native)
+        native = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
+    return native != nullptr;
+#else
+    return true;
+#endif
+}
+
+bool RecordingContextImp::Attach(BRWindow&)
+{
+    return true;
+}
+
+bool RecordingContextImp::Attach(BRControl& control)
+{
+    width = control.GetWidth();
+    height = control.GetHeight();
+    return true;
+}
+
+bool RecordingContextImp::MakeCurrentContext()
+{
+    if (refuse)
+        return false;
+#if defined(VX_TEST_OSMESA)
+    if (!native || width <= 0 || height <= 0)
+        return false;
+    pixels.resize(static_cast<std::size_t>(width * height));
+    return OSMesaMakeCurrent(static_cast<OSMesaContext>(native), pixels.data(), GL_UNSIGNED_BYTE,
+                             static_cast<GLsizei>(width), static_cast<GLsizei>(height)) == GL_TRUE;
+#else
+    return true;
+#endif
+}
+
+void RecordingContextImp::SetupViewport(BRControl const& control)
+{
+    width = control.GetWidth();
+    height = control.GetHeight();
+#if defined(VX_TEST_OSMESA)
+    if (native && OSMesaGetCurrentContext() == static_cast<OSMesaContext>(native))
+        glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+#endif
+}
+
+void RecordingMouseTrackerImp::StartTracking(BRControl*)
+{
+    tracking = true;
+    BRMouseTracker* tracker = GetAbstraction();
+    for (BRMouseEvent event : queued)
+    {
+        if (!tracking)
+            break;
+        if (event.kind == kBRMouseDown)
+            tracker->MouseDown(event);
+        else if (event.kind == kBRMouseUp)
+            tracker->MouseUp(event);
+        else if (event.kind == kBRMouseMoved)
+            tracker->MouseMoved(event);
+        else
+            tracker->ModifiersChanged(event);
+        if (tracker->stopWhenReleased == 1 && event.allButtons == 0)
+            tracker->StopTracking();
+    }
+    RecordingPlatform::Get().Record(tracking ? "tracking loop ran out" : "tracking loop ended");
+}
+
+} // namespace BrummTest

@@ -129,3 +129,113 @@ public:
 };
 
 } // namespace BrummTest
+
+#include "Brummock/framework/BREvent.h"
+#include "Brummock/framework/details/BRControlImp.h"
+#include "Brummock/framework/details/BRControlParams.h"
+#include "Brummock/framework/details/BRGLTextureImp.h"
+
+namespace BrummTest
+{
+
+// A native control that keeps its rectangle, visibility and focus; notes redraw requests.
+class RecordingCanvasControlImp : public BRControlImp
+{
+public:
+    explicit RecordingCanvasControlImp(BRControl* control) : BRControlImp(control) {}
+
+    void SetupNativeControl(BRWindow&, BRControlParams& params) override
+    {
+        bounds = params.bounds;
+        hidden = params.visible == 0;
+    }
+    bool AreYouFocussed() override { return focussed; }
+    bool AreYouEnabled() override { return true; }
+    void Show() override { hidden = false; }
+    void Hide() override { hidden = true; }
+    bool AreYouHidden() override { return hidden; }
+    bool AreYouLatentlyVisible() override { return !hidden; }
+    void Enable() override {}
+    void Disable() override {}
+    void RequestRedraw() override { ++redraws; }
+    void RedrawImmediately() override { ++redraws; }
+    void Move(long dx, long dy) override { MoveTo(bounds.left + dx, bounds.top + dy); }
+    void MoveTo(long x, long y) override;
+    BRRect GetBounds() override { return bounds; }
+    void GetBounds(BRRect& out) override { out = bounds; }
+    void SetBounds(BRRect const& b) override { bounds = b; }
+    void SetBounds(long left, long top, long bottom, long right) override;
+    void Resize(long width, long height) override;
+    long GetWidth() override { return long(bounds.right) - bounds.left; }
+    void SetWidth(long width) override { Resize(width, GetHeight()); }
+    long GetHeight() override { return long(bounds.bottom) - bounds.top; }
+    void SetHeight(long height) override { Resize(GetWidth(), height); }
+    long GetValue() override { return 0; }
+    void SetValue(long const&) override {}
+    long GetMinValue() override { return 0; }
+    void SetMinValue(long const&) override {}
+    long GetMaxValue() override { return 0; }
+    void SetMaxValue(long const&) override {}
+    void GetText(std::string& text) override { text.clear(); }
+    void SetText(std::string const&) override {}
+    BRNativeHandle GetNativeControl() const override { return nullptr; }
+    void SetFontType(BRControlFontType) override {}
+    void SetFontAlignment(unsigned long) override {}
+    void SetTooltip(std::string const&) override {}
+    void SetKeyboardFocus() override { focussed = true; }
+    void ClearKeyboardFocus() override { focussed = false; }
+    void TrackMouseEnterExit(unsigned char) override {}
+    void EnableDragAndDrop(unsigned char) override {}
+    bool IsDragAndDropEnabled() override { return false; }
+    void BringToFront() override {}
+    void SetContainer(BRWindow*) override {}
+    void SetContainer(BRControl*) override {}
+    void DragEntered(BRDragDropEvent&) override {}
+    void DragWithin(BRDragDropEvent&) override {}
+    void DragExited(BRDragDropEvent&) override {}
+    void DragDropped(BRDragDropEvent&) override {}
+
+    BRRect bounds{0, 0, 0, 0};
+    bool hidden = false;
+    bool focussed = false;
+    int redraws = 0;
+};
+
+// An off-screen context of the attached control's size, through Mesa when the tests have it.
+class RecordingContextImp : public BROpenGLContextImp
+{
+public:
+    explicit RecordingContextImp(BROpenGLContext* context) : BROpenGLContextImp(context) {}
+    ~RecordingContextImp() override;
+
+    bool SetupNativeContext(std::vector<unsigned long>& attributes) override;
+    bool Attach(BRWindow& window) override;
+    bool Attach(BRControl& control) override;
+    bool MakeCurrentContext() override;
+    void SwapBuffers() override { ++swaps; }
+    void SetupViewport(BRControl const& control) override;
+    bool CreateNativeContext(std::vector<unsigned long>& attributes) override;
+
+    // Fails every make-current while set.
+    static inline bool refuse = false;
+    void* native = nullptr;
+    long width = 64;
+    long height = 48;
+    std::vector<std::uint32_t> pixels;
+    int swaps = 0;
+};
+
+// Plays the queued events to the tracker as a platform loop would.
+class RecordingMouseTrackerImp : public BRMouseTrackerImp
+{
+public:
+    explicit RecordingMouseTrackerImp(BRMouseTracker* tracker) : BRMouseTrackerImp(tracker) {}
+    void StartTracking(BRControl* control) override;
+    void StopTracking() override { tracking = false; }
+    bool AreYouTracking() override { return tracking; }
+
+    static inline std::vector<BRMouseEvent> queued;
+    bool tracking = false;
+};
+
+} // namespace BrummTest

@@ -830,16 +830,16 @@ BRControlImp* RecordingPlatform::CreateBitmapCanvasImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* RecordingPlatform::CreateOpenGLCanvasImp(BRControl*)
+BRControlImp* RecordingPlatform::CreateOpenGLCanvasImp(BRControl* owner)
 {
     Record("CreateOpenGLCanvasImp");
-    return nullptr;
+    return new RecordingCanvasControlImp(owner);
 }
 
-BROpenGLContextImp* RecordingPlatform::CreateOpenGLContextImp(BROpenGLContext*)
+BROpenGLContextImp* RecordingPlatform::CreateOpenGLContextImp(BROpenGLContext* owner)
 {
     Record("CreateOpenGLContextImp");
-    return nullptr;
+    return new RecordingContextImp(owner);
 }
 
 BRDisplayManagerImp* RecordingPlatform::CreateDisplayManagerImp(BRDisplayManager*)
@@ -848,10 +848,10 @@ BRDisplayManagerImp* RecordingPlatform::CreateDisplayManagerImp(BRDisplayManager
     return nullptr;
 }
 
-BRBitmapOpenGLTextureImp* RecordingPlatform::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
+BRBitmapOpenGLTextureImp* RecordingPlatform::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture* owner)
 {
     Record("CreateBitmapOpenGLTextureImp");
-    return nullptr;
+    return new BRGLBitmapTextureImp(owner);
 }
 
 BRSystemTimeImp* RecordingPlatform::CreateSystemTimeImp(BRSystemTime* owner)
@@ -914,10 +914,10 @@ BRColourPickerImp* RecordingPlatform::CreateColourPickerImp()
     return nullptr;
 }
 
-BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker*)
+BRMouseTrackerImp* RecordingPlatform::CreateMouseTrackerImp(BRMouseTracker* owner)
 {
     Record("CreateMouseTrackerImp");
-    return nullptr;
+    return new RecordingMouseTrackerImp(owner);
 }
 
 BRClipboardImp* RecordingPlatform::CreateClipboardImp(BRClipboard* owner)

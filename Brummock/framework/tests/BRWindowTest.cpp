@@ -1,6 +1,7 @@
 #include "BRMessageLog.h"
 #include "BRRecordingPlatform.h"
 
+#include "Brummock/framework/BRButton.h"
 #include "Brummock/framework/BRCommand.h"
 #include "Brummock/framework/BRDisplayManager.h"
 #include "Brummock/framework/BREventManager.h"
@@ -160,6 +161,24 @@ TEST_F(BRWindowTest, AListenerClosingTheWindowAgainDoesNotDeleteItTwice)
     window->HandleClose();
     EXPECT_TRUE(gone);
     EXPECT_EQ(log.Count(BRWindow::kWindowClosingMessage), 1);
+}
+
+TEST_F(BRWindowTest, TheDefaultButtonIsMarkedAndForgottenWhenItGoes)
+{
+    WatchedWindow window(&gone);
+    auto* ok = new BRPushButton(BRRect{0, 0, 20, 80}, "OK", window, 0);
+    auto* other = new BRPushButton(BRRect{0, 100, 20, 180}, "Other", window, 0);
+    window.SetDefaultButton(ok);
+    window.SetDefaultButton(nullptr);
+    EXPECT_EQ(window.GetDefaultButton(), ok);
+    EXPECT_EQ(ok->GetDefaultState(), 1);
+    window.SetDefaultButton(other);
+    EXPECT_EQ(ok->GetDefaultState(), 0);
+    EXPECT_EQ(other->GetDefaultState(), 1);
+    window.SetCancelButton(other);
+    delete other;
+    EXPECT_EQ(window.GetDefaultButton(), nullptr);
+    EXPECT_EQ(window.GetCancelButton(), nullptr);
 }
 
 // A dialog that closes itself from inside its modal loop.

@@ -1,11 +1,13 @@
 #include "Brummock/platform/windows/BRWinControlImp.h"
 
 #include "Brummock/framework/BRControl.h"
+#include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
+#include <cctype>
 #include <vector>
 
 namespace Brumm::details
@@ -33,23 +35,52 @@ BRWinControlImp::~BRWinControlImp()
     DestroyNativeControl();
 }
 
+static BRWinNavigationManager* NavigatorOf(BRWindow* window)
+{
+    auto* imp = window ? dynamic_cast<BRWinWindowImp*>(window->GetImplementation()) : nullptr;
+    return imp ? &imp->GetNavigator() : nullptr;
+}
+
 void BRWinControlImp::SetupNativeControl(BRWindow& owner, BRControlParams& params)
 {
     CreateNativeControl(owner, params);
     if (nativeWindow)
         if (BRWinWindowManagerImp* manager = BRWinWindowManagerImp::Get())
             manager->AddControl(nativeWindow, GetAbstraction());
+    if (BRWinNavigationManager* navigator = NavigatorOf(&owner))
+        navigator->AddControl(GetAbstraction());
     SetDefaultFont();
 }
 
 void BRWinControlImp::DestroyNativeControl()
 {
-    if (!nativeWindow)
-        return;
-    if (BRWinWindowManagerImp* manager = BRWinWindowManagerImp::Get())
-        manager->RemoveControl(nativeWindow);
-    DestroyWindow(nativeWindow);
-    nativeWindow = nullptr;
+    if (nativeWindow)
+    {
+        if (BRWinWindowManagerImp* manager = BRWinWindowManagerImp::Get())
+            manager->RemoveControl(nativeWindow);
+        DestroyWindow(nativeWindow);
+        nativeWindow = nullptr;
+    }
+    if (BRControl* control = GetAbstraction())
+        if (BRWinNavigationManager* navigator = NavigatorOf(control->GetOwningWindow()))
+            navigator->RemoveControl(control);
+}
+
+void BRWinControlImp::SetMnemonicFromText(std::string const& label)
+{
+    mnemonic.clear();
+    for (std::size_t i = 0; i + 1 < label.size(); ++i)
+    {
+        if (label[i] != '&')
+            continue;
+        if (label[i + 1] == '&')
+        {
+            ++i;
+            continue;
+        }
+        mnemonic = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(label[i + 1]))));
+        break;
+    }
 }
 
 bool BRWinControlImp::AreYouFocussed()
@@ -242,7 +273,8 @@ void BRWinControlImp::SetFontAlignment(unsigned long alignment)
         return;
     std::string text;
     GetText(text);
-    LONG const style = GetWindowLongA(nativeWindow, GWL_STYLE) | (alignment == 2 ? 1 : 2);
+    // The old alignment goes: right after centred is right, not both.
+    LONG const style = (GetWindowLongA(nativeWindow, GWL_STYLE) & ~LONG(3)) | (alignment == 2 ? 1 : 2);
     SetWindowLongA(nativeWindow, GWL_STYLE, style);
     SetText(text);
 }

@@ -74,6 +74,11 @@ public:
     virtual bool GetClassicBestSize(BRPoint&) { return false; }
     virtual bool GetThemedBestSize(BRPoint&) { return false; }
 
+    bool HasMnemonic() const { return !mnemonic.empty(); }
+    std::string GetMnemonic() const { return mnemonic; }
+    // The lower-case character after the first "&" of the label that is neither doubled nor last.
+    void SetMnemonicFromText(std::string const& label);
+
     // Takes a native window made elsewhere (the kinds make their own in CreateNativeControl).
     void SetNativeWindow(HWND window) { nativeWindow = window; }
     void DestroyNativeControl();
@@ -81,6 +86,7 @@ public:
 protected:
     HWND nativeWindow = nullptr;
     unsigned char reportEnterExit = 0;
+    std::string mnemonic;
     // Created by SetFontType; the stock font is never owned.
     HFONT ownFont = nullptr;
 };

@@ -57,14 +57,9 @@ void BRWinEventManagerImp::PumpOneMessage(bool const& doNotWait)
             quitSeen = true;
             return;
         }
-        BRWinThreadCommunicatorImp* communicator = CommunicatorImp();
-        if (communicator)
-            communicator->DeliverKeptMessages();
-        if (msg.message == kBRWinWorkerMessage && communicator)
-        {
-            communicator->HandleThreadMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-            return;
-        }
+        if (BRWinThreadCommunicatorImp* communicator = CommunicatorImp())
+            if (communicator->HandleThreadMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam))
+                return;
         BRApplication* application = BRSingleton<BRApplication>::GetInstance();
         BRMainWindow* mainWindow = application ? application->GetMainWindow() : nullptr;
         if (!BRWNativeWindowOf(mainWindow))
@@ -89,18 +84,14 @@ void BRWinEventManagerImp::PumpOneMessage(bool const& doNotWait)
 void BRWinEventManagerImp::RunModalLoopForDialog(BRDialog const& dialog)
 {
     modalStack.push_back({&dialog, true});
+    std::size_t const depth = modalStack.size();
     if (BRWinWindowManagerImp* windows = BRWinWindowManagerImp::Get())
         windows->EnableAllWindowsExcept(const_cast<BRDialog*>(&dialog), false);
+    // Each loop runs until its own dialog has ended, so a dialog shown from inside another one returns
+    // as soon as it ends; the dialogs it was shown from keep their loops.
     MSG msg{};
-    msg.message = WM_NULL;
-    while (!modalStack.empty())
+    while (modalStack.size() >= depth && modalStack[depth - 1].running)
     {
-        if (!modalStack.back().running)
-        {
-            modalStack.pop_back();
-            if (modalStack.empty())
-                break;
-        }
         BRDialog const* top = modalStack.back().dialog;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         {
@@ -110,12 +101,13 @@ void BRWinEventManagerImp::RunModalLoopForDialog(BRDialog const& dialog)
         }
         if (msg.message == WM_QUIT)
         {
+            // The loops outside see it again; this dialog's entry goes, as its loop does.
             PostQuitMessage(int(msg.wParam));
-            return;
+            break;
         }
-        // Worker messages wait for the main loop: kept in order, not lost.
+        // Workers go on reporting while a dialog is up (a progress dialog lives on it).
         if (BRWinThreadCommunicatorImp* communicator = CommunicatorImp())
-            if (communicator->KeepForLater(msg))
+            if (communicator->HandleThreadMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam))
                 continue;
         auto* imp = dynamic_cast<BRWinWindowImp*>(top->GetImplementation());
         if (imp && imp->PreTranslateMessage(&msg))
@@ -123,8 +115,8 @@ void BRWinEventManagerImp::RunModalLoopForDialog(BRDialog const& dialog)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    if (msg.message == WM_QUIT)
-        PostQuitMessage(int(msg.wParam));
+    if (modalStack.size() >= depth)
+        modalStack.erase(modalStack.begin() + std::ptrdiff_t(depth - 1), modalStack.end());
 }
 
 void BRWinEventManagerImp::EndModalLoopForDialog(BRDialog const& dialog)

@@ -1,14 +1,20 @@
 #include "Brummock/platform/windows/BRWinPlatformFactory.h"
 
 #include "Brummock/framework/BRResourceManager.h"
+#include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
+#include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinPaneImp.h"
+#include "Brummock/platform/windows/BRWinPlatformServices.h"
+#include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
 #include "Brummock/platform/windows/BRWinThreadCommunicatorImp.h"
 #include "Brummock/platform/windows/BRWinTimerImp.h"
+#include "Brummock/platform/windows/BRWinWindowImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
 #include <new>
@@ -24,10 +30,20 @@ struct Registration
 {
     Registration()
     {
-        BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory*
-                                         { return new (std::nothrow) BRWinPlatformFactory; });
+        BRPlatformFactory::RegisterMaker(
+            []() -> BRPlatformFactory*
+            {
+                auto* factory = new (std::nothrow) BRWinPlatformFactory;
+                // The services follow the platform: a process that chose another keeps its own.
+                static BRWinPlatformServices services;
+                if (factory)
+                    BRPlatformServices::Install(&services);
+                return factory;
+            });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new BRWinResManagerImp; });
+        static BRSingletonInstanceFunc<BRWinControlSubclassManager> subclasses;
+        BRSingleton<BRWinControlSubclassManager>::SetInstanceFunc(&subclasses);
     }
 } const registration;
 
@@ -99,9 +115,9 @@ BRMenuPanelButtonCoreImp* BRWinPlatformFactory::CreateMenuPanelButtonCoreImp(BRM
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPaneImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePanelButtonControlImp(BRControl*)
@@ -114,9 +130,9 @@ BRControlImp* BRWinPlatformFactory::CreatePictureControlImp(BRControl* owner)
     return new (std::nothrow) BRWinControlImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePlacardControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePlacardControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPlacardImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePopupListControlImp(BRControl*)
@@ -129,9 +145,9 @@ BRPopupListCoreImp* BRWinPlatformFactory::CreatePopupListCoreImp(BRPopupList*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPrimaryGroupImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateProgressBarControlImp(BRControl*)
@@ -144,14 +160,14 @@ BRProgressBarCoreImp* BRWinPlatformFactory::CreateProgressBarCoreImp(BRProgressB
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePushButtonControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePushButtonControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPushButtonImp(owner);
 }
 
-BRPushButtonCoreImp* BRWinPlatformFactory::CreatePushButtonCoreImp(BRPushButton*)
+BRPushButtonCoreImp* BRWinPlatformFactory::CreatePushButtonCoreImp(BRPushButton* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPushButtonCoreImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateRadioButtonControlImp(BRControl*)
@@ -174,9 +190,9 @@ BRControlImp* BRWinPlatformFactory::CreateSliderControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinSplitterBarImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateStaticTextControlImp(BRControl*)
@@ -199,9 +215,9 @@ BRWindowManagerImp* BRWinPlatformFactory::CreateWindowManagerImp()
     return new (std::nothrow) BRWinWindowManagerImp;
 }
 
-BRWindowImp* BRWinPlatformFactory::CreateWindowImp(BRWindow*)
+BRWindowImp* BRWinPlatformFactory::CreateWindowImp(BRWindow* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinWindowImp(owner);
 }
 
 BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox*)
@@ -209,9 +225,9 @@ BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox*)
     return nullptr;
 }
 
-BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog*)
+BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinDialogImp(owner);
 }
 
 BRTooltipImp* BRWinPlatformFactory::CreateTooltipImp(BRTooltip*)

@@ -39,13 +39,6 @@ void Release(PostedRecord* record)
 
 } // namespace
 
-BRWinThreadCommunicatorImp::~BRWinThreadCommunicatorImp()
-{
-    for (MSG const& message : kept)
-        Release(RecordOf(message.lParam));
-    kept.clear();
-}
-
 void BRWinThreadCommunicatorImp::Initialise()
 {
     MSG message;
@@ -65,42 +58,16 @@ bool BRWinThreadCommunicatorImp::HandleThreadMessage(HWND, UINT message, WPARAM 
 {
     if (message != kBRWinWorkerMessage)
         return false;
-    DeliverKeptMessages();
-    Deliver(wParam, lParam);
-    return true;
-}
-
-bool BRWinThreadCommunicatorImp::KeepForLater(MSG const& message)
-{
-    if (message.message != kBRWinWorkerMessage)
-        return false;
-    kept.push_back(message);
-    return true;
-}
-
-void BRWinThreadCommunicatorImp::DeliverKeptMessages()
-{
-    // A listener may run a modal loop that keeps more; those join the end and go out in this walk.
-    while (!kept.empty())
-    {
-        MSG const message = kept.front();
-        kept.pop_front();
-        Deliver(message.wParam, message.lParam);
-    }
-}
-
-void BRWinThreadCommunicatorImp::Deliver(WPARAM id, LPARAM lParam)
-{
     PostedRecord* record = RecordOf(lParam);
-    BRThreadCommunicator* communicator = GetAbstraction();
-    if (communicator)
+    if (BRThreadCommunicator* communicator = GetAbstraction())
     {
         if (record)
-            communicator->DeliverPostedMessage(id, record->data, record->data ? record->length : 0);
+            communicator->DeliverPostedMessage(wParam, record->data, record->data ? record->length : 0);
         else
-            communicator->DeliverPostedMessage(id, nullptr, 0);
+            communicator->DeliverPostedMessage(wParam, nullptr, 0);
     }
     Release(record);
+    return true;
 }
 
 std::int64_t BRWinThreadCommunicatorImp::GetNumLiveRecords()

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 
 namespace Brumm::details
 {
@@ -23,30 +22,18 @@ public:
         : BRThreadCommunicatorImp(communicator)
     {
     }
-    // Messages kept for later are released undelivered.
-    ~BRWinThreadCommunicatorImp() override;
 
     // Gives the calling thread its message queue, so that posts made before the loop starts wait there.
     void Initialise() override;
     // The proxy posts to the calling thread.
     std::shared_ptr<BRThreadCommunicatorProxy> CreateThreadProxy() override;
 
-    // Delivers a worker message (first any kept earlier, in order) and releases its record; false, with
-    // nothing changed, for any other message.
+    // Delivers a worker message and releases its record; false, with nothing changed, for any other
+    // message.
     virtual bool HandleThreadMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // For a loop that must not deliver (a modal loop): keeps a worker message, in order, for the next
-    // HandleThreadMessage or DeliverKeptMessages. False for any other message.
-    bool KeepForLater(MSG const& message);
-    void DeliverKeptMessages();
-    std::size_t GetNumKeptMessages() const { return kept.size(); }
 
     // Records of posted messages not yet released, over every communicator: a check for tests.
     static std::int64_t GetNumLiveRecords();
-
-private:
-    void Deliver(WPARAM id, LPARAM record);
-
-    std::deque<MSG> kept;
 };
 
 // A worker's sender: copies the bytes and posts them to the main thread.

@@ -841,6 +841,8 @@ extern "C"
     HWND WINAPI GetDesktopWindow(void);
     HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem);
     int WINAPI GetDlgCtrlID(HWND hWnd);
+    // The menu a top-level window was made with; null for a child window.
+    HMENU WINAPI GetMenu(HWND hWnd);
     HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
     BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
     BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
@@ -1071,6 +1073,37 @@ extern "C"
     int WINAPI GetSystemMetrics(int nIndex);
     DWORD WINAPI GetSysColor(int nIndex);
     HBRUSH WINAPI GetSysColorBrush(int nIndex);
+
+#define EN_CHANGE 0x0300
+
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+#define ODT_STATIC 5
+
+    typedef struct tagDRAWITEMSTRUCT
+    {
+        UINT CtlType;
+        UINT CtlID;
+        UINT itemID;
+        UINT itemAction;
+        UINT itemState;
+        HWND hwndItem;
+        HDC hDC;
+        RECT rcItem;
+        ULONG_PTR itemData;
+    } DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
+
+    typedef struct tagMEASUREITEMSTRUCT
+    {
+        UINT CtlType;
+        UINT CtlID;
+        UINT itemID;
+        UINT itemWidth;
+        UINT itemHeight;
+        ULONG_PTR itemData;
+    } MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
 
     // Multiple-document windows. The client keeps no children list of its
     // own: the frame sizes it to its client area, the rest is default handling.

@@ -2,8 +2,10 @@
 #include "emulation/win32/src/emuHandles.h"
 #include "emulation/win32/src/emuInternal.h"
 #include "emulation/win32/src/emuUser.h"
+#include "emulation/win32_test.h"
 
 #include <map>
+#include <string>
 
 namespace
 {
@@ -25,6 +27,8 @@ struct Image
 // the life of the process as on the platform.
 std::map<WORD, HCURSOR> cursors;
 std::map<WORD, HICON> icons;
+// Named icons of the program's own resources, as tests give them.
+std::map<std::string, HICON> programIcons;
 
 bool IsSystemCursor(WORD id)
 {
@@ -62,8 +66,40 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
     return LoadSystem(cursors, emu::HandleKind::Cursor, hInstance, lpCursorName, IsSystemCursor);
 }
 
+void emuAddIconResource(char const* name)
+{
+    if (!name)
+    {
+        return;
+    }
+    auto object = std::make_shared<Image>();
+    object->icon = true;
+    // Loaded resources are shared: destroying one does nothing.
+    object->system = true;
+    emu::Guard guard(emu::UserLock());
+    if (programIcons.count(name) == 0)
+    {
+        programIcons.emplace(name, reinterpret_cast<HICON>(emu::AddHandle(emu::HandleKind::Icon, object)));
+    }
+}
+
+void emu::ResetIconResources()
+{
+    emu::Guard guard(emu::UserLock());
+    programIcons.clear();
+}
+
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
+    if (lpIconName && !IS_INTRESOURCE(lpIconName))
+    {
+        emu::Guard guard(emu::UserLock());
+        auto const found = programIcons.find(lpIconName);
+        if (found != programIcons.end())
+        {
+            return found->second;
+        }
+    }
     return LoadSystem(icons, emu::HandleKind::Icon, hInstance, lpIconName,
                       [](WORD id) { return id >= 32512 && id <= 32518; });
 }

@@ -191,6 +191,13 @@ int WINAPI GetDlgCtrlID(HWND hWnd)
     return window && window->parent ? int(window->id) : 0;
 }
 
+HMENU WINAPI GetMenu(HWND hWnd)
+{
+    emu::Guard guard(emu::UserLock());
+    emu::WindowPtr window = emu::CheckWindow(hWnd);
+    return window && !(window->style & WS_CHILD) ? window->menu : nullptr;
+}
+
 namespace
 {
 

@@ -82,4 +82,22 @@ TEST_F(MonitorCursorTest, CustomCursorsLiveUntilDestroyed)
     EXPECT_FALSE(GetIconInfo(custom, &back));
 }
 
+TEST_F(MonitorCursorTest, ProgramIconsAreFoundByNameAndShared)
+{
+    SetLastError(0);
+    EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), "APPICON"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    emuAddIconResource("APPICON");
+    HICON const icon = LoadIconA(GetModuleHandleA(nullptr), "APPICON");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconA(nullptr, "APPICON"), icon);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_EQ(LoadIconA(nullptr, "APPICON"), icon);
+    HWND const window = TopLevel();
+    EXPECT_EQ(SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0)), icon);
+    emuResetHooks();
+    EXPECT_EQ(LoadIconA(nullptr, "APPICON"), nullptr);
+}
+
 } // namespace

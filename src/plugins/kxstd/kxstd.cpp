@@ -7,6 +7,7 @@
 
 #include "src/plugins/kxPluginRegistration.h"
 #include "src/plugins/kxstd/heightfield/ErosionShader.h"
+#include "src/plugins/kxstd/heightfield/HeightfieldDisplacementShader.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldErode.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldExportLWO.h"
 #include "src/plugins/kxstd/heightfield/HeightfieldExtent.h"
@@ -56,7 +57,7 @@ KX_FACTORIES(ConstantShader)
 KX_FACTORIES(DistanceShader)
 KX_FACTORIES(ErosionShader)
 KX_FACTORIES(FakeStonesShader)
-// KX_FACTORIES(HeightfieldDisplacementShader)
+KX_FACTORIES(HeightfieldDisplacementShader)
 KX_FACTORIES(HeightfieldShader)
 KX_FACTORIES(ImageMapShader)
 KX_FACTORIES(LambertShader)
@@ -127,7 +128,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/colour", "distance_shader", DistanceShader),
     KX_ROW("hidden", "erosion_shader", ErosionShader),
     KX_ROW("shader/displacement", "fake_stones_shader", FakeStonesShader),
-    // KX_ROW("hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader),
+    KX_ROW("hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader),
     KX_ROW("shader/displacement/heightfield", "heightfield_shader", HeightfieldShader),
     KX_ROW("shader/colour", "image_map_shader", ImageMapShader),
     KX_ROW("shader/displacement", "image_map_shader", ImageMapShader),

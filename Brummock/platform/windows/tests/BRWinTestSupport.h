@@ -4,6 +4,10 @@
 // with an application whose start-up records its arguments and stops before the loop.
 
 #include "Brummock/framework/BRApplication.h"
+#include "Brummock/framework/BRWindow.h"
+#include "Brummock/platform/windows/BRWinWindowImp.h"
+
+#include <set>
 
 #include <functional>
 #include <string>
@@ -30,5 +34,85 @@ public:
 };
 
 TestApplication& Application();
+
+// A window implementation over a native window the test makes: it records what reaches it and
+// claims the messages it is told to.
+class TestWindowImp : public Brumm::details::BRWinWindowImp
+{
+public:
+    explicit TestWindowImp(Brumm::BRWindow* window) : BRWinWindowImp(window) {}
+    // As every window implementation must: the native window no longer leads here.
+    ~TestWindowImp() override
+    {
+        if (native && GetWindowLongPtrA(native, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+            SetWindowLongPtrA(native, GWLP_USERDATA, 0);
+    }
+
+    bool HandleMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT* result) override
+    {
+        handled.push_back(message);
+        if (claimed.count(message) == 0)
+            return false;
+        *result = claimResult;
+        return true;
+    }
+    bool PreTranslateMessage(MSG* message) override
+    {
+        preTranslated.push_back(message->message);
+        return consumed.count(message->message) != 0;
+    }
+    Brumm::BRNativeHandle GetNativeWindow() override { return native; }
+
+    bool CreateNativeWindow(Brumm::BRWindowType, unsigned long, Brumm::BRRect const&, std::string const&,
+                            Brumm::BRWindow*) override
+    {
+        return native != nullptr;
+    }
+    void DestroyNativeWindow() override {}
+    bool AreYouActive() override { return false; }
+    bool AreYouVisible() override { return false; }
+    void Show() override {}
+    void Hide() override {}
+    void RequestClose() override {}
+    void HandleClose() override {}
+    void BringToFront() override {}
+    void Move(short, short) override {}
+    void MoveTo(short, short, unsigned char) override {}
+    void GetContentBounds(Brumm::BRRect&) override {}
+    void SetContentBounds(Brumm::BRRect const&) override {}
+    void GetStructureBounds(Brumm::BRRect&) override {}
+    void SetStructureBounds(Brumm::BRRect const&) override {}
+    std::string CopyTitle() override { return {}; }
+    void SetTitle(std::string const&) override {}
+    bool GetContentsModifiedState() override { return false; }
+    void SetContentsModifiedState(unsigned char) override {}
+    void SetDefaultButton(Brumm::BRPushButton*) override {}
+    void SetCancelButton(Brumm::BRPushButton*) override {}
+    Brumm::BRControl* GetFocussedControl() override { return nullptr; }
+    std::shared_ptr<Brumm::BRMenuBar> PrivateGetMenuBar() override { return {}; }
+    void PrivateSetMenuBar(std::shared_ptr<Brumm::BRMenuBar>&) override {}
+
+    HWND native = nullptr;
+    std::vector<UINT> handled;
+    std::vector<UINT> preTranslated;
+    std::set<UINT> claimed;
+    std::set<UINT> consumed;
+    LRESULT claimResult = 77;
+};
+
+// A framework window whose implementation is a TestWindowImp.
+class TestWindow : public Brumm::BRWindow
+{
+public:
+    explicit TestWindow(Brumm::BRWindowType type = Brumm::kBRDocumentWindow,
+                        Brumm::BRWindow* parent = nullptr)
+        : BRWindow(nullptr, type, 0, Brumm::BRRect{0, 0, 100, 100}, "test", parent)
+    {
+        delete imp;
+        imp = testImp = new TestWindowImp(this);
+    }
+
+    TestWindowImp* testImp;
+};
 
 } // namespace BrummWinTest

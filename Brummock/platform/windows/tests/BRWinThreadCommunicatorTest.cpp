@@ -127,9 +127,6 @@ TEST_F(BRWinWorkerMessages, NoDataOrNoLengthArrivesAsNullWithoutARecord)
 TEST_F(BRWinWorkerMessages, OtherMessagesAreNotTaken)
 {
     EXPECT_FALSE(imp->HandleThreadMessage(nullptr, WM_USER, 1, 0));
-    MSG other{};
-    other.message = WM_TIMER;
-    EXPECT_FALSE(imp->KeepForLater(other));
     EXPECT_TRUE(collector.received.empty());
 }
 
@@ -146,7 +143,7 @@ TEST_F(BRWinWorkerMessages, APostThatCannotBeMadeLeavesNothingBehind)
     proxyImp->SetTargetThread(mainThread);
 }
 
-TEST_F(BRWinWorkerMessages, PostsDuringAModalLoopWaitForTheMainLoopAndAreFreedOnce)
+TEST_F(BRWinWorkerMessages, PostsDuringAModalLoopAreDeliveredThereInOrderAndFreedOnce)
 {
     BRDialog dialog(nullptr, nullptr, 0, BRRect{0, 0, 100, 100}, "modal");
     BRDialog const* key = &dialog;
@@ -184,17 +181,15 @@ TEST_F(BRWinWorkerMessages, PostsDuringAModalLoopWaitForTheMainLoopAndAreFreedOn
 
     loop->RunModalLoopForDialog(dialog);
     EXPECT_EQ(loop->GetModalDepth(), 0u);
-    EXPECT_TRUE(collector.received.empty()) << "worker messages wait for the main loop";
-    EXPECT_EQ(imp->GetNumKeptMessages(), 2u);
-    EXPECT_EQ(BRWinThreadCommunicatorImp::GetNumLiveRecords(), liveBefore + 2);
+    ASSERT_EQ(collector.received.size(), 2u);
+    EXPECT_EQ(collector.received[0].text, "before");
+    EXPECT_EQ(collector.received[1].text, "during");
+    EXPECT_EQ(BRWinThreadCommunicatorImp::GetNumLiveRecords(), liveBefore);
 
     PostText(403, "after");
     Pump();
     ASSERT_EQ(collector.received.size(), 3u);
-    EXPECT_EQ(collector.received[0].text, "before");
-    EXPECT_EQ(collector.received[1].text, "during");
     EXPECT_EQ(collector.received[2].text, "after");
-    EXPECT_EQ(imp->GetNumKeptMessages(), 0u);
     EXPECT_EQ(BRWinThreadCommunicatorImp::GetNumLiveRecords(), liveBefore);
     DestroyWindow(window);
     UnregisterClassA("BRWinModalTest", nullptr);

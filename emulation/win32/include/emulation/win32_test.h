@@ -120,6 +120,10 @@ IDropTarget* emuDropTargetOf(HWND window);
 // The MessageBeep calls since the last call, oldest first; empties the record.
 std::vector<UINT> emuTakeBeeps();
 
+// Gives the program an icon resource of that name: LoadIconA finds it with
+// any instance handle.
+void emuAddIconResource(char const* name);
+
 // What ShellExecuteA was asked to open since the last call, oldest first;
 // empties the record. Null arguments are empty texts.
 struct EmuShellExecute

@@ -1,5 +1,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldShader.h"
 
+#include "src/plugins/kxstd/heightfield/HeightfieldShaderParts.h"
+
 #include "src/plugins/kxstd/surface/SurfaceSupport.h"
 #include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
 
@@ -16,7 +18,6 @@
 namespace
 {
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-constexpr double kPi = 3.14159265358979323846;
 
 double GuardedInverse(double l)
 {
@@ -30,15 +31,6 @@ double GuardedQuotient(double n, double d)
     if (std::fabs(d) > 1e-12)
         return n / d;
     return n / (d < 0.0 ? -1e-12 : 1e-12);
-}
-
-double SmoothStep01(double t)
-{
-    if (t < 0.0)
-        return 0.0;
-    if (t > 1.0)
-        return 1.0;
-    return t * t * (3.0 - 2.0 * t);
 }
 
 // The nearest grid point, its indices clamped so that a point the fractal moved off the grid reads
@@ -101,31 +93,6 @@ void HeightfieldShader_ViewButton::OnClick()
         root->RequestMember("open_hf_view");
 }
 
-HeightfieldShader_PreviewHandler::HeightfieldShader_PreviewHandler(HeightfieldShader* shader)
-    : m_shader(shader)
-{
-}
-
-vxBoundingBox HeightfieldShader_PreviewHandler::BoundingBoxL()
-{
-    return m_shader->PreviewBoundingBox();
-}
-
-vxVector HeightfieldShader_PreviewHandler::HandlePositionL()
-{
-    return m_shader->PreviewHandlePosition();
-}
-
-void HeightfieldShader_PreviewHandler::MoveHandlePositionT(vxVector const& d, vxBase* who)
-{
-    m_shader->SetParam("position", vx2Vector(m_shader->position.x + d.x, m_shader->position.y + d.z), who);
-}
-
-bool HeightfieldShader_PreviewHandler::IsPreviewActive()
-{
-    return m_shader->IsEnabled();
-}
-
 HeightfieldShader::HeightfieldShader()
 {
     // The noise tables are built here, on the main thread, not by the first render thread to warp.
@@ -182,30 +149,7 @@ HeightfieldShader::HeightfieldShader()
     Gui(vxGuiSeparator);
     Param(interpolationMethod, "interpolation_method", 3, &m_methodHint);
     Gui(vxGuiNotInTab);
-    GuiTab("Fractal Detail", "fractal_tab");
-    Param(addFractalDetail, "add_fractal_detail", 1);
-    Gui(vxGuiIndent);
-    Param(fractalAmount, "fractal_amount", 0.5, &m_hintA);
-    Param(fractalScaleAdjust, "fractal_scale_adjust", 4.0, &m_hintB);
-    Param(fractalVariation, "fractal_variation", 1.5, &m_hintA);
-    Param(fractalRoughness, "fractal_roughness", 1.0);
-    Param(fractalFlowFactor, "fractal_flow_factor", 0.0, &m_hintA);
-    Gui(vxGuiOutdent);
-    Gui(vxGuiNotInTab);
-    Param(borderBlending, "border_blending", 0.1);
-    Param(blendByHeightfield, "blend_by_heightfield", 0);
-    Gui(vxGuiSameRow);
-    Gui(vxGuiNoLabel);
-    Param(blendingHeightfield, "blending_heightfield", vxString());
-    Param(blendByShader, "blend_by_shader", 0);
-    Gui(vxGuiSameRow);
-    Gui(vxGuiNoLabel);
-    Param(blendingShader, "blending_shader", vxString());
-    Gui(vxGuiIndent);
-    Param(fitBlendshaderToThis, "fit_blendshader_to_this", 1);
-    Gui(vxGuiSameRowShared);
-    Param(invertBlendshader, "invert_blendshader", 0);
-    Gui(vxGuiOutdent);
+    HfDeclareFractalAndBlend(*this, m_hintA, m_hintB, 4.0, 1.5);
 
     DeclareTrue("is_heightfield_related");
     m_previewHandler = new HeightfieldShader_PreviewHandler(this);
@@ -226,12 +170,7 @@ long HeightfieldShader::OnCreate()
 
 long HeightfieldShader::OnFirstCreate()
 {
-    vxBase* parent = Parent();
-    vxBase* load = parent ? parent->CreateChild("heightfield_load") : nullptr;
-    if (!load)
-        return 1;
-    load->SetBundledWith(this);
-    SetParam("heightfield", load->Name(), this);
+    HfCreateLoadSibling(*this);
     return 1;
 }
 
@@ -344,106 +283,11 @@ long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
         return 1;
     at.x = x;
     at.y = y;
-    double blend = 1.0;
-    double const w = borderBlending;
-    if (w > 0.0)
-    {
-        double const u = x / nx, v = y / ny;
-        blend = SmoothStep01(u / w) * SmoothStep01(v / w) * SmoothStep01((1.0 - u) / w) *
-                SmoothStep01((1.0 - v) / w);
-        if (blend == 0.0)
-            return 1;
-    }
-    if (blendHf)
-    {
-        double const x2 = (x / nx) * double(blendHf->HfXSize());
-        double const y2 = (y / ny) * double(blendHf->HfYSize());
-        blend *= blendHf->Hf01FromZ(blendHf->HfZLookupSmooth(x2, y2, nullptr));
-        if (blend == 0.0)
-        {
-            at.blend = 0.0;
-            return 1;
-        }
-    }
-    if (blendShader)
-    {
-        vxVector const t(x / nx, 0.0, y / ny);
-        vxFCol const c = state.CallShaderCd(blendShader, fitBlendshaderToThis ? &t : nullptr, nullptr);
-        double l = c.LuminanceLinear();
-        if (invertBlendshader)
-            l = 1.0 - l;
-        blend *= l;
-    }
+    HfBlendSources const from{borderBlending, blendHf, blendShader, fitBlendshaderToThis != 0,
+                              invertBlendshader != 0};
+    double const blend = HfBlendAt(state, x, y, nx, ny, from);
     at.blend = blend;
     return 1;
-}
-
-vx2Vector HeightfieldShader::FractalWarp(double u0, double v0) const
-{
-    double const g = fractalRoughness > 1e-12 ? std::pow(2.0, -1.0 / fractalRoughness) : 0.0;
-    double const a = 2e-12 * std::fabs(fractalVariation) == 0.0 ? 2e-12 : fractalVariation;
-    double u = u0, v = v0;
-    for (int i = 15; i >= 0; --i)
-    {
-        double const f = std::ldexp(1.0, i);
-        double const omega = a * std::pow(g, double(i));
-        if (std::fabs(omega) <= 1e-12)
-            continue;
-        vxVector const o1 = vxNoff3(i), o2 = vxNoff3(i + 5);
-        double const p1[3] = {u * f + o1.x, v * f + o1.y, o1.z};
-        double const p2[3] = {u * f + o2.x, v * f + o2.y, o2.z};
-        double const n1 = vxSharpNoise3(p1), n2 = vxSharpNoise3(p2);
-        u += omega * n1;
-        v += omega * n2;
-    }
-    return vx2Vector(u - u0, v - v0);
-}
-
-void HeightfieldShader::AddFractalDetail(vxHeightfield& hf, double& x, double& y) const
-{
-    double const s = fractalScaleAdjust;
-    // At a variation of exactly 0 the warp runs with its replacement amplitude; dividing by the same
-    // value gives the limit of ever smaller variations instead of an infinite offset.
-    double const variation = 2e-12 * std::fabs(fractalVariation) == 0.0 ? 2e-12 : fractalVariation;
-    double const k = fractalAmount / variation;
-    if (fractalFlowFactor == 0.0 || interpolationMethod <= 1)
-    {
-        vx2Vector const d = FractalWarp(x / s, y / s);
-        x += d.x * k * s;
-        y += d.y * k * s;
-        return;
-    }
-    double const m = heightMultiplier;
-    double const h0 = m * hf.HfZLookupSmooth(x, y, nullptr);
-    double const hx = m * hf.HfZLookupSmooth(x + s, y, nullptr);
-    double const hy = m * hf.HfZLookupSmooth(x, y + s, nullptr);
-    double const gx = -(hx - h0) / s, gy = -(hy - h0) / s;
-    double const len = std::sqrt(gx * gx + gy * gy);
-    double theta = 0.0;
-    if (len != 0.0)
-    {
-        theta = std::asin(std::clamp(gx / len, -1.0, 1.0));
-        if (gy < 0.0)
-            theta = kPi - theta;
-        if (theta < 0.0)
-            theta += 2.0 * kPi;
-    }
-    double const t = theta * 2.0 * kPi;
-    double const j = std::floor(t);
-    double const phi = t - j;
-    double const F = fractalFlowFactor + 1.0;
-    double const q = std::sqrt(F), c = 1.0 - 1.0 / F;
-    double const x0 = x, y0 = y;
-    double const thetas[2] = {j / (2.0 * kPi), (j + 1.0) / (2.0 * kPi)};
-    double const weights[2] = {1.0 - phi, phi};
-    for (int n = 0; n < 2; ++n)
-    {
-        double const st = std::sin(thetas[n]), ct = std::cos(thetas[n]);
-        double const e = (x0 * st + y0 * ct) * c;
-        vx2Vector const d = FractalWarp((x0 - e * st) / s, (y0 - e * ct) / s);
-        x += d.x * k * weights[n] * q * s;
-        y += d.y * k * weights[n] * q * s;
-    }
 }
 
 long HeightfieldShader::Displace(vxRenderState& state)
@@ -458,12 +302,7 @@ long HeightfieldShader::Displace(vxRenderState& state)
         return 1;
     vxHeightfield& hf = *at.heightfield;
     double x = at.x, y = at.y;
-    if (flipX)
-        x = double(hf.HfXSize()) - x;
-    if (flipY)
-        y = double(hf.HfYSize()) - y;
-    if (addFractalDetail && fractalAmount != 0.0 && fractalScaleAdjust != 0.0)
-        AddFractalDetail(hf, x, y);
+    HfReadPoint(*this, hf, fractalFlowFactor != 0.0 && interpolationMethod > 1, x, y);
     double lookup;
     switch (interpolationMethod)
     {
@@ -484,9 +323,7 @@ long HeightfieldShader::Displace(vxRenderState& state)
         break;
     }
     double const h = heightMultiplier * lookup;
-    if (flattenSurfaceFirst)
-        state.position.y = (1.0 - at.blend) * state.position.y + at.blend * 0.0;
-    state.position.y = state.position.y + hf.HfZScale() * h * at.blend;
+    HfRaise(state, hf, h, at.blend, flattenSurfaceFirst);
     return 1;
 }
 
@@ -500,36 +337,12 @@ long HeightfieldShader::Shade(vxRenderState& state)
         return 0;
     if (at.blend == 0.0)
         return 1;
-    vxHeightfield& hf = *at.heightfield;
-    float const blend = float(at.blend);
-    vxFCol c = diffuseColour;
-    if (shadeByHeight)
-    {
-        float r = hf.HfMaxZ() - hf.HfMinZ();
-        if (r > 0.0f)
-        {
-            if (std::fabs(r) <= 1e-6f)
-                r = 1e-6f;
-            float const k = float((hf.HfZLookupSmooth(at.x, at.y, nullptr) - hf.HfMinZ()) / r);
-            c = vxFCol(c.r * k, c.g * k, c.b * k);
-        }
-    }
-    vxFCol& d = state.diffuseColour;
-    d = vxFCol(d.r + (c.r - d.r) * blend, d.g + (c.g - d.g) * blend, d.b + (c.b - d.b) * blend);
-    vxFCol& s = state.specularColour;
-    s = vxFCol(s.r * (1.0f - blend), s.g * (1.0f - blend), s.b * (1.0f - blend));
-    if (!state.doLighting)
-        return 1;
-    vxFCol light(1.0f, 1.0f, 1.0f);
-    if (shadeByLight)
-    {
-        vxFCol const lit = state.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
-        light =
-            vxFCol(lit.r + ambientLightColour.r, lit.g + ambientLightColour.g, lit.b + ambientLightColour.b);
-    }
-    vxFCol& f = state.finalColour;
-    f = vxFCol(f.r + (light.r * c.r - f.r) * blend, f.g + (light.g * c.g - f.g) * blend,
-               f.b + (light.b * c.b - f.b) * blend);
+    HfCoverColour colour;
+    colour.diffuse = diffuseColour;
+    colour.ambient = ambientLightColour;
+    colour.byLight = shadeByLight;
+    colour.byHeight = shadeByHeight;
+    HfShadeCovered(state, *at.heightfield, at.x, at.y, float(at.blend), colour);
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/plugins/kxstd/heightfield/HeightfieldPreviewHandler.h"
+
 #include "vxlib/core/vxBoundingBox.h"
 #include "vxlib/core/vxFile.h"
 #include "vxlib/core/vxGuiPushButton.h"
@@ -18,19 +20,10 @@ public:
     void OnClick() override;
 };
 
-// The 3D preview's handle: the heightfield's box, moved by dragging its centre.
-class HeightfieldShader_PreviewHandler : public vxPreviewHandler
+class HeightfieldShader_PreviewHandler : public HfPreviewHandler<HeightfieldShader>
 {
 public:
-    explicit HeightfieldShader_PreviewHandler(HeightfieldShader* shader);
-
-    vxBoundingBox BoundingBoxL();
-    vxVector HandlePositionL();
-    void MoveHandlePositionT(vxVector const& d, vxBase* who);
-    bool IsPreviewActive();
-
-private:
-    HeightfieldShader* m_shader;
+    using HfPreviewHandler<HeightfieldShader>::HfPreviewHandler;
 };
 
 // Raises the points the renderer displaces by the height a linked heightfield has under them, placed
@@ -98,8 +91,6 @@ private:
     // Planet placement's grid coordinates; false when no planet is being shaded.
     bool PlanetCoordinates(vxVector const& p, double const* corners, double nx, double ny, double& x,
                            double& y);
-    vx2Vector FractalWarp(double u0, double v0) const;
-    void AddFractalDetail(vxHeightfield& hf, double& x, double& y) const;
 
     vxDoubleHint m_hintA;
     vxDoubleHint m_hintB;

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -307,6 +310,40 @@ TEST_F(MOLAMapShaderTest, AFifthTileEvictsTheFirstLoaded)
     Set("data_set", 3L);
     EXPECT_EQ(shader.ResidentTiles(), 0);
     EXPECT_NEAR(HeightInTile128(2), ExpectedHeight(9, 1.0), 1e-3);
+}
+
+TEST_F(MOLAMapShaderTest, ThreadsSharingTheCacheReadTheirOwnTiles)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "megt%s%03dhb.img", i < 4 ? "44s" : "00n", 90 * (i % 4));
+        WriteUniformTile(dir.Path(name), int16_t(10 * (i + 1)));
+    }
+    Choose(dir.Path("megt44s000hb.img"));
+    // More tiles than the cache holds, visited in a different order by each thread.
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                vxRenderState state(nullptr);
+                for (int k = 0; k < 40; ++k)
+                {
+                    int const tile = (k * (t + 1) + t) % 8;
+                    state.position = vxVector(0.0, 0.0, 0.0);
+                    state.normal = vxVector(0.0, 1.0, 0.0);
+                    state.normalInGeometry = Direction(-66.0 + 44.0 * (tile / 4), 45.0 + 90.0 * (tile % 4));
+                    if (shader.Displace(state) != 1 ||
+                        std::fabs(state.position.y - ExpectedHeight(int16_t(10 * (tile + 1)), 1.0)) > 1e-3)
+                        ++wrong[t];
+                }
+            });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    EXPECT_LE(shader.ResidentTiles(), 4);
 }
 
 TEST_F(MOLAMapShaderTest, AMissingTileIsReportedOnceAndFailsQuietlyAfter)

@@ -15,6 +15,8 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -103,6 +105,25 @@ TEST_F(NotifierTest, TheTemplateExampleIsAppendedToTheLogInTheProjectFolder)
                                              vxVector(0.0, 0.0, 0.0))
                               .chars),
               "probe: rgb= 0.5, 0.25, 1 ???\n");
+}
+
+TEST_F(NotifierTest, LinesFromManyThreadsStayWhole)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                vxRenderState mine(&render);
+                for (int k = 0; k < 50; ++k)
+                    notifier.FloatValue(mine);
+            });
+    for (std::thread& t : threads)
+        t.join();
+    std::string expected;
+    for (int k = 0; k < 200; ++k)
+        expected += "probe: rgb= 0.5, 0.25, 1 ???\n";
+    EXPECT_EQ(Log(), expected);
 }
 
 TEST_F(NotifierTest, TokensAreReplacedByValuesOrQuestionMarks)

@@ -2,9 +2,9 @@
 
 #include "src/plugins/kxstd/tests/kxSurfaceTestSupport.h"
 #include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
+#include "src/plugins/kxstd/tests/kxWarningCapture.h"
 
 #include "vxlib/core/vxFastExp.h"
-#include "vxlib/core/vxMessages.h"
 #include "vxlib/render/vxRenderState.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +17,6 @@ namespace
 {
 char const* const kDeprecated =
     "Power fractal shader v2 is a deprecated class which may not work in future versions of Vellmark.";
-
-// Collects the warnings given while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture()
-    {
-        texts().clear();
-        vxDoDlgBoxes = 1;
-        vxCallBackWarning = [](char const* text, vxErrorWarningData*) { texts().push_back(text); };
-    }
-    ~WarningCapture() { vxCallBackWarning = nullptr; }
-    static std::vector<std::string>& texts()
-    {
-        static std::vector<std::string> list;
-        return list;
-    }
-};
 
 unsigned char const kOn = 1;
 unsigned char const kOff = 0;
@@ -77,7 +59,7 @@ TEST(PowerFractalShaderV2ProjectTest, AProjectWarnsOncePerNodeAndDisplaces)
                              " <power_fractal_shader_v2 name = \"first\" seed = \"7\"/>\n"
                              " <power_fractal_shader_v2 name = \"second\" displacement_amplitude = \"20\"/>\n"
                              "</vellmark>\n";
-    WarningCapture warnings;
+    kxWarningCapture warnings;
     long read = 0;
     std::string const printed = vxCaptured([&] { read = root.ReadXMLBuffer(text.c_str(), "vellmark"); });
     ASSERT_EQ(read, 1) << printed;
