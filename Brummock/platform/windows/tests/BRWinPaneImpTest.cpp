@@ -3,6 +3,7 @@
 #include "Brummock/BRMessengerLib/BRMessage.h"
 #include "Brummock/framework/BRPlacard.h"
 #include "Brummock/framework/BRSplitPane.h"
+#include "Brummock/framework/BRUtilities.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
@@ -157,6 +158,25 @@ TEST_F(BRWinPanes, ThePlacardPaintsItsEdgesDuringTheErase)
     EXPECT_EQ(image.At(50, 0) & 0xFFFFFF, pixel(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(image.At(50, 10) & 0xFFFFFF, pixel(COLOR_BTNFACE));
     EXPECT_EQ(image.At(99, 19) & 0xFFFFFF, pixel(COLOR_BTNSHADOW));
+}
+
+TEST_F(BRWinPanes, PortablePointConversionsAndTheBeepGoThroughTheSystem)
+{
+    FocusPane pane(BRRect{10, 20, 110, 220}, *window);
+    BRPoint local{5, 7};
+    BRPoint const global = BRPointLocalToGlobal(&pane, local);
+    POINT expected{5, 7};
+    ClientToScreen(static_cast<HWND>(pane.GetNativeControl()), &expected);
+    EXPECT_EQ(global, (BRPoint{expected.x, expected.y}));
+    BRPoint back = global;
+    EXPECT_EQ(BRPointGlobalToLocal(&pane, back), local);
+    BRPoint windowLocal{0, 0};
+    POINT origin{0, 0};
+    ClientToScreen(static_cast<HWND>(window->GetNativeWindow()), &origin);
+    EXPECT_EQ(BRPointLocalToGlobal(window.get(), windowLocal), (BRPoint{origin.x, origin.y}));
+    emuTakeBeeps();
+    BRBeep();
+    EXPECT_EQ(emuTakeBeeps(), (std::vector<UINT>{0xFFFFFFFF}));
 }
 
 } // namespace
