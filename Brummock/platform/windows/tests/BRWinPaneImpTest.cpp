@@ -36,10 +36,7 @@ class BRWinPanes : public testing::Test
 protected:
     void SetUp() override
     {
-        emuResetHooks();
-        BRWinWindowManagerImp::Get()->RegisterWindowClasses();
-        BrummWinTest::Application().CreateImplementation();
-        BRSingleton<BRWinControlSubclassManager>::GetInstance()->RegisterSubclasses();
+        BrummWinTest::ResetWindowing();
         window = std::make_unique<BRWindow>(nullptr, kBRDocumentWindow, 1 | 8, BRRect{100, 100, 400, 500},
                                             "w", nullptr);
         window->Create();
@@ -51,15 +48,7 @@ protected:
         emuResetHooks();
     }
 
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
+    static void Pump() { BrummWinTest::Pump(); }
     static void Mouse(HWND window, int x, int y, EmuMouse action)
     {
         ASSERT_TRUE(emuInjectMouse(window, x, y, action));

@@ -30,13 +30,7 @@ struct Counter : BRMessenger
 class BRWinWindows : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        emuResetHooks();
-        BRWinWindowManagerImp::Get()->RegisterWindowClasses();
-        BrummWinTest::Application().CreateImplementation();
-        BRSingleton<BRWinControlSubclassManager>::GetInstance()->RegisterSubclasses();
-    }
+    void SetUp() override { BrummWinTest::ResetWindowing(); }
     void TearDown() override { emuResetHooks(); }
 
     static BRRect Bounds() { return BRRect{100, 200, 250, 450}; }
@@ -48,15 +42,7 @@ protected:
         return *dynamic_cast<BRWinWindowImp*>(window.GetImplementation());
     }
 
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
+    static void Pump() { BrummWinTest::Pump(); }
 
     static MSG Key(HWND window, UINT message, WPARAM key, LPARAM lParam = 0)
     {
