@@ -25,6 +25,7 @@ using RecursiveLock = std::lock_guard<std::recursive_mutex>;
 // A band is halved only while each half keeps this many pixel rows: thinner bands would shade too
 // many pieces twice along their edges.
 constexpr int kMinBandRows = 8;
+constexpr bool kBandsHelp = false;
 
 void DeletePiece(vxRenderTri* tri)
 {
@@ -725,6 +726,10 @@ bool vxBucketRender::TakeWork()
         working = true;
         return true;
     }
+    // Helping inside a bucket is held back until a rare wrong band it left in threaded renders is
+    // understood.
+    if (!kBandsHelp)
+        return false;
     std::unique_lock<std::recursive_mutex> lock(render->shared->renderMutex);
     return JoinBand(lock);
 }
