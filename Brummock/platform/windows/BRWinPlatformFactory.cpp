@@ -8,6 +8,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
+#include "Brummock/platform/windows/BRWinPlatformServices.h"
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
@@ -29,10 +30,20 @@ struct Registration
 {
     Registration()
     {
-        BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory*
-                                         { return new (std::nothrow) BRWinPlatformFactory; });
+        BRPlatformFactory::RegisterMaker(
+            []() -> BRPlatformFactory*
+            {
+                auto* factory = new (std::nothrow) BRWinPlatformFactory;
+                // The services follow the platform: a process that chose another keeps its own.
+                static BRWinPlatformServices services;
+                if (factory)
+                    BRPlatformServices::Install(&services);
+                return factory;
+            });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new BRWinResManagerImp; });
+        static BRSingletonInstanceFunc<BRWinControlSubclassManager> subclasses;
+        BRSingleton<BRWinControlSubclassManager>::SetInstanceFunc(&subclasses);
     }
 } const registration;
 

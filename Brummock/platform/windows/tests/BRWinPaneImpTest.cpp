@@ -3,6 +3,7 @@
 #include "Brummock/BRMessengerLib/BRMessage.h"
 #include "Brummock/framework/BRPlacard.h"
 #include "Brummock/framework/BRSplitPane.h"
+#include "Brummock/framework/BRUtilities.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
@@ -35,10 +36,7 @@ class BRWinPanes : public testing::Test
 protected:
     void SetUp() override
     {
-        emuResetHooks();
-        BRWinWindowManagerImp::Get()->RegisterWindowClasses();
-        BrummWinTest::Application().CreateImplementation();
-        BRSingleton<BRWinControlSubclassManager>::GetInstance()->RegisterSubclasses();
+        BrummWinTest::ResetWindowing();
         window = std::make_unique<BRWindow>(nullptr, kBRDocumentWindow, 1 | 8, BRRect{100, 100, 400, 500},
                                             "w", nullptr);
         window->Create();
@@ -50,15 +48,7 @@ protected:
         emuResetHooks();
     }
 
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
+    static void Pump() { BrummWinTest::Pump(); }
     static void Mouse(HWND window, int x, int y, EmuMouse action)
     {
         ASSERT_TRUE(emuInjectMouse(window, x, y, action));
@@ -157,6 +147,25 @@ TEST_F(BRWinPanes, ThePlacardPaintsItsEdgesDuringTheErase)
     EXPECT_EQ(image.At(50, 0) & 0xFFFFFF, pixel(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(image.At(50, 10) & 0xFFFFFF, pixel(COLOR_BTNFACE));
     EXPECT_EQ(image.At(99, 19) & 0xFFFFFF, pixel(COLOR_BTNSHADOW));
+}
+
+TEST_F(BRWinPanes, PortablePointConversionsAndTheBeepGoThroughTheSystem)
+{
+    FocusPane pane(BRRect{10, 20, 110, 220}, *window);
+    BRPoint local{5, 7};
+    BRPoint const global = BRPointLocalToGlobal(&pane, local);
+    POINT expected{5, 7};
+    ClientToScreen(static_cast<HWND>(pane.GetNativeControl()), &expected);
+    EXPECT_EQ(global, (BRPoint{expected.x, expected.y}));
+    BRPoint back = global;
+    EXPECT_EQ(BRPointGlobalToLocal(&pane, back), local);
+    BRPoint windowLocal{0, 0};
+    POINT origin{0, 0};
+    ClientToScreen(static_cast<HWND>(window->GetNativeWindow()), &origin);
+    EXPECT_EQ(BRPointLocalToGlobal(window.get(), windowLocal), (BRPoint{origin.x, origin.y}));
+    emuTakeBeeps();
+    BRBeep();
+    EXPECT_EQ(emuTakeBeeps(), (std::vector<UINT>{0xFFFFFFFF}));
 }
 
 } // namespace
