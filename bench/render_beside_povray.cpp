@@ -2,16 +2,20 @@
 // side. POV-Ray gets the terrain as a 16-bit PGM height field sampled from our displacement on a grid,
 // with a scene file of the same camera, lights, colours, image size, anti-aliasing and thread count.
 //
-// Our side renders the terrain twice: displaced by the same grid of heights (bilinear between the
-// samples, the same numbers POV-Ray reads), which is the equal comparison, and displaced by the
-// example's own noise, which is what the example scene costs.
+// Our side renders the terrain twice: displaced by the same grid of heights (the standard plug-in's
+// heightfield shader over a heightfield of the very 16-bit samples POV-Ray reads, linear between them),
+// which is the equal comparison, and displaced by the example's own noise, which is what the example
+// scene costs. Without the plug-in the grid is laid by a bilinear displacement of the same samples.
 //
 // Each render runs in a child process, so that every peak memory figure is that render's own.
 
 #include "bench/render_example_scenes.h"
 
+#include "vxlib/core/vxBase.h"
+#include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/render/vxRender.h"
+#include "vxlib/scene/vxHeightfield.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -95,6 +99,9 @@ public:
         return bool(out);
     }
 
+    // The height of a sample, as the PGM gives it once scaled and placed.
+    double SampleHeight(int column, int row) const { return low + range * Sample(column, row) / 65535.0; }
+
     int size;
     double low = 0.0;
     double range = 1.0;
@@ -115,6 +122,49 @@ public:
 
 private:
     HeightGrid const& grid;
+};
+
+// The grid as a heightfield under the standard plug-in's heightfield shader, laid over the example's
+// plane: the shader's rows run from the near edge (smallest z), the image's from the far one.
+class PluginHeightfield
+{
+public:
+    ~PluginHeightfield()
+    {
+        if (node)
+            vxClasses.DestroyObject(node);
+    }
+
+    vxShader* Build(HeightGrid const& grid, std::string const& pluginFolder)
+    {
+        if (vxClasses.LoadPlugins(pluginFolder.c_str(), "kxstd.kxp") < 1)
+            return nullptr;
+        int const n = grid.size;
+        field.Init(&root, 1);
+        field.SetName("pgm_field");
+        if (field.vxFloatMap::Init(0, 0, n, n) != 1)
+            return nullptr;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                *field.FPixelRaw(x, y) = float(grid.SampleHeight(x, n - 1 - y));
+        field.HfFindZRange();
+        field.HfSetScaleEnabled(true);
+        field.HfSetScale(Layout::kSizeX / (n - 1), Layout::kSizeZ / (n - 1), 1.0);
+        node = vxClasses.CreateObject("heightfield_shader", &root, 1);
+        if (!node)
+            return nullptr;
+        // Linear between the samples, as POV-Ray's height field lies between them.
+        bool const ok = node->SetParam("heightfield", vxString("pgm_field"), vxWhoUser) == 1 &&
+                        node->SetParam("position", vx2Vector(Layout::kX0, Layout::kZ0), vxWhoUser) == 1 &&
+                        node->SetParam("border_blending", 0.0, vxWhoUser) == 1 &&
+                        node->SetParam("interpolation_method", long(1), vxWhoUser) == 1;
+        return ok ? dynamic_cast<vxShader*>(node) : nullptr;
+    }
+
+private:
+    vxBase root;
+    vxHeightfield field;
+    vxBase* node = nullptr;
 };
 
 std::string Vec(vxVector const& v)
@@ -456,6 +506,16 @@ int main(int argc, char** argv)
     vxExample::NoiseDisplacement noise;
     HeightGrid const grid(o.grid, noise);
     GridDisplacement gridDisplacement(grid);
+    PluginHeightfield heightfield;
+    std::string const plugins = vxExample::DefaultPluginFolder(argv[0]);
+    vxShader* gridShader = heightfield.Build(grid, plugins);
+    if (!gridShader)
+    {
+        std::printf("The standard plug-in's heightfield shader is not in %s: the grid is laid by the\n"
+                    "benchmark's own bilinear displacement instead\n",
+                    plugins.c_str());
+        gridShader = &gridDisplacement;
+    }
     if (!grid.WritePGM(o.dir + "/terrain.pgm"))
     {
         std::fprintf(stderr, "render_beside_povray: cannot write %s/terrain.pgm\n", o.dir.c_str());
@@ -487,7 +547,7 @@ int main(int argc, char** argv)
     Series theirs{"POV-Ray 3.7 height field", {}};
     for (int round = 0; round < o.rounds; ++round)
     {
-        ours.runs.push_back(RenderOurs(o, &gridDisplacement, o.dir + "/vellmark-grid.bmp"));
+        ours.runs.push_back(RenderOurs(o, gridShader, o.dir + "/vellmark-grid.bmp"));
         if (peer)
             theirs.runs.push_back(RenderPovray(o));
         example.runs.push_back(RenderOurs(o, &noise, o.dir + "/vellmark-noise.bmp"));

@@ -48,17 +48,6 @@ struct Options
     bool help = false;
 };
 
-// The plug-in folder of the build this program belongs to: plugins/ beside bin/.
-std::string DefaultPluginFolder(char const* argv0)
-{
-    std::string self(4096, '\0');
-    ssize_t const n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    self = n > 0 ? self.substr(0, std::size_t(n)) : std::string(argv0);
-    std::size_t const slash = self.rfind('/');
-    std::string const bin = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-    return bin + "/../plugins/";
-}
-
 // Gradient noise of the undisplaced point into the plug-in's function-to-displacement shader, made
 // by class name and linked by node name as a project would hold them.
 class NoiseNetwork
@@ -495,7 +484,7 @@ private:
 // displacement sample on this thread.
 int RunFractal(Options const& o, char const* argv0)
 {
-    std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv0) : o.plugins;
+    std::string const folder = o.plugins.empty() ? vxExample::DefaultPluginFolder(argv0) : o.plugins;
     FractalTerrain fractal;
     vxShader* displacement = nullptr;
     if (vxClasses.LoadPlugins(folder.c_str(), "kxstd.kxp") < 1 || !(displacement = fractal.Build()))
@@ -555,7 +544,7 @@ int main(int argc, char** argv)
     vxShader* displacement = nullptr;
     if (o.scene == "heightfield")
     {
-        std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv[0]) : o.plugins;
+        std::string const folder = o.plugins.empty() ? vxExample::DefaultPluginFolder(argv[0]) : o.plugins;
         if (vxClasses.LoadPlugins(folder.c_str(), "kxstd.kxp") < 1 ||
             !(displacement = heightfield.Build(o.ter)))
         {
@@ -566,7 +555,7 @@ int main(int argc, char** argv)
     }
     if (o.scene == "network")
     {
-        std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv[0]) : o.plugins;
+        std::string const folder = o.plugins.empty() ? vxExample::DefaultPluginFolder(argv[0]) : o.plugins;
         if (vxClasses.LoadPlugins(folder.c_str(), "*.kxp") < 1 || !(displacement = network.Build()))
         {
             std::fprintf(stderr, "render_example: cannot build the network from the plug-ins in %s\n",
@@ -578,7 +567,7 @@ int main(int argc, char** argv)
     SurfaceShaders surfaces;
     if (o.scene == "surfaces")
     {
-        std::string const folder = o.plugins.empty() ? DefaultPluginFolder(argv[0]) : o.plugins;
+        std::string const folder = o.plugins.empty() ? vxExample::DefaultPluginFolder(argv[0]) : o.plugins;
         if (vxClasses.LoadPlugins(folder.c_str(), "kxstd.kxp") < 1 || !surfaces.Build(example))
         {
             std::fprintf(stderr, "render_example: cannot make the surface shaders from the plug-ins in %s\n",

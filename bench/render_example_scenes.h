@@ -196,6 +196,17 @@ inline std::string OutputProblem(std::string const& path)
     return {};
 }
 
+// The plug-in folder of the build this program belongs to: plugins/ beside bin/.
+inline std::string DefaultPluginFolder(char const* argv0)
+{
+    std::string self(4096, '\0');
+    ssize_t const n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    self = n > 0 ? self.substr(0, std::size_t(n)) : std::string(argv0);
+    std::size_t const slash = self.rfind('/');
+    std::string const bin = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+    return bin + "/../plugins/";
+}
+
 inline bool IsSceneName(std::string const& name)
 {
     return name == "sphere" || name == "lit" || name == "terrain" || name == "surfaces";

@@ -407,8 +407,11 @@ BRNativeHandle BRControl::GetNativeControl() const
 
 void BRControl::SetContainer(BRControl* newContainer)
 {
-    // A control inside this one cannot take it in: the tree would own itself.
+    // A control inside this one cannot take it in: the tree would own itself. Nor can a control of
+    // another window, which could outlive this control's window.
     if (!newContainer || newContainer == this || DoYouContainThisControl(newContainer))
+        return;
+    if (owningWindow && newContainer->GetOwningWindow() && newContainer->GetOwningWindow() != owningWindow)
         return;
     if (imp)
         imp->SetContainer(newContainer);

@@ -304,6 +304,13 @@ bool BRList::ReplaceCell(BRListCellID const& id, BRListCell& cell)
     return true;
 }
 
+void BRList::EnableDragAndDrop(unsigned char on)
+{
+    BRControl::EnableDragAndDrop(on);
+    if (core)
+        core->EnableDragAndDrop(on);
+}
+
 void BRList::UpdateListDisplayState()
 {
     if (core)

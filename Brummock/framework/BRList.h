@@ -94,6 +94,8 @@ public:
     virtual bool CopyCell(BRListCellID const& id, BRListCell& out);
     virtual bool ReplaceCell(BRListCellID const& id, BRListCell& cell);
     virtual bool GetCell(BRListCellID const& id, BRListCell** cell);
+    // The core drags rows too.
+    void EnableDragAndDrop(unsigned char on) override;
     virtual void UpdateListDisplayState();
     virtual bool GetListDisplayUpdateState() const;
     // Answers the previous state.

@@ -630,6 +630,8 @@ void BRWindowMenu::SetupStandardItems()
 
 void BRWindowMenu::PrepareMenu()
 {
+    // A window deleted without closing sent no message 14; the messenger lists know it went.
+    std::erase_if(windows, [this](BRWindow* window) { return !IsASender(window); });
     DeleteAllMenuItems();
     SetupStandardItems();
     for (std::size_t i = 0; i < windows.size(); ++i)
@@ -651,7 +653,7 @@ bool BRWindowMenu::FireCommand(unsigned long id)
     if (signature.code != kWindowItemCode)
         return BRMenu::FireCommand(id);
     std::size_t const position = static_cast<std::size_t>(signature.id);
-    if (position < windows.size() && windows[position])
+    if (position < windows.size() && windows[position] && IsASender(windows[position]))
         windows[position]->BringToFront();
     return true;
 }

@@ -16,8 +16,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -231,6 +233,27 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
         }
     }
     ::operator delete(record);
+}
+
+void* vxMidPointTable::operator new(std::size_t size)
+{
+    void* table = std::calloc(1, size);
+    if (!table)
+        throw std::bad_alloc();
+    return table;
+}
+
+void vxMidPointTable::operator delete(void* table) noexcept
+{
+    std::free(table);
+}
+
+vxMidPointTable* vxMidPointTable::MakeEmpty()
+{
+    // The table is a plain aggregate, so the zeroed storage already holds one: every valid flag 0
+    // and the next id 0.
+    static_assert(std::is_aggregate_v<vxMidPointTable> && std::is_trivially_destructible_v<vxMidPointTable>);
+    return std::launder(static_cast<vxMidPointTable*>(operator new(sizeof(vxMidPointTable))));
 }
 
 int32_t vxMidPointTable::TakeCornerId()

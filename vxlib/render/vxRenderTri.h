@@ -43,6 +43,13 @@ struct vxMidPointTable
 
     // The id for the corner a split makes; both halves of one split share it.
     int32_t TakeCornerId();
+
+    // Tables come from zeroed memory, so that an empty one is every entry invalid with the next id 0.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* table) noexcept;
+    // An empty table that writes none of its bytes: a thread's splits fill only some of its entries,
+    // and the pages of the others stay untouched, so the megabyte a thread costs little.
+    static vxMidPointTable* MakeEmpty();
 };
 
 // A piece of a scene triangle in the two-way split tree of adaptive displacement. A plain record:

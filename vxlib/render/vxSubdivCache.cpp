@@ -242,9 +242,21 @@ void vxSubdivCache::FlushIfNeeded()
     FlushIfNeededLocked(lock);
 }
 
+void vxSubdivCache::SetKeepLimit(int64_t records)
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    keepLimit = std::max<int64_t>(records, 1);
+}
+
+int64_t vxSubdivCache::KeepLimit()
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    return keepLimit;
+}
+
 void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock)
 {
-    int64_t const threshold = FlushThreshold();
+    int64_t const threshold = std::min(FlushThreshold(), keepLimit);
     if (count < threshold && !full)
         return;
     idle.wait(lock, [this] { return users == 0; });

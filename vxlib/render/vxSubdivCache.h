@@ -62,6 +62,12 @@ public:
     // uses the cache; then flushes it if it has reached that count. Call it holding no use of this cache
     // and not holding its mutex, or it waits for itself.
     void FlushIfNeeded();
+    // How many records the cache keeps between rays: once idle at this many it empties itself even when
+    // far from full. A ray may still fill it to its capacity, so no ray ever passes a piece for want of
+    // room it would have had; only the time at which pieces are made again changes. Unlimited unless
+    // set.
+    void SetKeepLimit(int64_t records);
+    int64_t KeepLimit();
     // Both under one hold of the mutex, as a ray starts.
     void FlushIfNeededAndBeginUse();
     // Destroys every record handed out, last first, after clearing the rows of every registered ray
@@ -112,6 +118,7 @@ private:
     std::condition_variable_any idle;
     int64_t count = 0;
     int64_t capacity = 0;
+    int64_t keepLimit = INT64_MAX;
     std::vector<Block> blocks;
     std::unique_ptr<vxObjectPool<vxRenderTri>> pool;
     std::unique_ptr<RootIndex> index;

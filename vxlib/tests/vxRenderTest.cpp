@@ -5,6 +5,7 @@
 #include "vxlib/core/vxRand.h"
 #include "vxlib/render/vxBucketRender.h"
 #include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxMicroHandler.h"
 #include "vxlib/scene/vxScene.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -241,6 +243,34 @@ TEST_F(RenderTest, NothingDirtyGivesEmptyRectangle)
     EXPECT_EQ(b, -1);
     EXPECT_FALSE(render.ArePixelsDirty());
     EXPECT_EQ(render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+// The threads of a rasterised pass empty their subdivision caches early, between rays; a ray-traced
+// pass keeps each cache whole.
+TEST_F(RenderTest, OnlyARasterisedPassEmptiesItsCachesEarly)
+{
+    for (bool const traced : {false, true})
+    {
+        Settings s;
+        s.width = 64;
+        s.height = 48;
+        s.rayTraceFinalPass = traced;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(Init(s), 1);
+        ASSERT_EQ(render.RenderMore(), 1);
+        testing::internal::GetCapturedStdout();
+        vxRenderState const* state = render.shared->buckets[0].PState();
+        ASSERT_NE(state, nullptr);
+        ASSERT_NE(state->subdivCache, nullptr);
+        vxSubdivCache& cache = *state->subdivCache;
+        if (traced)
+            EXPECT_EQ(cache.KeepLimit(), INT64_MAX);
+        else
+        {
+            EXPECT_GT(cache.KeepLimit(), 0);
+            EXPECT_LT(cache.KeepLimit(), cache.FlushThreshold());
+        }
+    }
 }
 
 TEST_F(RenderTest, DirtySamplesResolveIntoTheImages)

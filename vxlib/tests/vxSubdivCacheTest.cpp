@@ -150,6 +150,33 @@ TEST(vxSubdivCacheTest, FlushStartsAtNinetyPercentOfTheCapacity)
     EXPECT_EQ(cache.Find(vxSubdivCache::Key(threshold)), nullptr);
 }
 
+// A keep limit empties the cache between rays early, but a ray may still fill it to its capacity.
+TEST(vxSubdivCacheTest, AKeepLimitEmptiesTheCacheEarlyButNeverRefusesRoom)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    EXPECT_EQ(cache.KeepLimit(), INT64_MAX);
+    int64_t const limit = 100;
+    cache.SetKeepLimit(limit);
+    EXPECT_EQ(cache.KeepLimit(), limit);
+
+    AddRoots(cache, limit - 1);
+    cache.FlushIfNeeded();
+    EXPECT_EQ(cache.Count(), limit - 1);
+    ASSERT_NE(cache.Allocate(vxSubdivCache::Key(limit), nullptr), nullptr);
+    cache.FlushIfNeeded();
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_EQ(cache.Find(1), nullptr);
+
+    // Within one use the cache hands out records past the limit, up to its capacity.
+    cache.BeginUse();
+    AddRoots(cache, cache.Capacity());
+    EXPECT_EQ(cache.Count(), cache.Capacity());
+    EXPECT_FALSE(cache.IsFull());
+    cache.EndUse();
+    cache.FlushIfNeeded();
+    EXPECT_EQ(cache.Count(), 0);
+}
+
 TEST(vxSubdivCacheTest, AFullCacheAnswersNullUntilFlushed)
 {
     vxSubdivCache cache(nullptr, 1, false);

@@ -23,8 +23,8 @@ public:
     virtual ~BRControlParams();
 
     long value = 0;
-    long minimum = 0;
     // A panel button carries its behaviour here.
+    long minimum = 0;
     long maximum = 0;
     BRRect bounds{-1, -1, -1, -1};
     // 1 makes the native control visible from the start.

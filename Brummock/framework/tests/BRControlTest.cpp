@@ -139,9 +139,13 @@ TEST_F(BRControlTest, ContainersOwnTheirChildrenAndSearchDepthFirst)
     EXPECT_TRUE(first->DoYouContainThisControl(deep));
     EXPECT_EQ(window->GetControls().Controls().size(), 2u);
 
-    // A container cannot move into its own descendant.
+    // A container cannot move into its own descendant, nor a control into another window's.
     first->SetContainer(deep);
     EXPECT_EQ(first->GetContainer(), nullptr);
+    BRWindow other(nullptr, kBRDocumentWindow, 0, BRRect{0, 0, 10, 10}, "other", nullptr);
+    auto* foreign = new BRPane(BRRect{0, 0, 10, 10}, other, 0);
+    later->SetContainer(foreign);
+    EXPECT_EQ(later->GetContainer(), nullptr);
 
     deep->SetContainer(window.get());
     EXPECT_EQ(deep->GetContainer(), nullptr);

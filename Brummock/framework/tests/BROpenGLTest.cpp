@@ -14,6 +14,12 @@
 
 #include <cmath>
 
+// Mesa keeps state of its own for the whole process; only our objects are checked for leaks.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libOSMesa.so\n";
+}
+
 namespace
 {
 

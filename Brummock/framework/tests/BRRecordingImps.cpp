@@ -165,8 +165,12 @@ void RecordingCanvasControlImp::Resize(long width, long height)
 RecordingContextImp::~RecordingContextImp()
 {
 #if defined(VX_TEST_OSMESA)
-    if (native)
-        OSMesaDestroyContext(static_cast<OSMesaContext>(native));
+    if (!native)
+        return;
+    // Mesa frees a context's buffers only once it is no longer current.
+    if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(native))
+        OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    OSMesaDestroyContext(static_cast<OSMesaContext>(native));
 #endif
 }
 
