@@ -2,6 +2,7 @@
 
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxRay.h"
+#include "vxlib/render/vxSceneItemProvider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -421,7 +422,11 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
             }
         }
         if (IntersectLeaf(client, *node, p0, p1, hit, state))
+        {
+            if (vxStopsAtFirstHit(hit))
+                return true;
             ++hits;
+        }
 
     next:
         // The far child of the innermost node whose near child is done.
@@ -471,6 +476,9 @@ bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& lea
         vxRay ray = segment;
         if (client.IntersectItem(itemIndex[k], ray, hit, state))
         {
+            // A shadow ray that may stop at any hit is answered: it is blocked.
+            if (vxStopsAtFirstHit(hit))
+                return true;
             found = true;
             segment.EndAt(hit.point);
         }

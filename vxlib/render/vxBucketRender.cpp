@@ -760,13 +760,13 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
         int const row = victim->bandTop + (victim->bandBottom - victim->bandTop) / 2;
         if (!PrepareHelp(*h, row, victim->bandBottom))
             return false;
+        answered = false;
+        granted = false;
         victim->splitHelper = this;
         victim->splitRow = row;
-        shared.splitEvent.wait(lock, [victim] { return victim->splitRow.load() < 0; });
-        victim->splitHelper = nullptr;
-        if (victim->splitTaken)
+        shared.splitEvent.wait(lock, [this] { return answered; });
+        if (granted)
         {
-            victim->splitTaken = false;
             working = true;
             return true;
         }
@@ -825,28 +825,34 @@ void vxBucketRender::AnswerSplit()
     int const row = splitRow.load();
     if (row < 0)
         return;
-    splitTaken = row > bandTop && row < bandBottom;
-    if (splitTaken && splitHelper)
+    vxBucketRender* const helper = splitHelper;
+    bool const taken = helper && row > bandTop && row < bandBottom;
+    if (taken)
     {
-        splitEnd = bandBottom;
         bandBottom = row;
         ++home->bands;
         ApplyBand();
-        HandOver(*splitHelper);
+        HandOver(*helper);
     }
-    else
-        splitTaken = false;
+    Answer(taken);
+}
+
+void vxBucketRender::Answer(bool taken)
+{
+    if (splitHelper)
+    {
+        splitHelper->answered = true;
+        splitHelper->granted = taken;
+    }
+    splitHelper = nullptr;
     splitRow = -1;
     render->shared->splitEvent.notify_all();
 }
 
 void vxBucketRender::RefuseSplitLocked()
 {
-    if (splitRow.load() < 0)
-        return;
-    splitTaken = false;
-    splitRow = -1;
-    render->shared->splitEvent.notify_all();
+    if (splitRow.load() >= 0)
+        Answer(false);
 }
 
 void vxBucketRender::EndBand(bool failed)

@@ -1,5 +1,6 @@
 #include "vxlib/render/vxRenderState.h"
 
+#include "vxlib/render/vxBucketRender.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
@@ -54,8 +55,10 @@ void vxRenderState::ForkSceneCache()
     int const threads = std::max(1, render->cacheThreads);
     int const megabytes = render->subdivCacheMb / threads;
     subdivCache = new vxSubdivCache(render->scene, megabytes, render->preallocateSubdivCache);
+    // Shared out between the threads that run: those beyond the machine's cores get no state.
+    int const running = render->shared ? std::clamp(render->shared->runnableBuckets, 1, threads) : threads;
     if (!render->rayTracedPass)
-        subdivCache->SetKeepLimit(vxSubdivCache::CapacityFor(std::max(kKeptMbFloor, kKeptMbInAll / threads)));
+        subdivCache->SetKeepLimit(vxSubdivCache::CapacityFor(std::max(kKeptMbFloor, kKeptMbInAll / running)));
     ownsSubdivCache = 1;
     sceneCacheAccess = new vxSceneCacheAccess(subdivCache, this);
     ownsSceneCacheAccess = 1;

@@ -276,6 +276,34 @@ TEST(vxBIHTest, AgreesWithBruteForceOnAFlatFloor)
     EXPECT_GT(hits, 1000);
 }
 
+// A shadow ray that may stop at any hit is answered by the first item it hits: nothing else is tested
+// once it is known to be blocked. A ray wanting the nearest hit goes on through the stack.
+TEST(vxBIHTest, AnAnyHitShadowRayStopsAtItsFirstHit)
+{
+    std::vector<Tri> tris;
+    for (int i = 0; i < 64; ++i)
+    {
+        double const z = 1.0 + 0.25 * i;
+        tris.push_back(Triangle(vxVector(-1, -1, z), vxVector(2, -1, z), vxVector(-1, 2, z)));
+    }
+    TriSoup const soup(tris);
+    vxBIH bih;
+    bih.Build(&soup);
+
+    vxRay nearest(vxVector(0.1, 0.1, 0.0), vxVector(0.1, 0.1, 20.0));
+    soup.tests = 0;
+    Answer const n = Query(bih, soup, nearest, 0);
+    ASSERT_TRUE(n.hit);
+    EXPECT_EQ(n.item, 0);
+    long const nearestTests = soup.tests;
+
+    vxRay shadow(vxVector(0.1, 0.1, 0.0), vxVector(0.1, 0.1, 20.0));
+    soup.tests = 0;
+    ASSERT_TRUE(Query(bih, soup, shadow, 1).hit);
+    EXPECT_EQ(soup.tests, 1);
+    EXPECT_GT(nearestTests, 1);
+}
+
 TEST(vxBIHTest, EmptyHierarchyMissesEveryRay)
 {
     TriSoup const none;

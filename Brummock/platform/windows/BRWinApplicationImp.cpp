@@ -1,5 +1,6 @@
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
 
+#include "Brummock/framework/BRFile.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
@@ -45,6 +46,16 @@ void BRWinApplicationImp::Initialise()
 BRWinApplicationImp::~BRWinApplicationImp()
 {
     OleUninitialize();
+}
+
+void BRWinApplicationImp::SetColourPickerFile(BRFile const* file)
+{
+    colourPickerFile.reset();
+    if (!file)
+        return;
+    auto copy = std::make_unique<BRFile>();
+    *copy = *file;
+    colourPickerFile = std::move(copy);
 }
 
 void BRWinApplicationImp::InitImplementation()

@@ -4,6 +4,13 @@
 
 #include <windows.h>
 
+#include <memory>
+
+namespace Brumm
+{
+class BRFile;
+}
+
 namespace Brumm::details
 {
 
@@ -22,11 +29,15 @@ public:
     virtual LRESULT HandleFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HINSTANCE GetInstanceHandle() const { return instance; }
+    // Where the colour picker keeps its custom colours; a copy is kept, null forgets it.
+    void SetColourPickerFile(BRFile const* file);
+    BRFile const* GetColourPickerFile() const { return colourPickerFile.get(); }
 
 private:
     void Initialise();
 
     HINSTANCE instance = nullptr;
+    std::unique_ptr<BRFile> colourPickerFile;
 };
 
 // The application as one frame window holding the document windows.

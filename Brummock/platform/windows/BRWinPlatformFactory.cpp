@@ -7,6 +7,8 @@
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinPaneImp.h"
+#include "Brummock/platform/windows/BRWinPlatformServices.h"
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
@@ -28,10 +30,20 @@ struct Registration
 {
     Registration()
     {
-        BRPlatformFactory::RegisterMaker([]() -> BRPlatformFactory*
-                                         { return new (std::nothrow) BRWinPlatformFactory; });
+        BRPlatformFactory::RegisterMaker(
+            []() -> BRPlatformFactory*
+            {
+                auto* factory = new (std::nothrow) BRWinPlatformFactory;
+                // The services follow the platform: a process that chose another keeps its own.
+                static BRWinPlatformServices services;
+                if (factory)
+                    BRPlatformServices::Install(&services);
+                return factory;
+            });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new BRWinResManagerImp; });
+        static BRSingletonInstanceFunc<BRWinControlSubclassManager> subclasses;
+        BRSingleton<BRWinControlSubclassManager>::SetInstanceFunc(&subclasses);
     }
 } const registration;
 
@@ -103,9 +115,9 @@ BRMenuPanelButtonCoreImp* BRWinPlatformFactory::CreateMenuPanelButtonCoreImp(BRM
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPaneImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePanelButtonControlImp(BRControl*)
@@ -118,9 +130,9 @@ BRControlImp* BRWinPlatformFactory::CreatePictureControlImp(BRControl* owner)
     return new (std::nothrow) BRWinControlImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePlacardControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePlacardControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPlacardImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePopupListControlImp(BRControl*)
@@ -133,9 +145,9 @@ BRPopupListCoreImp* BRWinPlatformFactory::CreatePopupListCoreImp(BRPopupList*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPrimaryGroupImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateProgressBarControlImp(BRControl*)
@@ -178,9 +190,9 @@ BRControlImp* BRWinPlatformFactory::CreateSliderControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinSplitterBarImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateStaticTextControlImp(BRControl*)

@@ -52,8 +52,43 @@ void Clicked(HWND handle, ButtonState& state)
     }
 }
 
+// Every standard control keeps the font it is given, as the platform's do.
+bool HandleFont(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (msg != WM_SETFONT && msg != WM_GETFONT)
+    {
+        return false;
+    }
+    {
+        emu::Guard guard(emu::UserLock());
+        emu::WindowPtr window = emu::FindWindowObject(hWnd);
+        if (!window)
+        {
+            result = 0;
+            return true;
+        }
+        if (msg == WM_GETFONT)
+        {
+            result = reinterpret_cast<LRESULT>(window->font);
+            return true;
+        }
+        window->font = reinterpret_cast<HFONT>(wParam);
+    }
+    if (LOWORD(lParam))
+    {
+        InvalidateRect(hWnd, nullptr, TRUE);
+    }
+    result = 0;
+    return true;
+}
+
 LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT fontResult = 0;
+    if (HandleFont(hWnd, msg, wParam, lParam, fontResult))
+    {
+        return fontResult;
+    }
     std::shared_ptr<ButtonState> state = StateOf(hWnd);
     if (!state)
     {
@@ -108,6 +143,11 @@ LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK PlainControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT fontResult = 0;
+    if (HandleFont(hWnd, msg, wParam, lParam, fontResult))
+    {
+        return fontResult;
+    }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
 }
 

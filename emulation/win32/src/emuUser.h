@@ -65,6 +65,8 @@ struct Window
     // Where a minimised or maximised window returns to.
     RECT normal{};
     std::vector<BYTE> extra;
+    // What WM_SETFONT gave a standard control (not owned).
+    HFONT font = nullptr;
     bool destroying = false;
     bool dead = false;
     bool hasUpdate = false;

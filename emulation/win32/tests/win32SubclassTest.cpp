@@ -172,4 +172,23 @@ TEST_F(SubclassTest, BeepsAreRecorded)
     EXPECT_TRUE(emuTakeBeeps().empty());
 }
 
+TEST_F(SubclassTest, StandardControlsKeepTheFontTheyAreGiven)
+{
+    HWND const parent = TopLevel();
+    HFONT const font = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
+    for (char const* cls : {"BUTTON", "STATIC", "EDIT"})
+    {
+        HWND const control = CreateWindowExA(0, cls, "x", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, parent,
+                                             nullptr, nullptr, nullptr);
+        EXPECT_EQ(SendMessageA(control, WM_GETFONT, 0, 0), 0) << cls;
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), font) << cls;
+        RECT update{};
+        EXPECT_TRUE(GetUpdateRect(control, &update, FALSE)) << "asked to redraw: " << cls;
+    }
+    // A window of a program's own class keeps nothing.
+    SendMessageA(parent, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EXPECT_EQ(SendMessageA(parent, WM_GETFONT, 0, 0), 0);
+}
+
 } // namespace

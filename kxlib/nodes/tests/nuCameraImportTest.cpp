@@ -1,6 +1,7 @@
 #include "kxlib/nodes/tests/nuNodesTestSupport.h"
 
 #include "kxlib/nodes/nuCameraImport.h"
+#include "kxlib/nodes/tests/nuTestCamera.h"
 
 #include "vxlib/core/vxBase.h"
 
@@ -10,40 +11,6 @@
 
 namespace
 {
-// What the imports ask of a camera node, and nothing more.
-class TestCamera : public vxBase
-{
-public:
-    TestCamera()
-    {
-        Param(position, "position", vxVector(0.0, 0.0, 0.0));
-        Param(rotation, "rotation", vxVector(0.0, 0.0, 0.0));
-        Param(perspective, "perspective", 0);
-        Param(useHorizontalFov, "use_horizontal_fov", 1);
-        Param(horizontalFov, "horizontal_fov", 60.0);
-        Param(useVerticalFov, "use_vertical_fov", 0);
-        Param(verticalFov, "vertical_fov", 40.0);
-        Param(importFilename, "import_filename", vxString());
-        Param(importZUp, "import_Z_up", 0);
-    }
-    vxVector position, rotation;
-    unsigned char perspective, useHorizontalFov, useVerticalFov, importZUp;
-    double horizontalFov, verticalFov;
-    vxFileForRead importFilename;
-};
-
-class TestProject : public vxBase
-{
-public:
-    TestProject()
-    {
-        Param(currentFrame, "current_frame", 0.0);
-        Param(startFrame, "start_frame", 0.0);
-        Param(endFrame, "end_frame", 0.0);
-    }
-    double currentFrame, startFrame, endFrame;
-};
-
 class CameraImportTest : public nuScratchTest
 {
 protected:
@@ -65,8 +32,8 @@ protected:
         return result;
     }
 
-    TestCamera camera;
-    TestProject project;
+    nuTestCamera camera;
+    nuTestProject project;
     vxBase renderNode;
 };
 
@@ -150,7 +117,7 @@ TEST_F(CameraImportTest, ScriptCommandsAndTheirArguments)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.script);
-        TestCamera fresh;
+        nuTestCamera fresh;
         long result = 0;
         std::string const path = Write("script.kxs", c.script);
         nuCaptured([&] { result = nuImportScriptIntoCamera(&project, &renderNode, &fresh, path.c_str()); });

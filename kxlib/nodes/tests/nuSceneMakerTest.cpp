@@ -3,6 +3,7 @@
 #include "kxlib/nodes/nuNullNode.h"
 #include "kxlib/nodes/nuSceneMaker.h"
 
+#include "vxlib/core/vxGuiPushButton.h"
 #include "vxlib/core/vxUndo.h"
 #include "vxlib/scene/vxScene.h"
 
@@ -213,5 +214,46 @@ TEST_F(MotionImportTest, AnUndeclaredRotationIsNamedBeforeAnythingChanges)
     EXPECT_NE(printed.find("ImportMotion: Invalid parameter name \"spin\""), std::string::npos);
     EXPECT_EQ(gRecordedNode, nullptr);
     EXPECT_EQ(node.position, vxVector(0.0, 0.0, 0.0));
+}
+std::vector<std::string> gUndoCalls;
+
+vxUndoToken NewToken(vxUndoOperation const& operation, bool& isSet)
+{
+    gUndoCalls.push_back("new " + std::to_string(int(operation)));
+    isSet = true;
+    return vxUndoToken(operation);
+}
+
+bool ClearToken(vxUndoToken const& token)
+{
+    gUndoCalls.push_back("clear " + std::to_string(int(token.GetOperation())));
+    return true;
+}
+
+void NoteImport(vxUndoOperationData&)
+{
+    gUndoCalls.push_back("import");
+}
+
+TEST_F(MotionImportTest, TheButtonImportsAsOneUndoStep)
+{
+    nuNullNode node;
+    node.SetParam("import_motion_filename", vxString(Write("motion.txt", "0 1 2 3 4 5 6\n").c_str()),
+                  vxWhoUser);
+    long index = 0;
+    ASSERT_TRUE(node.FindParam(index, "import_motion_button"));
+    void* widget = nullptr;
+    ASSERT_EQ(node.GetWidget(index, &widget, vxWhoUser), 1);
+    auto* const button = static_cast<vxGuiPushButton*>(widget);
+    EXPECT_EQ(button->label, vxString("Import chan file"));
+    vxUndoGetAndSetNewUndoToken = NewToken;
+    vxUndoClearUndoToken = ClearToken;
+    vxUndoGeneric = NoteImport;
+    nuCaptured([&] { button->OnClick(); });
+    vxUndoGetAndSetNewUndoToken = nullptr;
+    vxUndoClearUndoToken = nullptr;
+    vxUndoGeneric = nullptr;
+    EXPECT_EQ(gUndoCalls, (std::vector<std::string>{"new 3", "import", "clear 3"}));
+    EXPECT_EQ(node.position, vxVector(1.0, 2.0, -3.0));
 }
 } // namespace

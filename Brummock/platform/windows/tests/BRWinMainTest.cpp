@@ -1,5 +1,6 @@
 #include "Brummock/platform/windows/BRWinMain.h"
 
+#include "Brummock/framework/BRFile.h"
 #include "Brummock/framework/BRMain.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
 #include "Brummock/platform/windows/tests/BRWinTestSupport.h"
@@ -117,6 +118,35 @@ TEST_F(BRWinMain, BRMainLetsAnExceptionPass)
 {
     Application().onInit = [] { throw std::runtime_error("boom"); };
     EXPECT_THROW(BRMain(nullptr, nullptr, 0), std::runtime_error);
+}
+
+TEST_F(BRWinMain, TheApplicationRunsItsLoopUntilItQuits)
+{
+    Application().runLoop = true;
+    Application().onInit = []
+    {
+        Brumm::BRMainSetExitCondition(4);
+        Brumm::BRSingleton<Brumm::BRApplication>::GetInstance()->Quit();
+    };
+    EXPECT_EQ(BRMain(nullptr, nullptr, SW_SHOWNORMAL), 4);
+    Application().runLoop = false;
+}
+
+TEST_F(BRWinMain, TheColourPickerFileIsACopyThatCanBeForgotten)
+{
+    Application().CreateImplementation();
+    auto* imp = dynamic_cast<Brumm::details::BRWinApplicationImp*>(Application().GetImplementation());
+    ASSERT_NE(imp, nullptr);
+    {
+        Brumm::BRFile file;
+        imp->SetColourPickerFile(&file);
+        ASSERT_NE(imp->GetColourPickerFile(), nullptr);
+        EXPECT_NE(imp->GetColourPickerFile(), &file);
+    }
+    // The caller's file is gone; the copy lives on until replaced.
+    EXPECT_NE(imp->GetColourPickerFile(), nullptr);
+    imp->SetColourPickerFile(nullptr);
+    EXPECT_EQ(imp->GetColourPickerFile(), nullptr);
 }
 
 } // namespace

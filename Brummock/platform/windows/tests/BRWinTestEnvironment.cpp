@@ -1,6 +1,9 @@
 #include "Brummock/platform/windows/tests/BRWinTestSupport.h"
 
 #include "Brummock/framework/BRCoreFactory.h"
+#include "Brummock/platform/windows/BRWinControlSubclassManager.h"
+#include "Brummock/platform/windows/BRWinWindowManagerImp.h"
+#include "emulation/win32_test.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,24 @@ public:
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
 
 } // namespace
+
+void ResetWindowing()
+{
+    emuResetHooks();
+    Brumm::details::BRWinWindowManagerImp::Get()->RegisterWindowClasses();
+    Application().CreateImplementation();
+    Brumm::BRSingleton<Brumm::details::BRWinControlSubclassManager>::GetInstance()->RegisterSubclasses();
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
 
 TestApplication& Application()
 {

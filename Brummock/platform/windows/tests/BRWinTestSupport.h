@@ -35,6 +35,12 @@ public:
 
 TestApplication& Application();
 
+// An empty emulation with the framework's window and control classes registered again and the
+// application's implementation made.
+void ResetWindowing();
+// Dispatches everything waiting, without blocking.
+void Pump();
+
 // A window implementation over a native window the test makes: it records what reaches it and
 // claims the messages it is told to.
 class TestWindowImp : public Brumm::details::BRWinWindowImp

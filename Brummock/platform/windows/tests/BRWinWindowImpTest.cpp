@@ -30,13 +30,7 @@ struct Counter : BRMessenger
 class BRWinWindows : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        emuResetHooks();
-        BRWinWindowManagerImp::Get()->RegisterWindowClasses();
-        BrummWinTest::Application().CreateImplementation();
-        BRSingleton<BRWinControlSubclassManager>::GetInstance()->RegisterSubclasses();
-    }
+    void SetUp() override { BrummWinTest::ResetWindowing(); }
     void TearDown() override { emuResetHooks(); }
 
     static BRRect Bounds() { return BRRect{100, 200, 250, 450}; }
@@ -48,15 +42,7 @@ protected:
         return *dynamic_cast<BRWinWindowImp*>(window.GetImplementation());
     }
 
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
+    static void Pump() { BrummWinTest::Pump(); }
 
     static MSG Key(HWND window, UINT message, WPARAM key, LPARAM lParam = 0)
     {
@@ -172,6 +158,19 @@ TEST_F(BRWinWindows, AWindowClosedFromTheSystemGoesThroughTheFrameworkClose)
     EXPECT_FALSE(IsWindow(native));
 }
 
+TEST_F(BRWinWindows, AWindowDestroyedFromOutsideDeletesItselfOnce)
+{
+    auto* window = new BRWindow(nullptr, kBRDocumentWindow, 8, Bounds(), "w", nullptr);
+    window->Create();
+    HWND const native = Native(*window);
+    Counter counter(*window);
+    EXPECT_EQ(BRSingleton<BRWindowManager>::GetInstance()->GetNumWindows(), 1u);
+    DestroyWindow(native);
+    EXPECT_EQ(counter.count[BRWindow::kWindowClosingMessage], 1);
+    EXPECT_FALSE(IsWindow(native));
+    EXPECT_EQ(BRSingleton<BRWindowManager>::GetInstance()->GetNumWindows(), 0u);
+}
+
 TEST_F(BRWinWindows, MinimisingSuspendsBindingsAndKeepsTheNormalFrame)
 {
     BRWindow window(nullptr, kBRDocumentWindow, 1 | 2 | 8, Bounds(), "w", nullptr);
@@ -283,6 +282,107 @@ TEST_F(BRWinDialogKeys, AnAltMnemonicClicksItsButton)
     EXPECT_EQ(clicks.count[kBRControlActionMessage], 1);
     EXPECT_NE(printed.find("Mnemonic = Q"), std::string::npos) << printed;
     EXPECT_FALSE(Press('Q', WM_SYSKEYDOWN, 0)) << "without the Alt context bit";
+}
+
+TEST_F(BRWinDialogKeys, ADisabledMnemonicBeepsAndStillConsumesTheKey)
+{
+    Counter clicks(*second);
+    EnableWindow(NativeOf(*second), FALSE);
+    emuTakeBeeps();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Press('Q', WM_SYSKEYDOWN, LPARAM(1) << 29));
+    std::string const printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Mnemonic = Q"), std::string::npos) << printed;
+    EXPECT_EQ(clicks.count[kBRControlActionMessage], 0);
+    EXPECT_EQ(emuTakeBeeps(), (std::vector<UINT>{0xFFFFFFFF}));
+}
+
+TEST_F(BRWinDialogKeys, WithNothingElseNavigableTheFocusStays)
+{
+    EnableWindow(NativeOf(*first), FALSE);
+    EnableWindow(NativeOf(*third), FALSE);
+    SetFocus(NativeOf(*second));
+    EXPECT_TRUE(Press(VK_TAB));
+    EXPECT_EQ(Focus(), NativeOf(*second));
+    EnableWindow(NativeOf(*second), FALSE);
+    SetFocus(Native(*window));
+    EXPECT_TRUE(Press(VK_TAB));
+    EXPECT_EQ(Focus(), Native(*window));
+}
+
+TEST_F(BRWinDialogKeys, TheNavigatorForgetsADestroyedControl)
+{
+    BRWinNavigationManager& navigator = Imp(*window).GetNavigator();
+    EXPECT_EQ(navigator.GetTabOrder().size(), 3u);
+    second.reset();
+    EXPECT_EQ(navigator.GetTabOrder().size(), 2u);
+    testing::internal::CaptureStdout();
+    navigator.Dump();
+    std::string const dump = testing::internal::GetCapturedStdout();
+    EXPECT_NE(dump.find("2 tab controls"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("1 mnemonics"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Mnemonic = f, control = "), std::string::npos) << dump;
+}
+
+TEST_F(BRWinDialogKeys, TheControlBaseSpeaksWin32)
+{
+    BRControlImp& imp = *third->GetImplementation();
+    HWND const native = NativeOf(*third);
+    EXPECT_EQ(imp.GetBounds(), (BRRect{40, 10, 60, 90}));
+    imp.SetBounds(5, 6, 26, 86);
+    EXPECT_EQ(imp.GetBounds(), (BRRect{6, 5, 26, 86}));
+    EXPECT_EQ(imp.GetWidth(), 81);
+    EXPECT_EQ(imp.GetHeight(), 20);
+    imp.Move(10, 1);
+    EXPECT_EQ(imp.GetBounds(), (BRRect{7, 15, 27, 96}));
+    std::string text;
+    imp.GetText(text);
+    EXPECT_EQ(text, "Third");
+    imp.SetText("Renamed");
+    imp.GetText(text);
+    EXPECT_EQ(text, "Renamed");
+
+    imp.SetFontAlignment(2);
+    imp.SetFontAlignment(3);
+    EXPECT_EQ(GetWindowLongA(native, GWL_STYLE) & 3, 2) << "right replaces centred";
+    imp.SetFontAlignment(7);
+    EXPECT_EQ(GetWindowLongA(native, GWL_STYLE) & 3, 2);
+
+    imp.SetAcceptsFocus(0);
+    EXPECT_EQ(GetWindowLongA(native, GWL_STYLE) & WS_TABSTOP, 0);
+    imp.SetAcceptsFocus(1);
+    EXPECT_NE(GetWindowLongA(native, GWL_STYLE) & WS_TABSTOP, 0);
+    imp.Hide();
+    EXPECT_TRUE(imp.AreYouHidden());
+    EXPECT_FALSE(imp.AreYouLatentlyVisible());
+    imp.Show();
+    EXPECT_TRUE(imp.AreYouLatentlyVisible());
+    imp.Disable();
+    EXPECT_FALSE(imp.AreYouEnabled());
+    imp.Enable();
+    imp.SetKeyboardFocus();
+    EXPECT_TRUE(imp.AreYouFocussed());
+    EXPECT_EQ(window->GetFocussedControl(), third.get());
+}
+
+TEST_F(BRWinDialogKeys, FontTypesLeaveOneFontOfTheirOwn)
+{
+    BRControlImp& imp = *first->GetImplementation();
+    HWND const native = NativeOf(*first);
+    imp.SetFontType(3);
+    auto const firstFont = reinterpret_cast<HFONT>(SendMessageA(native, WM_GETFONT, 0, 0));
+    imp.SetFontType(3);
+    auto const secondFont = reinterpret_cast<HFONT>(SendMessageA(native, WM_GETFONT, 0, 0));
+    ASSERT_NE(secondFont, nullptr);
+    EXPECT_EQ(GetObjectType(firstFont), 0u) << "the first one is gone";
+    EXPECT_EQ(GetObjectType(secondFont), DWORD(OBJ_FONT));
+    imp.SetFontType(2);
+    LOGFONTA bold{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(native, WM_GETFONT, 0, 0)), sizeof bold, &bold);
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+    imp.SetFontType(1);
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(native, WM_GETFONT, 0, 0)),
+              GetStockObject(ANSI_VAR_FONT));
 }
 
 TEST(BRWinMnemonics, TheCharacterAfterTheFirstSingleAmpersand)

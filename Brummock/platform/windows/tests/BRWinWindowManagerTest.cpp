@@ -156,7 +156,10 @@ TEST_F(BRWinWindowManager, FloatingWindowsWithoutAParentGoTopmostOncePerChange)
     ASSERT_EQ(windows->GetNumFloatingWindows(), 2u);
     auto topmost = [](HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
 
-    bool on = true;
+    // Activations earlier in the process may have left the state on.
+    bool on = false;
+    manager->SetFloatingWindowsOnTop(on);
+    on = true;
     manager->SetFloatingWindowsOnTop(on);
     EXPECT_TRUE(topmost(floating.testImp->native));
     EXPECT_FALSE(topmost(child.testImp->native));
