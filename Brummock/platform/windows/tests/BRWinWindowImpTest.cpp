@@ -158,6 +158,19 @@ TEST_F(BRWinWindows, AWindowClosedFromTheSystemGoesThroughTheFrameworkClose)
     EXPECT_FALSE(IsWindow(native));
 }
 
+TEST_F(BRWinWindows, AWindowDestroyedFromOutsideDeletesItselfOnce)
+{
+    auto* window = new BRWindow(nullptr, kBRDocumentWindow, 8, Bounds(), "w", nullptr);
+    window->Create();
+    HWND const native = Native(*window);
+    Counter counter(*window);
+    EXPECT_EQ(BRSingleton<BRWindowManager>::GetInstance()->GetNumWindows(), 1u);
+    DestroyWindow(native);
+    EXPECT_EQ(counter.count[BRWindow::kWindowClosingMessage], 1);
+    EXPECT_FALSE(IsWindow(native));
+    EXPECT_EQ(BRSingleton<BRWindowManager>::GetInstance()->GetNumWindows(), 0u);
+}
+
 TEST_F(BRWinWindows, MinimisingSuspendsBindingsAndKeepsTheNormalFrame)
 {
     BRWindow window(nullptr, kBRDocumentWindow, 1 | 2 | 8, Bounds(), "w", nullptr);
