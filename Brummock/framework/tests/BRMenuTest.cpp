@@ -381,29 +381,22 @@ TEST_F(BRMenuTest, TheStandardEditItemsAreSixWithASeparatorSecond)
     EXPECT_TRUE(items[5].IsThisYou(kDeleteCommand));
 }
 
-struct EnablingCommander : BRCommander
-{
-    void EnableMenuItems() override
-    {
-        BRSingleton<BRMenuManager>::GetInstance()->EnableMenuItemsForCommand(BRCommand(kTest, 2));
-    }
-};
-
 TEST_F(BRMenuTest, TheEnablingPassDisablesPlainItemsAndLetsTheChainEnable)
 {
     BrummTest::FreshApplication fresh;
     BRMenu menu;
-    BRMenuItem a("a", BRCommand(kTest, 1)), b("b", BRCommand(kTest, 2));
+    BRMenuItem a("a", BRCommand(kTest, 1)), quit("Quit", kQuitCommand);
     menu.AppendAMenuItem(a);
-    menu.AppendAMenuItem(b);
+    menu.AppendAMenuItem(quit);
     RecordingPlatform::Get().ClearCalls();
-    EnablingCommander top;
-    // The pass asks the platform for the top; a test top survives only through the application's.
-    fresh.App().AddSubordinate(&top);
+    // No focused window: the application tops the chain and enables what it handles.
     BRSingleton<BRMenuManager>::GetInstance()->ProcessEnableMenuItems(&menu);
     auto const& calls = RecordingPlatform::Get().Calls();
+    auto const disabledQuit = std::find(calls.begin(), calls.end(), "menu DisableMenuItem 2");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "menu DisableMenuItem 1"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "menu DisableMenuItem 2"), calls.end());
+    ASSERT_NE(disabledQuit, calls.end());
+    EXPECT_NE(std::find(disabledQuit, calls.end(), "menu EnableMenuItem 2"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "menu EnableMenuItem 1"), calls.end());
 
     BRContextualMenu popup;
     BRMenuItem c("c", BRCommand(kTest, 3));
