@@ -25,7 +25,6 @@ using RecursiveLock = std::lock_guard<std::recursive_mutex>;
 // A band is halved only while each half keeps this many pixel rows: thinner bands would shade too
 // many pieces twice along their edges.
 constexpr int kMinBandRows = 8;
-constexpr bool kBandsHelp = false;
 
 void DeletePiece(vxRenderTri* tri)
 {
@@ -726,10 +725,6 @@ bool vxBucketRender::TakeWork()
         working = true;
         return true;
     }
-    // Helping inside a bucket is held back until a rare wrong band it left in threaded renders is
-    // understood.
-    if (!kBandsHelp)
-        return false;
     std::unique_lock<std::recursive_mutex> lock(render->shared->renderMutex);
     return JoinBand(lock);
 }
@@ -765,13 +760,13 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
         int const row = victim->bandTop + (victim->bandBottom - victim->bandTop) / 2;
         if (!PrepareHelp(*h, row, victim->bandBottom))
             return false;
+        answered = false;
+        granted = false;
         victim->splitHelper = this;
         victim->splitRow = row;
-        shared.splitEvent.wait(lock, [victim] { return victim->splitRow.load() < 0; });
-        victim->splitHelper = nullptr;
-        if (victim->splitTaken)
+        shared.splitEvent.wait(lock, [this] { return answered; });
+        if (granted)
         {
-            victim->splitTaken = false;
             working = true;
             return true;
         }
@@ -830,28 +825,34 @@ void vxBucketRender::AnswerSplit()
     int const row = splitRow.load();
     if (row < 0)
         return;
-    splitTaken = row > bandTop && row < bandBottom;
-    if (splitTaken && splitHelper)
+    vxBucketRender* const helper = splitHelper;
+    bool const taken = helper && row > bandTop && row < bandBottom;
+    if (taken)
     {
-        splitEnd = bandBottom;
         bandBottom = row;
         ++home->bands;
         ApplyBand();
-        HandOver(*splitHelper);
+        HandOver(*helper);
     }
-    else
-        splitTaken = false;
+    Answer(taken);
+}
+
+void vxBucketRender::Answer(bool taken)
+{
+    if (splitHelper)
+    {
+        splitHelper->answered = true;
+        splitHelper->granted = taken;
+    }
+    splitHelper = nullptr;
     splitRow = -1;
     render->shared->splitEvent.notify_all();
 }
 
 void vxBucketRender::RefuseSplitLocked()
 {
-    if (splitRow.load() < 0)
-        return;
-    splitTaken = false;
-    splitRow = -1;
-    render->shared->splitEvent.notify_all();
+    if (splitRow.load() >= 0)
+        Answer(false);
 }
 
 void vxBucketRender::EndBand(bool failed)

@@ -214,9 +214,10 @@ public:
     std::atomic<int> splitRow{-1};
     // Who asks, prepared by PrepareHelp; guarded by renderMutex.
     vxBucketRender* splitHelper = nullptr;
-    // The answer: whether rows [splitRow, splitEnd) were handed over; guarded by renderMutex.
-    bool splitTaken = false;
-    int splitEnd = 0;
+    // The answer to this bucket renderer's own request, kept by the asker since another helper may ask
+    // the same worker before this one wakes; guarded by renderMutex.
+    bool answered = false;
+    bool granted = false;
     // Bands of this bucket being rendered, its own included, and what the helpers' bands counted;
     // guarded by renderMutex.
     int bands = 0;
@@ -253,6 +254,8 @@ private:
     void EndBand(bool failed);
     // Under renderMutex: refuses a pending request for rows.
     void RefuseSplitLocked();
+    // Under renderMutex: tells the asker and lets the next one ask.
+    void Answer(bool taken);
     void PushSceneElement(int index);
     // An engine over the buffers of over's grown bucket in sub-samples (none without images or
     // shading); false when the engine refused them.

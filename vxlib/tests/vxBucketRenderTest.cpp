@@ -668,9 +668,9 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
         worker.splitHelper = &helper;
         worker.splitRow = row;
         worker.RenderMore();
-        ASSERT_TRUE(worker.splitTaken);
+        ASSERT_TRUE(helper.answered && helper.granted);
         ASSERT_EQ(worker.bandBottom, row);
-        ASSERT_EQ(worker.splitEnd, end);
+        ASSERT_EQ(helper.bandBottom, end);
     };
     for (int before : {0, 60, 600})
     {

@@ -179,22 +179,28 @@ std::string Notifier::LogPath(std::string& why) const
 
 void Notifier::WriteToLog(vxString const& line)
 {
-    std::lock_guard<std::mutex> hold(NotifierNS::gFileMsgMutex);
-    std::string why;
-    std::string const path = LogPath(why);
-    if (path.empty())
+    std::string refusal;
     {
+        std::lock_guard<std::mutex> hold(NotifierNS::gFileMsgMutex);
+        std::string why;
+        std::string const path = LogPath(why);
+        if (!path.empty())
+        {
+            m_refused.clear();
+            // A file that cannot be opened or written is passed over without a word, as a debugging aid
+            // should.
+            AppendLine(path, line.chars);
+            return;
+        }
         std::string const asked = file.FullPath().chars;
         if (why.empty() || asked == m_refused)
             return;
         m_refused = asked;
-        vxError(vxString("Notifier \"") + Name() + "\" does not write its log to \"" + asked.c_str() +
-                "\": " + why.c_str() + ". Choose a file inside the project's folder.");
-        return;
+        refusal = "Notifier \"" + std::string(Name().chars) + "\" does not write its log to \"" + asked +
+                  "\": " + why + ". Choose a file inside the project's folder.";
     }
-    m_refused.clear();
-    // A file that cannot be opened or written is passed over without a word, as a debugging aid should.
-    AppendLine(path, line.chars);
+    // Told outside the lock: the message hooks may take their time.
+    vxError(vxString(refusal.c_str()));
 }
 
 vxString Notifier::FormatMessage(vxString const& text, bool hasColour, vxFCol const& colour, bool hasScalar,
