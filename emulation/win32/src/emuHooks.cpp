@@ -108,4 +108,5 @@ void emuResetHooks()
     emu::ResetIconResources();
     emu::ResetProcess();
     emu::ResetUserState();
+    emu::ResetMenus();
 }
