@@ -1,5 +1,6 @@
 #include "Brummock/platform/windows/BRWinPlatformFactory.h"
 
+#include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
@@ -10,6 +11,7 @@
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
+#include "Brummock/platform/windows/BRWinPrefsManagerImp.h"
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
@@ -43,6 +45,8 @@ struct Registration
             });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new BRWinResManagerImp; });
+        BRPreferencesManager::RegisterImplementationMaker([]() -> BRPrefsManagerImp*
+                                                          { return new BRWinPrefsManagerImp; });
         static BRSingletonInstanceFunc<BRWinControlSubclassManager> subclasses;
         BRSingleton<BRWinControlSubclassManager>::SetInstanceFunc(&subclasses);
     }
