@@ -4,6 +4,7 @@
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
@@ -345,9 +346,9 @@ BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker*)
     return nullptr;
 }
 
-BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard*)
+BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinClipboardImp(owner);
 }
 
 BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager*)
