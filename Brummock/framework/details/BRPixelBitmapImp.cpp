@@ -111,6 +111,8 @@ void BRPixelBitmapImp::SetupNativeBitmap(unsigned long w, unsigned long h)
     width = w;
     height = h;
     pixels.assign(std::size_t(w) * h * 4, 0);
+    // The owner learns of a refused size.
+    ResetSize(width, height);
 }
 
 bool BRPixelBitmapImp::Load(std::string const& path)

@@ -203,6 +203,15 @@ TEST(BRBitmapTest, PixelsOutsideAndReadOnlyBitmaps)
     EXPECT_EQ(assigned.GetWidth(), 4u);
 }
 
+TEST(BRBitmapTest, AnOversizedBitmapIsEmpty)
+{
+    BRBitmap huge(100000, 100000, 0);
+    EXPECT_EQ(huge.GetWidth(), 0u);
+    EXPECT_EQ(huge.GetHeight(), 0u);
+    huge.SetPixel(5, 5, BRColour{1, 1, 1, 1});
+    EXPECT_EQ(Pixel(huge, 5, 5), (BRColour{0, 0, 0, 0}));
+}
+
 TEST(BRBitmapTest, UnpremultiplyDividesAndSaturates)
 {
     BRBitmap bitmap(4, 1, 0);

@@ -6,6 +6,7 @@
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
+#include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
@@ -295,24 +296,24 @@ BRTimerImp* BRWinPlatformFactory::CreateTimerImp(BRTimer* owner)
     return new (std::nothrow) BRWinTimerImp(owner);
 }
 
-BRFileManagerImp* BRWinPlatformFactory::CreateFileManagerImp(BRFileManager*)
+BRFileManagerImp* BRWinPlatformFactory::CreateFileManagerImp(BRFileManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinFileManagerImp(owner);
 }
 
-BRFileImp* BRWinPlatformFactory::CreateFileImp(BRFile*)
+BRFileImp* BRWinPlatformFactory::CreateFileImp(BRFile* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinFileImp(owner);
 }
 
-BRFolderScannerImp* BRWinPlatformFactory::CreateFolderScannerImp(BRFolderScanner*)
+BRFolderScannerImp* BRWinPlatformFactory::CreateFolderScannerImp(BRFolderScanner* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinFolderScannerImp(owner);
 }
 
-BRPersistentFileImp* BRWinPlatformFactory::CreatePersistentFileImp(BRPersistentFile*)
+BRPersistentFileImp* BRWinPlatformFactory::CreatePersistentFileImp(BRPersistentFile* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPersistentFileImp(owner);
 }
 
 BREventManagerImp* BRWinPlatformFactory::CreateEventManagerImp()

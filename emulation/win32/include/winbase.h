@@ -138,6 +138,53 @@ extern "C"
     HANDLE WINAPI GetCurrentThread(void);
     BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);
 
+    // Files, folders and the temporary folder. Paths take both separators;
+    // a path with no drive is a host path.
+#define GENERIC_READ 0x80000000
+#define GENERIC_WRITE 0x40000000
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define REPLACEFILE_WRITE_THROUGH 0x00000001
+#define REPLACEFILE_IGNORE_MERGE_ERRORS 0x00000002
+
+    typedef struct _SECURITY_ATTRIBUTES
+    {
+        DWORD nLength;
+        LPVOID lpSecurityDescriptor;
+        BOOL bInheritHandle;
+    } SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+    HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                              LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                              DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+    BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                         LPDWORD lpNumberOfBytesRead, LPVOID lpOverlapped);
+    BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                          LPDWORD lpNumberOfBytesWritten, LPVOID lpOverlapped);
+    BOOL WINAPI FlushFileBuffers(HANDLE hFile);
+    BOOL WINAPI CloseHandle(HANDLE hObject);
+    BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
+    // The replacement takes the replaced file's name in one step, so the
+    // replaced file is whole at every moment; with a backup name the old
+    // file goes there first.
+    BOOL WINAPI ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR lpBackupFileName,
+                             DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved);
+    BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+    BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+    BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+    BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
+    DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
+    // TMPDIR, then TMP, then TEMP, then /tmp; always ends with a separator.
+    DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+    // Host paths have no drives: the list is empty.
+    DWORD WINAPI GetLogicalDriveStringsA(DWORD nBufferLength, LPSTR lpBuffer);
+
 #define CP_ACP 0
 #define CP_UTF8 65001
 #define MB_ERR_INVALID_CHARS 0x00000008

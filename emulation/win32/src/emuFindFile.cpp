@@ -67,6 +67,11 @@ void Describe(std::string const& path, char const* name, WIN32_FIND_DATAA& out)
     {
         attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     }
+    // Dot files are the host's hidden files.
+    if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+    {
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    }
     out.dwFileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     out.ftCreationTime = FileTimeOf(st.st_ctim);
     out.ftLastAccessTime = FileTimeOf(st.st_atim);

@@ -104,6 +104,7 @@ void emuResetHooks()
     }
     emu::ResetMessageBoxes();
     emu::ResetShell();
+    emu::ResetFileDialogs();
     emu::ResetIconResources();
     emu::ResetProcess();
     emu::ResetUserState();

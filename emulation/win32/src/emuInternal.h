@@ -14,6 +14,7 @@ bool ExportHidden(char const* function);
 std::string CpuSysfsRoot();
 void ResetMessageBoxes();
 void ResetShell();
+void ResetFileDialogs();
 void ResetIconResources();
 void ResetProcess();
 // Empties the user state (windows, classes, queues, timers, input, clock).

@@ -137,6 +137,24 @@ struct EmuShellExecute
 };
 std::vector<EmuShellExecute> emuTakeShellExecutes();
 
+// The answers of the next open, save and folder dialogs, oldest first: a
+// platform path, or nullptr for a user who cancels. A dialog with nothing
+// queued is refused (it answers as cancelled) and says so on standard error.
+void emuQueueFileDialogAnswer(char const* path);
+// The dialogs shown since the last call, oldest first; empties the record.
+// The filter keeps its zero bytes, up to and including the empty item.
+struct EmuFileDialog
+{
+    std::string kind; // "open", "save" or "folder"
+    HWND owner;
+    std::string title;
+    std::string filter;
+    std::string initialFile;
+    std::string defaultExtension;
+    DWORD flags;
+};
+std::vector<EmuFileDialog> emuTakeFileDialogs();
+
 // Clears every hook above: answers, records, failures, hidden exports,
 // topology, and every window, class, queue, timer and input state.
 void emuResetHooks();
