@@ -55,12 +55,18 @@ bool MakeFolder(std::string const& path)
 
 } // namespace
 
-vxString nuNormaliseFolder(char const* folder)
+vxString nuLocalPath(char const* path)
 {
-    std::string text = folder ? folder : "";
+    std::string text = path ? path : "";
     for (char& c : text)
         if (c == kForeignSeparator)
             c = kPathSeparator;
+    return vxString(text.c_str());
+}
+
+vxString nuNormaliseFolder(char const* folder)
+{
+    std::string text = nuLocalPath(folder).chars;
     if (text.empty() || text.back() != kPathSeparator)
         text += kPathSeparator;
     return vxString(text.c_str());
@@ -106,7 +112,7 @@ void nuReadAppFolders()
         std::string separator;
         files->GetPathSeparator(separator);
         if (files->GetApplicationFolder(folder) == 0 && folder.GetFullPath(path) && !path.empty())
-            appFolder = (path + separator).c_str();
+            appFolder = nuNormaliseFolder((path + separator).c_str());
     }
     if (char const* value = std::getenv("VELLMARK_PATH"))
     {
@@ -170,7 +176,7 @@ vxString nuGetTempFolder()
             files->CreateFolderWithParent(made, "Oxwell Software", maker, 1) != 0 ||
             files->CreateFolderWithParent(maker, "Vellmark 2", folder, 1) != 0 || !folder.GetFullPath(path))
             return "";
-        return path.c_str();
+        return nuLocalPath(path.c_str());
     }
     if (base.empty())
         base = "/tmp";

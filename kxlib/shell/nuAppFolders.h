@@ -17,6 +17,8 @@ extern char const kListSeparator;
 void nuReadAppFolders();
 // Answers the application folder as last settled.
 vxString nuGetAppFolder();
+// The path with every foreign separator turned into this build's one.
+vxString nuLocalPath(char const* path);
 // Turns every foreign separator into this build's one and makes sure the text ends with it.
 vxString nuNormaliseFolder(char const* folder);
 // Splits a folder list into the 256-entry table; empty pieces are skipped, entries past the last

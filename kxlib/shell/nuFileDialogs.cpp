@@ -2,6 +2,7 @@
 
 #include "Brummock/framework/BRFile.h"
 #include "Brummock/framework/BRFileManager.h"
+#include "kxlib/shell/nuAppFolders.h"
 #include "kxlib/shell/nuStartup.h"
 
 #include <string>
@@ -110,7 +111,7 @@ vxString nuGetOpenFilename(Brumm::BRWindow*, vxString const&, std::vector<nuFile
                                                                                     cancelled) ||
         cancelled || !file.GetFullPath(path))
         return "";
-    return path.c_str();
+    return nuLocalPath(path.c_str());
 }
 
 vxString nuGetSaveFilename(Brumm::BRWindow*, vxString const& defaultName,
@@ -147,5 +148,5 @@ vxString nuGetSaveFilename(Brumm::BRWindow*, vxString const& defaultName,
                 break;
             }
     }
-    return path.c_str();
+    return nuLocalPath(path.c_str());
 }

@@ -65,11 +65,16 @@ TEST_F(nuAppFoldersTest, ApplicationFolderFromTheEnvironment)
     EXPECT_EQ(vxAppPath, vxString("/srv/vellmark/"));
     EXPECT_EQ(nuGetAppFolder(), vxString("/srv/vellmark/"));
 
+    unsetenv("VELLMARK_PATH");
+    nuReadAppFolders();
+    vxString const withoutVariable = vxAppPath;
+    EXPECT_EQ(std::string(withoutVariable.chars).back(), kPathSeparator);
+    EXPECT_EQ(std::string(withoutVariable.chars).find('\\'), std::string::npos);
     setenv("VELLMARK_PATH", "", 1);
     testing::internal::CaptureStdout();
     nuReadAppFolders();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(vxAppPath, vxString("./")) << "an empty value names no folder";
+    EXPECT_EQ(vxAppPath, withoutVariable) << "an empty value names no folder";
 }
 
 TEST_F(nuAppFoldersTest, DefaultPluginFoldersFollowTheApplicationFolder)
@@ -114,7 +119,7 @@ TEST_F(nuAppFoldersTest, ListsLongerThanTheTableAreCutAtItsEnd)
 {
     std::vector<std::string> pieces;
     for (int i = 0; i < 300; ++i)
-        pieces.push_back("f" + std::to_string(i));
+        pieces.push_back(std::string(1, 'f').append(std::to_string(i)));
     testing::internal::CaptureStdout();
     nuSplitSearchPath(table, Join(pieces).c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(VX_BUILD_WINDOWS)
+#include "emulation/win32_test.h"
+#endif
+
 namespace
 {
 
@@ -85,5 +89,54 @@ TEST(nuFileDialogsTest, DialogsAnswerNothingWithoutDialogs)
     }
     nuShellTest::ResetCommandLine();
 }
+
+#if defined(VX_BUILD_WINDOWS)
+TEST(nuFileDialogsTest, SavedNameChoosesTheFilterListingItsExtension)
+{
+    nuShellTest::ResetCommandLine();
+    emuResetHooks();
+    nuFileFilterItem generic;
+    generic.MakeGeneric(1);
+    std::vector<nuFileFilterItem> filters = {Terrain(), generic};
+    struct Case
+    {
+        char const* answer;
+        char const* path;
+        long chosenID;
+    };
+    Case const cases[] = {
+        {"\\work\\land.ter", "/work/land.ter", 3},
+        {"\\work\\land", "/work/land", 42},
+        {"\\work.d\\land", "/work.d/land", 42},
+        {"\\work\\land.TER", "/work/land.TER", 42},
+        {nullptr, "", 42},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        nuFileFilterItem chosen;
+        chosen.SetID(42);
+        emuQueueFileDialogAnswer(c.answer);
+        EXPECT_EQ(nuGetSaveFilename(nullptr, "terrains/old\\land.ter", filters, chosen), vxString(c.path));
+        EXPECT_EQ(chosen.GetID(), c.chosenID);
+        std::vector<EmuFileDialog> const shown = emuTakeFileDialogs();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, "save");
+        EXPECT_EQ(shown[0].initialFile.find('/'), std::string::npos) << shown[0].initialFile;
+    }
+}
+
+TEST(nuFileDialogsTest, OpenAnswersTheChosenPath)
+{
+    nuShellTest::ResetCommandLine();
+    emuResetHooks();
+    std::vector<nuFileFilterItem> filters = {Terrain()};
+    emuQueueFileDialogAnswer("\\data\\hill.ter");
+    EXPECT_EQ(nuGetOpenFilename(nullptr, "Open a terrain", filters), vxString("/data/hill.ter"));
+    emuQueueFileDialogAnswer(nullptr);
+    EXPECT_EQ(nuGetOpenFilename(nullptr, "Open a terrain", filters), vxString(""));
+    EXPECT_EQ(emuTakeFileDialogs().size(), 2u);
+}
+#endif
 
 } // namespace
