@@ -171,6 +171,26 @@ TEST_F(BRWinWindows, AWindowDestroyedFromOutsideDeletesItselfOnce)
     EXPECT_EQ(BRSingleton<BRWindowManager>::GetInstance()->GetNumWindows(), 0u);
 }
 
+TEST_F(BRWinWindows, InteractiveSizingKeepsTheContentWithinTheWindowsLimits)
+{
+    BRWindow window(nullptr, kBRDocumentWindow, 1 | 8, Bounds(), "w", nullptr);
+    window.Create();
+    HWND const native = Native(window);
+    ShowWindow(native, SW_SHOW);
+    window.SetMinimumSize(200, 100);
+    window.SetMaximumSize(600, 400);
+    RECT client{};
+    ASSERT_TRUE(emuDragWindowFrame(native, WMSZ_BOTTOMRIGHT, -100, -100));
+    GetClientRect(native, &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+    ASSERT_TRUE(emuDragWindowFrame(native, WMSZ_BOTTOMRIGHT, 1000, 30, 3));
+    GetClientRect(native, &client);
+    EXPECT_EQ(client.right, 600);
+    EXPECT_EQ(client.bottom, 130);
+    EXPECT_FALSE(Imp(window).IsMinimised());
+}
+
 TEST_F(BRWinWindows, MinimisingSuspendsBindingsAndKeepsTheNormalFrame)
 {
     BRWindow window(nullptr, kBRDocumentWindow, 1 | 2 | 8, Bounds(), "w", nullptr);
