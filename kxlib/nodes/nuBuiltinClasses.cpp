@@ -2,7 +2,9 @@
 
 #include "kxlib/nodes/EnviroLightMaker.h"
 #include "kxlib/nodes/HeightfieldLoad.h"
+#include "kxlib/nodes/LWOReader.h"
 #include "kxlib/nodes/LightSourceMaker.h"
+#include "kxlib/nodes/OBJReader.h"
 #include "kxlib/nodes/PartsShader.h"
 #include "kxlib/nodes/PrimitiveMakers.h"
 #include "kxlib/nodes/SunlightMaker.h"
@@ -42,11 +44,11 @@ Row const kRows[] = {
     MakeRow<nuNullNode>("object", "null"),
     // MakeRow<nuCameraNode>("camera", "camera"),
     // MakeRow<nuRenderNode>("render", "render"),
-    // MakeRow<LWOMicroExporter>("micro_handler", "lwo_micro_exporter"),
+    MakeRow<LWOMicroExporter>("micro_handler", "lwo_micro_exporter"),
     MakeRow<nuObjectPart>("hidden", "object_part"),
     MakeRow<HeightfieldLoad>("heightfield_operator", "heightfield_load"),
-    // MakeRow<LWOReader>("object", "lwo_reader"),
-    // MakeRow<OBJReader>("object", "obj_reader"),
+    MakeRow<LWOReader>("object", "lwo_reader"),
+    MakeRow<OBJReader>("object", "obj_reader"),
     MakeRow<PlaneMaker>("object", "plane"),
     MakeRow<DiscMaker>("object", "disc"),
     MakeRow<SphereMaker>("object", "sphere"),

@@ -84,6 +84,8 @@ public:
     // Adds a scene owned elsewhere as a group and leaves no group open: 1, or 0 for none, this scene,
     // or a scene that already holds this one (which would make the groups a cycle).
     long AddScene(vxScene* scene);
+    // Whether other is this scene or a group of it at any depth.
+    bool HoldsScene(vxScene const* other) const;
     // None outside 1 .. NumGroups().
     vxGeomGroup* GetPGroup(int i);
     vxGeomGroup const* GetPGroup(int i) const;
@@ -182,7 +184,6 @@ public:
 private:
     // The innermost open group's scene, or this one.
     vxScene* AddTarget();
-    bool HoldsScene(vxScene const* other) const;
     bool AllocParticleList();
     int CollectSortedElements(vxVector const& direction, bool bySize);
 

@@ -4,9 +4,11 @@
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinBitmapImp.h"
 #include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
+#include "Brummock/platform/windows/BRWinDisplayManagerImp.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
@@ -261,9 +263,9 @@ BRMenuImp* BRWinPlatformFactory::CreateContextualMenuImp(BRMenu*)
     return nullptr;
 }
 
-BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap*)
+BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinBitmapImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
@@ -281,9 +283,9 @@ BROpenGLContextImp* BRWinPlatformFactory::CreateOpenGLContextImp(BROpenGLContext
     return nullptr;
 }
 
-BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayManager*)
+BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinDisplayManagerImp(owner);
 }
 
 BRBitmapOpenGLTextureImp* BRWinPlatformFactory::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
