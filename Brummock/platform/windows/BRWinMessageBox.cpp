@@ -45,6 +45,12 @@ unsigned char BRWinMessageBoxImp::Show(BRMessageBox::MessageBoxType type, std::s
     if (!box)
         return 1;
     box->Create();
+    // A box that cannot appear could never be answered: its modal loop would wait for ever.
+    if (!box->GetNativeWindow())
+    {
+        delete box;
+        return 1;
+    }
     // Runs the modal loop; the box deletes itself when it closes.
     box->Show();
     return static_cast<unsigned char>(result);

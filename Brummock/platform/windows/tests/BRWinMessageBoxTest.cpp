@@ -210,4 +210,13 @@ TEST_F(BRWinMessageBoxes, WideButtonsWidenTheBoxAndStartAtTheMargin)
     EXPECT_EQ(buttons.back().frame.right - buttons.front().frame.left, client.right - 2 * margin);
 }
 
+TEST_F(BRWinMessageBoxes, ABoxThatCannotAppearAnswersTheSecondButtonAtOnce)
+{
+    emuSetFailure("CreateWindowExA", ERROR_NOT_ENOUGH_MEMORY);
+    BRWinMessageBoxImp imp;
+    EXPECT_EQ(imp.Show(BRMessageBox::kError, "Question", "Lost?", Default(), Default(), "",
+                       BRMessageBox::kFirstButton, BRMessageBox::kFirstButton),
+              1);
+}
+
 } // namespace
