@@ -1,15 +1,20 @@
 #include "Brummock/platform/windows/BRWinPlatformFactory.h"
 
+#include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinBitmapImp.h"
+#include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
+#include "Brummock/platform/windows/BRWinDisplayManagerImp.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
+#include "Brummock/platform/windows/BRWinPrefsManagerImp.h"
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
@@ -43,6 +48,8 @@ struct Registration
             });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new BRWinResManagerImp; });
+        BRPreferencesManager::RegisterImplementationMaker([]() -> BRPrefsManagerImp*
+                                                          { return new BRWinPrefsManagerImp; });
         static BRSingletonInstanceFunc<BRWinControlSubclassManager> subclasses;
         BRSingleton<BRWinControlSubclassManager>::SetInstanceFunc(&subclasses);
     }
@@ -256,9 +263,9 @@ BRMenuImp* BRWinPlatformFactory::CreateContextualMenuImp(BRMenu*)
     return nullptr;
 }
 
-BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap*)
+BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinBitmapImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
@@ -276,9 +283,9 @@ BROpenGLContextImp* BRWinPlatformFactory::CreateOpenGLContextImp(BROpenGLContext
     return nullptr;
 }
 
-BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayManager*)
+BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinDisplayManagerImp(owner);
 }
 
 BRBitmapOpenGLTextureImp* BRWinPlatformFactory::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
@@ -341,9 +348,9 @@ BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker*)
     return nullptr;
 }
 
-BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard*)
+BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinClipboardImp(owner);
 }
 
 BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager*)
