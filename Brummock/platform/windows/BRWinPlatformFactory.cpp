@@ -1,9 +1,11 @@
 #include "Brummock/platform/windows/BRWinPlatformFactory.h"
 
+#include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
 #include "Brummock/platform/windows/BRWinBitmapImp.h"
+#include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinDisplayManagerImp.h"
@@ -13,6 +15,7 @@
 #include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
+#include "Brummock/platform/windows/BRWinPrefsManagerImp.h"
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
@@ -46,6 +49,8 @@ struct Registration
             });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new BRWinResManagerImp; });
+        BRPreferencesManager::RegisterImplementationMaker([]() -> BRPrefsManagerImp*
+                                                          { return new BRWinPrefsManagerImp; });
         static BRSingletonInstanceFunc<BRWinControlSubclassManager> subclasses;
         BRSingleton<BRWinControlSubclassManager>::SetInstanceFunc(&subclasses);
     }
@@ -344,9 +349,9 @@ BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker*)
     return nullptr;
 }
 
-BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard*)
+BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinClipboardImp(owner);
 }
 
 BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager*)
