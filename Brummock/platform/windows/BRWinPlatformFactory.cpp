@@ -4,6 +4,7 @@
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinBitmapCanvasImp.h"
 #include "Brummock/platform/windows/BRWinBitmapImp.h"
 #include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
@@ -270,9 +271,9 @@ BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap* owner)
     return new (std::nothrow) BRWinBitmapImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinBitmapCanvasImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateOpenGLCanvasImp(BRControl* owner)
