@@ -13,6 +13,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinMenuImps.h"
 #include "Brummock/platform/windows/BRWinMessageBox.h"
 #include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
@@ -246,24 +247,24 @@ BRTooltipImp* BRWinPlatformFactory::CreateTooltipImp(BRTooltip*)
     return nullptr;
 }
 
-BRMenuManagerImp* BRWinPlatformFactory::CreateMenuManagerImp(BRMenuManager*)
+BRMenuManagerImp* BRWinPlatformFactory::CreateMenuManagerImp(BRMenuManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMenuManagerImp(owner);
 }
 
-BRMenuBarImp* BRWinPlatformFactory::CreateMenuBarImp(BRMenuBar*)
+BRMenuBarImp* BRWinPlatformFactory::CreateMenuBarImp(BRMenuBar* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMenuBarImp(owner);
 }
 
-BRMenuImp* BRWinPlatformFactory::CreateMenuImp(BRMenu*)
+BRMenuImp* BRWinPlatformFactory::CreateMenuImp(BRMenu* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMenuImp(owner);
 }
 
-BRMenuImp* BRWinPlatformFactory::CreateContextualMenuImp(BRMenu*)
+BRMenuImp* BRWinPlatformFactory::CreateContextualMenuImp(BRMenu* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinContextualMenuImp(owner);
 }
 
 BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap* owner)
