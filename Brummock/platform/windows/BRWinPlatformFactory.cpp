@@ -13,6 +13,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinMessageBox.h"
 #include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
@@ -231,9 +232,9 @@ BRWindowImp* BRWinPlatformFactory::CreateWindowImp(BRWindow* owner)
     return new (std::nothrow) BRWinWindowImp(owner);
 }
 
-BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox*)
+BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMessageBoxImp(owner);
 }
 
 BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog* owner)
@@ -398,9 +399,9 @@ BRSingletonInstanceFuncBase* BRWinPlatformFactory::CreateSystemInfoSingletonFunc
     return &SystemInfoFunc();
 }
 
-BRWindowImp* BRWinPlatformFactory::CreateMessageBoxCoreImp(BRWindow*)
+BRWindowImp* BRWinPlatformFactory::CreateMessageBoxCoreImp(BRWindow* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMessageBoxCoreImp(owner);
 }
 
 } // namespace Brumm::details
