@@ -22,6 +22,7 @@
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
+#include "Brummock/platform/windows/BRWinTextMeasurementEngineImp.h"
 #include "Brummock/platform/windows/BRWinThreadCommunicatorImp.h"
 #include "Brummock/platform/windows/BRWinTimerImp.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
@@ -377,9 +378,10 @@ BRDragManagerImp* BRWinPlatformFactory::CreateDragManagerImp(BRDragManager*)
     return nullptr;
 }
 
-BRTextMeasurementEngineImp* BRWinPlatformFactory::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+BRTextMeasurementEngineImp*
+BRWinPlatformFactory::CreateTextMeasurementEngineImp(BRTextMeasurementEngine* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinTextMeasurementEngineImp(owner);
 }
 
 BRThreadCommunicatorImp* BRWinPlatformFactory::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)
