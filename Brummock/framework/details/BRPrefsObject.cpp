@@ -8,12 +8,7 @@
 namespace Brumm::details
 {
 
-namespace
-{
-
-// Text values are escaped so that "<", ">" and "&" cannot break the file; the reader turns the
-// entities back.
-std::string Escaped(std::string const& text)
+std::string BRPrefsEscapedText(std::string const& text)
 {
     std::string out;
     out.reserve(text.size());
@@ -30,8 +25,6 @@ std::string Escaped(std::string const& text)
     }
     return out;
 }
-
-} // namespace
 
 BRPrefsObject::BRPrefsObject(BRPrefsObject const& other)
 {
@@ -172,7 +165,7 @@ std::string BRPrefsObject::Element() const
     {
         std::string text;
         Get(text);
-        return "<string>" + Escaped(text) + "</string>\r\n";
+        return "<string>" + BRPrefsEscapedText(text) + "</string>\r\n";
     }
     default:
         return "<blob>" + BRBase64Encode(m_data.data(), m_data.size()) + "</blob>\r\n";

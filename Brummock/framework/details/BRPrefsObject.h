@@ -21,6 +21,10 @@ enum : std::uint32_t
     kPrefsBlob = 5
 };
 
+// Text values and keys are escaped so that "<", ">" and "&" cannot break the file; the reader turns
+// the entities back.
+std::string BRPrefsEscapedText(std::string const& text);
+
 // One typed preference value. Zero-length values cannot be held.
 class BRPrefsObject
 {

@@ -1,15 +1,21 @@
 #include "Brummock/platform/windows/BRWinPlatformFactory.h"
 
+#include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinBitmapImp.h"
+#include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
+#include "Brummock/platform/windows/BRWinDisplayManagerImp.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
+#include "Brummock/platform/windows/BRWinPrefsManagerImp.h"
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
@@ -43,6 +49,8 @@ struct Registration
             });
         BRResourceManager::RegisterImplementationMaker([]() -> BRResManagerImp*
                                                        { return new BRWinResManagerImp; });
+        BRPreferencesManager::RegisterImplementationMaker([]() -> BRPrefsManagerImp*
+                                                          { return new BRWinPrefsManagerImp; });
         static BRSingletonInstanceFunc<BRWinControlSubclassManager> subclasses;
         BRSingleton<BRWinControlSubclassManager>::SetInstanceFunc(&subclasses);
     }
@@ -256,9 +264,9 @@ BRMenuImp* BRWinPlatformFactory::CreateContextualMenuImp(BRMenu*)
     return nullptr;
 }
 
-BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap*)
+BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinBitmapImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
@@ -266,24 +274,24 @@ BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreateOpenGLCanvasImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateOpenGLCanvasImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinOpenGLCanvasImp(owner);
 }
 
-BROpenGLContextImp* BRWinPlatformFactory::CreateOpenGLContextImp(BROpenGLContext*)
+BROpenGLContextImp* BRWinPlatformFactory::CreateOpenGLContextImp(BROpenGLContext* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinOpenGLContextImp(owner);
 }
 
-BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayManager*)
+BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinDisplayManagerImp(owner);
 }
 
-BRBitmapOpenGLTextureImp* BRWinPlatformFactory::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
+BRBitmapOpenGLTextureImp* BRWinPlatformFactory::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinBitmapOpenGLTextureImp(owner);
 }
 
 BRSystemTimeImp* BRWinPlatformFactory::CreateSystemTimeImp(BRSystemTime* owner)
@@ -341,9 +349,9 @@ BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker*)
     return nullptr;
 }
 
-BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard*)
+BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinClipboardImp(owner);
 }
 
 BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager*)

@@ -521,10 +521,11 @@ bool BRWinWindowImp::HandleSetCursor(HWND, UINT, WPARAM wParam, LPARAM, LRESULT*
     BRWinWindowManagerImp* manager = BRWinWindowManagerImp::Get();
     BRControl* control =
         manager ? manager->FindControlForNativeWindow(reinterpret_cast<HWND>(wParam)) : nullptr;
-    // Showing a control's own cursor comes with the cursor manager; until then the class cursor shows.
-    (void)control;
-    (void)result;
-    return false;
+    if (!control || !control->HasAutoCursor())
+        return false;
+    control->DisplayAutoCursor();
+    *result = 1;
+    return true;
 }
 
 bool BRWinWindowImp::HandleCommandMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -185,6 +185,23 @@ extern "C"
     // Host paths have no drives: the list is empty.
     DWORD WINAPI GetLogicalDriveStringsA(DWORD nBufferLength, LPSTR lpBuffer);
 
+    // Global memory blocks: the clipboard and OLE carry data in them.
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+    typedef HANDLE HGLOBAL;
+
+    HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
+    LPVOID WINAPI GlobalLock(HGLOBAL hMem);
+    // FALSE with ERROR_SUCCESS once the last lock is gone.
+    BOOL WINAPI GlobalUnlock(HGLOBAL hMem);
+    SIZE_T WINAPI GlobalSize(HGLOBAL hMem);
+    // Null on success, the block itself on failure.
+    HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
+
 #define CP_ACP 0
 #define CP_UTF8 65001
 #define MB_ERR_INVALID_CHARS 0x00000008

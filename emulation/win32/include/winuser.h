@@ -1117,6 +1117,22 @@ extern "C"
     LRESULT WINAPI DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     BOOL WINAPI TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg);
 
+// The clipboard: one for the process, as for the desktop session.
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_UNICODETEXT 13
+#define CF_HDROP 15
+
+    BOOL WINAPI OpenClipboard(HWND hWndNewOwner);
+    BOOL WINAPI CloseClipboard(void);
+    BOOL WINAPI EmptyClipboard(void);
+    // The block belongs to the clipboard once accepted.
+    HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem);
+    HANDLE WINAPI GetClipboardData(UINT uFormat);
+    BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+    // Names match without regard to case; numbers from 0xC000 up.
+    UINT WINAPI RegisterClipboardFormatA(LPCSTR lpszFormat);
+
 #ifdef __cplusplus
 }
 #endif

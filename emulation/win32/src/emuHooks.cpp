@@ -105,6 +105,7 @@ void emuResetHooks()
     emu::ResetMessageBoxes();
     emu::ResetShell();
     emu::ResetFileDialogs();
+    emu::ResetClipboard();
     emu::ResetIconResources();
     emu::ResetProcess();
     emu::ResetUserState();

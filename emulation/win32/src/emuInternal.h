@@ -15,6 +15,7 @@ std::string CpuSysfsRoot();
 void ResetMessageBoxes();
 void ResetShell();
 void ResetFileDialogs();
+void ResetClipboard();
 void ResetIconResources();
 void ResetProcess();
 // Empties the user state (windows, classes, queues, timers, input, clock).

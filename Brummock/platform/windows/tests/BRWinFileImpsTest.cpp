@@ -2,6 +2,7 @@
 #include "Brummock/framework/BRFile.h"
 #include "Brummock/framework/BRFileFilterItem.h"
 #include "Brummock/framework/BRFileManager.h"
+#include "Brummock/platform/windows/tests/BRWinTestSupport.h"
 #include "emulation/win32_test.h"
 
 #include <windows.h>
@@ -15,17 +16,10 @@
 
 using namespace Brumm;
 using namespace Brumm::details;
+using namespace BrummWinTest;
 
 namespace
 {
-
-std::string ReadAll(std::filesystem::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class WinFiles : public testing::Test
 {
@@ -33,17 +27,10 @@ protected:
     void SetUp() override
     {
         emuResetHooks();
-        char pattern[] = "/tmp/BRWinFileTest-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         manager = BRSingleton<BRFileManager>::GetInstance();
         ASSERT_NE(BRWinFileImp::Of(*std::make_unique<BRFile>()), nullptr);
     }
-    void TearDown() override
-    {
-        emuResetHooks();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { emuResetHooks(); }
     // The platform path of a place under the test's folder.
     std::string Win(std::string const& name = "") const
     {
@@ -68,7 +55,8 @@ protected:
         return file;
     }
 
-    std::filesystem::path root;
+    ScratchFolder scratch{"BRWinFileTest"};
+    std::filesystem::path const root = scratch.path;
     BRFileManager* manager = nullptr;
 };
 
@@ -168,9 +156,7 @@ TEST_F(WinFiles, CreatingFilesAndFolders)
 
 TEST_F(WinFiles, TemporaryFilesAreNamedAfterAnIdentifierInTheTemporaryFolder)
 {
-    char const* before = std::getenv("TMPDIR");
-    std::string const saved = before ? before : "";
-    setenv("TMPDIR", root.c_str(), 1);
+    ScopedEnvironment temporary("TMPDIR", root.string());
     BRFile file;
     ASSERT_TRUE(manager->CreateTempFile("", "tmp", file));
     std::string path;
@@ -188,10 +174,6 @@ TEST_F(WinFiles, TemporaryFilesAreNamedAfterAnIdentifierInTheTemporaryFolder)
     ASSERT_TRUE(manager->CreateTempFile("render", "", file));
     file.GetFileName(name);
     EXPECT_EQ(name, "render");
-    if (before)
-        setenv("TMPDIR", saved.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 TEST_F(WinFiles, CopyingRefusesToReplaceUnlessAsked)
@@ -308,9 +290,7 @@ TEST_F(WinFiles, DeletingAndSpecialFolders)
     EXPECT_EQ(manager->DeleteAFile(f), kBRStatusSuccess);
     EXPECT_EQ(manager->DeleteAFile(f), kBRStatusDoesNotExist);
 
-    char const* before = std::getenv("XDG_CONFIG_HOME");
-    std::string const saved = before ? before : "";
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ScopedEnvironment config("XDG_CONFIG_HOME", (root / "config").string());
     BRFile support;
     EXPECT_EQ(manager->GetSpecialFolder(BRFileManager::kApplicationSupportFolder, BRFileManager::kUserDomain,
                                         0, support),
@@ -322,10 +302,6 @@ TEST_F(WinFiles, DeletingAndSpecialFolders)
     EXPECT_EQ(manager->GetSpecialFolder(BRFileManager::kTemporaryItemsFolder, BRFileManager::kUserDomain, 0,
                                         support),
               kBRStatusSystemCallFailed);
-    if (before)
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(WinFiles, PersistentFormIsThePathAndRefusesBadBlocks)

@@ -100,6 +100,22 @@ TEST_F(BRWinPanes, ADragEndedByALostCaptureStillMovesThePanesOnce)
     EXPECT_EQ(bar.moves.size(), 1u);
 }
 
+TEST_F(BRWinPanes, AControlWithItsOwnCursorAnswersTheCursorQuestion)
+{
+    RecordingBar bar(BRRect{0, 150, 300, 156}, *window);
+    BRPane plain(BRRect{0, 0, 100, 100}, *window, 0);
+    HWND const native = static_cast<HWND>(window->GetNativeWindow());
+    ASSERT_TRUE(bar.HasAutoCursor());
+    // The bar's own cursor answers, so the class cursor is not set; a plain pane leaves it to the
+    // default handling, which sets the class cursor.
+    SetCursor(nullptr);
+    EXPECT_EQ(SendMessageA(native, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar.GetNativeControl()), HTCLIENT),
+              1);
+    EXPECT_EQ(GetCursor(), nullptr);
+    SendMessageA(native, WM_SETCURSOR, reinterpret_cast<WPARAM>(plain.GetNativeControl()), HTCLIENT);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
 // A pane that takes the focus on a press and records what reaches it.
 class FocusPane : public BRPane
 {

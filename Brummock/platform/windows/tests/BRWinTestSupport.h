@@ -9,7 +9,11 @@
 
 #include <set>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,64 @@ public:
     }
 
     TestWindowImp* testImp;
+};
+
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadAll(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh folder under /tmp, removed with everything in it at the end; an environment variable set
+// for the while and put back.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(std::string const& prefix)
+    {
+        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(ScratchFolder const&) = delete;
+    ScratchFolder& operator=(ScratchFolder const&) = delete;
+
+    std::filesystem::path path;
+};
+
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(char const* name, std::string const& value) : name(name)
+    {
+        char const* before = std::getenv(name);
+        had = before != nullptr;
+        saved = before ? before : "";
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (had)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ScopedEnvironment(ScopedEnvironment const&) = delete;
+    ScopedEnvironment& operator=(ScopedEnvironment const&) = delete;
+
+private:
+    char const* name;
+    bool had = false;
+    std::string saved;
 };
 
 } // namespace BrummWinTest

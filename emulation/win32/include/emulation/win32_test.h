@@ -155,6 +155,9 @@ struct EmuFileDialog
 };
 std::vector<EmuFileDialog> emuTakeFileDialogs();
 
+// Another program holds the clipboard open: OpenClipboard fails until released.
+void emuHoldClipboardElsewhere(bool held);
+
 // Clears every hook above: answers, records, failures, hidden exports,
 // topology, and every window, class, queue, timer and input state.
 void emuResetHooks();
