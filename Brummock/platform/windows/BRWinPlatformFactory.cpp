@@ -4,6 +4,7 @@
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinBitmapCanvasImp.h"
 #include "Brummock/platform/windows/BRWinBitmapImp.h"
 #include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
@@ -12,6 +13,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinMessageBox.h"
 #include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
@@ -19,6 +21,7 @@
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
+#include "Brummock/platform/windows/BRWinTextMeasurementEngineImp.h"
 #include "Brummock/platform/windows/BRWinThreadCommunicatorImp.h"
 #include "Brummock/platform/windows/BRWinTimerImp.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
@@ -229,9 +232,9 @@ BRWindowImp* BRWinPlatformFactory::CreateWindowImp(BRWindow* owner)
     return new (std::nothrow) BRWinWindowImp(owner);
 }
 
-BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox*)
+BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMessageBoxImp(owner);
 }
 
 BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog* owner)
@@ -269,9 +272,9 @@ BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap* owner)
     return new (std::nothrow) BRWinBitmapImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinBitmapCanvasImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateOpenGLCanvasImp(BRControl* owner)
@@ -374,9 +377,10 @@ BRDragManagerImp* BRWinPlatformFactory::CreateDragManagerImp(BRDragManager*)
     return nullptr;
 }
 
-BRTextMeasurementEngineImp* BRWinPlatformFactory::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+BRTextMeasurementEngineImp*
+BRWinPlatformFactory::CreateTextMeasurementEngineImp(BRTextMeasurementEngine* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinTextMeasurementEngineImp(owner);
 }
 
 BRThreadCommunicatorImp* BRWinPlatformFactory::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)
@@ -395,9 +399,9 @@ BRSingletonInstanceFuncBase* BRWinPlatformFactory::CreateSystemInfoSingletonFunc
     return &SystemInfoFunc();
 }
 
-BRWindowImp* BRWinPlatformFactory::CreateMessageBoxCoreImp(BRWindow*)
+BRWindowImp* BRWinPlatformFactory::CreateMessageBoxCoreImp(BRWindow* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMessageBoxCoreImp(owner);
 }
 
 } // namespace Brumm::details

@@ -109,4 +109,5 @@ void emuResetHooks()
     emu::ResetIconResources();
     emu::ResetProcess();
     emu::ResetUserState();
+    emu::ResetMenus();
 }
