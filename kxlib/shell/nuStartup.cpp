@@ -5,6 +5,7 @@
 #include "Brummock/framework/BRUndoManager.h"
 #include "Brummock/framework/BRWindowManager.h"
 #include "kxlib/nodes/nuBuiltinClasses.h"
+#include "kxlib/shell/KX2ContentPathManager.h"
 #include "kxlib/shell/KX2ShellManagers.h"
 #include "kxlib/shell/KXDApplication.h"
 #include "kxlib/shell/nuAppFolders.h"
@@ -164,7 +165,8 @@ int nuMain(int argc, char** argv)
     vxCallBackWarning = nuWarningHook;
     vxCallBackInfoMsg = nuInfoMsgHook;
     vxCallBackBeep = nuBeepHook;
-    // The user-resource resolver and the undo manager's node-core hooks join here with their work.
+    vxCallBackLoadUserResource = nuLoadUserResource;
+    // The undo manager's node-core hooks join here with their work.
 
     Brumm::BRUndoManager* undo = Brumm::BRSingleton<Brumm::BRUndoManager>::GetInstance();
     undo->SetBusy(1);

@@ -41,28 +41,31 @@ struct WindowLook
 WindowLook LookOf(BRWindowType type, unsigned long attributes, bool hasParent)
 {
     bool const closeBox = (attributes & 8) != 0;
-    bool const systemMenu = (attributes & (2 | 4 | 8)) != 0;
+    // The style constants are long here, wider than the 32-bit fields.
+    DWORD const systemMenu = (attributes & (2 | 4 | 8)) != 0 ? DWORD(WS_SYSMENU) : 0;
+    DWORD const thickFrame = (attributes & 1) ? DWORD(WS_THICKFRAME) : 0;
+    DWORD const topmost = hasParent ? 0 : DWORD(WS_EX_TOPMOST);
     WindowLook look{clipping, 0, ""};
     switch (type)
     {
     case kBRDocumentWindow:
-        look = {captioned | (systemMenu ? WS_SYSMENU : 0), WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE,
+        look = {captioned | systemMenu, WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE,
                 closeBox ? kBRWinDocumentWindowClass : kBRWinDocumentWindowNoCloseClass};
         break;
     case kBRThemedDocumentWindow:
-        look = {captioned | (systemMenu ? WS_SYSMENU : 0), WS_EX_WINDOWEDGE,
+        look = {captioned | systemMenu, WS_EX_WINDOWEDGE,
                 closeBox ? kBRWinControlWindowClass : kBRWinControlWindowNoCloseClass};
         break;
     case kBRMovableModalWindow:
         look = {captioned, WS_EX_DLGMODALFRAME, kBRWinModalDialogClass};
         break;
     case kBRFloatingWindow:
-        look = {WS_POPUP | captioned | WS_SYSMENU | ((attributes & 1) ? WS_THICKFRAME : 0),
-                WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | (hasParent ? 0 : WS_EX_TOPMOST),
+        look = {DWORD(WS_POPUP) | captioned | DWORD(WS_SYSMENU) | thickFrame,
+                DWORD(WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW) | topmost,
                 closeBox ? kBRWinControlWindowClass : kBRWinControlWindowNoCloseClass};
         break;
     case kBRPlainWindow:
-        look = {WS_POPUP | clipping, 0, kBRWinControlWindowNoCloseClass};
+        look = {DWORD(WS_POPUP) | clipping, 0, kBRWinControlWindowNoCloseClass};
         break;
     default:
         break;

@@ -1,5 +1,8 @@
 #include "kxlib/shell/nuStartup.h"
 
+#include "kxlib/shell/KX2ContentPathManager.h"
+#include "vxlib/core/vxClassPool.h"
+
 #include "kxlib/shell/tests/nuShellTestSupport.h"
 #include "vxlib/core/vxMessages.h"
 
@@ -142,6 +145,18 @@ TEST_F(nuStartupTest, ExitWithNothingToDoFailsWithItsMessage)
         << out;
     EXPECT_NE(out.find("Loaded a total of "), std::string::npos);
     EXPECT_NE(gStartTimeText, vxString("1"));
+    EXPECT_EQ(vxCallBackLoadUserResource, &nuLoadUserResource);
+    // The built-in classes stand in their table's order, one after the other.
+    char const* const rows[] = {"group", "null", "lwo_micro_exporter", "object_part", "heightfield_load"};
+    long previous = -1;
+    for (char const* name : rows)
+    {
+        long id = -1;
+        ASSERT_TRUE(vxClasses.FindClassIdFromClassName(id, vxString(name))) << name;
+        if (previous >= 0)
+            EXPECT_EQ(id, previous + 1) << name;
+        previous = id;
+    }
 }
 
 } // namespace
