@@ -9,6 +9,7 @@
 #include "kxlib/nodes/PrimitiveMakers.h"
 #include "kxlib/nodes/SunlightMaker.h"
 #include "kxlib/nodes/nuNullNode.h"
+#include "kxlib/shell/nuGroupNode.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -40,7 +41,7 @@ template <class Node> constexpr Row MakeRow(char const* category, char const* na
 
 // A row whose class is not built yet stays commented out in its place; the class that lands takes it in.
 Row const kRows[] = {
-    // MakeRow<nuGroupNode>("", "group"),
+    MakeRow<nuGroupNode>("", "group"),
     MakeRow<nuNullNode>("object", "null"),
     // MakeRow<nuCameraNode>("camera", "camera"),
     // MakeRow<nuRenderNode>("render", "render"),

@@ -76,6 +76,11 @@ bool HasUpdate(HWND window)
 
 void BRWinPaneImp::CreateNativeControl(BRWindow& owner, BRControlParams& params)
 {
+    CreatePaneWindow(owner, params, kBRWinPaneControlClass);
+}
+
+void BRWinPaneImp::CreatePaneWindow(BRWindow& owner, BRControlParams& params, char const* className)
+{
     HWND const parent = BRWNativeWindowOf(&owner);
     if (!parent)
         return;
@@ -83,8 +88,8 @@ void BRWinPaneImp::CreateNativeControl(BRWindow& owner, BRControlParams& params)
     if (params.visible == 1)
         style |= WS_VISIBLE;
     BRRect const& b = params.bounds;
-    nativeWindow = CreateWindowExA(0, kBRWinPaneControlClass, "", style, b.left, b.top, b.right - b.left,
-                                   b.bottom - b.top, parent, nullptr, nullptr, nullptr);
+    nativeWindow = CreateWindowExA(0, className, "", style, b.left, b.top, b.right - b.left, b.bottom - b.top,
+                                   parent, nullptr, nullptr, nullptr);
 }
 
 void BRWinPaneImp::NotifyGainedFocus()

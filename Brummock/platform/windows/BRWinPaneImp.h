@@ -18,6 +18,8 @@ public:
     virtual void NotifyGainedFocus();
 
 protected:
+    // A child window of the class in the owner's native window, at the parameters' bounds.
+    void CreatePaneWindow(BRWindow& owner, BRControlParams& params, char const* className);
     // The owning window's handling of a message; false without a window implementation.
     bool WindowHandles(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     bool DispatchPaneMouseEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,6 +13,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
 #include "Brummock/platform/windows/BRWinPrefsManagerImp.h"
@@ -274,14 +275,14 @@ BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreateOpenGLCanvasImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateOpenGLCanvasImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinOpenGLCanvasImp(owner);
 }
 
-BROpenGLContextImp* BRWinPlatformFactory::CreateOpenGLContextImp(BROpenGLContext*)
+BROpenGLContextImp* BRWinPlatformFactory::CreateOpenGLContextImp(BROpenGLContext* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinOpenGLContextImp(owner);
 }
 
 BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayManager* owner)
@@ -289,9 +290,9 @@ BRDisplayManagerImp* BRWinPlatformFactory::CreateDisplayManagerImp(BRDisplayMana
     return new (std::nothrow) BRWinDisplayManagerImp(owner);
 }
 
-BRBitmapOpenGLTextureImp* BRWinPlatformFactory::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture*)
+BRBitmapOpenGLTextureImp* BRWinPlatformFactory::CreateBitmapOpenGLTextureImp(BRBitmapOpenGLTexture* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinBitmapOpenGLTextureImp(owner);
 }
 
 BRSystemTimeImp* BRWinPlatformFactory::CreateSystemTimeImp(BRSystemTime* owner)

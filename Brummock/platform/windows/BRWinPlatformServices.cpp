@@ -2,6 +2,7 @@
 
 #include "Brummock/framework/BRControl.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
+#include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
 
 #include <windows.h>
@@ -46,6 +47,11 @@ BRPoint BRWinPlatformServices::GlobalPointToControl(BRControl* control, BRPoint 
 {
     HWND const native = NativeOf(control);
     return native ? BRWPointGlobalToLocal(native, point) : point;
+}
+
+BROpenGLCanvasFocusPainter* BRWinPlatformServices::CreateFocusPainter()
+{
+    return new BRWinOpenGLCanvasFocusPainter;
 }
 
 } // namespace Brumm::details

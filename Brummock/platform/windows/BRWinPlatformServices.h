@@ -15,6 +15,7 @@ public:
     BRPoint ControlPointToGlobal(BRControl* control, BRPoint const& point) override;
     BRPoint WindowPointToGlobal(BRWindow* window, BRPoint const& point) override;
     BRPoint GlobalPointToControl(BRControl* control, BRPoint const& point) override;
+    BROpenGLCanvasFocusPainter* CreateFocusPainter() override;
 };
 
 } // namespace Brumm::details

@@ -29,6 +29,21 @@ extern "C"
 #define WC_LISTVIEWA "SysListView32"
 #define TOOLTIPS_CLASSA "tooltips_class32"
 
+    // Tab controls: the item record and the message that reads it (the control answers from stage 4).
+#define TCM_FIRST 0x1300
+#define TCM_GETITEMA (TCM_FIRST + 5)
+#define TCIF_TEXT 0x0001
+    typedef struct tagTCITEMA
+    {
+        UINT mask;
+        DWORD dwState;
+        DWORD dwStateMask;
+        LPSTR pszText;
+        int cchTextMax;
+        int iImage;
+        LPARAM lParam;
+    } TCITEMA, *LPTCITEMA;
+
     void WINAPI InitCommonControls(void);
     BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 

@@ -20,12 +20,19 @@ struct Row
 // The built rows, in the order of the registration table (the rows of classes that other work
 // builds are not here yet).
 std::vector<Row> const kRows = {
-    {"null", "object/"},           {"lwo_micro_exporter", "micro_handler/"},
-    {"object_part", "hidden/"},    {"heightfield_load", "heightfield_operator/"},
-    {"lwo_reader", "object/"},     {"obj_reader", "object/"},
-    {"plane", "object/"},          {"disc", "object/"},
-    {"sphere", "object/"},         {"sunlight", "lighting/"},
-    {"light_source", "lighting/"}, {"enviro_light", "lighting/"},
+    {"group", "/"},
+    {"null", "object/"},
+    {"lwo_micro_exporter", "micro_handler/"},
+    {"object_part", "hidden/"},
+    {"heightfield_load", "heightfield_operator/"},
+    {"lwo_reader", "object/"},
+    {"obj_reader", "object/"},
+    {"plane", "object/"},
+    {"disc", "object/"},
+    {"sphere", "object/"},
+    {"sunlight", "lighting/"},
+    {"light_source", "lighting/"},
+    {"enviro_light", "lighting/"},
     {"parts_shader", "hidden/"},
 };
 

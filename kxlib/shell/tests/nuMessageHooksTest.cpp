@@ -1,5 +1,7 @@
 #include "kxlib/shell/nuMessageHooks.h"
 
+#include "Brummock/framework/BRApplication.h"
+
 #include "kxlib/shell/KX2ShellManagers.h"
 #include "kxlib/shell/tests/nuShellTestSupport.h"
 #include "vxlib/core/vxString.h"
@@ -42,8 +44,18 @@ protected:
         nuShellTest::ResetCommandLine();
         vxCallBackWarning = vxCallBackError = vxCallBackInfoMsg = nullptr;
     }
+    static bool CarriesWorkerMessages()
+    {
+        return Brumm::BRSingleton<Brumm::BRApplication>::GetInstance()
+            ->GetThreadCommunicator()
+            .GetImplementation();
+    }
     KX2ErrorsWarningsManager* manager = nullptr;
 };
+
+#define SKIP_WITHOUT_WORKER_MESSAGES()                                                                       \
+    if (!CarriesWorkerMessages())                                                                            \
+    GTEST_SKIP() << "no platform layer carries worker messages"
 
 TEST_F(nuMessageHooksTest, QuestionsAnswerFixedValuesWithoutDialogs)
 {
@@ -103,6 +115,7 @@ TEST_F(nuMessageHooksTest, ReportErrorShowsAStopBoxWithDialogs)
 
 TEST_F(nuMessageHooksTest, WorkerWarningReachesTheManagerOnTheNextLoopPass)
 {
+    SKIP_WITHOUT_WORKER_MESSAGES();
     testing::internal::CaptureStdout();
     std::thread worker([] { vxWarning("Too many lights."); });
     worker.join();
@@ -118,6 +131,7 @@ TEST_F(nuMessageHooksTest, WorkerWarningReachesTheManagerOnTheNextLoopPass)
 
 TEST_F(nuMessageHooksTest, TwoThreadsErrorsAreBothPosted)
 {
+    SKIP_WITHOUT_WORKER_MESSAGES();
     testing::internal::CaptureStdout();
     std::thread first([] { vxError("first"); });
     std::thread second([] { vxError("second"); });
@@ -130,6 +144,7 @@ TEST_F(nuMessageHooksTest, TwoThreadsErrorsAreBothPosted)
 
 TEST_F(nuMessageHooksTest, RepliesAreClearedWhereTheHooksSaySo)
 {
+    SKIP_WITHOUT_WORKER_MESSAGES();
     testing::internal::CaptureStdout();
     vxErrorWarningData info{0, 5, 9};
     vxInfoMsg("note", &info);
