@@ -4,6 +4,7 @@
 #include "Brummock/framework/BRResourceManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinBitmapCanvasImp.h"
 #include "Brummock/platform/windows/BRWinBitmapImp.h"
 #include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
@@ -13,6 +14,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinMessageBox.h"
 #include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
@@ -230,9 +232,9 @@ BRWindowImp* BRWinPlatformFactory::CreateWindowImp(BRWindow* owner)
     return new (std::nothrow) BRWinWindowImp(owner);
 }
 
-BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox*)
+BRMessageBoxImp* BRWinPlatformFactory::CreateMessageBoxImp(BRMessageBox* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMessageBoxImp(owner);
 }
 
 BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog* owner)
@@ -270,9 +272,9 @@ BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap* owner)
     return new (std::nothrow) BRWinBitmapImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateBitmapCanvasImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinBitmapCanvasImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateOpenGLCanvasImp(BRControl* owner)
@@ -396,9 +398,9 @@ BRSingletonInstanceFuncBase* BRWinPlatformFactory::CreateSystemInfoSingletonFunc
     return &SystemInfoFunc();
 }
 
-BRWindowImp* BRWinPlatformFactory::CreateMessageBoxCoreImp(BRWindow*)
+BRWindowImp* BRWinPlatformFactory::CreateMessageBoxCoreImp(BRWindow* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMessageBoxCoreImp(owner);
 }
 
 } // namespace Brumm::details

@@ -81,7 +81,7 @@ public:
     BRThreadCommunicatorProxyImp* CreateThreadCommunicatorProxyImp(BRThreadCommunicatorProxy* owner) override;
     BRSingletonInstanceFuncBase* CreateSystemInfoSingletonFunc() override;
 
-    // Windows only. Not built yet: null.
+    // Windows only: the message box's window.
     virtual BRWindowImp* CreateMessageBoxCoreImp(BRWindow* owner);
 
     // The one instance function of the Windows system information (a static object).

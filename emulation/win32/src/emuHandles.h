@@ -21,6 +21,7 @@ enum class HandleKind
     DeviceContext,
     Monitor,
     GlContext,
+    Accelerators,
 };
 
 // All with the user lock held.

@@ -110,4 +110,5 @@ void emuResetHooks()
     emu::ResetIconResources();
     emu::ResetProcess();
     emu::ResetUserState();
+    emu::ResetMenus();
 }

@@ -21,6 +21,7 @@ void ResetIconResources();
 void ResetProcess();
 // Empties the user state (windows, classes, queues, timers, input, clock).
 void ResetUserState();
+void ResetMenus();
 
 // The nearest Win32 code for a host errno; ENOENT becomes `notFound`, since
 // Win32 tells a missing file from a missing folder.

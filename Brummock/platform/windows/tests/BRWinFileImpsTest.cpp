@@ -337,6 +337,7 @@ TEST_F(WinFiles, RevealOpensOnlyAnExistingFolder)
 
 TEST_F(WinFiles, UnsavedChangesQuestionsCancelWhenNoBoxCanBeShown)
 {
+    emuSetFailure("CreateWindowExA", ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(manager->AskReviewChanges(), kBRCancelSaveChanges);
     EXPECT_EQ(manager->AskSaveChanges("scene"), kBRCancelSaveChanges);
 }

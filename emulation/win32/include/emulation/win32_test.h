@@ -24,6 +24,22 @@ void emuSetMessageBoxAnswer(int answer);
 // The boxes shown since the last call, oldest first; empties the record.
 std::vector<EmuMessageBox> emuTakeMessageBoxes();
 
+struct EmuPopupMenu
+{
+    HMENU menu;
+    int x;
+    int y;
+    UINT flags;
+    // 0 when the menu was dismissed.
+    UINT chosen;
+};
+
+// Queues the command the user picks from the next pop-up menu (0 dismisses it). A command that is no
+// enabled item of the menu, or no answer queued, dismisses the menu.
+void emuQueuePopupMenuAnswer(UINT command);
+// The pop-up menus tracked since the last call, oldest first; empties the record.
+std::vector<EmuPopupMenu> emuTakePopupMenus();
+
 // Makes every call of the named API function fail with the given error code
 // until it is cleared with the code 0.
 void emuSetFailure(char const* function, DWORD error);
