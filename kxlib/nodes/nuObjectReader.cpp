@@ -70,10 +70,11 @@ long nuObjectReader::LoadNow()
     m_scene->Init();
     PlaceScene(*m_scene);
     vxMaterial const templateMaterial = TemplateMaterial();
-    vxString path = filename.FullPath();
+    vxString const named = filename.FullPath();
+    vxString path = named;
     if (!vxCallBackLoadUserResource || !vxCallBackLoadUserResource(&path))
     {
-        vxError(vxString("ObjectLoader: Cannot locate file ") + path);
+        vxError(vxString("ObjectLoader: Cannot locate file ") + named);
         ReportDone();
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 
+#include "Brummock/platform/windows/BRWinMenuImps.h"
+
 #include "Brummock/framework/BRApplication.h"
 #include "Brummock/framework/BRUtilities.h"
 #include "Brummock/framework/BRWindow.h"
@@ -70,6 +72,9 @@ void BRWinEventManagerImp::PumpOneMessage(bool const& doNotWait)
             if (auto* imp = dynamic_cast<BRWinWindowImp*>(window->GetImplementation()))
                 if (imp->PreTranslateMessage(&msg))
                     return;
+        if (HACCEL const shortcuts = BRWinAcceleratorTable::Instance()->GetHandle())
+            if (active && TranslateAcceleratorA(active, shortcuts, &msg))
+                return;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
         return;

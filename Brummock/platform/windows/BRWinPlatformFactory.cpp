@@ -14,6 +14,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinMenuImps.h"
 #include "Brummock/platform/windows/BRWinMessageBox.h"
 #include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
@@ -22,6 +23,7 @@
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
+#include "Brummock/platform/windows/BRWinTextMeasurementEngineImp.h"
 #include "Brummock/platform/windows/BRWinThreadCommunicatorImp.h"
 #include "Brummock/platform/windows/BRWinTimerImp.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
@@ -247,24 +249,24 @@ BRTooltipImp* BRWinPlatformFactory::CreateTooltipImp(BRTooltip*)
     return nullptr;
 }
 
-BRMenuManagerImp* BRWinPlatformFactory::CreateMenuManagerImp(BRMenuManager*)
+BRMenuManagerImp* BRWinPlatformFactory::CreateMenuManagerImp(BRMenuManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMenuManagerImp(owner);
 }
 
-BRMenuBarImp* BRWinPlatformFactory::CreateMenuBarImp(BRMenuBar*)
+BRMenuBarImp* BRWinPlatformFactory::CreateMenuBarImp(BRMenuBar* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMenuBarImp(owner);
 }
 
-BRMenuImp* BRWinPlatformFactory::CreateMenuImp(BRMenu*)
+BRMenuImp* BRWinPlatformFactory::CreateMenuImp(BRMenu* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMenuImp(owner);
 }
 
-BRMenuImp* BRWinPlatformFactory::CreateContextualMenuImp(BRMenu*)
+BRMenuImp* BRWinPlatformFactory::CreateContextualMenuImp(BRMenu* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinContextualMenuImp(owner);
 }
 
 BRBitmapImp* BRWinPlatformFactory::CreateBitmapImp(BRBitmap* owner)
@@ -377,9 +379,10 @@ BRDragManagerImp* BRWinPlatformFactory::CreateDragManagerImp(BRDragManager* owne
     return new (std::nothrow) BRWinDragManagerImp(owner);
 }
 
-BRTextMeasurementEngineImp* BRWinPlatformFactory::CreateTextMeasurementEngineImp(BRTextMeasurementEngine*)
+BRTextMeasurementEngineImp*
+BRWinPlatformFactory::CreateTextMeasurementEngineImp(BRTextMeasurementEngine* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinTextMeasurementEngineImp(owner);
 }
 
 BRThreadCommunicatorImp* BRWinPlatformFactory::CreateThreadCommunicatorImp(BRThreadCommunicator* owner)

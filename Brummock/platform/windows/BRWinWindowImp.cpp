@@ -1,5 +1,7 @@
 #include "Brummock/platform/windows/BRWinWindowImp.h"
 
+#include "Brummock/platform/windows/BRWinMenuImps.h"
+
 #include "Brummock/framework/BRApplication.h"
 #include "Brummock/framework/BRButton.h"
 #include "Brummock/framework/BRControl.h"
@@ -420,6 +422,10 @@ bool BRWinWindowImp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         return false;
     case WM_SETCURSOR:
         return HandleSetCursor(window, message, wParam, lParam, result);
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP:
+        BRWinMenuManagerImp::PrepareMenu(reinterpret_cast<HMENU>(wParam));
+        return false;
     case WM_DRAWITEM:
         return HandleDrawItem(window, message, wParam, lParam, result);
     case WM_MEASUREITEM:
@@ -501,8 +507,18 @@ bool BRWinWindowImp::HandleControlColour(HWND window, UINT message, WPARAM wPara
 
 bool BRWinWindowImp::HandleDrawItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    auto const* item = reinterpret_cast<DRAWITEMSTRUCT const*>(lParam);
-    if (!item || item->CtlType == ODT_MENU)
+    auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (item && item->CtlType == ODT_MENU)
+    {
+        // A menu item's data is the implementation of its menu.
+        auto* menu = reinterpret_cast<BRWinMenuImp*>(item->itemData);
+        if (!menu)
+            return false;
+        menu->DrawOwnerDrawnItem(*item);
+        *result = TRUE;
+        return true;
+    }
+    if (!item)
         return false;
     return ForwardTo(item->hwndItem, window, message, wParam, lParam, result);
 }
@@ -510,8 +526,17 @@ bool BRWinWindowImp::HandleDrawItem(HWND window, UINT message, WPARAM wParam, LP
 bool BRWinWindowImp::HandleMeasureItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        LRESULT* result)
 {
-    auto const* item = reinterpret_cast<MEASUREITEMSTRUCT const*>(lParam);
-    if (!item || item->CtlType == ODT_MENU)
+    auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (item && item->CtlType == ODT_MENU)
+    {
+        auto* menu = reinterpret_cast<BRWinMenuImp*>(item->itemData);
+        if (!menu)
+            return false;
+        menu->MeasureOwnerDrawnItem(*item);
+        *result = TRUE;
+        return true;
+    }
+    if (!item)
         return false;
     return ForwardTo(window, window, message, wParam, lParam, result);
 }

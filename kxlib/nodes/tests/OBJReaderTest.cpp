@@ -3,6 +3,7 @@
 #include "kxlib/formats/WavefrontOBJ.h"
 #include "kxlib/nodes/OBJReader.h"
 #include "kxlib/nodes/PartsShader.h"
+#include "kxlib/nodes/nuSceneUse.h"
 
 #include "vxlib/core/vxColor.h"
 #include "vxlib/render/vxRenderState.h"
@@ -252,5 +253,24 @@ TEST_F(OBJReaderTest, TheNodeReadsOnlyWhenTheGeometryMustChange)
     EXPECT_NE(printed.find("ObjectLoader: Cannot locate file"), std::string::npos) << printed;
     printed = nuCaptured([&] { reader.Make(target, vxSceneMaker::FinalRender); });
     EXPECT_EQ(printed.find("Cannot locate"), std::string::npos);
+}
+TEST_F(OBJReaderTest, ARunningRenderKeepsTheSceneItWasBuiltFrom)
+{
+    OBJReader reader;
+    reader.SetParam("filename", vxString(Write("a.obj", kQuad).c_str()), vxWhoUser);
+    vxScene render;
+    render.Init();
+    nuCaptured([&] { reader.Make(render, vxSceneMaker::FinalRender); });
+    vxScene* const used = reader.LoadedScene();
+    nuSceneUseGuard guard(&render);
+    reader.SetParam("translate", vxVector(3.0, 0.0, 0.0), vxWhoUser);
+    EXPECT_EQ(used->GetTransform().Point(vxVector(0.0, 0.0, 0.0)).x, 0.0);
+    vxScene next;
+    next.Init();
+    nuCaptured([&] { reader.Make(next, vxSceneMaker::FinalRender); });
+    EXPECT_EQ(reader.LoadCount(), 2);
+    EXPECT_NE(reader.LoadedScene(), used);
+    EXPECT_NEAR(reader.LoadedScene()->GetTransform().Point(vxVector(0.0, 0.0, 0.0)).x, 3.0, 1e-9);
+    EXPECT_EQ(used->NumTris(), 2);
 }
 } // namespace
