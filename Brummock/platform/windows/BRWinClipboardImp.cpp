@@ -13,24 +13,6 @@ namespace
 
 unsigned int customFormat = 0;
 
-// A new movable block holding exactly these bytes; null when it cannot be had.
-HGLOBAL BlockOf(void const* bytes, std::size_t size, std::size_t allocated)
-{
-    HGLOBAL const block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, allocated);
-    if (!block)
-        return nullptr;
-    void* target = GlobalLock(block);
-    if (!target)
-    {
-        GlobalFree(block);
-        return nullptr;
-    }
-    if (size)
-        std::memcpy(target, bytes, size);
-    GlobalUnlock(block);
-    return block;
-}
-
 // Hands the block to the clipboard, which owns it once accepted.
 bool Put(UINT format, HGLOBAL block)
 {
@@ -64,6 +46,24 @@ bool Read(UINT format, std::function<void(void const*, SIZE_T)> const& reader)
 
 } // namespace
 
+// A new movable block holding exactly these bytes; null when it cannot be had.
+HGLOBAL BRWNewGlobalBlock(void const* bytes, std::size_t size, std::size_t allocated)
+{
+    HGLOBAL const block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, allocated);
+    if (!block)
+        return nullptr;
+    void* target = GlobalLock(block);
+    if (!target)
+    {
+        GlobalFree(block);
+        return nullptr;
+    }
+    if (size)
+        std::memcpy(target, bytes, size);
+    GlobalUnlock(block);
+    return block;
+}
+
 unsigned int BRWinClipboardImp::CustomFormat()
 {
     if (!customFormat)
@@ -77,7 +77,8 @@ bool BRWinClipboardImp::Synchronise()
     if (!OpenClipboard(nullptr))
         return false;
     EmptyClipboard();
-    if (hasText && !Put(CF_TEXT, BlockOf(pendingText.data(), pendingText.size(), pendingText.size() + 1)))
+    if (hasText &&
+        !Put(CF_TEXT, BRWNewGlobalBlock(pendingText.data(), pendingText.size(), pendingText.size() + 1)))
     {
         CloseClipboard();
         return false;
@@ -87,7 +88,7 @@ bool BRWinClipboardImp::Synchronise()
     {
         unsigned long size = 0;
         unsigned char* bytes = format ? pendingData.Serialise(size) : nullptr;
-        ok = bytes && size > 0 && Put(format, BlockOf(bytes, size, size));
+        ok = bytes && size > 0 && Put(format, BRWNewGlobalBlock(bytes, size, size));
     }
     CloseClipboard();
     return ok;

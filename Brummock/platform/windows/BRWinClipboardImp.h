@@ -2,6 +2,10 @@
 
 #include "Brummock/framework/details/BRClipboardImps.h"
 
+#include <windows.h>
+
+#include <cstddef>
+
 namespace Brumm
 {
 namespace details
@@ -22,6 +26,10 @@ public:
     // 0 until registered; the same number for the rest of the run.
     static unsigned int CustomFormat();
 };
+
+// A new movable, zeroed block of `allocated` bytes starting with `size` bytes copied; null when it
+// cannot be had.
+HGLOBAL BRWNewGlobalBlock(void const* bytes, std::size_t size, std::size_t allocated);
 
 } // namespace details
 } // namespace Brumm

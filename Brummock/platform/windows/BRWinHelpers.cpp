@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <strings.h>
 
 namespace Brumm
 {
@@ -198,8 +200,31 @@ void BRWConvertDragActionsW2BR(unsigned long const& dropEffect, unsigned long& a
         actions |= 8;
 }
 
+namespace
+{
+
+// The shell would run a program or a document handed to it as well: only web and mail addresses
+// go, and none holding a quote or a line break.
+bool IsWebAddress(std::string const& address)
+{
+    static char const* const schemes[] = {"http://", "https://", "mailto:"};
+    if (address.find_first_of("\"\r\n") != std::string::npos)
+        return false;
+    for (char const* scheme : schemes)
+    {
+        std::size_t const length = std::strlen(scheme);
+        if (address.size() > length && strncasecmp(address.c_str(), scheme, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void BRWOpenURLInBrowser(std::string const& address)
 {
+    if (!IsWebAddress(address))
+        return;
     HWND owner = nullptr;
     BRApplication* application = BRSingleton<BRApplication>::GetInstance();
     if (application && application->DoYouHaveAMainWindow())

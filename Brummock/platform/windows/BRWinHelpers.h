@@ -30,7 +30,8 @@ void BRWCreateMouseEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 void BRWCreateKeyEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BRKeyEvent& event);
 void BRWConvertDragActionsBR2W(unsigned long const& actions, unsigned long& dropEffect);
 void BRWConvertDragActionsW2BR(unsigned long const& dropEffect, unsigned long& actions);
-// Opens an address or a file with the program the system associates with it.
+// Opens a web or mail address with the program the system associates with it; anything else is
+// ignored, so no program or command is ever started.
 void BRWOpenURLInBrowser(std::string const& address);
 // Hands an OLE drop target's call to the drag manager's platform implementation, when there is one.
 void BRWFillDragDropEvent(IDataObject* data, DWORD keyState, POINTL* point, DWORD* effect, HWND target,

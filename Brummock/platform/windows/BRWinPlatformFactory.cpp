@@ -10,6 +10,7 @@
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
 #include "Brummock/platform/windows/BRWinDisplayManagerImp.h"
+#include "Brummock/platform/windows/BRWinDragDrop.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
@@ -368,14 +369,14 @@ BRCursorImp* BRWinPlatformFactory::CreateCursorImp(BRCursor*)
     return nullptr;
 }
 
-BRDragObjectImp* BRWinPlatformFactory::CreateDragObjectImp(BRDragObject*)
+BRDragObjectImp* BRWinPlatformFactory::CreateDragObjectImp(BRDragObject* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinDragObjectImp(owner);
 }
 
-BRDragManagerImp* BRWinPlatformFactory::CreateDragManagerImp(BRDragManager*)
+BRDragManagerImp* BRWinPlatformFactory::CreateDragManagerImp(BRDragManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinDragManagerImp(owner);
 }
 
 BRTextMeasurementEngineImp*

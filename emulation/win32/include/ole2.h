@@ -13,6 +13,11 @@ extern "C"
 
 #ifdef __cplusplus
     HRESULT WINAPI RegisterDragDrop(HWND hwnd, LPDROPTARGET pDropTarget);
+    // The user's moves come from the test script (emuQueueDragStep); with
+    // nothing scripted the drag is cancelled at once.
+    HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEffects,
+                              LPDWORD pdwEffect);
+    void WINAPI ReleaseStgMedium(LPSTGMEDIUM pmedium);
 #endif
     HRESULT WINAPI RevokeDragDrop(HWND hwnd);
 

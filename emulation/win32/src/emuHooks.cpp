@@ -106,6 +106,7 @@ void emuResetHooks()
     emu::ResetShell();
     emu::ResetFileDialogs();
     emu::ResetClipboard();
+    emu::ResetDragSteps();
     emu::ResetIconResources();
     emu::ResetProcess();
     emu::ResetUserState();

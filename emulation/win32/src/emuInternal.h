@@ -16,6 +16,7 @@ void ResetMessageBoxes();
 void ResetShell();
 void ResetFileDialogs();
 void ResetClipboard();
+void ResetDragSteps();
 void ResetIconResources();
 void ResetProcess();
 // Empties the user state (windows, classes, queues, timers, input, clock).

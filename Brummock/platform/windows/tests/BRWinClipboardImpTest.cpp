@@ -11,6 +11,10 @@ using namespace Brumm::details;
 namespace
 {
 
+constexpr unsigned long kTypeA = 0x74797041;
+constexpr unsigned long kTypeB = 0x74797042;
+constexpr unsigned long kTypeC = 0x74797043;
+
 class WinClipboard : public testing::Test
 {
 protected:
@@ -36,8 +40,8 @@ TEST_F(WinClipboard, TwoCustomTypesTravelAsOneItemAndReadBack)
 {
     char const first[] = "first type's bytes";
     unsigned char const second[] = {0, 1, 2, 3, 255};
-    ASSERT_TRUE(clipboard.AddCustomData('typA', first, sizeof(first)));
-    ASSERT_TRUE(clipboard.AddCustomData('typB', second, sizeof(second)));
+    ASSERT_TRUE(clipboard.AddCustomData(kTypeA, first, sizeof(first)));
+    ASSERT_TRUE(clipboard.AddCustomData(kTypeB, second, sizeof(second)));
     ASSERT_TRUE(clipboard.AddText("plain"));
     ASSERT_TRUE(clipboard.Synchronise());
     clipboard.ResetAddedData();
@@ -47,16 +51,16 @@ TEST_F(WinClipboard, TwoCustomTypesTravelAsOneItemAndReadBack)
     std::string text;
     EXPECT_TRUE(reader.GetText(text));
     EXPECT_EQ(text, "plain");
-    EXPECT_TRUE(reader.DoYouHaveThisCustomDataType('typA'));
-    ASSERT_EQ(reader.GetCustomDataSize('typA'), sizeof(first));
-    ASSERT_EQ(reader.GetCustomDataSize('typB'), sizeof(second));
+    EXPECT_TRUE(reader.DoYouHaveThisCustomDataType(kTypeA));
+    ASSERT_EQ(reader.GetCustomDataSize(kTypeA), sizeof(first));
+    ASSERT_EQ(reader.GetCustomDataSize(kTypeB), sizeof(second));
     char backA[sizeof(first)] = {};
     unsigned char backB[sizeof(second)] = {};
-    EXPECT_TRUE(reader.CopyCustomData('typA', backA));
-    EXPECT_TRUE(reader.CopyCustomData('typB', backB));
+    EXPECT_TRUE(reader.CopyCustomData(kTypeA, backA));
+    EXPECT_TRUE(reader.CopyCustomData(kTypeB, backB));
     EXPECT_EQ(std::memcmp(backA, first, sizeof(first)), 0);
     EXPECT_EQ(std::memcmp(backB, second, sizeof(second)), 0);
-    EXPECT_FALSE(reader.DoYouHaveThisCustomDataType('typC'));
+    EXPECT_FALSE(reader.DoYouHaveThisCustomDataType(kTypeC));
 }
 
 TEST_F(WinClipboard, OtherProgramsTextIsReadToItsFirstZeroByte)

@@ -174,4 +174,16 @@ TEST(BRWinHelperConversions, AddressesOpenThroughTheShellWithoutAMainWindow)
     EXPECT_EQ(opened[0].show, SW_SHOWNORMAL);
 }
 
+TEST(BRWinHelperConversions, OnlyWebAndMailAddressesReachTheShell)
+{
+    emuResetHooks();
+    for (char const* address : {"C:\\Windows\\System32\\cmd.exe", "calc", "file:///C:/x.bat", "http://",
+                                "https://a\" /c evil", "https://a\r\nb", ""})
+        BRWOpenURLInBrowser(address);
+    EXPECT_TRUE(emuTakeShellExecutes().empty());
+    BRWOpenURLInBrowser("HTTPS://example.org");
+    BRWOpenURLInBrowser("mailto:help@example.org");
+    EXPECT_EQ(emuTakeShellExecutes().size(), 2u);
+}
+
 } // namespace

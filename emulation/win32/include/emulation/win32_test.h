@@ -174,6 +174,11 @@ std::vector<EmuFileDialog> emuTakeFileDialogs();
 // Another program holds the clipboard open: OpenClipboard fails until released.
 void emuHoldClipboardElsewhere(bool held);
 
+// The next step of the user's drag: the mouse at a client point of a window
+// with the keys and buttons of `keyState` (MK_LBUTTON held while dragging),
+// or Escape pressed. DoDragDrop takes the steps in order.
+void emuQueueDragStep(HWND window, int x, int y, DWORD keyState, bool escape = false);
+
 // Clears every hook above: answers, records, failures, hidden exports,
 // topology, and every window, class, queue, timer and input state.
 void emuResetHooks();
