@@ -49,7 +49,7 @@ bool IsFolder(std::string const& path)
 
 std::string Join(std::string folder, std::string const& name)
 {
-    if (folder.empty() || folder.back() != '\\')
+    if (folder.empty() || (folder.back() != '/' && folder.back() != '\\'))
         folder += '\\';
     return folder + name;
 }
@@ -193,7 +193,7 @@ long AskQuestion(std::string const& title, std::string const& message, std::stri
 
 bool BRWinIsDriveRoot(std::string const& path)
 {
-    if (path == "\\")
+    if (path == "/" || path == "\\")
         return true;
     if (path.size() > 3 || path.empty())
         return false;
@@ -241,7 +241,8 @@ BRWinFileImp& BRWinFileImp::operator=(BRWinFileImp const& other)
 bool BRWinFileImp::DoYouExist()
 {
     std::string path = m_path;
-    if (path.size() > 1 && path.back() == '\\' && IsFolder(path) && !BRWinIsDriveRoot(path))
+    if (path.size() > 1 && (path.back() == '/' || path.back() == '\\') && IsFolder(path) &&
+        !BRWinIsDriveRoot(path))
         path.pop_back();
     return Exists(path);
 }
@@ -259,7 +260,7 @@ bool BRWinFileImp::DoYouMatch(BRFile& other)
 
 bool BRWinFileImp::GetFileName(std::string& name)
 {
-    std::string::size_type const slash = m_path.rfind('\\');
+    std::string::size_type const slash = m_path.find_last_of("/\\");
     if (slash == std::string::npos)
         return false;
     name = m_path.substr(slash + 1);
@@ -280,7 +281,7 @@ bool BRWinFileImp::GetDisplayName(std::string& name)
 
 bool BRWinFileImp::GetFilePath(std::string& path)
 {
-    std::string::size_type const slash = m_path.rfind('\\');
+    std::string::size_type const slash = m_path.find_last_of("/\\");
     if (slash == std::string::npos)
         return false;
     std::string const withSlash = m_path.substr(0, slash + 1);
@@ -365,7 +366,7 @@ long BRWinFolderScannerImp::ScanFolder(BRFolderScannerFlags flags, BRFile& folde
     std::string path;
     if (!folder.GetFullPath(path))
         return kBRStatusSystemCallFailed;
-    if (path.size() > 1 && path.back() == '\\' && !BRWinIsDriveRoot(path))
+    if (path.size() > 1 && (path.back() == '/' || path.back() == '\\') && !BRWinIsDriveRoot(path))
         path.pop_back();
     Walk(path, 0);
     return kBRStatusSuccess;
@@ -650,7 +651,7 @@ long BRWinFileManagerImp::GetApplicationFolder(BRFile& folder)
     if (length == 0 || length >= MAX_PATH)
         return kBRStatusSystemCallFailed;
     std::string const program(buffer, length);
-    std::string::size_type const slash = program.rfind('\\');
+    std::string::size_type const slash = program.find_last_of("/\\");
     if (slash == std::string::npos)
         return kBRStatusSystemCallFailed;
     std::string const withSlash = program.substr(0, slash + 1);

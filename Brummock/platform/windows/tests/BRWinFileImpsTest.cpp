@@ -133,6 +133,27 @@ TEST_F(WinFiles, NamesAndFoldersOfPaths)
     EXPECT_TRUE(file.DoYouMatch(*std::make_unique<BRFile>(file)));
 }
 
+// Programs and users name files with either separator; both part a path.
+TEST_F(WinFiles, PathsWrittenWithSlashesHaveNamesAndFolders)
+{
+    BRFile file;
+    std::string const slashed = (root / "scene.xml").string();
+    ASSERT_EQ(manager->CreateFileFromPath(slashed, file, 0), kBRStatusSuccess);
+    std::string text;
+    EXPECT_TRUE(file.GetFileName(text));
+    EXPECT_EQ(text, "scene.xml");
+    EXPECT_TRUE(file.GetFilePath(text));
+    EXPECT_EQ(text, root.string());
+
+    BRFile application;
+    ASSERT_EQ(manager->GetApplicationFolder(application), kBRStatusSuccess);
+    char program[4096] = {};
+    DWORD const length = GetModuleFileNameA(nullptr, program, sizeof(program));
+    ASSERT_GT(length, 0u);
+    EXPECT_TRUE(application.GetFullPath(text));
+    EXPECT_EQ(text, std::filesystem::path(program).parent_path().string());
+}
+
 TEST_F(WinFiles, CreatingFilesAndFolders)
 {
     BRFile file;
