@@ -58,8 +58,8 @@ std::string emuLastLoaderMessage();
 
 // What GetCommandLineA answers; nullptr restores the process's own line.
 void emuSetCommandLine(char const* line);
-// What GetModuleFileNameA answers for the program (a platform path with
-// backslashes); nullptr restores the program's own file.
+// What GetModuleFileNameA answers for the program (a platform path, either
+// separator); nullptr restores the program's own file.
 void emuSetModuleFileName(char const* path);
 // The version GetVersionExA reports (6.1 build 7601 unless set).
 void emuSetWindowsVersion(DWORD major, DWORD minor, DWORD build);
