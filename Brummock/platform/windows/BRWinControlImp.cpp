@@ -2,6 +2,7 @@
 
 #include "Brummock/framework/BRControl.h"
 #include "Brummock/framework/BRDragObject.h"
+#include "Brummock/framework/BRMouseTracker.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinDragDrop.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
@@ -32,6 +33,13 @@ RECT ClientRectOf(HWND window)
 
 BRWinControlImp::~BRWinControlImp()
 {
+    // Tracking for a control that goes has ended; the tracker must not reach it afterwards.
+    if (BRMouseTracker* tracker = mouseTracker)
+    {
+        mouseTracker = nullptr;
+        if (tracker->AreYouTracking())
+            tracker->StopTracking();
+    }
     if (ownFont)
         DeleteObject(ownFont);
     ownFont = nullptr;

@@ -6,6 +6,11 @@
 
 #include <string>
 
+namespace Brumm
+{
+class BRMouseTracker;
+}
+
 namespace Brumm::details
 {
 
@@ -86,6 +91,9 @@ public:
 
     // Takes a native window made elsewhere (the kinds make their own in CreateNativeControl).
     void SetNativeWindow(HWND window) { nativeWindow = window; }
+    // The tracker holding the mouse for this control, offered the control's messages first; not owned.
+    BRMouseTracker* GetMouseTracker() const { return mouseTracker; }
+    void SetMouseTracker(BRMouseTracker* tracker) { mouseTracker = tracker; }
     void DestroyNativeControl();
     // Revokes the window's drop target and releases the drop source and target.
     void DisableDragAndDrop();
@@ -106,6 +114,7 @@ protected:
     BRWinCOMDropTarget* dropTarget = nullptr;
     unsigned char leftButtonDown = 0;
     POINT pressPoint{0, 0};
+    BRMouseTracker* mouseTracker = nullptr;
 };
 
 } // namespace Brumm::details
