@@ -1,6 +1,7 @@
 #include "Brummock/platform/windows/BRWinControlImp.h"
 
 #include "Brummock/framework/BRControl.h"
+#include "Brummock/framework/BRMouseTracker.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
@@ -29,6 +30,13 @@ RECT ClientRectOf(HWND window)
 
 BRWinControlImp::~BRWinControlImp()
 {
+    // Tracking for a control that goes has ended; the tracker must not reach it afterwards.
+    if (BRMouseTracker* tracker = mouseTracker)
+    {
+        mouseTracker = nullptr;
+        if (tracker->AreYouTracking())
+            tracker->StopTracking();
+    }
     if (ownFont)
         DeleteObject(ownFont);
     ownFont = nullptr;

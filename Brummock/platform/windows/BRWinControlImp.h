@@ -6,6 +6,11 @@
 
 #include <string>
 
+namespace Brumm
+{
+class BRMouseTracker;
+}
+
 namespace Brumm::details
 {
 
@@ -81,6 +86,9 @@ public:
 
     // Takes a native window made elsewhere (the kinds make their own in CreateNativeControl).
     void SetNativeWindow(HWND window) { nativeWindow = window; }
+    // The tracker holding the mouse for this control, offered the control's messages first; not owned.
+    BRMouseTracker* GetMouseTracker() const { return mouseTracker; }
+    void SetMouseTracker(BRMouseTracker* tracker) { mouseTracker = tracker; }
     void DestroyNativeControl();
 
 protected:
@@ -89,6 +97,7 @@ protected:
     std::string mnemonic;
     // Created by SetFontType; the stock font is never owned.
     HFONT ownFont = nullptr;
+    BRMouseTracker* mouseTracker = nullptr;
 };
 
 } // namespace Brumm::details

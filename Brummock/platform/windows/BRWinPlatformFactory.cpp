@@ -7,8 +7,10 @@
 #include "Brummock/platform/windows/BRWinBitmapCanvasImp.h"
 #include "Brummock/platform/windows/BRWinBitmapImp.h"
 #include "Brummock/platform/windows/BRWinClipboardImp.h"
+#include "Brummock/platform/windows/BRWinColourPickerImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
+#include "Brummock/platform/windows/BRWinCursorImps.h"
 #include "Brummock/platform/windows/BRWinDisplayManagerImp.h"
 #include "Brummock/platform/windows/BRWinDragDrop.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
@@ -16,6 +18,7 @@
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
 #include "Brummock/platform/windows/BRWinMenuImps.h"
 #include "Brummock/platform/windows/BRWinMessageBox.h"
+#include "Brummock/platform/windows/BRWinMouseTrackerImp.h"
 #include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
@@ -346,12 +349,12 @@ BRMetricsImp* BRWinPlatformFactory::CreateMetricsImp()
 
 BRColourPickerImp* BRWinPlatformFactory::CreateColourPickerImp()
 {
-    return nullptr;
+    return new (std::nothrow) BRWinColourPickerImp;
 }
 
-BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker*)
+BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMouseTrackerImp(owner);
 }
 
 BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard* owner)
@@ -359,14 +362,14 @@ BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard* owner)
     return new (std::nothrow) BRWinClipboardImp(owner);
 }
 
-BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager*)
+BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinCursorManagerImp(owner);
 }
 
-BRCursorImp* BRWinPlatformFactory::CreateCursorImp(BRCursor*)
+BRCursorImp* BRWinPlatformFactory::CreateCursorImp(BRCursor* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinCursorImp(owner);
 }
 
 BRDragObjectImp* BRWinPlatformFactory::CreateDragObjectImp(BRDragObject* owner)

@@ -1154,3 +1154,4 @@ extern "C"
 #endif
 
 #include <winuser_menu.h>
+#include <winuser_buttonedit.h>
