@@ -16,6 +16,7 @@
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinListImps.h"
 #include "Brummock/platform/windows/BRWinMenuImps.h"
 #include "Brummock/platform/windows/BRWinMessageBox.h"
 #include "Brummock/platform/windows/BRWinMouseTrackerImp.h"
@@ -102,24 +103,24 @@ BRControlImp* BRWinPlatformFactory::CreateEditTextControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreateHierarchicListControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateHierarchicListControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinHierarchicListImp(owner);
 }
 
-BRListCoreImp* BRWinPlatformFactory::CreateHierarchicListCoreImp(BRControl*)
+BRListCoreImp* BRWinPlatformFactory::CreateHierarchicListCoreImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinHierarchicListCoreImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateListControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateListControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinListImp(owner);
 }
 
-BRListCoreImp* BRWinPlatformFactory::CreateListCoreImp(BRControl*)
+BRListCoreImp* BRWinPlatformFactory::CreateListCoreImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinListCoreImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateMenuPanelButtonControlImp(BRControl*)
