@@ -243,6 +243,59 @@ TEST_F(nuProjectTest, TheShadableObjectHandsOverItsSurfaceShader)
     EXPECT_EQ(project.PActiveShadableObject(nullptr), planet);
 }
 
+TEST_F(nuProjectTest, TheActivePlanetLeadsToItsShaderAndTerrainSets)
+{
+    vxBase* planet = Add("planet");
+    vxBase* top = Add("test_displacer");
+    vxBase* shaderSet = Add("shader_set");
+    vxBase* terrainSet = Add("terrain_set");
+    vxBase* surface = Add("test_displacer");
+    vxBase* terrain = Add("test_displacer");
+    planet->SetParam("surface_shader", top->Name(), vxWhoSystem);
+    top->SetParam("input_node", terrainSet->Name(), vxWhoSystem);
+    terrainSet->SetParam("input_node", shaderSet->Name(), vxWhoSystem);
+    shaderSet->SetParam("surface_shader", surface->Name(), vxWhoSystem);
+    terrainSet->SetParam("terrain_shader", terrain->Name(), vxWhoSystem);
+    project.SetActiveShadableObject(planet);
+
+    vxShader* linked = nullptr;
+    EXPECT_EQ(project.PActiveShaderSet(&linked), shaderSet) << "found up the input chain";
+    EXPECT_EQ(static_cast<vxBase*>(linked), surface);
+    EXPECT_EQ(project.PActiveTerrainSet(&linked), terrainSet);
+    EXPECT_EQ(static_cast<vxBase*>(linked), terrain);
+
+    planet->SetParam("surface_shader", shaderSet->Name(), vxWhoSystem);
+    EXPECT_EQ(project.PActiveShaderSet(&linked), shaderSet) << "the planet's own shader";
+    EXPECT_EQ(project.PActiveTerrainSet(&linked), nullptr) << "nothing upstream of the set";
+    EXPECT_EQ(linked, nullptr);
+
+    // Only a planet has sets.
+    project.SetActiveShadableObject(top);
+    EXPECT_EQ(project.PActiveShaderSet(nullptr), nullptr);
+}
+
+TEST_F(nuProjectTest, SelectableObjectsInTreeOrderOrOncePerDisplayName)
+{
+    vxBase* b = Add("test_handle");
+    b->SetName("b_thing");
+    vxBase* group = Add("group");
+    vxBase* a = Add("test_handle", group);
+    a->SetName("a_thing");
+    vxBase* twin = Add("test_handle");
+    twin->SetName("a thing");
+    Add("test_plain");
+
+    vxBase* selected = &project;
+    EXPECT_EQ(project.GetObjectsEligibleForSeeViewSelection(selected, 0), (std::vector<vxBase*>{b, a, twin}));
+    EXPECT_EQ(selected, &project) << "none selected leaves it untouched";
+
+    a->SetParam("selected", static_cast<unsigned char>(1), vxWhoSystem);
+    twin->SetParam("selected", static_cast<unsigned char>(1), vxWhoSystem);
+    // "a_thing" and "a thing" show alike: the first in the tree stands for both.
+    EXPECT_EQ(project.GetObjectsEligibleForSeeViewSelection(selected, 1), (std::vector<vxBase*>{a, b}));
+    EXPECT_EQ(selected, twin) << "the last selected one";
+}
+
 TEST_F(nuProjectTest, HeightIsMeasuredToTheNearestDisplacedSurface)
 {
     double height = -1.0;

@@ -1,6 +1,7 @@
 #include "kxlib/shell/tests/nuShellTestNodes.h"
 
 #include "kxlib/nodes/nuBuiltinClasses.h"
+#include "kxlib/preview/nuPreviewHandler.h"
 #include "kxlib/shell/KX2Core.h"
 
 #include "vxlib/core/vxClassPool.h"
@@ -82,6 +83,44 @@ public:
     double amount = 0.0;
 };
 
+// Stands for the shader and terrain sets: a shader with both links.
+class ShaderSet : public Displacer
+{
+public:
+    ShaderSet()
+    {
+        Param(surfaceShader, "surface_shader", vxString(""));
+        Param(terrainShader, "terrain_shader", vxString(""));
+    }
+
+    vxShaderLink surfaceShader;
+    vxShaderLink terrainShader;
+};
+
+class Handle : public nuPreviewHandler
+{
+public:
+    vxBoundingBox BoundingBoxL() override { return vxBoundingBox(); }
+    vxVector HandlePositionL() override { return vxVector(0.0, 0.0, 0.0); }
+    void MoveHandlePositionT(vxVector const&, vxBase*) override {}
+    bool IsPreviewEnabled() override { return true; }
+    void Select(bool selected) { m_selected = selected; }
+};
+
+class HandleNode : public vxBase
+{
+public:
+    HandleNode() { Param(selected, "selected", static_cast<unsigned char>(0)); }
+    vxPreviewHandler* PreviewHandler() override
+    {
+        handle.Select(selected != 0);
+        return &handle;
+    }
+
+    unsigned char selected = 0;
+    Handle handle;
+};
+
 template <class Node> vxBase* Create()
 {
     return new Node;
@@ -106,6 +145,9 @@ void RegisterTestClasses()
         vxClasses.AddClass("test", "test_camera", &Create<CameraNode>, &Destroy);
         vxClasses.AddClass("object", "planet", &Create<PlanetNode>, &Destroy);
         vxClasses.AddClass("shader/displacement", "test_displacer", &Create<Displacer>, &Destroy);
+        vxClasses.AddClass("shader/surface", "shader_set", &Create<ShaderSet>, &Destroy);
+        vxClasses.AddClass("shader/displacement", "terrain_set", &Create<ShaderSet>, &Destroy);
+        vxClasses.AddClass("test", "test_handle", &Create<HandleNode>, &Destroy);
         return true;
     }();
     (void)registered;

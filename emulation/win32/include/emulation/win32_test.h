@@ -171,6 +171,30 @@ struct EmuFileDialog
 };
 std::vector<EmuFileDialog> emuTakeFileDialogs();
 
+// The user's answer to the next colour dialog: the custom colour boxes edited
+// (index 0 to 15, new colour) whatever the outcome, then the colour accepted
+// or the dialog cancelled.
+struct EmuColourDialogAnswer
+{
+    bool accepted = false;
+    COLORREF colour = 0;
+    std::vector<std::pair<int, COLORREF>> customEdits;
+};
+void emuQueueColourDialogAnswer(EmuColourDialogAnswer const& answer);
+// The colour dialogs shown since the last call, oldest first; empties the
+// record. The custom colours are those the dialog opened with; `ownerEnabled`
+// is the owner's state once the hook had seen WM_INITDIALOG.
+struct EmuColourDialog
+{
+    HWND owner;
+    COLORREF initial;
+    DWORD flags;
+    std::vector<COLORREF> customColours;
+    bool hooked;
+    bool ownerEnabled;
+};
+std::vector<EmuColourDialog> emuTakeColourDialogs();
+
 // Another program holds the clipboard open: OpenClipboard fails until released.
 void emuHoldClipboardElsewhere(bool held);
 
