@@ -42,3 +42,20 @@ public:
 protected:
     ~nuRenderHost() = default;
 };
+
+class nuProject;
+
+// The application's project seen as a host: its render-node slots take plain nodes, and it has no
+// render view to show a render on yet.
+class nuProjectRenderHost final : public nuRenderHost
+{
+public:
+    nuRenderNode* PActiveRenderNode() override;
+    void SetActiveRenderNode(nuRenderNode* node) override;
+    nuRenderNode* PMasterRenderNode() override;
+    void SetMasterRenderNode(nuRenderNode* node) override;
+    nuRenderDisplay* OpenRenderDisplay() override { return nullptr; }
+    nuRenderDisplay* PRenderDisplay() override { return nullptr; }
+
+    nuProject* project = nullptr;
+};

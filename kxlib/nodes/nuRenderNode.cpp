@@ -2,6 +2,7 @@
 
 #include "kxlib/nodes/nuCameraNode.h"
 #include "kxlib/nodes/nuRenderHost.h"
+#include "kxlib/shell/nuProject.h"
 
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/scene/vxImage.h"
@@ -274,7 +275,11 @@ nuRenderNode::~nuRenderNode()
 
 nuRenderHost* nuRenderNode::Host() const
 {
-    return dynamic_cast<nuRenderHost*>(Root());
+    vxBase* const root = Root();
+    if (auto* host = dynamic_cast<nuRenderHost*>(root))
+        return host;
+    m_projectHost.project = dynamic_cast<nuProject*>(root);
+    return m_projectHost.project ? &m_projectHost : nullptr;
 }
 
 nuCameraNode* nuRenderNode::Camera() const

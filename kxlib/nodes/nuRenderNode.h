@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kxlib/nodes/nuRenderHost.h"
+
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxFile.h"
 #include "vxlib/core/vxGuiPushButton.h"
@@ -11,8 +13,6 @@
 #include <memory>
 
 class nuCameraNode;
-class nuRenderDisplay;
-class nuRenderHost;
 class nuRenderNode;
 class vxBImage;
 class vxBImageList;
@@ -89,7 +89,7 @@ public:
     // The folder of this node's temporary files; empty before the first one.
     vxString const& TemporaryFolder() const { return m_tempFolder; }
 
-    // The node's project, or none when its root is no project host.
+    // The node's project, or none when its root is no project.
     nuRenderHost* Host() const;
     nuCameraNode* Camera() const;
 
@@ -180,6 +180,7 @@ private:
     void ReleaseFrame();
     void Fail(vxString const& why);
 
+    mutable nuProjectRenderHost m_projectHost;
     vxIntHint m_antiAliasingHint;
     vxIntHint m_giDetailHint;
     vxIntHint m_giQualityHint;

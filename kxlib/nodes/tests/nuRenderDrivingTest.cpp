@@ -109,6 +109,18 @@ protected:
     nuRenderNode* node = nullptr;
 };
 
+// Hears the end of a render.
+class EndListener : public Brumm::BRMessenger
+{
+public:
+    void ReceiveAMessage(Brumm::BRMessenger*, Brumm::BRMessage& message) override
+    {
+        if (message.GetID() == 25004)
+            ends.push_back(*static_cast<bool*>(message.GetData()));
+    }
+    std::vector<bool> ends;
+};
+
 TEST_F(nuRenderDrivingTest, ACameraPlaneAndSunRenderTheStoredPixels)
 {
     vxString error;
@@ -134,6 +146,38 @@ TEST_F(nuRenderDrivingTest, ACameraPlaneAndSunRenderTheStoredPixels)
     ASSERT_EQ(written.Width(), 32);
     EXPECT_EQ(written.BPixelRaw(15, 25)->red, 255);
     EXPECT_EQ(written.BPixelRaw(16, 16)->green, 84);
+}
+
+TEST_F(nuRenderDrivingTest, RenderThreadsGiveTheSamePicture)
+{
+    // Bloom still differs along bucket edges between thread counts (a renderer matter).
+    node->SetParam("anti-aliasing_bloom", static_cast<unsigned char>(0), vxWhoUser);
+    node->SetParam("extra_output_images", static_cast<unsigned char>(0), vxWhoUser);
+    vxString error;
+    ASSERT_EQ(RenderNow(1, 1, 0, error), 1) << error;
+    vxBImage* const alone = node->ColourImage();
+    std::vector<unsigned char> const before(alone->Pixels(), alone->Pixels() + alone->SizeInBytes());
+    node->SetParam("minimum_threads", 3L, vxWhoUser);
+    node->SetParam("maximum_threads", 3L, vxWhoUser);
+    node->SetParam("size_of_subdiv_cache_in_Mb", 300L, vxWhoUser);
+    ASSERT_EQ(RenderNow(1, 1, 0, error), 1) << error;
+    vxBImage* const threaded = node->ColourImage();
+    EXPECT_EQ(std::vector<unsigned char>(threaded->Pixels(), threaded->Pixels() + threaded->SizeInBytes()),
+              before);
+}
+
+TEST_F(nuRenderDrivingTest, DestroyingARenderingNodeAbortsItsRender)
+{
+    EndListener listener;
+    listener.ListenTo(node);
+    node->SetParam("maximum_threads", 2L, vxWhoUser);
+    nuCaptured([&] { ASSERT_EQ(node->StartRender(1, 5, 1, true, true), 1); });
+    nuCaptured([&] { node->ContinueRender(); });
+    nuCaptured([&] { project.DestroyChild(node->Name()); });
+    EXPECT_EQ(listener.ends, std::vector<bool>{true});
+    EXPECT_EQ(project.active, nullptr);
+    EXPECT_EQ(project.masterNode, nullptr);
+    EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(nuRenderDrivingTest, ASequenceRendersEveryStepFromFirstToLast)
@@ -220,18 +264,6 @@ TEST_F(nuRenderDrivingTest, FailuresEndTheRenderWithAReason)
         nuCaptured([&] { project.DestroyChild(n->Name()); });
     }
 }
-
-// Hears the end of a render.
-class EndListener : public Brumm::BRMessenger
-{
-public:
-    void ReceiveAMessage(Brumm::BRMessenger*, Brumm::BRMessage& message) override
-    {
-        if (message.GetID() == 25004)
-            ends.push_back(*static_cast<bool*>(message.GetData()));
-    }
-    std::vector<bool> ends;
-};
 
 TEST_F(nuRenderDrivingTest, AnAbortedRenderGoesToTheTemporaryFilesAndFails)
 {

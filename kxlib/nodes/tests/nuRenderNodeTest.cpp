@@ -2,6 +2,7 @@
 
 #include "kxlib/nodes/nuRenderNode.h"
 #include "kxlib/nodes/tests/nuTestRenderProject.h"
+#include "kxlib/shell/nuProject.h"
 
 #include "vxlib/core/vxClassPool.h"
 
@@ -133,6 +134,21 @@ TEST_F(nuRenderNodeTest, TheFirstNodeBecomesActiveAndMaster)
     nuCaptured([&] { project.DestroyChild(second->Name()); });
     EXPECT_EQ(project.active, nullptr);
     EXPECT_EQ(project.masterNode, nullptr);
+}
+
+TEST(nuRenderNodeProjectTest, TheApplicationsProjectKeepsItsMasterRenderNode)
+{
+    ASSERT_TRUE(nuTestRegisterClasses());
+    nuProject project;
+    project.InitProject(nullptr);
+    nuRenderNode* node = nullptr;
+    nuCaptured([&] { node = dynamic_cast<nuRenderNode*>(project.CreateChild("render")); });
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(project.PMasterRenderNode(), node);
+    EXPECT_TRUE(node->master);
+    EXPECT_EQ(node->Host() != nullptr, true);
+    nuCaptured([&] { project.DestroyChild(node->Name()); });
+    EXPECT_EQ(project.PMasterRenderNode(), nullptr);
 }
 
 TEST_F(nuRenderNodeTest, NewNodesTakeTheirCreationDefaults)
