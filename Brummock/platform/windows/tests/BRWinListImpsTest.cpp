@@ -357,6 +357,7 @@ TEST_F(WinLists, RowsOfOneListAreNotOfferedToAnotherAndCarryTheWholeListPointer)
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(listener.dropped.empty());
     EXPECT_TRUE(listener.offered.empty());
+    EXPECT_FALSE(Imp(*other).GetAutoScrollTimer().IsRunning()) << "a refused drag starts no scrolling";
 
     constexpr unsigned long kOwner = 0x4F574E4C;
     constexpr unsigned long kRow = 0x4C524F57;
