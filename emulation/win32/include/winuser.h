@@ -1153,4 +1153,5 @@ extern "C"
 }
 #endif
 
+#include <winuser_controls.h>
 #include <winuser_menu.h>

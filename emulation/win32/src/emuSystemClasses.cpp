@@ -1,3 +1,4 @@
+#include "emulation/win32/src/emuControls.h"
 #include "emulation/win32/src/emuInternal.h"
 #include "emulation/win32/src/emuUser.h"
 
@@ -52,40 +53,10 @@ void Clicked(HWND handle, ButtonState& state)
     }
 }
 
-// Every standard control keeps the font it is given, as the platform's do.
-bool HandleFont(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
-    if (msg != WM_SETFONT && msg != WM_GETFONT)
-    {
-        return false;
-    }
-    {
-        emu::Guard guard(emu::UserLock());
-        emu::WindowPtr window = emu::FindWindowObject(hWnd);
-        if (!window)
-        {
-            result = 0;
-            return true;
-        }
-        if (msg == WM_GETFONT)
-        {
-            result = reinterpret_cast<LRESULT>(window->font);
-            return true;
-        }
-        window->font = reinterpret_cast<HFONT>(wParam);
-    }
-    if (LOWORD(lParam))
-    {
-        InvalidateRect(hWnd, nullptr, TRUE);
-    }
-    result = 0;
-    return true;
-}
-
 LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT fontResult = 0;
-    if (HandleFont(hWnd, msg, wParam, lParam, fontResult))
+    if (emu::HandleControlFont(hWnd, msg, wParam, lParam, fontResult))
     {
         return fontResult;
     }
@@ -144,7 +115,7 @@ LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK PlainControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT fontResult = 0;
-    if (HandleFont(hWnd, msg, wParam, lParam, fontResult))
+    if (emu::HandleControlFont(hWnd, msg, wParam, lParam, fontResult))
     {
         return fontResult;
     }
@@ -172,18 +143,18 @@ void emu::RegisterSystemClasses()
                        SystemClass const table[] = {
                            {"BUTTON", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, ButtonProc},
                            {"EDIT", control, IDC_IBEAM, PlainControlProc},
-                           {"STATIC", control, IDC_ARROW, PlainControlProc},
-                           {"COMBOBOX", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, PlainControlProc},
+                           {"STATIC", control, IDC_ARROW, emu::StaticProc},
+                           {"COMBOBOX", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, emu::ComboBoxProc},
                            {"ListBox", control, IDC_ARROW, PlainControlProc},
-                           {"SCROLLBAR", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, PlainControlProc},
-                           {"MDICLIENT", 0, IDC_ARROW, PlainControlProc},
+                           {"SCROLLBAR", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, emu::ScrollBarProc},
+                           {"MDICLIENT", 0, IDC_ARROW, emu::MdiClientProc},
                            {"#32770", CS_SAVEBITS | CS_DBLCLKS, IDC_ARROW, PlainControlProc},
-                           {"msctls_trackbar32", common, IDC_ARROW, PlainControlProc},
-                           {"msctls_progress32", common, IDC_ARROW, PlainControlProc},
-                           {"SysTabControl32", common, IDC_ARROW, PlainControlProc},
+                           {"msctls_trackbar32", common, IDC_ARROW, emu::TrackbarProc},
+                           {"msctls_progress32", common, IDC_ARROW, emu::ProgressProc},
+                           {"SysTabControl32", common, IDC_ARROW, emu::TabControlProc},
                            {"SysTreeView32", common, IDC_ARROW, PlainControlProc},
                            {"SysListView32", common, IDC_ARROW, PlainControlProc},
-                           {"tooltips_class32", common | CS_SAVEBITS, IDC_ARROW, PlainControlProc},
+                           {"tooltips_class32", common | CS_SAVEBITS, IDC_ARROW, emu::TooltipProc},
                        };
                        for (SystemClass const& entry : table)
                        {
