@@ -41,6 +41,7 @@ public:
     virtual void CreateImplementation();
 
     BRControl* GetTrackedControl() const { return tracked; }
+    details::BRMouseTrackerImp* GetImplementation() const { return imp; }
     // 1: the last released button ends tracking.
     unsigned char stopWhenReleased = 1;
 

@@ -8,7 +8,9 @@
 #include "kxlib/nodes/PartsShader.h"
 #include "kxlib/nodes/PrimitiveMakers.h"
 #include "kxlib/nodes/SunlightMaker.h"
+#include "kxlib/nodes/nuCameraNode.h"
 #include "kxlib/nodes/nuNullNode.h"
+#include "kxlib/nodes/nuRenderNode.h"
 #include "kxlib/shell/nuGroupNode.h"
 
 #include "vxlib/core/vxClassPool.h"
@@ -43,8 +45,8 @@ template <class Node> constexpr Row MakeRow(char const* category, char const* na
 Row const kRows[] = {
     MakeRow<nuGroupNode>("", "group"),
     MakeRow<nuNullNode>("object", "null"),
-    // MakeRow<nuCameraNode>("camera", "camera"),
-    // MakeRow<nuRenderNode>("render", "render"),
+    MakeRow<nuCameraNode>("camera", "camera"),
+    MakeRow<nuRenderNode>("render", "render"),
     MakeRow<LWOMicroExporter>("micro_handler", "lwo_micro_exporter"),
     MakeRow<nuObjectPart>("hidden", "object_part"),
     MakeRow<HeightfieldLoad>("heightfield_operator", "heightfield_load"),

@@ -1,10 +1,12 @@
 #include "kxlib/shell/KX2ContentPathManager.h"
 
+#include "Brummock/framework/BRPreferencesManager.h"
 #include "Brummock/framework/BRUtilities.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -121,6 +123,54 @@ bool SearchList(std::vector<KX2ContentPath>& paths, std::string const& relativeF
 }
 
 } // namespace
+
+std::string KX2ContentFolder::LibraryKeyPrefix()
+{
+    return std::string("LibContent_") + "Library";
+}
+
+std::string KX2ContentFolder::UserKeyPrefix()
+{
+    return std::string("LibContent_") + "User";
+}
+
+KX2ContentFolder::KX2ContentFolder(bool library, Brumm::BRFile const& file) : isLibrary(library), folder(file)
+{
+}
+
+std::string KX2ContentFolder::PreferenceKey(long index) const
+{
+    return (isLibrary ? LibraryKeyPrefix() : UserKeyPrefix()) + "ContentFolder" + std::to_string(index);
+}
+
+bool KX2ContentFolder::LoadFromPreferences(unsigned long set, long index)
+{
+    Brumm::BRPreferencesManager* store = Brumm::BRPreferencesManager::Instance();
+    std::string const key = PreferenceKey(index);
+    unsigned long size = 0;
+    if (!store || !store->GetBlobDataSize(set, key, size) || size == 0 ||
+        size > Brumm::kBRMaxPersistentBlockSize)
+        return false;
+    std::vector<unsigned char> buffer(size);
+    if (!store->GetBlob(set, key, buffer.data()))
+        return false;
+    return folder.SetupFromPersistentRepresentation(buffer.data(), size);
+}
+
+bool KX2ContentFolder::SaveToPreferences(unsigned long set, long index)
+{
+    Brumm::BRPreferencesManager* store = Brumm::BRPreferencesManager::Instance();
+    if (!store || !folder.DoYouExist())
+        return false;
+    void* data = nullptr;
+    unsigned long size = 0;
+    if (!folder.GetPersistentRepresentation(data, size))
+        return false;
+    std::unique_ptr<unsigned char[]> const owned(static_cast<unsigned char*>(data));
+    if (!data || size == 0)
+        return true;
+    return store->SetBlob(set, PreferenceKey(index), data, size);
+}
 
 KX2ContentPath::KX2ContentPath(long source_, long kind_, std::string folder_, long searchSubfolders_)
     : source(source_), kind(kind_), folder(std::move(folder_)), searchSubfolders(searchSubfolders_)

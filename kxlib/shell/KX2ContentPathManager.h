@@ -1,11 +1,33 @@
 #pragma once
 
 #include "Brummock/BRMessengerLib/BRObject.h"
+#include "Brummock/framework/BRFile.h"
 #include "Brummock/framework/BRSingleton.h"
 #include "vxlib/core/vxString.h"
 
 #include <string>
 #include <vector>
+
+// A library or user content folder as the preferences keep it: one blob per entry, under
+// "LibContent_Library" or "LibContent_User", then "ContentFolder" and the entry's position.
+class KX2ContentFolder
+{
+public:
+    static std::string LibraryKeyPrefix();
+    static std::string UserKeyPrefix();
+
+    KX2ContentFolder() = default;
+    KX2ContentFolder(bool isLibrary, Brumm::BRFile const& folder);
+
+    std::string PreferenceKey(long index) const;
+    // False when nothing usable is stored under the key.
+    bool LoadFromPreferences(unsigned long set, long index);
+    // False when the folder does not exist or its stored form cannot be had or written.
+    bool SaveToPreferences(unsigned long set, long index);
+
+    bool isLibrary = false;
+    Brumm::BRFile folder;
+};
 
 // One folder in which files named by a project are looked for again when they are not where the
 // project says. Folders are kept as plain paths so that a search needs no main-thread service.

@@ -5,6 +5,7 @@
 #include "Brummock/framework/BRPreferencesManager.h"
 #include "vxlib/core/vxSystem.h"
 
+#include <algorithm>
 #include <cstring>
 
 using Brumm::BRColour;
@@ -159,11 +160,90 @@ struct PreferenceReader
 
 } // namespace
 
+namespace
+{
+
+unsigned long PreferencesSet(Brumm::BRPreferencesManager* store)
+{
+    std::string const name = Brumm::BRSingleton<Brumm::BRApplication>::GetInstance()->GetApplicationName();
+    return store->SelectPreferencesSet(name, "preferences", 1);
+}
+
+bool CopyContentFolder(std::vector<KX2ContentFolder> const& list, long index, Brumm::BRFile& folder)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return false;
+    folder = list[static_cast<std::size_t>(index)].folder;
+    return true;
+}
+
+// More entries than anyone keeps means the count itself is damaged.
+constexpr long long kMaxContentFolders = 1024;
+
+void LoadContentFolders(Brumm::BRPreferencesManager* store, unsigned long set, bool library,
+                        std::vector<KX2ContentFolder>& list)
+{
+    list.clear();
+    std::string const prefix =
+        library ? KX2ContentFolder::LibraryKeyPrefix() : KX2ContentFolder::UserKeyPrefix();
+    long long count = 0;
+    store->GetIntegerValue(set, prefix + "NumItems", count, 0);
+    count = std::min(std::max(count, 0LL), kMaxContentFolders);
+    for (long i = 0; i < count; ++i)
+    {
+        KX2ContentFolder entry;
+        entry.isLibrary = library;
+        // An entry that no longer reads is dropped; the others keep their order.
+        if (entry.LoadFromPreferences(set, i))
+            list.push_back(entry);
+    }
+}
+
+bool WriteContentFolders(Brumm::BRPreferencesManager* store, unsigned long set, bool library,
+                         std::vector<KX2ContentFolder>& list)
+{
+    std::string const prefix =
+        library ? KX2ContentFolder::LibraryKeyPrefix() : KX2ContentFolder::UserKeyPrefix();
+    store->RemoveAllPreferencesWithPrefix(set, prefix);
+    bool allSaved = true;
+    long saved = 0;
+    for (KX2ContentFolder& entry : list)
+    {
+        entry.isLibrary = library;
+        // Stored without gaps, so that the count read back covers every entry.
+        if (entry.SaveToPreferences(set, saved))
+            ++saved;
+        else
+            allSaved = false;
+    }
+    return store->SetIntegerValue(set, prefix + "NumItems", saved) && allSaved;
+}
+
+} // namespace
+
+bool KX2Preferences::GetLibraryContentFolder(long index, Brumm::BRFile& folder) const
+{
+    return CopyContentFolder(libraryContentFolders, index, folder);
+}
+
+bool KX2Preferences::GetUserContentFolder(long index, Brumm::BRFile& folder) const
+{
+    return CopyContentFolder(userContentFolders, index, folder);
+}
+
+bool KX2PreferencesManager::SaveContentFolders()
+{
+    Brumm::BRPreferencesManager* store = Brumm::BRPreferencesManager::Instance();
+    unsigned long const set = PreferencesSet(store);
+    bool const library = WriteContentFolders(store, set, true, preferences.libraryContentFolders);
+    bool const user = WriteContentFolders(store, set, false, preferences.userContentFolders);
+    return store->Synchronise(set) && library && user;
+}
+
 void KX2PreferencesManager::LoadPreferences()
 {
     Brumm::BRPreferencesManager* store = Brumm::BRPreferencesManager::Instance();
-    std::string const name = Brumm::BRSingleton<Brumm::BRApplication>::GetInstance()->GetApplicationName();
-    PreferenceReader const in{store, store->SelectPreferencesSet(name, "preferences", 1)};
+    PreferenceReader const in{store, PreferencesSet(store)};
     KX2Preferences& p = preferences;
     in.Read(0, p.showSpecialTooltips);
     in.Read(1, p.mousePreset);
@@ -193,6 +273,8 @@ void KX2PreferencesManager::LoadPreferences()
     in.Read(26, p.splashTicker);
     in.Read(27, p.backupProjectFilesOnSave);
     in.Read(28, p.alwaysIncrementProjectFilesOnSave);
+    LoadContentFolders(store, in.set, true, p.libraryContentFolders);
+    LoadContentFolders(store, in.set, false, p.userContentFolders);
 }
 
 KX2UndoManager::KX2UndoManager() = default;

@@ -9,6 +9,7 @@
 #include "Brummock/framework/BRThreadCommunicator.h"
 #include "Brummock/framework/BRUndoManager.h"
 #include "Brummock/framework/BRValueTypes.h"
+#include "kxlib/shell/KX2ContentPathManager.h"
 #include "vxlib/core/vxMessages.h"
 
 #include <memory>
@@ -110,6 +111,12 @@ struct KX2Preferences
     long splashTicker = 1;
     bool backupProjectFilesOnSave = false;
     bool alwaysIncrementProjectFilesOnSave = false;
+    std::vector<KX2ContentFolder> libraryContentFolders;
+    std::vector<KX2ContentFolder> userContentFolders;
+
+    // Copy entry index of that list out; false when there is no such entry.
+    bool GetLibraryContentFolder(long index, Brumm::BRFile& folder) const;
+    bool GetUserContentFolder(long index, Brumm::BRFile& folder) const;
 };
 
 class KX2PreferencesManager : public Brumm::BRSingleton<KX2PreferencesManager>, public Brumm::BRObject
@@ -118,6 +125,9 @@ public:
     KX2PreferencesManager();
     // Every key from the store, the default for each the store does not hold. Main thread.
     void LoadPreferences();
+    // Replaces both content-folder lists in the store (count under the prefix and "NumItems") and
+    // synchronises it. Main thread.
+    bool SaveContentFolders();
     KX2Preferences& GetPreferences() { return preferences; }
 
 private:

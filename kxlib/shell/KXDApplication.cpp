@@ -2,6 +2,8 @@
 
 #include "Brummock/framework/BRMain.h"
 #include "Brummock/framework/BRUtilities.h"
+#include "kxlib/shell/KX2Core.h"
+#include "kxlib/shell/KX2RecentlyOpenedFilesManager.h"
 #include "kxlib/shell/KX2ShellManagers.h"
 #include "kxlib/shell/nuStartup.h"
 
@@ -70,6 +72,8 @@ namespace
 
 Brumm::BRSingletonInstanceFunc<KX2PreferencesManager> preferencesFunc;
 Brumm::BRSingletonInstanceFunc<KX2ErrorsWarningsManager> errorsWarningsFunc;
+Brumm::BRSingletonInstanceFunc<KX2Core> coreFunc;
+Brumm::BRSingletonInstanceFunc<KX2RecentlyOpenedFilesManager> recentFilesFunc;
 
 // Only a function installed here is deleted when replaced: the framework's are static objects.
 template <class Base, class Made> void InstallOwnHeapFunc(Brumm::BRSingletonInstanceFuncBase*& ownLast)
@@ -91,6 +95,8 @@ KXDCoreFactory::KXDCoreFactory()
 {
     Brumm::BRSingleton<KX2PreferencesManager>::SetInstanceFunc(&preferencesFunc);
     Brumm::BRSingleton<KX2ErrorsWarningsManager>::SetInstanceFunc(&errorsWarningsFunc);
+    Brumm::BRSingleton<KX2Core>::SetInstanceFunc(&coreFunc);
+    Brumm::BRSingleton<KX2RecentlyOpenedFilesManager>::SetInstanceFunc(&recentFilesFunc);
     KXDCoreFactory::CreateUndoManager();
 }
 

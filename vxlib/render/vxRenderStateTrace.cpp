@@ -224,9 +224,11 @@ struct vxTrace
 int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, vxVector const& end)
 {
     int const kRows = vxSceneCacheAccess::kRows;
+    // Newest first: the rows before nextRow, wrapping.
+    int r = (rays.nextRow % kRows + kRows) % kRows;
     for (int k = 1; k <= kRows; ++k)
     {
-        int const r = ((rays.nextRow - k) % kRows + kRows) % kRows;
+        r = r == 0 ? kRows - 1 : r - 1;
         if (rays.rowCode[r] != tag)
             continue;
         double const s = rays.radius[kStart1][r];

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -35,6 +34,38 @@ enum vxSubdivideStatistic
 };
 
 vxVector const kOrigin(0.0, 0.0, 0.0);
+
+// Room for a piece that a descent may make for the length of one call. It is made only when asked
+// for: a record is large, and most calls make none (an empty std::optional costs a zeroed record).
+class vxTempTri
+{
+public:
+    vxTempTri() = default;
+    ~vxTempTri()
+    {
+        if (m_made)
+            Get().~vxRenderTri();
+    }
+    vxTempTri(vxTempTri const&) = delete;
+    vxTempTri& operator=(vxTempTri const&) = delete;
+
+    vxRenderTri& Make()
+    {
+        if (m_made)
+            Get().~vxRenderTri();
+        m_made = false;
+        new (m_room) vxRenderTri;
+        m_made = true;
+        return Get();
+    }
+    vxRenderTri& Get() { return *std::launder(reinterpret_cast<vxRenderTri*>(m_room)); }
+    vxRenderTri* operator->() { return &Get(); }
+    vxRenderTri& operator*() { return Get(); }
+
+private:
+    alignas(vxRenderTri) unsigned char m_room[sizeof(vxRenderTri)];
+    bool m_made = false;
+};
 
 void Count(vxSceneCacheAccess* rayCache, int which)
 {
@@ -693,8 +724,7 @@ bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, v
 
     // The halves made here live in this call; their destructors unlink them from this piece on every
     // way out, an exception from a shader included.
-    // Made only when a half is set up here: a record is large, and most calls split nothing.
-    std::optional<vxRenderTri> temp[2];
+    vxTempTri temp[2];
     vxRenderTri** const children[2] = {&child0, &child1};
     bool use[2] = {false, false};
     if (!(reach > size))
@@ -747,7 +777,7 @@ bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, v
                             newId = TakeCornerId(state);
                             midPointMade = true;
                         }
-                        *children[i] = &temp[i].emplace();
+                        *children[i] = &temp[i].Make();
                         use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
                         *children[i] = nullptr;
                     }

@@ -1,13 +1,17 @@
 #include "Brummock/platform/windows/BRWinControlImp.h"
 
 #include "Brummock/framework/BRControl.h"
+#include "Brummock/framework/BRDragObject.h"
+#include "Brummock/framework/BRMouseTracker.h"
 #include "Brummock/framework/BRWindow.h"
+#include "Brummock/platform/windows/BRWinDragDrop.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 namespace Brumm::details
@@ -29,6 +33,13 @@ RECT ClientRectOf(HWND window)
 
 BRWinControlImp::~BRWinControlImp()
 {
+    // Tracking for a control that goes has ended; the tracker must not reach it afterwards.
+    if (BRMouseTracker* tracker = mouseTracker)
+    {
+        mouseTracker = nullptr;
+        if (tracker->AreYouTracking())
+            tracker->StopTracking();
+    }
     if (ownFont)
         DeleteObject(ownFont);
     ownFont = nullptr;
@@ -54,6 +65,7 @@ void BRWinControlImp::SetupNativeControl(BRWindow& owner, BRControlParams& param
 
 void BRWinControlImp::DestroyNativeControl()
 {
+    DisableDragAndDrop();
     if (nativeWindow)
     {
         if (BRWinWindowManagerImp* manager = BRWinWindowManagerImp::Get())
@@ -292,8 +304,51 @@ void BRWinControlImp::ClearKeyboardFocus()
     SetFocus(nullptr);
 }
 
-// Drag and drop come with the drop source and target; until then it stays off.
-void BRWinControlImp::EnableDragAndDrop(unsigned char) {}
+void BRWinControlImp::EnableDragAndDrop(unsigned char on)
+{
+    if ((on != 0) == (dragEnabled != 0))
+        return;
+    if (on && nativeWindow)
+    {
+        dragEnabled = 1;
+        dropSource = new BRWinCOMDropSource;
+        dropTarget = new BRWinCOMDropTarget(this, nativeWindow);
+        HRESULT const registered = RegisterDragDrop(nativeWindow, dropTarget);
+        if (registered == S_OK || registered == DRAGDROP_E_ALREADYREGISTERED)
+            return;
+    }
+    DisableDragAndDrop();
+}
+
+void BRWinControlImp::DisableDragAndDrop()
+{
+    if (nativeWindow && dropTarget)
+        RevokeDragDrop(nativeWindow);
+    if (dropSource)
+        dropSource->Release();
+    if (dropTarget)
+        dropTarget->Release();
+    dropSource = nullptr;
+    dropTarget = nullptr;
+    dragEnabled = 0;
+}
+
+bool BRWinControlImp::HasDragMoved(LPARAM point) const
+{
+    long const dx = long(static_cast<short>(LOWORD(point))) - pressPoint.x;
+    long const dy = long(static_cast<short>(HIWORD(point))) - pressPoint.y;
+    return std::labs(dx) > 10 || std::labs(dy) > 10;
+}
+
+void BRWinControlImp::BeginDrag()
+{
+    BRControl* control = GetAbstraction();
+    if (!dragEnabled || !dropSource || !control)
+        return;
+    BRDragStartInfo start;
+    start.platformEvent = dropSource;
+    control->DragShouldStart(start);
+}
 
 void BRWinControlImp::BringToFront()
 {
@@ -336,6 +391,18 @@ void BRWinControlImp::DragDropped(BRDragDropEvent& event)
 
 bool BRWinControlImp::HandleMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT*)
 {
+    if (message == WM_LBUTTONDOWN)
+    {
+        leftButtonDown = 1;
+        pressPoint = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    }
+    else if (message == WM_LBUTTONUP)
+        leftButtonDown = 0;
+    else if (message == WM_MOUSEMOVE && dragEnabled && leftButtonDown && HasDragMoved(lParam))
+    {
+        leftButtonDown = 0;
+        BeginDrag();
+    }
     if (message == WM_NOTIFY && lParam)
     {
         if (reinterpret_cast<NMHDR const*>(lParam)->code == 0)

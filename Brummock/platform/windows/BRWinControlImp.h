@@ -6,8 +6,16 @@
 
 #include <string>
 
+namespace Brumm
+{
+class BRMouseTracker;
+}
+
 namespace Brumm::details
 {
+
+class BRWinCOMDropSource;
+class BRWinCOMDropTarget;
 
 // The base of every control implementation: one native child window, the interface in Win32 terms.
 // A plain control (and a picture) makes no native window of its own.
@@ -58,7 +66,7 @@ public:
     void ClearKeyboardFocus() override;
     void TrackMouseEnterExit(unsigned char on) override { reportEnterExit = on; }
     void EnableDragAndDrop(unsigned char on) override;
-    bool IsDragAndDropEnabled() override { return false; }
+    bool IsDragAndDropEnabled() override { return dragEnabled != 0; }
     void BringToFront() override;
     void SetContainer(BRWindow* window) override;
     void SetContainer(BRControl* container) override;
@@ -71,6 +79,8 @@ public:
     virtual void SetDefaultFont();
     // True: handled, and *result goes back to the system; false lets the standard procedure run.
     virtual bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // With drag enabled: the control's DragShouldStart, carrying the drop source.
+    virtual void BeginDrag();
     virtual bool GetClassicBestSize(BRPoint&) { return false; }
     virtual bool GetThemedBestSize(BRPoint&) { return false; }
 
@@ -81,7 +91,16 @@ public:
 
     // Takes a native window made elsewhere (the kinds make their own in CreateNativeControl).
     void SetNativeWindow(HWND window) { nativeWindow = window; }
+    // The tracker holding the mouse for this control, offered the control's messages first; not owned.
+    BRMouseTracker* GetMouseTracker() const { return mouseTracker; }
+    void SetMouseTracker(BRMouseTracker* tracker) { mouseTracker = tracker; }
     void DestroyNativeControl();
+    // Revokes the window's drop target and releases the drop source and target.
+    void DisableDragAndDrop();
+    // More than 10 pixels from the press in x or y.
+    bool HasDragMoved(LPARAM point) const;
+    BRWinCOMDropSource* GetDropSource() const { return dropSource; }
+    BRWinCOMDropTarget* GetDropTarget() const { return dropTarget; }
 
 protected:
     HWND nativeWindow = nullptr;
@@ -89,6 +108,13 @@ protected:
     std::string mnemonic;
     // Created by SetFontType; the stock font is never owned.
     HFONT ownFont = nullptr;
+    unsigned char dragEnabled = 0;
+    // One reference each while drag is on.
+    BRWinCOMDropSource* dropSource = nullptr;
+    BRWinCOMDropTarget* dropTarget = nullptr;
+    unsigned char leftButtonDown = 0;
+    POINT pressPoint{0, 0};
+    BRMouseTracker* mouseTracker = nullptr;
 };
 
 } // namespace Brumm::details

@@ -50,7 +50,7 @@ bool IsFolder(std::string const& path)
 std::string Join(std::string folder, std::string const& name)
 {
     if (folder.empty() || (folder.back() != '/' && folder.back() != '\\'))
-        folder += '\\';
+        folder += '/';
     return folder + name;
 }
 
@@ -641,7 +641,7 @@ long BRWinFileManagerImp::DeleteFolder(BRFile& folder)
 
 void BRWinFileManagerImp::GetPathSeparator(std::string& separator)
 {
-    separator.assign(1, '\\');
+    separator.assign(1, '/');
 }
 
 long BRWinFileManagerImp::GetApplicationFolder(BRFile& folder)

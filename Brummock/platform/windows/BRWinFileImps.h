@@ -10,7 +10,8 @@ namespace Brumm
 namespace details
 {
 
-// A file or folder named by its full platform path (backslashes, the system code page).
+// A file or folder named by its full platform path (written with slashes, read with either separator;
+// the system code page).
 class BRWinFileImp : public BRFileImp
 {
 public:

@@ -1,11 +1,13 @@
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 
 #include "Brummock/framework/BRControl.h"
+#include "Brummock/framework/BRMouseTracker.h"
 #include "Brummock/framework/BROpenGLCanvas.h"
 #include "Brummock/framework/BRSplitPane.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRControlParams.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
+#include "Brummock/platform/windows/BRWinMouseTrackerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
@@ -131,6 +133,10 @@ bool BRWinPaneImp::DispatchPaneMouseEvent(HWND window, UINT message, WPARAM wPar
 
 bool BRWinPaneImp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (BRMouseTracker* tracker = GetMouseTracker(); tracker && tracker->AreYouTracking())
+        if (auto* imp = dynamic_cast<BRWinMouseTrackerImp*>(tracker->GetImplementation());
+            imp && imp->HandleTrackedMessage(window, message, wParam, lParam, result))
+            return true;
     if ((message == WM_MOUSEMOVE || message == WM_MOUSELEAVE))
     {
         if (window != nativeWindow)

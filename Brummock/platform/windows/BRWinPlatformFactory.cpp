@@ -7,15 +7,19 @@
 #include "Brummock/platform/windows/BRWinBitmapCanvasImp.h"
 #include "Brummock/platform/windows/BRWinBitmapImp.h"
 #include "Brummock/platform/windows/BRWinClipboardImp.h"
+#include "Brummock/platform/windows/BRWinColourPickerImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinControlSubclassManager.h"
+#include "Brummock/platform/windows/BRWinCursorImps.h"
 #include "Brummock/platform/windows/BRWinDisplayManagerImp.h"
 #include "Brummock/platform/windows/BRWinDragDrop.h"
 #include "Brummock/platform/windows/BRWinEventManagerImp.h"
 #include "Brummock/platform/windows/BRWinFileImps.h"
 #include "Brummock/platform/windows/BRWinKeyMapperImp.h"
+#include "Brummock/platform/windows/BRWinListImps.h"
 #include "Brummock/platform/windows/BRWinMenuImps.h"
 #include "Brummock/platform/windows/BRWinMessageBox.h"
+#include "Brummock/platform/windows/BRWinMouseTrackerImp.h"
 #include "Brummock/platform/windows/BRWinOpenGLCanvasImp.h"
 #include "Brummock/platform/windows/BRWinPaneImp.h"
 #include "Brummock/platform/windows/BRWinPlatformServices.h"
@@ -102,24 +106,24 @@ BRControlImp* BRWinPlatformFactory::CreateEditTextControlImp(BRControl*)
     return nullptr;
 }
 
-BRControlImp* BRWinPlatformFactory::CreateHierarchicListControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateHierarchicListControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinHierarchicListImp(owner);
 }
 
-BRListCoreImp* BRWinPlatformFactory::CreateHierarchicListCoreImp(BRControl*)
+BRListCoreImp* BRWinPlatformFactory::CreateHierarchicListCoreImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinHierarchicListCoreImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateListControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateListControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinListImp(owner);
 }
 
-BRListCoreImp* BRWinPlatformFactory::CreateListCoreImp(BRControl*)
+BRListCoreImp* BRWinPlatformFactory::CreateListCoreImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinListCoreImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateMenuPanelButtonControlImp(BRControl*)
@@ -349,12 +353,12 @@ BRMetricsImp* BRWinPlatformFactory::CreateMetricsImp()
 
 BRColourPickerImp* BRWinPlatformFactory::CreateColourPickerImp()
 {
-    return nullptr;
+    return new (std::nothrow) BRWinColourPickerImp;
 }
 
-BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker*)
+BRMouseTrackerImp* BRWinPlatformFactory::CreateMouseTrackerImp(BRMouseTracker* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMouseTrackerImp(owner);
 }
 
 BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard* owner)
@@ -362,14 +366,14 @@ BRClipboardImp* BRWinPlatformFactory::CreateClipboardImp(BRClipboard* owner)
     return new (std::nothrow) BRWinClipboardImp(owner);
 }
 
-BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager*)
+BRCursorManagerImp* BRWinPlatformFactory::CreateCursorManagerImp(BRCursorManager* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinCursorManagerImp(owner);
 }
 
-BRCursorImp* BRWinPlatformFactory::CreateCursorImp(BRCursor*)
+BRCursorImp* BRWinPlatformFactory::CreateCursorImp(BRCursor* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinCursorImp(owner);
 }
 
 BRDragObjectImp* BRWinPlatformFactory::CreateDragObjectImp(BRDragObject* owner)

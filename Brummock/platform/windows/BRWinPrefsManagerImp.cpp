@@ -154,7 +154,7 @@ bool WriteWhole(HANDLE file, std::string const& text)
 unsigned long BRWinPrefsManagerImp::SelectPreferencesSet(std::string const& first, std::string const& second,
                                                          BRPreferencesDomain domain)
 {
-    std::string const key = first + "\\" + second;
+    std::string const key = first + "/" + second;
     if (setIDs.count(key))
         return setIDs[key];
     unsigned long const id = SelectSet(key, domain);
@@ -176,7 +176,7 @@ bool BRWinPrefsManagerImp::FilePath(unsigned long id, std::string& path)
     std::string folder;
     if (!set || !AppDataFolder(folder))
         return false;
-    path = folder + "\\" + set->m_name + "\\preferences.xml";
+    path = folder + "/" + set->m_name + "/preferences.xml";
     return true;
 }
 
@@ -273,10 +273,10 @@ bool BRWinPrefsManagerImp::CreateFileWithDirectories(std::string const& first, s
     std::string folder;
     if (!AppDataFolder(folder))
         return false;
-    folder += "\\" + first + "\\";
+    folder += "/" + first + "/";
     if (!FolderMade(folder))
         return false;
-    folder += second + "\\";
+    folder += second + "/";
     if (!FolderMade(folder))
         return false;
     BRPrintMessage("CreateFileWithDirectories() final path = " + folder + "preferences.xml");
@@ -289,10 +289,10 @@ bool BRWinPrefsManagerImp::SetupPrefsFile(BRPrefsSetObject const& set, std::stri
         return false;
     if (CreateEmptyFile(path))
         return true;
-    std::string::size_type const slash = set.m_name.find('\\');
+    std::string::size_type const slash = set.m_name.find('/');
     std::string const first = set.m_name.substr(0, slash);
     std::string second = slash == std::string::npos ? std::string() : set.m_name.substr(slash + 1);
-    second.erase(std::remove(second.begin(), second.end(), '\\'), second.end());
+    second.erase(std::remove(second.begin(), second.end(), '/'), second.end());
     return CreateFileWithDirectories(first, second, set.m_domain);
 }
 

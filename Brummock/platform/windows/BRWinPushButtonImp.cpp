@@ -34,6 +34,7 @@ void BRWinPushButtonImp::CreateNativeControl(BRWindow& owner, BRControlParams& p
     nativeWindow = CreateWindowExA(0, className, params.text.c_str(), style, b.left, b.top, b.right - b.left,
                                    b.bottom - b.top, parent, nullptr, nullptr, nullptr);
     SetMnemonicFromText(params.text);
+    CreatePainter();
 }
 
 bool BRWinPushButtonImp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -45,6 +46,8 @@ bool BRWinPushButtonImp::HandleMessage(HWND window, UINT message, WPARAM wParam,
             control->Action();
         return true;
     }
+    if (painter.HandleMessage(GetAbstraction(), message, lParam, result))
+        return true;
     return BRWinControlImp::HandleMessage(window, message, wParam, lParam, result);
 }
 

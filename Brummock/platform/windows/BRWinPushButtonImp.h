@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Brummock/framework/details/BRControlCoreImps.h"
+#include "Brummock/platform/windows/BRWinButtonPainters.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 
 namespace Brumm::details
@@ -17,6 +18,12 @@ public:
     void FakeClick() override;
     void CreateNativeControl(BRWindow& owner, BRControlParams& params) override;
     bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    BRWinButtonPainterBase* CreatePainter() { return painter.CreatePainter(); }
+    BRWinButtonPainterBase* GetPainter() const { return painter.GetPainter(); }
+
+private:
+    BRWinButtonPainterSlot painter{BRWinPainterKind::PushButton};
 };
 
 // Windows draws the default look through the painter, which reads the button's state itself.

@@ -52,6 +52,33 @@ extern "C"
     // 0 after a cancelled dialog.
     DWORD WINAPI CommDlgExtendedError(void);
 
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+#define CC_ENABLEHOOK 0x00000010
+#define CC_ANYCOLOR 0x00000100
+
+#define CDERR_STRUCTSIZE 0x0001
+
+    typedef UINT_PTR(WINAPI* LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+    typedef struct tagCHOOSECOLORA
+    {
+        DWORD lStructSize;
+        HWND hwndOwner;
+        HWND hInstance;
+        COLORREF rgbResult;
+        COLORREF* lpCustColors;
+        DWORD Flags;
+        LPARAM lCustData;
+        LPCCHOOKPROC lpfnHook;
+        LPCSTR lpTemplateName;
+    } CHOOSECOLORA, *LPCHOOSECOLORA;
+
+    // Takes the next colour answer the test script queued
+    // (emuQueueColourDialogAnswer); refused, as if cancelled, when none is
+    // queued. A hook hears WM_INITDIALOG and WM_DESTROY on a real dialog window.
+    BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc);
+
 #ifdef __cplusplus
 }
 #endif

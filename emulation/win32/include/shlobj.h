@@ -57,7 +57,7 @@ extern "C"
     // $XDG_CONFIG_HOME (or ~/.config), local application data in
     // $XDG_DATA_HOME (or ~/.local/share), shared application data in the
     // first of $XDG_CONFIG_DIRS (or /etc/xdg), documents and the desktop
-    // under $HOME. Paths come with backslashes.
+    // under $HOME. Paths come with slashes.
     BOOL WINAPI SHGetSpecialFolderPathA(HWND hwnd, LPSTR pszPath, int csidl, BOOL fCreate);
     HRESULT WINAPI SHGetFolderPathA(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPSTR pszPath);
     // Answered by the test script like the file dialogs; null when nothing is

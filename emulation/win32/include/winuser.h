@@ -1155,3 +1155,4 @@ extern "C"
 
 #include <winuser_controls.h>
 #include <winuser_menu.h>
+#include <winuser_buttonedit.h>

@@ -1,34 +1,5 @@
 #include "emulation/win32/src/emuControls.h"
 
-bool emu::HandleControlFont(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
-    if (msg != WM_SETFONT && msg != WM_GETFONT)
-    {
-        return false;
-    }
-    {
-        Guard guard(UserLock());
-        WindowPtr window = FindWindowObject(hWnd);
-        if (!window)
-        {
-            result = 0;
-            return true;
-        }
-        if (msg == WM_GETFONT)
-        {
-            result = reinterpret_cast<LRESULT>(window->font);
-            return true;
-        }
-        window->font = reinterpret_cast<HFONT>(wParam);
-    }
-    if (LOWORD(lParam))
-    {
-        InvalidateRect(hWnd, nullptr, TRUE);
-    }
-    result = 0;
-    return true;
-}
-
 HFONT emu::ControlFont(HWND handle)
 {
     {

@@ -32,8 +32,6 @@ template <class State> std::shared_ptr<State> ControlState(HWND handle)
     return std::static_pointer_cast<State>(window->controlData);
 }
 
-// WM_SETFONT and WM_GETFONT, as every standard control answers them.
-bool HandleControlFont(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // The font a control draws with: its own, or the system's.
 HFONT ControlFont(HWND handle);
 DWORD StyleOf(HWND handle);

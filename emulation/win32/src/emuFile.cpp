@@ -408,11 +408,6 @@ DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer)
         folder = "/tmp";
     if (!EndsWithSeparator(folder))
         folder += '/';
-    for (char& c : folder)
-    {
-        if (c == '/')
-            c = '\\';
-    }
     DWORD const length = DWORD(folder.size());
     if (!lpBuffer || nBufferLength <= length)
         return length + 1;

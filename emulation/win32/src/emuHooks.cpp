@@ -105,6 +105,7 @@ void emuResetHooks()
     emu::ResetMessageBoxes();
     emu::ResetShell();
     emu::ResetFileDialogs();
+    emu::ResetColourDialogs();
     emu::ResetClipboard();
     emu::ResetDragSteps();
     emu::ResetIconResources();

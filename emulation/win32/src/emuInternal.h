@@ -15,6 +15,7 @@ std::string CpuSysfsRoot();
 void ResetMessageBoxes();
 void ResetShell();
 void ResetFileDialogs();
+void ResetColourDialogs();
 void ResetClipboard();
 void ResetDragSteps();
 void ResetIconResources();

@@ -70,16 +70,6 @@ bool MakeFolders(std::string const& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string PlatformPath(std::string path)
-{
-    for (char& c : path)
-    {
-        if (c == '/')
-            c = '\\';
-    }
-    return path;
-}
-
 // 0 on success, else the host error of the first failure.
 HRESULT FolderPath(int csidl, bool create, LPSTR out)
 {
@@ -93,10 +83,9 @@ HRESULT FolderPath(int csidl, bool create, LPSTR out)
     bool const exists = stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (!exists && !(create && MakeFolders(folder)))
         return E_FAIL;
-    std::string const path = PlatformPath(folder);
-    if (path.size() >= MAX_PATH)
+    if (folder.size() >= MAX_PATH)
         return E_FAIL;
-    std::memcpy(out, path.c_str(), path.size() + 1);
+    std::memcpy(out, folder.c_str(), folder.size() + 1);
     return S_OK;
 }
 

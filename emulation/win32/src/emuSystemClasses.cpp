@@ -4,113 +4,41 @@
 
 #include <mutex>
 
-// The standard control classes. Until their full behaviour is built they are
-// plain windows, except the button, which clicks.
+// The standard control classes. Those whose behaviour is not built yet are
+// plain windows that keep their font.
+
+// Every standard control keeps the font it is given, as the platform's do.
+bool emu::HandleControlFont(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (msg != WM_SETFONT && msg != WM_GETFONT)
+    {
+        return false;
+    }
+    {
+        emu::Guard guard(emu::UserLock());
+        emu::WindowPtr window = emu::FindWindowObject(hWnd);
+        if (!window)
+        {
+            result = 0;
+            return true;
+        }
+        if (msg == WM_GETFONT)
+        {
+            result = reinterpret_cast<LRESULT>(window->font);
+            return true;
+        }
+        window->font = reinterpret_cast<HFONT>(wParam);
+    }
+    if (LOWORD(lParam))
+    {
+        InvalidateRect(hWnd, nullptr, TRUE);
+    }
+    result = 0;
+    return true;
+}
 
 namespace
 {
-
-struct ButtonState
-{
-    bool pushed = false;
-    WPARAM check = BST_UNCHECKED;
-};
-
-std::shared_ptr<ButtonState> StateOf(HWND handle)
-{
-    emu::Guard guard(emu::UserLock());
-    emu::WindowPtr window = emu::FindWindowObject(handle);
-    if (!window)
-    {
-        return nullptr;
-    }
-    if (!window->controlData)
-    {
-        window->controlData = std::make_shared<ButtonState>();
-    }
-    return std::static_pointer_cast<ButtonState>(window->controlData);
-}
-
-void Clicked(HWND handle, ButtonState& state)
-{
-    DWORD const type = DWORD(GetWindowLongA(handle, GWL_STYLE)) & BS_TYPEMASK;
-    if (type == BS_AUTOCHECKBOX)
-    {
-        state.check = state.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-    }
-    else if (type == BS_AUTO3STATE)
-    {
-        state.check = (state.check + 1) % 3;
-    }
-    else if (type == BS_AUTORADIOBUTTON)
-    {
-        state.check = BST_CHECKED;
-    }
-    if (HWND parent = GetParent(handle))
-    {
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(handle), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(handle));
-    }
-}
-
-LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT fontResult = 0;
-    if (emu::HandleControlFont(hWnd, msg, wParam, lParam, fontResult))
-    {
-        return fontResult;
-    }
-    std::shared_ptr<ButtonState> state = StateOf(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    switch (msg)
-    {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        state->pushed = true;
-        SetCapture(hWnd);
-        return 0;
-    case WM_LBUTTONUP:
-    {
-        bool const wasPushed = state->pushed;
-        state->pushed = false;
-        if (GetCapture() == hWnd)
-        {
-            ReleaseCapture();
-        }
-        RECT client{};
-        GetClientRect(hWnd, &client);
-        POINT const at{short(LOWORD(lParam)), short(HIWORD(lParam))};
-        if (wasPushed && PtInRect(&client, at))
-        {
-            Clicked(hWnd, *state);
-        }
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        state->pushed = false;
-        return 0;
-    case BM_CLICK:
-        SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-        SendMessageA(hWnd, WM_LBUTTONUP, 0, 0);
-        return 0;
-    case BM_GETCHECK:
-        return LRESULT(state->check);
-    case BM_SETCHECK:
-        state->check = wParam;
-        return 0;
-    case BM_GETSTATE:
-        return LRESULT(state->check | (state->pushed ? BST_PUSHED : 0) |
-                       (GetFocus() == hWnd ? BST_FOCUS : 0));
-    case BM_SETSTATE:
-        state->pushed = wParam != 0;
-        return 0;
-    default:
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-}
 
 LRESULT CALLBACK PlainControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -141,8 +69,8 @@ void emu::RegisterSystemClasses()
                        UINT const control = CS_DBLCLKS | CS_PARENTDC;
                        UINT const common = CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
                        SystemClass const table[] = {
-                           {"BUTTON", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, ButtonProc},
-                           {"EDIT", control, IDC_IBEAM, PlainControlProc},
+                           {"BUTTON", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, emu::ButtonProc},
+                           {"EDIT", control, IDC_IBEAM, emu::EditProc},
                            {"STATIC", control, IDC_ARROW, emu::StaticProc},
                            {"COMBOBOX", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, emu::ComboBoxProc},
                            {"ListBox", control, IDC_ARROW, PlainControlProc},

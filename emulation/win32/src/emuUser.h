@@ -162,6 +162,10 @@ void KillTimersOfWindow(HWND window);
 std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name);
 void RegisterSystemClasses();
 ATOM RegisterSystemClass(WNDCLASSEXA const& wc);
+// WM_SETFONT and WM_GETFONT as every standard control answers them; false for other messages.
+bool HandleControlFont(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void ResetClasses();
 
 // The screen, its work area and the desktop window, which has no thread.

@@ -51,7 +51,7 @@ protected:
         op.pFrom = list.c_str();
         SHFileOperationA(&op);
     }
-    // The same place as a platform path.
+    // The same place written with backslashes, which the file functions take as well.
     std::string Win(std::string const& name) const
     {
         std::string path = root + "/" + name;
@@ -179,10 +179,10 @@ TEST_F(Win32File, TemporaryFolderComesFromTheEnvironment)
             saved[name] = value;
     }
     TempCase const cases[] = {
-        {{{"TMPDIR", "/a/b"}, {"TMP", "/c"}, {"TEMP", "/d"}}, "\\a\\b\\"},
-        {{{"TMP", "/c/"}, {"TEMP", "/d"}}, "\\c\\"},
-        {{{"TEMP", "/d"}}, "\\d\\"},
-        {{}, "\\tmp\\"},
+        {{{"TMPDIR", "/a/b"}, {"TMP", "/c"}, {"TEMP", "/d"}}, "/a/b/"},
+        {{{"TMP", "/c/"}, {"TEMP", "/d"}}, "/c/"},
+        {{{"TEMP", "/d"}}, "/d/"},
+        {{}, "/tmp/"},
     };
     for (TempCase const& c : cases)
     {
@@ -210,11 +210,11 @@ TEST_F(Win32File, ApplicationDataLivesInTheXdgConfigFolderAndIsMadeOnRequest)
     char path[MAX_PATH];
     EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA, FALSE));
     EXPECT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA, TRUE));
-    EXPECT_EQ(std::string(path), Win("config/deep"));
+    EXPECT_EQ(std::string(path), Host("config/deep"));
     EXPECT_EQ(GetFileAttributesA(path), DWORD(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path),
               S_OK);
-    EXPECT_EQ(std::string(path), Win("config/deep"));
+    EXPECT_EQ(std::string(path), Host("config/deep"));
     EXPECT_EQ(SHGetFolderPathA(nullptr, 0x7f, nullptr, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
     if (before)
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);

@@ -22,6 +22,8 @@ struct Row
 std::vector<Row> const kRows = {
     {"group", "/"},
     {"null", "object/"},
+    {"camera", "camera/"},
+    {"render", "render/"},
     {"lwo_micro_exporter", "micro_handler/"},
     {"object_part", "hidden/"},
     {"heightfield_load", "heightfield_operator/"},

@@ -147,7 +147,8 @@ TEST_F(nuStartupTest, ExitWithNothingToDoFailsWithItsMessage)
     EXPECT_NE(gStartTimeText, vxString("1"));
     EXPECT_EQ(vxCallBackLoadUserResource, &nuLoadUserResource);
     // The built-in classes stand in their table's order, one after the other.
-    char const* const rows[] = {"group", "null", "lwo_micro_exporter", "object_part", "heightfield_load"};
+    char const* const rows[] = {
+        "group", "null", "camera", "render", "lwo_micro_exporter", "object_part", "heightfield_load"};
     long previous = -1;
     for (char const* name : rows)
     {

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,14 +32,12 @@ protected:
         ASSERT_NE(BRWinFileImp::Of(*std::make_unique<BRFile>()), nullptr);
     }
     void TearDown() override { emuResetHooks(); }
-    // The platform path of a place under the test's folder.
-    std::string Win(std::string const& name = "") const
+    // The path of a place under the test's folder, as this build writes it.
+    std::string Path(std::string const& name = "") const
     {
         std::string path = (root / name).string();
         if (name.empty())
             path.pop_back();
-        for (char& c : path)
-            c = c == '/' ? '\\' : c;
         return path;
     }
     void Write(std::string const& name, std::string const& text) const
@@ -49,9 +48,9 @@ protected:
     {
         BRFile file;
         if (folder)
-            EXPECT_EQ(manager->CreateFolderFromPath(Win(name), file, 0), kBRStatusSuccess);
+            EXPECT_EQ(manager->CreateFolderFromPath(Path(name), file, 0), kBRStatusSuccess);
         else
-            EXPECT_EQ(manager->CreateFileFromPath(Win(name), file, 0), kBRStatusSuccess);
+            EXPECT_EQ(manager->CreateFileFromPath(Path(name), file, 0), kBRStatusSuccess);
         return file;
     }
 
@@ -88,12 +87,12 @@ TEST_F(WinFiles, DialogsAnswerWhatTheUserChoseAndCancelWhenNothingIsScripted)
     EXPECT_TRUE(chosen.GetFullPath(path));
     EXPECT_EQ(path, "\\work\\scene.a");
 
-    emuQueueFileDialogAnswer(Win("renders").c_str());
+    emuQueueFileDialogAnswer(Path("renders").c_str());
     BRFile folder;
     EXPECT_TRUE(manager->ChooseFolder("Where to?", folder, cancelled));
     EXPECT_EQ(cancelled, 0);
     EXPECT_TRUE(folder.GetFullPath(path));
-    EXPECT_EQ(path, Win("renders"));
+    EXPECT_EQ(path, Path("renders"));
     EXPECT_FALSE(manager->ChooseFolder("Where to?", folder, cancelled));
     EXPECT_EQ(cancelled, 1);
 
@@ -116,34 +115,48 @@ TEST_F(WinFiles, NamesAndFoldersOfPaths)
     EXPECT_TRUE(file.GetFileName(text));
     EXPECT_EQ(text, "scene.xml");
     EXPECT_TRUE(file.GetFilePath(text));
-    EXPECT_EQ(text, Win());
-    BRFile top;
-    manager->CreateFileFromPath("\\scene.xml", top, 0);
-    EXPECT_TRUE(top.GetFilePath(text));
-    EXPECT_EQ(text, "\\");
-
+    EXPECT_EQ(text, Path());
     std::filesystem::create_directory(root / "sub");
-    BRFile folder;
-    manager->CreateFolderFromPath(Win("sub") + "\\", folder, 0);
-    EXPECT_TRUE(folder.DoYouExist());
-    EXPECT_TRUE(folder.AreYouAFolder());
+    for (std::string const separator : {"/", "\\"})
+    {
+        BRFile top;
+        manager->CreateFileFromPath(separator + "scene.xml", top, 0);
+        EXPECT_TRUE(top.GetFilePath(text));
+        EXPECT_EQ(text, separator) << "the root keeps its separator";
+
+        BRFile folder;
+        manager->CreateFolderFromPath(Path("sub") + separator, folder, 0);
+        EXPECT_TRUE(folder.DoYouExist()) << separator;
+        EXPECT_TRUE(folder.AreYouAFolder()) << separator;
+    }
     BRFile other;
-    manager->CreateFileFromPath(Win("SCENE.xml"), other, 0);
+    manager->CreateFileFromPath(Path("SCENE.xml"), other, 0);
     EXPECT_FALSE(file.DoYouMatch(other));
     EXPECT_TRUE(file.DoYouMatch(*std::make_unique<BRFile>(file)));
 }
 
-// Programs and users name files with either separator; both part a path.
-TEST_F(WinFiles, PathsWrittenWithSlashesHaveNamesAndFolders)
+// Programs and users name files with either separator; both part a path, and what this build
+// writes itself uses the slash.
+TEST_F(WinFiles, PathsWrittenWithBackslashesHaveNamesAndFolders)
 {
+    std::string separator;
+    manager->GetPathSeparator(separator);
+    EXPECT_EQ(separator, "/");
+
     BRFile file;
-    std::string const slashed = (root / "scene.xml").string();
-    ASSERT_EQ(manager->CreateFileFromPath(slashed, file, 0), kBRStatusSuccess);
+    std::string backslashed = Path("scene.xml");
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    ASSERT_EQ(manager->CreateFileFromPath(backslashed, file, 0), kBRStatusSuccess);
     std::string text;
     EXPECT_TRUE(file.GetFileName(text));
     EXPECT_EQ(text, "scene.xml");
     EXPECT_TRUE(file.GetFilePath(text));
-    EXPECT_EQ(text, root.string());
+    EXPECT_EQ(text, backslashed.substr(0, backslashed.size() - 10));
+    BRFile parent = Named("", true);
+    BRFile made;
+    EXPECT_EQ(manager->CreateFileWithParent(parent, "inside", made, 0), kBRStatusSuccess);
+    EXPECT_TRUE(made.GetFullPath(text));
+    EXPECT_EQ(text, Path("inside"));
 
     BRFile application;
     ASSERT_EQ(manager->GetApplicationFolder(application), kBRStatusSuccess);
@@ -157,14 +170,19 @@ TEST_F(WinFiles, PathsWrittenWithSlashesHaveNamesAndFolders)
 TEST_F(WinFiles, CreatingFilesAndFolders)
 {
     BRFile file;
-    EXPECT_EQ(manager->CreateFileFromPath(Win("x") + "\\", file, 1), kBRStatusPathEndsWithSeparator);
-    EXPECT_FALSE(file.GetFullPath(*std::make_unique<std::string>()));
-    EXPECT_EQ(manager->CreateFileFromPath(Win("new.txt"), file, 0), kBRStatusSuccess);
+    for (char const* separator : {"/", "\\"})
+    {
+        EXPECT_EQ(manager->CreateFileFromPath(Path("x") + separator, file, 1),
+                  kBRStatusPathEndsWithSeparator);
+        EXPECT_FALSE(file.GetFullPath(*std::make_unique<std::string>()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "x"));
+    EXPECT_EQ(manager->CreateFileFromPath(Path("new.txt"), file, 0), kBRStatusSuccess);
     EXPECT_FALSE(file.DoYouExist());
-    EXPECT_EQ(manager->CreateFileFromPath(Win("new.txt"), file, 1), kBRStatusSuccess);
+    EXPECT_EQ(manager->CreateFileFromPath(Path("new.txt"), file, 1), kBRStatusSuccess);
     EXPECT_TRUE(file.DoYouExist());
 
-    std::string const long249 = Win() + "\\" + std::string(248 - Win().size(), 'f');
+    std::string const long249 = Path() + "/" + std::string(248 - Path().size(), 'f');
     ASSERT_EQ(long249.size(), 249u);
     BRFile folder;
     EXPECT_EQ(manager->CreateFolderFromPath(long249, folder, 1), kBRStatusPathTooLong);
@@ -184,7 +202,7 @@ TEST_F(WinFiles, TemporaryFilesAreNamedAfterAnIdentifierInTheTemporaryFolder)
     file.GetFullPath(path);
     std::string name;
     file.GetFileName(name);
-    EXPECT_EQ(path, Win() + "\\" + name);
+    EXPECT_EQ(path, Path() + "/" + name);
     ASSERT_EQ(name.size(), 9u + 36u + 4u);
     EXPECT_EQ(name.substr(0, 9), "tempFile-");
     EXPECT_EQ(name.substr(45), ".tmp");
@@ -318,7 +336,7 @@ TEST_F(WinFiles, DeletingAndSpecialFolders)
               kBRStatusSuccess);
     std::string path;
     support.GetFullPath(path);
-    EXPECT_EQ(path, Win("config"));
+    EXPECT_EQ(path, Path("config"));
     EXPECT_TRUE(support.AreYouAFolder());
     EXPECT_EQ(manager->GetSpecialFolder(BRFileManager::kTemporaryItemsFolder, BRFileManager::kUserDomain, 0,
                                         support),
@@ -332,7 +350,7 @@ TEST_F(WinFiles, PersistentFormIsThePathAndRefusesBadBlocks)
     unsigned long size = 0;
     ASSERT_TRUE(file.GetPersistentRepresentation(data, size));
     std::string const bytes(static_cast<char*>(data), size);
-    EXPECT_EQ(bytes, Win("p"));
+    EXPECT_EQ(bytes, Path("p"));
     BRFile restored;
     EXPECT_TRUE(restored.SetupFromPersistentRepresentation(data, size));
     EXPECT_TRUE(restored.DoYouMatch(file));
@@ -353,7 +371,7 @@ TEST_F(WinFiles, RevealOpensOnlyAnExistingFolder)
     std::vector<EmuShellExecute> const opened = emuTakeShellExecutes();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].operation, "explore");
-    EXPECT_EQ(opened[0].file, Win());
+    EXPECT_EQ(opened[0].file, Path());
 }
 
 TEST_F(WinFiles, UnsavedChangesQuestionsCancelWhenNoBoxCanBeShown)

@@ -106,12 +106,12 @@ TEST_F(BRWinPanes, AControlWithItsOwnCursorAnswersTheCursorQuestion)
     BRPane plain(BRRect{0, 0, 100, 100}, *window, 0);
     HWND const native = static_cast<HWND>(window->GetNativeWindow());
     ASSERT_TRUE(bar.HasAutoCursor());
-    // The bar's own cursor answers, so the class cursor is not set; a plain pane leaves it to the
-    // default handling, which sets the class cursor.
+    // The bar's own cursor answers, so the class cursor is not set but the bar's; a plain pane leaves
+    // it to the default handling, which sets the class cursor.
     SetCursor(nullptr);
     EXPECT_EQ(SendMessageA(native, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar.GetNativeControl()), HTCLIENT),
               1);
-    EXPECT_EQ(GetCursor(), nullptr);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_SIZEWE)) << "a vertical bar resizes left and right";
     SendMessageA(native, WM_SETCURSOR, reinterpret_cast<WPARAM>(plain.GetNativeControl()), HTCLIENT);
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }

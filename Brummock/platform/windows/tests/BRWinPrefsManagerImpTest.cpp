@@ -47,7 +47,7 @@ TEST_F(WinPrefs, WidthAndGridGiveTheExactFileAndReadBack)
     ASSERT_TRUE(prefs.SetIntegerValue(set, "Width", 800));
     ASSERT_TRUE(prefs.SetBoolValue(set, "Grid", 1));
     ASSERT_TRUE(Sync(prefs, set));
-    EXPECT_NE(printed.find("CreateFileWithDirectories() final path = "), std::string::npos);
+    EXPECT_NE(printed.find("CreateFileWithDirectories() final path = " + File().string()), std::string::npos);
     EXPECT_EQ(ReadAll(File()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                                "<preferences>\r\n"
                                "<key>Grid</key>\r\n"

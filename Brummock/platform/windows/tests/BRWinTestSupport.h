@@ -9,6 +9,7 @@
 
 #include <set>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,5 +183,48 @@ private:
     bool had = false;
     std::string saved;
 };
+
+// An uncompressed 24-bit bitmap file whose pixel (x, y), y counted from the top, is colour(x, y)
+// as 0xRRGGBB; rows stored top first when `topDown`.
+inline std::vector<unsigned char> BMP24(int width, int height, bool topDown,
+                                        std::function<std::uint32_t(int, int)> const& colour)
+{
+    std::size_t const stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    std::vector<unsigned char> b(54 + stride * std::size_t(height), 0);
+    auto put = [&b](std::size_t at, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, std::uint32_t(b.size()));
+    put(10, 54);
+    put(14, 40);
+    put(18, std::uint32_t(width));
+    put(22, std::uint32_t(topDown ? -height : height));
+    b[26] = 1;
+    b[28] = 24;
+    for (int row = 0; row < height; ++row)
+    {
+        int const y = topDown ? row : height - 1 - row;
+        for (int x = 0; x < width; ++x)
+        {
+            std::uint32_t const c = colour(x, y);
+            unsigned char* p = &b[54 + stride * std::size_t(row) + 3 * std::size_t(x)];
+            p[0] = c & 0xFF;
+            p[1] = (c >> 8) & 0xFF;
+            p[2] = (c >> 16) & 0xFF;
+        }
+    }
+    return b;
+}
+
+inline void WriteBytes(std::filesystem::path const& path, std::vector<unsigned char> const& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 } // namespace BrummWinTest

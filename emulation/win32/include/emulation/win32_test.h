@@ -58,8 +58,8 @@ std::string emuLastLoaderMessage();
 
 // What GetCommandLineA answers; nullptr restores the process's own line.
 void emuSetCommandLine(char const* line);
-// What GetModuleFileNameA answers for the program (a platform path with
-// backslashes); nullptr restores the program's own file.
+// What GetModuleFileNameA answers for the program (a platform path, either
+// separator); nullptr restores the program's own file.
 void emuSetModuleFileName(char const* path);
 // The version GetVersionExA reports (6.1 build 7601 unless set).
 void emuSetWindowsVersion(DWORD major, DWORD minor, DWORD build);
@@ -170,6 +170,30 @@ struct EmuFileDialog
     DWORD flags;
 };
 std::vector<EmuFileDialog> emuTakeFileDialogs();
+
+// The user's answer to the next colour dialog: the custom colour boxes edited
+// (index 0 to 15, new colour) whatever the outcome, then the colour accepted
+// or the dialog cancelled.
+struct EmuColourDialogAnswer
+{
+    bool accepted = false;
+    COLORREF colour = 0;
+    std::vector<std::pair<int, COLORREF>> customEdits;
+};
+void emuQueueColourDialogAnswer(EmuColourDialogAnswer const& answer);
+// The colour dialogs shown since the last call, oldest first; empties the
+// record. The custom colours are those the dialog opened with; `ownerEnabled`
+// is the owner's state once the hook had seen WM_INITDIALOG.
+struct EmuColourDialog
+{
+    HWND owner;
+    COLORREF initial;
+    DWORD flags;
+    std::vector<COLORREF> customColours;
+    bool hooked;
+    bool ownerEnabled;
+};
+std::vector<EmuColourDialog> emuTakeColourDialogs();
 
 // Another program holds the clipboard open: OpenClipboard fails until released.
 void emuHoldClipboardElsewhere(bool held);
