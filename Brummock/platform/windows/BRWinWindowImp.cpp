@@ -12,6 +12,7 @@
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRKeyMapper.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinCheckEditImps.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
 #include "Brummock/platform/windows/BRWinTooltipImp.h"
@@ -562,6 +563,12 @@ bool BRWinWindowImp::HandleSetCursor(HWND, UINT, WPARAM wParam, LPARAM, LRESULT*
     return true;
 }
 
+static BRWinEditTextImp* FocussedEditText(BRWinWindowImp& window)
+{
+    BRControl* focussed = window.GetFocussedControl();
+    return focussed ? dynamic_cast<BRWinEditTextImp*>(focussed->GetImplementation()) : nullptr;
+}
+
 bool BRWinWindowImp::HandleCommandMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           LRESULT* result)
 {
@@ -575,6 +582,11 @@ bool BRWinWindowImp::HandleCommandMessage(HWND window, UINT message, WPARAM wPar
     if (code != 0 && code != 1)
         return false;
     BRMenuManager* menus = BRSingleton<BRMenuManager>::GetInstance();
+    // The edit commands act on the field being edited before the menu's own handling.
+    BRCommand command;
+    if (auto* edit = FocussedEditText(*this);
+        edit && menus->GetCommandFromID(LOWORD(wParam), command) && edit->HandleEditCommand(command))
+        return true;
     menus->HandleCommand(LOWORD(wParam));
     return true;
 }
