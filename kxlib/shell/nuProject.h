@@ -130,7 +130,7 @@ public:
     // among themselves and move by (40, -20).
     void PreNodePaste(bool showProgress);
     void PostNodePaste(bool showProgress);
-    // 1 when the render asked for on the command line started.
+    // Renders what the command line asked for; 1 when its image was written.
     long StartRenderFromCommandLine();
     // scene.kxd gives scene.backup.kxd.
     static vxString BackupFileName(vxString const& fileName);

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -114,6 +115,18 @@ template <class Visit> void ForEachNode(vxBase& root, Visit visit)
 {
     for (vxBase* node = root.NextInTree(); node; node = node->NextInTree())
         visit(*node);
+}
+
+// A name given on the command line means what it means in the shell that gave it: relative to the
+// working folder, not to the project's.
+vxString FromWorkingFolder(vxString const& name)
+{
+    std::error_code failed;
+    std::filesystem::path const path(name.chars);
+    if (path.empty() || path.is_absolute())
+        return name;
+    std::filesystem::path const absolute = std::filesystem::absolute(path, failed);
+    return failed ? name : vxString(absolute.lexically_normal().string().c_str());
 }
 
 } // namespace
@@ -413,13 +426,13 @@ long nuProject::StartRenderFromCommandLine()
     if (gOutputFileGiven)
     {
         vxOutMsg(vxString("Output filename (-o) = ") + gOutputFileName);
-        node->SetParam("output_image_filename", gOutputFileName, this);
+        node->SetParam("output_image_filename", FromWorkingFolder(gOutputFileName), this);
     }
     if (gExtraOutputFileGiven)
     {
         vxOutMsg(vxString("Extra output filename (-ox) = ") + gExtraOutputFileName);
-        node->SetParam("extra_output_image_filename", gExtraOutputFileName, this);
+        node->SetParam("extra_output_image_filename", FromWorkingFolder(gExtraOutputFileName), this);
         node->SetParam("extra_output_images", static_cast<unsigned char>(1), this);
     }
-    return nuStartCommandLineRender(node, gFrameGiven != 0, gFirstFrame);
+    return nuStartCommandLineRender(node, gFrameGiven != 0, gFirstFrame, CurrentFrame());
 }

@@ -9,6 +9,6 @@ void nuAbortRender(vxBase* node);
 // One tick of the node's render (unless paused). True when it should be ticked again on the next
 // pass of the event loop: still rendering with no render threads of its own.
 bool nuStepRender(vxBase* node);
-// Starts the command-line render: the given frame alone, or the current frame, to the output files.
-// 1 when it started.
-long nuStartCommandLineRender(vxBase* node, bool frameGiven, long frame);
+// The command-line render: the given frame, or else the current one rounded, rendered to the output
+// files before this returns. 1 when the image was written; otherwise 0 after printing why.
+long nuStartCommandLineRender(vxBase* node, bool frameGiven, long frame, double currentFrame);

@@ -40,6 +40,7 @@ vxString gOutputFileName;
 long gExtraOutputFileGiven = 0;
 vxString gExtraOutputFileName;
 long gProjectFileGiven = 0;
+long gCommandLineRunDone = 0;
 vxString gProjectFileName;
 vxString gStartTimeText("1");
 vxString gOutputExtension(".bmp");
@@ -219,12 +220,16 @@ int nuMain(int argc, char** argv)
     if (gRenderFromCommandLine)
     {
         vxOutMsg("Starting render...");
-        if (!project || !project->StartRenderFromCommandLine())
+        bool const canStart = project && project->PActiveRenderNode();
+        if (!canStart || !project->StartRenderFromCommandLine())
         {
-            nuReportError("An error occurred while trying to start command line render!");
+            nuReportError(canStart ? "The command line render did not complete."
+                                   : "An error occurred while trying to start command line render!");
             return 1;
         }
         undo->SetBusy(0);
+        // The render is over and written: the run ends here with success, without the event loop.
+        gCommandLineRunDone = 1;
         return 0;
     }
     if (gExitWhenDone)

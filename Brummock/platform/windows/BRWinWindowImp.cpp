@@ -14,6 +14,7 @@
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
 #include "Brummock/platform/windows/BRWinCheckEditImps.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
+#include "Brummock/platform/windows/BRWinDragDrop.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
 #include "Brummock/platform/windows/BRWinTooltipImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
@@ -153,6 +154,13 @@ bool BRWinWindowImp::CreateNativeWindow(BRWindowType type, unsigned long attribu
     }
     destroyIssued = false;
     SetWindowLongPtrA(nativeWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // Drops reach the window, or the control under them that takes drops itself.
+    dropTarget = new BRWinCOMDropTarget(GetAbstraction(), nativeWindow);
+    if (RegisterDragDrop(nativeWindow, dropTarget) != S_OK)
+    {
+        dropTarget->Release();
+        dropTarget = nullptr;
+    }
     if (type == kBRFloatingWindow)
     {
         RECT current{};
@@ -172,6 +180,12 @@ void BRWinWindowImp::DestroyNativeWindow()
         return;
     HWND const old = nativeWindow;
     nativeWindow = nullptr;
+    if (dropTarget)
+    {
+        RevokeDragDrop(old);
+        dropTarget->Release();
+        dropTarget = nullptr;
+    }
     if (GetWindowLongPtrA(old, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
         SetWindowLongPtrA(old, GWLP_USERDATA, 0);
     if (!destroyIssued || closing)

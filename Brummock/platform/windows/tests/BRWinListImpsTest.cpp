@@ -307,6 +307,8 @@ TEST_F(WinLists, RowsAreReorderedByDraggingWithinTheList)
     emuQueueDragStep(native, 10, RowY(5), MK_LBUTTON, false);
     emuQueueDragStep(native, 10, RowY(5), 0, false);
     Click(*list, 10, RowY(1));
+    Click(*list, 20, RowY(1) + 10, EmuMouse::Move);
+    EXPECT_TRUE(listener.offered.empty()) << "ten pixels start nothing";
     testing::internal::CaptureStdout();
     Click(*list, 10, RowY(1) + 11, EmuMouse::Move);
     testing::internal::GetCapturedStdout();
