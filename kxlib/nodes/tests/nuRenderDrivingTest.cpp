@@ -361,3 +361,37 @@ TEST_F(nuRenderDrivingTest, ASecondRenderWaitsForTheFirst)
         << project.display.statuses.back();
 }
 } // namespace
+
+namespace
+{
+TEST_F(nuRenderDrivingTest, SavingTheImageGivesTheNameTheTypesExtension)
+{
+    struct Case
+    {
+        char const* name;
+        char const* type;
+        char const* file;
+    };
+    // The TIFF and EXR writers are plug-in classes that these tests do not load.
+    Case const cases[] = {
+        {"shot.png", "SGI RGB", "shot.png.rgb"},
+        {"shot.BMP", "Windows Bitmap", "shot.BMP"},
+        {"b.sgi", "SGI RGB", "b.sgi"},
+        {"d.bmp.txt", "Windows Bitmap", "d.bmp.txt.bmp"},
+    };
+    EXPECT_EQ(node->SaveRenderedImageAs(Path("early.bmp").c_str(), "Windows Bitmap"), 0);
+    vxString error;
+    node->SetParam("extra_output_images", static_cast<unsigned char>(0), vxWhoUser);
+    ASSERT_EQ(RenderNow(1, 1, 0, error), 1) << error;
+    std::set<std::string> expected = Files();
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        long saved = 0;
+        nuCaptured([&] { saved = node->SaveRenderedImageAs(Path(c.name).c_str(), c.type); });
+        EXPECT_EQ(saved, 1);
+        expected.insert(c.file);
+    }
+    EXPECT_EQ(Files(), expected);
+}
+} // namespace
