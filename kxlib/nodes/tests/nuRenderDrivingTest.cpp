@@ -395,3 +395,25 @@ TEST_F(nuRenderDrivingTest, SavingTheImageGivesTheNameTheTypesExtension)
     EXPECT_EQ(Files(), expected);
 }
 } // namespace
+
+namespace
+{
+TEST_F(nuRenderDrivingTest, OnlyTheCropRegionIsRendered)
+{
+    node->SetParam("do_crop_region", static_cast<unsigned char>(1), vxWhoUser);
+    node->SetParam("crop_left", 0.5, vxWhoUser);
+    node->SetParam("crop_top", 0.25, vxWhoUser);
+    // Not a sphere: the whole frame stands, and the region still limits it.
+    node->SetParam("crop_to_object", static_cast<unsigned char>(1), vxWhoUser);
+    node->SetParam("crop_object_name", vxString("Plane 01"), vxWhoUser);
+    vxString error;
+    std::string printed;
+    ASSERT_EQ(RenderNow(1, 1, 0, error, &printed), 1) << error;
+    EXPECT_NE(printed.find("RenderNode: could not find suitable crop object (must be a sphere)"),
+              std::string::npos);
+    vxBImage* const image = node->ColourImage();
+    EXPECT_EQ(image->BPixelRaw(4, 4)->red, 0);
+    EXPECT_EQ(image->BPixelRaw(28, 4)->red, 84);
+    EXPECT_EQ(image->BPixelRaw(28, 20)->red, 0);
+}
+} // namespace
