@@ -40,7 +40,7 @@ bool KXDApplication::InitApplication(std::vector<std::string>& args)
     InitThreadCommunicator();
     int const result = nuMain(static_cast<int>(args.size()), argv.data());
     Brumm::BRMainSetExitCondition(result);
-    return result == 0;
+    return result == 0 && !gCommandLineRunDone;
 }
 
 bool KXDApplication::IsProjectFileExtension(std::string const& extension)

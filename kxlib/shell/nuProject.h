@@ -10,6 +10,10 @@
 #include <vector>
 
 class vxShader;
+namespace Brumm
+{
+class BRFile;
+}
 
 // The application messages the project sends, each wrapped in 10001 through the core.
 enum nuProjectMessage : unsigned long
@@ -108,7 +112,32 @@ public:
     std::vector<vxBase*> GetObjectsEligibleForSeeViewSelection(vxBase*& selectedNode,
                                                                unsigned char const& sortByName);
 
+    // Project files, clips and backups.
+    // Also makes the file's folder the one relative content names resolve against.
+    void SetFilename(vxString const& name);
+    // 1 when the file was read; the file name is then the path and the project unmodified.
+    long OpenFile(vxString const& path);
+    // The command line's project, else the start-up project as an unnamed template. Always 1.
+    long OnFirstCreate() override;
+    // Writes beside the target and exchanges the two, so a failed save leaves the old file whole;
+    // the name gets ".kxd" when it lacks it. 1 when saved.
+    long SaveFile(vxString const& path);
+    void ProjectFileChangedLocationExternally(Brumm::BRFile& file);
+    long InsertClip(vxBase* parent, char const* text);
+    long InsertClipFile(vxBase* node, vxString const& path);
+    long InsertClipDataForUndo(vxBase* parent, char const* text);
+    // Around reading nodes into a tree that has some: new nodes get unique names, keep only the links
+    // among themselves and move by (40, -20).
+    void PreNodePaste(bool showProgress);
+    void PostNodePaste(bool showProgress);
+    // Renders what the command line asked for; 1 when its image was written.
+    long StartRenderFromCommandLine();
+    // scene.kxd gives scene.backup.kxd.
+    static vxString BackupFileName(vxString const& fileName);
+    static vxString StartupProjectPath();
+
 private:
+    long InsertClipText(vxBase* parent, char const* text, char const* path, bool rename);
     vxBase* ActiveSet(char const* className, char const* linkName, vxShader** linked);
     void ForgetMasterRenderNode(vxBase& node);
     void HandleNodeGone(Brumm::BRMessenger* sender, Brumm::BRMessage& message);

@@ -1,15 +1,19 @@
 #include "kxlib/shell/nuStartup.h"
 
+#include "Brummock/framework/BRApplication.h"
 #include "Brummock/framework/BREventManager.h"
 #include "Brummock/framework/BRMain.h"
 #include "Brummock/framework/BRUndoManager.h"
+#include "Brummock/framework/BRUtilities.h"
 #include "Brummock/framework/BRWindowManager.h"
 #include "kxlib/nodes/nuBuiltinClasses.h"
 #include "kxlib/shell/KX2ContentPathManager.h"
 #include "kxlib/shell/KX2ShellManagers.h"
 #include "kxlib/shell/KXDApplication.h"
 #include "kxlib/shell/nuAppFolders.h"
+#include "kxlib/shell/nuApplicationWindow.h"
 #include "kxlib/shell/nuMessageHooks.h"
+#include "kxlib/shell/nuProject.h"
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxSystem.h"
@@ -36,6 +40,7 @@ vxString gOutputFileName;
 long gExtraOutputFileGiven = 0;
 vxString gExtraOutputFileName;
 long gProjectFileGiven = 0;
+long gCommandLineRunDone = 0;
 vxString gProjectFileName;
 vxString gStartTimeText("1");
 vxString gOutputExtension(".bmp");
@@ -191,18 +196,41 @@ int nuMain(int argc, char** argv)
     vxOutMsg(vxString("Loaded a total of ") + vxString(double(loaded)) + " plugin modules");
     ProcessEventsOnce();
 
-    // The main window and its project join here with their work; until then nothing is shown, no
-    // handed-over document is opened and no frame can be set.
-    if (KXDApplication* application = KXDApplication::GetInstance();
-        application && application->DoYouHaveAMainWindow())
+    Brumm::BRRect bounds;
+    Brumm::BRRectSetXYWidthHeight(bounds, 0, 10, 900, 545);
+    auto* window = new nuApplicationWindow(Brumm::BRSingleton<Brumm::BRApplication>::GetInstance(),
+                                           Brumm::kBRThemedDocumentWindow, 15, bounds, "Vellmark Deux");
+    window->Create();
+    if (!gHideMainWindow)
+        window->Show();
+
+    nuProject* project = window->Project();
+    if (KXDApplication* application = KXDApplication::GetInstance())
         application->ProcessStartupExternallyProvidedFiles();
+    if (gProjectFileGiven && project && project->FileName().Length() == 0)
+    {
+        // Never a silent stand-in: a render or scripted run of the wrong project is worse than none.
+        nuReportError(vxString("Unable to open the project file \"") + gProjectFileName + "\".");
+        if (gHideMainWindow)
+            return 1;
+    }
+    if (gFrameGiven && project)
+        project->SetParam("current_frame", static_cast<double>(gFirstFrame), vxWhoSystem);
 
     if (gRenderFromCommandLine)
     {
         vxOutMsg("Starting render...");
-        // Without a main window there is no project to render.
-        nuReportError("An error occurred while trying to start command line render!");
-        return 1;
+        bool const canStart = project && project->PActiveRenderNode();
+        if (!canStart || !project->StartRenderFromCommandLine())
+        {
+            nuReportError(canStart ? "The command line render did not complete."
+                                   : "An error occurred while trying to start command line render!");
+            return 1;
+        }
+        undo->SetBusy(0);
+        // The render is over and written: the run ends here with success, without the event loop.
+        gCommandLineRunDone = 1;
+        return 0;
     }
     if (gExitWhenDone)
     {

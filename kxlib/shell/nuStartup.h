@@ -21,6 +21,8 @@ extern long gExtraOutputFileGiven;
 extern vxString gExtraOutputFileName;
 extern long gProjectFileGiven;
 extern vxString gProjectFileName;
+// Set once a command-line render has written its image: the application then ends without its loop.
+extern long gCommandLineRunDone;
 extern vxString gOutputExtension;
 extern vxString gTempOutputExtension;
 

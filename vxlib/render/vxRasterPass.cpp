@@ -43,6 +43,16 @@ int FloorDiv(int a, int b)
     return q;
 }
 
+bool SameBits(vxVector const a[3], vxVector const b[3])
+{
+    for (int k = 0; k < 3; ++k)
+        if (std::bit_cast<uint64_t>(a[k].x) != std::bit_cast<uint64_t>(b[k].x) ||
+            std::bit_cast<uint64_t>(a[k].y) != std::bit_cast<uint64_t>(b[k].y) ||
+            std::bit_cast<uint64_t>(a[k].z) != std::bit_cast<uint64_t>(b[k].z))
+            return false;
+    return true;
+}
+
 void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int sY, vxFVector out[3])
 {
     for (int k = 0; k < 3; ++k)
@@ -73,7 +83,18 @@ void vxRasterPass::Process(vxRenderTri* tri)
     vxVector view0[3], view1[3];
     vxVector screen0[3] = {tri->screenPosition[0], tri->screenPosition[1], tri->screenPosition[2]};
     vxVector screen1[3] = {screen0[0], screen0[1], screen0[2]};
-    vxRenderTri::ProjectAtShutter(*view, tri->finalPosition, view0, screen0, view1, screen1);
+    bool const still = !view->T0() && !view->T1();
+    if (still && tri->projectionKnown)
+        for (int k = 0; k < 3; ++k)
+            view0[k] = view1[k] = tri->viewPosition[k];
+    else
+    {
+        vxRenderTri::ProjectAtShutter(*view, tri->finalPosition, view0, screen0, view1, screen1);
+        // Projecting again gives the same bits (a coordinate that does not project keeps what it
+        // held), so a piece whose corners came out as it holds them passes that on to its halves.
+        tri->projectionKnown = still && !tri->cached && SameBits(view0, tri->viewPosition) &&
+                               SameBits(screen0, tri->screenPosition);
+    }
     vxVector lo = screen0[0], hi = screen0[0];
     for (vxVector const* set : {screen0, screen1})
         for (int k = 0; k < 3; ++k)
@@ -244,6 +265,13 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
 
     bool ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded));
     bool ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded));
+    // A new half holds the corners of this piece and the midpoint, which was projected through this
+    // view just now.
+    bool const known = tri.projectionKnown && !tri.cached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
+    if (made0 && ready0)
+        tri.child0->projectionKnown = known;
+    if (made1 && ready1)
+        tri.child1->projectionKnown = known;
     if (made0 && tri.child0 && !ready0)
         GiveBack(tri, tri.child0);
     if (made1 && tri.child1 && !ready1)

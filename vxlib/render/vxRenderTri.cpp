@@ -338,6 +338,7 @@ void vxRenderTri::OnConstruct()
     splitting = false;
     boundsFinal = false;
     leaf = false;
+    projectionKnown = false;
     parent = nullptr;
     child0 = nullptr;
     child1 = nullptr;

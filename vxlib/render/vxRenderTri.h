@@ -156,6 +156,10 @@ public:
     bool splitting;
     bool boundsFinal;
     bool leaf;
+    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
+    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
+    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
+    bool projectionKnown;
     vxRenderTri* parent;
     vxRenderTri* child0;
     vxRenderTri* child1;

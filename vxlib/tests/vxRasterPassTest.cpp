@@ -61,6 +61,8 @@ public:
     {
         if (static_cast<int>(stack.size()) >= capacity)
             return false;
+        if (forgetProjections)
+            tri->projectionKnown = false;
         stack.push_back(tri);
         return true;
     }
@@ -73,6 +75,8 @@ public:
 
     std::vector<vxRenderTri*> stack;
     int capacity = 128;
+    // Makes the pass project every piece it is given afresh.
+    bool forgetProjections = false;
     int handled = 0;
     int grows = 0;
     vxSampleRect dirty;
@@ -425,4 +429,52 @@ TEST_F(vxRasterPassTest, PiecesBehindWhatIsDrawnAreNotSplit)
         target.stack.clear();
     }
     EXPECT_EQ(shader.calls, 0);
+}
+
+// Halves take the projection of their corners from the piece they were split from instead of
+// projecting them again; the frame must come out bit for bit as when every piece is projected afresh.
+TEST_F(vxRasterPassTest, HalvesKeepTheirCornersProjectionsAndDrawTheSameFrame)
+{
+    class vxBumpyShader : public vxShader
+    {
+    public:
+        long Displace(vxRenderState& state) override
+        {
+            vxVector const& p = state.positionInGeometry;
+            state.position = p + vxVector(0.0, 0.7 * std::sin(1.3 * p.x) * std::cos(0.9 * p.z), 0.0);
+            return 1;
+        }
+        long Shade(vxRenderState& state) override
+        {
+            vxVector const& p = state.position;
+            state.finalColour = vxFCol(float(p.x), float(p.y), float(p.z));
+            state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+            return 1;
+        }
+        bool HasDisplacement() override { return true; }
+        bool HasShade() override { return true; }
+    } bumpy;
+    material = vxMaterial(&bumpy, &bumpy, nullptr, 1.0f);
+
+    auto render = [&](bool forget)
+    {
+        std::fill(colour.begin(), colour.end(), 0.0f);
+        std::fill(depth.begin(), depth.end(), 0.0f);
+        table = std::make_unique<vxMidPointTable>();
+        state.midPointTable = table.get();
+        std::fill(std::begin(pass.counters), std::end(pass.counters), 0);
+        target.forgetProjections = forget;
+        Run(MakeTri(vxVector(-6, 0, -5), vxVector(6, 0, -5), vxVector(0, 0, 6)));
+        return std::make_pair(colour, depth);
+    };
+    auto const fresh = render(true);
+    int const split = pass.counters[vxRasterPass::kSubdivided];
+    int const drawn = pass.counters[vxRasterPass::kRasterised];
+    auto const kept = render(false);
+    ASSERT_GT(split, 100);
+    EXPECT_EQ(pass.counters[vxRasterPass::kSubdivided], split);
+    EXPECT_EQ(pass.counters[vxRasterPass::kRasterised], drawn);
+    EXPECT_GT(Covered(), 100);
+    EXPECT_TRUE(fresh.first == kept.first);
+    EXPECT_TRUE(fresh.second == kept.second);
 }

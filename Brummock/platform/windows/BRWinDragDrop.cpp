@@ -3,10 +3,13 @@
 #include "Brummock/framework/BRDragDropClient.h"
 #include "Brummock/framework/BRDragManager.h"
 #include "Brummock/framework/BRDragObject.h"
+#include "Brummock/framework/BRFile.h"
+#include "Brummock/framework/BRFileManager.h"
 #include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
 
 #include <ole2.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <iostream>
@@ -45,6 +48,37 @@ template <class Reader> void ReadItem(IDataObject* data, UINT format, Reader con
             reader(bytes, size);
             GlobalUnlock(medium.hGlobal);
         }
+    }
+    ReleaseStgMedium(&medium);
+}
+
+// The files of a CF_HDROP item, in the order dropped; names the file manager refuses are left out.
+void ReadDroppedFiles(IDataObject* data, BRDragObject& carried)
+{
+    FORMATETC request = FormatOf(CF_HDROP);
+    if (data->QueryGetData(&request) != S_OK)
+        return;
+    STGMEDIUM medium{};
+    if (data->GetData(&request, &medium) != S_OK)
+        return;
+    BRFileManager* files = BRSingleton<BRFileManager>::GetInstance();
+    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal && files)
+    {
+        auto const drop = reinterpret_cast<HDROP>(medium.hGlobal);
+        std::vector<BRFile> dropped;
+        UINT const count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i)
+        {
+            UINT const length = DragQueryFileA(drop, i, nullptr, 0);
+            if (length == 0)
+                break;
+            std::vector<char> name(std::size_t(length) + 1, '\0');
+            DragQueryFileA(drop, i, name.data(), length + 1);
+            BRFile file;
+            if (files->CreateFileFromPath(std::string(name.data()), file, 0) == kBRStatusSuccess)
+                dropped.push_back(file);
+        }
+        carried.PrivateSetStandardFiles(dropped);
     }
     ReleaseStgMedium(&medium);
 }
@@ -245,7 +279,7 @@ ULONG BRWinCOMDropTarget::Release()
     return left;
 }
 
-HRESULT BRWinCOMDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect)
+HRESULT BRWinCOMDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect)
 {
     m_accepting = 0;
     BRWinDragManagerImp* manager = DragManagerImp();
@@ -253,7 +287,7 @@ HRESULT BRWinCOMDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DW
     {
         manager->m_currentDataObject = data;
         BRDragDropEvent event;
-        manager->CreateDragDropEvent(data, &point, m_window, event);
+        BRWFillDragDropEvent(data, keyState, &point, effect, m_window, event);
         m_client->DragEntered(event);
         m_accepting = event.accepted ? 1 : 0;
     }
@@ -262,13 +296,13 @@ HRESULT BRWinCOMDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DW
     return S_OK;
 }
 
-HRESULT BRWinCOMDropTarget::DragOver(DWORD, POINTL point, DWORD* effect)
+HRESULT BRWinCOMDropTarget::DragOver(DWORD keyState, POINTL point, DWORD* effect)
 {
     BRWinDragManagerImp* manager = DragManagerImp();
     if (m_accepting && manager)
     {
         BRDragDropEvent event;
-        manager->CreateDragDropEvent(manager->m_currentDataObject, &point, m_window, event);
+        BRWFillDragDropEvent(manager->m_currentDataObject, keyState, &point, effect, m_window, event);
         event.accepted = 1;
         m_client->DragWithin(event);
         m_accepting = event.accepted ? 1 : 0;
@@ -285,20 +319,20 @@ HRESULT BRWinCOMDropTarget::DragLeave()
     if (m_accepting && manager)
     {
         BRDragDropEvent event;
-        manager->CreateDragDropEvent(nullptr, nullptr, m_window, event);
+        BRWFillDragDropEvent(nullptr, 0, nullptr, nullptr, m_window, event);
         m_client->DragExited(event);
     }
     m_accepting = 0;
     return S_OK;
 }
 
-HRESULT BRWinCOMDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect)
+HRESULT BRWinCOMDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect)
 {
     BRWinDragManagerImp* manager = DragManagerImp();
     if (m_accepting && manager)
     {
         BRDragDropEvent event;
-        manager->CreateDragDropEvent(data, &point, m_window, event);
+        BRWFillDragDropEvent(data, keyState, &point, effect, m_window, event);
         m_client->DragDropped(event);
     }
     else if (effect)
@@ -376,6 +410,7 @@ void BRWinDragManagerImp::CreateDragDropEvent(IDataObject* data, POINTL const* p
                      auto const* text = static_cast<char const*>(bytes);
                      carried.PrivateSetStandardText(std::string(text, strnlen(text, size)));
                  });
+        ReadDroppedFiles(data, carried);
         ReadItem(data, GetDragFormat(),
                  [&](void const* bytes, SIZE_T size)
                  {

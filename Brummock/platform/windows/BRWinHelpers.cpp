@@ -1,9 +1,11 @@
 #include "Brummock/platform/windows/BRWinHelpers.h"
 
 #include "Brummock/framework/BRApplication.h"
+#include "Brummock/framework/BRDragManager.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRKeyMapper.h"
 #include "Brummock/framework/details/BRWindowImp.h"
+#include "Brummock/platform/windows/BRWinDragDrop.h"
 
 #include <oleidl.h>
 #include <shellapi.h>
@@ -236,9 +238,13 @@ void BRWOpenURLInBrowser(std::string const& address)
     ShellExecuteA(owner, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void BRWFillDragDropEvent(IDataObject*, DWORD, POINTL*, DWORD*, HWND, BRDragDropEvent&)
+void BRWFillDragDropEvent(IDataObject* data, DWORD, POINTL* point, DWORD*, HWND target,
+                          BRDragDropEvent& event)
 {
-    // The drag manager's Windows implementation is not built yet; until it is, nothing is filled.
+    BRDragManager* manager = BRSingleton<BRDragManager>::GetInstance();
+    auto* imp = manager ? dynamic_cast<details::BRWinDragManagerImp*>(manager->GetImplementation()) : nullptr;
+    if (imp)
+        imp->CreateDragDropEvent(data, point, target, event);
 }
 
 bool BRWStringToWide(std::string const& text, std::vector<wchar_t>& wide)

@@ -677,6 +677,8 @@ bool BRWinListImp::ReadRowDrag(BRDragDropEvent& event, BRList*& owner, unsigned 
     std::uint32_t dragged = 0;
     if (!drag.CopyData(kOwnerType, &pointer) || !drag.CopyData(kRowType, &dragged))
         return false;
+    if ((pointer == 0 || dragged == 0) && !caller)
+        return false;
     if (pointer == 0 || dragged == 0)
     {
         std::string text;
@@ -692,11 +694,13 @@ bool BRWinListImp::ReadRowDrag(BRDragDropEvent& event, BRList*& owner, unsigned 
 
 void BRWinListImp::DragEntered(BRDragDropEvent& event)
 {
-    autoScrollTimer.Start(50, BRTimebase(1), 0);
     BRList* owner = nullptr;
     unsigned long row = 0;
-    if (ReadRowDrag(event, owner, row, "DragEntered"))
-        event.accepted = 1;
+    if (!ReadRowDrag(event, owner, row, nullptr))
+        return;
+    event.accepted = 1;
+    // Only an accepted drag hears its exit or drop, which stop the timer again.
+    autoScrollTimer.Start(50, BRTimebase(1), 0);
 }
 
 void BRWinListImp::DragWithin(BRDragDropEvent& event)
@@ -1011,6 +1015,8 @@ void BRWinListCoreImp::ListDisplayStateChanged()
         return;
     if (BRWinListImp* imp = ListImp())
         imp->UpdateLayout();
+    // Rows a tree gained or revealed show at once.
+    Redraw();
 }
 
 long BRWinListCoreImp::ExtraWidth(BRListCellID const&, unsigned long columnType) const

@@ -99,6 +99,7 @@ protected:
     BRList* List() const;
     // The row under a content point by arithmetic, or -1 above the first row or below the last.
     long IndexAtContentY(long y, std::size_t count);
+    // This list's own row; a caller's name reports a drag whose items are empty, null stays silent.
     bool ReadRowDrag(BRDragDropEvent& event, BRList*& owner, unsigned long& row, char const* caller);
     void ScrollTo(long value);
     // The first or the last row; selected only without modifiers.

@@ -6,6 +6,8 @@
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
 #include "Brummock/platform/windows/BRWinBitmapCanvasImp.h"
 #include "Brummock/platform/windows/BRWinBitmapImp.h"
+#include "Brummock/platform/windows/BRWinButtonImps.h"
+#include "Brummock/platform/windows/BRWinCheckEditImps.h"
 #include "Brummock/platform/windows/BRWinClipboardImp.h"
 #include "Brummock/platform/windows/BRWinColourPickerImp.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
@@ -88,19 +90,19 @@ BRControlImp* BRWinPlatformFactory::CreateBaseControlImp(BRControl* owner)
     return new (std::nothrow) BRWinControlImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateCheckBoxControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateCheckBoxControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinCheckBoxImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateDisclosureTriangleControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateDisclosureTriangleControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinDisclosureTriangleImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateEditTextControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateEditTextControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinEditTextImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateHierarchicListControlImp(BRControl* owner)
@@ -123,14 +125,14 @@ BRListCoreImp* BRWinPlatformFactory::CreateListCoreImp(BRControl* owner)
     return new (std::nothrow) BRWinListCoreImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateMenuPanelButtonControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateMenuPanelButtonControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMenuPanelButtonImp(owner);
 }
 
-BRMenuPanelButtonCoreImp* BRWinPlatformFactory::CreateMenuPanelButtonCoreImp(BRMenuPanelButton*)
+BRMenuPanelButtonCoreImp* BRWinPlatformFactory::CreateMenuPanelButtonCoreImp(BRMenuPanelButton* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinMenuPanelButtonCoreImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl* owner)
@@ -138,9 +140,9 @@ BRControlImp* BRWinPlatformFactory::CreatePaneControlImp(BRControl* owner)
     return new (std::nothrow) BRWinPaneImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePanelButtonControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePanelButtonControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPanelButtonImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePictureControlImp(BRControl* owner)
@@ -188,9 +190,9 @@ BRPushButtonCoreImp* BRWinPlatformFactory::CreatePushButtonCoreImp(BRPushButton*
     return new (std::nothrow) BRWinPushButtonCoreImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateRadioButtonControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateRadioButtonControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinRadioButtonImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateSeparatorLineControlImp(BRControl*)

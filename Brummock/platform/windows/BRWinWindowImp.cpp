@@ -12,7 +12,9 @@
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/framework/details/BRKeyMapper.h"
 #include "Brummock/platform/windows/BRWinApplicationImp.h"
+#include "Brummock/platform/windows/BRWinCheckEditImps.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
+#include "Brummock/platform/windows/BRWinDragDrop.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
@@ -151,6 +153,13 @@ bool BRWinWindowImp::CreateNativeWindow(BRWindowType type, unsigned long attribu
     }
     destroyIssued = false;
     SetWindowLongPtrA(nativeWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // Drops reach the window, or the control under them that takes drops itself.
+    dropTarget = new BRWinCOMDropTarget(GetAbstraction(), nativeWindow);
+    if (RegisterDragDrop(nativeWindow, dropTarget) != S_OK)
+    {
+        dropTarget->Release();
+        dropTarget = nullptr;
+    }
     if (type == kBRFloatingWindow)
     {
         RECT current{};
@@ -170,6 +179,12 @@ void BRWinWindowImp::DestroyNativeWindow()
         return;
     HWND const old = nativeWindow;
     nativeWindow = nullptr;
+    if (dropTarget)
+    {
+        RevokeDragDrop(old);
+        dropTarget->Release();
+        dropTarget = nullptr;
+    }
     if (GetWindowLongPtrA(old, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
         SetWindowLongPtrA(old, GWLP_USERDATA, 0);
     if (!destroyIssued || closing)
@@ -556,6 +571,12 @@ bool BRWinWindowImp::HandleSetCursor(HWND, UINT, WPARAM wParam, LPARAM, LRESULT*
     return true;
 }
 
+static BRWinEditTextImp* FocussedEditText(BRWinWindowImp& window)
+{
+    BRControl* focussed = window.GetFocussedControl();
+    return focussed ? dynamic_cast<BRWinEditTextImp*>(focussed->GetImplementation()) : nullptr;
+}
+
 bool BRWinWindowImp::HandleCommandMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           LRESULT* result)
 {
@@ -569,6 +590,11 @@ bool BRWinWindowImp::HandleCommandMessage(HWND window, UINT message, WPARAM wPar
     if (code != 0 && code != 1)
         return false;
     BRMenuManager* menus = BRSingleton<BRMenuManager>::GetInstance();
+    // The edit commands act on the field being edited before the menu's own handling.
+    BRCommand command;
+    if (auto* edit = FocussedEditText(*this);
+        edit && menus->GetCommandFromID(LOWORD(wParam), command) && edit->HandleEditCommand(command))
+        return true;
     menus->HandleCommand(LOWORD(wParam));
     return true;
 }

@@ -11,6 +11,8 @@
 namespace Brumm::details
 {
 
+class BRWinCOMDropTarget;
+
 // A framework window's native top-level window: creation per window type, geometry, the title with
 // its modified marker, the first look at every message of the window and the dialog keys. The
 // implementation keeps itself in its native window's user data from creation until destruction.
@@ -101,6 +103,8 @@ private:
     bool minimised = false;
     RECT savedFrame{0, 0, 0, 0};
     BRWinNavigationManager navigator;
+    // Registered for the native window while it exists; one reference.
+    BRWinCOMDropTarget* dropTarget = nullptr;
     bool modified = false;
     bool destroyIssued = false;
     std::shared_ptr<BRMenuBar> menuBar;

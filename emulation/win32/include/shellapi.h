@@ -56,6 +56,15 @@ extern "C"
     HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
                                    LPCSTR lpDirectory, INT nShowCmd);
 
+    DECLARE_HANDLE(HDROP);
+
+    // The files of a dropped CF_HDROP block (a DROPFILES record and its names):
+    // 0xFFFFFFFF asks for the count, a null buffer for a name's length; else
+    // the name, cut to fit, and the characters copied. 0 for a bad block or
+    // index. Wide names keep only their ASCII characters.
+    UINT WINAPI DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+    void WINAPI DragFinish(HDROP hDrop);
+
 #ifdef __cplusplus
 }
 #endif

@@ -17,6 +17,16 @@
 #define BIF_EDITBOX 0x00000010
 #define BIF_NEWDIALOGSTYLE 0x00000040
 
+// The head of a CF_HDROP block: the names follow at pFiles, each ended by a
+// zero, the list by one more.
+typedef struct _DROPFILES
+{
+    DWORD pFiles;
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide;
+} DROPFILES, *LPDROPFILES;
+
 #ifdef __cplusplus
 struct IMalloc : public IUnknown
 {

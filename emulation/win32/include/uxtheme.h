@@ -27,4 +27,7 @@ extern "C"
     HRESULT WINAPI DrawThemeText(HTHEME hTheme, HDC hdc, int iPartId, int iStateId, LPCWSTR pszText,
                                  int cchText, DWORD dwTextFlags, DWORD dwTextFlags2, LPCRECT pRect);
     BOOL WINAPI IsThemeBackgroundPartiallyTransparent(HTHEME hTheme, int iPartId, int iStateId);
+    HRESULT WINAPI GetThemeTextExtent(HTHEME hTheme, HDC hdc, int iPartId, int iStateId, LPCWSTR pszText,
+                                      int cchCharCount, DWORD dwTextFlags, LPCRECT pBoundingRect,
+                                      LPRECT pExtentRect);
 }

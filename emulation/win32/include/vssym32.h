@@ -13,6 +13,9 @@
 #define PBS_DISABLED 4
 #define PBS_DEFAULTED 5
 
+#define RBS_CHECKEDNORMAL 5
+#define CBS_CHECKEDNORMAL 5
+
 #define TVP_GLYPH 2
 #define GLPS_CLOSED 1
 #define GLPS_OPENED 2

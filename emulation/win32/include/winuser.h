@@ -919,6 +919,8 @@ extern "C"
     BOOL WINAPI GetKeyboardState(PBYTE lpKeyState);
     UINT WINAPI MapVirtualKeyA(UINT uCode, UINT uMapType);
     int WINAPI ToAscii(UINT uVirtKey, UINT uScanCode, const BYTE* lpKeyState, LPWORD lpChar, UINT uFlags);
+    // The key in the low byte, the shift state in the high one (1 Shift, 2 Control); -1 for none.
+    SHORT WINAPI VkKeyScanA(CHAR ch);
 
     // Messages.
     LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

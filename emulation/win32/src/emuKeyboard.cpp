@@ -279,6 +279,28 @@ int WINAPI ToAscii(UINT uVirtKey, UINT, const BYTE* lpKeyState, LPWORD lpChar, U
     return 1;
 }
 
+SHORT WINAPI VkKeyScanA(CHAR ch)
+{
+    auto const c = static_cast<unsigned char>(ch);
+    if (c >= 1 && c <= 26 && c != 0x08 && c != 0x09 && c != 0x0D)
+    {
+        return SHORT(0x200 | ('A' + c - 1));
+    }
+    // The main block first: a digit is the top-row key, not the keypad's.
+    for (KeyInfo const& key : keys)
+    {
+        if (key.plain && static_cast<unsigned char>(key.plain) == c)
+        {
+            return SHORT(key.vk);
+        }
+        if (key.shifted && static_cast<unsigned char>(key.shifted) == c)
+        {
+            return SHORT(0x100 | key.vk);
+        }
+    }
+    return -1;
+}
+
 void emuSetDeadKey(UINT virtualKey, char accent)
 {
     emu::Guard guard(emu::UserLock());

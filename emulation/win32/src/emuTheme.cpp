@@ -46,3 +46,8 @@ BOOL WINAPI IsThemeBackgroundPartiallyTransparent(HTHEME, int, int)
 {
     return FALSE;
 }
+
+HRESULT WINAPI GetThemeTextExtent(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, LPCRECT, LPRECT)
+{
+    return E_HANDLE;
+}

@@ -233,6 +233,41 @@ TEST_F(BRWinPainters, PanelImagesArePlacedByTheirAlignment)
     }
 }
 
+TEST_F(BRWinPainters, PanelTitlesArePlacedByTheirTextPlacement)
+{
+    BRPanelButton panel(BRRect{0, 0, 30, 60}, kBRPanelButtonNormal, "T", *window, 0);
+    panel.SetImage(Solid(10, kRed));
+    panel.SetImageAlignment(kBRImageLeft, 5, 0);
+    DRAWITEMSTRUCT item = Item(nullptr, 0);
+    item.rcItem = RECT{0, 0, 60, 30};
+    struct Case
+    {
+        unsigned long placement;
+        UINT format;
+        RECT rect;
+    };
+    // Inset by 4 and one pixel higher; right of a 10-wide image at x 5, the title starts past it.
+    Case const cases[] = {
+        {0, DT_SINGLELINE | DT_BOTTOM | DT_CENTER, {4, 3, 56, 26}},
+        {1, DT_SINGLELINE | DT_CENTER, {4, 3, 56, 26}},
+        {2, DT_SINGLELINE | DT_VCENTER, {4, 3, 56, 26}},
+        {3, DT_SINGLELINE | DT_VCENTER | DT_CENTER, {19, 3, 56, 26}},
+        {9, DT_SINGLELINE | DT_VCENTER | DT_CENTER, {4, 3, 56, 26}},
+    };
+    for (Case const& c : cases)
+    {
+        panel.SetTextPlacement(c.placement);
+        RECT r{};
+        UINT format = 0;
+        BRWinPanelLayout::CaptionRect(panel, item, 60, 30, r, format);
+        EXPECT_EQ(format, c.format) << c.placement;
+        EXPECT_EQ(r.left, c.rect.left) << c.placement;
+        EXPECT_EQ(r.top, c.rect.top) << c.placement;
+        EXPECT_EQ(r.right, c.rect.right) << c.placement;
+        EXPECT_EQ(r.bottom, c.rect.bottom) << c.placement;
+    }
+}
+
 TEST_F(BRWinPainters, ADisabledPushButtonShowsItsImageFadedAndItsTextEmbossed)
 {
     button->SetImage(Solid(8, kRed));

@@ -2,11 +2,16 @@
 #include "Brummock/framework/BRDragDropClient.h"
 #include "Brummock/framework/BRDragManager.h"
 #include "Brummock/framework/BRDragObject.h"
+#include "Brummock/framework/BRFile.h"
+#include "Brummock/framework/BRHierarchicList.h"
+#include "Brummock/framework/BRWindow.h"
+#include "Brummock/platform/windows/tests/BRWinTestSupport.h"
 #include "emulation/win32_test.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <ole2.h>
 #include <vector>
 
@@ -163,6 +168,96 @@ TEST_F(WinDragDrop, DataObjectAnswersAsOleExpects)
     void* unknown = nullptr;
     EXPECT_EQ(data->QueryInterface(IID_IDropTarget, &unknown), E_NOINTERFACE);
     EXPECT_EQ(unknown, nullptr);
+}
+
+// Files dragged in from the shell arrive in the shell's order; names the file manager refuses stay out.
+TEST_F(WinDragDrop, DroppedFilesReachTheClientAsStandardFiles)
+{
+    BRDragObject object;
+    object.AddData(kSceneType, "x", 1);
+    auto* imp = dynamic_cast<BRWinDragObjectImp*>(object.GetImplementation());
+    ASSERT_TRUE(imp && imp->SetupCoreData());
+    IDataObject* data = imp->GetDataObject();
+    FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal =
+        emuMakeDropFiles({"/work/renders/a.tif", "/work/renders/", "C:\\data\\b.xml", "/work/c\\"});
+    ASSERT_NE(medium.hGlobal, nullptr);
+    ASSERT_EQ(data->SetData(&format, &medium, TRUE), S_OK);
+
+    auto* dropSource = new BRWinCOMDropSource;
+    emuQueueDragStep(target, 20, 30, MK_LBUTTON);
+    emuQueueDragStep(target, 20, 30, 0);
+    DWORD effect = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(DoDragDrop(data, dropSource, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
+    testing::internal::GetCapturedStdout();
+    dropSource->Release();
+    ASSERT_EQ(client.dropped.GetNumStandardFiles(), 2u);
+    std::vector<std::string> paths;
+    for (unsigned long i = 0; i < 2; ++i)
+    {
+        BRFile file;
+        ASSERT_TRUE(client.dropped.CopyStandardFileAtIndex(i, file));
+        file.GetFullPath(paths.emplace_back());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/work/renders/a.tif", "C:\\data\\b.xml"}));
+}
+
+// A framework window that takes text drops.
+class DropWindow : public BRWindow
+{
+public:
+    DropWindow() : BRWindow(nullptr, kBRDocumentWindow, 1, BRRect{100, 100, 300, 400}, "drops", nullptr) {}
+    void DragEntered(BRDragDropEvent& event) override { event.accepted = 1; }
+    void DragDropped(BRDragDropEvent& event) override { event.dragObject.CopyStandardText(dropped); }
+    std::string dropped;
+};
+
+TEST(WinDropTargets, WindowsTakeDropsAndControlsWithDragEnabledTakeThemFirst)
+{
+    BrummWinTest::ResetWindowing();
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    auto window = std::make_unique<DropWindow>();
+    window->Create();
+    auto const native = static_cast<HWND>(window->GetNativeWindow());
+    ShowWindow(native, SW_SHOW);
+    ASSERT_NE(emuDropTargetOf(native), nullptr);
+    BRDragManager* manager = BRSingleton<BRDragManager>::GetInstance();
+    auto drag = [&](HWND over, char const* text)
+    {
+        BRDragObject object;
+        object.AddStandardText(text);
+        object.allowedActions = 2;
+        emuQueueDragStep(over, 5, 5, MK_LBUTTON);
+        emuQueueDragStep(over, 6, 6, 0);
+        BRDragStartInfo start;
+        testing::internal::CaptureStdout();
+        long const status = manager->StartDrag(start, object);
+        testing::internal::GetCapturedStdout();
+        return status;
+    };
+    EXPECT_EQ(drag(native, "to the window"), kBRStatusSuccess);
+    EXPECT_EQ(window->dropped, "to the window");
+
+    BRRect bounds{10, 10, 60, 110};
+    // The window owns its controls.
+    auto& list = *new BR1DList(bounds, kBRTextListColumn, *window, 0);
+    auto const listWindow = static_cast<HWND>(list.GetNativeControl());
+    EXPECT_EQ(emuDropTargetOf(listWindow), nullptr);
+    list.EnableDragAndDrop(1);
+    ASSERT_NE(emuDropTargetOf(listWindow), nullptr);
+    // The list takes only its own rows: text dropped on it goes nowhere, not to the window.
+    EXPECT_EQ(drag(listWindow, "to the list"), kBRStatusUserCancelled);
+    EXPECT_EQ(window->dropped, "to the window");
+    list.EnableDragAndDrop(0);
+    EXPECT_EQ(emuDropTargetOf(listWindow), nullptr);
+    EXPECT_EQ(drag(listWindow, "through the list"), kBRStatusSuccess);
+    EXPECT_EQ(window->dropped, "through the list");
+
+    window.reset();
+    emuResetHooks();
 }
 
 } // namespace

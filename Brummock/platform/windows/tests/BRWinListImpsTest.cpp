@@ -307,6 +307,8 @@ TEST_F(WinLists, RowsAreReorderedByDraggingWithinTheList)
     emuQueueDragStep(native, 10, RowY(5), MK_LBUTTON, false);
     emuQueueDragStep(native, 10, RowY(5), 0, false);
     Click(*list, 10, RowY(1));
+    Click(*list, 20, RowY(1) + 10, EmuMouse::Move);
+    EXPECT_TRUE(listener.offered.empty()) << "ten pixels start nothing";
     testing::internal::CaptureStdout();
     Click(*list, 10, RowY(1) + 11, EmuMouse::Move);
     testing::internal::GetCapturedStdout();
@@ -355,6 +357,7 @@ TEST_F(WinLists, RowsOfOneListAreNotOfferedToAnotherAndCarryTheWholeListPointer)
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(listener.dropped.empty());
     EXPECT_TRUE(listener.offered.empty());
+    EXPECT_FALSE(Imp(*other).GetAutoScrollTimer().IsRunning()) << "a refused drag starts no scrolling";
 
     constexpr unsigned long kOwner = 0x4F574E4C;
     constexpr unsigned long kRow = 0x4C524F57;
@@ -495,6 +498,56 @@ TEST_F(WinTrees, TheVisibleRowsOfATreeSetTheScrollRange)
     EXPECT_EQ(bar->GetMaxValue(), (11 * 20 - 150) / 20 + 1);
     TreeImp(*tree).ToggleRowExpansion(a);
     EXPECT_TRUE(bar->AreYouHidden());
+}
+
+std::uint32_t Pixel(int colour)
+{
+    COLORREF const c = GetSysColor(colour);
+    return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// With the default metrics a row at level 2 draws its expander 42 pixels right of the cell's left
+// edge, its group's line at 46 and its content from 57; a selection shows in the button face colour
+// while the tree has no focus, in the highlight colour while it has.
+TEST_F(WinTrees, TreeRowsIndentTheirGlyphsLinesAndContentByLevel)
+{
+    auto tree = MakeTree();
+    unsigned long const deep = tree->AppendRowUnder(a2x);
+    tree->SetRowText(deep, "deep");
+    tree->SetRowNodeCollapsedState(a2x, 0, 0);
+    tree->SetSelectedRow(a2x);
+    HWND const native = Native(*tree);
+    auto grab = [&]()
+    {
+        tree->RedrawImmediately();
+        return emuGrabWindow(native);
+    };
+    EmuImage image = grab();
+    ASSERT_GT(image.width, 0);
+    for (int colour : {COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_HIGHLIGHT})
+        ASSERT_NE(Pixel(colour), Pixel(COLOR_WINDOW));
+    int const left = 2;
+    int const top = 2 + 3 * kRowHeight;
+    auto at = [&](int dx, int y) { return image.At(left + dx, y) | 0xFF000000u; };
+    EXPECT_EQ(at(57, top + 10), Pixel(COLOR_BTNFACE));
+    EXPECT_EQ(at(56, top + 10), Pixel(COLOR_WINDOW)) << "left of the content";
+    EXPECT_EQ(at(42, top + 10), Pixel(COLOR_BTNSHADOW)) << "the expander's edge";
+    EXPECT_EQ(at(41, top + 10), Pixel(COLOR_WINDOW));
+    bool line = false;
+    for (int y = top; y < top + 4; ++y)
+        line = line || at(46, y) == Pixel(COLOR_BTNSHADOW);
+    EXPECT_TRUE(line) << "the dotted line of a2's children";
+    EXPECT_NE(at(46, top - kRowHeight + 10), Pixel(COLOR_BTNSHADOW)) << "a2 is no child of a2";
+
+    SetFocus(native);
+    image = grab();
+    EXPECT_EQ(at(58, top + 10), Pixel(COLOR_HIGHLIGHT));
+
+    // Collapsed, a2's children go with their lines.
+    tree->SetRowNodeCollapsedState(a2, 1, 0);
+    image = grab();
+    for (int y = top; y < top + kRowHeight; ++y)
+        EXPECT_NE(at(46, y), Pixel(COLOR_BTNSHADOW)) << y;
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 // Shared by the Windows platform tests: the process starts as a launcher does (core objects first),
 // with an application whose start-up records its arguments and stops before the loop.
 
+#include "Brummock/BRMessengerLib/BRMessage.h"
 #include "Brummock/framework/BRApplication.h"
+#include "Brummock/framework/BRControl.h"
 #include "Brummock/framework/BRWindow.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
+#include "emulation/win32_test.h"
+
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -14,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +131,53 @@ public:
     }
 
     TestWindowImp* testImp;
+};
+
+// Counts the messages a messenger sends, by id.
+struct MessageCounter : Brumm::BRMessenger
+{
+    explicit MessageCounter(Brumm::BRMessenger& sender) { ListenTo(&sender); }
+    void ReceiveAMessage(Brumm::BRMessenger*, Brumm::BRMessage& message) override
+    {
+        ++count[message.GetID()];
+    }
+    int Changes() { return count[Brumm::BRControl::kValueChangedMessage]; }
+    std::map<unsigned long, int> count;
+};
+
+// A shown dialog to put controls in; a user's clicks on them.
+class ControlsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetWindowing();
+        window = std::make_unique<Brumm::BRWindow>(nullptr, Brumm::kBRMovableModalWindow, 8,
+                                                   Brumm::BRRect{100, 200, 300, 500}, "controls", nullptr);
+        window->Create();
+        ShowWindow(Native(*window), SW_SHOW);
+        SetForegroundWindow(Native(*window));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        emuResetHooks();
+    }
+
+    static HWND Native(Brumm::BRWindow& w) { return static_cast<HWND>(w.GetNativeWindow()); }
+    static HWND Native(Brumm::BRControl& control) { return static_cast<HWND>(control.GetNativeControl()); }
+    // Pressed and released in the middle.
+    static void Click(Brumm::BRControl& control)
+    {
+        HWND const native = Native(control);
+        RECT client{};
+        GetClientRect(native, &client);
+        emuInjectMouse(native, client.right / 2, client.bottom / 2, EmuMouse::LeftDown);
+        emuInjectMouse(native, client.right / 2, client.bottom / 2, EmuMouse::LeftUp);
+        Pump();
+    }
+
+    std::unique_ptr<Brumm::BRWindow> window;
 };
 
 // A file's bytes; empty when it cannot be read.

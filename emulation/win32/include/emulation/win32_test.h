@@ -132,6 +132,9 @@ void emuSetMonitors(std::vector<EmuMonitor> const& monitors);
 // The drop target registered for a window, or nullptr.
 struct IDropTarget;
 IDropTarget* emuDropTargetOf(HWND window);
+// A CF_HDROP block naming the paths in order, as the shell drops files
+// (ANSI names); the caller owns it.
+HGLOBAL emuMakeDropFiles(std::vector<std::string> const& paths);
 
 // The MessageBeep calls since the last call, oldest first; empties the record.
 std::vector<UINT> emuTakeBeeps();
