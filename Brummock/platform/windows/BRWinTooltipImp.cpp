@@ -3,9 +3,12 @@
 #include "Brummock/framework/BRControl.h"
 #include "Brummock/framework/BRTooltip.h"
 #include "Brummock/framework/BRWindow.h"
+#include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
 
 #include <commctrl.h>
+
+#include <vector>
 
 namespace Brumm::details
 {
@@ -127,6 +130,49 @@ bool BRWinTooltipManager::HandleNotify(HWND, UINT message, WPARAM, NMHDR* header
     info->lpszText = const_cast<char*>(tooltip->GetText().c_str());
     info->hinst = nullptr;
     return true;
+}
+
+void BRWinControlImp::SetTooltip(std::string const& text)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = nativeWindow;
+    tool.uId = reinterpret_cast<UINT_PTR>(nativeWindow);
+    tool.lpszText = buffer.data();
+    if (tooltipWindow)
+    {
+        SendMessageA(tooltipWindow, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+        return;
+    }
+    tooltipWindow =
+        CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nativeWindow, nullptr, nullptr, nullptr);
+    if (!tooltipWindow)
+        return;
+    SetWindowPos(tooltipWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    SendMessageA(tooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageA(tooltipWindow, TTM_ACTIVATE, TRUE, 0);
+}
+
+void BRWinControlImp::RelayToTooltip(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!tooltipWindow || message < WM_MOUSEMOVE || message > WM_MBUTTONUP || message == WM_LBUTTONDBLCLK ||
+        message == WM_RBUTTONDBLCLK)
+        return;
+    DWORD const position = GetMessagePos();
+    MSG relayed{window,
+                message,
+                wParam,
+                lParam,
+                DWORD(GetMessageTime()),
+                POINT{short(LOWORD(position)), short(HIWORD(position))}};
+    SendMessageA(tooltipWindow, TTM_ACTIVATE, TRUE, 0);
+    if (!IsWindowVisible(tooltipWindow))
+        SendMessageA(tooltipWindow, TTM_POPUP, 0, 0);
+    SendMessageA(tooltipWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 } // namespace Brumm::details

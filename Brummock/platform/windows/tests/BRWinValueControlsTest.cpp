@@ -5,7 +5,7 @@
 #include "Brummock/framework/BRSlider.h"
 #include "Brummock/framework/BRStaticText.h"
 #include "Brummock/framework/BRWindow.h"
-#include "Brummock/platform/windows/tests/BRWinTestSupport.h"
+#include "Brummock/platform/windows/tests/BRWinControlWindowFixture.h"
 #include "emulation/win32_test.h"
 
 #include <commctrl.h>
@@ -36,26 +36,9 @@ struct Reports : BRMessenger
     std::vector<unsigned long> others;
 };
 
-class BRWinValueControls : public testing::Test
+class BRWinValueControls : public BrummWinTest::ControlWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        BrummWinTest::ResetWindowing();
-        window = std::make_unique<BRWindow>(nullptr, kBRDocumentWindow, 1 | 8, BRRect{100, 100, 400, 500},
-                                            "w", nullptr);
-        window->Create();
-        ShowWindow(Native(*window), SW_SHOW);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        emuResetHooks();
-    }
-
-    static HWND Native(BRWindow& w) { return static_cast<HWND>(w.GetNativeWindow()); }
-    static HWND Native(BRControl& control) { return static_cast<HWND>(control.GetNativeControl()); }
-    static void Pump() { BrummWinTest::Pump(); }
     static void Key(UINT key)
     {
         emuInjectKey(key, true);
@@ -75,8 +58,6 @@ protected:
         SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
         return dropped.bottom - dropped.top;
     }
-
-    std::unique_ptr<BRWindow> window;
 };
 
 TEST_F(BRWinValueControls, PopupListOpensTwentyFourPixelsAnItemAndCollapsesWhenEmptied)
