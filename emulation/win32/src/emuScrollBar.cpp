@@ -267,20 +267,9 @@ bool IsControlBar(HWND hWnd, int bar)
     return true;
 }
 
-} // namespace
-
-LRESULT CALLBACK emu::ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<ScrollState> const& state)
 {
-    std::shared_ptr<ScrollState> state = ControlState<ScrollState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+    using namespace emu;
     ScrollState& s = *state;
     switch (msg)
     {
@@ -339,6 +328,13 @@ LRESULT CALLBACK emu::ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RunControl<ScrollState>(hWnd, msg, wParam, lParam, Paint, Handle);
 }
 
 int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw)

@@ -329,20 +329,9 @@ LRESULT TicMessage(HWND hWnd, TrackState& s, UINT msg, WPARAM wParam, LPARAM lPa
     }
 }
 
-} // namespace
-
-LRESULT CALLBACK emu::TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<TrackState> const& state)
 {
-    std::shared_ptr<TrackState> state = ControlState<TrackState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+    using namespace emu;
     TrackState& s = *state;
     switch (msg)
     {
@@ -415,4 +404,11 @@ LRESULT CALLBACK emu::TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lP
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RunControl<TrackState>(hWnd, msg, wParam, lParam, Paint, Handle);
 }
