@@ -149,7 +149,7 @@ void BRTabs::Action()
 
 bool BRTabs::AddTab(BRTabContentEntry const& entry, unsigned char activate)
 {
-    if (panes.size() >= 255 || (imp && !imp->AddTab(entry, activate)))
+    if (panes.size() >= 255 || (imp && !imp->AddTab(entry, static_cast<unsigned char>(panes.size() + 1))))
         return false;
     std::size_t const before = panes.size();
     CreateTabPanes(1);

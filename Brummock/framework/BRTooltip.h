@@ -33,6 +33,7 @@ public:
     void Display(BRWindow& window);
     void Display(BRControl& control);
     void Hide();
+    details::BRTooltipImp* GetImplementation() const { return imp; }
 
 private:
     BRRect hotRect{0, 0, 0, 0};

@@ -3,7 +3,11 @@
 #include "kxlib/nodes/nuRenderHost.h"
 #include "kxlib/nodes/nuRenderNode.h"
 #include "kxlib/nodes/nuSceneUse.h"
+#include "kxlib/shell/KX2Core.h"
+#include "kxlib/shell/KX2ShellManagers.h"
 #include "kxlib/shell/nuStartup.h"
+
+#include "Brummock/framework/BRUtilities.h"
 
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/render/vxRenderState.h"
@@ -219,7 +223,7 @@ long nuRenderNode::StartRender(long first, long last, long step, bool toOutputs,
                 light->SetDoDetailFromSurfaces(1);
 
     m_rendering = true;
-    m_keepAwake = false;
+    m_keepAwake = KX2PreferencesManager::GetInstance()->GetPreferences().preventScreenSaveSleep;
     return 1;
 }
 
@@ -345,6 +349,8 @@ bool nuRenderNode::ContinueRender()
         return false;
     if (m_paused)
         return true;
+    if (m_keepAwake)
+        Brumm::BRSuppressScreenSaverSleep();
     long const s0 = ElapsedSeconds();
     bool finished = false;
     if (maximumThreads > 0)
@@ -501,6 +507,9 @@ void nuRenderNode::FinishFrame(bool completed)
         vxString const tail = t + ", " + Number(count) + " micro-triangles";
         SetStatus(vxString("Finished rendering:  ") + tail);
         vxOutMsg(vxString("Finished rendering: ") + tail);
+        if (!m_aborted && completed)
+            KX2Core::NotifyRenderCompletion();
+        Brumm::BRAllowScreenSaverSleep();
         m_keepAwake = false;
         bool aborted = m_aborted;
         m_rendering = false;

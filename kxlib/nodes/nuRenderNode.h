@@ -12,6 +12,10 @@
 #include <ctime>
 #include <memory>
 
+namespace Brumm
+{
+class BRWindow;
+}
 class nuCameraNode;
 class nuRenderNode;
 class vxBImage;
@@ -85,6 +89,8 @@ public:
     // Writes the last rendered image to path as type: "TIFF", "Windows Bitmap", "SGI RGB" or
     // "OpenEXR", adding the type's extension when the name has none of its own. 1 when written.
     long SaveRenderedImageAs(vxString const& path, vxString const& type);
+    // Asks for a name and a type and saves the last rendered image; 0 when cancelled or not written.
+    long SaveRenderedImage(Brumm::BRWindow* owner);
 
     // The folder of this node's temporary files; empty before the first one.
     vxString const& TemporaryFolder() const { return m_tempFolder; }

@@ -2,6 +2,7 @@
 
 #include "kxlib/nodes/nuRenderNode.h"
 #include "kxlib/shell/nuAppFolders.h"
+#include "kxlib/shell/nuFileDialogs.h"
 #include "kxlib/shell/nuStartup.h"
 
 #include "vxlib/core/vxMessages.h"
@@ -219,4 +220,32 @@ long nuRenderNode::SaveRenderedImageAs(vxString const& name, vxString const& typ
     else
         return 0;
     return m_byteColour->WriteFile(path.chars);
+}
+
+long nuRenderNode::SaveRenderedImage(Brumm::BRWindow* owner)
+{
+    struct Type
+    {
+        char const* description;
+        char const* extensions[2];
+    };
+    static Type const kTypes[] = {{"TIFF", {"tif", "tiff"}},
+                                  {"Windows Bitmap", {"bmp", nullptr}},
+                                  {"SGI RGB", {"rgb", "sgi"}},
+                                  {"OpenEXR", {"exr", nullptr}}};
+    std::vector<nuFileFilterItem> filters;
+    for (Type const& type : kTypes)
+    {
+        nuFileFilterItem item;
+        item.SetDescription(type.description);
+        for (char const* ext : type.extensions)
+            if (ext)
+                item.AddExtension(ext);
+        filters.push_back(item);
+    }
+    nuFileFilterItem chosen = filters.front();
+    vxString const name = nuGetSaveFilename(owner, vxString(), filters, chosen);
+    if (name.Length() == 0)
+        return 0;
+    return SaveRenderedImageAs(name, chosen.GetDescription());
 }

@@ -3,6 +3,8 @@
 #include "Brummock/framework/BRApplication.h"
 #include "Brummock/framework/BRMenu.h"
 #include "Brummock/framework/BRPreferencesManager.h"
+#include "kxlib/shell/nuApplicationWindow.h"
+#include "kxlib/shell/nuProject.h"
 
 #include <algorithm>
 #include <vector>
@@ -84,6 +86,29 @@ void KX2RecentlyOpenedFilesManager::ClearRecentProjects()
 void KX2RecentlyOpenedFilesManager::ClearRecentClips()
 {
     clips.clear();
+}
+
+void KX2RecentlyOpenedFilesManager::OpenRecentFile(Brumm::BRCommand const& command)
+{
+    nuApplicationWindow* window = nuApplicationWindow::Get();
+    if (!window || !window->Project())
+        return;
+    Brumm::BRSignature const signature = command.GetSignature();
+    bool const isProject = signature.code == kProjectCode;
+    if (!isProject && signature.code != kClipCode)
+        return;
+    FileList& list = isProject ? projects : clips;
+    if (signature.id < 1 || signature.id > list.size())
+        return;
+    Brumm::BRPersistentFile entry = list[signature.id - 1];
+    Brumm::BRFile file;
+    std::string path;
+    if (!entry.CreateFileFrom(file) || !file.DoYouExist() || !file.GetFullPath(path))
+        return;
+    if (isProject)
+        window->OpenProjectFile(vxString(path.c_str()));
+    else
+        window->Project()->InsertClipFile(window->Project(), vxString(path.c_str()));
 }
 
 void KX2RecentlyOpenedFilesManager::AddRecentFile(Brumm::BRFile& file, FileList& list)

@@ -31,6 +31,9 @@ public:
     void AddRecentClip(Brumm::BRFile& file);
     void ClearRecentProjects();
     void ClearRecentClips();
+    // ('OPRP', n) opens project n in the main window, ('OPRC', n) inserts clip n into its project, n
+    // counted from 1; an entry whose file is gone does nothing.
+    void OpenRecentFile(Brumm::BRCommand const& command);
 
     // The stored entries stay in the preferences until the next save replaces them, so a run that
     // ends without saving loses none.

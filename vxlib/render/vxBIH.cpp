@@ -74,43 +74,70 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
     }
 }
 
-// Whether the segment from s along d (t from 0 to 1) may meet the box; invD holds 1 / d. Comparisons
-// with NaN answer yes.
-bool SegmentMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, float const* box,
-                    double slack = 1e-9)
+// Whether the segment from s along d (t from 0 to 1) may meet a stored box, set up once per segment:
+// the face met first on each axis is chosen by the direction's sign, so a box costs two products an
+// axis. A segment with a non-finite start or direction may meet anything.
+class SegmentProbe
 {
-    double t0 = -slack;
-    double t1 = 1.0 + slack;
-    for (int k = 0; k < 3; ++k)
+public:
+    SegmentProbe(vxVector const& s, vxVector const& d)
     {
-        double const lo = box[k];
-        double const hi = box[k + 3];
-        if (std::fabs(d(k)) <= 1e-300)
+        for (int k = 0; k < 3; ++k)
         {
-            if (s(k) < lo || s(k) > hi)
-                return false;
-            continue;
+            double const dk = d(k);
+            start[k] = s(k);
+            if (!std::isfinite(s(k)) || !std::isfinite(dk))
+                anything = true;
+            // Along an axis the segment hardly moves on, it meets the box only from within its slab.
+            if (std::fabs(dk) <= 1e-300)
+            {
+                flat |= 1 << k;
+                inv[k] = 0.0;
+                nearFace[k] = k;
+                farFace[k] = k + 3;
+                continue;
+            }
+            inv[k] = 1.0 / dk;
+            nearFace[k] = dk < 0 ? k + 3 : k;
+            farFace[k] = dk < 0 ? k : k + 3;
         }
-        double a = (lo - s(k)) * invD(k);
-        double b = (hi - s(k)) * invD(k);
-        if (a > b)
-            std::swap(a, b);
-        if (a > t0)
-            t0 = a;
-        if (b < t1)
-            t1 = b;
-        if (t0 > t1)
-            return false;
     }
-    return true;
-}
+
+    bool MayMeet(float const* box, double slack) const
+    {
+        if (anything)
+            return true;
+        double t0 = -slack;
+        double t1 = 1.0 + slack;
+        for (int k = 0; k < 3; ++k)
+        {
+            if (flat >> k & 1)
+            {
+                if (start[k] < box[k] || start[k] > box[k + 3])
+                    return false;
+                continue;
+            }
+            double const a = (double(box[nearFace[k]]) - start[k]) * inv[k];
+            double const b = (double(box[farFace[k]]) - start[k]) * inv[k];
+            t0 = a > t0 ? a : t0;
+            t1 = b < t1 ? b : t1;
+        }
+        return t0 <= t1;
+    }
+
+private:
+    double start[3];
+    double inv[3];
+    int nearFace[3];
+    int farFace[3];
+    int flat = 0;
+    bool anything = false;
+};
 
 // Every segment an item is given lies on the segment the walk starts with, to rounding; a subtree's box
 // is therefore tried against that one, a little longer than an item's box is tried against its own.
-bool SubtreeMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, float const* box)
-{
-    return box[0] <= box[3] && SegmentMayMeet(s, d, invD, box, 2e-9);
-}
+constexpr double kSubtreeSlack = 2e-9;
+constexpr double kItemSlack = 1e-9;
 } // namespace
 
 vxBIH::vxBIH() = default;
@@ -327,25 +354,32 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
 
 namespace
 {
-// Where the segment p0-p1 crosses the planes at leftMax and rightMin, each moved a little past its plane
-// in the direction its child's segment must reach.
-struct Crossings
+// A point of the walk, its coordinates indexable by axis.
+struct Point
 {
-    vxVector left;
-    vxVector right;
+    double v[3];
+
+    static Point Of(vxVector const& p) { return {{p.x, p.y, p.z}}; }
+    vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
-Crossings Cross(vxVector const& p0, vxVector const& p1, int a, double leftMax, double rightMin)
+// Where the segment p0-p1, whose extent along axis a is d, crosses the plane at value on that axis,
+// moved a little past the plane: on along the segment for the left child's far plane (towardsEnd),
+// back for the right child's near plane. A segment parallel to the planes is given whole: the point
+// returned is the end that leaves the child's segment as it is.
+Point Crossing(Point const& p0, Point const& p1, int a, double d, double value, bool towardsEnd)
 {
-    double const d = p1(a) - p0(a);
     if (std::fabs(d) <= kParallel)
-        return d > 0 ? Crossings{p1, p0} : Crossings{p0, p1};
-    // The near child's far plane moves on along the segment, the far child's near plane back.
+        return towardsEnd == (d > 0) ? p1 : p0;
     double const invD = 1.0 / d;
     double const sign = d > 0 ? 1.0 : -1.0;
-    vxVector const along = p1 - p0;
-    return {p0 + along * ((leftMax - p0(a)) * invD + sign * PlaneMargin(leftMax, p0(a), invD)),
-            p0 + along * ((rightMin - p0(a)) * invD - sign * PlaneMargin(rightMin, p0(a), invD))};
+    double const margin = PlaneMargin(value, p0.v[a], invD);
+    double const t =
+        towardsEnd ? (value - p0.v[a]) * invD + sign * margin : (value - p0.v[a]) * invD - sign * margin;
+    Point c;
+    for (int k = 0; k < 3; ++k)
+        c.v[k] = p0.v[k] + (p1.v[k] - p0.v[k]) * t;
+    return c;
 }
 } // namespace
 
@@ -356,8 +390,8 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     // all, and how far, depends on whether the near child found a hit: the hits counted since.
     struct Pending
     {
-        vxVector p0;
-        vxVector p1;
+        Point p0;
+        Point p1;
         int32_t node;
         int32_t hitsBefore;
     };
@@ -366,14 +400,17 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     int32_t hits = 0;
     FlatNode const* nodes = flat.data();
 
-    vxVector const whole = end - start;
-    vxVector const invWhole(1.0 / whole.x, 1.0 / whole.y, 1.0 / whole.z);
-    auto meets = [&](int32_t k) { return SubtreeMayMeet(start, whole, invWhole, nodes[k].box); };
+    SegmentProbe const probe(start, end - start);
+    auto meets = [&](int32_t k)
+    {
+        float const* box = nodes[k].box;
+        return box[0] <= box[3] && probe.MayMeet(box, kSubtreeSlack);
+    };
     if (!meets(0))
         return false;
 
-    vxVector p0 = start;
-    vxVector p1 = end;
+    Point p0 = Point::Of(start);
+    Point p1 = Point::Of(end);
     int32_t at = 0;
     for (;;)
     {
@@ -381,47 +418,52 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
         while (node->children >= 0)
         {
             int const a = node->axis;
-            double const d = p1(a) - p0(a);
-            int32_t const near = d > 0 ? node->children : node->children + 1;
-            bool const visitNear = (d > 0 ? node->leftMax > p0(a) : p0(a) > node->rightMin) && meets(near);
+            double const d = p1.v[a] - p0.v[a];
+            bool const up = d > 0;
+            int32_t const near = up ? node->children : node->children + 1;
+            bool const visitNear = (up ? node->leftMax > p0.v[a] : p0.v[a] > node->rightMin) && meets(near);
             if (!visitNear)
             {
                 // The near child is skipped, so the far one sees the whole segment at once.
                 bool const visitFar =
-                    (d > 0 ? p1(a) > node->rightMin : node->leftMax > p1(a)) && meets(near ^ 1);
+                    (up ? p1.v[a] > node->rightMin : node->leftMax > p1.v[a]) && meets(near ^ 1);
                 if (!visitFar)
                     goto next;
-                Crossings const c = Cross(p0, p1, a, node->leftMax, node->rightMin);
-                if (d > 0)
-                    p0 = p0(a) > c.right(a) ? p0 : c.right;
+                if (up)
+                {
+                    Point const c = Crossing(p0, p1, a, d, node->rightMin, false);
+                    p0 = p0.v[a] > c.v[a] ? p0 : c;
+                }
                 else
-                    p0 = c.left(a) > p0(a) ? p0 : c.left;
-                at = d > 0 ? node->children + 1 : node->children;
+                {
+                    Point const c = Crossing(p0, p1, a, d, node->leftMax, true);
+                    p0 = c.v[a] > p0.v[a] ? p0 : c;
+                }
+                at = near ^ 1;
                 node = nodes + at;
                 continue;
             }
             stack[depth++] = Pending{p0, p1, int32_t(node - nodes), hits};
-            Crossings const c = Cross(p0, p1, a, node->leftMax, node->rightMin);
-            if (d > 0)
-                p1 = c.left(a) > p1(a) ? p1 : c.left;
+            if (up)
+            {
+                Point const c = Crossing(p0, p1, a, d, node->leftMax, true);
+                p1 = c.v[a] > p1.v[a] ? p1 : c;
+            }
             else
-                p1 = p1(a) > c.right(a) ? p1 : c.right;
+            {
+                Point const c = Crossing(p0, p1, a, d, node->rightMin, false);
+                p1 = p1.v[a] > c.v[a] ? p1 : c;
+            }
             at = near;
             node = nodes + at;
             // The children of both are likely wanted soon.
             if (node->children >= 0)
-            {
-                __builtin_prefetch(nodes + node->children);
-                __builtin_prefetch(nodes + node->children + 1);
-            }
+                __builtin_prefetch(nodes + node->children, 0, 3);
             FlatNode const& far = nodes[near ^ 1];
             if (far.children >= 0)
-            {
-                __builtin_prefetch(nodes + far.children);
-                __builtin_prefetch(nodes + far.children + 1);
-            }
+                __builtin_prefetch(nodes + far.children, 0, 3);
         }
-        if (IntersectLeaf(client, *node, p0, p1, hit, state))
+        if (IntersectLeaf(client, *node, p0.Vector(), p1.Vector(), hit, state))
         {
             if (vxStopsAtFirstHit(hit))
                 return true;
@@ -437,17 +479,23 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
             Pending const& waiting = stack[--depth];
             FlatNode const& parent = nodes[waiting.node];
             int const a = parent.axis;
-            double const d = waiting.p1(a) - waiting.p0(a);
-            vxVector const e = hits > waiting.hitsBefore ? hit.point : waiting.p1;
-            int32_t const far = d > 0 ? parent.children + 1 : parent.children;
-            bool const visitFar = (d > 0 ? e(a) > parent.rightMin : parent.leftMax > e(a)) && meets(far);
+            double const d = waiting.p1.v[a] - waiting.p0.v[a];
+            bool const up = d > 0;
+            Point const e = hits > waiting.hitsBefore ? Point::Of(hit.point) : waiting.p1;
+            int32_t const far = up ? parent.children + 1 : parent.children;
+            bool const visitFar = (up ? e.v[a] > parent.rightMin : parent.leftMax > e.v[a]) && meets(far);
             if (!visitFar)
                 continue;
-            Crossings const c = Cross(waiting.p0, waiting.p1, a, parent.leftMax, parent.rightMin);
-            if (d > 0)
-                p0 = waiting.p0(a) > c.right(a) ? waiting.p0 : c.right;
+            if (up)
+            {
+                Point const c = Crossing(waiting.p0, waiting.p1, a, d, parent.rightMin, false);
+                p0 = waiting.p0.v[a] > c.v[a] ? waiting.p0 : c;
+            }
             else
-                p0 = c.left(a) > waiting.p0(a) ? waiting.p0 : c.left;
+            {
+                Point const c = Crossing(waiting.p0, waiting.p1, a, d, parent.leftMax, true);
+                p0 = c.v[a] > waiting.p0.v[a] ? waiting.p0 : c;
+            }
             p1 = e;
             at = far;
             break;
@@ -458,10 +506,9 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
 bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, vxVector const& start,
                           vxVector const& end, vxIntersection& hit, vxRenderState* state) const
 {
-    vxVector const d = end - start;
-    vxVector const invD(1.0 / d.x, 1.0 / d.y, 1.0 / d.z);
+    SegmentProbe const probe(start, end - start);
     int32_t k = leaf.first;
-    while (k <= leaf.last && !SegmentMayMeet(start, d, invD, &itemBoxes[std::size_t(k) * 6]))
+    while (k <= leaf.last && !probe.MayMeet(&itemBoxes[std::size_t(k) * 6], kItemSlack))
         ++k;
     if (k > leaf.last)
         return false;
@@ -471,7 +518,7 @@ bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& lea
     bool found = false;
     for (; k <= leaf.last; ++k)
     {
-        if (!SegmentMayMeet(start, d, invD, &itemBoxes[std::size_t(k) * 6]))
+        if (!probe.MayMeet(&itemBoxes[std::size_t(k) * 6], kItemSlack))
             continue;
         vxRay ray = segment;
         if (client.IntersectItem(itemIndex[k], ray, hit, state))

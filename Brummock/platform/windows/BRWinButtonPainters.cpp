@@ -96,7 +96,7 @@ void FadeImage(BRBitmap& image)
 }
 
 // Source over at the image's own size, with its per-pixel alpha; skipped without a native bitmap.
-void BlendImage(HDC memory, BRBitmap const& image, POINT at)
+void BlendImage(HDC memory, BRBitmap& image, POINT at)
 {
     HBITMAP const native = static_cast<HBITMAP>(image.GetNativeBitmap());
     if (!native)
@@ -109,7 +109,7 @@ void BlendImage(HDC memory, BRBitmap const& image, POINT at)
     AlphaBlend(memory, at.x, at.y, w, h, source, 0, 0, w, h, blend);
     SelectObject(source, old);
     DeleteDC(source);
-    const_cast<BRBitmap&>(image).ReleaseNativeBitmap();
+    image.ReleaseNativeBitmap();
 }
 
 // The focus frame is drawn when asked for or while the control's window has the keyboard focus.
@@ -452,7 +452,7 @@ void BRWinMenuArrows::Draw(HDC memory, BRControl& control, long width, long heig
 {
     auto* button = dynamic_cast<BRMenuPanelButton*>(&control);
     bool const toTheRight = button && button->GetMenuOrientation() != 0;
-    BRBitmap const* arrow = toTheRight ? right : below;
+    BRBitmap* arrow = toTheRight ? right : below;
     if (!arrow)
         return;
     POINT const at =

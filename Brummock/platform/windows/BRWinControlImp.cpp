@@ -44,6 +44,9 @@ BRWinControlImp::~BRWinControlImp()
         DeleteObject(ownFont);
     ownFont = nullptr;
     DestroyNativeControl();
+    if (tooltipWindow)
+        DestroyWindow(tooltipWindow);
+    tooltipWindow = nullptr;
 }
 
 static BRWinNavigationManager* NavigatorOf(BRWindow* window)
@@ -291,9 +294,6 @@ void BRWinControlImp::SetFontAlignment(unsigned long alignment)
     SetText(text);
 }
 
-// Tooltips come with their own window class; until then a control shows none.
-void BRWinControlImp::SetTooltip(std::string const&) {}
-
 void BRWinControlImp::SetKeyboardFocus()
 {
     SetFocus(nativeWindow);
@@ -389,8 +389,9 @@ void BRWinControlImp::DragDropped(BRDragDropEvent& event)
         control->DragDropped(event);
 }
 
-bool BRWinControlImp::HandleMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT*)
+bool BRWinControlImp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*)
 {
+    RelayToTooltip(window, message, wParam, lParam);
     if (message == WM_LBUTTONDOWN)
     {
         leftButtonDown = 1;

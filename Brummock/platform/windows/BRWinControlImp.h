@@ -115,6 +115,12 @@ protected:
     unsigned char leftButtonDown = 0;
     POINT pressPoint{0, 0};
     BRMouseTracker* mouseTracker = nullptr;
+    // Made by the first SetTooltip.
+    HWND tooltipWindow = nullptr;
+
+private:
+    // Mouse messages of the control reach its own tooltip.
+    void RelayToTooltip(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 } // namespace Brumm::details

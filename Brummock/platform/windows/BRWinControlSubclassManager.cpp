@@ -2,6 +2,7 @@
 
 #include "Brummock/framework/BRControl.h"
 #include "Brummock/framework/BRList.h"
+#include "Brummock/framework/BRTabs.h"
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
@@ -21,6 +22,11 @@ bool IsList(BRControl* control)
     return dynamic_cast<BRList*>(control) != nullptr;
 }
 
+bool IsTabs(BRControl* control)
+{
+    return dynamic_cast<BRTabs*>(control) != nullptr;
+}
+
 struct SubclassRow
 {
     char const* standardClass;
@@ -35,7 +41,7 @@ SubclassRow rows[kBRWinSubclassCount] = {
     {"EDIT", "BR_editText", nullptr, false, nullptr},
     {"BUTTON", "BR_button", nullptr, false, nullptr},
     {"msctls_trackbar32", "BR_slider", nullptr, false, nullptr},
-    {"SysTabControl32", "BR_tabs", nullptr, false, nullptr},
+    {"SysTabControl32", "BR_tabs", IsTabs, false, nullptr},
     {"listbox", "BR_listBox", IsList, false, nullptr},
     {"SysTreeView32", "BR_treeView", nullptr, false, nullptr},
     {"STATIC", "BR_static", nullptr, false, nullptr},

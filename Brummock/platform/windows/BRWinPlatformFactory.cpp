@@ -29,9 +29,12 @@
 #include "Brummock/platform/windows/BRWinPushButtonImp.h"
 #include "Brummock/platform/windows/BRWinResManagerImp.h"
 #include "Brummock/platform/windows/BRWinSystemInfo.h"
+#include "Brummock/platform/windows/BRWinTabsImp.h"
 #include "Brummock/platform/windows/BRWinTextMeasurementEngineImp.h"
 #include "Brummock/platform/windows/BRWinThreadCommunicatorImp.h"
 #include "Brummock/platform/windows/BRWinTimerImp.h"
+#include "Brummock/platform/windows/BRWinTooltipImp.h"
+#include "Brummock/platform/windows/BRWinValueControlImps.h"
 #include "Brummock/platform/windows/BRWinWindowImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
@@ -155,14 +158,14 @@ BRControlImp* BRWinPlatformFactory::CreatePlacardControlImp(BRControl* owner)
     return new (std::nothrow) BRWinPlacardImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreatePopupListControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreatePopupListControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPopupListImp(owner);
 }
 
-BRPopupListCoreImp* BRWinPlatformFactory::CreatePopupListCoreImp(BRPopupList*)
+BRPopupListCoreImp* BRWinPlatformFactory::CreatePopupListCoreImp(BRPopupList* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinPopupListCoreImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl* owner)
@@ -170,14 +173,14 @@ BRControlImp* BRWinPlatformFactory::CreatePrimaryGroupControlImp(BRControl* owne
     return new (std::nothrow) BRWinPrimaryGroupImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateProgressBarControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateProgressBarControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinProgressBarImp(owner);
 }
 
-BRProgressBarCoreImp* BRWinPlatformFactory::CreateProgressBarCoreImp(BRProgressBar*)
+BRProgressBarCoreImp* BRWinPlatformFactory::CreateProgressBarCoreImp(BRProgressBar* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinProgressBarCoreImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreatePushButtonControlImp(BRControl* owner)
@@ -195,19 +198,19 @@ BRControlImp* BRWinPlatformFactory::CreateRadioButtonControlImp(BRControl* owner
     return new (std::nothrow) BRWinRadioButtonImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateSeparatorLineControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateSeparatorLineControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinSeparatorLineImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateScrollBarControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateScrollBarControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinScrollBarImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateSliderControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateSliderControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinSliderImp(owner);
 }
 
 BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl* owner)
@@ -215,19 +218,19 @@ BRControlImp* BRWinPlatformFactory::CreateSplitterBarControlImp(BRControl* owner
     return new (std::nothrow) BRWinSplitterBarImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateStaticTextControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateStaticTextControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinStaticTextImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateTabsControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateTabsControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinTabsImp(owner);
 }
 
-BRControlImp* BRWinPlatformFactory::CreateTabStripControlImp(BRControl*)
+BRControlImp* BRWinPlatformFactory::CreateTabStripControlImp(BRControl* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinTabStripImp(owner);
 }
 
 BRWindowManagerImp* BRWinPlatformFactory::CreateWindowManagerImp()
@@ -250,9 +253,9 @@ BRWindowImp* BRWinPlatformFactory::CreateDialogImp(BRDialog* owner)
     return new (std::nothrow) BRWinDialogImp(owner);
 }
 
-BRTooltipImp* BRWinPlatformFactory::CreateTooltipImp(BRTooltip*)
+BRTooltipImp* BRWinPlatformFactory::CreateTooltipImp(BRTooltip* owner)
 {
-    return nullptr;
+    return new (std::nothrow) BRWinTooltipImp(owner);
 }
 
 BRMenuManagerImp* BRWinPlatformFactory::CreateMenuManagerImp(BRMenuManager* owner)

@@ -16,6 +16,7 @@
 #include "Brummock/platform/windows/BRWinControlImp.h"
 #include "Brummock/platform/windows/BRWinDragDrop.h"
 #include "Brummock/platform/windows/BRWinHelpers.h"
+#include "Brummock/platform/windows/BRWinTooltipImp.h"
 #include "Brummock/platform/windows/BRWinWindowManagerImp.h"
 
 #include <vector>
@@ -509,7 +510,12 @@ bool BRWinWindowImp::HandleNotify(HWND window, UINT message, WPARAM wParam, LPAR
     auto const* header = reinterpret_cast<NMHDR const*>(lParam);
     if (!header || !header->hwndFrom)
         return false;
-    return ForwardTo(header->hwndFrom, window, message, wParam, lParam, result);
+    if (OwnControl(header->hwndFrom))
+        return ForwardTo(header->hwndFrom, window, message, wParam, lParam, result);
+    // A tooltip control asking for its text.
+    BRWinTooltipManager* tooltips = BRSingleton<BRWinTooltipManager>::GetInstance();
+    return tooltips->IsTooltipControl(header->hwndFrom) &&
+           tooltips->HandleNotify(window, message, wParam, const_cast<NMHDR*>(header), *result);
 }
 
 bool BRWinWindowImp::HandleScroll(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

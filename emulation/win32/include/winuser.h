@@ -1155,5 +1155,6 @@ extern "C"
 }
 #endif
 
+#include <winuser_controls.h>
 #include <winuser_menu.h>
 #include <winuser_buttonedit.h>

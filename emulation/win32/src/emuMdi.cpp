@@ -1,3 +1,4 @@
+#include "emulation/win32/src/emuControls.h"
 #include "emulation/win32/src/emuInternal.h"
 
 LRESULT WINAPI DefFrameProcA(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -21,4 +22,18 @@ LRESULT WINAPI DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
 BOOL WINAPI TranslateMDISysAccel(HWND, LPMSG)
 {
     return FALSE;
+}
+
+// The client area of a workspace: it paints the workspace colour and keeps
+// no children of its own.
+LRESULT CALLBACK emu::MdiClientProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_ERASEBKGND && wParam)
+    {
+        RECT client{};
+        GetClientRect(hWnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_APPWORKSPACE));
+        return 1;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
 }

@@ -1,3 +1,4 @@
+#include "emulation/win32/src/emuControls.h"
 #include "emulation/win32/src/emuInternal.h"
 #include "emulation/win32/src/emuUser.h"
 
@@ -496,6 +497,11 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg)
             SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
             return 0;
         }
+    }
+    if ((lpMsg->message >= WM_MOUSEMOVE && lpMsg->message <= WM_MBUTTONDBLCLK) ||
+        lpMsg->message == WM_MOUSELEAVE)
+    {
+        emu::RelayToTooltips(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
     }
     return emu::CallProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }

@@ -1,3 +1,4 @@
+#include "emulation/win32/src/emuControls.h"
 #include "emulation/win32/src/emuInternal.h"
 #include "emulation/win32/src/emuUser.h"
 
@@ -70,18 +71,18 @@ void emu::RegisterSystemClasses()
                        SystemClass const table[] = {
                            {"BUTTON", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, emu::ButtonProc},
                            {"EDIT", control, IDC_IBEAM, emu::EditProc},
-                           {"STATIC", control, IDC_ARROW, PlainControlProc},
-                           {"COMBOBOX", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, PlainControlProc},
+                           {"STATIC", control, IDC_ARROW, emu::StaticProc},
+                           {"COMBOBOX", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, emu::ComboBoxProc},
                            {"ListBox", control, IDC_ARROW, PlainControlProc},
-                           {"SCROLLBAR", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, PlainControlProc},
-                           {"MDICLIENT", 0, IDC_ARROW, PlainControlProc},
+                           {"SCROLLBAR", control | CS_HREDRAW | CS_VREDRAW, IDC_ARROW, emu::ScrollBarProc},
+                           {"MDICLIENT", 0, IDC_ARROW, emu::MdiClientProc},
                            {"#32770", CS_SAVEBITS | CS_DBLCLKS, IDC_ARROW, PlainControlProc},
-                           {"msctls_trackbar32", common, IDC_ARROW, PlainControlProc},
-                           {"msctls_progress32", common, IDC_ARROW, PlainControlProc},
-                           {"SysTabControl32", common, IDC_ARROW, PlainControlProc},
+                           {"msctls_trackbar32", common, IDC_ARROW, emu::TrackbarProc},
+                           {"msctls_progress32", common, IDC_ARROW, emu::ProgressProc},
+                           {"SysTabControl32", common, IDC_ARROW, emu::TabControlProc},
                            {"SysTreeView32", common, IDC_ARROW, PlainControlProc},
                            {"SysListView32", common, IDC_ARROW, PlainControlProc},
-                           {"tooltips_class32", common | CS_SAVEBITS, IDC_ARROW, PlainControlProc},
+                           {"tooltips_class32", common | CS_SAVEBITS, IDC_ARROW, emu::TooltipProc},
                        };
                        for (SystemClass const& entry : table)
                        {

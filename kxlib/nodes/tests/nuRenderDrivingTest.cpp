@@ -361,3 +361,59 @@ TEST_F(nuRenderDrivingTest, ASecondRenderWaitsForTheFirst)
         << project.display.statuses.back();
 }
 } // namespace
+
+namespace
+{
+TEST_F(nuRenderDrivingTest, SavingTheImageGivesTheNameTheTypesExtension)
+{
+    struct Case
+    {
+        char const* name;
+        char const* type;
+        char const* file;
+    };
+    // The TIFF and EXR writers are plug-in classes that these tests do not load.
+    Case const cases[] = {
+        {"shot.png", "SGI RGB", "shot.png.rgb"},
+        {"shot.BMP", "Windows Bitmap", "shot.BMP"},
+        {"b.sgi", "SGI RGB", "b.sgi"},
+        {"d.bmp.txt", "Windows Bitmap", "d.bmp.txt.bmp"},
+    };
+    EXPECT_EQ(node->SaveRenderedImageAs(Path("early.bmp").c_str(), "Windows Bitmap"), 0);
+    vxString error;
+    node->SetParam("extra_output_images", static_cast<unsigned char>(0), vxWhoUser);
+    ASSERT_EQ(RenderNow(1, 1, 0, error), 1) << error;
+    std::set<std::string> expected = Files();
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        long saved = 0;
+        nuCaptured([&] { saved = node->SaveRenderedImageAs(Path(c.name).c_str(), c.type); });
+        EXPECT_EQ(saved, 1);
+        expected.insert(c.file);
+    }
+    EXPECT_EQ(Files(), expected);
+}
+} // namespace
+
+namespace
+{
+TEST_F(nuRenderDrivingTest, OnlyTheCropRegionIsRendered)
+{
+    node->SetParam("do_crop_region", static_cast<unsigned char>(1), vxWhoUser);
+    node->SetParam("crop_left", 0.5, vxWhoUser);
+    node->SetParam("crop_top", 0.25, vxWhoUser);
+    // Not a sphere: the whole frame stands, and the region still limits it.
+    node->SetParam("crop_to_object", static_cast<unsigned char>(1), vxWhoUser);
+    node->SetParam("crop_object_name", vxString("Plane 01"), vxWhoUser);
+    vxString error;
+    std::string printed;
+    ASSERT_EQ(RenderNow(1, 1, 0, error, &printed), 1) << error;
+    EXPECT_NE(printed.find("RenderNode: could not find suitable crop object (must be a sphere)"),
+              std::string::npos);
+    vxBImage* const image = node->ColourImage();
+    EXPECT_EQ(image->BPixelRaw(4, 4)->red, 0);
+    EXPECT_EQ(image->BPixelRaw(28, 4)->red, 84);
+    EXPECT_EQ(image->BPixelRaw(28, 20)->red, 0);
+}
+} // namespace

@@ -173,4 +173,36 @@ TEST_F(nuApplicationWindowTest, OpeningAProjectReplacesItNamesTheTitleAndRemembe
     fs::remove_all(folder);
 }
 
+TEST_F(nuApplicationWindowTest, RecentProjectItemsOpenTheirFileAndAGoneFileDoesNothing)
+{
+    Make(true);
+    fs::path const folder = fs::temp_directory_path() / ("nuapprecent_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    KX2RecentlyOpenedFilesManager* recent = KX2RecentlyOpenedFilesManager::GetInstance();
+    recent->ClearRecentProjects();
+    for (char const* name : {"first", "second"})
+    {
+        fs::path const path = folder / (std::string(name) + ".kxd");
+        std::ofstream(path) << "<vellmark>\n<test_plain name = \"" << name << "\"/>\n</vellmark>\n";
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(window->OpenProjectFile(path.string().c_str()), 1);
+        testing::internal::GetCapturedStdout();
+    }
+    // Most recent first: entry 2 is the first project.
+    auto const code = Brumm::BRFourCharCode("OPRP");
+    testing::internal::CaptureStdout();
+    recent->OpenRecentFile(Brumm::BRCommand(code, 2));
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(window->Project()->Child(vxString("first")), nullptr);
+
+    fs::remove(folder / "second.kxd");
+    recent->OpenRecentFile(Brumm::BRCommand(code, 2));
+    recent->OpenRecentFile(Brumm::BRCommand(code, 7));
+    recent->OpenRecentFile(Brumm::BRCommand(code, 0));
+    EXPECT_NE(window->Project()->Child(vxString("first")), nullptr)
+        << "a gone or missing entry replaced the project";
+    recent->ClearRecentProjects();
+    fs::remove_all(folder);
+}
+
 } // namespace
