@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -59,7 +64,7 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
         if (std::isnan(lo) || std::isnan(hi))
         {
             out[k] = -kInf;
-            out[k + 3] = kInf;
+            out[k + 4] = kInf;
             continue;
         }
         double const grow = 1e-6 * (std::fabs(lo) + std::fabs(hi) + (hi - lo)) + 1e-30;
@@ -70,48 +75,133 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
         if (double(high) < hi + grow)
             high = std::nextafter(high, kInf);
         out[k] = low;
-        out[k + 3] = high;
+        out[k + 4] = high;
     }
+    // Lanes that no segment is outside of.
+    out[3] = -kInf;
+    out[7] = kInf;
 }
 
-// Whether the segment from s along d (t from 0 to 1) may meet the box; invD holds 1 / d. Comparisons
-// with NaN answer yes.
-bool SegmentMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, float const* box,
-                    double slack = 1e-9)
+// Four doubles worked on at once; points and directions use the first three.
+using Lanes = double __attribute__((vector_size(32)));
+using FloatLanes = float __attribute__((vector_size(16)));
+
+Lanes LoadBoxLanes(float const* four)
 {
-    double t0 = -slack;
-    double t1 = 1.0 + slack;
-    for (int k = 0; k < 3; ++k)
-    {
-        double const lo = box[k];
-        double const hi = box[k + 3];
-        if (std::fabs(d(k)) <= 1e-300)
-        {
-            if (s(k) < lo || s(k) > hi)
-                return false;
-            continue;
-        }
-        double a = (lo - s(k)) * invD(k);
-        double b = (hi - s(k)) * invD(k);
-        if (a > b)
-            std::swap(a, b);
-        if (a > t0)
-            t0 = a;
-        if (b < t1)
-            t1 = b;
-        if (t0 > t1)
-            return false;
-    }
-    return true;
+    FloatLanes f;
+    std::memcpy(&f, four, sizeof f);
+    return __builtin_convertvector(f, Lanes);
 }
+
+// Whether the segment from s along d (t from 0 to 1) may meet a stored box, set up once per segment.
+// Each axis gives the same entry and exit as a slab test with swapped bounds. A segment with a
+// non-finite start or direction may meet anything.
+class SegmentProbe
+{
+public:
+    SegmentProbe(vxVector const& s, vxVector const& d)
+    {
+        // The fourth lane meets the box's infinite fourth lanes at all t.
+        start = Lanes{0.0, 0.0, 0.0, 0.0};
+        inv = Lanes{1.0, 1.0, 1.0, 1.0};
+        for (int k = 0; k < 3; ++k)
+        {
+            double const dk = d(k);
+            start[k] = s(k);
+            if (!std::isfinite(s(k)) || !std::isfinite(dk))
+                anything = true;
+            // Along an axis the segment hardly moves on, it meets the box only from within its slab.
+            if (std::fabs(dk) <= 1e-300)
+                flat |= 1 << k;
+            else
+                inv[k] = 1.0 / dk;
+        }
+    }
+
+    bool MayMeet(float const* box, double slack) const
+    {
+        if (anything)
+            return true;
+        if (flat)
+            return MayMeetAlongFlat(box, slack);
+        Lanes const a = (LoadBoxLanes(box) - start) * inv;
+        Lanes const b = (LoadBoxLanes(box + 4) - start) * inv;
+        Lanes const entry = a < b ? a : b;
+        Lanes const exit = a < b ? b : a;
+        double const t0 = std::max(std::max(-slack, entry[0]), std::max(entry[1], entry[2]));
+        double const t1 = std::min(std::min(1.0 + slack, exit[0]), std::min(exit[1], exit[2]));
+        return t0 <= t1;
+    }
+
+private:
+    bool MayMeetAlongFlat(float const* box, double slack) const
+    {
+        double t0 = -slack;
+        double t1 = 1.0 + slack;
+        for (int k = 0; k < 3; ++k)
+        {
+            if (flat >> k & 1)
+            {
+                if (start[k] < box[k] || start[k] > box[k + 4])
+                    return false;
+                continue;
+            }
+            double const a = (double(box[k]) - start[k]) * inv[k];
+            double const b = (double(box[k + 4]) - start[k]) * inv[k];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        return t0 <= t1;
+    }
+
+    Lanes start;
+    Lanes inv;
+    int flat = 0;
+    bool anything = false;
+};
 
 // Every segment an item is given lies on the segment the walk starts with, to rounding; a subtree's box
 // is therefore tried against that one, a little longer than an item's box is tried against its own.
-bool SubtreeMayMeet(vxVector const& s, vxVector const& d, vxVector const& invD, float const* box)
+constexpr double kSubtreeSlack = 2e-9;
+constexpr double kItemSlack = 1e-9;
+} // namespace
+
+namespace
 {
-    return box[0] <= box[3] && SegmentMayMeet(s, d, invD, box, 2e-9);
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Blocks of a huge page and more are placed and sized in whole huge pages.
+std::size_t LineAlignment(std::size_t bytes)
+{
+    return bytes >= kHugePage ? kHugePage : kLine;
+}
+
+std::size_t RoundedSize(std::size_t bytes)
+{
+    std::size_t const unit = LineAlignment(bytes);
+    return (bytes + unit - 1) / unit * unit;
 }
 } // namespace
+
+void* vxAllocateLines(std::size_t bytes)
+{
+    if (bytes > std::size_t(-1) - kHugePage)
+        throw std::bad_array_new_length();
+    std::size_t const size = RoundedSize(bytes);
+    void* p = ::operator new(size, std::align_val_t(LineAlignment(bytes)));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only advice: where the system has no huge pages to give, the block stays as it is.
+    if (size >= kHugePage)
+        madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void vxFreeLines(void* p, std::size_t bytes) noexcept
+{
+    ::operator delete(p, RoundedSize(bytes), std::align_val_t(LineAlignment(bytes)));
+}
 
 vxBIH::vxBIH() = default;
 
@@ -145,9 +235,10 @@ void vxBIH::Build(vxAcceleratorClient const* client)
         root.axis = SplitAxis(bounds);
         Split(*client, root, 0, n - 1, bounds, kDepthBudget);
     }
-    itemBoxes.resize(std::size_t(n) * 6);
+    itemBoxes.resize(std::size_t(n) * kBoxFloats);
     for (int k = 0; k < n; ++k)
-        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]), &itemBoxes[std::size_t(k) * 6]);
+        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]),
+                     &itemBoxes[std::size_t(k) * kBoxFloats]);
     Flatten();
 }
 
@@ -158,7 +249,7 @@ void vxBIH::Flatten()
     flat.clear();
     // The root and an unused empty leaf fill the first two lines, so that every pair after them starts
     // on an even line and the two children are fetched together.
-    FlatNode const empty{0.0, 0.0, vxBIHNode::kLeafAxis, -1, -1, -2, {}};
+    FlatNode const empty{0.0, 0.0, {}, vxBIHNode::kLeafAxis, -1, -1, -2};
     flat.assign(2, empty);
     struct Copy
     {
@@ -166,7 +257,7 @@ void vxBIH::Flatten()
         void operator()(vxBIHNode const& node, std::size_t at)
         {
             FlatNode& f = flat[at];
-            f = FlatNode{0.0, 0.0, node.axis, -1, -1, -2, {}};
+            f = FlatNode{0.0, 0.0, {}, node.axis, -1, -1, -2};
             if (node.IsLeaf())
             {
                 f.first = node.first;
@@ -200,7 +291,7 @@ void vxBIH::Flatten()
             for (int k = 0; k < 3; ++k)
             {
                 lo[k] = std::min(lo[k], b[k]);
-                hi[k] = std::max(hi[k], b[k + 3]);
+                hi[k] = std::max(hi[k], b[k + 4]);
             }
         };
         if (f.children >= 0)
@@ -210,13 +301,15 @@ void vxBIH::Flatten()
         }
         else
             for (int32_t k = f.first; k <= f.last; ++k)
-                take(&itemBoxes[std::size_t(k) * 6]);
+                take(&itemBoxes[std::size_t(k) * kBoxFloats]);
         if (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2])
         {
             std::copy(lo, lo + 3, f.box);
-            std::copy(hi, hi + 3, f.box + 3);
+            std::copy(hi, hi + 3, f.box + 4);
             f.box[0] = kInf;
             f.box[3] = -kInf;
+            f.box[4] = -kInf;
+            f.box[7] = kInf;
             continue;
         }
         StoreItemBox(vxBoundingBox(vxVector(lo[0], lo[1], lo[2]), vxVector(hi[0], hi[1], hi[2])), f.box);
@@ -327,25 +420,32 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
 
 namespace
 {
-// Where the segment p0-p1 crosses the planes at leftMax and rightMin, each moved a little past its plane
-// in the direction its child's segment must reach.
-struct Crossings
+// A point of the walk, its coordinates indexable by axis.
+struct Point
 {
-    vxVector left;
-    vxVector right;
+    double v[3];
+
+    static Point Of(vxVector const& p) { return {{p.x, p.y, p.z}}; }
+    vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
-Crossings Cross(vxVector const& p0, vxVector const& p1, int a, double leftMax, double rightMin)
+// Where the segment p0-p1, whose extent along axis a is d, crosses the plane at value on that axis,
+// moved a little past the plane: on along the segment for the left child's far plane (towardsEnd),
+// back for the right child's near plane. A segment parallel to the planes is given whole: the point
+// returned is the end that leaves the child's segment as it is.
+Point Crossing(Point const& p0, Point const& p1, int a, double d, double value, bool towardsEnd)
 {
-    double const d = p1(a) - p0(a);
     if (std::fabs(d) <= kParallel)
-        return d > 0 ? Crossings{p1, p0} : Crossings{p0, p1};
-    // The near child's far plane moves on along the segment, the far child's near plane back.
+        return towardsEnd == (d > 0) ? p1 : p0;
     double const invD = 1.0 / d;
     double const sign = d > 0 ? 1.0 : -1.0;
-    vxVector const along = p1 - p0;
-    return {p0 + along * ((leftMax - p0(a)) * invD + sign * PlaneMargin(leftMax, p0(a), invD)),
-            p0 + along * ((rightMin - p0(a)) * invD - sign * PlaneMargin(rightMin, p0(a), invD))};
+    double const margin = PlaneMargin(value, p0.v[a], invD);
+    double const t =
+        towardsEnd ? (value - p0.v[a]) * invD + sign * margin : (value - p0.v[a]) * invD - sign * margin;
+    Point c;
+    for (int k = 0; k < 3; ++k)
+        c.v[k] = p0.v[k] + (p1.v[k] - p0.v[k]) * t;
+    return c;
 }
 } // namespace
 
@@ -356,8 +456,8 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     // all, and how far, depends on whether the near child found a hit: the hits counted since.
     struct Pending
     {
-        vxVector p0;
-        vxVector p1;
+        Point p0;
+        Point p1;
         int32_t node;
         int32_t hitsBefore;
     };
@@ -366,14 +466,17 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     int32_t hits = 0;
     FlatNode const* nodes = flat.data();
 
-    vxVector const whole = end - start;
-    vxVector const invWhole(1.0 / whole.x, 1.0 / whole.y, 1.0 / whole.z);
-    auto meets = [&](int32_t k) { return SubtreeMayMeet(start, whole, invWhole, nodes[k].box); };
+    SegmentProbe const probe(start, end - start);
+    auto meets = [&](int32_t k)
+    {
+        float const* box = nodes[k].box;
+        return box[0] <= box[4] && probe.MayMeet(box, kSubtreeSlack);
+    };
     if (!meets(0))
         return false;
 
-    vxVector p0 = start;
-    vxVector p1 = end;
+    Point p0 = Point::Of(start);
+    Point p1 = Point::Of(end);
     int32_t at = 0;
     for (;;)
     {
@@ -381,47 +484,52 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
         while (node->children >= 0)
         {
             int const a = node->axis;
-            double const d = p1(a) - p0(a);
-            int32_t const near = d > 0 ? node->children : node->children + 1;
-            bool const visitNear = (d > 0 ? node->leftMax > p0(a) : p0(a) > node->rightMin) && meets(near);
+            double const d = p1.v[a] - p0.v[a];
+            bool const up = d > 0;
+            int32_t const near = up ? node->children : node->children + 1;
+            bool const visitNear = (up ? node->leftMax > p0.v[a] : p0.v[a] > node->rightMin) && meets(near);
             if (!visitNear)
             {
                 // The near child is skipped, so the far one sees the whole segment at once.
                 bool const visitFar =
-                    (d > 0 ? p1(a) > node->rightMin : node->leftMax > p1(a)) && meets(near ^ 1);
+                    (up ? p1.v[a] > node->rightMin : node->leftMax > p1.v[a]) && meets(near ^ 1);
                 if (!visitFar)
                     goto next;
-                Crossings const c = Cross(p0, p1, a, node->leftMax, node->rightMin);
-                if (d > 0)
-                    p0 = p0(a) > c.right(a) ? p0 : c.right;
+                if (up)
+                {
+                    Point const c = Crossing(p0, p1, a, d, node->rightMin, false);
+                    p0 = p0.v[a] > c.v[a] ? p0 : c;
+                }
                 else
-                    p0 = c.left(a) > p0(a) ? p0 : c.left;
-                at = d > 0 ? node->children + 1 : node->children;
+                {
+                    Point const c = Crossing(p0, p1, a, d, node->leftMax, true);
+                    p0 = c.v[a] > p0.v[a] ? p0 : c;
+                }
+                at = near ^ 1;
                 node = nodes + at;
                 continue;
             }
             stack[depth++] = Pending{p0, p1, int32_t(node - nodes), hits};
-            Crossings const c = Cross(p0, p1, a, node->leftMax, node->rightMin);
-            if (d > 0)
-                p1 = c.left(a) > p1(a) ? p1 : c.left;
+            if (up)
+            {
+                Point const c = Crossing(p0, p1, a, d, node->leftMax, true);
+                p1 = c.v[a] > p1.v[a] ? p1 : c;
+            }
             else
-                p1 = p1(a) > c.right(a) ? p1 : c.right;
+            {
+                Point const c = Crossing(p0, p1, a, d, node->rightMin, false);
+                p1 = p1.v[a] > c.v[a] ? p1 : c;
+            }
             at = near;
             node = nodes + at;
             // The children of both are likely wanted soon.
             if (node->children >= 0)
-            {
-                __builtin_prefetch(nodes + node->children);
-                __builtin_prefetch(nodes + node->children + 1);
-            }
+                __builtin_prefetch(nodes + node->children, 0, 3);
             FlatNode const& far = nodes[near ^ 1];
             if (far.children >= 0)
-            {
-                __builtin_prefetch(nodes + far.children);
-                __builtin_prefetch(nodes + far.children + 1);
-            }
+                __builtin_prefetch(nodes + far.children, 0, 3);
         }
-        if (IntersectLeaf(client, *node, p0, p1, hit, state))
+        if (IntersectLeaf(client, *node, p0.Vector(), p1.Vector(), hit, state))
         {
             if (vxStopsAtFirstHit(hit))
                 return true;
@@ -437,17 +545,23 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
             Pending const& waiting = stack[--depth];
             FlatNode const& parent = nodes[waiting.node];
             int const a = parent.axis;
-            double const d = waiting.p1(a) - waiting.p0(a);
-            vxVector const e = hits > waiting.hitsBefore ? hit.point : waiting.p1;
-            int32_t const far = d > 0 ? parent.children + 1 : parent.children;
-            bool const visitFar = (d > 0 ? e(a) > parent.rightMin : parent.leftMax > e(a)) && meets(far);
+            double const d = waiting.p1.v[a] - waiting.p0.v[a];
+            bool const up = d > 0;
+            Point const e = hits > waiting.hitsBefore ? Point::Of(hit.point) : waiting.p1;
+            int32_t const far = up ? parent.children + 1 : parent.children;
+            bool const visitFar = (up ? e.v[a] > parent.rightMin : parent.leftMax > e.v[a]) && meets(far);
             if (!visitFar)
                 continue;
-            Crossings const c = Cross(waiting.p0, waiting.p1, a, parent.leftMax, parent.rightMin);
-            if (d > 0)
-                p0 = waiting.p0(a) > c.right(a) ? waiting.p0 : c.right;
+            if (up)
+            {
+                Point const c = Crossing(waiting.p0, waiting.p1, a, d, parent.rightMin, false);
+                p0 = waiting.p0.v[a] > c.v[a] ? waiting.p0 : c;
+            }
             else
-                p0 = c.left(a) > waiting.p0(a) ? waiting.p0 : c.left;
+            {
+                Point const c = Crossing(waiting.p0, waiting.p1, a, d, parent.leftMax, true);
+                p0 = c.v[a] > waiting.p0.v[a] ? waiting.p0 : c;
+            }
             p1 = e;
             at = far;
             break;
@@ -458,10 +572,9 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
 bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, vxVector const& start,
                           vxVector const& end, vxIntersection& hit, vxRenderState* state) const
 {
-    vxVector const d = end - start;
-    vxVector const invD(1.0 / d.x, 1.0 / d.y, 1.0 / d.z);
+    SegmentProbe const probe(start, end - start);
     int32_t k = leaf.first;
-    while (k <= leaf.last && !SegmentMayMeet(start, d, invD, &itemBoxes[std::size_t(k) * 6]))
+    while (k <= leaf.last && !probe.MayMeet(&itemBoxes[std::size_t(k) * kBoxFloats], kItemSlack))
         ++k;
     if (k > leaf.last)
         return false;
@@ -471,7 +584,7 @@ bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& lea
     bool found = false;
     for (; k <= leaf.last; ++k)
     {
-        if (!SegmentMayMeet(start, d, invD, &itemBoxes[std::size_t(k) * 6]))
+        if (!probe.MayMeet(&itemBoxes[std::size_t(k) * kBoxFloats], kItemSlack))
             continue;
         vxRay ray = segment;
         if (client.IntersectItem(itemIndex[k], ray, hit, state))
