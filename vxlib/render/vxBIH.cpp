@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -59,7 +64,7 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
         if (std::isnan(lo) || std::isnan(hi))
         {
             out[k] = -kInf;
-            out[k + 3] = kInf;
+            out[k + 4] = kInf;
             continue;
         }
         double const grow = 1e-6 * (std::fabs(lo) + std::fabs(hi) + (hi - lo)) + 1e-30;
@@ -70,18 +75,35 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
         if (double(high) < hi + grow)
             high = std::nextafter(high, kInf);
         out[k] = low;
-        out[k + 3] = high;
+        out[k + 4] = high;
     }
+    // Lanes that no segment is outside of.
+    out[3] = -kInf;
+    out[7] = kInf;
 }
 
-// Whether the segment from s along d (t from 0 to 1) may meet a stored box, set up once per segment:
-// the face met first on each axis is chosen by the direction's sign, so a box costs two products an
-// axis. A segment with a non-finite start or direction may meet anything.
+// Four doubles worked on at once; points and directions use the first three.
+using Lanes = double __attribute__((vector_size(32)));
+using FloatLanes = float __attribute__((vector_size(16)));
+
+Lanes LoadBoxLanes(float const* four)
+{
+    FloatLanes f;
+    std::memcpy(&f, four, sizeof f);
+    return __builtin_convertvector(f, Lanes);
+}
+
+// Whether the segment from s along d (t from 0 to 1) may meet a stored box, set up once per segment.
+// Each axis gives the same entry and exit as a slab test with swapped bounds. A segment with a
+// non-finite start or direction may meet anything.
 class SegmentProbe
 {
 public:
     SegmentProbe(vxVector const& s, vxVector const& d)
     {
+        // The fourth lane meets the box's infinite fourth lanes at all t.
+        start = Lanes{0.0, 0.0, 0.0, 0.0};
+        inv = Lanes{1.0, 1.0, 1.0, 1.0};
         for (int k = 0; k < 3; ++k)
         {
             double const dk = d(k);
@@ -90,16 +112,9 @@ public:
                 anything = true;
             // Along an axis the segment hardly moves on, it meets the box only from within its slab.
             if (std::fabs(dk) <= 1e-300)
-            {
                 flat |= 1 << k;
-                inv[k] = 0.0;
-                nearFace[k] = k;
-                farFace[k] = k + 3;
-                continue;
-            }
-            inv[k] = 1.0 / dk;
-            nearFace[k] = dk < 0 ? k + 3 : k;
-            farFace[k] = dk < 0 ? k : k + 3;
+            else
+                inv[k] = 1.0 / dk;
         }
     }
 
@@ -107,29 +122,40 @@ public:
     {
         if (anything)
             return true;
+        if (flat)
+            return MayMeetAlongFlat(box, slack);
+        Lanes const a = (LoadBoxLanes(box) - start) * inv;
+        Lanes const b = (LoadBoxLanes(box + 4) - start) * inv;
+        Lanes const entry = a < b ? a : b;
+        Lanes const exit = a < b ? b : a;
+        double const t0 = std::max(std::max(-slack, entry[0]), std::max(entry[1], entry[2]));
+        double const t1 = std::min(std::min(1.0 + slack, exit[0]), std::min(exit[1], exit[2]));
+        return t0 <= t1;
+    }
+
+private:
+    bool MayMeetAlongFlat(float const* box, double slack) const
+    {
         double t0 = -slack;
         double t1 = 1.0 + slack;
         for (int k = 0; k < 3; ++k)
         {
             if (flat >> k & 1)
             {
-                if (start[k] < box[k] || start[k] > box[k + 3])
+                if (start[k] < box[k] || start[k] > box[k + 4])
                     return false;
                 continue;
             }
-            double const a = (double(box[nearFace[k]]) - start[k]) * inv[k];
-            double const b = (double(box[farFace[k]]) - start[k]) * inv[k];
-            t0 = a > t0 ? a : t0;
-            t1 = b < t1 ? b : t1;
+            double const a = (double(box[k]) - start[k]) * inv[k];
+            double const b = (double(box[k + 4]) - start[k]) * inv[k];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
         }
         return t0 <= t1;
     }
 
-private:
-    double start[3];
-    double inv[3];
-    int nearFace[3];
-    int farFace[3];
+    Lanes start;
+    Lanes inv;
     int flat = 0;
     bool anything = false;
 };
@@ -139,6 +165,43 @@ private:
 constexpr double kSubtreeSlack = 2e-9;
 constexpr double kItemSlack = 1e-9;
 } // namespace
+
+namespace
+{
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Blocks of a huge page and more are placed and sized in whole huge pages.
+std::size_t LineAlignment(std::size_t bytes)
+{
+    return bytes >= kHugePage ? kHugePage : kLine;
+}
+
+std::size_t RoundedSize(std::size_t bytes)
+{
+    std::size_t const unit = LineAlignment(bytes);
+    return (bytes + unit - 1) / unit * unit;
+}
+} // namespace
+
+void* vxAllocateLines(std::size_t bytes)
+{
+    if (bytes > std::size_t(-1) - kHugePage)
+        throw std::bad_array_new_length();
+    std::size_t const size = RoundedSize(bytes);
+    void* p = ::operator new(size, std::align_val_t(LineAlignment(bytes)));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only advice: where the system has no huge pages to give, the block stays as it is.
+    if (size >= kHugePage)
+        madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void vxFreeLines(void* p, std::size_t bytes) noexcept
+{
+    ::operator delete(p, RoundedSize(bytes), std::align_val_t(LineAlignment(bytes)));
+}
 
 vxBIH::vxBIH() = default;
 
@@ -172,9 +235,10 @@ void vxBIH::Build(vxAcceleratorClient const* client)
         root.axis = SplitAxis(bounds);
         Split(*client, root, 0, n - 1, bounds, kDepthBudget);
     }
-    itemBoxes.resize(std::size_t(n) * 6);
+    itemBoxes.resize(std::size_t(n) * kBoxFloats);
     for (int k = 0; k < n; ++k)
-        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]), &itemBoxes[std::size_t(k) * 6]);
+        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]),
+                     &itemBoxes[std::size_t(k) * kBoxFloats]);
     Flatten();
 }
 
@@ -185,7 +249,7 @@ void vxBIH::Flatten()
     flat.clear();
     // The root and an unused empty leaf fill the first two lines, so that every pair after them starts
     // on an even line and the two children are fetched together.
-    FlatNode const empty{0.0, 0.0, vxBIHNode::kLeafAxis, -1, -1, -2, {}};
+    FlatNode const empty{0.0, 0.0, {}, vxBIHNode::kLeafAxis, -1, -1, -2};
     flat.assign(2, empty);
     struct Copy
     {
@@ -193,7 +257,7 @@ void vxBIH::Flatten()
         void operator()(vxBIHNode const& node, std::size_t at)
         {
             FlatNode& f = flat[at];
-            f = FlatNode{0.0, 0.0, node.axis, -1, -1, -2, {}};
+            f = FlatNode{0.0, 0.0, {}, node.axis, -1, -1, -2};
             if (node.IsLeaf())
             {
                 f.first = node.first;
@@ -227,7 +291,7 @@ void vxBIH::Flatten()
             for (int k = 0; k < 3; ++k)
             {
                 lo[k] = std::min(lo[k], b[k]);
-                hi[k] = std::max(hi[k], b[k + 3]);
+                hi[k] = std::max(hi[k], b[k + 4]);
             }
         };
         if (f.children >= 0)
@@ -237,13 +301,15 @@ void vxBIH::Flatten()
         }
         else
             for (int32_t k = f.first; k <= f.last; ++k)
-                take(&itemBoxes[std::size_t(k) * 6]);
+                take(&itemBoxes[std::size_t(k) * kBoxFloats]);
         if (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2])
         {
             std::copy(lo, lo + 3, f.box);
-            std::copy(hi, hi + 3, f.box + 3);
+            std::copy(hi, hi + 3, f.box + 4);
             f.box[0] = kInf;
             f.box[3] = -kInf;
+            f.box[4] = -kInf;
+            f.box[7] = kInf;
             continue;
         }
         StoreItemBox(vxBoundingBox(vxVector(lo[0], lo[1], lo[2]), vxVector(hi[0], hi[1], hi[2])), f.box);
@@ -404,7 +470,7 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     auto meets = [&](int32_t k)
     {
         float const* box = nodes[k].box;
-        return box[0] <= box[3] && probe.MayMeet(box, kSubtreeSlack);
+        return box[0] <= box[4] && probe.MayMeet(box, kSubtreeSlack);
     };
     if (!meets(0))
         return false;
@@ -508,7 +574,7 @@ bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& lea
 {
     SegmentProbe const probe(start, end - start);
     int32_t k = leaf.first;
-    while (k <= leaf.last && !probe.MayMeet(&itemBoxes[std::size_t(k) * 6], kItemSlack))
+    while (k <= leaf.last && !probe.MayMeet(&itemBoxes[std::size_t(k) * kBoxFloats], kItemSlack))
         ++k;
     if (k > leaf.last)
         return false;
@@ -518,7 +584,7 @@ bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& lea
     bool found = false;
     for (; k <= leaf.last; ++k)
     {
-        if (!probe.MayMeet(&itemBoxes[std::size_t(k) * 6], kItemSlack))
+        if (!probe.MayMeet(&itemBoxes[std::size_t(k) * kBoxFloats], kItemSlack))
             continue;
         vxRay ray = segment;
         if (client.IntersectItem(itemIndex[k], ray, hit, state))

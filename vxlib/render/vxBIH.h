@@ -9,16 +9,24 @@
 #include <new>
 #include <vector>
 
-// Storage on cache-line boundaries.
+// Storage on cache-line boundaries; large blocks are asked to live on huge pages, so that a walk that
+// jumps across them is not held up by address translation.
+void* vxAllocateLines(std::size_t bytes);
+void vxFreeLines(void* p, std::size_t bytes) noexcept;
+
 template <class T> struct vxAlignedAllocator
 {
     using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
 
     vxAlignedAllocator() = default;
     template <class U> vxAlignedAllocator(vxAlignedAllocator<U> const&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, kAlignment); }
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(vxAllocateLines(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { vxFreeLines(p, n * sizeof(T)); }
     template <class U> bool operator==(vxAlignedAllocator<U> const&) const noexcept { return true; }
 };
 
@@ -80,18 +88,22 @@ public:
 
     // The hierarchy laid out for queries: the same nodes in one array, a cache line each, children pairs
     // side by side, in depth-first order.
+    // A stored box: two groups of four floats, so that each loads as one.
+    static constexpr int kBoxFloats = 8;
+
     struct alignas(64) FlatNode
     {
         double leftMax;
         double rightMin;
+        // The stored boxes of all items below, grown again: a segment that misses it meets none of
+        // them, so nothing below needs a visit. kBoxFloats floats: minimum x, y, z, -infinity, then
+        // maximum x, y, z, +infinity. Minimum above maximum: no item.
+        float box[8];
         int32_t axis;
         // Index of the left child, the right one following it; -1 for a leaf.
         int32_t children;
         int32_t first;
         int32_t last;
-        // The stored boxes of all items below (minimum then maximum), grown again: a segment that
-        // misses it meets none of them, so nothing below needs a visit. Minimum above maximum: no item.
-        float box[6];
     };
 
 private:
