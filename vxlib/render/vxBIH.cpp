@@ -93,6 +93,67 @@ Lanes LoadBoxLanes(float const* four)
     return __builtin_convertvector(f, Lanes);
 }
 
+// A box in lanes: x, y, z, and a fourth lane from -infinity to +infinity.
+struct LaneBox
+{
+    Lanes lo;
+    Lanes hi;
+};
+
+LaneBox LoadBox(float const* box)
+{
+    return {LoadBoxLanes(box), LoadBoxLanes(box + 4)};
+}
+
+constexpr double kQuantumShare = 1.0 / 255.0;
+
+// The box named by six steps inside frame. Step 0 is the frame's lower side and step 255 its upper
+// one exactly, so an axis on which the frame is infinite keeps it.
+LaneBox Dequantize(LaneBox const& frame, uint8_t const* q)
+{
+    Lanes const lowSteps = {double(q[0]), double(q[1]), double(q[2]), 0.0};
+    Lanes const highSteps = {double(q[3]), double(q[4]), double(q[5]), 255.0};
+    Lanes const size = frame.hi - frame.lo;
+    Lanes const lo = frame.lo + size * (lowSteps * kQuantumShare);
+    Lanes const hi = frame.lo + size * (highSteps * kQuantumShare);
+    return {lowSteps == 0.0 ? frame.lo : lo, highSteps == 255.0 ? frame.hi : hi};
+}
+
+bool HoldsItems(uint8_t const* q)
+{
+    return q[0] <= q[3];
+}
+
+// Steps of frame that hold the stored box (which lies inside it); an empty box gets steps that hold
+// nothing.
+void Quantize(LaneBox const& frame, float const* box, uint8_t* q)
+{
+    if (!(box[0] <= box[4]))
+    {
+        uint8_t const none[6] = {255, 0, 0, 0, 0, 0};
+        std::copy(none, none + 6, q);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        double const lo = frame.lo[k];
+        double const size = frame.hi[k] - lo;
+        q[k] = 0;
+        q[k + 3] = 255;
+        if (!(std::isfinite(size) && size > 0))
+            continue;
+        double const from = std::floor((double(box[k]) - lo) / size * 255.0);
+        double const to = std::ceil((double(box[k + 4]) - lo) / size * 255.0);
+        q[k] = uint8_t(std::clamp(from, 0.0, 255.0));
+        q[k + 3] = uint8_t(std::clamp(to, 0.0, 255.0));
+        // The steps as read back, not as meant, must hold the box.
+        while (q[k] > 0 && Dequantize(frame, q).lo[k] > box[k])
+            --q[k];
+        while (q[k + 3] < 255 && Dequantize(frame, q).hi[k] < box[k + 4])
+            ++q[k + 3];
+    }
+}
+
 // Whether the segment from s along d (t from 0 to 1) may meet a stored box, set up once per segment.
 // Each axis gives the same entry and exit as a slab test with swapped bounds. A segment with a
 // non-finite start or direction may meet anything.
@@ -118,14 +179,14 @@ public:
         }
     }
 
-    bool MayMeet(float const* box, double slack) const
+    bool MayMeet(LaneBox const& box, double slack) const
     {
         if (anything)
             return true;
         if (flat)
             return MayMeetAlongFlat(box, slack);
-        Lanes const a = (LoadBoxLanes(box) - start) * inv;
-        Lanes const b = (LoadBoxLanes(box + 4) - start) * inv;
+        Lanes const a = (box.lo - start) * inv;
+        Lanes const b = (box.hi - start) * inv;
         Lanes const entry = a < b ? a : b;
         Lanes const exit = a < b ? b : a;
         double const t0 = std::max(std::max(-slack, entry[0]), std::max(entry[1], entry[2]));
@@ -134,7 +195,7 @@ public:
     }
 
 private:
-    bool MayMeetAlongFlat(float const* box, double slack) const
+    bool MayMeetAlongFlat(LaneBox const& box, double slack) const
     {
         double t0 = -slack;
         double t1 = 1.0 + slack;
@@ -142,12 +203,12 @@ private:
         {
             if (flat >> k & 1)
             {
-                if (start[k] < box[k] || start[k] > box[k + 4])
+                if (start[k] < box.lo[k] || start[k] > box.hi[k])
                     return false;
                 continue;
             }
-            double const a = (double(box[k]) - start[k]) * inv[k];
-            double const b = (double(box[k + 4]) - start[k]) * inv[k];
+            double const a = (box.lo[k] - start[k]) * inv[k];
+            double const b = (box.hi[k] - start[k]) * inv[k];
             t0 = std::max(t0, std::min(a, b));
             t1 = std::min(t1, std::max(a, b));
         }
@@ -242,48 +303,77 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     Flatten();
 }
 
-static_assert(sizeof(vxBIH::FlatNode) == 64, "a node to a cache line");
+static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
+
+namespace
+{
+// A node while the hierarchy is laid out, with its box in floats.
+struct WideNode
+{
+    double leftMax = 0.0;
+    double rightMin = 0.0;
+    int32_t axis = vxBIHNode::kLeafAxis;
+    int32_t children = -1;
+    int32_t first = -1;
+    int32_t last = -2;
+    float box[vxBIH::kBoxFloats] = {};
+};
+} // namespace
+
+struct vxBIH::Frame : LaneBox
+{
+};
+
+namespace
+{
+uint8_t* InlineItemBox(vxBIH::FlatNode& leaf, int k)
+{
+    return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
+}
+
+uint8_t const* InlineItemBox(vxBIH::FlatNode const& leaf, int k)
+{
+    return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
+}
+} // namespace
 
 void vxBIH::Flatten()
 {
-    flat.clear();
-    // The root and an unused empty leaf fill the first two lines, so that every pair after them starts
-    // on an even line and the two children are fetched together.
-    FlatNode const empty{0.0, 0.0, {}, vxBIHNode::kLeafAxis, -1, -1, -2};
-    flat.assign(2, empty);
+    // The root and an unused empty leaf come first, so that every pair after them starts on an even
+    // node and the two children share a cache line.
+    std::vector<WideNode> wide(2);
     struct Copy
     {
-        std::vector<FlatNode, vxAlignedAllocator<FlatNode>>& flat;
+        std::vector<WideNode>& wide;
         void operator()(vxBIHNode const& node, std::size_t at)
         {
-            FlatNode& f = flat[at];
-            f = FlatNode{0.0, 0.0, {}, node.axis, -1, -1, -2};
+            WideNode& f = wide[at];
+            f = WideNode();
             if (node.IsLeaf())
             {
                 f.first = node.first;
                 f.last = node.last;
                 return;
             }
+            f.axis = node.axis;
             f.leftMax = node.leftMax;
             f.rightMin = node.rightMin;
-            std::size_t const pair = flat.size();
+            std::size_t const pair = wide.size();
             f.children = int32_t(pair);
-            flat.resize(pair + 2);
+            wide.resize(pair + 2);
             (*this)(node.children[0], pair);
             (*this)(node.children[1], pair + 1);
         }
     };
-    Copy{flat}(root, 0);
-    // A leaf's axis says it is one, whatever the tree held.
-    for (FlatNode& f : flat)
-        if (f.children < 0)
-            f.axis = vxBIHNode::kLeafAxis;
+    Copy{wide}(root, 0);
+    if (wide.size() >= (std::size_t(1) << 30))
+        throw std::length_error("vxBIH: too many nodes");
 
     // Children come after their parents, so the boxes are made from the last node back.
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    for (std::size_t i = flat.size(); i-- > 0;)
+    for (std::size_t i = wide.size(); i-- > 0;)
     {
-        FlatNode& f = flat[i];
+        WideNode& f = wide[i];
         float lo[3] = {kInf, kInf, kInf};
         float hi[3] = {-kInf, -kInf, -kInf};
         auto take = [&](float const* b)
@@ -296,16 +386,15 @@ void vxBIH::Flatten()
         };
         if (f.children >= 0)
         {
-            take(flat[std::size_t(f.children)].box);
-            take(flat[std::size_t(f.children) + 1].box);
+            take(wide[std::size_t(f.children)].box);
+            take(wide[std::size_t(f.children) + 1].box);
         }
         else
             for (int32_t k = f.first; k <= f.last; ++k)
                 take(&itemBoxes[std::size_t(k) * kBoxFloats]);
         if (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2])
         {
-            std::copy(lo, lo + 3, f.box);
-            std::copy(hi, hi + 3, f.box + 4);
+            std::fill(f.box, f.box + kBoxFloats, 0.0f);
             f.box[0] = kInf;
             f.box[3] = -kInf;
             f.box[4] = -kInf;
@@ -313,6 +402,57 @@ void vxBIH::Flatten()
             continue;
         }
         StoreItemBox(vxBoundingBox(vxVector(lo[0], lo[1], lo[2]), vxVector(hi[0], hi[1], hi[2])), f.box);
+    }
+
+    // Each node's boxes are given in steps of its own box as the walk reads it back, from the root down.
+    std::copy(wide[0].box, wide[0].box + kBoxFloats, rootBox);
+    flat.assign(wide.size(), FlatNode{});
+    struct Compact
+    {
+        std::vector<WideNode> const& wide;
+        std::vector<float, vxAlignedAllocator<float>> const& itemBoxes;
+        std::vector<FlatNode, vxAlignedAllocator<FlatNode>>& flat;
+        void operator()(std::size_t at, LaneBox const& frame)
+        {
+            WideNode const& w = wide[at];
+            FlatNode& f = flat[at];
+            f = FlatNode{};
+            if (w.children < 0)
+            {
+                f.link = vxBIHNode::kLeafAxis;
+                f.run.first = w.first;
+                f.run.last = w.last;
+                if (w.last - w.first + 1 > kInlineItems)
+                    return;
+                for (int32_t k = w.first; k <= w.last; ++k)
+                    Quantize(frame, &itemBoxes[std::size_t(k) * kBoxFloats], InlineItemBox(f, k - w.first));
+                return;
+            }
+            f.link = (w.children >> 1 << 2) | w.axis;
+            f.planes.leftMax = w.leftMax;
+            f.planes.rightMin = w.rightMin;
+            for (int side = 0; side < 2; ++side)
+            {
+                std::size_t const child = std::size_t(w.children + side);
+                uint8_t* q = f.boxes + 6 * side;
+                Quantize(frame, wide[child].box, q);
+                if (HoldsItems(q))
+                    (*this)(child, Dequantize(frame, q));
+                else
+                    // Never visited; its items, if any, are none.
+                    (*this)(child, frame);
+            }
+        }
+    };
+    Compact{wide, itemBoxes, flat}(0, LoadBox(rootBox));
+    // Leaves that keep their items' boxes no longer need the list.
+    bool const listNeeded = std::any_of(
+        flat.begin(), flat.end(),
+        [](FlatNode const& f) { return f.IsLeaf() && f.run.last - f.run.first + 1 > kInlineItems; });
+    if (!listNeeded)
+    {
+        itemBoxes.clear();
+        itemBoxes.shrink_to_fit();
     }
 }
 
@@ -458,6 +598,7 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     {
         Point p0;
         Point p1;
+        Frame frame;
         int32_t node;
         int32_t hitsBefore;
     };
@@ -467,12 +608,19 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     FlatNode const* nodes = flat.data();
 
     SegmentProbe const probe(start, end - start);
-    auto meets = [&](int32_t k)
+    // Whether the walk may enter the child on side of the node whose box is frame; childFrame receives
+    // the child's box.
+    auto meets = [&](FlatNode const& node, Frame const& frame, int side, Frame& childFrame)
     {
-        float const* box = nodes[k].box;
-        return box[0] <= box[4] && probe.MayMeet(box, kSubtreeSlack);
+        uint8_t const* q = node.boxes + 6 * side;
+        if (!HoldsItems(q))
+            return false;
+        static_cast<LaneBox&>(childFrame) = Dequantize(frame, q);
+        return probe.MayMeet(childFrame, kSubtreeSlack);
     };
-    if (!meets(0))
+    Frame frame;
+    static_cast<LaneBox&>(frame) = LoadBox(rootBox);
+    if (!(rootBox[0] <= rootBox[4]) || !probe.MayMeet(frame, kSubtreeSlack))
         return false;
 
     Point p0 = Point::Of(start);
@@ -481,55 +629,62 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     for (;;)
     {
         FlatNode const* node = nodes + at;
-        while (node->children >= 0)
+        while (!node->IsLeaf())
         {
-            int const a = node->axis;
+            int const a = node->Axis();
+            int32_t const children = node->Children();
+            double const leftMax = node->planes.leftMax;
+            double const rightMin = node->planes.rightMin;
             double const d = p1.v[a] - p0.v[a];
             bool const up = d > 0;
-            int32_t const near = up ? node->children : node->children + 1;
-            bool const visitNear = (up ? node->leftMax > p0.v[a] : p0.v[a] > node->rightMin) && meets(near);
+            int const nearSide = up ? 0 : 1;
+            Frame childFrame;
+            bool const visitNear =
+                (up ? leftMax > p0.v[a] : p0.v[a] > rightMin) && meets(*node, frame, nearSide, childFrame);
             if (!visitNear)
             {
                 // The near child is skipped, so the far one sees the whole segment at once.
-                bool const visitFar =
-                    (up ? p1.v[a] > node->rightMin : node->leftMax > p1.v[a]) && meets(near ^ 1);
+                bool const visitFar = (up ? p1.v[a] > rightMin : leftMax > p1.v[a]) &&
+                                      meets(*node, frame, nearSide ^ 1, childFrame);
                 if (!visitFar)
                     goto next;
                 if (up)
                 {
-                    Point const c = Crossing(p0, p1, a, d, node->rightMin, false);
+                    Point const c = Crossing(p0, p1, a, d, rightMin, false);
                     p0 = p0.v[a] > c.v[a] ? p0 : c;
                 }
                 else
                 {
-                    Point const c = Crossing(p0, p1, a, d, node->leftMax, true);
+                    Point const c = Crossing(p0, p1, a, d, leftMax, true);
                     p0 = c.v[a] > p0.v[a] ? p0 : c;
                 }
-                at = near ^ 1;
+                at = children + (nearSide ^ 1);
+                frame = childFrame;
                 node = nodes + at;
                 continue;
             }
-            stack[depth++] = Pending{p0, p1, int32_t(node - nodes), hits};
+            stack[depth++] = Pending{p0, p1, frame, int32_t(node - nodes), hits};
             if (up)
             {
-                Point const c = Crossing(p0, p1, a, d, node->leftMax, true);
+                Point const c = Crossing(p0, p1, a, d, leftMax, true);
                 p1 = c.v[a] > p1.v[a] ? p1 : c;
             }
             else
             {
-                Point const c = Crossing(p0, p1, a, d, node->rightMin, false);
+                Point const c = Crossing(p0, p1, a, d, rightMin, false);
                 p1 = p1.v[a] > c.v[a] ? p1 : c;
             }
-            at = near;
+            at = children + nearSide;
+            frame = childFrame;
             node = nodes + at;
             // The children of both are likely wanted soon.
-            if (node->children >= 0)
-                __builtin_prefetch(nodes + node->children, 0, 3);
-            FlatNode const& far = nodes[near ^ 1];
-            if (far.children >= 0)
-                __builtin_prefetch(nodes + far.children, 0, 3);
+            if (!node->IsLeaf())
+                __builtin_prefetch(nodes + node->Children(), 0, 3);
+            FlatNode const& far = nodes[at ^ 1];
+            if (!far.IsLeaf())
+                __builtin_prefetch(nodes + far.Children(), 0, 3);
         }
-        if (IntersectLeaf(client, *node, p0.Vector(), p1.Vector(), hit, state))
+        if (IntersectLeaf(client, *node, frame, p0.Vector(), p1.Vector(), hit, state))
         {
             if (vxStopsAtFirstHit(hit))
                 return true;
@@ -544,47 +699,60 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
                 return hits > 0;
             Pending const& waiting = stack[--depth];
             FlatNode const& parent = nodes[waiting.node];
-            int const a = parent.axis;
+            int const a = parent.Axis();
+            double const leftMax = parent.planes.leftMax;
+            double const rightMin = parent.planes.rightMin;
             double const d = waiting.p1.v[a] - waiting.p0.v[a];
             bool const up = d > 0;
             Point const e = hits > waiting.hitsBefore ? Point::Of(hit.point) : waiting.p1;
-            int32_t const far = up ? parent.children + 1 : parent.children;
-            bool const visitFar = (up ? e.v[a] > parent.rightMin : parent.leftMax > e.v[a]) && meets(far);
+            int const farSide = up ? 1 : 0;
+            bool const visitFar =
+                (up ? e.v[a] > rightMin : leftMax > e.v[a]) && meets(parent, waiting.frame, farSide, frame);
             if (!visitFar)
                 continue;
             if (up)
             {
-                Point const c = Crossing(waiting.p0, waiting.p1, a, d, parent.rightMin, false);
+                Point const c = Crossing(waiting.p0, waiting.p1, a, d, rightMin, false);
                 p0 = waiting.p0.v[a] > c.v[a] ? waiting.p0 : c;
             }
             else
             {
-                Point const c = Crossing(waiting.p0, waiting.p1, a, d, parent.leftMax, true);
+                Point const c = Crossing(waiting.p0, waiting.p1, a, d, leftMax, true);
                 p0 = c.v[a] > waiting.p0.v[a] ? waiting.p0 : c;
             }
             p1 = e;
-            at = far;
+            at = parent.Children() + farSide;
             break;
         }
     }
 }
 
-bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, vxVector const& start,
-                          vxVector const& end, vxIntersection& hit, vxRenderState* state) const
+bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, Frame const& frame,
+                          vxVector const& start, vxVector const& end, vxIntersection& hit,
+                          vxRenderState* state) const
 {
     SegmentProbe const probe(start, end - start);
-    int32_t k = leaf.first;
-    while (k <= leaf.last && !probe.MayMeet(&itemBoxes[std::size_t(k) * kBoxFloats], kItemSlack))
+    int32_t const first = leaf.run.first;
+    int32_t const last = leaf.run.last;
+    bool const inline_ = last - first + 1 <= kInlineItems;
+    auto mayMeet = [&](int32_t k)
+    {
+        LaneBox const box = inline_ ? Dequantize(frame, InlineItemBox(leaf, k - first))
+                                    : LoadBox(&itemBoxes[std::size_t(k) * kBoxFloats]);
+        return probe.MayMeet(box, kItemSlack);
+    };
+    int32_t k = first;
+    while (k <= last && !mayMeet(k))
         ++k;
-    if (k > leaf.last)
+    if (k > last)
         return false;
     // Copying the prepared ray gives each item the same fresh ray as building it anew, and a client
     // that changes its ray cannot disturb the next item's test.
     vxRay segment(start, end, 0);
     bool found = false;
-    for (; k <= leaf.last; ++k)
+    for (; k <= last; ++k)
     {
-        if (!probe.MayMeet(&itemBoxes[std::size_t(k) * kBoxFloats], kItemSlack))
+        if (!mayMeet(k))
             continue;
         vxRay ray = segment;
         if (client.IntersectItem(itemIndex[k], ray, hit, state))
