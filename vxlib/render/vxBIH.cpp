@@ -316,8 +316,14 @@ struct WideNode
     int32_t children = -1;
     int32_t first = -1;
     int32_t last = -2;
+    // The children begin a treelet.
+    bool treelet = false;
     float box[vxBIH::kBoxFloats] = {};
 };
+
+constexpr int kTreeletLevels = 3;
+// A treelet's pairs, one cache line each.
+constexpr int kTreeletLines = (1 << kTreeletLevels) - 1;
 } // namespace
 
 struct vxBIH::Frame : LaneBox
@@ -335,19 +341,31 @@ uint8_t const* InlineItemBox(vxBIH::FlatNode const& leaf, int k)
 {
     return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
 }
+
+// The children's pair of an inner node, or the whole treelet they begin.
+void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
+{
+    if (node.IsLeaf())
+        return;
+    vxBIH::FlatNode const* below = nodes + node.Children();
+    int const lines = node.ChildrenBeginTreelet() ? kTreeletLines : 1;
+    for (int k = 0; k < lines; ++k)
+        __builtin_prefetch(below + 2 * k, 0, 3);
+}
 } // namespace
 
 void vxBIH::Flatten()
 {
     // The root and an unused empty leaf come first, so that every pair after them starts on an even
-    // node and the two children share a cache line.
+    // node and the two children share a cache line. Below the root, pairs are laid out in treelets of
+    // kTreeletLevels levels, each level after the one above, so that one burst of fetches brings a
+    // treelet in; the treelets below follow depth first.
     std::vector<WideNode> wide(2);
-    struct Copy
+    struct Layout
     {
         std::vector<WideNode>& wide;
-        void operator()(vxBIHNode const& node, std::size_t at)
+        static void Fill(WideNode& f, vxBIHNode const& node)
         {
-            WideNode& f = wide[at];
             f = WideNode();
             if (node.IsLeaf())
             {
@@ -358,15 +376,49 @@ void vxBIH::Flatten()
             f.axis = node.axis;
             f.leftMax = node.leftMax;
             f.rightMin = node.rightMin;
-            std::size_t const pair = wide.size();
-            f.children = int32_t(pair);
-            wide.resize(pair + 2);
-            (*this)(node.children[0], pair);
-            (*this)(node.children[1], pair + 1);
+        }
+        std::size_t NewPair()
+        {
+            std::size_t const at = wide.size();
+            wide.resize(at + 2);
+            return at;
+        }
+        // The children of the node at parent begin a treelet.
+        void Treelet(vxBIHNode const& parentNode, std::size_t parent)
+        {
+            std::size_t const top = NewPair();
+            wide[parent].children = int32_t(top);
+            wide[parent].treelet = true;
+            std::vector<std::pair<vxBIHNode const*, std::size_t>> level{{parentNode.children.get(), top}};
+            std::vector<std::pair<vxBIHNode const*, std::size_t>> bottom;
+            for (int depth = 0;; ++depth)
+            {
+                std::vector<std::pair<vxBIHNode const*, std::size_t>> next;
+                for (auto const& [pair, at] : level)
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        Fill(wide[at + std::size_t(side)], pair[side]);
+                        if (depth + 1 < kTreeletLevels && !pair[side].IsLeaf())
+                        {
+                            std::size_t const below = NewPair();
+                            wide[at + std::size_t(side)].children = int32_t(below);
+                            next.emplace_back(pair[side].children.get(), below);
+                        }
+                    }
+                if (depth + 1 == kTreeletLevels || next.empty())
+                    break;
+                level = std::move(next);
+            }
+            for (auto const& [pair, at] : level)
+                for (int side = 0; side < 2; ++side)
+                    if (!pair[side].IsLeaf())
+                        Treelet(pair[side], at + std::size_t(side));
         }
     };
-    Copy{wide}(root, 0);
-    if (wide.size() >= (std::size_t(1) << 30))
+    Layout::Fill(wide[0], root);
+    if (!root.IsLeaf())
+        Layout{wide}.Treelet(root, 0);
+    if (wide.size() >= (std::size_t(1) << 29))
         throw std::length_error("vxBIH: too many nodes");
 
     // Children come after their parents, so the boxes are made from the last node back.
@@ -428,7 +480,7 @@ void vxBIH::Flatten()
                     Quantize(frame, &itemBoxes[std::size_t(k) * kBoxFloats], InlineItemBox(f, k - w.first));
                 return;
             }
-            f.link = (w.children >> 1 << 2) | w.axis;
+            f.link = (w.children >> 1 << 3) | (w.treelet ? 4 : 0) | w.axis;
             f.planes.leftMax = w.leftMax;
             f.planes.rightMin = w.rightMin;
             for (int side = 0; side < 2; ++side)
@@ -677,12 +729,9 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
             at = children + nearSide;
             frame = childFrame;
             node = nodes + at;
-            // The children of both are likely wanted soon.
-            if (!node->IsLeaf())
-                __builtin_prefetch(nodes + node->Children(), 0, 3);
-            FlatNode const& far = nodes[at ^ 1];
-            if (!far.IsLeaf())
-                __builtin_prefetch(nodes + far.Children(), 0, 3);
+            // What lies below both is likely wanted soon.
+            PrefetchBelow(nodes, *node);
+            PrefetchBelow(nodes, nodes[at ^ 1]);
         }
         if (IntersectLeaf(client, *node, frame, p0.Vector(), p1.Vector(), hit, state))
         {

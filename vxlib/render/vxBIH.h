@@ -106,8 +106,9 @@ public:
                 uint8_t thirdBox[6];
             } run;
         };
-        // An inner node: the index of its left child, the right one following it, times two, plus the
-        // split axis. A leaf: kLeafAxis.
+        // An inner node: the index of its left child, the right one following it, times four, plus 4
+        // when the children begin a treelet (pairs laid out together), plus the split axis. A leaf:
+        // kLeafAxis.
         int32_t link;
         // An inner node: the boxes of its children; a leaf of at most kInlineItems items: the boxes of
         // its first two. Each box is six steps, lower then upper x, y, z, of 1/255 of the node's own
@@ -116,7 +117,8 @@ public:
 
         bool IsLeaf() const { return (link & 3) == vxBIHNode::kLeafAxis; }
         int Axis() const { return link & 3; }
-        int32_t Children() const { return link >> 2 << 1; }
+        int32_t Children() const { return link >> 3 << 1; }
+        bool ChildrenBeginTreelet() const { return (link & 4) != 0; }
     };
     // A leaf of up to this many items keeps their boxes itself.
     static constexpr int kInlineItems = 3;
