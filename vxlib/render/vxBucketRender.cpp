@@ -6,6 +6,7 @@
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxRenderTri.h"
+#include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxSceneRecords.h"
@@ -228,6 +229,8 @@ int vxBucketRender::SetUpBucket(int k)
         return 0;
     }
 
+    if (state && state->subdivCache)
+        state->subdivCache->FlushBetweenRows();
     elementsLeft = render->scene ? render->scene->NumSortedElements() : 0;
     rayX = 0.0;
     rayY = h;
@@ -353,6 +356,8 @@ int vxBucketRender::RayTracedStep()
     {
         rayX = double(view->cropX1) - view->cropX0;
         rayY -= render->rayStepY;
+        if (state && state->subdivCache)
+            state->subdivCache->FlushBetweenRows();
         tracedPending.store(view->cropY0 + int(std::floor(rayY)), std::memory_order_relaxed);
         return 1;
     }
@@ -817,6 +822,8 @@ bool vxBucketRender::PrepareHelp(vxBucketRender& h, int top, int bottom)
     triStack.Clear();
     SetUpPass(helpEngine.get());
     ApplyBand();
+    if (state && state->subdivCache)
+        state->subdivCache->FlushBetweenRows();
     elementsLeft = render->scene ? render->scene->NumSortedElements() : 0;
     elementProgress = 0;
     lattice.on = false;
