@@ -254,36 +254,9 @@ bool HandleKey(HWND hWnd, ComboState& state, WPARAM key)
     }
 }
 
-} // namespace
-
-LRESULT CALLBACK emu::ComboBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<ComboState> const& state)
 {
-    LRESULT fontResult = 0;
-    if (HandleControlFont(hWnd, msg, wParam, lParam, fontResult))
-    {
-        if (msg == WM_SETFONT)
-        {
-            // The closed height follows the font.
-            RECT frame{};
-            GetWindowRect(hWnd, &frame);
-            if (std::shared_ptr<ComboState> state = ControlState<ComboState>(hWnd))
-            {
-                SetWindowPos(hWnd, nullptr, 0, 0, frame.right - frame.left, state->dropHeight,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-        }
-        return fontResult;
-    }
-    std::shared_ptr<ComboState> state = ControlState<ComboState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+    using namespace emu;
     switch (msg)
     {
     case WM_CREATE:
@@ -315,6 +288,8 @@ LRESULT CALLBACK emu::ComboBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lP
         InvalidateRect(hWnd, nullptr, TRUE);
         return TRUE;
     }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (state->dropped ? DLGC_WANTMESSAGE : 0);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (GetFocus() != hWnd)
@@ -405,4 +380,23 @@ LRESULT CALLBACK emu::ComboBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lP
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::ComboBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT const result = RunControl<ComboState>(hWnd, msg, wParam, lParam, Paint, Handle);
+    if (msg == WM_SETFONT)
+    {
+        // The closed height follows the font.
+        RECT frame{};
+        GetWindowRect(hWnd, &frame);
+        if (std::shared_ptr<ComboState> state = ControlState<ComboState>(hWnd))
+        {
+            SetWindowPos(hWnd, nullptr, 0, 0, frame.right - frame.left, state->dropHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return result;
 }

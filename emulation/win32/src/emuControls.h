@@ -76,6 +76,25 @@ bool CommonMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, State& sta
     return false;
 }
 
+// The procedure of a control class: its state, the common messages, then
+// `handle` for the rest.
+template <class State, class Paint, class Handle>
+LRESULT RunControl(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, Paint const& paint,
+                   Handle const& handle)
+{
+    std::shared_ptr<State> state = ControlState<State>(hWnd);
+    if (!state)
+    {
+        return 0;
+    }
+    LRESULT common = 0;
+    if (CommonMessage(hWnd, msg, wParam, lParam, *state, paint, common))
+    {
+        return common;
+    }
+    return handle(hWnd, msg, wParam, lParam, state);
+}
+
 LRESULT CALLBACK StaticProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ComboBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -61,20 +61,9 @@ void Paint(HWND hWnd, HDC dc, ProgressState const& s)
     FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
-} // namespace
-
-LRESULT CALLBACK emu::ProgressProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<ProgressState> const& state)
 {
-    std::shared_ptr<ProgressState> state = ControlState<ProgressState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+    using namespace emu;
     ProgressState& s = *state;
     switch (msg)
     {
@@ -113,4 +102,11 @@ LRESULT CALLBACK emu::ProgressProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lP
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::ProgressProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RunControl<ProgressState>(hWnd, msg, wParam, lParam, Paint, Handle);
 }

@@ -267,23 +267,14 @@ bool IsControlBar(HWND hWnd, int bar)
     return true;
 }
 
-} // namespace
-
-LRESULT CALLBACK emu::ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<ScrollState> const& state)
 {
-    std::shared_ptr<ScrollState> state = ControlState<ScrollState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+    using namespace emu;
     ScrollState& s = *state;
     switch (msg)
     {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         Press(hWnd, s, Along(hWnd, lParam));
@@ -339,6 +330,13 @@ LRESULT CALLBACK emu::ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RunControl<ScrollState>(hWnd, msg, wParam, lParam, Paint, Handle);
 }
 
 int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw)

@@ -123,20 +123,9 @@ HICON SwapIcon(HWND hWnd, StaticState& state, HICON icon)
     return old;
 }
 
-} // namespace
-
-LRESULT CALLBACK emu::StaticProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<StaticState> const& state)
 {
-    std::shared_ptr<StaticState> state = ControlState<StaticState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+    using namespace emu;
     bool const notify = (StyleOf(hWnd) & SS_NOTIFY) != 0;
     switch (msg)
     {
@@ -146,6 +135,8 @@ LRESULT CALLBACK emu::StaticProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
         InvalidateRect(hWnd, nullptr, TRUE);
         return result;
     }
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     case WM_LBUTTONDOWN:
         if (notify)
         {
@@ -178,4 +169,11 @@ LRESULT CALLBACK emu::StaticProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::StaticProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RunControl<StaticState>(hWnd, msg, wParam, lParam, Paint, Handle);
 }

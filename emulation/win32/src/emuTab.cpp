@@ -212,23 +212,14 @@ void Paint(HWND hWnd, HDC dc, TabState const& s)
     SelectObject(dc, old);
 }
 
-} // namespace
-
-LRESULT CALLBACK emu::TabControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<TabState> const& state)
 {
-    std::shared_ptr<TabState> state = ControlState<TabState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+    using namespace emu;
     TabState& s = *state;
     switch (msg)
     {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     {
@@ -315,4 +306,11 @@ LRESULT CALLBACK emu::TabControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::TabControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RunControl<TabState>(hWnd, msg, wParam, lParam, Paint, Handle);
 }

@@ -410,18 +410,12 @@ void emu::RelayToTooltips(HWND window, UINT msg, WPARAM, LPARAM lParam)
     }
 }
 
-LRESULT CALLBACK emu::TooltipProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+namespace
 {
-    std::shared_ptr<TipState> state = ControlState<TipState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<TipState> const& state)
+{
+    using namespace emu;
     TipState& s = *state;
     switch (msg)
     {
@@ -518,4 +512,11 @@ LRESULT CALLBACK emu::TooltipProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPa
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::TooltipProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RunControl<TipState>(hWnd, msg, wParam, lParam, Paint, Handle);
 }

@@ -329,23 +329,14 @@ LRESULT TicMessage(HWND hWnd, TrackState& s, UINT msg, WPARAM wParam, LPARAM lPa
     }
 }
 
-} // namespace
-
-LRESULT CALLBACK emu::TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<TrackState> const& state)
 {
-    std::shared_ptr<TrackState> state = ControlState<TrackState>(hWnd);
-    if (!state)
-    {
-        return 0;
-    }
-    LRESULT common = 0;
-    if (CommonMessage(hWnd, msg, wParam, lParam, *state, Paint, common))
-    {
-        return common;
-    }
+    using namespace emu;
     TrackState& s = *state;
     switch (msg)
     {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         Press(hWnd, s, Along(hWnd, lParam));
@@ -415,4 +406,11 @@ LRESULT CALLBACK emu::TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lP
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK emu::TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RunControl<TrackState>(hWnd, msg, wParam, lParam, Paint, Handle);
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the command-line program as a user would, without a display, and checks exit codes, messages
-# and written images. Arguments: the program, the folder of the test projects.
+# and written images. Arguments: the program, the folder of the test projects, and "short" to run
+# only the first cases.
 set -u
 program=$(realpath "$1")
 data=$(realpath "$2")
+short=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -34,11 +36,12 @@ expect() {
 }
 
 expect 0 "Starting render..." out.bmp -- -r -p "$data/scene.kxd" -f 12 -o out.bmp
+expect 1 "An error occurred while trying to start command line render!" - -- -r -p "$data/no_render.kxd" -o none.bmp
+[ "$short" = short ] && exit $((failed > 0))
 # The frame goes into a name that asks for it.
 expect 0 "Starting render..." frame0012.bmp -- -r -p "$data/scene.kxd" -f 12 -o frame%04d.bmp
 # Relative to the working folder, not to the project's.
 mkdir -p nested && expect 0 "Output filename (-o) = nested/sub.bmp" nested/sub.bmp -- -p "$data/scene.kxd" -r -o nested/sub.bmp
-expect 1 "An error occurred while trying to start command line render!" - -- -r -p "$data/no_render.kxd" -o none.bmp
 expect 1 "Unable to open the project file" - -- -r -p "$data/missing.kxd" -o none.bmp
 expect 1 "Unable to open the project file" - -- -exit -p "$work/missing.kxd"
 expect 1 "The command line render did not complete." - -- -r -p "$data/scene.kxd" -o "$work/no/such/folder/out.bmp"
