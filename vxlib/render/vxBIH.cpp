@@ -6,8 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -59,7 +67,7 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
         if (std::isnan(lo) || std::isnan(hi))
         {
             out[k] = -kInf;
-            out[k + 3] = kInf;
+            out[k + 4] = kInf;
             continue;
         }
         double const grow = 1e-6 * (std::fabs(lo) + std::fabs(hi) + (hi - lo)) + 1e-30;
@@ -70,18 +78,113 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
         if (double(high) < hi + grow)
             high = std::nextafter(high, kInf);
         out[k] = low;
-        out[k + 3] = high;
+        out[k + 4] = high;
+    }
+    // Lanes that no segment is outside of.
+    out[3] = -kInf;
+    out[7] = kInf;
+}
+
+// Four doubles worked on at once; points and directions use the first three.
+using Lanes = double __attribute__((vector_size(32)));
+using FloatLanes = float __attribute__((vector_size(16)));
+
+Lanes LoadBoxLanes(float const* four)
+{
+    FloatLanes f;
+    std::memcpy(&f, four, sizeof f);
+    return __builtin_convertvector(f, Lanes);
+}
+
+// A box in lanes x, y, z; what the fourth lane holds is never read.
+struct LaneBox
+{
+    Lanes lo;
+    Lanes hi;
+};
+
+LaneBox LoadBox(float const* box)
+{
+    return {LoadBoxLanes(box), LoadBoxLanes(box + 4)};
+}
+
+constexpr double kQuantumShare = 1.0 / 255.0;
+
+using ByteLanes = uint8_t __attribute__((vector_size(4)));
+
+// Four steps as lanes.
+Lanes LoadSteps(uint8_t const* four)
+{
+#if defined(__AVX2__)
+    int32_t bytes;
+    std::memcpy(&bytes, four, sizeof bytes);
+    return Lanes(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes))));
+#else
+    ByteLanes b;
+    std::memcpy(&b, four, sizeof b);
+    return __builtin_convertvector(b, Lanes);
+#endif
+}
+
+// The box named by six steps inside frame (in lanes x, y, z; the fourth lane is left to chance and
+// never read). Step 0 is the frame's lower side and step 255 its upper one exactly, so an axis on which
+// the frame is infinite keeps it.
+LaneBox Dequantize(LaneBox const& frame, uint8_t const* q)
+{
+    Lanes const lowSteps = LoadSteps(q);
+    Lanes const upper = LoadSteps(q + 2);
+    Lanes const highSteps = __builtin_shufflevector(upper, upper, 1, 2, 3, 0);
+    Lanes const size = frame.hi - frame.lo;
+    Lanes const lo = frame.lo + size * (lowSteps * kQuantumShare);
+    Lanes const hi = frame.lo + size * (highSteps * kQuantumShare);
+    return {lowSteps == 0.0 ? frame.lo : lo, highSteps == 255.0 ? frame.hi : hi};
+}
+
+bool HoldsItems(uint8_t const* q)
+{
+    return q[0] <= q[3];
+}
+
+// Steps of frame that hold the stored box (which lies inside it); an empty box gets steps that hold
+// nothing.
+void Quantize(LaneBox const& frame, float const* box, uint8_t* q)
+{
+    if (!(box[0] <= box[4]))
+    {
+        uint8_t const none[6] = {255, 0, 0, 0, 0, 0};
+        std::copy(none, none + 6, q);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        double const lo = frame.lo[k];
+        double const size = frame.hi[k] - lo;
+        q[k] = 0;
+        q[k + 3] = 255;
+        if (!(std::isfinite(size) && size > 0))
+            continue;
+        double const from = std::floor((double(box[k]) - lo) / size * 255.0);
+        double const to = std::ceil((double(box[k + 4]) - lo) / size * 255.0);
+        q[k] = uint8_t(std::clamp(from, 0.0, 255.0));
+        q[k + 3] = uint8_t(std::clamp(to, 0.0, 255.0));
+        // The steps as read back, not as meant, must hold the box.
+        while (q[k] > 0 && Dequantize(frame, q).lo[k] > box[k])
+            --q[k];
+        while (q[k + 3] < 255 && Dequantize(frame, q).hi[k] < box[k + 4])
+            ++q[k + 3];
     }
 }
 
-// Whether the segment from s along d (t from 0 to 1) may meet a stored box, set up once per segment:
-// the face met first on each axis is chosen by the direction's sign, so a box costs two products an
-// axis. A segment with a non-finite start or direction may meet anything.
+// Whether the segment from s along d (t from 0 to 1) may meet a stored box, set up once per segment.
+// Each axis gives the same entry and exit as a slab test with swapped bounds. A segment with a
+// non-finite start or direction may meet anything.
 class SegmentProbe
 {
 public:
     SegmentProbe(vxVector const& s, vxVector const& d)
     {
+        start = Lanes{0.0, 0.0, 0.0, 0.0};
+        inv = Lanes{1.0, 1.0, 1.0, 1.0};
         for (int k = 0; k < 3; ++k)
         {
             double const dk = d(k);
@@ -90,46 +193,50 @@ public:
                 anything = true;
             // Along an axis the segment hardly moves on, it meets the box only from within its slab.
             if (std::fabs(dk) <= 1e-300)
-            {
                 flat |= 1 << k;
-                inv[k] = 0.0;
-                nearFace[k] = k;
-                farFace[k] = k + 3;
-                continue;
-            }
-            inv[k] = 1.0 / dk;
-            nearFace[k] = dk < 0 ? k + 3 : k;
-            farFace[k] = dk < 0 ? k : k + 3;
+            else
+                inv[k] = 1.0 / dk;
         }
     }
 
-    bool MayMeet(float const* box, double slack) const
+    bool MayMeet(LaneBox const& box, double slack) const
     {
         if (anything)
             return true;
+        if (flat)
+            return MayMeetAlongFlat(box, slack);
+        Lanes const a = (box.lo - start) * inv;
+        Lanes const b = (box.hi - start) * inv;
+        Lanes const entry = a < b ? a : b;
+        Lanes const exit = a < b ? b : a;
+        double const t0 = std::max(std::max(-slack, entry[0]), std::max(entry[1], entry[2]));
+        double const t1 = std::min(std::min(1.0 + slack, exit[0]), std::min(exit[1], exit[2]));
+        return t0 <= t1;
+    }
+
+private:
+    bool MayMeetAlongFlat(LaneBox const& box, double slack) const
+    {
         double t0 = -slack;
         double t1 = 1.0 + slack;
         for (int k = 0; k < 3; ++k)
         {
             if (flat >> k & 1)
             {
-                if (start[k] < box[k] || start[k] > box[k + 3])
+                if (start[k] < box.lo[k] || start[k] > box.hi[k])
                     return false;
                 continue;
             }
-            double const a = (double(box[nearFace[k]]) - start[k]) * inv[k];
-            double const b = (double(box[farFace[k]]) - start[k]) * inv[k];
-            t0 = a > t0 ? a : t0;
-            t1 = b < t1 ? b : t1;
+            double const a = (box.lo[k] - start[k]) * inv[k];
+            double const b = (box.hi[k] - start[k]) * inv[k];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
         }
         return t0 <= t1;
     }
 
-private:
-    double start[3];
-    double inv[3];
-    int nearFace[3];
-    int farFace[3];
+    Lanes start;
+    Lanes inv;
     int flat = 0;
     bool anything = false;
 };
@@ -139,6 +246,43 @@ private:
 constexpr double kSubtreeSlack = 2e-9;
 constexpr double kItemSlack = 1e-9;
 } // namespace
+
+namespace
+{
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Blocks of a huge page and more are placed and sized in whole huge pages.
+std::size_t LineAlignment(std::size_t bytes)
+{
+    return bytes >= kHugePage ? kHugePage : kLine;
+}
+
+std::size_t RoundedSize(std::size_t bytes)
+{
+    std::size_t const unit = LineAlignment(bytes);
+    return (bytes + unit - 1) / unit * unit;
+}
+} // namespace
+
+void* vxAllocateLines(std::size_t bytes)
+{
+    if (bytes > std::size_t(-1) - kHugePage)
+        throw std::bad_array_new_length();
+    std::size_t const size = RoundedSize(bytes);
+    void* p = ::operator new(size, std::align_val_t(LineAlignment(bytes)));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only advice: where the system has no huge pages to give, the block stays as it is.
+    if (size >= kHugePage)
+        madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void vxFreeLines(void* p, std::size_t bytes) noexcept
+{
+    ::operator delete(p, RoundedSize(bytes), std::align_val_t(LineAlignment(bytes)));
+}
 
 vxBIH::vxBIH() = default;
 
@@ -172,54 +316,136 @@ void vxBIH::Build(vxAcceleratorClient const* client)
         root.axis = SplitAxis(bounds);
         Split(*client, root, 0, n - 1, bounds, kDepthBudget);
     }
-    itemBoxes.resize(std::size_t(n) * 6);
+    itemBoxes.resize(std::size_t(n) * kBoxFloats);
     for (int k = 0; k < n; ++k)
-        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]), &itemBoxes[std::size_t(k) * 6]);
+        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]),
+                     &itemBoxes[std::size_t(k) * kBoxFloats]);
     Flatten();
 }
 
-static_assert(sizeof(vxBIH::FlatNode) == 64, "a node to a cache line");
+static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
+
+namespace
+{
+// A node while the hierarchy is laid out, with its box in floats.
+struct WideNode
+{
+    double leftMax = 0.0;
+    double rightMin = 0.0;
+    int32_t axis = vxBIHNode::kLeafAxis;
+    int32_t children = -1;
+    int32_t first = -1;
+    int32_t last = -2;
+    // The children begin a treelet.
+    bool treelet = false;
+    float box[vxBIH::kBoxFloats] = {};
+};
+
+constexpr int kTreeletLevels = 3;
+// A treelet's pairs, one cache line each.
+constexpr int kTreeletLines = (1 << kTreeletLevels) - 1;
+} // namespace
+
+struct vxBIH::Frame : LaneBox
+{
+};
+
+namespace
+{
+uint8_t* InlineItemBox(vxBIH::FlatNode& leaf, int k)
+{
+    return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
+}
+
+uint8_t const* InlineItemBox(vxBIH::FlatNode const& leaf, int k)
+{
+    return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
+}
+
+// The children's pair of an inner node, or the whole treelet they begin.
+void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
+{
+    if (node.IsLeaf())
+        return;
+    vxBIH::FlatNode const* below = nodes + node.Children();
+    int const lines = node.ChildrenBeginTreelet() ? kTreeletLines : 1;
+    for (int k = 0; k < lines; ++k)
+        __builtin_prefetch(below + 2 * k, 0, 3);
+}
+} // namespace
 
 void vxBIH::Flatten()
 {
-    flat.clear();
-    // The root and an unused empty leaf fill the first two lines, so that every pair after them starts
-    // on an even line and the two children are fetched together.
-    FlatNode const empty{0.0, 0.0, vxBIHNode::kLeafAxis, -1, -1, -2, {}};
-    flat.assign(2, empty);
-    struct Copy
+    // The root and an unused empty leaf come first, so that every pair after them starts on an even
+    // node and the two children share a cache line. Below the root, pairs are laid out in treelets of
+    // kTreeletLevels levels, each level after the one above, so that one burst of fetches brings a
+    // treelet in; the treelets below follow depth first.
+    std::vector<WideNode> wide(2);
+    struct Layout
     {
-        std::vector<FlatNode, vxAlignedAllocator<FlatNode>>& flat;
-        void operator()(vxBIHNode const& node, std::size_t at)
+        std::vector<WideNode>& wide;
+        static void Fill(WideNode& f, vxBIHNode const& node)
         {
-            FlatNode& f = flat[at];
-            f = FlatNode{0.0, 0.0, node.axis, -1, -1, -2, {}};
+            f = WideNode();
             if (node.IsLeaf())
             {
                 f.first = node.first;
                 f.last = node.last;
                 return;
             }
+            f.axis = node.axis;
             f.leftMax = node.leftMax;
             f.rightMin = node.rightMin;
-            std::size_t const pair = flat.size();
-            f.children = int32_t(pair);
-            flat.resize(pair + 2);
-            (*this)(node.children[0], pair);
-            (*this)(node.children[1], pair + 1);
+        }
+        std::size_t NewPair()
+        {
+            std::size_t const at = wide.size();
+            wide.resize(at + 2);
+            return at;
+        }
+        // The children of the node at parent begin a treelet.
+        void Treelet(vxBIHNode const& parentNode, std::size_t parent)
+        {
+            std::size_t const top = NewPair();
+            wide[parent].children = int32_t(top);
+            wide[parent].treelet = true;
+            std::vector<std::pair<vxBIHNode const*, std::size_t>> level{{parentNode.children.get(), top}};
+            std::vector<std::pair<vxBIHNode const*, std::size_t>> bottom;
+            for (int depth = 0;; ++depth)
+            {
+                std::vector<std::pair<vxBIHNode const*, std::size_t>> next;
+                for (auto const& [pair, at] : level)
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        Fill(wide[at + std::size_t(side)], pair[side]);
+                        if (depth + 1 < kTreeletLevels && !pair[side].IsLeaf())
+                        {
+                            std::size_t const below = NewPair();
+                            wide[at + std::size_t(side)].children = int32_t(below);
+                            next.emplace_back(pair[side].children.get(), below);
+                        }
+                    }
+                if (depth + 1 == kTreeletLevels || next.empty())
+                    break;
+                level = std::move(next);
+            }
+            for (auto const& [pair, at] : level)
+                for (int side = 0; side < 2; ++side)
+                    if (!pair[side].IsLeaf())
+                        Treelet(pair[side], at + std::size_t(side));
         }
     };
-    Copy{flat}(root, 0);
-    // A leaf's axis says it is one, whatever the tree held.
-    for (FlatNode& f : flat)
-        if (f.children < 0)
-            f.axis = vxBIHNode::kLeafAxis;
+    Layout::Fill(wide[0], root);
+    if (!root.IsLeaf())
+        Layout{wide}.Treelet(root, 0);
+    if (wide.size() >= (std::size_t(1) << 29))
+        throw std::length_error("vxBIH: too many nodes");
 
     // Children come after their parents, so the boxes are made from the last node back.
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    for (std::size_t i = flat.size(); i-- > 0;)
+    for (std::size_t i = wide.size(); i-- > 0;)
     {
-        FlatNode& f = flat[i];
+        WideNode& f = wide[i];
         float lo[3] = {kInf, kInf, kInf};
         float hi[3] = {-kInf, -kInf, -kInf};
         auto take = [&](float const* b)
@@ -227,26 +453,78 @@ void vxBIH::Flatten()
             for (int k = 0; k < 3; ++k)
             {
                 lo[k] = std::min(lo[k], b[k]);
-                hi[k] = std::max(hi[k], b[k + 3]);
+                hi[k] = std::max(hi[k], b[k + 4]);
             }
         };
         if (f.children >= 0)
         {
-            take(flat[std::size_t(f.children)].box);
-            take(flat[std::size_t(f.children) + 1].box);
+            take(wide[std::size_t(f.children)].box);
+            take(wide[std::size_t(f.children) + 1].box);
         }
         else
             for (int32_t k = f.first; k <= f.last; ++k)
-                take(&itemBoxes[std::size_t(k) * 6]);
+                take(&itemBoxes[std::size_t(k) * kBoxFloats]);
         if (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2])
         {
-            std::copy(lo, lo + 3, f.box);
-            std::copy(hi, hi + 3, f.box + 3);
+            std::fill(f.box, f.box + kBoxFloats, 0.0f);
             f.box[0] = kInf;
             f.box[3] = -kInf;
+            f.box[4] = -kInf;
+            f.box[7] = kInf;
             continue;
         }
         StoreItemBox(vxBoundingBox(vxVector(lo[0], lo[1], lo[2]), vxVector(hi[0], hi[1], hi[2])), f.box);
+    }
+
+    // Each node's boxes are given in steps of its own box as the walk reads it back, from the root down.
+    std::copy(wide[0].box, wide[0].box + kBoxFloats, rootBox);
+    flat.assign(wide.size(), FlatNode{});
+    struct Compact
+    {
+        std::vector<WideNode> const& wide;
+        std::vector<float, vxAlignedAllocator<float>> const& itemBoxes;
+        std::vector<FlatNode, vxAlignedAllocator<FlatNode>>& flat;
+        void operator()(std::size_t at, LaneBox const& frame)
+        {
+            WideNode const& w = wide[at];
+            FlatNode& f = flat[at];
+            f = FlatNode{};
+            if (w.children < 0)
+            {
+                f.link = vxBIHNode::kLeafAxis;
+                f.run.first = w.first;
+                f.run.last = w.last;
+                if (w.last - w.first + 1 > kInlineItems)
+                    return;
+                for (int32_t k = w.first; k <= w.last; ++k)
+                    Quantize(frame, &itemBoxes[std::size_t(k) * kBoxFloats], InlineItemBox(f, k - w.first));
+                return;
+            }
+            f.link = (w.children >> 1 << 3) | (w.treelet ? 4 : 0) | w.axis;
+            f.planes.leftMax = w.leftMax;
+            f.planes.rightMin = w.rightMin;
+            for (int side = 0; side < 2; ++side)
+            {
+                std::size_t const child = std::size_t(w.children + side);
+                uint8_t* q = f.boxes + 6 * side;
+                Quantize(frame, wide[child].box, q);
+                if (HoldsItems(q))
+                    (*this)(child, Dequantize(frame, q));
+                else
+                    // Never visited; its items, if any, are none.
+                    (*this)(child, frame);
+            }
+        }
+    };
+    Compact{wide, itemBoxes, flat}(0, LoadBox(rootBox));
+    // Leaves that keep their items' boxes no longer need the list.
+    bool const listNeeded = std::any_of(
+        flat.begin(), flat.end(),
+        [](FlatNode const& f) { return f.IsLeaf() && f.run.last - f.run.first + 1 > kInlineItems; });
+    if (!listNeeded)
+    {
+        itemBoxes.clear();
+        itemBoxes.shrink_to_fit();
     }
 }
 
@@ -357,9 +635,9 @@ namespace
 // A point of the walk, its coordinates indexable by axis.
 struct Point
 {
-    double v[3];
+    Lanes v;
 
-    static Point Of(vxVector const& p) { return {{p.x, p.y, p.z}}; }
+    static Point Of(vxVector const& p) { return {Lanes{p.x, p.y, p.z, 0.0}}; }
     vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
@@ -376,10 +654,7 @@ Point Crossing(Point const& p0, Point const& p1, int a, double d, double value, 
     double const margin = PlaneMargin(value, p0.v[a], invD);
     double const t =
         towardsEnd ? (value - p0.v[a]) * invD + sign * margin : (value - p0.v[a]) * invD - sign * margin;
-    Point c;
-    for (int k = 0; k < 3; ++k)
-        c.v[k] = p0.v[k] + (p1.v[k] - p0.v[k]) * t;
-    return c;
+    return {p0.v + (p1.v - p0.v) * t};
 }
 } // namespace
 
@@ -392,6 +667,7 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     {
         Point p0;
         Point p1;
+        Frame frame;
         int32_t node;
         int32_t hitsBefore;
     };
@@ -401,12 +677,19 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     FlatNode const* nodes = flat.data();
 
     SegmentProbe const probe(start, end - start);
-    auto meets = [&](int32_t k)
+    // Whether the walk may enter the child on side of the node whose box is frame; childFrame receives
+    // the child's box.
+    auto meets = [&](FlatNode const& node, Frame const& frame, int side, Frame& childFrame)
     {
-        float const* box = nodes[k].box;
-        return box[0] <= box[3] && probe.MayMeet(box, kSubtreeSlack);
+        uint8_t const* q = node.boxes + 6 * side;
+        if (!HoldsItems(q))
+            return false;
+        static_cast<LaneBox&>(childFrame) = Dequantize(frame, q);
+        return probe.MayMeet(childFrame, kSubtreeSlack);
     };
-    if (!meets(0))
+    Frame frame;
+    static_cast<LaneBox&>(frame) = LoadBox(rootBox);
+    if (!(rootBox[0] <= rootBox[4]) || !probe.MayMeet(frame, kSubtreeSlack))
         return false;
 
     Point p0 = Point::Of(start);
@@ -415,55 +698,59 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
     for (;;)
     {
         FlatNode const* node = nodes + at;
-        while (node->children >= 0)
+        while (!node->IsLeaf())
         {
-            int const a = node->axis;
+            int const a = node->Axis();
+            int32_t const children = node->Children();
+            double const leftMax = node->planes.leftMax;
+            double const rightMin = node->planes.rightMin;
             double const d = p1.v[a] - p0.v[a];
             bool const up = d > 0;
-            int32_t const near = up ? node->children : node->children + 1;
-            bool const visitNear = (up ? node->leftMax > p0.v[a] : p0.v[a] > node->rightMin) && meets(near);
+            int const nearSide = up ? 0 : 1;
+            Frame childFrame;
+            bool const visitNear =
+                (up ? leftMax > p0.v[a] : p0.v[a] > rightMin) && meets(*node, frame, nearSide, childFrame);
             if (!visitNear)
             {
                 // The near child is skipped, so the far one sees the whole segment at once.
-                bool const visitFar =
-                    (up ? p1.v[a] > node->rightMin : node->leftMax > p1.v[a]) && meets(near ^ 1);
+                bool const visitFar = (up ? p1.v[a] > rightMin : leftMax > p1.v[a]) &&
+                                      meets(*node, frame, nearSide ^ 1, childFrame);
                 if (!visitFar)
                     goto next;
                 if (up)
                 {
-                    Point const c = Crossing(p0, p1, a, d, node->rightMin, false);
+                    Point const c = Crossing(p0, p1, a, d, rightMin, false);
                     p0 = p0.v[a] > c.v[a] ? p0 : c;
                 }
                 else
                 {
-                    Point const c = Crossing(p0, p1, a, d, node->leftMax, true);
+                    Point const c = Crossing(p0, p1, a, d, leftMax, true);
                     p0 = c.v[a] > p0.v[a] ? p0 : c;
                 }
-                at = near ^ 1;
+                at = children + (nearSide ^ 1);
+                frame = childFrame;
                 node = nodes + at;
                 continue;
             }
-            stack[depth++] = Pending{p0, p1, int32_t(node - nodes), hits};
+            stack[depth++] = Pending{p0, p1, frame, int32_t(node - nodes), hits};
             if (up)
             {
-                Point const c = Crossing(p0, p1, a, d, node->leftMax, true);
+                Point const c = Crossing(p0, p1, a, d, leftMax, true);
                 p1 = c.v[a] > p1.v[a] ? p1 : c;
             }
             else
             {
-                Point const c = Crossing(p0, p1, a, d, node->rightMin, false);
+                Point const c = Crossing(p0, p1, a, d, rightMin, false);
                 p1 = p1.v[a] > c.v[a] ? p1 : c;
             }
-            at = near;
+            at = children + nearSide;
+            frame = childFrame;
             node = nodes + at;
-            // The children of both are likely wanted soon.
-            if (node->children >= 0)
-                __builtin_prefetch(nodes + node->children, 0, 3);
-            FlatNode const& far = nodes[near ^ 1];
-            if (far.children >= 0)
-                __builtin_prefetch(nodes + far.children, 0, 3);
+            // What lies below both is likely wanted soon.
+            PrefetchBelow(nodes, *node);
+            PrefetchBelow(nodes, nodes[at ^ 1]);
         }
-        if (IntersectLeaf(client, *node, p0.Vector(), p1.Vector(), hit, state))
+        if (IntersectLeaf(client, *node, frame, p0.Vector(), p1.Vector(), hit, state))
         {
             if (vxStopsAtFirstHit(hit))
                 return true;
@@ -478,47 +765,60 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
                 return hits > 0;
             Pending const& waiting = stack[--depth];
             FlatNode const& parent = nodes[waiting.node];
-            int const a = parent.axis;
+            int const a = parent.Axis();
+            double const leftMax = parent.planes.leftMax;
+            double const rightMin = parent.planes.rightMin;
             double const d = waiting.p1.v[a] - waiting.p0.v[a];
             bool const up = d > 0;
             Point const e = hits > waiting.hitsBefore ? Point::Of(hit.point) : waiting.p1;
-            int32_t const far = up ? parent.children + 1 : parent.children;
-            bool const visitFar = (up ? e.v[a] > parent.rightMin : parent.leftMax > e.v[a]) && meets(far);
+            int const farSide = up ? 1 : 0;
+            bool const visitFar =
+                (up ? e.v[a] > rightMin : leftMax > e.v[a]) && meets(parent, waiting.frame, farSide, frame);
             if (!visitFar)
                 continue;
             if (up)
             {
-                Point const c = Crossing(waiting.p0, waiting.p1, a, d, parent.rightMin, false);
+                Point const c = Crossing(waiting.p0, waiting.p1, a, d, rightMin, false);
                 p0 = waiting.p0.v[a] > c.v[a] ? waiting.p0 : c;
             }
             else
             {
-                Point const c = Crossing(waiting.p0, waiting.p1, a, d, parent.leftMax, true);
+                Point const c = Crossing(waiting.p0, waiting.p1, a, d, leftMax, true);
                 p0 = c.v[a] > waiting.p0.v[a] ? waiting.p0 : c;
             }
             p1 = e;
-            at = far;
+            at = parent.Children() + farSide;
             break;
         }
     }
 }
 
-bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, vxVector const& start,
-                          vxVector const& end, vxIntersection& hit, vxRenderState* state) const
+bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, Frame const& frame,
+                          vxVector const& start, vxVector const& end, vxIntersection& hit,
+                          vxRenderState* state) const
 {
     SegmentProbe const probe(start, end - start);
-    int32_t k = leaf.first;
-    while (k <= leaf.last && !probe.MayMeet(&itemBoxes[std::size_t(k) * 6], kItemSlack))
+    int32_t const first = leaf.run.first;
+    int32_t const last = leaf.run.last;
+    bool const inline_ = last - first + 1 <= kInlineItems;
+    auto mayMeet = [&](int32_t k)
+    {
+        LaneBox const box = inline_ ? Dequantize(frame, InlineItemBox(leaf, k - first))
+                                    : LoadBox(&itemBoxes[std::size_t(k) * kBoxFloats]);
+        return probe.MayMeet(box, kItemSlack);
+    };
+    int32_t k = first;
+    while (k <= last && !mayMeet(k))
         ++k;
-    if (k > leaf.last)
+    if (k > last)
         return false;
     // Copying the prepared ray gives each item the same fresh ray as building it anew, and a client
     // that changes its ray cannot disturb the next item's test.
     vxRay segment(start, end, 0);
     bool found = false;
-    for (; k <= leaf.last; ++k)
+    for (; k <= last; ++k)
     {
-        if (!probe.MayMeet(&itemBoxes[std::size_t(k) * 6], kItemSlack))
+        if (!mayMeet(k))
             continue;
         vxRay ray = segment;
         if (client.IntersectItem(itemIndex[k], ray, hit, state))

@@ -9,16 +9,24 @@
 #include <new>
 #include <vector>
 
-// Storage on cache-line boundaries.
+// Storage on cache-line boundaries; large blocks are asked to live on huge pages, so that a walk that
+// jumps across them is not held up by address translation.
+void* vxAllocateLines(std::size_t bytes);
+void vxFreeLines(void* p, std::size_t bytes) noexcept;
+
 template <class T> struct vxAlignedAllocator
 {
     using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
 
     vxAlignedAllocator() = default;
     template <class U> vxAlignedAllocator(vxAlignedAllocator<U> const&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, kAlignment); }
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(vxAllocateLines(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { vxFreeLines(p, n * sizeof(T)); }
     template <class U> bool operator==(vxAlignedAllocator<U> const&) const noexcept { return true; }
 };
 
@@ -78,21 +86,44 @@ public:
     // Item numbers in the order the leaves' runs refer to.
     std::vector<int32_t> const& ItemIndex() const { return itemIndex; }
 
-    // The hierarchy laid out for queries: the same nodes in one array, a cache line each, children pairs
-    // side by side, in depth-first order.
-    struct alignas(64) FlatNode
+    // The hierarchy laid out for queries: the same nodes in one array, half a cache line each, the two
+    // children of a node side by side in one line, in depth-first order.
+    struct alignas(32) FlatNode
     {
-        double leftMax;
-        double rightMin;
-        int32_t axis;
-        // Index of the left child, the right one following it; -1 for a leaf.
-        int32_t children;
-        int32_t first;
-        int32_t last;
-        // The stored boxes of all items below (minimum then maximum), grown again: a segment that
-        // misses it meets none of them, so nothing below needs a visit. Minimum above maximum: no item.
-        float box[6];
+        union
+        {
+            // An inner node's planes.
+            struct
+            {
+                double leftMax;
+                double rightMin;
+            } planes;
+            // A leaf's run of the index array, and the box of its third item.
+            struct
+            {
+                int32_t first;
+                int32_t last;
+                uint8_t thirdBox[6];
+            } run;
+        };
+        // An inner node: the index of its left child, the right one following it, times four, plus 4
+        // when the children begin a treelet (pairs laid out together), plus the split axis. A leaf:
+        // kLeafAxis.
+        int32_t link;
+        // An inner node: the boxes of its children; a leaf of at most kInlineItems items: the boxes of
+        // its first two. Each box is six steps, lower then upper x, y, z, of 1/255 of the node's own
+        // box, rounded outwards. A lower x step above the upper: no item.
+        uint8_t boxes[12];
+
+        bool IsLeaf() const { return (link & 3) == vxBIHNode::kLeafAxis; }
+        int Axis() const { return link & 3; }
+        int32_t Children() const { return link >> 3 << 1; }
+        bool ChildrenBeginTreelet() const { return (link & 4) != 0; }
     };
+    // A leaf of up to this many items keeps their boxes itself.
+    static constexpr int kInlineItems = 3;
+    // A stored float box: two groups of four floats, so that each loads as one.
+    static constexpr int kBoxFloats = 8;
 
 private:
     void Flatten();
@@ -102,14 +133,19 @@ private:
                    vxBoundingBox const& box, int budget);
     bool Traverse(vxAcceleratorClient const& client, vxVector const& start, vxVector const& end,
                   vxIntersection& hit, vxRenderState* state) const;
-    bool IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, vxVector const& start,
-                       vxVector const& end, vxIntersection& hit, vxRenderState* state) const;
+    struct Frame;
+    bool IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, Frame const& frame,
+                       vxVector const& start, vxVector const& end, vxIntersection& hit,
+                       vxRenderState* state) const;
 
     vxBoundingBox bounds;
     vxBIHNode root;
     std::vector<int32_t> itemIndex;
     std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
+    // The stored box of all items, in which the root's children's boxes are given.
+    float rootBox[kBoxFloats] = {};
     // Each item's box in the order of itemIndex, grown a little and rounded outwards to floats: a
-    // segment that misses it cannot hit the item, whose test then costs no visit to its data.
+    // segment that misses it cannot hit the item, whose test then costs no visit to its data. Read
+    // for leaves of more than kInlineItems items.
     std::vector<float, vxAlignedAllocator<float>> itemBoxes;
 };

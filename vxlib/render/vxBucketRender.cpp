@@ -6,6 +6,7 @@
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxRenderTri.h"
+#include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxSceneRecords.h"
@@ -25,6 +26,8 @@ using RecursiveLock = std::lock_guard<std::recursive_mutex>;
 // A band is halved only while each half keeps this many pixel rows: thinner bands would shade too
 // many pieces twice along their edges.
 constexpr int kMinBandRows = 8;
+// Traced rows share no work between them, so traced bands may be thinner.
+constexpr int kMinTracedRows = 2;
 
 void DeletePiece(vxRenderTri* tri)
 {
@@ -226,9 +229,12 @@ int vxBucketRender::SetUpBucket(int k)
         return 0;
     }
 
+    if (state && state->subdivCache)
+        state->subdivCache->FlushBetweenRows();
     elementsLeft = render->scene ? render->scene->NumSortedElements() : 0;
     rayX = 0.0;
     rayY = h;
+    tracedPending.store(bottom, std::memory_order_relaxed);
     elementProgress = 0;
     for (int& n : counters)
         n = 0;
@@ -334,6 +340,8 @@ int vxBucketRender::RayTracedStep()
 {
     if (lattice.on)
         return LatticeStep();
+    if (splitRow.load(std::memory_order_relaxed) >= 0)
+        AnswerSplit();
     if (rayX >= render->rayStepX)
     {
         rayX -= render->rayStepX;
@@ -343,10 +351,14 @@ int vxBucketRender::RayTracedStep()
         render->StopPass();
         return 0;
     }
-    if (rayY >= render->rayStepY)
+    // The rows above bandTop are a helper's once it has taken them.
+    if (rayY - double(bandTop - view->cropY0) >= render->rayStepY)
     {
         rayX = double(view->cropX1) - view->cropX0;
         rayY -= render->rayStepY;
+        if (state && state->subdivCache)
+            state->subdivCache->FlushBetweenRows();
+        tracedPending.store(view->cropY0 + int(std::floor(rayY)), std::memory_order_relaxed);
         return 1;
     }
     return 0;
@@ -400,9 +412,9 @@ int vxBucketRender::TraceStep(double baseX, double baseY, long long column, long
     for (int i = 0; i < ny; ++i)
         for (int j = 0; j < nx; ++j)
         {
-            double const tX = table[TableIndex(margin + row)];
+            double const tX = table[TableIndex(home->margin + row)];
             double const u1 = NextJitter();
-            double const tY = table[TableIndex(margin + column)];
+            double const tY = table[TableIndex(home->margin + column)];
             double const u2 = NextJitter();
             x = baseX + dx * (j + 0.5 * tX + 0.5 * u1);
             y = baseY + dy * (i + 0.5 * tY + 0.5 * u2);
@@ -415,19 +427,22 @@ int vxBucketRender::TraceStep(double baseX, double baseY, long long column, long
     int const py = int(std::floor(y));
     int const sX = render->samplesX;
     int const sY = render->samplesY;
-    std::lock_guard<std::shared_mutex> pixels(pixelMutex);
-    if (samples.HasPixels())
+    // The bucket's buffers, which other bands of it may be writing too, in rows of their own.
+    vxBucketRender& h = *home;
+    vxImage& buffer = h.samples;
+    std::shared_lock<std::shared_mutex> pixels(h.pixelMutex);
+    if (buffer.HasPixels())
         for (int i = 0; i < sY; ++i)
             for (int j = 0; j < sX; ++j)
             {
                 int const sx = px * sX + j;
                 int const sy = py * sY + i;
-                if (sx < samples.OffsetX() || sy < samples.OffsetY() ||
-                    sx >= samples.OffsetX() + samples.Width() || sy >= samples.OffsetY() + samples.Height())
+                if (sx < buffer.OffsetX() || sy < buffer.OffsetY() ||
+                    sx >= buffer.OffsetX() + buffer.Width() || sy >= buffer.OffsetY() + buffer.Height())
                     continue;
-                *reinterpret_cast<vxFCol*>(samples.PixelOffset(sx, sy)) = colours[(i % ny) * nx + (j % nx)];
+                *reinterpret_cast<vxFCol*>(buffer.PixelOffset(sx, sy)) = colours[(i % ny) * nx + (j % nx)];
             }
-    dirty.Grow(px - margin, py - margin, px + margin, py + margin);
+    GrowDirty(px - h.margin, py - h.margin, px + h.margin, py + h.margin);
     return 1;
 }
 
@@ -729,10 +744,26 @@ bool vxBucketRender::TakeWork()
     return JoinBand(lock);
 }
 
+bool vxBucketRender::TracedBands() const
+{
+    return render->rayTracedPass && !render->prePassPending && render->rayStepX == 1.0 &&
+           render->rayStepY == 1.0;
+}
+
+int vxBucketRender::PendingRows() const
+{
+    if (render->rayTracedPass)
+        return tracedPending.load(std::memory_order_relaxed) - bandTop;
+    return bandBottom - bandTop;
+}
+
 bool vxBucketRender::Splittable() const
 {
-    return working && splitRow.load() < 0 && pass.engine && !stopRequested.load() &&
-           bandBottom - bandTop >= 2 * kMinBandRows;
+    if (!working || splitRow.load() >= 0 || stopRequested.load())
+        return false;
+    if (render->rayTracedPass)
+        return TracedBands() && !lattice.on && PendingRows() >= 2 * kMinTracedRows;
+    return pass.engine && PendingRows() >= 2 * kMinBandRows;
 }
 
 bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
@@ -740,25 +771,26 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
     vxRenderShared& shared = *render->shared;
     for (;;)
     {
-        // The micro handler must see each piece once; the traced pass has no bands.
-        if (IsStopRequested() || shared.passStopped || render->pendingBuckets > 0 || render->rayTracedPass ||
-            render->microHandler || !state || !view)
+        // The micro handler must see each piece once; the traced pre pass keeps its lattice.
+        bool const traced = render->rayTracedPass;
+        if (IsStopRequested() || shared.passStopped || render->pendingBuckets > 0 ||
+            (traced ? !TracedBands() : render->microHandler != nullptr) || !state || !view)
             return false;
         vxBucketRender* victim = nullptr;
         for (int i = 0; i < shared.bucketCount; ++i)
         {
             vxBucketRender& b = shared.buckets[i];
-            if (&b != this && b.Splittable() &&
-                (!victim || b.bandBottom - b.bandTop > victim->bandBottom - victim->bandTop))
+            if (&b != this && b.Splittable() && (!victim || b.PendingRows() > victim->PendingRows()))
                 victim = &b;
         }
         if (!victim)
             return false;
         // The helper is made ready before asking, so that rows once handed over are always drawn.
-        // The victim's bucket keeps its buffers while the victim works in it.
+        // The victim's bucket keeps its buffers while the victim works in it. A rasterised band gives
+        // its lower half, a traced one the upper half of the rows it has not begun.
         vxBucketRender* const h = victim->home;
-        int const row = victim->bandTop + (victim->bandBottom - victim->bandTop) / 2;
-        if (!PrepareHelp(*h, row, victim->bandBottom))
+        int const row = victim->bandTop + victim->PendingRows() / 2;
+        if (!(traced ? PrepareHelp(*h, victim->bandTop, row) : PrepareHelp(*h, row, victim->bandBottom)))
             return false;
         answered = false;
         granted = false;
@@ -777,7 +809,11 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
 
 bool vxBucketRender::PrepareHelp(vxBucketRender& h, int top, int bottom)
 {
-    if (!SetUpEngine(helpEngine, h) || !helpEngine)
+    // Traced rows need no engine.
+    bool const traced = render->rayTracedPass;
+    if (traced)
+        helpEngine.reset();
+    else if (!SetUpEngine(helpEngine, h) || !helpEngine)
         return false;
     home = &h;
     firstBand = false;
@@ -786,9 +822,14 @@ bool vxBucketRender::PrepareHelp(vxBucketRender& h, int top, int bottom)
     triStack.Clear();
     SetUpPass(helpEngine.get());
     ApplyBand();
+    if (state && state->subdivCache)
+        state->subdivCache->FlushBetweenRows();
     elementsLeft = render->scene ? render->scene->NumSortedElements() : 0;
     elementProgress = 0;
     lattice.on = false;
+    rayX = 0.0;
+    rayY = bottom - top;
+    tracedPending.store(bottom, std::memory_order_relaxed);
     if (view->IsDegenerate())
         elementsLeft = 0;
     Reseed(BucketSeed(h.bucketIndex, render->prePassPending));
@@ -826,6 +867,19 @@ void vxBucketRender::AnswerSplit()
     if (row < 0)
         return;
     vxBucketRender* const helper = splitHelper;
+    if (render->rayTracedPass)
+    {
+        // Only rows not begun go, and the scan keeps its own crop: it just stops above them.
+        bool const taken = helper && !lattice.on && helper->bandTop == bandTop && helper->bandBottom == row &&
+                           row > bandTop && row < view->cropY0 + int(std::floor(rayY));
+        if (taken)
+        {
+            bandTop = row;
+            ++home->bands;
+        }
+        Answer(taken);
+        return;
+    }
     bool const taken = helper && row > bandTop && row < bandBottom;
     if (taken)
     {

@@ -224,6 +224,10 @@ public:
     int helperCounters[4] = {0, 0, 0, 0};
     // The grown bucket in pixels (left, top inclusive; right, bottom exclusive).
     int gridLeft = 0, gridTop = 0, gridRight = 0, gridBottom = 0;
+    // The ray-traced pass scans its band from the bottom row up, each pixel seeded by its place, so
+    // a helper takes the upper half of the rows not yet begun; the worker then stops above them.
+    // Rows [bandTop, tracedPending) are not begun; written by the worker, read under renderMutex.
+    std::atomic<int> tracedPending{0};
 
 private:
     int RayTracedStep();
@@ -243,6 +247,10 @@ private:
     bool JoinBand(std::unique_lock<std::recursive_mutex>& lock);
     // Whether a helper may ask for part of this worker's band; under renderMutex.
     bool Splittable() const;
+    // Rows of the band a helper could still take; under renderMutex.
+    int PendingRows() const;
+    // The pass traces pixel by pixel (no lattice, whole pixel steps), so that its bands can be shared.
+    bool TracedBands() const;
     // Hands the rows a helper asked for over, or refuses them; at a step boundary.
     void AnswerSplit();
     // Gives the helper copies of the pieces waiting on the stack and the scene elements not yet

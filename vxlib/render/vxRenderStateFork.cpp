@@ -17,10 +17,12 @@ namespace
 // water, need about 5 % more work from a sixth of the cached pieces they would otherwise pile up, and
 // the memory falls fourfold. So the threads of such a pass keep about this much between them, and at
 // least the floor each, however large the cache the settings give (which still bounds what one ray
-// may fill). A ray-traced pass keeps it all: its camera rays come back to the trees of their whole
-// bucket, and emptying early costs them several times over.
+// may fill). A ray-traced pass empties its caches only between rows of pixels: its camera rays come
+// back to the trees of the rows just traced, and emptying between rays costs them several times over;
+// between rows it costs about 2 % more work for a quarter of the memory.
 constexpr int kKeptMbInAll = 64;
 constexpr int kKeptMbFloor = 2;
+constexpr int kTracedKeptMbInAll = 40;
 
 bool IsBlack(vxFCol const& c)
 {
@@ -57,8 +59,12 @@ void vxRenderState::ForkSceneCache()
     subdivCache = new vxSubdivCache(render->scene, megabytes, render->preallocateSubdivCache);
     // Shared out between the threads that run: those beyond the machine's cores get no state.
     int const running = render->shared ? std::clamp(render->shared->runnableBuckets, 1, threads) : threads;
-    if (!render->rayTracedPass)
-        subdivCache->SetKeepLimit(vxSubdivCache::CapacityFor(std::max(kKeptMbFloor, kKeptMbInAll / running)));
+    int const inAll = render->rayTracedPass ? kTracedKeptMbInAll : kKeptMbInAll;
+    int64_t const kept = vxSubdivCache::CapacityFor(std::max(kKeptMbFloor, inAll / running));
+    if (render->rayTracedPass)
+        subdivCache->SetRowKeepLimit(kept);
+    else
+        subdivCache->SetKeepLimit(kept);
     ownsSubdivCache = 1;
     sceneCacheAccess = new vxSceneCacheAccess(subdivCache, this);
     ownsSceneCacheAccess = 1;

@@ -254,6 +254,25 @@ int64_t vxSubdivCache::KeepLimit()
     return keepLimit;
 }
 
+void vxSubdivCache::SetRowKeepLimit(int64_t records)
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    rowKeepLimit = std::max<int64_t>(records, 1);
+}
+
+void vxSubdivCache::FlushBetweenRows()
+{
+    std::unique_lock<std::recursive_mutex> lock(mutex);
+    if (count < rowKeepLimit)
+        return;
+    idle.wait(lock, [this] { return users == 0; });
+    if (count >= rowKeepLimit)
+    {
+        Flush(true);
+        Initialise();
+    }
+}
+
 void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock)
 {
     int64_t const threshold = std::min(FlushThreshold(), keepLimit);

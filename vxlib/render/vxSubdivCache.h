@@ -68,6 +68,10 @@ public:
     // set.
     void SetKeepLimit(int64_t records);
     int64_t KeepLimit();
+    // Between rows of traced pixels (and buckets) a cache that holds at least this many records is
+    // emptied, once no ray uses it. Unlimited unless set.
+    void SetRowKeepLimit(int64_t records);
+    void FlushBetweenRows();
     // Both under one hold of the mutex, as a ray starts.
     void FlushIfNeededAndBeginUse();
     // Destroys every record handed out, last first, after clearing the rows of every registered ray
@@ -119,6 +123,7 @@ private:
     int64_t count = 0;
     int64_t capacity = 0;
     int64_t keepLimit = INT64_MAX;
+    int64_t rowKeepLimit = INT64_MAX;
     std::vector<Block> blocks;
     std::unique_ptr<vxObjectPool<vxRenderTri>> pool;
     std::unique_ptr<RootIndex> index;

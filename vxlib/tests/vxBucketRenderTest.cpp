@@ -96,6 +96,29 @@ protected:
 
     vxBucketRender& Bucket(int i) { return render.shared->buckets[i]; }
 
+    // A 96 x 64 render of rippled ground on three bucket renderers, each with a state of its own, whose
+    // first renders a bucket inside the picture by itself. The bucket's index, -1 when that failed.
+    int RenderOneBucketOfThree(vxScene& ground, bool rayTraced)
+    {
+        view.Init(vxVector(0.0, 1.0, -8.0), 0.0, -0.3, 0.0, 96, 64, 0.5, 0.5, vxProjectionPerspective);
+        image.Init(0, 0, 96, 64);
+        floats = vxFImageList(&image, 1.0);
+        testing::internal::CaptureStdout();
+        int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &ground, &view, &floats, nullptr,
+                                   nullptr, nullptr, nullptr, true, 2, rayTraced, false, false, 0, 0.0f, 1,
+                                   false, 0, 1, 0, 1.0, 3, 3, 800, false);
+        testing::internal::GetCapturedStdout();
+        if (ok != 1 || render.RenderMore() != 1 || !Bucket(2).PState())
+            return -1;
+        int const k = render.bucketsAcross + 1;
+        if (Bucket(0).SetUpBucket(k) != 1)
+            return -1;
+        while (Bucket(0).RenderMore())
+        {
+        }
+        return k;
+    }
+
     vxScene scene;
     vxView view;
     vxFImage image;
@@ -615,6 +638,18 @@ std::vector<unsigned char> Bytes(vxImage const& image)
                                                  std::size_t(image.BytesPerPixel()));
 }
 
+// The helper, made ready for rows [top, bottom), asks the worker for them at the given row; true when
+// the worker's next step hands them over.
+bool AskForRows(vxBucketRender& worker, vxBucketRender& helper, int top, int bottom, int row)
+{
+    if (!helper.PrepareHelp(*worker.home, top, bottom))
+        return false;
+    worker.splitHelper = &helper;
+    worker.splitRow = row;
+    worker.RenderMore();
+    return helper.answered && helper.granted;
+}
+
 // Runs each bucket renderer one step at a time in turn until all are done.
 void StepInTurn(std::vector<vxBucketRender*> const& workers)
 {
@@ -637,24 +672,11 @@ void StepInTurn(std::vector<vxBucketRender*> const& workers)
 TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
 {
     RippledGround ground;
-    view.Init(vxVector(0.0, 1.0, -8.0), 0.0, -0.3, 0.0, 96, 64, 0.5, 0.5, vxProjectionPerspective);
-    image.Init(0, 0, 96, 64);
-    floats = vxFImageList(&image, 1.0);
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &ground.scene, &view, &floats, nullptr,
-                          nullptr, nullptr, nullptr, true, 2, false, false, false, 0, 0.0f, 1, false, 0, 1, 0,
-                          1.0, 3, 3, 800, false),
-              1);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(render.RenderMore(), 1);
+    int const k = RenderOneBucketOfThree(ground.scene, false);
+    ASSERT_GE(k, 0);
     vxBucketRender& owner = Bucket(0);
     vxBucketRender& second = Bucket(1);
     vxBucketRender& third = Bucket(2);
-    ASSERT_NE(third.PState(), nullptr);
-    int const k = render.bucketsAcross + 1;
-
-    ASSERT_EQ(owner.SetUpBucket(k), 1);
-    StepInTurn({&owner});
     std::vector<unsigned char> const samples = Bytes(owner.samples);
     std::vector<unsigned char> const depths = Bytes(*owner.depthMap);
     int const drawn = owner.Counter(0);
@@ -664,11 +686,7 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
     auto handOver = [](vxBucketRender& worker, vxBucketRender& helper, int row)
     {
         int const end = worker.bandBottom;
-        ASSERT_TRUE(helper.PrepareHelp(*worker.home, row, end));
-        worker.splitHelper = &helper;
-        worker.splitRow = row;
-        worker.RenderMore();
-        ASSERT_TRUE(helper.answered && helper.granted);
+        ASSERT_TRUE(AskForRows(worker, helper, row, end, row));
         ASSERT_EQ(worker.bandBottom, row);
         ASSERT_EQ(helper.bandBottom, end);
     };
@@ -688,6 +706,45 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
         EXPECT_TRUE(Bytes(*owner.depthMap) == depths) << "rows handed over after " << before << " steps";
         // Pieces across the bands' edges are drawn by both sides.
         EXPECT_GE(owner.Counter(0) + second.pass.counters[0] + third.pass.counters[0], drawn);
+    }
+    render.ResetDirtyPixels();
+}
+
+// A traced band hands over the upper half of the rows it has not begun, and a helper hands on part
+// of its own: whenever the rows change hands, the bucket's samples come out as one thread traces them.
+TEST_F(BucketRenderTest, TracedRowsHandedToHelpersGiveTheSameSamples)
+{
+    RippledGround ground;
+    int const k = RenderOneBucketOfThree(ground.scene, true);
+    ASSERT_GE(k, 0);
+    vxBucketRender& owner = Bucket(0);
+    vxBucketRender& second = Bucket(1);
+    vxBucketRender& third = Bucket(2);
+    std::vector<unsigned char> const samples = Bytes(owner.samples);
+
+    // The worker gives rows [its band's top, row) to the helper at its next step and stops above them.
+    auto handOver = [](vxBucketRender& worker, vxBucketRender& helper)
+    {
+        int const top = worker.bandTop;
+        int const row = top + (worker.tracedPending.load() - top) / 2;
+        ASSERT_GT(row, top + 1);
+        ASSERT_TRUE(AskForRows(worker, helper, top, row, row));
+        ASSERT_EQ(worker.bandTop, row);
+        ASSERT_EQ(helper.bandTop, top);
+        ASSERT_EQ(helper.bandBottom, row);
+    };
+    for (int before : {0, 30, 150})
+    {
+        ASSERT_EQ(owner.SetUpBucket(k), 1);
+        for (int i = 0; i < before; ++i)
+            owner.RenderMore();
+        handOver(owner, second);
+        for (int i = 0; i < before / 3; ++i)
+            second.RenderMore();
+        handOver(second, third);
+        EXPECT_EQ(owner.bands, 3);
+        StepInTurn({&owner, &second, &third});
+        EXPECT_TRUE(Bytes(owner.samples) == samples) << "rows handed over after " << before << " steps";
     }
     render.ResetDirtyPixels();
 }

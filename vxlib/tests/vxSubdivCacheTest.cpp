@@ -177,6 +177,28 @@ TEST(vxSubdivCacheTest, AKeepLimitEmptiesTheCacheEarlyButNeverRefusesRoom)
     EXPECT_EQ(cache.Count(), 0);
 }
 
+// A row limit leaves the cache whole between rays and empties it only when asked between rows.
+TEST(vxSubdivCacheTest, ARowLimitEmptiesTheCacheOnlyBetweenRows)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    int64_t const limit = 100;
+    AddRoots(cache, limit);
+    cache.FlushBetweenRows();
+    EXPECT_EQ(cache.Count(), limit) << "no limit set";
+
+    cache.SetRowKeepLimit(limit + 1);
+    cache.FlushIfNeeded();
+    cache.FlushBetweenRows();
+    EXPECT_EQ(cache.Count(), limit);
+    ASSERT_NE(cache.Allocate(vxSubdivCache::Key(limit + 1), nullptr), nullptr);
+    cache.FlushIfNeeded();
+    EXPECT_EQ(cache.Count(), limit + 1) << "between rays";
+    cache.FlushBetweenRows();
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_EQ(cache.Find(1), nullptr);
+    EXPECT_NE(cache.Allocate(1, nullptr), nullptr);
+}
+
 TEST(vxSubdivCacheTest, AFullCacheAnswersNullUntilFlushed)
 {
     vxSubdivCache cache(nullptr, 1, false);

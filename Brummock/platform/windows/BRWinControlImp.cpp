@@ -389,7 +389,7 @@ void BRWinControlImp::DragDropped(BRDragDropEvent& event)
         control->DragDropped(event);
 }
 
-bool BRWinControlImp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*)
+bool BRWinControlImp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     RelayToTooltip(window, message, wParam, lParam);
     if (message == WM_LBUTTONDOWN)
@@ -412,6 +412,7 @@ bool BRWinControlImp::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
                 control->Action();
             return true;
         }
+        return AnswerTooltip(window, message, wParam, lParam, result);
     }
     return false;
 }

@@ -121,6 +121,8 @@ protected:
 private:
     // Mouse messages of the control reach its own tooltip.
     void RelayToTooltip(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // A framework tooltip shown over the control asks it for its text.
+    bool AnswerTooltip(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 };
 
 } // namespace Brumm::details

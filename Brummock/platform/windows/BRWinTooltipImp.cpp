@@ -175,4 +175,12 @@ void BRWinControlImp::RelayToTooltip(HWND window, UINT message, WPARAM wParam, L
     SendMessageA(tooltipWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
+bool BRWinControlImp::AnswerTooltip(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    BRWinTooltipManager* tooltips = BRSingleton<BRWinTooltipManager>::GetInstance();
+    return header && result && tooltips->IsTooltipControl(header->hwndFrom) &&
+           tooltips->HandleNotify(window, message, wParam, header, *result);
+}
+
 } // namespace Brumm::details

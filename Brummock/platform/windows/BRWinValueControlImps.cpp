@@ -101,22 +101,43 @@ void BRWinPopupListImp::FitList()
         core->FitDropDownHeight();
 }
 
-void BRWinPopupListImp::SetBoundsAndFitList(short left, short top, short bottom, short right)
+void BRWinPopupListImp::Move(long dx, long dy)
+{
+    BRWinControlImp::Move(dx, dy);
+    FitList();
+}
+
+void BRWinPopupListImp::MoveTo(long x, long y)
+{
+    BRWinControlImp::MoveTo(x, y);
+    FitList();
+}
+
+void BRWinPopupListImp::SetBounds(long left, long top, long bottom, long right)
 {
     BRWinControlImp::SetBounds(left, top, bottom, right);
     FitList();
 }
 
-void BRWinPopupListImp::ResizeAndFitList(short width, short height)
+void BRWinPopupListImp::Resize(long width, long height)
 {
     BRWinControlImp::Resize(width, height);
     FitList();
 }
 
+void BRWinPopupListImp::SetBoundsAndFitList(short left, short top, short bottom, short right)
+{
+    SetBounds(left, top, bottom, right);
+}
+
+void BRWinPopupListImp::ResizeAndFitList(short width, short height)
+{
+    Resize(width, height);
+}
+
 void BRWinPopupListImp::SetHeightAndFitList(short height)
 {
-    BRWinControlImp::SetHeight(height);
-    FitList();
+    SetHeight(height);
 }
 
 void BRWinPopupListCoreImp::SetupNativeControl()

@@ -34,6 +34,11 @@ public:
     long GetValue() override;
     void SetValue(long const& value) override;
     bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Moving or sizing the window would leave the list the closed height; each fits it again.
+    void Move(long dx, long dy) override;
+    void MoveTo(long x, long y) override;
+    void SetBounds(long left, long top, long bottom, long right) override;
+    void Resize(long width, long height) override;
 
     virtual void SetBoundsAndFitList(short left, short top, short bottom, short right);
     virtual void ResizeAndFitList(short width, short height);

@@ -273,6 +273,8 @@ LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_pt
     ScrollState& s = *state;
     switch (msg)
     {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         Press(hWnd, s, Along(hWnd, lParam));

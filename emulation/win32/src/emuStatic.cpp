@@ -135,6 +135,8 @@ LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_pt
         InvalidateRect(hWnd, nullptr, TRUE);
         return result;
     }
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     case WM_LBUTTONDOWN:
         if (notify)
         {

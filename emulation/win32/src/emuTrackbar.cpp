@@ -335,6 +335,8 @@ LRESULT Handle(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_pt
     TrackState& s = *state;
     switch (msg)
     {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         Press(hWnd, s, Along(hWnd, lParam));

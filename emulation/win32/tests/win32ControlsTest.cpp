@@ -479,3 +479,26 @@ TEST_F(ControlsTest, WorkspaceClientClassCanBeSuperclassed)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ControlsTest, ControlsTellDialogsWhichKeysTheyWant)
+{
+    struct Case
+    {
+        char const* cls;
+        DWORD style;
+        LRESULT code;
+    };
+    for (Case const& c : {Case{"STATIC", 0, DLGC_STATIC},
+                          Case{"COMBOBOX", CBS_DROPDOWNLIST, DLGC_WANTARROWS | DLGC_WANTCHARS},
+                          Case{"SCROLLBAR", 0, DLGC_WANTARROWS}, Case{TRACKBAR_CLASSA, 0, DLGC_WANTARROWS},
+                          Case{WC_TABCONTROLA, 0, DLGC_WANTARROWS}})
+    {
+        HWND const control = Make(c.cls, c.style, 100, 30);
+        EXPECT_EQ(SendMessageA(control, WM_GETDLGCODE, 0, 0), c.code) << c.cls;
+    }
+}
+
+} // namespace

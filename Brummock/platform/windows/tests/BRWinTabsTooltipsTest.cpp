@@ -1,6 +1,7 @@
 #include "Brummock/platform/windows/BRWinTabsImp.h"
 
 #include "Brummock/framework/BRButton.h"
+#include "Brummock/framework/BRStaticText.h"
 #include "Brummock/framework/BRTabs.h"
 #include "Brummock/framework/BRTooltip.h"
 #include "Brummock/framework/BRWindow.h"
@@ -175,6 +176,27 @@ TEST_F(BRWinTabsAndTips, ATooltipShowsItsCurrentTextWrappedAtThreeHundredPixels)
     EXPECT_FALSE(IsWindow(first)) << "the first control is destroyed";
     EXPECT_FALSE(manager->IsTooltipControl(first));
     EXPECT_TRUE(manager->IsTooltipControl(second));
+}
+
+TEST_F(BRWinTabsAndTips, ATooltipOverAControlIsAnsweredByTheControl)
+{
+    BRStaticText label(BRRect{10, 10, 30, 110}, "label", *window, 0);
+    label.Show();
+    BRTooltip tip;
+    tip.SetHotRect(BRRect{0, 0, 20, 100});
+    tip.SetText("About the label");
+    tip.Display(label);
+    auto* imp = dynamic_cast<BRWinTooltipImp*>(tip.GetImplementation());
+    ASSERT_NE(imp, nullptr);
+    HWND const control = imp->GetNativeControl();
+    emuInjectMouse(Native(label), 5, 5, EmuMouse::Move);
+    Pump();
+    emuAdvanceTime(600);
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(control));
+    char text[64] = {};
+    GetWindowTextA(control, text, sizeof(text));
+    EXPECT_STREQ(text, "About the label");
 }
 
 TEST_F(BRWinTabsAndTips, ATooltipOverAControlWithoutNativeWindowDoesNothing)

@@ -81,6 +81,12 @@ TEST_F(BRWinValueControls, PopupListOpensTwentyFourPixelsAnItemAndCollapsesWhenE
     list.SetValue(0, 0);
     EXPECT_EQ(list.GetValue(), 1) << "0 leaves the choice alone";
 
+    list.Move(5, 5);
+    list.SetBounds(BRRect{40, 20, 60, 200});
+    list.Resize(150, 20);
+    EXPECT_EQ(DroppedHeight(combo) - closed, 72) << "moving or sizing the box keeps its list";
+    EXPECT_EQ(list.GetWidth(), 150);
+
     list.DeleteAllItems();
     EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(DroppedHeight(combo), closed) << "no list below an empty box";
