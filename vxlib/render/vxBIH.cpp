@@ -13,6 +13,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -93,7 +96,7 @@ Lanes LoadBoxLanes(float const* four)
     return __builtin_convertvector(f, Lanes);
 }
 
-// A box in lanes: x, y, z, and a fourth lane from -infinity to +infinity.
+// A box in lanes x, y, z; what the fourth lane holds is never read.
 struct LaneBox
 {
     Lanes lo;
@@ -107,12 +110,30 @@ LaneBox LoadBox(float const* box)
 
 constexpr double kQuantumShare = 1.0 / 255.0;
 
-// The box named by six steps inside frame. Step 0 is the frame's lower side and step 255 its upper
-// one exactly, so an axis on which the frame is infinite keeps it.
+using ByteLanes = uint8_t __attribute__((vector_size(4)));
+
+// Four steps as lanes.
+Lanes LoadSteps(uint8_t const* four)
+{
+#if defined(__AVX2__)
+    int32_t bytes;
+    std::memcpy(&bytes, four, sizeof bytes);
+    return Lanes(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes))));
+#else
+    ByteLanes b;
+    std::memcpy(&b, four, sizeof b);
+    return __builtin_convertvector(b, Lanes);
+#endif
+}
+
+// The box named by six steps inside frame (in lanes x, y, z; the fourth lane is left to chance and
+// never read). Step 0 is the frame's lower side and step 255 its upper one exactly, so an axis on which
+// the frame is infinite keeps it.
 LaneBox Dequantize(LaneBox const& frame, uint8_t const* q)
 {
-    Lanes const lowSteps = {double(q[0]), double(q[1]), double(q[2]), 0.0};
-    Lanes const highSteps = {double(q[3]), double(q[4]), double(q[5]), 255.0};
+    Lanes const lowSteps = LoadSteps(q);
+    Lanes const upper = LoadSteps(q + 2);
+    Lanes const highSteps = __builtin_shufflevector(upper, upper, 1, 2, 3, 0);
     Lanes const size = frame.hi - frame.lo;
     Lanes const lo = frame.lo + size * (lowSteps * kQuantumShare);
     Lanes const hi = frame.lo + size * (highSteps * kQuantumShare);
@@ -162,7 +183,6 @@ class SegmentProbe
 public:
     SegmentProbe(vxVector const& s, vxVector const& d)
     {
-        // The fourth lane meets the box's infinite fourth lanes at all t.
         start = Lanes{0.0, 0.0, 0.0, 0.0};
         inv = Lanes{1.0, 1.0, 1.0, 1.0};
         for (int k = 0; k < 3; ++k)
@@ -615,9 +635,9 @@ namespace
 // A point of the walk, its coordinates indexable by axis.
 struct Point
 {
-    double v[3];
+    Lanes v;
 
-    static Point Of(vxVector const& p) { return {{p.x, p.y, p.z}}; }
+    static Point Of(vxVector const& p) { return {Lanes{p.x, p.y, p.z, 0.0}}; }
     vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
@@ -634,10 +654,7 @@ Point Crossing(Point const& p0, Point const& p1, int a, double d, double value, 
     double const margin = PlaneMargin(value, p0.v[a], invD);
     double const t =
         towardsEnd ? (value - p0.v[a]) * invD + sign * margin : (value - p0.v[a]) * invD - sign * margin;
-    Point c;
-    for (int k = 0; k < 3; ++k)
-        c.v[k] = p0.v[k] + (p1.v[k] - p0.v[k]) * t;
-    return c;
+    return {p0.v + (p1.v - p0.v) * t};
 }
 } // namespace
 

@@ -259,6 +259,33 @@ TEST(vxBIHTest, AgreesWithBruteForceOnFacesOfBoxes)
     }
 }
 
+TEST(vxBIHTest, AgreesWithBruteForceOnTinyItemsBesideAHugeOne)
+{
+    // Boxes are kept in steps of their parent's box: beside a huge item the small ones' boxes are
+    // coarse high in the tree and must still hold them.
+    std::vector<Tri> tris = RandomTriangles(2000, 1e-4, 41);
+    tris.push_back(Triangle(vxVector(-1e4, -1e4, 3.3), vxVector(1e4, -1e4, 3.3), vxVector(0, 1e4, 3.4)));
+    TriSoup const soup(tris);
+    int hits = 0;
+    ExpectAgreesWithBruteForce(soup, RandomRays(6000, -1.0, 11.0, 42), &hits);
+    EXPECT_GT(hits, 1000);
+
+    // Rays aimed at the small items themselves.
+    std::mt19937_64 rng(43);
+    std::uniform_real_distribution<double> jitter(-5e-5, 5e-5);
+    std::vector<vxRay> aimed;
+    for (std::size_t i = 0; i < 2000; ++i)
+    {
+        Tri const& t = tris[i];
+        vxVector const centre = (t[0] + t[1] + t[2]) * (1.0 / 3.0);
+        vxVector const target = centre + vxVector(jitter(rng), jitter(rng), jitter(rng));
+        aimed.emplace_back(target + vxVector(0.3, -0.2, 1.0), target - vxVector(0.3, -0.2, 1.0) * 0.5,
+                           static_cast<uint32_t>(i + 1));
+    }
+    ExpectAgreesWithBruteForce(soup, aimed, &hits);
+    EXPECT_GT(hits, 200);
+}
+
 TEST(vxBIHTest, AgreesWithBruteForceOnAFlatFloor)
 {
     // The bounds have no height, so the segment's entry and exit on them coincide.

@@ -417,3 +417,42 @@ TEST_F(nuRenderDrivingTest, OnlyTheCropRegionIsRendered)
     EXPECT_EQ(image->BPixelRaw(28, 20)->red, 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(nuRenderDrivingTest, SmallImagesRenderAtSixteenPixels)
+{
+    node->SetParam("image_width", 8L, vxWhoUser);
+    node->SetParam("image_height", 4L, vxWhoUser);
+    vxString error;
+    ASSERT_EQ(RenderNow(1, 1, 0, error), 1) << error;
+    EXPECT_EQ(node->ColourImage()->Width(), 16);
+    EXPECT_EQ(node->ColourImage()->Height(), 16);
+    EXPECT_EQ(node->imageWidth, 8);
+    EXPECT_EQ(node->imageHeight, 4);
+}
+
+TEST_F(nuRenderDrivingTest, APausedRenderWaitsUntilResumed)
+{
+    project.withDisplay = true;
+    node->SetParam("maximum_threads", 2L, vxWhoUser);
+    nuCaptured([&] { ASSERT_EQ(node->RenderCurrentFrame(true), 1); });
+    node->PauseRender();
+    EXPECT_TRUE(project.display.paused);
+    EXPECT_EQ(project.display.statuses.back(), "PAUSED render");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(node->ContinueRender());
+    EXPECT_TRUE(node->IsRendering());
+    node->ResumeRender();
+    EXPECT_FALSE(project.display.paused);
+    EXPECT_EQ(project.display.statuses.back(), "Rendering...");
+    nuCaptured(
+        [&]
+        {
+            while (node->IsRendering())
+                node->ContinueRender();
+        });
+    EXPECT_FALSE(node->LastRenderFailed()) << node->LastRenderError();
+    EXPECT_EQ(Files(), (std::set<std::string>{"frame.0000.bmp", "alpha.0000.bmp"}));
+}
+} // namespace

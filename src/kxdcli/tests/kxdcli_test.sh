@@ -44,6 +44,8 @@ expect 0 "Starting render..." frame0012.bmp -- -r -p "$data/scene.kxd" -f 12 -o 
 mkdir -p nested && expect 0 "Output filename (-o) = nested/sub.bmp" nested/sub.bmp -- -p "$data/scene.kxd" -r -o nested/sub.bmp
 expect 1 "Unable to open the project file" - -- -r -p "$data/missing.kxd" -o none.bmp
 expect 1 "Unable to open the project file" - -- -exit -p "$work/missing.kxd"
+# No usable camera: an error and a non-zero exit instead of waiting for ever.
+expect 1 "specified camera does not exist" - -- -r -p "$data/no_camera.kxd" -o none.bmp
 expect 1 "The command line render did not complete." - -- -r -p "$data/scene.kxd" -o "$work/no/such/folder/out.bmp"
 expect 1 "-exit specified and nothing to do! Exiting now." - -- -exit -p "$data/scene.kxd"
 # Without a project the start-up project renders, and reading it finds every class it names.
