@@ -18,11 +18,13 @@ namespace
 // the memory falls fourfold. So the threads of such a pass keep about this much between them, and at
 // least the floor each, however large the cache the settings give (which still bounds what one ray
 // may fill). A ray-traced pass empties its caches only between rows of pixels: its camera rays come
-// back to the trees of the rows just traced, and emptying between rays costs them several times over;
-// between rows it costs about 2 % more work for a quarter of the memory.
+// back to the trees of the rows just traced, and emptying between rays costs them several times over.
+// The trees a row needs do not shrink with more threads, so each thread keeps at least the traced
+// floor: on one thread 4 % more work for a fifth of the memory, on 8 and 15 faster than keeping all.
 constexpr int kKeptMbInAll = 64;
 constexpr int kKeptMbFloor = 2;
 constexpr int kTracedKeptMbInAll = 40;
+constexpr int kTracedKeptMbFloor = 16;
 
 bool IsBlack(vxFCol const& c)
 {
@@ -59,8 +61,9 @@ void vxRenderState::ForkSceneCache()
     subdivCache = new vxSubdivCache(render->scene, megabytes, render->preallocateSubdivCache);
     // Shared out between the threads that run: those beyond the machine's cores get no state.
     int const running = render->shared ? std::clamp(render->shared->runnableBuckets, 1, threads) : threads;
-    int const inAll = render->rayTracedPass ? kTracedKeptMbInAll : kKeptMbInAll;
-    int64_t const kept = vxSubdivCache::CapacityFor(std::max(kKeptMbFloor, inAll / running));
+    int64_t const kept = vxSubdivCache::CapacityFor(
+        render->rayTracedPass ? std::max(kTracedKeptMbFloor, kTracedKeptMbInAll / running)
+                              : std::max(kKeptMbFloor, kKeptMbInAll / running));
     if (render->rayTracedPass)
         subdivCache->SetRowKeepLimit(kept);
     else
