@@ -732,7 +732,12 @@ bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, v
                 node = nodes + at;
                 continue;
             }
-            stack[depth++] = Pending{p0, p1, frame, int32_t(node - nodes), hits};
+            Pending& waiting = stack[depth++];
+            waiting.p0 = p0;
+            waiting.p1 = p1;
+            waiting.frame = frame;
+            waiting.node = int32_t(node - nodes);
+            waiting.hitsBefore = hits;
             if (up)
             {
                 Point const c = Crossing(p0, p1, a, d, leftMax, true);
