@@ -35,7 +35,32 @@ expect() {
     fi
 }
 
+# pixel FILE X Y: "R G B" of a 24-bit bitmap's pixel, rows counted from the top.
+pixel() {
+    local offset width height stride
+    read -r offset < <(od -An -t u4 -j 10 -N 4 "$1")
+    read -r width height < <(od -An -t d4 -j 18 -N 8 "$1")
+    stride=$(((width * 3 + 3) / 4 * 4))
+    od -An -t u1 -j $((offset + (height - 1 - $3) * stride + $2 * 3)) -N 3 "$1" | awk '{print $3, $2, $1}'
+}
+
+# check FILE X Y "R G B": a pixel of a written image.
+check() {
+    local got
+    got=$(pixel "$1" "$2" "$3")
+    if [ "$got" = "$4" ]; then
+        echo "passed: pixel ($2, $3) of $1 is $4"
+    else
+        echo "FAILED: pixel ($2, $3) of $1 is $got, not $4"
+        failed=$((failed + 1))
+    fi
+}
+
 expect 0 "Starting render..." out.bmp -- -r -p "$data/scene.kxd" -f 12 -o out.bmp
+# Camera, plane under its default shader and a sunlight with its disc in view, on one thread.
+expect 0 "Starting render..." sun.bmp -- -r -p "$data/sun_plane.kxd" -o sun.bmp
+check sun.bmp 16 16 "84 84 84"
+check sun.bmp 15 6 "255 255 255"
 expect 1 "An error occurred while trying to start command line render!" - -- -r -p "$data/no_render.kxd" -o none.bmp
 [ "$short" = short ] && exit $((failed > 0))
 # The frame goes into a name that asks for it.
