@@ -124,7 +124,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     bucketIndex = -1;
     home = this;
     working = false;
-    splitRow = -1;
+    splitRow = kNoSplit;
     bands = 0;
     return 1;
 }
@@ -153,8 +153,10 @@ int vxBucketRender::SetUpBucket(int k)
         r0 = 0.5;
     else if (render->pixelFilterType == 1 || render->pixelFilterType == 2)
         r0 = 1.0;
+    // The bloom filter reaches 2 pixels whatever the type, so a bloom buffer pixel at the edge of the
+    // kernel's reach needs samples 2 pixels beyond it; less made glow depend on the bucket grid.
     if (render->bloom)
-        margin = r0 <= 1.5 ? 1 : 2;
+        margin = 2;
     else
         margin = int(std::ceil(r0 - 0.5));
     if (render->bloomKernel)
@@ -189,7 +191,7 @@ int vxBucketRender::SetUpBucket(int k)
     bandTop = top;
     bandBottom = bottom;
     bands = 1;
-    splitRow = -1;
+    splitRow = kNoSplit;
     for (int& n : helperCounters)
         n = 0;
 
@@ -340,7 +342,7 @@ int vxBucketRender::RayTracedStep()
 {
     if (lattice.on)
         return LatticeStep();
-    if (splitRow.load(std::memory_order_relaxed) >= 0)
+    if (splitRow.load(std::memory_order_relaxed) != kNoSplit)
         AnswerSplit();
     if (rayX >= render->rayStepX)
     {
@@ -467,7 +469,7 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
 
 int vxBucketRender::RasterisedStep()
 {
-    if (splitRow.load(std::memory_order_relaxed) >= 0)
+    if (splitRow.load(std::memory_order_relaxed) != kNoSplit)
         AnswerSplit();
     if (!triStack.Empty())
     {
@@ -759,7 +761,7 @@ int vxBucketRender::PendingRows() const
 
 bool vxBucketRender::Splittable() const
 {
-    if (!working || splitRow.load() >= 0 || stopRequested.load())
+    if (!working || splitRow.load() != kNoSplit || stopRequested.load())
         return false;
     if (render->rayTracedPass)
         return TracedBands() && !lattice.on && PendingRows() >= 2 * kMinTracedRows;
@@ -864,7 +866,7 @@ void vxBucketRender::AnswerSplit()
 {
     RecursiveLock lock(render->shared->renderMutex);
     int const row = splitRow.load();
-    if (row < 0)
+    if (row == kNoSplit)
         return;
     vxBucketRender* const helper = splitHelper;
     if (render->rayTracedPass)
@@ -899,13 +901,13 @@ void vxBucketRender::Answer(bool taken)
         splitHelper->granted = taken;
     }
     splitHelper = nullptr;
-    splitRow = -1;
+    splitRow = kNoSplit;
     render->shared->splitEvent.notify_all();
 }
 
 void vxBucketRender::RefuseSplitLocked()
 {
-    if (splitRow.load() >= 0)
+    if (splitRow.load() != kNoSplit)
         Answer(false);
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -209,9 +210,11 @@ public:
     // The band is the first of a bucket of its own (its counts are the bucket's counters), not one
     // taken from a worker, which may be in its own bucket too.
     bool firstBand = true;
-    // The first row a helper asks this worker to hand over, -1 for none. Written under renderMutex,
-    // looked at without it before every step.
-    std::atomic<int> splitRow{-1};
+    // The first row a helper asks this worker to hand over, kNoSplit for none (rows of buckets grown
+    // over the image's top edge are negative). Written under renderMutex, looked at without it before
+    // every step.
+    static constexpr int kNoSplit = INT_MIN;
+    std::atomic<int> splitRow{kNoSplit};
     // Who asks, prepared by PrepareHelp; guarded by renderMutex.
     vxBucketRender* splitHelper = nullptr;
     // The answer to this bucket renderer's own request, kept by the asker since another helper may ask

@@ -129,14 +129,14 @@ protected:
 
 TEST_F(BucketRenderTest, MarginFollowsFilterAndBloom)
 {
-    // With bloom the kernel reaches 3 pixels further.
+    // With bloom the filter reaches 2 pixels and the kernel 3 more.
     struct Case
     {
         int filter;
         bool bloom;
         int margin;
     } const cases[] = {{0, false, 0}, {1, false, 1}, {2, false, 1}, {3, false, 2}, {4, false, 2},
-                       {5, false, 2}, {9, false, 2}, {0, true, 4},  {2, true, 4},  {5, true, 5}};
+                       {5, false, 2}, {9, false, 2}, {0, true, 5},  {2, true, 5},  {5, true, 5}};
     for (Case const& c : cases)
     {
         ASSERT_EQ(Init(64, 48, 1, 0, c.filter, c.bloom), 1);
@@ -392,7 +392,7 @@ public:
 // only at the end, after each bucket renderer has moved through several buckets.
 TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool rayTraced, int antiAliasing,
                         int filter, vxMicroHandler* handler = nullptr, int prePass = 0, int width = 64,
-                        int height = 48, double pitch = 0.0)
+                        int height = 48, double pitch = 0.0, bool bloom = false)
 {
     vxView view;
     view.Init(eye, 0.0, pitch, 0.0, width, height, 0.5, 0.5, vxProjectionPerspective);
@@ -407,7 +407,7 @@ TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool r
     testing::internal::CaptureStdout();
     int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
                                nullptr, &callBack, handler, true, antiAliasing, rayTraced, false, false, 0,
-                               0.0f, filter, false, prePass, 1, 0, 1.0, threads, threads, 800, false);
+                               0.0f, filter, bloom, prePass, 1, 0, 1.0, threads, threads, 800, false);
     testing::internal::GetCapturedStdout();
     TracedFrame frame;
     if (!ok)
@@ -510,7 +510,8 @@ public:
 };
 
 // A ball over a floor under one light, 64 x 48, seen from the front.
-std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool rayTraced, int prePass = 0)
+std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool rayTraced, int prePass = 0,
+                                       int filter = 1, bool bloom = false)
 {
     LitShader shader;
     vxScene scene;
@@ -524,7 +525,9 @@ std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool r
     scene.AddLight(light);
     scene.EndGroup();
     scene.PrepForRender();
-    return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, rayTraced, 2, 1, nullptr, prePass).bytes;
+    return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, rayTraced, 2, filter, nullptr, prePass, 64,
+                       48, 0.0, bloom)
+        .bytes;
 }
 
 // A sun with soft shadows.
@@ -550,6 +553,31 @@ TEST_F(BucketRenderTest, SoftShadowsAreTheSameWhateverTheThreads)
             EXPECT_TRUE(RenderSoftShadow(threads, rayTraced) == single)
                 << threads << " threads, ray traced " << rayTraced;
     }
+}
+
+// A bright sun, so that bloom spreads light over bucket edges.
+std::vector<uint8_t> RenderBloom(int threads, bool rayTraced, int filter)
+{
+    vxLight sun;
+    sun.SetCol(vxFCol(6.0f, 6.0f, 6.0f));
+    sun.SetDir(vxVector(-0.5, 1.0, -0.7));
+    return RenderBallOnFloor(sun, threads, rayTraced, 0, filter, true);
+}
+
+// The bloom buffer around each bucket holds every sample its kernel reaches, so glow across bucket
+// edges does not depend on where the edges lie. Bloom also grows the top buckets 5 rows above the
+// image, where rows handed to idle threads have negative numbers.
+TEST_F(BucketRenderTest, BloomIsTheSameWhateverTheThreads)
+{
+    for (int filter : {0, 1, 2, 3})
+        for (bool rayTraced : {true, false})
+        {
+            std::vector<uint8_t> const single = RenderBloom(0, rayTraced, filter);
+            ASSERT_EQ(single.size(), std::size_t(64 * 48 * 3));
+            for (int threads : {4, 8})
+                EXPECT_TRUE(RenderBloom(threads, rayTraced, filter) == single)
+                    << threads << " threads, filter " << filter << ", ray traced " << rayTraced;
+        }
 }
 
 // Only an environment light, with a pre pass filling the irradiance caches from every thread at once.
