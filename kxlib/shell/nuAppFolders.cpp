@@ -148,6 +148,8 @@ vxString nuGetAppFolder()
     return appFolder;
 }
 
+constexpr char const* kSystemTemporaryFolder = "/tmp";
+
 vxString nuGetTempFolder()
 {
     std::string base;
@@ -161,13 +163,12 @@ vxString nuGetTempFolder()
     if (FileManagerWorks(files))
     {
         Brumm::BRFile baseFolder;
-        if (base.empty())
-        {
-            if (files->GetSpecialFolder(Brumm::BRFileManager::kTemporaryItemsFolder,
-                                        Brumm::BRFileManager::kUserDomain, 1, baseFolder) != 0 ||
-                !baseFolder.GetFullPath(base))
-                return "";
-        }
+        // Windows always sets TMP; elsewhere a session often has none of the three and no special
+        // folder for temporary items, and renders still need their private temporary files.
+        if (base.empty() && (files->GetSpecialFolder(Brumm::BRFileManager::kTemporaryItemsFolder,
+                                                     Brumm::BRFileManager::kUserDomain, 1, baseFolder) != 0 ||
+                             !baseFolder.GetFullPath(base)))
+            base = kSystemTemporaryFolder;
         Brumm::BRFile made;
         Brumm::BRFile maker;
         Brumm::BRFile folder;
@@ -179,7 +180,7 @@ vxString nuGetTempFolder()
         return nuLocalPath(path.c_str());
     }
     if (base.empty())
-        base = "/tmp";
+        base = kSystemTemporaryFolder;
     while (base.size() > 1 && base.back() == kPathSeparator)
         base.pop_back();
     std::string const maker = base + kPathSeparator + "Oxwell Software";

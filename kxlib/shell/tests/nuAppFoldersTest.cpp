@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,22 @@ TEST_F(nuAppFoldersTest, TemporaryFolderIsMadeInsideTMP)
     EXPECT_EQ(nuGetTempFolder(), vxString(""));
     unsetenv("TMP");
     std::filesystem::remove_all(root);
+}
+
+// A session with none of TMP, TEMP and TMPDIR still gets a temporary folder, under the system's.
+TEST_F(nuAppFoldersTest, TemporaryFolderWithoutAnyVariableIsUnderTmp)
+{
+    std::map<std::string, std::string> saved;
+    for (char const* name : {"TMP", "TEMP", "TMPDIR"})
+        if (char const* value = std::getenv(name))
+            saved[name] = value;
+    for (char const* name : {"TMP", "TEMP", "TMPDIR"})
+        unsetenv(name);
+    vxString const folder = nuGetTempFolder();
+    for (auto const& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(std::string(folder.chars), "/tmp/Oxwell Software/Vellmark 2");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.chars));
 }
 
 } // namespace
