@@ -1,3 +1,6 @@
+# One variable: a list would split into several properties on its way through test discovery.
+set(VELLMARK_TEST_ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
+
 # vellmark_add_tests(<label> <dir> LIBS <libs...>)
 # One GoogleTest executable from every *.cpp in <dir>, discovered by CTest and
 # labelled with the library's name so that `ctest -L <label>` runs just those.
@@ -12,9 +15,10 @@ function(vellmark_add_tests label dir)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE VX_TEST_DATA_DIR="${dir}/data")
+  # Tests keep their preferences and application data inside the build, never in the user's own.
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label}
+    PROPERTIES LABELS ${label} ENVIRONMENT "${VELLMARK_TEST_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
