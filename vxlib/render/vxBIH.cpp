@@ -281,7 +281,8 @@ void* vxAllocateLines(std::size_t bytes)
 
 void vxFreeLines(void* p, std::size_t bytes) noexcept
 {
-    ::operator delete(p, RoundedSize(bytes), std::align_val_t(LineAlignment(bytes)));
+    // Unsized: clang offers the sized form only with -fsized-deallocation.
+    ::operator delete(p, std::align_val_t(LineAlignment(bytes)));
 }
 
 vxBIH::vxBIH() = default;
