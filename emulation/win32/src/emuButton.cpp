@@ -1,4 +1,4 @@
-#include "emulation/win32/src/emuControlState.h"
+#include "emulation/win32/src/emuControls.h"
 #include "emulation/win32/src/emuInternal.h"
 #include "emulation/win32/src/emuUser.h"
 
@@ -74,7 +74,7 @@ void Clicked(HWND handle, ButtonState& state)
     {
         Redraw(handle);
     }
-    emu::NotifyParent(handle, BN_CLICKED);
+    emu::NotifyCommand(handle, BN_CLICKED);
 }
 
 void Release(HWND handle, ButtonState& state, bool click)
@@ -118,15 +118,6 @@ std::string TextOf(HWND handle)
     return text;
 }
 
-HBRUSH Background(HWND handle, HDC dc, UINT colourMessage, int fallback)
-{
-    HWND const parent = GetParent(handle);
-    LRESULT const brush = parent ? SendMessageA(parent, colourMessage, reinterpret_cast<WPARAM>(dc),
-                                                reinterpret_cast<LPARAM>(handle))
-                                 : 0;
-    return brush ? reinterpret_cast<HBRUSH>(brush) : GetSysColorBrush(fallback);
-}
-
 void Caption(HDC dc, std::string const& text, RECT area, UINT format, bool enabled)
 {
     SetBkMode(dc, TRANSPARENT);
@@ -153,7 +144,7 @@ RECT TextBox(HDC dc, std::string const& text, RECT area, UINT format)
 
 void PaintPush(HWND handle, HDC dc, RECT client, ButtonState const& state, bool enabled, bool focus)
 {
-    FillRect(dc, &client, Background(handle, dc, WM_CTLCOLORBTN, COLOR_BTNFACE));
+    FillRect(dc, &client, emu::ParentBrush(handle, WM_CTLCOLORBTN, dc, COLOR_BTNFACE));
     RECT face = client;
     bool const isDefault = TypeOf(handle) == BS_DEFPUSHBUTTON;
     if (isDefault || state.pushed)
@@ -237,7 +228,7 @@ void PaintRadioMark(HDC dc, RECT box, WPARAM check, bool enabled, bool pushed)
 
 void PaintMarked(HWND handle, HDC dc, RECT client, ButtonState const& state, bool enabled, bool focus)
 {
-    FillRect(dc, &client, Background(handle, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE));
+    FillRect(dc, &client, emu::ParentBrush(handle, WM_CTLCOLORSTATIC, dc, COLOR_BTNFACE));
     bool const leftText = (StyleOf(handle) & BS_LEFTTEXT) != 0;
     int const top = client.top + (client.bottom - client.top - markSize) / 2;
     RECT box{client.left, top, client.left + markSize, top + markSize};
@@ -269,7 +260,7 @@ void PaintMarked(HWND handle, HDC dc, RECT client, ButtonState const& state, boo
 
 void PaintGroup(HWND handle, HDC dc, RECT client, bool enabled)
 {
-    FillRect(dc, &client, Background(handle, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE));
+    FillRect(dc, &client, emu::ParentBrush(handle, WM_CTLCOLORSTATIC, dc, COLOR_BTNFACE));
     std::string const caption = TextOf(handle);
     SIZE extent{};
     GetTextExtentPoint32A(dc, caption.c_str(), int(caption.size()), &extent);
@@ -279,7 +270,7 @@ void PaintGroup(HWND handle, HDC dc, RECT client, bool enabled)
     if (!caption.empty())
     {
         RECT label{client.left + 8, client.top, client.left + 8 + extent.cx + 4, client.top + extent.cy};
-        FillRect(dc, &label, Background(handle, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE));
+        FillRect(dc, &label, emu::ParentBrush(handle, WM_CTLCOLORSTATIC, dc, COLOR_BTNFACE));
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         Caption(dc, caption, label, DT_SINGLELINE | DT_CENTER, enabled);
     }
@@ -369,7 +360,7 @@ LRESULT CALLBACK emu::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
     {
         return fontResult;
     }
-    std::shared_ptr<ButtonState> state = emu::ControlStateOf<ButtonState>(hWnd);
+    std::shared_ptr<ButtonState> state = emu::ControlState<ButtonState>(hWnd);
     if (!state)
     {
         return 0;
@@ -380,7 +371,7 @@ LRESULT CALLBACK emu::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDBLCLK:
         if (ReportsDoubleClicks(hWnd))
         {
-            emu::NotifyParent(hWnd, BN_DOUBLECLICKED);
+            emu::NotifyCommand(hWnd, BN_DOUBLECLICKED);
             return 0;
         }
         [[fallthrough]];
@@ -434,7 +425,7 @@ LRESULT CALLBACK emu::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
         Redraw(hWnd);
         if (StyleOf(hWnd) & BS_NOTIFY)
         {
-            emu::NotifyParent(hWnd, BN_SETFOCUS);
+            emu::NotifyCommand(hWnd, BN_SETFOCUS);
         }
         return 0;
     case WM_KILLFOCUS:
@@ -445,7 +436,7 @@ LRESULT CALLBACK emu::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
         Redraw(hWnd);
         if (StyleOf(hWnd) & BS_NOTIFY)
         {
-            emu::NotifyParent(hWnd, BN_KILLFOCUS);
+            emu::NotifyCommand(hWnd, BN_KILLFOCUS);
         }
         return 0;
     case WM_ENABLE:

@@ -38,7 +38,7 @@ LRESULT emu::NotifyParent(HWND control, UINT code)
     return SendMessageA(parent, WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header));
 }
 
-HBRUSH emu::ParentBrush(HWND control, UINT message, HDC dc)
+HBRUSH emu::ParentBrush(HWND control, UINT message, HDC dc, int fallback)
 {
     HWND const parent = GetParent(control);
     LRESULT const answer = parent ? SendMessageA(parent, message, reinterpret_cast<WPARAM>(dc),
@@ -48,7 +48,7 @@ HBRUSH emu::ParentBrush(HWND control, UINT message, HDC dc)
     {
         return GetSysColorBrush(int(answer - 1));
     }
-    return answer ? reinterpret_cast<HBRUSH>(answer) : GetSysColorBrush(COLOR_BTNFACE);
+    return answer ? reinterpret_cast<HBRUSH>(answer) : GetSysColorBrush(fallback);
 }
 
 SIZE emu::TextCellOf(HWND handle)

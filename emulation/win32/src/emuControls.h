@@ -39,9 +39,10 @@ DWORD StyleOf(HWND handle);
 void NotifyCommand(HWND control, WORD code);
 // WM_NOTIFY with a bare header to the parent; the parent's answer.
 LRESULT NotifyParent(HWND control, UINT code);
-// The brush the parent gives for WM_CTLCOLOR...; the face colour when it
-// gives none. Small numbers are system colour indexes plus one.
-HBRUSH ParentBrush(HWND control, UINT message, HDC dc);
+// The brush the parent gives for WM_CTLCOLOR...; the system colour
+// `fallback` when it gives none. Small numbers are system colour indexes
+// plus one.
+HBRUSH ParentBrush(HWND control, UINT message, HDC dc, int fallback = COLOR_BTNFACE);
 // A character cell of the control's font.
 SIZE TextCellOf(HWND handle);
 // Text width in the control's font.

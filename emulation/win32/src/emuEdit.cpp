@@ -1,4 +1,4 @@
-#include "emulation/win32/src/emuControlState.h"
+#include "emulation/win32/src/emuControls.h"
 #include "emulation/win32/src/emuInternal.h"
 #include "emulation/win32/src/emuUser.h"
 
@@ -125,8 +125,8 @@ void Changed(HWND handle, EditState& s)
     // The window text follows, so that WM_GETTEXT and the window tree show it.
     DefWindowProcA(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.text.c_str()));
     InvalidateRect(handle, nullptr, TRUE);
-    emu::NotifyParent(handle, EN_UPDATE);
-    emu::NotifyParent(handle, EN_CHANGE);
+    emu::NotifyCommand(handle, EN_UPDATE);
+    emu::NotifyCommand(handle, EN_CHANGE);
 }
 
 void Select(HWND handle, EditState& s, size_t anchor, size_t caret)
@@ -170,7 +170,7 @@ bool Replace(HWND handle, EditState& s, std::string inserted, bool undoable)
     {
         if (full)
         {
-            emu::NotifyParent(handle, EN_MAXTEXT);
+            emu::NotifyCommand(handle, EN_MAXTEXT);
         }
         return false;
     }
@@ -187,7 +187,7 @@ bool Replace(HWND handle, EditState& s, std::string inserted, bool undoable)
     Changed(handle, s);
     if (full)
     {
-        emu::NotifyParent(handle, EN_MAXTEXT);
+        emu::NotifyCommand(handle, EN_MAXTEXT);
     }
     return true;
 }
@@ -474,14 +474,9 @@ void Paint(HWND handle, EditState const& s)
     bool const plain = !enabled || ReadOnly(handle);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     SetBkColor(dc, GetSysColor(plain ? COLOR_BTNFACE : COLOR_WINDOW));
-    HWND const parent = GetParent(handle);
-    LRESULT const answer = parent
-                               ? SendMessageA(parent, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                              reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(handle))
-                               : 0;
-    HBRUSH const brush =
-        answer ? reinterpret_cast<HBRUSH>(answer) : GetSysColorBrush(plain ? COLOR_BTNFACE : COLOR_WINDOW);
-    FillRect(dc, &client, brush);
+    FillRect(dc, &client,
+             emu::ParentBrush(handle, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, dc,
+                              plain ? COLOR_BTNFACE : COLOR_WINDOW));
     std::string const shown = Shown(handle, s);
     int const left = TextLeft(handle, dc, s);
     TEXTMETRICA metrics{};
@@ -519,7 +514,7 @@ LRESULT CALLBACK emu::EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
     {
         return fontResult;
     }
-    std::shared_ptr<EditState> state = emu::ControlStateOf<EditState>(hWnd);
+    std::shared_ptr<EditState> state = emu::ControlState<EditState>(hWnd);
     if (!state)
     {
         return 0;
@@ -603,11 +598,11 @@ LRESULT CALLBACK emu::EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_SETFOCUS:
         InvalidateRect(hWnd, nullptr, TRUE);
-        emu::NotifyParent(hWnd, EN_SETFOCUS);
+        emu::NotifyCommand(hWnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         InvalidateRect(hWnd, nullptr, TRUE);
-        emu::NotifyParent(hWnd, EN_KILLFOCUS);
+        emu::NotifyCommand(hWnd, EN_KILLFOCUS);
         return 0;
     case WM_ENABLE:
         InvalidateRect(hWnd, nullptr, TRUE);
