@@ -181,6 +181,7 @@ void Quantize(LaneBox const& frame, float const* box, uint8_t* q)
 class SegmentProbe
 {
 public:
+    SegmentProbe() = default;
     SegmentProbe(vxVector const& s, vxVector const& d)
     {
         start = Lanes{0.0, 0.0, 0.0, 0.0};
@@ -347,10 +348,6 @@ constexpr int kTreeletLevels = 3;
 constexpr int kTreeletLines = (1 << kTreeletLevels) - 1;
 } // namespace
 
-struct vxBIH::Frame : LaneBox
-{
-};
-
 namespace
 {
 uint8_t* InlineItemBox(vxBIH::FlatNode& leaf, int k)
@@ -361,17 +358,6 @@ uint8_t* InlineItemBox(vxBIH::FlatNode& leaf, int k)
 uint8_t const* InlineItemBox(vxBIH::FlatNode const& leaf, int k)
 {
     return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
-}
-
-// The children's pair of an inner node, or the whole treelet they begin.
-void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
-{
-    if (node.IsLeaf())
-        return;
-    vxBIH::FlatNode const* below = nodes + node.Children();
-    int const lines = node.ChildrenBeginTreelet() ? kTreeletLines : 1;
-    for (int k = 0; k < lines; ++k)
-        __builtin_prefetch(below + 2 * k, 0, 3);
 }
 } // namespace
 
@@ -604,33 +590,6 @@ void vxBIH::MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32
     }
 }
 
-bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxIntersection& hit,
-                         vxRenderState* state) const
-{
-    double t0 = 0;
-    double t1 = 0;
-    if (!client || flat.empty() || !bounds.IntersectRay(ray, &t0, &t1))
-        return false;
-    // Slack so that items on the faces of the bounds are not clipped away by rounding. The part that
-    // scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the segment to a
-    // single point, on which no item can be hit.
-    double const size = (bounds.max - bounds.min).Length() * std::sqrt(ray.InvLengthSq());
-    double slack = 1e-4 * ((t1 - t0) + size);
-    if (!std::isfinite(slack))
-        slack = 1.0;
-    t0 = std::max(t0 - slack, 0.0);
-    t1 = std::min(t1 + slack, 1.0);
-    vxVector const p0 = ray.origin + ray.direction * t0;
-    vxVector const p1 = ray.origin + ray.direction * t1;
-
-    if (!Traverse(*client, p0, p1, hit, state))
-        return false;
-    // The client measured t on the last stretch of segment it was given.
-    hit.t = (hit.point - ray.origin).Dot(ray.direction) * ray.InvLengthSq();
-    ray.EndAt(hit.point);
-    return true;
-}
-
 namespace
 {
 // A point of the walk, its coordinates indexable by axis.
@@ -642,199 +601,433 @@ struct Point
     vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
-// Where the segment p0-p1, whose extent along axis a is d, crosses the plane at value on that axis,
-// moved a little past the plane: on along the segment for the left child's far plane (towardsEnd),
-// back for the right child's near plane. A segment parallel to the planes is given whole: the point
-// returned is the end that leaves the child's segment as it is.
-Point Crossing(Point const& p0, Point const& p1, int a, double d, double value, bool towardsEnd)
+// Where a segment from p0, whose extent along the split axis is d, crosses the plane at bound on that
+// axis, moved a little past it: on along the segment for a near child's far plane (past = +1), back
+// for a far child's near plane (past = -1). The parameters of both planes of a node share 1 / d.
+struct Cut
 {
-    if (std::fabs(d) <= kParallel)
-        return towardsEnd == (d > 0) ? p1 : p0;
-    double const invD = 1.0 / d;
-    double const sign = d > 0 ? 1.0 : -1.0;
-    double const margin = PlaneMargin(value, p0.v[a], invD);
-    double const t =
-        towardsEnd ? (value - p0.v[a]) * invD + sign * margin : (value - p0.v[a]) * invD - sign * margin;
+    double p0a;
+    double invD;
+
+    Cut(double p0a_, double d) : p0a(p0a_), invD(1.0 / d) {}
+
+    double At(double bound, double past) const
+    {
+        return (bound - p0a) * invD + past * PlaneMargin(bound, p0a, invD);
+    }
+};
+
+Point PointAt(Point const& p0, Point const& p1, double t)
+{
     return {p0.v + (p1.v - p0.v) * t};
+}
+
+// A far child waiting while its sibling is searched: where its segment starts, the end it keeps unless
+// a hit came nearer since, and the plane that end must pass for the child to be entered at all.
+struct Pending
+{
+    Point start;
+    Point end;
+    LaneBox frame;
+    double bound;
+    int32_t node;
+    int32_t hitsBefore;
+    int32_t axis;
+    int32_t up;
+};
+
+// The children's pair of an inner node, or the whole treelet they begin.
+void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
+{
+    if (node.IsLeaf())
+        return;
+    vxBIH::FlatNode const* below = nodes + node.Children();
+    int const lines = node.ChildrenBeginTreelet() ? kTreeletLines : 1;
+    for (int k = 0; k < lines; ++k)
+        __builtin_prefetch(below + 2 * k, 0, 3);
 }
 } // namespace
 
-bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, vxVector const& end,
-                     vxIntersection& hit, vxRenderState* state) const
+// One ray's walk through the hierarchy. It can stop after any step to let other rays' walks run while
+// the node it needs next is on its way from memory; run without stopping it is the single query.
+struct vxBIH::Walker
 {
-    // The far child of a node waits here while its near child is searched. Whether it is searched at
-    // all, and how far, depends on whether the near child found a hit: the hits counted since.
-    struct Pending
+    enum class Status
     {
-        Point p0;
-        Point p1;
-        Frame frame;
-        int32_t node;
-        int32_t hitsBefore;
+        Walking,
+        Hit,
+        Missed
     };
-    Pending stack[2 * kDepthBudget + 8];
-    int depth = 0;
-    int32_t hits = 0;
-    FlatNode const* nodes = flat.data();
 
-    SegmentProbe const probe(start, end - start);
-    // Whether the walk may enter the child on side of the node whose box is frame; childFrame receives
-    // the child's box.
-    auto meets = [&](FlatNode const& node, Frame const& frame, int side, Frame& childFrame)
+    vxBIH const* bih = nullptr;
+    vxAcceleratorClient const* client = nullptr;
+    vxIntersection* hit = nullptr;
+    vxRenderState* state = nullptr;
+    SegmentProbe probe;
+    Point p0;
+    Point p1;
+    LaneBox frame;
+    int32_t at = 0;
+    int32_t depth = 0;
+    int32_t hits = 0;
+    // Where a batched walk stands in a leaf: 0 before its items' boxes are tried, 1 while their numbers
+    // come in, 2 while their data does; admitted names the items to test.
+    int32_t leafStage = 0;
+    uint32_t admitted = 0;
+    Pending stack[2 * kDepthBudget + 8];
+
+    // Clips the ray to the hierarchy's bounds; false when nothing is left to walk.
+    bool Begin(vxBIH const& owner, vxAcceleratorClient const& c, vxRay const& ray, vxIntersection& h,
+               vxRenderState* s)
+    {
+        bih = &owner;
+        client = &c;
+        hit = &h;
+        state = s;
+        double t0 = 0;
+        double t1 = 0;
+        if (owner.flat.empty() || !owner.bounds.IntersectRay(ray, &t0, &t1))
+            return false;
+        // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
+        // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
+        // segment to a single point, on which no item can be hit.
+        double const size = (owner.bounds.max - owner.bounds.min).Length() * std::sqrt(ray.InvLengthSq());
+        double slack = 1e-4 * ((t1 - t0) + size);
+        if (!std::isfinite(slack))
+            slack = 1.0;
+        t0 = std::max(t0 - slack, 0.0);
+        t1 = std::min(t1 + slack, 1.0);
+        vxVector const start = ray.origin + ray.direction * t0;
+        vxVector const end = ray.origin + ray.direction * t1;
+
+        probe = SegmentProbe(start, end - start);
+        frame = LoadBox(owner.rootBox);
+        if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(frame, kSubtreeSlack))
+            return false;
+        p0 = Point::Of(start);
+        p1 = Point::Of(end);
+        at = 0;
+        depth = 0;
+        hits = 0;
+        leafStage = 0;
+        return true;
+    }
+
+    // Whether the walk may enter the child on side of node, whose box is frame; child receives the
+    // child's box.
+    bool Enters(FlatNode const& node, LaneBox const& nodeFrame, int side, LaneBox& child) const
     {
         uint8_t const* q = node.boxes + 6 * side;
         if (!HoldsItems(q))
             return false;
-        static_cast<LaneBox&>(childFrame) = Dequantize(frame, q);
-        return probe.MayMeet(childFrame, kSubtreeSlack);
-    };
-    Frame frame;
-    static_cast<LaneBox&>(frame) = LoadBox(rootBox);
-    if (!(rootBox[0] <= rootBox[4]) || !probe.MayMeet(frame, kSubtreeSlack))
-        return false;
+        child = Dequantize(nodeFrame, q);
+        return probe.MayMeet(child, kSubtreeSlack);
+    }
 
-    Point p0 = Point::Of(start);
-    Point p1 = Point::Of(end);
-    int32_t at = 0;
-    for (;;)
+    // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
+    template <bool kYield> Status Run()
     {
-        FlatNode const* node = nodes + at;
-        while (!node->IsLeaf())
+        FlatNode const* nodes = bih->flat.data();
+        Point a0 = p0;
+        Point a1 = p1;
+        LaneBox box = frame;
+        int32_t node = at;
+        for (;;)
         {
-            int const a = node->Axis();
-            int32_t const children = node->Children();
-            double const leftMax = node->planes.leftMax;
-            double const rightMin = node->planes.rightMin;
-            double const d = p1.v[a] - p0.v[a];
-            bool const up = d > 0;
-            int const nearSide = up ? 0 : 1;
-            Frame childFrame;
-            bool const visitNear =
-                (up ? leftMax > p0.v[a] : p0.v[a] > rightMin) && meets(*node, frame, nearSide, childFrame);
-            if (!visitNear)
+            while (!nodes[node].IsLeaf())
             {
-                // The near child is skipped, so the far one sees the whole segment at once.
-                bool const visitFar = (up ? p1.v[a] > rightMin : leftMax > p1.v[a]) &&
-                                      meets(*node, frame, nearSide ^ 1, childFrame);
-                if (!visitFar)
-                    goto next;
-                if (up)
+                FlatNode const& n = nodes[node];
+                int const a = n.Axis();
+                int32_t const children = n.Children();
+                double const leftMax = n.planes.leftMax;
+                double const rightMin = n.planes.rightMin;
+                double const p0a = a0.v[a];
+                double const d = a1.v[a] - p0a;
+                bool const up = d > 0;
+                int const nearSide = up ? 0 : 1;
+                double const nearBound = up ? leftMax : rightMin;
+                double const farBound = up ? rightMin : leftMax;
+                bool const parallel = std::fabs(d) <= kParallel;
+                LaneBox nearBox;
+                LaneBox farBox;
+                if (!(up ? leftMax > p0a : p0a > rightMin) || !Enters(n, box, nearSide, nearBox))
                 {
-                    Point const c = Crossing(p0, p1, a, d, rightMin, false);
-                    p0 = p0.v[a] > c.v[a] ? p0 : c;
+                    // The near child is skipped, so the far one sees the whole segment at once.
+                    double const p1a = a1.v[a];
+                    if (!(up ? p1a > rightMin : leftMax > p1a) || !Enters(n, box, nearSide ^ 1, farBox))
+                        goto next;
+                    if (!parallel)
+                    {
+                        Point const c = PointAt(a0, a1, Cut(p0a, d).At(farBound, -1.0));
+                        if (!(up ? p0a > c.v[a] : c.v[a] > p0a))
+                            a0 = c;
+                    }
+                    node = children + (nearSide ^ 1);
+                    box = farBox;
                 }
                 else
                 {
-                    Point const c = Crossing(p0, p1, a, d, leftMax, true);
-                    p0 = c.v[a] > p0.v[a] ? p0 : c;
+                    bool const farWanted = Enters(n, box, nearSide ^ 1, farBox);
+                    if (!parallel)
+                    {
+                        Cut const cut(p0a, d);
+                        if (farWanted)
+                        {
+                            Point start = PointAt(a0, a1, cut.At(farBound, -1.0));
+                            if (up ? p0a > start.v[a] : start.v[a] > p0a)
+                                start = a0;
+                            stack[depth++] = {start, a1, farBox, farBound, children + (nearSide ^ 1),
+                                              hits,  a,  up};
+                            if constexpr (!kYield)
+                                PrefetchBelow(nodes, nodes[children + (nearSide ^ 1)]);
+                        }
+                        Point const c = PointAt(a0, a1, cut.At(nearBound, 1.0));
+                        if (!(up ? c.v[a] > a1.v[a] : a1.v[a] > c.v[a]))
+                            a1 = c;
+                    }
+                    else if (farWanted)
+                    {
+                        stack[depth++] = {a0, a1, farBox, farBound, children + (nearSide ^ 1), hits, a, up};
+                        if constexpr (!kYield)
+                            PrefetchBelow(nodes, nodes[children + (nearSide ^ 1)]);
+                    }
+                    node = children + nearSide;
+                    box = nearBox;
+                    // What lies below is likely wanted soon.
+                    if constexpr (!kYield)
+                        PrefetchBelow(nodes, nodes[node]);
                 }
-                at = children + (nearSide ^ 1);
-                frame = childFrame;
-                node = nodes + at;
-                continue;
+                if constexpr (kYield)
+                {
+                    // Other walks run while the node comes in; a treelet the children begin comes in
+                    // all at once.
+                    if (n.ChildrenBeginTreelet())
+                        PrefetchBelow(nodes, n);
+                    else
+                        __builtin_prefetch(nodes + node, 0, 3);
+                    return Pause(a0, a1, box, node);
+                }
             }
-            Pending& waiting = stack[depth++];
-            waiting.p0 = p0;
-            waiting.p1 = p1;
-            waiting.frame = frame;
-            waiting.node = int32_t(node - nodes);
-            waiting.hitsBefore = hits;
-            if (up)
             {
-                Point const c = Crossing(p0, p1, a, d, leftMax, true);
-                p1 = c.v[a] > p1.v[a] ? p1 : c;
+                FlatNode const& leaf = nodes[node];
+                bool found = false;
+                if constexpr (kYield)
+                {
+                    // An item's number and its data come from memory in turns of their own.
+                    if (leafStage == 0)
+                    {
+                        admitted = Admitted(leaf, box, a0.Vector(), a1.Vector());
+                        if (admitted == 0)
+                            goto next;
+                        if (admitted != kAllItems)
+                        {
+                            __builtin_prefetch(&bih->itemIndex[std::size_t(leaf.run.first)], 0, 3);
+                            leafStage = 1;
+                            return Pause(a0, a1, box, node);
+                        }
+                    }
+                    else if (leafStage == 1)
+                    {
+                        for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
+                            if (admitted >> (k - leaf.run.first) & 1)
+                                client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
+                        leafStage = 2;
+                        return Pause(a0, a1, box, node);
+                    }
+                    leafStage = 0;
+                    found = admitted == kAllItems ? Leaf(leaf, box, a0.Vector(), a1.Vector())
+                                                  : TestAdmitted(leaf, admitted, a0.Vector(), a1.Vector());
+                }
+                else
+                    found = Leaf(leaf, box, a0.Vector(), a1.Vector());
+                if (found)
+                {
+                    if (vxStopsAtFirstHit(*hit))
+                        return Status::Hit;
+                    ++hits;
+                }
             }
-            else
-            {
-                Point const c = Crossing(p0, p1, a, d, rightMin, false);
-                p1 = p1.v[a] > c.v[a] ? p1 : c;
-            }
-            at = children + nearSide;
-            frame = childFrame;
-            node = nodes + at;
-            // What lies below both is likely wanted soon.
-            PrefetchBelow(nodes, *node);
-            PrefetchBelow(nodes, nodes[at ^ 1]);
-        }
-        if (IntersectLeaf(client, *node, frame, p0.Vector(), p1.Vector(), hit, state))
-        {
-            if (vxStopsAtFirstHit(hit))
-                return true;
-            ++hits;
-        }
 
-    next:
-        // The far child of the innermost node whose near child is done.
-        for (;;)
-        {
-            if (depth == 0)
-                return hits > 0;
-            Pending const& waiting = stack[--depth];
-            FlatNode const& parent = nodes[waiting.node];
-            int const a = parent.Axis();
-            double const leftMax = parent.planes.leftMax;
-            double const rightMin = parent.planes.rightMin;
-            double const d = waiting.p1.v[a] - waiting.p0.v[a];
-            bool const up = d > 0;
-            Point const e = hits > waiting.hitsBefore ? Point::Of(hit.point) : waiting.p1;
-            int const farSide = up ? 1 : 0;
-            bool const visitFar =
-                (up ? e.v[a] > rightMin : leftMax > e.v[a]) && meets(parent, waiting.frame, farSide, frame);
-            if (!visitFar)
-                continue;
-            if (up)
+        next:
+            // The far child of the innermost node whose near child is done.
+            for (;;)
             {
-                Point const c = Crossing(waiting.p0, waiting.p1, a, d, rightMin, false);
-                p0 = waiting.p0.v[a] > c.v[a] ? waiting.p0 : c;
+                if (depth == 0)
+                    return hits > 0 ? Status::Hit : Status::Missed;
+                Pending const& waiting = stack[--depth];
+                Point const e = hits > waiting.hitsBefore ? Point::Of(hit->point) : waiting.end;
+                double const ea = e.v[waiting.axis];
+                if (waiting.up ? ea > waiting.bound : waiting.bound > ea)
+                {
+                    a0 = waiting.start;
+                    a1 = e;
+                    box = waiting.frame;
+                    node = waiting.node;
+                    break;
+                }
             }
-            else
+            if constexpr (kYield)
             {
-                Point const c = Crossing(waiting.p0, waiting.p1, a, d, leftMax, true);
-                p0 = c.v[a] > waiting.p0.v[a] ? waiting.p0 : c;
+                __builtin_prefetch(nodes + node, 0, 3);
+                return Pause(a0, a1, box, node);
             }
-            p1 = e;
-            at = parent.Children() + farSide;
-            break;
         }
     }
+
+    Status Pause(Point const& a0, Point const& a1, LaneBox const& box, int32_t node)
+    {
+        p0 = a0;
+        p1 = a1;
+        frame = box;
+        at = node;
+        return Status::Walking;
+    }
+
+    // Which items of a leaf that keeps their boxes the segment may meet, one bit each; kAllItems for a
+    // leaf that does not keep them.
+    static constexpr uint32_t kAllItems = ~0u;
+    uint32_t Admitted(FlatNode const& leaf, LaneBox const& leafFrame, vxVector const& start,
+                      vxVector const& end) const
+    {
+        int32_t const count = leaf.run.last - leaf.run.first + 1;
+        if (count > kInlineItems)
+            return kAllItems;
+        SegmentProbe const segmentProbe(start, end - start);
+        uint32_t mask = 0;
+        for (int32_t k = 0; k < count; ++k)
+            if (segmentProbe.MayMeet(Dequantize(leafFrame, InlineItemBox(leaf, k)), kItemSlack))
+                mask |= 1u << k;
+        return mask;
+    }
+
+    // Tests the items the box tests admit in order, each with a fresh ray from start to the nearest hit
+    // so far.
+    template <class Admits>
+    bool TestItems(FlatNode const& leaf, Admits const& admits, vxVector const& start, vxVector const& end)
+    {
+        int32_t k = leaf.run.first;
+        while (k <= leaf.run.last && !admits(k))
+            ++k;
+        if (k > leaf.run.last)
+            return false;
+        // Copying the prepared ray gives each item the same fresh ray as building it anew, and a client
+        // that changes its ray cannot disturb the next item's test.
+        vxRay segment(start, end, 0);
+        bool found = false;
+        for (; k <= leaf.run.last; ++k)
+        {
+            if (!admits(k))
+                continue;
+            vxRay ray = segment;
+            if (client->IntersectItem(bih->itemIndex[std::size_t(k)], ray, *hit, state))
+            {
+                // A shadow ray that may stop at any hit is answered: it is blocked.
+                if (vxStopsAtFirstHit(*hit))
+                    return true;
+                found = true;
+                segment.EndAt(hit->point);
+            }
+        }
+        return found;
+    }
+
+    bool TestAdmitted(FlatNode const& leaf, uint32_t mask, vxVector const& start, vxVector const& end)
+    {
+        int32_t const first = leaf.run.first;
+        return TestItems(
+            leaf, [&](int32_t k) { return (mask >> (k - first) & 1) != 0; }, start, end);
+    }
+
+    bool Leaf(FlatNode const& leaf, LaneBox const& leafFrame, vxVector const& start, vxVector const& end)
+    {
+        uint32_t const mask = Admitted(leaf, leafFrame, start, end);
+        if (mask != kAllItems)
+            return mask != 0 && TestAdmitted(leaf, mask, start, end);
+        SegmentProbe const segmentProbe(start, end - start);
+        auto const admits = [&](int32_t k)
+        { return segmentProbe.MayMeet(LoadBox(&bih->itemBoxes[std::size_t(k) * kBoxFloats]), kItemSlack); };
+        return TestItems(leaf, admits, start, end);
+    }
+};
+
+namespace
+{
+// The client measured t on the last stretch of segment it was given.
+void EndRayAtHit(vxRay& ray, vxIntersection& hit)
+{
+    hit.t = (hit.point - ray.origin).Dot(ray.direction) * ray.InvLengthSq();
+    ray.EndAt(hit.point);
+}
+} // namespace
+
+bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxIntersection& hit,
+                         vxRenderState* state) const
+{
+    if (!client)
+        return false;
+    Walker walker;
+    if (!walker.Begin(*this, *client, ray, hit, state) || walker.Run<false>() != Walker::Status::Hit)
+        return false;
+    EndRayAtHit(ray, hit);
+    return true;
 }
 
-bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, Frame const& frame,
-                          vxVector const& start, vxVector const& end, vxIntersection& hit,
-                          vxRenderState* state) const
+void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxIntersection* hits, bool* found,
+                          int count, vxRenderState* state) const
 {
-    SegmentProbe const probe(start, end - start);
-    int32_t const first = leaf.run.first;
-    int32_t const last = leaf.run.last;
-    bool const inline_ = last - first + 1 <= kInlineItems;
-    auto mayMeet = [&](int32_t k)
+    // Enough walks in turn that each node asked for has arrived by the time its walk runs again.
+    constexpr int kInFlight = 8;
+    for (int i = 0; i < count; ++i)
+        found[i] = false;
+    if (!client || count <= 0)
+        return;
+    // Walks are large; slots name them, so that a finished walk is replaced without copying one.
+    std::unique_ptr<Walker[]> walkers(new Walker[kInFlight]);
+    int walkerOf[kInFlight];
+    int rayOf[kInFlight];
+    for (int k = 0; k < kInFlight; ++k)
+        walkerOf[k] = k;
+    int active = 0;
+    int next = 0;
+    // Gives slot the next ray that has something to walk.
+    auto start = [&](int slot)
     {
-        LaneBox const box = inline_ ? Dequantize(frame, InlineItemBox(leaf, k - first))
-                                    : LoadBox(&itemBoxes[std::size_t(k) * kBoxFloats]);
-        return probe.MayMeet(box, kItemSlack);
-    };
-    int32_t k = first;
-    while (k <= last && !mayMeet(k))
-        ++k;
-    if (k > last)
-        return false;
-    // Copying the prepared ray gives each item the same fresh ray as building it anew, and a client
-    // that changes its ray cannot disturb the next item's test.
-    vxRay segment(start, end, 0);
-    bool found = false;
-    for (; k <= last; ++k)
-    {
-        if (!mayMeet(k))
-            continue;
-        vxRay ray = segment;
-        if (client.IntersectItem(itemIndex[k], ray, hit, state))
+        while (next < count)
         {
-            // A shadow ray that may stop at any hit is answered: it is blocked.
-            if (vxStopsAtFirstHit(hit))
+            int const i = next++;
+            if (walkers[walkerOf[slot]].Begin(*this, *client, rays[i], hits[i], state))
+            {
+                rayOf[slot] = i;
                 return true;
-            found = true;
-            segment.EndAt(hit.point);
+            }
+        }
+        return false;
+    };
+    while (active < kInFlight && start(active))
+        ++active;
+    while (active > 0)
+    {
+        for (int slot = 0; slot < active;)
+        {
+            Walker::Status const status = walkers[walkerOf[slot]].Run<true>();
+            if (status == Walker::Status::Walking)
+            {
+                ++slot;
+                continue;
+            }
+            int const i = rayOf[slot];
+            if (status == Walker::Status::Hit)
+            {
+                found[i] = true;
+                EndRayAtHit(rays[i], hits[i]);
+            }
+            if (!start(slot))
+            {
+                // The last slot's walk moves into this one.
+                --active;
+                std::swap(walkerOf[slot], walkerOf[active]);
+                rayOf[slot] = rayOf[active];
+            }
         }
     }
-    return found;
 }
