@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -23,7 +24,14 @@ struct vxNoiseTables
 // lock once vxNoiseReady() has returned true.
 extern vxNoiseTables vxNoiseTab;
 
-bool vxNoiseReady();
+// Set, with release order, only once the tables are full: a reader that sees it sees them.
+extern std::atomic<bool> vxNoiseTabReady;
+
+// Inline: every noise evaluation asks first.
+inline bool vxNoiseReady()
+{
+    return vxNoiseTabReady.load(std::memory_order_acquire);
+}
 
 // A coordinate's place in the lattice: the bytes of its cell and the next one, and its offsets
 // from both. Coordinates are shifted by 4096 so that the common range stays positive.
@@ -74,6 +82,41 @@ inline int vxNoiseHash3(int x, int y, int z)
     return vxNoiseTab.p[vxNoiseTab.p[vxNoiseTab.p[x] + y] + z];
 }
 
+// The table bytes of a cell's eight corners, corner k at x = bit 0, y = bit 1, z = bit 2: each is
+// vxNoiseHash3 of its corner, with the lookups the corners share made once.
+struct vxNoiseCorners3
+{
+    int k[8];
+};
+
+inline vxNoiseCorners3 vxNoiseCornerHashes3(int x0, int y0, int z0, int x1, int y1, int z1)
+{
+    int const* const p = vxNoiseTab.p;
+    int const a0 = p[x0], a1 = p[x1];
+    int const b00 = p[a0 + y0], b10 = p[a1 + y0], b01 = p[a0 + y1], b11 = p[a1 + y1];
+    return {{p[b00 + z0], p[b10 + z0], p[b01 + z0], p[b11 + z0], p[b00 + z1], p[b10 + z1], p[b01 + z1],
+             p[b11 + z1]}};
+}
+
 // 3D gradient noise from the G3 entries of a cell's corners, corner k at x = bit 0, y = bit 1,
-// z = bit 2. Shared by vxNoise3 and vxNoiseInst so that both give the same bits.
-double vxNoise3Corners(double const* const corner[8], double rx0, double ry0, double rz0);
+// z = bit 2. Shared by vxNoise3 and vxNoiseInst so that both give the same bits; inline, so that
+// both keep their corners in registers.
+inline double vxNoise3Corners(double const* const corner[8], double rx0, double ry0, double rz0)
+{
+    double const rx1 = rx0 - 1.0;
+    double const ry1 = ry0 - 1.0;
+    double const rz1 = rz0 - 1.0;
+    double const sx = vxNoiseEase(rx0);
+    double const sy = vxNoiseEase(ry0);
+    double const sz = vxNoiseEase(rz0);
+    auto at = [&](int k, double rx, double ry, double rz)
+    { return rx * corner[k][0] + ry * corner[k][1] + rz * corner[k][2]; };
+
+    double a = vxNoiseLerp(sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0));
+    double b = vxNoiseLerp(sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0));
+    double const near = vxNoiseLerp(sy, a, b);
+    a = vxNoiseLerp(sx, at(4, rx0, ry0, rz1), at(5, rx1, ry0, rz1));
+    b = vxNoiseLerp(sx, at(6, rx0, ry1, rz1), at(7, rx1, ry1, rz1));
+    double const far = vxNoiseLerp(sy, a, b);
+    return vxNoiseLerp(sz, near, far);
+}
