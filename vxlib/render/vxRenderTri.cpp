@@ -673,6 +673,69 @@ bool vxRenderTri::IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection
     return Descend(Descent(ray, kind, isect, state, view, giRay, rayCache, row), cacheBacked, 0);
 }
 
+template <int KX, int KY, int KZ>
+std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
+                                        Descent const& d)
+{
+    // Each piece gets what Descend would give it. Until a piece is met the ray stays as it is (a descent
+    // that finds nothing leaves it alone), so its frame and length are read once here.
+    vxRay const& ray = d.ray;
+    vxRay::Shear const& shear = ray.TriangleShear();
+    double const invLengthSq = ray.InvLengthSq();
+    for (; k < count; ++k)
+    {
+        vxRenderTri* piece = list[k];
+        if (!piece)
+            continue;
+        Count(d.rayCache, kStatCalls);
+        if (piece->leaf)
+        {
+            // Most leaves are missed: the plain triangle test sorts those out before the full one.
+            vxRayTriHit hit;
+            if (vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit) &&
+                piece->FinalSubdivIntersect(d.ray, d.kind, d.isect))
+                return k;
+            continue;
+        }
+        if (piece->boundRadius < 0.0)
+            piece->ComputeIntersectionParams(d.state);
+        double const reach = piece->boundRadius;
+        if (SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach)
+            continue;
+        Count(d.rayCache, kStatSpherePasses);
+        if (piece->SplitAndDescend(d, true, 0.0, 0))
+            return k;
+    }
+    return count;
+}
+
+std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d)
+{
+    vxRay::Shear const& shear = d.ray.TriangleShear();
+    if (d.gather || !shear.usable)
+    {
+        for (std::size_t k = from; k < count; ++k)
+            if (vxRenderTri* piece = list[k]; piece && piece->Descend(d, true, 0))
+                return k;
+        return count;
+    }
+    switch (shear.frame)
+    {
+    case 0:
+        return NextHitInFrame<1, 2, 0>(list, from, count, d);
+    case 1:
+        return NextHitInFrame<2, 1, 0>(list, from, count, d);
+    case 2:
+        return NextHitInFrame<2, 0, 1>(list, from, count, d);
+    case 3:
+        return NextHitInFrame<0, 2, 1>(list, from, count, d);
+    case 4:
+        return NextHitInFrame<0, 1, 2>(list, from, count, d);
+    default:
+        return NextHitInFrame<1, 0, 2>(list, from, count, d);
+    }
+}
+
 bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
 {
     Count(d.rayCache, kStatCalls);

@@ -9,6 +9,7 @@
 class vxMaterial;
 class vxRay;
 class vxRenderState;
+class vxRowList;
 class vxScene;
 class vxSceneCacheAccess;
 class vxView;
@@ -132,6 +133,10 @@ public:
                                    int row);
     // The same for a walk set up already.
     bool IntersectRayWithSubdivide(Descent const& d, bool cacheBacked) { return Descend(d, cacheBacked, 0); }
+    // The first of list[from, count) that the ray meets, tested in turn as IntersectRayWithSubdivide tests
+    // a piece of the subdivision cache, with the hit in d.isect and the ray shortened as there; count when
+    // none is met. Null entries are skipped.
+    static std::size_t NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d);
     void OnDestroy();
     // Hooks for the subdivision cache's recency list; they change nothing.
     void LRUUse(vxRenderTri** head, vxRenderTri** tail);
@@ -187,6 +192,9 @@ public:
     vxRenderTri* lruNext;
 
 private:
+    template <int KX, int KY, int KZ>
+    static std::size_t NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
+                                      Descent const& d);
     bool Descend(Descent const& d, bool cacheBacked, int depth);
     bool SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.
