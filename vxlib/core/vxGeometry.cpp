@@ -11,21 +11,8 @@ bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxRayTriHit& hit
     vxRay::Shear const& shear = ray.TriangleShear();
     if (!shear.usable)
         return false;
-    switch (shear.frame)
-    {
-    case 0:
-        return vxIntersectRayTriInFrame<1, 2, 0>(ray, shear, tri, hit);
-    case 1:
-        return vxIntersectRayTriInFrame<2, 1, 0>(ray, shear, tri, hit);
-    case 2:
-        return vxIntersectRayTriInFrame<2, 0, 1>(ray, shear, tri, hit);
-    case 3:
-        return vxIntersectRayTriInFrame<0, 2, 1>(ray, shear, tri, hit);
-    case 4:
-        return vxIntersectRayTriInFrame<0, 1, 2>(ray, shear, tri, hit);
-    default:
-        return vxIntersectRayTriInFrame<1, 0, 2>(ray, shear, tri, hit);
-    }
+    return vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
+                        { return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, tri, hit); });
 }
 
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit)

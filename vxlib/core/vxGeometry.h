@@ -81,6 +81,27 @@ inline bool vxIntersectRayTriInFrame(vxRay const& ray, vxRay::Shear const& shear
     return true;
 }
 
+// visit.template operator()<KX, KY, KZ>() for the axes of a ray's frame (vxRay::Shear::frame), so that
+// code specialised for each frame is chosen once per ray.
+template <class Visit> decltype(auto) vxInRayFrame(int frame, Visit&& visit)
+{
+    switch (frame)
+    {
+    case 0:
+        return visit.template operator()<1, 2, 0>();
+    case 1:
+        return visit.template operator()<2, 1, 0>();
+    case 2:
+        return visit.template operator()<2, 0, 1>();
+    case 3:
+        return visit.template operator()<0, 2, 1>();
+    case 4:
+        return visit.template operator()<0, 1, 2>();
+    default:
+        return visit.template operator()<1, 0, 2>();
+    }
+}
+
 // Line p0-p1 (or the infinite line when unbounded) against the triangle a, b, c by the angle-sum
 // test. With planeOnly the triangle's plane is enough. hit receives the plane point when there is one.
 bool vxIntersectLineTriSlow(vxVector const& p0, vxVector const& p1, bool unbounded, vxVector const& a,

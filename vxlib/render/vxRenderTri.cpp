@@ -719,21 +719,8 @@ std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::s
                 return k;
         return count;
     }
-    switch (shear.frame)
-    {
-    case 0:
-        return NextHitInFrame<1, 2, 0>(list, from, count, d);
-    case 1:
-        return NextHitInFrame<2, 1, 0>(list, from, count, d);
-    case 2:
-        return NextHitInFrame<2, 0, 1>(list, from, count, d);
-    case 3:
-        return NextHitInFrame<0, 2, 1>(list, from, count, d);
-    case 4:
-        return NextHitInFrame<0, 1, 2>(list, from, count, d);
-    default:
-        return NextHitInFrame<1, 0, 2>(list, from, count, d);
-    }
+    return vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
+                        { return NextHitInFrame<KX, KY, KZ>(list, from, count, d); });
 }
 
 bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
