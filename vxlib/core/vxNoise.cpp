@@ -63,8 +63,8 @@ double vxNoise3(double const* p)
     vxNoiseAxis const z = vxNoiseSetup(p[2]);
     vxNoiseCorners3 const c = vxNoiseCornerHashes3(x.i0, y.i0, z.i0, x.i1, y.i1, z.i1);
     int const* const h = c.k;
-    double const* const corner[8] = {T.g3[h[0]], T.g3[h[1]], T.g3[h[2]], T.g3[h[3]],
-                                     T.g3[h[4]], T.g3[h[5]], T.g3[h[6]], T.g3[h[7]]};
+    double const* const corner[8] = {T.g3w[h[0]], T.g3w[h[1]], T.g3w[h[2]], T.g3w[h[3]],
+                                     T.g3w[h[4]], T.g3w[h[5]], T.g3w[h[6]], T.g3w[h[7]]};
     return vxNoise3Corners(corner, x.r0, y.r0, z.r0);
 }
 

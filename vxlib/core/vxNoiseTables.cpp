@@ -70,6 +70,12 @@ void FillTables(vxNoiseTables& t, vxRand& r)
             t.c[256 + i][k] = t.c[i][k];
         }
     }
+    for (int i = 0; i < 514; ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+            t.g3w[i][k] = t.g3[i][k];
+        t.g3w[i][3] = 0.0;
+    }
 }
 } // namespace
 
