@@ -150,6 +150,8 @@ public:
             for (int x = 0; x < n; ++x)
                 *field.FPixelRaw(x, y) = float(grid.SampleHeight(x, n - 1 - y));
         field.HfFindZRange();
+        // Complete, as a heightfield is once its file is loaded: nothing is left to operate.
+        field.HfValidate();
         field.HfSetScaleEnabled(true);
         field.HfSetScale(Layout::kSizeX / (n - 1), Layout::kSizeZ / (n - 1), 1.0);
         node = vxClasses.CreateObject("heightfield_shader", &root, 1);

@@ -222,23 +222,26 @@ TEST_F(HeightfieldShaderTest, DisplacedPointsKeepTheirExactBits)
         bool fractal;
         double flow;
         double roughness;
+        double variation;
         double border;
         bool blendByField;
         uint64_t hash;
     };
     Case const cases[] = {
-        {"stepped", 0, false, 0.0, 1.0, 0.0, false, 7779203737154712050ull},
-        {"linear", 1, false, 0.0, 1.0, 0.0, false, 2020023631489282313ull},
-        {"cubic", 2, false, 0.0, 1.0, 0.0, false, 16083697131050339159ull},
-        {"catmull-rom", 3, false, 0.0, 1.0, 0.0, false, 11192116738910301290ull},
-        {"smooth", 4, false, 0.0, 1.0, 0.0, false, 12853282411601178225ull},
-        {"linear, fractal", 1, true, 0.0, 1.0, 0.0, false, 12512677608925857052ull},
-        {"stepped, rough fractal", 0, true, 0.0, 2.5, 0.0, false, 8410458052061292244ull},
-        {"linear, smooth fractal", 1, true, 0.0, 0.4, 0.0, false, 2155803565635835704ull},
-        {"linear, no-roughness fractal", 1, true, 0.0, 0.0, 0.0, false, 16522344495843054171ull},
-        {"catmull-rom, flowing fractal", 3, true, 1.0, 1.0, 0.0, false, 13197757523080665947ull},
-        {"linear, border", 1, false, 0.0, 1.0, 0.15, false, 6293685515097724890ull},
-        {"smooth, fractal, border, blend field", 4, true, 0.0, 1.0, 0.1, true, 15895266467806810510ull},
+        {"stepped", 0, false, 0.0, 1.0, 1.5, 0.0, false, 7779203737154712050ull},
+        {"linear", 1, false, 0.0, 1.0, 1.5, 0.0, false, 2020023631489282313ull},
+        {"cubic", 2, false, 0.0, 1.0, 1.5, 0.0, false, 16083697131050339159ull},
+        {"catmull-rom", 3, false, 0.0, 1.0, 1.5, 0.0, false, 11192116738910301290ull},
+        {"smooth", 4, false, 0.0, 1.0, 1.5, 0.0, false, 12853282411601178225ull},
+        {"linear, fractal", 1, true, 0.0, 1.0, 1.5, 0.0, false, 12512677608925857052ull},
+        {"stepped, rough fractal", 0, true, 0.0, 2.5, 1.5, 0.0, false, 8410458052061292244ull},
+        {"linear, smooth fractal", 1, true, 0.0, 0.4, 1.5, 0.0, false, 2155803565635835704ull},
+        {"linear, no-roughness fractal", 1, true, 0.0, 0.0, 1.5, 0.0, false, 16522344495843054171ull},
+        {"catmull-rom, flowing fractal", 3, true, 1.0, 1.0, 1.5, 0.0, false, 13197757523080665947ull},
+        {"linear, border", 1, false, 0.0, 1.0, 1.5, 0.15, false, 6293685515097724890ull},
+        {"smooth, fractal, border, blend field", 4, true, 0.0, 1.0, 1.5, 0.1, true, 15895266467806810510ull},
+        {"linear, fractal of no variation", 1, true, 0.0, 1.0, 0.0, 0.0, false, 787270681190681859ull},
+        {"linear, fractal of some variation", 1, true, 0.0, 1.0, 0.6, 0.0, false, 15144108455441312688ull},
     };
     for (Case const& c : cases)
     {
@@ -247,6 +250,7 @@ TEST_F(HeightfieldShaderTest, DisplacedPointsKeepTheirExactBits)
         Set("add_fractal_detail", (unsigned char)(c.fractal ? 1 : 0));
         Set("fractal_flow_factor", c.flow);
         Set("fractal_roughness", c.roughness);
+        Set("fractal_variation", c.variation);
         Set("border_blending", c.border);
         Set("blend_by_heightfield", (unsigned char)(c.blendByField ? 1 : 0));
         if (c.blendByField)
