@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -79,39 +81,64 @@ void BM_BIHBuild(benchmark::State& state)
 }
 BENCHMARK(BM_BIHBuild)->Unit(benchmark::kMillisecond);
 
-void Trace(benchmark::State& state, int kind)
+// Queries one at a time (batch 0: what the renderer asks today), or handed over batch at a time, whose
+// walks take turns; both find the same hits.
+void Trace(benchmark::State& state, int kind, int batch)
 {
     TriSoup const& soup = Soup();
     vxBIH const& bih = Hierarchy();
     std::vector<vxRay> const rays = Rays();
-    long hits = 0;
+    std::size_t const group = std::size_t(std::max(batch, 1));
+    std::vector<vxRay> work(group);
+    std::vector<vxIntersection> hits(group);
+    std::unique_ptr<bool[]> found(new bool[group]);
+    long hitCount = 0;
     long const testsBefore = soup.tests;
     std::size_t i = 0;
     for (auto _ : state)
     {
-        vxRay ray = rays[i];
-        vxIntersection hit;
-        hit.kind = kind;
-        hits += bih.IntersectRay(&soup, ray, hit, nullptr);
-        i = (i + 1) % rays.size();
+        for (std::size_t k = 0; k < group; ++k)
+        {
+            work[k] = rays[i + k];
+            hits[k] = vxIntersection();
+            hits[k].kind = kind;
+        }
+        if (batch == 0)
+            found[0] = bih.IntersectRay(&soup, work[0], hits[0], nullptr);
+        else
+            bih.IntersectRays(&soup, work.data(), hits.data(), found.get(), batch, nullptr);
+        hitCount += std::count(found.get(), found.get() + group, true);
+        i = (i + group) % rays.size();
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["tests_per_ray"] = benchmark::Counter(static_cast<double>(soup.tests - testsBefore) /
-                                                         static_cast<double>(state.iterations()));
-    state.counters["hit_share"] =
-        benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
+    double const queries = static_cast<double>(state.iterations()) * static_cast<double>(group);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(group));
+    state.counters["tests_per_ray"] =
+        benchmark::Counter(static_cast<double>(soup.tests - testsBefore) / queries);
+    state.counters["hit_share"] = benchmark::Counter(static_cast<double>(hitCount) / queries);
 }
 
 void BM_BIHNearestHit(benchmark::State& state)
 {
-    Trace(state, 0);
+    Trace(state, 0, 0);
 }
 BENCHMARK(BM_BIHNearestHit);
 
 // An opacity ray whose client accepts any hit without shortening it.
 void BM_BIHAnyHit(benchmark::State& state)
 {
-    Trace(state, 1);
+    Trace(state, 1, 0);
 }
 BENCHMARK(BM_BIHAnyHit);
+
+void BM_BIHNearestHitBatch(benchmark::State& state)
+{
+    Trace(state, 0, 256);
+}
+BENCHMARK(BM_BIHNearestHitBatch);
+
+void BM_BIHAnyHitBatch(benchmark::State& state)
+{
+    Trace(state, 1, 256);
+}
+BENCHMARK(BM_BIHAnyHitBatch);
 } // namespace

@@ -7,7 +7,9 @@
 // which is the equal comparison, and displaced by the example's own noise, which is what the example
 // scene costs. Without the plug-in the grid is laid by a bilinear displacement of the same samples.
 //
-// Each render runs in a child process, so that every peak memory figure is that render's own.
+// Each render runs in a child process, so that every peak memory figure is that render's own, and each
+// is timed from its process's start to its end: POV-Ray's time holds its parsing and the building of its
+// height field, ours the building of the scene and the writing of the image. The ratio is of those.
 
 #include "bench/render_example_scenes.h"
 
@@ -148,15 +150,20 @@ public:
             for (int x = 0; x < n; ++x)
                 *field.FPixelRaw(x, y) = float(grid.SampleHeight(x, n - 1 - y));
         field.HfFindZRange();
+        // Complete, as a heightfield is once its file is loaded: nothing is left to operate.
+        field.HfValidate();
         field.HfSetScaleEnabled(true);
         field.HfSetScale(Layout::kSizeX / (n - 1), Layout::kSizeZ / (n - 1), 1.0);
         node = vxClasses.CreateObject("heightfield_shader", &root, 1);
         if (!node)
             return nullptr;
-        // Linear between the samples, as POV-Ray's height field lies between them.
+        // Linear between the samples, as POV-Ray's height field lies between them, and read where the
+        // point lies: the shader's fractal detail (on by default) would move every read and render
+        // another terrain than POV-Ray's, at the cost of 32 noise evaluations a sample.
         bool const ok = node->SetParam("heightfield", vxString("pgm_field"), vxWhoUser) == 1 &&
                         node->SetParam("position", vx2Vector(Layout::kX0, Layout::kZ0), vxWhoUser) == 1 &&
                         node->SetParam("border_blending", 0.0, vxWhoUser) == 1 &&
+                        node->SetParam("add_fractal_detail", (unsigned char)0, vxWhoUser) == 1 &&
                         node->SetParam("interpolation_method", long(1), vxWhoUser) == 1;
         return ok ? dynamic_cast<vxShader*>(node) : nullptr;
     }
@@ -218,12 +225,14 @@ std::string SceneText(HeightGrid const& grid, vxShader& displacement, Options co
 struct Timing
 {
     bool ok = false;
+    // From the start of the render's process to its end, as a user waits for it.
     double seconds = 0.0;
+    // Ours: the renderer's own time, from its set-up to the last pixel. POV-Ray: its own count of its
+    // tracing time, from its log (its parsing, which builds the height field, comes before).
+    double renderSeconds = -1.0;
     double peakMb = 0.0;
     double microTris = 0.0;
     double rays = 0.0;
-    // POV-Ray's own count of its tracing time, from its log.
-    double traceSeconds = -1.0;
 };
 
 double PeakMb(rusage const& usage)
@@ -239,6 +248,7 @@ Timing RenderOurs(Options const& o, vxShader* displacement, std::string const& b
     if (pipe(fds) != 0)
         return t;
     std::fflush(stdout);
+    auto const start = std::chrono::steady_clock::now();
     pid_t const child = fork();
     if (child < 0)
     {
@@ -275,8 +285,9 @@ Timing RenderOurs(Options const& o, vxShader* displacement, std::string const& b
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     t.ok = got == ssize_t(sizeof figures) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && figures[0] >= 0;
-    t.seconds = figures[0];
+    t.renderSeconds = figures[0];
     t.microTris = figures[1];
     t.rays = figures[2];
     t.peakMb = PeakMb(usage);
@@ -355,7 +366,7 @@ Timing RenderPovray(Options const& o)
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     t.peakMb = PeakMb(usage);
-    t.traceSeconds = TraceSeconds(logPath);
+    t.renderSeconds = TraceSeconds(logPath);
     return t;
 }
 
@@ -413,15 +424,18 @@ void PrintRow(Series const& s, bool ours)
         std::printf("%-34s failed (see the folder above)\n", s.name.c_str());
         return;
     }
-    double const seconds = s.Median(&Timing::seconds);
-    std::printf("%-34s %9.3f %9.1f", s.name.c_str(), seconds, s.Median(&Timing::peakMb));
-    if (ours)
-        std::printf(" %12.0f %14.0f %12.0f\n", s.Median(&Timing::microTris),
-                    s.Median(&Timing::microTris) / seconds, s.Median(&Timing::rays) / seconds);
-    else if (s.Median(&Timing::traceSeconds) >= 0.0)
-        std::printf("   (of it tracing, by its own count: %.3f s)\n", s.Median(&Timing::traceSeconds));
+    double const render = s.Median(&Timing::renderSeconds);
+    std::printf("%-34s %9.3f", s.name.c_str(), s.Median(&Timing::seconds));
+    if (render >= 0.0)
+        std::printf(" %9.3f", render);
     else
-        std::printf("\n");
+        std::printf(" %9s", "-");
+    std::printf(" %9.1f", s.Median(&Timing::peakMb));
+    // Rates over the renderer's own time, which is what they count.
+    if (ours)
+        std::printf(" %12.0f %14.0f %12.0f", s.Median(&Timing::microTris),
+                    s.Median(&Timing::microTris) / render, s.Median(&Timing::rays) / render);
+    std::printf("\n");
 }
 
 int Usage(char const* problem)
@@ -560,7 +574,8 @@ int main(int argc, char** argv)
     }
 
     std::printf(
-        "\nmedians of %d                          wall s   peak MB  micro-tris  micro-tris/s       rays/s\n",
+        "\nmedians of %-2d                    process s  render s   peak MB   micro-tris  micro-tris/s "
+        "      rays/s\n",
         o.rounds);
     PrintRow(ours, true);
     PrintRow(example, true);
@@ -570,8 +585,10 @@ int main(int argc, char** argv)
         if (theirs.Complete() && ours.Complete() && example.Complete())
         {
             double const pov = theirs.Median(&Timing::seconds);
-            std::printf("POV-Ray's time over ours: %.2f on the same grid, %.2f against the example's noise\n",
-                        pov / ours.Median(&Timing::seconds), pov / example.Median(&Timing::seconds));
+            std::printf(
+                "POV-Ray's time over ours, whole process against whole process: %.2f on the same grid,\n"
+                "%.2f against the example's noise\n",
+                pov / ours.Median(&Timing::seconds), pov / example.Median(&Timing::seconds));
         }
         else if (!theirs.Complete())
             std::printf("POV-Ray failed: its messages are in %s/povray.log\n", o.dir.c_str());

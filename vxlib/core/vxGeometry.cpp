@@ -8,48 +8,11 @@
 
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxRayTriHit& hit)
 {
-    // The corners are sheared into a frame whose z axis is the ray, where each edge function depends on
-    // that edge's two corners alone. Two pieces that share an edge therefore get exactly opposite values
-    // for it, and a ray through the edge, or through a shared corner, cannot slip between them; the
-    // textbook form, with its own rounding in each piece, lets such rays through both.
     vxRay::Shear const& shear = ray.TriangleShear();
     if (!shear.usable)
         return false;
-    int const kx = shear.kx;
-    int const ky = shear.ky;
-    int const kz = shear.kz;
-    double const sx = shear.sx;
-    double const sy = shear.sy;
-    double const sz = shear.sz;
-
-    double px[3], py[3], pz[3];
-    for (int k = 0; k < 3; ++k)
-    {
-        vxVector const r = tri[k] - ray.origin;
-        double const c[3] = {r.x, r.y, r.z};
-        px[k] = c[kx] - sx * c[kz];
-        py[k] = c[ky] - sy * c[kz];
-        pz[k] = sz * c[kz];
-    }
-    // Edge function k is taken over the edge opposite corner k: the unnormalised weight of corner k.
-    double const w0 = px[2] * py[1] - py[2] * px[1];
-    double const w1 = px[0] * py[2] - py[0] * px[2];
-    double const w2 = px[1] * py[0] - py[1] * px[0];
-    // A zero counts as inside, so that a ray exactly along a shared edge meets both pieces.
-    if ((w0 < 0.0 || w1 < 0.0 || w2 < 0.0) && (w0 > 0.0 || w1 > 0.0 || w2 > 0.0))
-        return false;
-    double const det = w0 + w1 + w2;
-    if (det == 0.0 || !std::isfinite(det))
-        return false;
-    double const inv = 1.0 / det;
-    double const t = (w0 * pz[0] + w1 * pz[1] + w2 * pz[2]) * inv;
-    if (!(t > 1e-12 && t <= 1.0))
-        return false;
-    hit.t = t;
-    hit.u = w1 * inv;
-    hit.v = w2 * inv;
-    hit.point = ray.origin + ray.direction * t;
-    return true;
+    return vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
+                        { return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, tri, hit); });
 }
 
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit)

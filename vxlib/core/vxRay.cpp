@@ -43,10 +43,8 @@ void vxRay::SetDirection(vxVector const& newDirection)
     shearReady = false;
 }
 
-vxRay::Shear const& vxRay::TriangleShear() const
+vxRay::Shear const& vxRay::MakeShear() const
 {
-    if (shearReady)
-        return shear;
     double const dir[3] = {direction.x, direction.y, direction.z};
     int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
     if (std::fabs(dir[2]) > std::fabs(dir[kz]))
@@ -60,6 +58,7 @@ vxRay::Shear const& vxRay::TriangleShear() const
     shear.kx = kx;
     shear.ky = ky;
     shear.kz = kz;
+    shear.frame = kz * 2 + (kx == (kz == 2 ? 0 : kz + 1) ? 0 : 1);
     if (shear.usable)
     {
         shear.sx = dir[kx] / dir[kz];
@@ -70,13 +69,10 @@ vxRay::Shear const& vxRay::TriangleShear() const
     return shear;
 }
 
-double vxRay::InvLengthSq() const
+double vxRay::MakeInvLengthSq() const
 {
-    if (invLengthSq < 0)
-    {
-        double const lengthSq = direction.LengthSq();
-        invLengthSq = lengthSq > 1e-12 ? 1.0 / lengthSq : 1e12;
-    }
+    double const lengthSq = direction.LengthSq();
+    invLengthSq = lengthSq > 1e-12 ? 1.0 / lengthSq : 1e12;
     return invLengthSq;
 }
 

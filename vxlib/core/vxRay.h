@@ -32,10 +32,12 @@ public:
     {
         int kx, ky, kz;
         double sx, sy, sz;
+        // 2 kz, plus 1 where kx and ky are swapped: one code for each of the six frames.
+        int frame;
         // False for a direction with no usable main component: such a ray meets no triangle.
         bool usable;
     };
-    Shear const& TriangleShear() const;
+    Shear const& TriangleShear() const { return shearReady ? shear : MakeShear(); }
 
     vxRay(vxVector const& from = vxVector(0, 0, 0), vxVector const& to = vxVector(0, 0, 1),
           uint32_t rayId = 0);
@@ -47,11 +49,14 @@ public:
     void EndAt(vxVector const& end) { SetDirection(end - origin); }
 
     vxVector End() const { return origin + direction; }
-    double InvLengthSq() const;
+    double InvLengthSq() const { return invLengthSq < 0 ? MakeInvLengthSq() : invLengthSq; }
 
     std::string ToString() const;
 
 private:
+    Shear const& MakeShear() const;
+    double MakeInvLengthSq() const;
+
     mutable Shear shear{};
     mutable bool shearReady = false;
 };

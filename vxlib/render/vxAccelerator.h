@@ -22,6 +22,9 @@ public:
     // Exact test against the segment of ray. On a hit the client fills hit, its point above all, which
     // is where the accelerator will end the search.
     virtual bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const = 0;
+    // Says that the item is about to be tested: a client may ask memory for its data now, so that the
+    // test does not wait for it. Only a hint; it changes nothing.
+    virtual void PrefetchItem(int /*item*/) const {}
 
 protected:
     // Clients are owned as what they are, never deleted through this interface.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -13,7 +14,7 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
-#if defined(__AVX2__)
+#if defined(__AVX__)
 #include <immintrin.h>
 #endif
 
@@ -126,19 +127,129 @@ Lanes LoadSteps(uint8_t const* four)
 #endif
 }
 
+// Where a step lies on an axis of frame from lo to hi: step 0 is the lower side and step 255 the upper
+// one exactly, so an axis on which the frame is infinite keeps it.
+Lanes StepsAt(Lanes lo, Lanes hi, Lanes steps)
+{
+    Lanes const at = lo + (hi - lo) * (steps * kQuantumShare);
+    Lanes const low = steps == 0.0 ? lo : at;
+    return steps == 255.0 ? hi : low;
+}
+
 // The box named by six steps inside frame (in lanes x, y, z; the fourth lane is left to chance and
-// never read). Step 0 is the frame's lower side and step 255 its upper one exactly, so an axis on which
-// the frame is infinite keeps it.
+// never read).
 LaneBox Dequantize(LaneBox const& frame, uint8_t const* q)
 {
     Lanes const lowSteps = LoadSteps(q);
     Lanes const upper = LoadSteps(q + 2);
     Lanes const highSteps = __builtin_shufflevector(upper, upper, 1, 2, 3, 0);
-    Lanes const size = frame.hi - frame.lo;
-    Lanes const lo = frame.lo + size * (lowSteps * kQuantumShare);
-    Lanes const hi = frame.lo + size * (highSteps * kQuantumShare);
-    return {lowSteps == 0.0 ? frame.lo : lo, highSteps == 255.0 ? frame.hi : hi};
+    return {StepsAt(frame.lo, frame.hi, lowSteps), StepsAt(frame.lo, frame.hi, highSteps)};
 }
+
+Lanes Broadcast(double v)
+{
+    return Lanes{v, v, v, v};
+}
+
+Lanes Min(Lanes a, Lanes b)
+{
+#if defined(__AVX__)
+    return Lanes(_mm256_min_pd(__m256d(a), __m256d(b)));
+#else
+    return a < b ? a : b;
+#endif
+}
+
+Lanes Max(Lanes a, Lanes b)
+{
+#if defined(__AVX__)
+    return Lanes(_mm256_max_pd(__m256d(a), __m256d(b)));
+#else
+    return a > b ? a : b;
+#endif
+}
+
+// Lanes 0 and 2 of a comparison as bits 0 and 1.
+template <class Mask> int Lanes2Bits(Mask m)
+{
+#if defined(__AVX__)
+    int const bits = _mm256_movemask_pd(__m256d(m));
+    return (bits & 1) | (bits >> 1 & 2);
+#else
+    return (m[0] != 0 ? 1 : 0) | (m[2] != 0 ? 2 : 0);
+#endif
+}
+
+// A node's box as the walk carries it: lower and upper side on each axis.
+struct Frame
+{
+    alignas(16) double side[3][2];
+
+    static Frame Of(LaneBox const& box)
+    {
+        Frame f;
+        for (int k = 0; k < 3; ++k)
+        {
+            f.side[k][0] = box.lo[k];
+            f.side[k][1] = box.hi[k];
+        }
+        return f;
+    }
+    LaneBox Box() const
+    {
+        return {Lanes{side[0][0], side[1][0], side[2][0], 0.0},
+                Lanes{side[0][1], side[1][1], side[2][1], 0.0}};
+    }
+};
+
+// Both children's boxes inside frame as read from a node's twelve steps, one axis to a group of lanes:
+// lower and upper side of the left child, then of the right one. Each value is the one Dequantize
+// gives.
+struct ChildBoxes
+{
+    Lanes axis[3];
+
+    ChildBoxes() = default;
+    // Only a frame with an infinite side needs its sides kept exactly.
+    ChildBoxes(Frame const& frame, uint8_t const* q, bool exactSides)
+    {
+#if defined(__AVX2__)
+        // The node's last sixteen bytes: its link, then the steps.
+        __m128i const raw = _mm_loadu_si128(reinterpret_cast<__m128i const*>(q - 4));
+        __m128i const byAxis =
+            _mm_shuffle_epi8(raw, _mm_setr_epi8(4, 7, 10, 13, 5, 8, 11, 14, 6, 9, 12, 15, -1, -1, -1, -1));
+        Lanes const steps[3] = {
+            Lanes(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(byAxis))),
+            Lanes(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(byAxis, 4)))),
+            Lanes(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(byAxis, 8)))),
+        };
+#else
+        Lanes steps[3];
+        for (int k = 0; k < 3; ++k)
+            steps[k] = Lanes{double(q[k]), double(q[k + 3]), double(q[k + 6]), double(q[k + 9])};
+#endif
+        if (exactSides)
+            for (int k = 0; k < 3; ++k)
+                axis[k] = StepsAt(Broadcast(frame.side[k][0]), Broadcast(frame.side[k][1]), steps[k]);
+        else
+            // Within a finite frame the sides come out of the sum as they are, or an ulp or so off,
+            // far less than the growth every stored box has been given.
+            for (int k = 0; k < 3; ++k)
+            {
+                Lanes const lo = Broadcast(frame.side[k][0]);
+                axis[k] = lo + (Broadcast(frame.side[k][1]) - lo) * (steps[k] * kQuantumShare);
+            }
+    }
+
+    // The box of the left (0) or right (1) child.
+    Frame Child(int side) const
+    {
+        Frame f;
+        for (int k = 0; k < 3; ++k)
+            std::memcpy(f.side[k], reinterpret_cast<double const*>(&axis[k]) + 2 * side, sizeof f.side[k]);
+        return f;
+    }
+};
 
 bool HoldsItems(uint8_t const* q)
 {
@@ -181,6 +292,7 @@ void Quantize(LaneBox const& frame, float const* box, uint8_t* q)
 class SegmentProbe
 {
 public:
+    SegmentProbe() = default;
     SegmentProbe(vxVector const& s, vxVector const& d)
     {
         start = Lanes{0.0, 0.0, 0.0, 0.0};
@@ -197,6 +309,11 @@ public:
             else
                 inv[k] = 1.0 / dk;
         }
+        for (int k = 0; k < 3; ++k)
+        {
+            startAxis[k] = Broadcast(start[k]);
+            invAxis[k] = Broadcast(inv[k]);
+        }
     }
 
     bool MayMeet(LaneBox const& box, double slack) const
@@ -212,6 +329,26 @@ public:
         double const t0 = std::max(std::max(-slack, entry[0]), std::max(entry[1], entry[2]));
         double const t1 = std::min(std::min(1.0 + slack, exit[0]), std::min(exit[1], exit[2]));
         return t0 <= t1;
+    }
+
+    // Whether the segment may meet the left box (bit 0) and the right one (bit 1); the same answers as
+    // MayMeet gives for each.
+    int MayMeetChildren(ChildBoxes const& boxes, double slack) const
+    {
+        if (anything || flat)
+            return (MayMeet(boxes.Child(0).Box(), slack) ? 1 : 0) |
+                   (MayMeet(boxes.Child(1).Box(), slack) ? 2 : 0);
+        // Nothing here is NaN, so the smaller and larger of two are those the comparisons would give.
+        Lanes entry = Broadcast(-slack);
+        Lanes exit = Broadcast(1.0 + slack);
+        for (int k = 0; k < 3; ++k)
+        {
+            Lanes const t = (boxes.axis[k] - startAxis[k]) * invAxis[k];
+            Lanes const other = __builtin_shufflevector(t, t, 1, 0, 3, 2);
+            entry = Max(entry, Min(t, other));
+            exit = Min(exit, Max(t, other));
+        }
+        return Lanes2Bits(entry <= exit);
     }
 
 private:
@@ -237,6 +374,9 @@ private:
 
     Lanes start;
     Lanes inv;
+    // The same, one axis to all lanes.
+    Lanes startAxis[3];
+    Lanes invAxis[3];
     int flat = 0;
     bool anything = false;
 };
@@ -325,6 +465,9 @@ void vxBIH::Build(vxAcceleratorClient const* client)
 }
 
 static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
+static_assert(offsetof(vxBIH::FlatNode, boxes) == offsetof(vxBIH::FlatNode, link) + 4 &&
+                  offsetof(vxBIH::FlatNode, boxes) + 12 == sizeof(vxBIH::FlatNode),
+              "the children's steps are read with the link in front of them");
 
 namespace
 {
@@ -347,10 +490,6 @@ constexpr int kTreeletLevels = 3;
 constexpr int kTreeletLines = (1 << kTreeletLevels) - 1;
 } // namespace
 
-struct vxBIH::Frame : LaneBox
-{
-};
-
 namespace
 {
 uint8_t* InlineItemBox(vxBIH::FlatNode& leaf, int k)
@@ -361,17 +500,6 @@ uint8_t* InlineItemBox(vxBIH::FlatNode& leaf, int k)
 uint8_t const* InlineItemBox(vxBIH::FlatNode const& leaf, int k)
 {
     return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
-}
-
-// The children's pair of an inner node, or the whole treelet they begin.
-void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
-{
-    if (node.IsLeaf())
-        return;
-    vxBIH::FlatNode const* below = nodes + node.Children();
-    int const lines = node.ChildrenBeginTreelet() ? kTreeletLines : 1;
-    for (int k = 0; k < lines; ++k)
-        __builtin_prefetch(below + 2 * k, 0, 3);
 }
 } // namespace
 
@@ -479,6 +607,9 @@ void vxBIH::Flatten()
 
     // Each node's boxes are given in steps of its own box as the walk reads it back, from the root down.
     std::copy(wide[0].box, wide[0].box + kBoxFloats, rootBox);
+    // Every box below lies within the root's.
+    finiteFrames = std::all_of(rootBox, rootBox + 3, [](float v) { return std::isfinite(v); }) &&
+                   std::all_of(rootBox + 4, rootBox + 7, [](float v) { return std::isfinite(v); });
     flat.assign(wide.size(), FlatNode{});
     struct Compact
     {
@@ -604,33 +735,6 @@ void vxBIH::MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32
     }
 }
 
-bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxIntersection& hit,
-                         vxRenderState* state) const
-{
-    double t0 = 0;
-    double t1 = 0;
-    if (!client || flat.empty() || !bounds.IntersectRay(ray, &t0, &t1))
-        return false;
-    // Slack so that items on the faces of the bounds are not clipped away by rounding. The part that
-    // scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the segment to a
-    // single point, on which no item can be hit.
-    double const size = (bounds.max - bounds.min).Length() * std::sqrt(ray.InvLengthSq());
-    double slack = 1e-4 * ((t1 - t0) + size);
-    if (!std::isfinite(slack))
-        slack = 1.0;
-    t0 = std::max(t0 - slack, 0.0);
-    t1 = std::min(t1 + slack, 1.0);
-    vxVector const p0 = ray.origin + ray.direction * t0;
-    vxVector const p1 = ray.origin + ray.direction * t1;
-
-    if (!Traverse(*client, p0, p1, hit, state))
-        return false;
-    // The client measured t on the last stretch of segment it was given.
-    hit.t = (hit.point - ray.origin).Dot(ray.direction) * ray.InvLengthSq();
-    ray.EndAt(hit.point);
-    return true;
-}
-
 namespace
 {
 // A point of the walk, its coordinates indexable by axis.
@@ -642,199 +746,420 @@ struct Point
     vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
-// Where the segment p0-p1, whose extent along axis a is d, crosses the plane at value on that axis,
-// moved a little past the plane: on along the segment for the left child's far plane (towardsEnd),
-// back for the right child's near plane. A segment parallel to the planes is given whole: the point
-// returned is the end that leaves the child's segment as it is.
-Point Crossing(Point const& p0, Point const& p1, int a, double d, double value, bool towardsEnd)
+// Where a segment from p0, whose extent along the split axis is d, crosses the plane at bound on that
+// axis, moved a little past it: on along the segment for a near child's far plane (past = +1), back
+// for a far child's near plane (past = -1). The parameters of both planes of a node share 1 / d.
+struct Cut
 {
-    if (std::fabs(d) <= kParallel)
-        return towardsEnd == (d > 0) ? p1 : p0;
-    double const invD = 1.0 / d;
-    double const sign = d > 0 ? 1.0 : -1.0;
-    double const margin = PlaneMargin(value, p0.v[a], invD);
-    double const t =
-        towardsEnd ? (value - p0.v[a]) * invD + sign * margin : (value - p0.v[a]) * invD - sign * margin;
+    double p0a;
+    double invD;
+
+    Cut(double p0a_, double d) : p0a(p0a_), invD(1.0 / d) {}
+
+    double At(double bound, double past) const
+    {
+        return (bound - p0a) * invD + past * PlaneMargin(bound, p0a, invD);
+    }
+};
+
+Point PointAt(Point const& p0, Point const& p1, double t)
+{
     return {p0.v + (p1.v - p0.v) * t};
+}
+
+// A far child waiting while its sibling is searched: where its segment starts, the end it keeps unless
+// a hit came nearer since, and the plane that end must pass for the child to be entered at all.
+struct Pending
+{
+    Point start;
+    Point end;
+    Frame frame;
+    double bound;
+    int32_t node;
+    int32_t hitsBefore;
+    int32_t axis;
+    // 1 when the segment moves up the axis, -1 when down.
+    double ahead;
+};
+
+// The children's pair of an inner node, or the whole treelet they begin; for a leaf, the first line,
+// which costs less than a branch that cannot be foreseen.
+void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
+{
+    vxBIH::FlatNode const* below = nodes + node.Children();
+    std::size_t const step = node.ChildrenBeginTreelet() ? 2 : 0;
+    for (std::size_t k = 0; k < std::size_t(kTreeletLines); ++k)
+        __builtin_prefetch(below + k * step, 0, 3);
 }
 } // namespace
 
-bool vxBIH::Traverse(vxAcceleratorClient const& client, vxVector const& start, vxVector const& end,
-                     vxIntersection& hit, vxRenderState* state) const
+// One ray's walk through the hierarchy. It can stop after any step to let other rays' walks run while
+// the node it needs next is on its way from memory; run without stopping it is the single query.
+struct vxBIH::Walker
 {
-    // The far child of a node waits here while its near child is searched. Whether it is searched at
-    // all, and how far, depends on whether the near child found a hit: the hits counted since.
-    struct Pending
+    enum class Status
     {
-        Point p0;
-        Point p1;
-        Frame frame;
-        int32_t node;
-        int32_t hitsBefore;
+        Walking,
+        Hit,
+        Missed
     };
-    Pending stack[2 * kDepthBudget + 8];
-    int depth = 0;
-    int32_t hits = 0;
-    FlatNode const* nodes = flat.data();
 
-    SegmentProbe const probe(start, end - start);
-    // Whether the walk may enter the child on side of the node whose box is frame; childFrame receives
-    // the child's box.
-    auto meets = [&](FlatNode const& node, Frame const& frame, int side, Frame& childFrame)
-    {
-        uint8_t const* q = node.boxes + 6 * side;
-        if (!HoldsItems(q))
-            return false;
-        static_cast<LaneBox&>(childFrame) = Dequantize(frame, q);
-        return probe.MayMeet(childFrame, kSubtreeSlack);
-    };
+    vxBIH const* bih = nullptr;
+    vxAcceleratorClient const* client = nullptr;
+    vxIntersection* hit = nullptr;
+    vxRenderState* state = nullptr;
+    SegmentProbe probe;
+    Point p0;
+    Point p1;
     Frame frame;
-    static_cast<LaneBox&>(frame) = LoadBox(rootBox);
-    if (!(rootBox[0] <= rootBox[4]) || !probe.MayMeet(frame, kSubtreeSlack))
-        return false;
-
-    Point p0 = Point::Of(start);
-    Point p1 = Point::Of(end);
     int32_t at = 0;
-    for (;;)
+    int32_t depth = 0;
+    int32_t hits = 0;
+    // Where a batched walk stands in a leaf: 0 before its items' boxes are tried, 1 while their numbers
+    // come in, 2 while their data does; admitted names the items to test.
+    int32_t leafStage = 0;
+    uint32_t admitted = 0;
+    Pending stack[2 * kDepthBudget + 8];
+
+    // Clips the ray to the hierarchy's bounds; false when nothing is left to walk.
+    bool Begin(vxBIH const& owner, vxAcceleratorClient const& c, vxRay const& ray, vxIntersection& h,
+               vxRenderState* s)
     {
-        FlatNode const* node = nodes + at;
-        while (!node->IsLeaf())
+        bih = &owner;
+        client = &c;
+        hit = &h;
+        state = s;
+        double t0 = 0;
+        double t1 = 0;
+        if (owner.flat.empty() || !owner.bounds.IntersectRay(ray, &t0, &t1))
+            return false;
+        // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
+        // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
+        // segment to a single point, on which no item can be hit.
+        double const size = (owner.bounds.max - owner.bounds.min).Length() * std::sqrt(ray.InvLengthSq());
+        double slack = 1e-4 * ((t1 - t0) + size);
+        if (!std::isfinite(slack))
+            slack = 1.0;
+        t0 = std::max(t0 - slack, 0.0);
+        t1 = std::min(t1 + slack, 1.0);
+        vxVector const start = ray.origin + ray.direction * t0;
+        vxVector const end = ray.origin + ray.direction * t1;
+
+        probe = SegmentProbe(start, end - start);
+        LaneBox const root = LoadBox(owner.rootBox);
+        if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack))
+            return false;
+        frame = Frame::Of(root);
+        p0 = Point::Of(start);
+        p1 = Point::Of(end);
+        at = 0;
+        depth = 0;
+        hits = 0;
+        leafStage = 0;
+        return true;
+    }
+
+    // Whether the walk may enter the left child (bit 0) and the right one (bit 1) of node, whose box
+    // is nodeFrame; the children's boxes come back in boxes.
+    int Enters(FlatNode const& node, Frame const& nodeFrame, ChildBoxes& boxes) const
+    {
+        boxes = ChildBoxes(nodeFrame, node.boxes, !bih->finiteFrames);
+        return probe.MayMeetChildren(boxes, kSubtreeSlack);
+    }
+
+    // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
+    template <bool kYield> Status Run()
+    {
+        FlatNode const* nodes = bih->flat.data();
+        Point a0 = p0;
+        Point a1 = p1;
+        Frame box = frame;
+        int32_t node = at;
+        for (;;)
         {
-            int const a = node->Axis();
-            int32_t const children = node->Children();
-            double const leftMax = node->planes.leftMax;
-            double const rightMin = node->planes.rightMin;
-            double const d = p1.v[a] - p0.v[a];
-            bool const up = d > 0;
-            int const nearSide = up ? 0 : 1;
-            Frame childFrame;
-            bool const visitNear =
-                (up ? leftMax > p0.v[a] : p0.v[a] > rightMin) && meets(*node, frame, nearSide, childFrame);
-            if (!visitNear)
+            while (!nodes[node].IsLeaf())
             {
-                // The near child is skipped, so the far one sees the whole segment at once.
-                bool const visitFar = (up ? p1.v[a] > rightMin : leftMax > p1.v[a]) &&
-                                      meets(*node, frame, nearSide ^ 1, childFrame);
-                if (!visitFar)
-                    goto next;
-                if (up)
+                FlatNode const& n = nodes[node];
+                int const a = n.Axis();
+                int32_t const children = n.Children();
+                double const p0a = a0.v[a];
+                double const p1a = a1.v[a];
+                double const d = p1a - p0a;
+                // Moving up the axis the left child is the near one. Chosen by index, not by branch,
+                // which could not be foreseen.
+                int const nearSide = int(!(d > 0.0));
+                double const* const planes = &n.planes.leftMax;
+                double const nearBound = planes[nearSide];
+                double const farBound = planes[nearSide ^ 1];
+                // Comparisons along the direction of travel: times -1 (exact) when moving down the axis,
+                // so that one test serves both directions.
+                double const ahead = 1.0 - 2.0 * double(nearSide);
+                ChildBoxes boxes;
+                int const entered = Enters(n, box, boxes);
+                bool const farWanted = (entered >> (nearSide ^ 1) & 1) != 0;
+                bool const nearWanted = ((entered >> nearSide & 1) != 0) & (ahead * nearBound > ahead * p0a);
+                // Where the near child's segment ends and the far one's starts. A segment parallel to
+                // the planes is given whole to both; what is worked out for it then is not used.
+                bool const parallel = std::fabs(d) <= kParallel;
+                Cut const cut(p0a, d);
+                Point const nearCut = PointAt(a0, a1, cut.At(nearBound, 1.0));
+                Point const farCut = PointAt(a0, a1, cut.At(farBound, -1.0));
+                auto const keepEnd = (Broadcast(ahead * nearCut.v[a]) > Broadcast(ahead * p1a)) |
+                                     (Broadcast(parallel ? 1.0 : 0.0) > 0.0);
+                auto const keepStart = (Broadcast(ahead * p0a) > Broadcast(ahead * farCut.v[a])) |
+                                       (Broadcast(parallel ? 1.0 : 0.0) > 0.0);
+                Point const farStart = {keepStart ? a0.v : farCut.v};
+                int32_t const farNode = children + (nearSide ^ 1);
+                if (nearWanted)
                 {
-                    Point const c = Crossing(p0, p1, a, d, rightMin, false);
-                    p0 = p0.v[a] > c.v[a] ? p0 : c;
+                    // The far child waits, if it is wanted at all.
+                    stack[depth] = {farStart, a1,   boxes.Child(nearSide ^ 1), farBound, farNode, hits,
+                                    a,        ahead};
+                    depth += farWanted ? 1 : 0;
+                    a1 = {keepEnd ? a1.v : nearCut.v};
+                    node = children + nearSide;
+                    box = boxes.Child(nearSide);
+                    if constexpr (!kYield)
+                    {
+                        // What lies below is likely wanted soon.
+                        PrefetchBelow(nodes, nodes[node]);
+                        PrefetchBelow(nodes, nodes[farNode]);
+                    }
                 }
                 else
                 {
-                    Point const c = Crossing(p0, p1, a, d, leftMax, true);
-                    p0 = c.v[a] > p0.v[a] ? p0 : c;
+                    // The near child is skipped, so the far one sees the whole segment at once.
+                    if (!(farWanted & (ahead * p1a > ahead * farBound)))
+                        goto next;
+                    a0 = farStart;
+                    node = farNode;
+                    box = boxes.Child(nearSide ^ 1);
                 }
-                at = children + (nearSide ^ 1);
-                frame = childFrame;
-                node = nodes + at;
-                continue;
+                if constexpr (kYield)
+                {
+                    // A treelet comes in all at once while other walks run; within one, and for the
+                    // far child of a pair, the lines are already here.
+                    if (n.ChildrenBeginTreelet())
+                    {
+                        PrefetchBelow(nodes, n);
+                        return Pause(a0, a1, box, node);
+                    }
+                }
             }
-            Pending& waiting = stack[depth++];
-            waiting.p0 = p0;
-            waiting.p1 = p1;
-            waiting.frame = frame;
-            waiting.node = int32_t(node - nodes);
-            waiting.hitsBefore = hits;
-            if (up)
             {
-                Point const c = Crossing(p0, p1, a, d, leftMax, true);
-                p1 = c.v[a] > p1.v[a] ? p1 : c;
+                FlatNode const& leaf = nodes[node];
+                bool found = false;
+                if constexpr (kYield)
+                {
+                    // An item's number and its data come from memory in turns of their own.
+                    if (leafStage == 0)
+                    {
+                        admitted = Admitted(leaf, box.Box(), a0.Vector(), a1.Vector());
+                        if (admitted == 0)
+                            goto next;
+                        if (admitted != kAllItems)
+                        {
+                            __builtin_prefetch(&bih->itemIndex[std::size_t(leaf.run.first)], 0, 3);
+                            leafStage = 1;
+                            return Pause(a0, a1, box, node);
+                        }
+                    }
+                    else if (leafStage == 1)
+                    {
+                        for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
+                            if (admitted >> (k - leaf.run.first) & 1)
+                                client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
+                        leafStage = 2;
+                        return Pause(a0, a1, box, node);
+                    }
+                    leafStage = 0;
+                    found = admitted == kAllItems ? Leaf(leaf, box.Box(), a0.Vector(), a1.Vector())
+                                                  : TestAdmitted(leaf, admitted, a0.Vector(), a1.Vector());
+                }
+                else
+                    found = Leaf(leaf, box.Box(), a0.Vector(), a1.Vector());
+                if (found)
+                {
+                    if (vxStopsAtFirstHit(*hit))
+                        return Status::Hit;
+                    ++hits;
+                }
             }
-            else
-            {
-                Point const c = Crossing(p0, p1, a, d, rightMin, false);
-                p1 = p1.v[a] > c.v[a] ? p1 : c;
-            }
-            at = children + nearSide;
-            frame = childFrame;
-            node = nodes + at;
-            // What lies below both is likely wanted soon.
-            PrefetchBelow(nodes, *node);
-            PrefetchBelow(nodes, nodes[at ^ 1]);
-        }
-        if (IntersectLeaf(client, *node, frame, p0.Vector(), p1.Vector(), hit, state))
-        {
-            if (vxStopsAtFirstHit(hit))
-                return true;
-            ++hits;
-        }
 
-    next:
-        // The far child of the innermost node whose near child is done.
-        for (;;)
-        {
-            if (depth == 0)
-                return hits > 0;
-            Pending const& waiting = stack[--depth];
-            FlatNode const& parent = nodes[waiting.node];
-            int const a = parent.Axis();
-            double const leftMax = parent.planes.leftMax;
-            double const rightMin = parent.planes.rightMin;
-            double const d = waiting.p1.v[a] - waiting.p0.v[a];
-            bool const up = d > 0;
-            Point const e = hits > waiting.hitsBefore ? Point::Of(hit.point) : waiting.p1;
-            int const farSide = up ? 1 : 0;
-            bool const visitFar =
-                (up ? e.v[a] > rightMin : leftMax > e.v[a]) && meets(parent, waiting.frame, farSide, frame);
-            if (!visitFar)
-                continue;
-            if (up)
+        next:
+            // The far child of the innermost node whose near child is done.
+            for (;;)
             {
-                Point const c = Crossing(waiting.p0, waiting.p1, a, d, rightMin, false);
-                p0 = waiting.p0.v[a] > c.v[a] ? waiting.p0 : c;
+                if (depth == 0)
+                    return hits > 0 ? Status::Hit : Status::Missed;
+                Pending const& waiting = stack[--depth];
+                Point const e = hits > waiting.hitsBefore ? Point::Of(hit->point) : waiting.end;
+                if (waiting.ahead * e.v[waiting.axis] > waiting.ahead * waiting.bound)
+                {
+                    a0 = waiting.start;
+                    a1 = e;
+                    box = waiting.frame;
+                    node = waiting.node;
+                    break;
+                }
             }
-            else
-            {
-                Point const c = Crossing(waiting.p0, waiting.p1, a, d, leftMax, true);
-                p0 = c.v[a] > waiting.p0.v[a] ? waiting.p0 : c;
-            }
-            p1 = e;
-            at = parent.Children() + farSide;
-            break;
         }
     }
+
+    Status Pause(Point const& a0, Point const& a1, Frame const& box, int32_t node)
+    {
+        p0 = a0;
+        p1 = a1;
+        frame = box;
+        at = node;
+        return Status::Walking;
+    }
+
+    // Which items of a leaf that keeps their boxes the segment may meet, one bit each; kAllItems for a
+    // leaf that does not keep them.
+    static constexpr uint32_t kAllItems = ~0u;
+    uint32_t Admitted(FlatNode const& leaf, LaneBox const& leafFrame, vxVector const& start,
+                      vxVector const& end) const
+    {
+        int32_t const count = leaf.run.last - leaf.run.first + 1;
+        if (count > kInlineItems)
+            return kAllItems;
+        SegmentProbe const segmentProbe(start, end - start);
+        uint32_t mask = 0;
+        for (int32_t k = 0; k < count; ++k)
+            if (segmentProbe.MayMeet(Dequantize(leafFrame, InlineItemBox(leaf, k)), kItemSlack))
+                mask |= 1u << k;
+        return mask;
+    }
+
+    // Tests the items the box tests admit in order, each with a fresh ray from start to the nearest hit
+    // so far.
+    template <class Admits>
+    bool TestItems(FlatNode const& leaf, Admits const& admits, vxVector const& start, vxVector const& end)
+    {
+        int32_t k = leaf.run.first;
+        while (k <= leaf.run.last && !admits(k))
+            ++k;
+        if (k > leaf.run.last)
+            return false;
+        // Copying the prepared ray gives each item the same fresh ray as building it anew, and a client
+        // that changes its ray cannot disturb the next item's test.
+        vxRay segment(start, end, 0);
+        bool found = false;
+        for (; k <= leaf.run.last; ++k)
+        {
+            if (!admits(k))
+                continue;
+            vxRay ray = segment;
+            if (client->IntersectItem(bih->itemIndex[std::size_t(k)], ray, *hit, state))
+            {
+                // A shadow ray that may stop at any hit is answered: it is blocked.
+                if (vxStopsAtFirstHit(*hit))
+                    return true;
+                found = true;
+                segment.EndAt(hit->point);
+            }
+        }
+        return found;
+    }
+
+    bool TestAdmitted(FlatNode const& leaf, uint32_t mask, vxVector const& start, vxVector const& end)
+    {
+        int32_t const first = leaf.run.first;
+        return TestItems(
+            leaf, [&](int32_t k) { return (mask >> (k - first) & 1) != 0; }, start, end);
+    }
+
+    bool Leaf(FlatNode const& leaf, LaneBox const& leafFrame, vxVector const& start, vxVector const& end)
+    {
+        uint32_t const mask = Admitted(leaf, leafFrame, start, end);
+        if (mask != kAllItems)
+            return mask != 0 && TestAdmitted(leaf, mask, start, end);
+        SegmentProbe const segmentProbe(start, end - start);
+        auto const admits = [&](int32_t k)
+        { return segmentProbe.MayMeet(LoadBox(&bih->itemBoxes[std::size_t(k) * kBoxFloats]), kItemSlack); };
+        return TestItems(leaf, admits, start, end);
+    }
+};
+
+namespace
+{
+// The client measured t on the last stretch of segment it was given.
+void EndRayAtHit(vxRay& ray, vxIntersection& hit)
+{
+    hit.t = (hit.point - ray.origin).Dot(ray.direction) * ray.InvLengthSq();
+    ray.EndAt(hit.point);
+}
+} // namespace
+
+bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxIntersection& hit,
+                         vxRenderState* state) const
+{
+    if (!client)
+        return false;
+    Walker walker;
+    if (!walker.Begin(*this, *client, ray, hit, state) || walker.Run<false>() != Walker::Status::Hit)
+        return false;
+    EndRayAtHit(ray, hit);
+    return true;
 }
 
-bool vxBIH::IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, Frame const& frame,
-                          vxVector const& start, vxVector const& end, vxIntersection& hit,
-                          vxRenderState* state) const
+void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxIntersection* hits, bool* found,
+                          int count, vxRenderState* state) const
 {
-    SegmentProbe const probe(start, end - start);
-    int32_t const first = leaf.run.first;
-    int32_t const last = leaf.run.last;
-    bool const inline_ = last - first + 1 <= kInlineItems;
-    auto mayMeet = [&](int32_t k)
+    // Enough walks in turn that each node asked for has arrived by the time its walk runs again.
+    constexpr int kInFlight = 8;
+    for (int i = 0; i < count; ++i)
+        found[i] = false;
+    if (!client || count <= 0)
+        return;
+    // Walks are large; slots name them, so that a finished walk is replaced without copying one.
+    std::unique_ptr<Walker[]> walkers(new Walker[kInFlight]);
+    int walkerOf[kInFlight];
+    int rayOf[kInFlight];
+    for (int k = 0; k < kInFlight; ++k)
+        walkerOf[k] = k;
+    int active = 0;
+    int next = 0;
+    // Gives slot the next ray that has something to walk.
+    auto start = [&](int slot)
     {
-        LaneBox const box = inline_ ? Dequantize(frame, InlineItemBox(leaf, k - first))
-                                    : LoadBox(&itemBoxes[std::size_t(k) * kBoxFloats]);
-        return probe.MayMeet(box, kItemSlack);
-    };
-    int32_t k = first;
-    while (k <= last && !mayMeet(k))
-        ++k;
-    if (k > last)
-        return false;
-    // Copying the prepared ray gives each item the same fresh ray as building it anew, and a client
-    // that changes its ray cannot disturb the next item's test.
-    vxRay segment(start, end, 0);
-    bool found = false;
-    for (; k <= last; ++k)
-    {
-        if (!mayMeet(k))
-            continue;
-        vxRay ray = segment;
-        if (client.IntersectItem(itemIndex[k], ray, hit, state))
+        while (next < count)
         {
-            // A shadow ray that may stop at any hit is answered: it is blocked.
-            if (vxStopsAtFirstHit(hit))
+            int const i = next++;
+            if (walkers[walkerOf[slot]].Begin(*this, *client, rays[i], hits[i], state))
+            {
+                rayOf[slot] = i;
                 return true;
-            found = true;
-            segment.EndAt(hit.point);
+            }
+        }
+        return false;
+    };
+    while (active < kInFlight && start(active))
+        ++active;
+    while (active > 0)
+    {
+        for (int slot = 0; slot < active;)
+        {
+            Walker::Status const status = walkers[walkerOf[slot]].Run<true>();
+            if (status == Walker::Status::Walking)
+            {
+                ++slot;
+                continue;
+            }
+            int const i = rayOf[slot];
+            if (status == Walker::Status::Hit)
+            {
+                found[i] = true;
+                EndRayAtHit(rays[i], hits[i]);
+            }
+            if (!start(slot))
+            {
+                // The last slot's walk moves into this one.
+                --active;
+                std::swap(walkerOf[slot], walkerOf[active]);
+                rayOf[slot] = rayOf[active];
+            }
         }
     }
-    return found;
 }

@@ -80,6 +80,11 @@ public:
     // it came in.
     bool IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxIntersection& hit,
                       vxRenderState* state) const override;
+    // count queries at once, each answered exactly as IntersectRay answers it: rays[i] and hits[i] as
+    // there, found[i] its result. Several walks take turns, so that one waits for memory while others
+    // run. The client is called from this thread only, one item test at a time.
+    void IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxIntersection* hits, bool* found,
+                       int count, vxRenderState* state) const;
 
     vxBoundingBox const& Bounds() const { return bounds; }
     vxBIHNode const& Root() const { return root; }
@@ -131,12 +136,7 @@ private:
                vxBoundingBox const& box, int budget);
     void MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
                    vxBoundingBox const& box, int budget);
-    bool Traverse(vxAcceleratorClient const& client, vxVector const& start, vxVector const& end,
-                  vxIntersection& hit, vxRenderState* state) const;
-    struct Frame;
-    bool IntersectLeaf(vxAcceleratorClient const& client, FlatNode const& leaf, Frame const& frame,
-                       vxVector const& start, vxVector const& end, vxIntersection& hit,
-                       vxRenderState* state) const;
+    struct Walker;
 
     vxBoundingBox bounds;
     vxBIHNode root;
@@ -144,6 +144,8 @@ private:
     std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
     // The stored box of all items, in which the root's children's boxes are given.
     float rootBox[kBoxFloats] = {};
+    // No side of any node's box is infinite.
+    bool finiteFrames = true;
     // Each item's box in the order of itemIndex, grown a little and rounded outwards to floats: a
     // segment that misses it cannot hit the item, whose test then costs no visit to its data. Read
     // for leaves of more than kInlineItems items.

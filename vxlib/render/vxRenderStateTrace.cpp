@@ -272,6 +272,7 @@ int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& ra
     rays.rowCount[row] = 0;
 
     vxIntersection gathered = trace.best;
+    vxRenderTri::Descent const walk(trace.rayB, trace.kind, gathered, state, view, trace.giRay, &rays, row);
     for (int i = 1; i <= scene.NumGroups(); ++i)
     {
         vxScene* group = GroupScene(scene, i);
@@ -286,8 +287,7 @@ int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& ra
             if (!root)
                 continue;
             Count(rays.statistics[kStatRootTests]);
-            root->IntersectRayWithSubdivide(trace.rayB, trace.kind, gathered, state, view, trace.giRay,
-                                            root->cached, &rays, row);
+            root->IntersectRayWithSubdivide(walk, root->cached);
         }
     }
 
@@ -322,15 +322,10 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
 
     vxRowList const& list = rays->rowTriangles[row];
     std::size_t const count = std::min(std::size_t(std::max(rays->rowCount[row], 0)), list.size());
-    for (std::size_t k = 0; k < count; ++k)
+    vxRenderTri::Descent const walk(trace.rayB, trace.kind, trace.best, state, *view, trace.giRay, rays, -1);
+    // A test that finds nothing leaves the record as it was, so it needs no copy.
+    for (std::size_t k = 0; (k = vxRenderTri::NextHit(list, k, count, walk)) < count; ++k)
     {
-        vxRenderTri* piece = list[k];
-        if (!piece)
-            continue;
-        // A test that finds nothing leaves the record as it was, so it needs no copy.
-        if (!piece->IntersectRayWithSubdivide(trace.rayB, trace.kind, trace.best, state, *view, trace.giRay,
-                                              true, rays, -1))
-            continue;
         isect.transmission = kBlack;
         trace.end = trace.best.point;
         trace.hitTri = trace.best.renderTri;
@@ -509,25 +504,30 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
     isect.transmission = kWhite;
     isect.point = to;
 
-    vxTrace trace{kind, opacity, giRay != 0, vxRay(), vxRay(), vxVector(0.0, 0.0, 0.0), isect, to};
     double const d0 = CameraDistance(*this, from);
     vxVector const D = to - from;
     double const L = vxGuardedDivisor(D.Length());
     double const F = footprintPerDistance;
     vxVector const forward = D * (F * 0.001 * d0 / L);
+    vxVector offsetB = forward;
     double footprint;
     if (rasterisedPass)
     {
-        trace.offsetB = D * -(F * 0.5 * d0 / L);
+        offsetB = D * -(F * 0.5 * d0 / L);
         footprint = F * d0;
     }
     else
-    {
-        trace.offsetB = forward;
         footprint = forward.Length();
-    }
-    trace.rayA.Set(from + forward, to + forward, ++vxRayId[thread]);
-    trace.rayB.Set(from + trace.offsetB, to + trace.offsetB, ++vxRayId[thread]);
+    uint32_t const idA = ++vxRayId[thread];
+    uint32_t const idB = ++vxRayId[thread];
+    vxTrace trace{kind,
+                  opacity,
+                  giRay != 0,
+                  vxRay(from + forward, to + forward, idA),
+                  vxRay(from + offsetB, to + offsetB, idB),
+                  offsetB,
+                  isect,
+                  to};
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;
     trace.best.medium = rasterisedPass && internal ? material : nullptr;

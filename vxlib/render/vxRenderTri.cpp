@@ -659,201 +659,281 @@ bool vxRenderTri::FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& ise
     return true;
 }
 
+vxRenderTri::Descent::Descent(vxRay& ray_, int kind_, vxIntersection& isect_, vxRenderState& state_,
+                              vxView& view_, bool giRay_, vxSceneCacheAccess* rayCache_, int row_)
+    : ray(ray_), kind(kind_), isect(isect_), state(state_), view(view_), giRay(giRay_), rayCache(rayCache_),
+      row(row_), gather(row_ >= 0), limited(giRay_ || row_ >= 0 || state_.pathLength > 0.0)
+{
+}
+
 bool vxRenderTri::IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
                                             vxView& view, bool giRay, bool cacheBacked,
                                             vxSceneCacheAccess* rayCache, int row)
 {
-    return Descend(ray, kind, isect, state, view, giRay, cacheBacked, rayCache, row, 0);
+    return Descend(Descent(ray, kind, isect, state, view, giRay, rayCache, row), cacheBacked, 0);
 }
 
-bool vxRenderTri::Descend(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state, vxView& view,
-                          bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache, int row, int depth)
+template <int KX, int KY, int KZ>
+std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
+                                        Descent const& d)
 {
-    Count(rayCache, kStatCalls);
-    bool const gather = row >= 0;
-    if (gather && (!rayCache || row >= vxSceneCacheAccess::kRows))
+    // Each piece gets what Descend would give it. Until a piece is met the ray stays as it is (a descent
+    // that finds nothing leaves it alone), so its frame and length are read once here.
+    vxRay const& ray = d.ray;
+    vxRay::Shear const& shear = ray.TriangleShear();
+    double const invLengthSq = ray.InvLengthSq();
+    for (; k < count; ++k)
+    {
+        vxRenderTri* piece = list[k];
+        if (!piece)
+            continue;
+        Count(d.rayCache, kStatCalls);
+        if (piece->leaf)
+        {
+            // Most leaves are missed: the plain triangle test sorts those out before the full one.
+            vxRayTriHit hit;
+            if (vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit) &&
+                piece->FinalSubdivIntersect(d.ray, d.kind, d.isect))
+                return k;
+            continue;
+        }
+        if (piece->boundRadius < 0.0)
+            piece->ComputeIntersectionParams(d.state);
+        double const reach = piece->boundRadius;
+        if (SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach)
+            continue;
+        Count(d.rayCache, kStatSpherePasses);
+        if (piece->SplitAndDescend(d, true, 0.0, 0))
+            return k;
+    }
+    return count;
+}
+
+std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d)
+{
+    vxRay::Shear const& shear = d.ray.TriangleShear();
+    if (d.gather || !shear.usable)
+    {
+        for (std::size_t k = from; k < count; ++k)
+            if (vxRenderTri* piece = list[k]; piece && piece->Descend(d, true, 0))
+                return k;
+        return count;
+    }
+    return vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
+                        { return NextHitInFrame<KX, KY, KZ>(list, from, count, d); });
+}
+
+bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
+{
+    Count(d.rayCache, kStatCalls);
+    if (d.gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
         return false;
-    if (!gather && leaf)
-        return FinalSubdivIntersect(ray, kind, isect);
+    if (!d.gather && leaf)
+        return FinalSubdivIntersect(d.ray, d.kind, d.isect);
 
     // A piece that never had its bounds computed gets them now rather than being tested with a
     // radius of -1.
     if (boundRadius < 0.0)
-        ComputeIntersectionParams(state);
+        ComputeIntersectionParams(d.state);
 
+    vxRay const& ray = d.ray;
     vxVector const c = Centroid();
     double const invLengthSq = ray.InvLengthSq();
     double r1 = 0.0;
     double r2 = 0.0;
-    if (gather)
+    if (d.gather)
     {
+        vxSceneCacheAccess const& rows = *d.rayCache;
         double const s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
-        r1 = (1.0 - s) * rayCache->radius[0][row] + s * rayCache->radius[1][row];
-        r2 = (1.0 - s) * rayCache->radius[2][row] + s * rayCache->radius[3][row];
+        r1 = (1.0 - s) * rows.radius[0][d.row] + s * rows.radius[1][d.row];
+        r2 = (1.0 - s) * rows.radius[2][d.row] + s * rows.radius[3][d.row];
     }
     double const reach = boundRadius + r1;
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
-    Count(rayCache, kStatSpherePasses);
-    return SplitAndDescend(ray, kind, isect, state, view, giRay, cacheBacked, rayCache, row, r2, depth);
+    Count(d.rayCache, kStatSpherePasses);
+    return SplitAndDescend(d, cacheBacked, r2, depth);
 }
 
-bool vxRenderTri::SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
-                                  vxView& view, bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache,
-                                  int row, double r2, int depth)
+bool vxRenderTri::SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth)
 {
-    bool const gather = row >= 0;
-    bool const limited = giRay || gather || state.pathLength > 0.0;
+    vxRenderState const& state = d.state;
     double reach = 0.5 * state.pathLength;
-    if (giRay)
+    if (d.giRay)
     {
-        double nearest = (finalPosition[0] - ray.origin).Length();
-        nearest = std::min(nearest, (finalPosition[1] - ray.origin).Length());
-        nearest = std::min(nearest, (finalPosition[2] - ray.origin).Length());
+        vxVector const& origin = d.ray.origin;
+        double nearest = (finalPosition[0] - origin).Length();
+        nearest = std::min(nearest, (finalPosition[1] - origin).Length());
+        nearest = std::min(nearest, (finalPosition[2] - origin).Length());
         reach += 0.5 * nearest;
     }
-    if (gather)
+    if (d.gather)
         reach = std::max(reach, r2);
 
+    if (!(reach > size))
+    {
+        // A leaf is final and is never split again. A row must list only pieces that outlive the
+        // call, so gathering splits only what the cache can keep.
+        if (!splitting && !leaf && (!d.gather || cacheBacked))
+            return SplitThenDescend(d, cacheBacked, depth);
+        if (child0 || child1)
+        {
+            // Both halves are there already (a half that is missing was degenerate).
+            if (cached)
+                CacheTouched(d.state, this);
+            bool hit = false;
+            bool const use1 = child1 != nullptr;
+            if (vxRenderTri* child = child0)
+            {
+                Count(d.rayCache, kStatReuses);
+                hit = child->Descend(d, cacheBacked && child->cached, depth + 1);
+            }
+            if (use1)
+            {
+                vxRenderTri* child = child1;
+                Count(d.rayCache, kStatReuses);
+                if (child->Descend(d, cacheBacked && child->cached, depth + 1))
+                    hit = true;
+            }
+            return hit;
+        }
+    }
+    return Settle(d);
+}
+
+bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth)
+{
+    vxRenderState& state = d.state;
+    vxView& view = d.view;
+    vxSceneCacheAccess* const rayCache = d.rayCache;
     // The halves made here live in this call; their destructors unlink them from this piece on every
     // way out, an exception from a shader included.
     vxTempTri temp[2];
     vxRenderTri** const children[2] = {&child0, &child1};
-    bool use[2] = {false, false};
-    if (!(reach > size))
+    bool use[2] = {child0 != nullptr, child1 != nullptr};
+    if (depth >= kMaxSplitDepth)
     {
-        use[0] = child0 != nullptr;
-        use[1] = child1 != nullptr;
-        // A leaf is final and is never split again. A row must list only pieces that outlive the
-        // call, so gathering splits only what the cache can keep.
-        if (!splitting && !leaf && (!gather || cacheBacked))
+        if (!boundsFinal)
+            SetFinalBounds();
+    }
+    else
+    {
+        splitting = true;
+        vxVector view0[3], view1[3];
+        vxVector screen0[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
+        vxVector screen1[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
+        ProjectAtShutter(view, finalPosition, view0, screen0, view1, screen1);
+        vxVector lo = screen0[0];
+        vxVector hi = screen0[0];
+        CornerMinMax(screen0, 3, lo, hi);
+        CornerMinMax(screen1, 3, lo, hi);
+
+        vxRender const* render = state.render;
+        int edge[2] = {0, 1};
+        double const visibility = view.TriVisibility(
+            *this, lo, hi, DisplacementTolerance(material), render && render->backFaceCulling ? 1 : 0, 0.5,
+            state.detail * state.footprintScale, state.detailBlending, render ? render->detailJitter : 0.0,
+            edge, 0, render ? render->randomTable : nullptr);
+        double const need = visibility - 1.0;
+        double const g = std::clamp(need, 0.0, 1.0);
+        if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])
         {
-            if (depth >= kMaxSplitDepth)
+            Count(rayCache, kStatSplits);
+            bool midPointMade = false;
+            int32_t newId = 0;
+            for (int i = 0; i < 2; ++i)
             {
-                if (!boundsFinal)
-                    SetFinalBounds();
+                if (*children[i])
+                    continue;
+                if (!midPointMade)
+                {
+                    vxRender const* r = state.render;
+                    ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
+                                    r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr);
+                    newId = TakeCornerId(state);
+                    midPointMade = true;
+                }
+                *children[i] = &temp[i].Make();
+                use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
+                *children[i] = nullptr;
+            }
+        }
+        else if (!boundsFinal)
+            SetFinalBounds();
+    }
+
+    if (!use[0] && !use[1])
+        return Settle(d);
+    if (cached)
+        CacheTouched(state, this);
+    bool hit = false;
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!use[i])
+            continue;
+        vxRenderTri*& child = *children[i];
+        bool temporary = false;
+        if (child)
+            Count(rayCache, kStatReuses);
+        else
+        {
+            Count(rayCache, kStatCreations);
+            if (cacheBacked)
+            {
+                vxRenderTri* made = CacheAllocate(state, sourceKey, this);
+                // The ray passes what the cache cannot hold; a hit already found still counts,
+                // since it has shortened the ray.
+                if (!made)
+                    return hit;
+                made->CopyShapeFrom(*temp[i]);
+                made->boundsFinal = temp[i]->boundsFinal;
+                made->leaf = temp[i]->leaf;
+                child = made;
             }
             else
             {
-                splitting = true;
-                vxVector view0[3], view1[3];
-                vxVector screen0[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
-                vxVector screen1[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
-                ProjectAtShutter(view, finalPosition, view0, screen0, view1, screen1);
-                vxVector lo = screen0[0];
-                vxVector hi = screen0[0];
-                CornerMinMax(screen0, 3, lo, hi);
-                CornerMinMax(screen1, 3, lo, hi);
-
-                vxRender const* render = state.render;
-                int edge[2] = {0, 1};
-                double const visibility = view.TriVisibility(
-                    *this, lo, hi, DisplacementTolerance(material), render && render->backFaceCulling ? 1 : 0,
-                    0.5, state.detail * state.footprintScale, state.detailBlending,
-                    render ? render->detailJitter : 0.0, edge, 0, render ? render->randomTable : nullptr);
-                double const need = visibility - 1.0;
-                double const g = std::clamp(need, 0.0, 1.0);
-                if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])
-                {
-                    Count(rayCache, kStatSplits);
-                    bool midPointMade = false;
-                    int32_t newId = 0;
-                    for (int i = 0; i < 2; ++i)
-                    {
-                        if (*children[i])
-                            continue;
-                        if (!midPointMade)
-                        {
-                            vxRender const* r = state.render;
-                            ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
-                                            r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr);
-                            newId = TakeCornerId(state);
-                            midPointMade = true;
-                        }
-                        *children[i] = &temp[i].Make();
-                        use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
-                        *children[i] = nullptr;
-                    }
-                }
-                else if (!boundsFinal)
-                    SetFinalBounds();
+                temp[i]->sourceKey = sourceKey;
+                temp[i]->parent = this;
+                child = &*temp[i];
+                temporary = true;
             }
+            child->touched = true;
         }
-    }
-
-    if (use[0] || use[1])
-    {
-        if (cached)
-            CacheTouched(state, this);
-        bool hit = false;
-        for (int i = 0; i < 2; ++i)
+        // A descent that finds nothing leaves the record as it was.
+        if (child->Descend(d, cacheBacked && child->cached, depth + 1))
         {
-            if (!use[i])
-                continue;
-            vxRenderTri*& child = *children[i];
-            bool temporary = false;
-            if (child)
-                Count(rayCache, kStatReuses);
-            else
-            {
-                Count(rayCache, kStatCreations);
-                if (cacheBacked)
-                {
-                    vxRenderTri* made = CacheAllocate(state, sourceKey, this);
-                    // The ray passes what the cache cannot hold; a hit already found still counts,
-                    // since it has shortened the ray.
-                    if (!made)
-                        return hit;
-                    made->CopyShapeFrom(*temp[i]);
-                    made->boundsFinal = temp[i]->boundsFinal;
-                    made->leaf = temp[i]->leaf;
-                    child = made;
-                }
-                else
-                {
-                    temp[i]->sourceKey = sourceKey;
-                    temp[i]->parent = this;
-                    child = &*temp[i];
-                    temporary = true;
-                }
-                child->touched = true;
-            }
-            // A descent that finds nothing leaves the record as it was.
-            if (child->Descend(ray, kind, isect, state, view, giRay, cacheBacked && child->cached, rayCache,
-                               row, depth + 1))
-            {
-                // The piece hit lies in a subtree that dies with this call; nobody may keep it.
-                if (temporary)
-                    isect.renderTri = nullptr;
-                hit = true;
-            }
+            // The piece hit lies in a subtree that dies with this call; nobody may keep it.
+            if (temporary)
+                d.isect.renderTri = nullptr;
+            hit = true;
         }
-        return hit;
     }
+    return hit;
+}
 
-    if (!boundsFinal && !limited)
+bool vxRenderTri::Settle(Descent const& d)
+{
+    if (!boundsFinal && !d.limited)
         SetFinalBounds();
-    if (gather)
+    if (!d.gather)
+        return FinalSubdivIntersect(d.ray, d.kind, d.isect);
+    vxRowList& list = d.rayCache->rowTriangles[d.row];
+    int& count = d.rayCache->rowCount[d.row];
+    if (count < 0)
+        count = 0;
+    if (std::size_t(count) >= list.size())
     {
-        vxRowList& list = rayCache->rowTriangles[row];
-        int& count = rayCache->rowCount[row];
-        if (count < 0)
-            count = 0;
-        if (std::size_t(count) >= list.size())
-        {
-            std::size_t grown = std::max<std::size_t>(list.size(), 1);
-            while (grown <= std::size_t(count))
-                grown *= 2;
-            list.resize(grown, nullptr);
-        }
-        list[std::size_t(count)] = this;
-        ++count;
-        ++rowReferences;
-        if (cached)
-            CacheTouched(state, this);
-        return false;
+        std::size_t grown = std::max<std::size_t>(list.size(), 1);
+        while (grown <= std::size_t(count))
+            grown *= 2;
+        list.resize(grown, nullptr);
     }
-    return FinalSubdivIntersect(ray, kind, isect);
+    list[std::size_t(count)] = this;
+    ++count;
+    ++rowReferences;
+    if (cached)
+        CacheTouched(d.state, this);
+    return false;
 }
 
 void vxRenderTri::UnlinkFromParent()

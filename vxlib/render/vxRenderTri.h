@@ -9,6 +9,7 @@
 class vxMaterial;
 class vxRay;
 class vxRenderState;
+class vxRowList;
 class vxScene;
 class vxSceneCacheAccess;
 class vxView;
@@ -108,10 +109,34 @@ public:
     void SetFinalBoundsToSubtriBoundsAndUpdateAncestors();
     bool IntersectRayMoller(vxRay const& ray, vxIntersection& isect);
     bool FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& isect);
-    // row -1 intersects; row >= 0 gathers the leaves into that row of the ray cache.
+    // One ray's walk through pieces: what stays the same from piece to piece, set up once. row -1
+    // intersects; row >= 0 gathers the leaves into that row of the ray cache.
+    struct Descent
+    {
+        Descent(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state, vxView& view, bool giRay,
+                vxSceneCacheAccess* rayCache, int row);
+
+        vxRay& ray;
+        int kind;
+        vxIntersection& isect;
+        vxRenderState& state;
+        vxView& view;
+        bool giRay;
+        vxSceneCacheAccess* rayCache;
+        int row;
+        bool gather;
+        // A ray whose depth of split is bounded by its path or its row rather than by the view alone.
+        bool limited;
+    };
     bool IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
                                    vxView& view, bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache,
                                    int row);
+    // The same for a walk set up already.
+    bool IntersectRayWithSubdivide(Descent const& d, bool cacheBacked) { return Descend(d, cacheBacked, 0); }
+    // The first of list[from, count) that the ray meets, tested in turn as IntersectRayWithSubdivide tests
+    // a piece of the subdivision cache, with the hit in d.isect and the ray shortened as there; count when
+    // none is met. Null entries are skipped.
+    static std::size_t NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d);
     void OnDestroy();
     // Hooks for the subdivision cache's recency list; they change nothing.
     void LRUUse(vxRenderTri** head, vxRenderTri** tail);
@@ -167,11 +192,15 @@ public:
     vxRenderTri* lruNext;
 
 private:
-    bool Descend(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state, vxView& view, bool giRay,
-                 bool cacheBacked, vxSceneCacheAccess* rayCache, int row, int depth);
-    bool SplitAndDescend(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state, vxView& view,
-                         bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache, int row, double r2,
-                         int depth);
+    template <int KX, int KY, int KZ>
+    static std::size_t NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
+                                      Descent const& d);
+    bool Descend(Descent const& d, bool cacheBacked, int depth);
+    bool SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth);
+    // Makes the halves this piece still lacks (or finds it final), then descends into them.
+    bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
+    // A piece the ray stops at: tested, or listed in the row being gathered.
+    bool Settle(Descent const& d);
     // Everything a child takes over from the piece it is split from: the material, the corners and
     // the measures, bounds, plane and shading; not the key, flags, counters or links.
     void CopyShapeFrom(vxRenderTri const& other);

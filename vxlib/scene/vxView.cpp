@@ -50,6 +50,20 @@ bool Overlaps(vxBoundingBox const& a, vxBoundingBox const& b)
     return true;
 }
 
+// log2 of a positive normal number to within kRoughLog2Error: the exponent and a cubic in the
+// mantissa, which is exact at powers of two.
+constexpr double kRoughLog2Error = 0.0015;
+// The rough value's error and far more than the rounding of the need's arithmetic.
+constexpr double kRoughLog2Margin = kRoughLog2Error + 1e-6;
+
+double RoughLog2(double x)
+{
+    uint64_t const bits = std::bit_cast<uint64_t>(x);
+    double const exponent = double(int(bits >> 52) - 1023);
+    double const t = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1.0;
+    return exponent + t * (1.4234941842167086 + t * (-0.5877692379852281 + t * 0.1655898771862513));
+}
+
 uint32_t CornerHash(vxVector const& p)
 {
     float const x = (float(p.x) + 1.953953f) * 0.82762825f;
@@ -492,13 +506,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     double const invE = vxGuardedReciprocal(e);
     double const focal = FocalScale();
 
+    // Squared lengths of the geometry edges: their roots are the lengths, and they order the edges.
+    double lengthSq[3];
+    for (int i = 0; i < 3; ++i)
+        lengthSq[i] = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
+
     // The lengths are measured (and remembered) for every edge; the jitter and the logarithms only for
     // the edges whose need decides the result.
     double L = 0.0;
     for (int i = 0; i < 3; ++i)
     {
-        int const n = (i + 1) % 3;
-        double m = (tri.geomPosition[n] - tri.geomPosition[i]).Length();
+        double m = std::sqrt(lengthSq[i]);
         if (m <= double(1e-6f))
             return dropped();
         if (tri.edgeLength[i] >= 0.0)
@@ -513,23 +531,41 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
             return dropped();
         if (cropX1 <= cropX0 || cropY1 <= cropY0)
             return dropped();
-        double N = 0.0;
-        for (int i = 0; i < 3; ++i)
-            N = std::max(N, (tri.viewPosition[(i + 1) % 3] - tri.viewPosition[i]).Length());
-        // Hemispherical views have no size projection; they cull without the margin rather than
-        // report an error for every piece.
-        vxVector ss(0.0, 0.0, 0.0);
-        if (projectionMode != vxProjectionHemispherical)
+        auto longestViewEdge = [&tri]
         {
-            vxVector const size(N, N, N);
-            WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
+            double N = 0.0;
+            for (int i = 0; i < 3; ++i)
+                N = std::max(N, (tri.viewPosition[(i + 1) % 3] - tri.viewPosition[i]).Length());
+            return N;
+        };
+        double N = 0.0;
+        bool measured = false;
+        // The margin's screen size S is never negative when the margin is not (or it is NaN, and
+        // nothing compares true): then it only widens the window, and bounds that meet the window as
+        // they are keep the piece whatever S is.
+        bool const meets = margin >= 0.0 && cropX0 <= screenMax.x && cropY0 <= screenMax.y &&
+                           screenMin.x < cropX1 && screenMin.y < cropY1;
+        if (!meets)
+        {
+            N = longestViewEdge();
+            measured = true;
+            // Hemispherical views have no size projection; they cull without the margin rather than
+            // report an error for every piece.
+            vxVector ss(0.0, 0.0, 0.0);
+            if (projectionMode != vxProjectionHemispherical)
+            {
+                vxVector const size(N, N, N);
+                WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
+            }
+            double const S = std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
+            if (cropX0 > screenMax.x + S || cropY0 > screenMax.y + S || screenMin.x - S >= cropX1 ||
+                screenMin.y - S >= cropY1)
+                return dropped();
         }
-        double const S = std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
-        if (cropX0 > screenMax.x + S || cropY0 > screenMax.y + S || screenMin.x - S >= cropX1 ||
-            screenMin.y - S >= cropY1)
-            return dropped();
         if (hasRestrictionBox)
         {
+            if (!measured)
+                N = longestViewEdge();
             double const grow = margin * N;
             vxBoundingBox region(restrictionBox.min - vxVector(grow, grow, grow),
                                  restrictionBox.max + vxVector(grow, grow, grow));
@@ -547,14 +583,11 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         double longest = 0.0;
         if (L > 1.0)
             for (int i = 0; i < 3; ++i)
-            {
-                double const lengthSq = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
-                if (chosen < 0 || lengthSq > longest)
+                if (chosen < 0 || lengthSq[i] > longest)
                 {
                     chosen = i;
-                    longest = lengthSq;
+                    longest = lengthSq[i];
                 }
-            }
         if (edge)
         {
             edge[0] = chosen;
@@ -574,8 +607,15 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         }
         return hashes[k];
     };
+    // Where the need of an edge stops being positive, in the octaves M below; blending beyond this
+    // is left to the full arithmetic.
+    bool const blends = blend > 0.0;
+    bool const roughly = !blends || blend <= 1e6;
+    double const threshold = blends ? 0.5 - 0.5 * blend : 0.5;
     // The need of edge i: the smaller of its size in the scene (against the distance) and on the
-    // screen, in octaves, jittered.
+    // screen, in octaves, jittered. An edge whose size is surely below the threshold gives 0 without
+    // its logarithm: the arithmetic below is monotonic in M and its rounding far below the rough
+    // logarithm's error.
     auto need = [&](int i)
     {
         int const n = (i + 1) % 3;
@@ -596,26 +636,29 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         double const b = (tri.screenPosition[n] - tri.screenPosition[i]).Length() * detail;
         // Rounding after adding J keeps the order of the two logarithms, and ones of values this far
         // apart are in order whatever their last bit: the smaller value's alone is the minimum.
-        double M;
         constexpr double kApart = 1.0 - 1e-12;
         bool const usable = a > 0.0 && b > 0.0 && a < std::numeric_limits<double>::infinity() &&
                             b < std::numeric_limits<double>::infinity();
+        if (roughly && usable && std::fabs(J) <= 1.0)
+        {
+            double const x = std::min(a, b);
+            if (x >= std::numeric_limits<double>::min() && RoughLog2(x) + J < threshold - kRoughLog2Margin)
+                return 0.0;
+        }
+        double M;
         if (usable && a < b * kApart)
             M = std::log2(a) + J;
         else if (usable && b < a * kApart)
             M = std::log2(b) + J;
         else
             M = std::min(std::log2(a) + J, std::log2(b) + J);
-        if (blend > 0.0)
+        if (blends)
             return (M - 0.5) / blend + 0.5;
         return M >= 0.5 ? M + 1.0 : M - 1.0;
     };
 
     // The longest edge that needs splitting, the first of equals. Tried longest first, the first that
     // needs it is the one; only a NaN length, which has no order, makes all three go in turn.
-    double lengthSq[3];
-    for (int i = 0; i < 3; ++i)
-        lengthSq[i] = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
     int chosen = -1;
     double chosenNeed = 0.0;
     if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -213,6 +215,29 @@ Tri Triangle(vxVector const& a, vxVector const& b, vxVector const& c)
 {
     return Tri{a, b, c};
 }
+
+// Both faces of 64 unit boxes on a grid of step 2 from offset on every axis.
+std::vector<Tri> FacesOfBoxes(double offset)
+{
+    std::vector<Tri> tris;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+            {
+                vxVector const lo = vxVector(2.0 * i, 2.0 * j, 2.0 * k) + vxVector(offset, offset, offset);
+                for (int a = 0; a < 3; ++a)
+                    for (double side : {0.0, 1.0})
+                    {
+                        vxVector e1(0, 0, 0), e2(0, 0, 0), o = lo;
+                        e1((a + 1) % 3) = 1;
+                        e2((a + 2) % 3) = 1;
+                        o(a) += side;
+                        tris.push_back(Triangle(o, o + e1, o + e1 + e2));
+                        tris.push_back(Triangle(o, o + e1 + e2, o + e2));
+                    }
+            }
+    return tris;
+}
 } // namespace
 
 TEST(vxBIHTest, AgreesWithBruteForceOnRandomTriangles)
@@ -236,25 +261,7 @@ TEST(vxBIHTest, AgreesWithBruteForceOnFacesOfBoxes)
     for (double offset : {0.0, 1e5})
     {
         SCOPED_TRACE(offset);
-        std::vector<Tri> tris;
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                for (int k = 0; k < 4; ++k)
-                {
-                    vxVector const lo =
-                        vxVector(2.0 * i, 2.0 * j, 2.0 * k) + vxVector(offset, offset, offset);
-                    for (int a = 0; a < 3; ++a)
-                        for (double side : {0.0, 1.0})
-                        {
-                            vxVector e1(0, 0, 0), e2(0, 0, 0), o = lo;
-                            e1((a + 1) % 3) = 1;
-                            e2((a + 2) % 3) = 1;
-                            o(a) += side;
-                            tris.push_back(Triangle(o, o + e1, o + e1 + e2));
-                            tris.push_back(Triangle(o, o + e1 + e2, o + e2));
-                        }
-                }
-        TriSoup const soup(tris);
+        TriSoup const soup(FacesOfBoxes(offset));
         ExpectAgreesWithBruteForce(soup, RandomRays(10000, offset - 1.0, offset + 8.0, 21));
     }
 }
@@ -505,4 +512,150 @@ TEST(vxBIHTest, RebuildReplacesTheItems)
     EXPECT_TRUE(a.hit);
     EXPECT_EQ(a.item, 0);
     EXPECT_DOUBLE_EQ(a.t, 0.5);
+}
+
+namespace
+{
+// FNV-1a over the bytes of every value a query hands back, so that a single changed bit shows.
+class HitHash
+{
+public:
+    template <class T> void Add(T const& value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes)
+            hash = (hash ^ b) * 0x100000001b3ull;
+    }
+    void Add(vxVector const& v)
+    {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(bool found, vxIntersection const& hit, vxRay const& ray)
+    {
+        Add(found);
+        Add(hit.t);
+        Add(hit.u);
+        Add(hit.v);
+        Add(hit.point);
+        Add(hit.normal);
+        Add(hit.triIndex);
+        Add(ray.origin);
+        Add(ray.direction);
+        Add(ray.invDirection);
+        Add(ray.unitDirection);
+        Add(ray.scaledDirection);
+        Add(ray.dominantAxis);
+        Add(ray.id);
+    }
+    uint64_t Value() const { return hash; }
+
+private:
+    uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+struct QueryKind
+{
+    int kind;
+    uint8_t anyHit;
+};
+// Nearest hit, a shadow ray that stops at its first hit, and one that wants the nearest.
+constexpr QueryKind kQueryKinds[] = {{0, 1}, {kOpacityRay, 1}, {kOpacityRay, 0}};
+
+uint64_t HashOfSingleQueries(vxBIH const& bih, TriSoup const& soup, std::vector<vxRay> const& rays,
+                             QueryKind const& q)
+{
+    HitHash h;
+    for (vxRay const& original : rays)
+    {
+        vxRay ray = original;
+        vxIntersection hit;
+        hit.kind = q.kind;
+        hit.anyHit = q.anyHit;
+        bool const found = bih.IntersectRay(&soup, ray, hit, nullptr);
+        h.Add(found, hit, ray);
+    }
+    return h.Value();
+}
+
+// The same queries in one batch.
+uint64_t HashOfBatchedQueries(vxBIH const& bih, TriSoup const& soup, std::vector<vxRay> const& rays,
+                              QueryKind const& q)
+{
+    std::vector<vxRay> batch = rays;
+    std::vector<vxIntersection> hits(rays.size());
+    for (vxIntersection& hit : hits)
+    {
+        hit.kind = q.kind;
+        hit.anyHit = q.anyHit;
+    }
+    std::unique_ptr<bool[]> found(new bool[rays.size()]);
+    bih.IntersectRays(&soup, batch.data(), hits.data(), found.get(), static_cast<int>(rays.size()), nullptr);
+    HitHash h;
+    for (std::size_t i = 0; i < rays.size(); ++i)
+        h.Add(found[i], hits[i], batch[i]);
+    return h.Value();
+}
+
+} // namespace
+
+// The walk's arithmetic fixes every bit of a hit: where each item is tried from and to. These hashes
+// were taken from the walk as first written; any change to the order of visits or to the segment's
+// arithmetic shows here even where the hit found stays the same. Batched queries give the same bits.
+TEST(vxBIHTest, HitsKeepEveryBit)
+{
+    struct Scene
+    {
+        char const* what;
+        std::vector<Tri> tris;
+        std::vector<vxRay> rays;
+        uint64_t expected[std::size(kQueryKinds)];
+    };
+    std::vector<Tri> tiny = RandomTriangles(1500, 1e-3, 91);
+    tiny.push_back(Triangle(vxVector(-1e4, -1e4, 3.3), vxVector(1e4, -1e4, 3.3), vxVector(0, 1e4, 3.4)));
+    Scene const scenes[] = {
+        {"random triangles",
+         RandomTriangles(3000, 0.6, 77),
+         RandomRays(3000, -2.0, 12.0, 78),
+         {0xe4cedd4e63363a7bull, 0xfb6e65dcc33a4a29ull, 0xe4cedd4e63363a7bull}},
+        {"faces of boxes far out",
+         FacesOfBoxes(1e5),
+         RandomRays(2000, 1e5 - 1.0, 1e5 + 8.0, 79),
+         {0x0dcad8976a906786ull, 0x7e4ba5bfd06a4b7full, 0x0dcad8976a906786ull}},
+        {"tiny beside huge",
+         tiny,
+         RandomRays(2000, -1.0, 11.0, 92),
+         {0x54133fc8bfc599f1ull, 0x54133fc8bfc599f1ull, 0x54133fc8bfc599f1ull}},
+    };
+    for (Scene const& s : scenes)
+    {
+        SCOPED_TRACE(s.what);
+        TriSoup const soup(s.tris);
+        vxBIH bih;
+        bih.Build(&soup);
+        for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
+        {
+            SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
+            EXPECT_EQ(HashOfSingleQueries(bih, soup, s.rays, kQueryKinds[k]), s.expected[k]);
+            EXPECT_EQ(HashOfBatchedQueries(bih, soup, s.rays, kQueryKinds[k]), s.expected[k]);
+        }
+    }
+}
+
+TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)
+{
+    TriSoup const none;
+    vxBIH bih;
+    bih.Build(&none);
+    std::vector<vxRay> rays = RandomRays(20, -1.0, 1.0, 5);
+    std::vector<vxIntersection> hits(rays.size());
+    bool found[20];
+    std::fill(found, found + 20, true);
+    bih.IntersectRays(&none, rays.data(), hits.data(), found, 20, nullptr);
+    EXPECT_EQ(std::count(found, found + 20, true), 0);
+    std::fill(found, found + 20, true);
+    bih.IntersectRays(nullptr, rays.data(), hits.data(), found, 20, nullptr);
+    EXPECT_EQ(std::count(found, found + 20, true), 0);
 }

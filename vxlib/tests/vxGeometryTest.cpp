@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -135,6 +137,106 @@ TEST(vxGeometryTest, NoRayPassesBetweenTrianglesThatShareEdgesAndCorners)
                 missed += hit ? 0 : 1;
             }
     EXPECT_EQ(missed, 0) << "of " << rays << " rays";
+}
+
+namespace
+{
+// The watertight test written plainly, axis by index, as a reference for the tuned one.
+bool PlainRayTri(vxRay const& ray, vxVector const tri[3], vxRayTriHit& hit)
+{
+    double const dir[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
+    if (std::fabs(dir[2]) > std::fabs(dir[kz]))
+        kz = 2;
+    if (!(dir[kz] != 0.0 && std::isfinite(dir[kz])))
+        return false;
+    int kx = kz == 2 ? 0 : kz + 1;
+    int ky = kx == 2 ? 0 : kx + 1;
+    if (dir[kz] < 0.0)
+        std::swap(kx, ky);
+    double const sx = dir[kx] / dir[kz];
+    double const sy = dir[ky] / dir[kz];
+    double const sz = 1.0 / dir[kz];
+    double px[3], py[3], pz[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        vxVector const r = tri[k] - ray.origin;
+        double const c[3] = {r.x, r.y, r.z};
+        px[k] = c[kx] - sx * c[kz];
+        py[k] = c[ky] - sy * c[kz];
+        pz[k] = sz * c[kz];
+    }
+    double const w0 = px[2] * py[1] - py[2] * px[1];
+    double const w1 = px[0] * py[2] - py[0] * px[2];
+    double const w2 = px[1] * py[0] - py[1] * px[0];
+    if ((w0 < 0.0 || w1 < 0.0 || w2 < 0.0) && (w0 > 0.0 || w1 > 0.0 || w2 > 0.0))
+        return false;
+    double const det = w0 + w1 + w2;
+    if (det == 0.0 || !std::isfinite(det))
+        return false;
+    double const inv = 1.0 / det;
+    double const t = (w0 * pz[0] + w1 * pz[1] + w2 * pz[2]) * inv;
+    if (!(t > 1e-12 && t <= 1.0))
+        return false;
+    hit.t = t;
+    hit.u = w1 * inv;
+    hit.v = w2 * inv;
+    hit.point = ray.origin + ray.direction * t;
+    return true;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+// Every answer of the triangle test, hit or miss and every bit of t, u, v and the point, is the plain
+// form's: on a coarse grid (exact zeros, rays along edges and through corners), in every one of the
+// six frames the ray's main axis and sign select, and on arbitrary values; also after the ray is
+// shortened, which changes its frame.
+TEST(vxGeometryTest, RayTriangleAnswersMatchThePlainFormBitForBit)
+{
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state]()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    auto coarse = [&next]() { return double(int64_t(next() % 9) - 4) * 0.5; };
+    auto fine = [&next]() { return (double(next() >> 11) / double(1ull << 53) - 0.5) * 8.0; };
+    int hits = 0;
+    int frames[6] = {};
+    for (int i = 0; i < 300000; ++i)
+    {
+        auto value = [&]() { return i % 2 ? coarse() : fine(); };
+        vxVector const tri[3] = {
+            {value(), value(), value()}, {value(), value(), value()}, {value(), value(), value()}};
+        vxVector const from(value(), value(), value());
+        vxRay ray(from, from + vxVector{value(), value(), value()} * 2.0, 1);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            vxRayTriHit expected{}, got{};
+            bool const plain = PlainRayTri(ray, tri, expected);
+            bool const tuned = vxIntersectRayTri(ray, tri, got);
+            ASSERT_EQ(tuned, plain) << i << " " << ray.ToString();
+            if (ray.TriangleShear().usable)
+                ++frames[ray.TriangleShear().frame];
+            if (!plain)
+                break;
+            ++hits;
+            ASSERT_TRUE(SameBits(got.t, expected.t) && SameBits(got.u, expected.u) &&
+                        SameBits(got.v, expected.v) && SameBits(got.point.x, expected.point.x) &&
+                        SameBits(got.point.y, expected.point.y) && SameBits(got.point.z, expected.point.z))
+                << i;
+            ray.EndAt(got.point);
+        }
+    }
+    EXPECT_GT(hits, 10000);
+    for (int f = 0; f < 6; ++f)
+        EXPECT_GT(frames[f], 10000) << "frame " << f;
 }
 
 TEST(vxGeometryTest, LineTriangleAngleSumTest)

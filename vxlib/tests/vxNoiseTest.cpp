@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <thread>
 #include <vector>
@@ -179,6 +181,39 @@ TEST_F(vxNoiseTest, FixedValuesOtherDimensions)
     double const p4[][4] = {{0.5, 0.5, 0.5, 0.5}, {1.3, -0.2, 2.6, -3.9}};
     EXPECT_EQ(vxNoise4(p4[0]), -0.29884994073812066);
     EXPECT_EQ(vxNoise4(p4[1]), 0.1561036204641782);
+}
+
+// Many points of every kind (fine steps, scattered, negative, far, on and next to the lattice) folded
+// into one hash per function, taken before the noise was reworked for speed: any changed bit shows.
+TEST_F(vxNoiseTest, ManyPointsKeepTheirExactBits)
+{
+    std::vector<double> points;
+    vxRand r(77);
+    for (int i = 0; i < 3000; ++i)
+        for (double scale : {1.0, 40.0, 3e5})
+            points.push_back((r.Double() - 0.5) * scale);
+    for (int i = 0; i < 600; ++i)
+        points.push_back(-7.0 + 0.0131 * i);
+    for (double v :
+         {0.0, -0.0, 1.0, -1.0, 255.0, 256.0, -4096.0, -4097.5, 1e-300, 1.0 - 1e-16, 4096.0 - 1e-12})
+        points.push_back(v);
+    auto hashOf = [&](auto noise)
+    {
+        uint64_t hash = 1469598103934665603ull;
+        for (std::size_t i = 0; i + 2 < points.size(); ++i)
+        {
+            double const p[3] = {points[i], points[i + 1], points[i + 2]};
+            double const v = noise(p);
+            unsigned char bytes[sizeof v];
+            std::memcpy(bytes, &v, sizeof v);
+            for (unsigned char b : bytes)
+                hash = (hash ^ b) * 1099511628211ull;
+        }
+        return hash;
+    };
+    EXPECT_EQ(14932460573635348407ull, hashOf([](double const* p) { return vxNoise3(p); }));
+    EXPECT_EQ(15600127630864073458ull, hashOf([](double const* p) { return vxOldSharpNoise3(p); }));
+    EXPECT_EQ(9690768529738823767ull, hashOf([](double const* p) { return vxNoise2(p); }));
 }
 
 // At the centre of a cell every easing weight is one half, so the noise is the mean of the

@@ -52,6 +52,13 @@ public:
         return true;
     }
 
+    void PrefetchItem(int item) const override
+    {
+        char const* p = reinterpret_cast<char const*>(&tris[std::size_t(item)]);
+        __builtin_prefetch(p, 0, 3);
+        __builtin_prefetch(p + sizeof(Tri) - 1, 0, 3);
+    }
+
     std::vector<Tri> tris;
     // Item tests so far. Not atomic: one thread at a time.
     mutable long tests = 0;

@@ -402,6 +402,241 @@ double PlainVisibility(vxView const& view, vxRenderTri const& tri, double detail
     return chosen < 0 ? 1.0 : 1.0 + U[chosen];
 }
 
+// Corners of a piece of about the given size around the centre. Every seventh is isosceles: edges of
+// equal length, for the first-of-equals rule.
+template <class Next>
+void RandomCorners(Next& next, int n, double size, vxVector const& centre, vxVector corners[3])
+{
+    for (int k = 0; k < 3; ++k)
+        corners[k] = centre + vxVector(next() - 0.5, next() - 0.5, next() - 0.5) * size;
+    if (n % 7 == 0)
+        corners[2] = corners[0] + (corners[0] - corners[1]).Cross(vxVector(0.0, 0.0, 1.0));
+}
+
+// The split test as first written: every measure taken in full, the margin's screen size and both
+// logarithms of each edge always computed.
+double FullVisibility(vxView const& view, vxRenderTri& tri, vxVector const& screenMin,
+                      vxVector const& screenMax, double margin, double detail, double blend, int* edge,
+                      unsigned char noCull, float const* table)
+{
+    auto dropped = [edge]
+    {
+        edge[0] = -1;
+        edge[1] = 0;
+        return 0.0;
+    };
+    bool const hemi = view.projectionMode == vxProjectionHemispherical;
+    double distSq[3];
+    for (int k = 0; k < 3; ++k)
+        distSq[k] = tri.viewPosition[k].LengthSq();
+    double const e = std::sqrt((hemi ? 1e-4 : 0.1) * std::min({distSq[0], distSq[1], distSq[2]}));
+    double const invE = vxGuardedReciprocal(e);
+    double const focal = std::sqrt(view.pixelZoomX * view.pixelZoomY);
+    double L = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        double m = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).Length();
+        if (m <= double(1e-6f))
+            return dropped();
+        if (tri.edgeLength[i] >= 0.0)
+            m = std::min(m, tri.edgeLength[i]);
+        tri.edgeLength[i] = m;
+        L = std::max(L, invE * m);
+    }
+    if (L <= 1.0 && !noCull)
+    {
+        if (screenMin.z <= 0.0 || view.cropX1 <= view.cropX0 || view.cropY1 <= view.cropY0)
+            return dropped();
+        double N = 0.0;
+        for (int i = 0; i < 3; ++i)
+            N = std::max(N, (tri.viewPosition[(i + 1) % 3] - tri.viewPosition[i]).Length());
+        vxVector ss(0.0, 0.0, 0.0);
+        if (!hemi)
+        {
+            vxVector const size(N, N, N);
+            view.WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
+        }
+        double const S = std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
+        if (view.cropX0 > screenMax.x + S || view.cropY0 > screenMax.y + S ||
+            screenMin.x - S >= view.cropX1 || screenMin.y - S >= view.cropY1)
+            return dropped();
+        if (view.HasBoundingBox())
+        {
+            double const grow = margin * N;
+            vxBoundingBox const box = view.BoundingBox();
+            vxVector const lo = box.min - vxVector(grow, grow, grow),
+                           hi = box.max + vxVector(grow, grow, grow);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                double const cmin = std::min(
+                    {tri.finalPosition[0](axis), tri.finalPosition[1](axis), tri.finalPosition[2](axis)});
+                double const cmax = std::max(
+                    {tri.finalPosition[0](axis), tri.finalPosition[1](axis), tri.finalPosition[2](axis)});
+                if (!(std::max(lo(axis), cmin) <= std::min(hi(axis), cmax)))
+                    return dropped();
+            }
+        }
+    }
+    double lengthSq[3];
+    for (int i = 0; i < 3; ++i)
+        lengthSq[i] = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
+    int chosen = -1;
+    double chosenNeed = 0.0;
+    if (L > 1.0 || noCull)
+    {
+        double longest = 0.0;
+        if (L > 1.0)
+            for (int i = 0; i < 3; ++i)
+                if (chosen < 0 || lengthSq[i] > longest)
+                {
+                    chosen = i;
+                    longest = lengthSq[i];
+                }
+        edge[0] = chosen;
+        edge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
+        return chosen < 0 ? 1.0 : 2.0;
+    }
+    auto need = [&](int i)
+    {
+        int const n = (i + 1) % 3;
+        double const m = tri.edgeLength[i];
+        double const J = vxView::EdgeJitter(tri.geomPosition[i], tri.geomPosition[n], table);
+        double a;
+        if (view.projectionMode == vxProjectionOrthographic)
+            a = m * 20.0 * focal * detail;
+        else
+        {
+            double s = std::sqrt(std::min(distSq[i], distSq[n]));
+            if (s <= 1e-12)
+                s = 1e-12;
+            a = m / s * 20.0 * focal * detail;
+        }
+        double const b = (tri.screenPosition[n] - tri.screenPosition[i]).Length() * detail;
+        double const inf = std::numeric_limits<double>::infinity();
+        bool const usable = a > 0.0 && b > 0.0 && a < inf && b < inf;
+        double M;
+        if (usable && a < b * (1.0 - 1e-12))
+            M = std::log2(a) + J;
+        else if (usable && b < a * (1.0 - 1e-12))
+            M = std::log2(b) + J;
+        else
+            M = std::min(std::log2(a) + J, std::log2(b) + J);
+        if (blend > 0.0)
+            return (M - 0.5) / blend + 0.5;
+        return M >= 0.5 ? M + 1.0 : M - 1.0;
+    };
+    double longest = 0.0;
+    bool const ordered = !std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]);
+    // Longest first, the lower index first among equals; without an order every edge in turn.
+    int order[3] = {0, 1, 2};
+    if (ordered)
+        std::stable_sort(order, order + 3, [&](int x, int y) { return lengthSq[x] > lengthSq[y]; });
+    for (int i : order)
+    {
+        if (!ordered && chosen >= 0 && !(lengthSq[i] > longest))
+            continue;
+        double const u = need(i);
+        if (!(u > 0.0))
+            continue;
+        chosen = i;
+        longest = lengthSq[i];
+        chosenNeed = u;
+        if (ordered)
+            break;
+    }
+    edge[0] = chosen;
+    edge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
+    return chosen < 0 ? 1.0 : 1.0 + chosenNeed;
+}
+
+// Pieces near and far, on the window's edges, with cached lengths, every kind of margin, blending,
+// jitter and restriction, and detail set so that edges fall just either side of needing a split: the
+// same answer, edge and lengths, bit for bit, as the full arithmetic.
+TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
+{
+    std::vector<float> const ramp = RampTable();
+    std::vector<float> const flat = FlatTable();
+    std::vector<float> noisy(vxView::kJitterTableSize);
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed]
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) * 0x1p-53;
+    };
+    for (float& x : noisy)
+        x = float(next());
+    float const* const tables[] = {nullptr, flat.data(), ramp.data(), noisy.data()};
+    double const blends[] = {
+        0.0, 0.5, 1.0, 0.03, 3.0, -1.0, kNaN, 2e6, std::numeric_limits<double>::infinity()};
+    double const margins[] = {0.5, 1.0, 0.0, -0.0, -0.25, kNaN, 1e300};
+    vxProjectionMode const modes[] = {vxProjectionPerspective, vxProjectionOrthographic,
+                                      vxProjectionHemispherical};
+    int outcomes[3] = {0, 0, 0};
+    int nearThreshold = 0;
+    for (int n = 0; n < 150000; ++n)
+    {
+        vxView view = MakeView(modes[n % 3]);
+        if (n % 5 == 1)
+            view.SetCrop(int(next() * 640), int(next() * 480), int(next() * 400), int(next() * 300));
+        if (n % 11 == 3)
+            view.SetBoundingBox(vxBoundingBox(vxVector(-3.0, -3.0, 1.0), vxVector(next() * 4.0, 3.0, 40.0)));
+        double const size = std::pow(10.0, next() * 5.0 - 4.0);
+        vxVector const centre((next() - 0.5) * 30.0, (next() - 0.5) * 22.0, 0.5 + next() * 60.0);
+        vxVector corners[3];
+        RandomCorners(next, n, size, centre, corners);
+        HandTri piece(view, corners[0], corners[1], corners[2]);
+        for (double& length : piece.tri->edgeLength)
+            length = n % 4 == 0 ? size * next() : -1.0;
+        double const blend = blends[n % 9];
+        double detail = std::pow(2.0, next() * 16.0 - 10.0);
+        if (n % 2 == 0)
+        {
+            // Put the screen size of some edge within a hundredth of an octave of the threshold.
+            double const b = (piece.tri->screenPosition[1] - piece.tri->screenPosition[0]).Length();
+            double const threshold = blend > 0.0 && blend <= 1e6 ? 0.5 - 0.5 * blend : 0.5;
+            if (b > 0.0 && std::isfinite(b))
+            {
+                detail = std::exp2(threshold + (next() - 0.5) * 0.02) / b;
+                ++nearThreshold;
+            }
+        }
+        if (n % 13 == 5)
+        {
+            // Bounds exactly on an edge of the window.
+            view.SetCrop(100, 80, 300, 200);
+            double* const sides[4] = {&piece.min.x, &piece.min.y, &piece.max.x, &piece.max.y};
+            double const edges[4] = {400.0, 280.0, 100.0, 80.0};
+            int const side = int(next() * 4.0);
+            *sides[side] = edges[side];
+        }
+        double const margin = margins[n % 7];
+        unsigned char const noCull = n % 23 == 0;
+        float const* table = tables[(n / 3) % 4];
+        double const lengths[3] = {piece.tri->edgeLength[0], piece.tri->edgeLength[1],
+                                   piece.tri->edgeLength[2]};
+        int edge[2] = {7, 7};
+        double const v = view.TriVisibility(*piece.tri, piece.min, piece.max, margin, 1, 0.5, detail, blend,
+                                            1.0, edge, noCull, table);
+        double const shortcut[3] = {piece.tri->edgeLength[0], piece.tri->edgeLength[1],
+                                    piece.tri->edgeLength[2]};
+        std::copy(lengths, lengths + 3, piece.tri->edgeLength);
+        int fullEdge[2] = {7, 7};
+        double const full = FullVisibility(view, *piece.tri, piece.min, piece.max, margin, detail, blend,
+                                           fullEdge, noCull, table);
+        ASSERT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(full)) << n << " " << v << " " << full;
+        ASSERT_EQ(edge[0], fullEdge[0]) << n;
+        ASSERT_EQ(edge[1], fullEdge[1]) << n;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(std::bit_cast<uint64_t>(shortcut[k]), std::bit_cast<uint64_t>(piece.tri->edgeLength[k]))
+                << n;
+        ++outcomes[v == 0.0 ? 0 : (v == 1.0 ? 1 : 2)];
+    }
+    // Every outcome is well represented.
+    for (int count : outcomes)
+        EXPECT_GT(count, 10000);
+    EXPECT_GT(nearThreshold, 50000);
+}
+
 // Pieces of every size and shape, near and far, in both projections: the same answer, bit for bit,
 // as the plain form, which the renderer's images were made with.
 TEST(vxViewTest, VisibilityIsThePlainFormBitForBit)
@@ -421,11 +656,7 @@ TEST(vxViewTest, VisibilityIsThePlainFormBitForBit)
             double const size = std::pow(10.0, next() * 4.0 - 3.0);
             vxVector const centre((next() - 0.5) * 20.0, (next() - 0.5) * 15.0, 1.0 + next() * 100.0);
             vxVector corners[3];
-            for (vxVector& c : corners)
-                c = centre + vxVector(next() - 0.5, next() - 0.5, next() - 0.5) * size;
-            // Isosceles pieces have edges of equal length, for the first-of-equals rule.
-            if (n % 7 == 0)
-                corners[2] = corners[0] + (corners[0] - corners[1]).Cross(vxVector(0.0, 0.0, 1.0));
+            RandomCorners(next, n, size, centre, corners);
             HandTri piece(view, corners[0], corners[1], corners[2]);
             double const detail = 0.25 + next() * 4.0;
             double const blend = n % 3 == 0 ? 0.0 : next();

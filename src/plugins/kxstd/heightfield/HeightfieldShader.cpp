@@ -45,6 +45,13 @@ double SteppedLookup(vxHeightfield& hf, double x, double y)
     return row ? row[std::isnan(cx) ? 0 : long(cx)] : 0.0;
 }
 
+// Every operator succeeds at once, doing nothing, once it is valid; only an invalid heightfield needs
+// its lock, which every render thread would otherwise take at every displaced point.
+bool Operated(vxHeightfield& hf)
+{
+    return hf.HfIsValid() || hf.HfOperateTS();
+}
+
 struct Planet
 {
     vxVector centre{0.0, -6378000.0, 0.0};
@@ -69,8 +76,10 @@ bool FindPlanet(vxBase& shader, Planet& planet)
 
 vxHeightfield* kxLinkedHeightfield(vxFile const& link)
 {
+    // Asked at every displaced point: the truth's text is made once.
+    static vxString const truth("is_heightfield");
     vxBase* node = link.LinkedNode(true);
-    if (!node || !node->IsTrue("is_heightfield"))
+    if (!node || !node->IsTrue(truth))
         return nullptr;
     return dynamic_cast<vxHeightfield*>(node);
 }
@@ -239,7 +248,7 @@ long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
     vxHeightfield* blendHf = nullptr;
     if (blendByHeightfield && !(blendHf = kxLinkedHeightfield(blendingHeightfield)))
         return 0;
-    if (!hf->HfOperateTS() || (blendHf && !blendHf->HfOperateTS()))
+    if (!Operated(*hf) || (blendHf && !Operated(*blendHf)))
         return 0;
     at.heightfield = hf;
     vxShader* blendShader = nullptr;

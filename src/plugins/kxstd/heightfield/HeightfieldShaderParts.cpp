@@ -2,6 +2,7 @@
 
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxNoise.h"
+#include "vxlib/core/vxNoiseTables.h"
 #include "vxlib/core/vxVector.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxHeightfield.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -23,20 +26,66 @@ double SmoothStep01(double t)
     return t * t * (3.0 - 2.0 * t);
 }
 
-vx2Vector FractalWarp(HfFractalDetail const& detail, double u0, double v0)
+// What the warp's octaves take from the detail: each octave's amplitude and its two noise offsets. They
+// depend on the roughness and the variation alone, so a thread keeps the last set it made instead of
+// taking 17 powers at every point.
+struct WarpOctaves
 {
+    static constexpr int kCount = 16;
+    bool built = false;
+    uint64_t roughnessBits = 0;
+    uint64_t variationBits = 0;
+    double omega[kCount];
+    double offset1[kCount][3];
+    double offset2[kCount][3];
+};
+
+uint64_t Bits(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+WarpOctaves const& OctavesOf(HfFractalDetail const& detail)
+{
+    thread_local WarpOctaves octaves;
+    uint64_t const roughness = Bits(detail.roughness), variation = Bits(detail.variation);
+    if (octaves.built && octaves.roughnessBits == roughness && octaves.variationBits == variation)
+        return octaves;
     double const g = detail.roughness > 1e-12 ? std::pow(2.0, -1.0 / detail.roughness) : 0.0;
     double const a = 2e-12 * std::fabs(detail.variation) == 0.0 ? 2e-12 : detail.variation;
-    double u = u0, v = v0;
-    for (int i = 15; i >= 0; --i)
+    for (int i = 0; i < WarpOctaves::kCount; ++i)
     {
-        double const f = std::ldexp(1.0, i);
-        double const omega = a * std::pow(g, double(i));
+        octaves.omega[i] = a * std::pow(g, double(i));
+        vxVector const o1 = vxNoff3(i), o2 = vxNoff3(i + 5);
+        double* const to1 = octaves.offset1[i];
+        double* const to2 = octaves.offset2[i];
+        to1[0] = o1.x, to1[1] = o1.y, to1[2] = o1.z;
+        to2[0] = o2.x, to2[1] = o2.y, to2[2] = o2.z;
+    }
+    // Offsets read before the noise tables are filled are zeros: such a set is made again next time.
+    octaves.built = vxNoiseReady();
+    octaves.roughnessBits = roughness;
+    octaves.variationBits = variation;
+    return octaves;
+}
+
+vx2Vector FractalWarp(HfFractalDetail const& detail, double u0, double v0)
+{
+    WarpOctaves const& octaves = OctavesOf(detail);
+    double u = u0, v = v0;
+    for (int i = WarpOctaves::kCount - 1; i >= 0; --i)
+    {
+        double const omega = octaves.omega[i];
         if (std::fabs(omega) <= 1e-12)
             continue;
-        vxVector const o1 = vxNoff3(i), o2 = vxNoff3(i + 5);
-        double const p1[3] = {u * f + o1.x, v * f + o1.y, o1.z};
-        double const p2[3] = {u * f + o2.x, v * f + o2.y, o2.z};
+        // 2 to the i, exactly.
+        double const f = double(1 << i);
+        double const* o1 = octaves.offset1[i];
+        double const* o2 = octaves.offset2[i];
+        double const p1[3] = {u * f + o1[0], v * f + o1[1], o1[2]};
+        double const p2[3] = {u * f + o2[0], v * f + o2[1], o2[2]};
         double const n1 = vxSharpNoise3(p1), n2 = vxSharpNoise3(p2);
         u += omega * n1;
         v += omega * n2;

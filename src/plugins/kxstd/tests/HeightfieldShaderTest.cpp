@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -203,5 +205,75 @@ TEST_F(HeightfieldShaderTest, LatLongFieldWithoutAPlanetHasNoEffect)
     long rc = 0;
     EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc));
     EXPECT_EQ(1, rc);
+}
+// Every value the shader returns over a grid of points, in and around the field, folded into one hash.
+// The figures were taken from the shader before its sampling was reworked for speed: a change to any
+// bit of any displaced point, or to a return code, changes them.
+TEST_F(HeightfieldShaderTest, DisplacedPointsKeepTheirExactBits)
+{
+    kxFillGrid(hf, 11, 11, [](int x, int y) { return std::sin(0.7 * x) * 4.0 + 0.3 * y * y - 0.11 * x * y; });
+    vxHeightfield blendField;
+    kxPlaceNode(root, blendField, "blend");
+    kxFillGrid(blendField, 5, 7, [](int x, int y) { return x + 2.0 * y; });
+    struct Case
+    {
+        char const* name;
+        long method;
+        bool fractal;
+        double flow;
+        double roughness;
+        double variation;
+        double border;
+        bool blendByField;
+        uint64_t hash;
+    };
+    Case const cases[] = {
+        {"stepped", 0, false, 0.0, 1.0, 1.5, 0.0, false, 7779203737154712050ull},
+        {"linear", 1, false, 0.0, 1.0, 1.5, 0.0, false, 2020023631489282313ull},
+        {"cubic", 2, false, 0.0, 1.0, 1.5, 0.0, false, 16083697131050339159ull},
+        {"catmull-rom", 3, false, 0.0, 1.0, 1.5, 0.0, false, 11192116738910301290ull},
+        {"smooth", 4, false, 0.0, 1.0, 1.5, 0.0, false, 12853282411601178225ull},
+        {"linear, fractal", 1, true, 0.0, 1.0, 1.5, 0.0, false, 12512677608925857052ull},
+        {"stepped, rough fractal", 0, true, 0.0, 2.5, 1.5, 0.0, false, 8410458052061292244ull},
+        {"linear, smooth fractal", 1, true, 0.0, 0.4, 1.5, 0.0, false, 2155803565635835704ull},
+        {"linear, no-roughness fractal", 1, true, 0.0, 0.0, 1.5, 0.0, false, 16522344495843054171ull},
+        {"catmull-rom, flowing fractal", 3, true, 1.0, 1.0, 1.5, 0.0, false, 13197757523080665947ull},
+        {"linear, border", 1, false, 0.0, 1.0, 1.5, 0.15, false, 6293685515097724890ull},
+        {"smooth, fractal, border, blend field", 4, true, 0.0, 1.0, 1.5, 0.1, true, 15895266467806810510ull},
+        {"linear, fractal of no variation", 1, true, 0.0, 1.0, 0.0, 0.0, false, 787270681190681859ull},
+        {"linear, fractal of some variation", 1, true, 0.0, 1.0, 0.6, 0.0, false, 15144108455441312688ull},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Set("interpolation_method", c.method);
+        Set("add_fractal_detail", (unsigned char)(c.fractal ? 1 : 0));
+        Set("fractal_flow_factor", c.flow);
+        Set("fractal_roughness", c.roughness);
+        Set("fractal_variation", c.variation);
+        Set("border_blending", c.border);
+        Set("blend_by_heightfield", (unsigned char)(c.blendByField ? 1 : 0));
+        if (c.blendByField)
+            kxLinkInput(shader, "blend", "blending_heightfield");
+        uint64_t hash = 1469598103934665603ull;
+        auto fold = [&hash](void const* bytes, std::size_t n)
+        {
+            for (std::size_t i = 0; i < n; ++i)
+                hash = (hash ^ static_cast<unsigned char const*>(bytes)[i]) * 1099511628211ull;
+        };
+        for (int i = 0; i < 41; ++i)
+            for (int j = 0; j < 37; ++j)
+            {
+                vxRenderState state(nullptr);
+                state.position = state.positionInGeometry =
+                    vxVector(95.0 + 2.63 * i, 7.0 - 0.1 * j, 195.0 + 2.97 * j);
+                state.normal = state.normalInGeometry = vxVector(0.0, 1.0, 0.0);
+                long const rc = shader.Displace(state);
+                double const out[3] = {state.position.x, state.position.y, state.position.z};
+                fold(&rc, sizeof rc);
+                fold(out, sizeof out);
+            }
+        EXPECT_EQ(c.hash, hash) << std::hex << hash;
+    }
 }
 } // namespace
