@@ -349,17 +349,20 @@ void vxRenderTri::OnConstruct()
 
 void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
 {
-    // The shape is the run of plain values from material to shadingFade: one block copy, a third of
-    // what field by field costs.
+    // The shape is the run of plain values from finalPosition to shadingFade: one block copy, a third
+    // of what field by field costs.
     static_assert(std::is_standard_layout_v<vxRenderTri> && std::is_trivially_copyable_v<vxVector> &&
                   std::is_trivially_copyable_v<vxFCol>);
-    static_assert(offsetof(vxRenderTri, material) == 0 &&
-                  offsetof(vxRenderTri, shadingSource) ==
-                      (offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade) + 7) / 8 * 8);
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, finalPosition);
+    constexpr std::size_t kShapeEnd = offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade);
+    static_assert(offsetof(vxRenderTri, child1) < kShapeBegin &&
+                  kShapeBegin < offsetof(vxRenderTri, material) &&
+                  offsetof(vxRenderTri, shadingFade) < offsetof(vxRenderTri, shadingSource) &&
+                  kShapeEnd <= offsetof(vxRenderTri, shadingSource));
     if (&other == this)
         return;
-    constexpr std::size_t kShapeBytes = offsetof(vxRenderTri, shadingSource);
-    std::memcpy(static_cast<void*>(this), static_cast<void const*>(&other), kShapeBytes);
+    std::memcpy(reinterpret_cast<unsigned char*>(this) + kShapeBegin,
+                reinterpret_cast<unsigned char const*>(&other) + kShapeBegin, kShapeEnd - kShapeBegin);
 }
 
 void vxRenderTri::CopyPendingFrom(vxRenderTri const& other)

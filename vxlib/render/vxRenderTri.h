@@ -143,12 +143,35 @@ public:
     void LRUForget(vxRenderTri** head, vxRenderTri** tail);
     void AssertAncestorsAreNewerRecursive();
 
-    // Not owned.
-    vxMaterial* material;
-    vxVector geomPosition[3];
-    vxVector position[3];
+    // What a ray passing a piece reads comes first, in two or three cache lines: the flags, the
+    // halves, the corners and the bounds; the plane and the material follow, for a hit.
+    bool leaf;
+    bool splitting;
+    // Its children are released through the subdivision cache, never deleted by the piece.
+    bool cached;
+    bool boundsFinal;
+    bool destroyed;
+    bool touched;
+    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
+    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
+    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
+    bool projectionKnown;
+    // Ray-cache rows that list this piece.
+    uint16_t rowReferences;
+    vxRenderTri* child0;
+    vxRenderTri* child1;
+    // The shape, from finalPosition to shadingFade: what a half takes over from its parent.
     // Equal to position except for a morphed midpoint.
     vxVector finalPosition[3];
+    // Shrinks only, once set.
+    double boundRadius;
+    double size;
+    // Not owned.
+    vxMaterial* material;
+    vxVector planeNormal;
+    double planeOffset;
+    vxVector geomPosition[3];
+    vxVector position[3];
     vxVector viewPosition[3];
     vxVector screenPosition[3];
     vxVector texturePosition[3];
@@ -158,12 +181,7 @@ public:
     int32_t cornerId[3];
     // -1 while not measured.
     double edgeLength[3];
-    // Shrinks only, once set.
-    double boundRadius;
-    double size;
     double cameraDistance;
-    double planeOffset;
-    vxVector planeNormal;
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
     float shadingFade[3];
@@ -172,22 +190,7 @@ public:
     vxDeferredShading* shadingSource;
     // The identity of the scene triangle, wide enough for a pointer.
     uint64_t sourceKey;
-    bool destroyed;
-    // Its children are released through the subdivision cache, never deleted by the piece.
-    bool cached;
-    bool touched;
-    // Ray-cache rows that list this piece.
-    uint16_t rowReferences;
-    bool splitting;
-    bool boundsFinal;
-    bool leaf;
-    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
-    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
-    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
-    bool projectionKnown;
     vxRenderTri* parent;
-    vxRenderTri* child0;
-    vxRenderTri* child1;
     vxRenderTri* lruPrev;
     vxRenderTri* lruNext;
 
