@@ -8,11 +8,6 @@ namespace
 {
 constexpr vxNoiseTables const& T = vxNoiseTab;
 
-double CornerValue(int const* cx, int const* cy, int const* cz, int k)
-{
-    return T.g3[vxNoiseHash3(cx[k & 1], cy[(k >> 1) & 1], cz[k >> 2])][0];
-}
-
 // Integer part of an offset, as the Voronoi hashes use it.
 int OffsetKey(int i)
 {
@@ -66,12 +61,10 @@ double vxNoise3(double const* p)
     vxNoiseAxis const x = vxNoiseSetup(p[0]);
     vxNoiseAxis const y = vxNoiseSetup(p[1]);
     vxNoiseAxis const z = vxNoiseSetup(p[2]);
-    int const cx[2] = {x.i0, x.i1};
-    int const cy[2] = {y.i0, y.i1};
-    int const cz[2] = {z.i0, z.i1};
-    double const* corner[8];
-    for (int k = 0; k < 8; ++k)
-        corner[k] = T.g3[vxNoiseHash3(cx[k & 1], cy[(k >> 1) & 1], cz[k >> 2])];
+    vxNoiseCorners3 const c = vxNoiseCornerHashes3(x.i0, y.i0, z.i0, x.i1, y.i1, z.i1);
+    int const* const h = c.k;
+    double const* const corner[8] = {T.g3w[h[0]], T.g3w[h[1]], T.g3w[h[2]], T.g3w[h[3]],
+                                     T.g3w[h[4]], T.g3w[h[5]], T.g3w[h[6]], T.g3w[h[7]]};
     return vxNoise3Corners(corner, x.r0, y.r0, z.r0);
 }
 
@@ -112,10 +105,8 @@ double vxOldSharpNoise3(double const* p)
     vxNoiseAxis const x = vxNoiseSetup(p[0]);
     vxNoiseAxis const y = vxNoiseSetup(p[1]);
     vxNoiseAxis const z = vxNoiseSetup(p[2]);
-    int const cx[2] = {x.i0, x.i1};
-    int const cy[2] = {y.i0, y.i1};
-    int const cz[2] = {z.i0, z.i1};
-    auto v = [&](int k) { return CornerValue(cx, cy, cz, k); };
+    vxNoiseCorners3 const c = vxNoiseCornerHashes3(x.i0, y.i0, z.i0, x.i1, y.i1, z.i1);
+    auto v = [&c](int k) { return T.g3[c.k[k]][0]; };
 
     double a = vxNoiseLerp(x.r0, v(0), v(1));
     double b = vxNoiseLerp(x.r0, v(2), v(3));

@@ -41,13 +41,10 @@ double vxNoiseInst::Noise3(vxVector const& p)
     }
     if (!sameCell)
     {
+        vxNoiseCorners3 const c =
+            vxNoiseCornerHashes3(m_low[0], m_low[1], m_low[2], m_next[0], m_next[1], m_next[2]);
         for (int k = 0; k < 8; ++k)
-        {
-            int const x = (k & 1) ? m_next[0] : m_low[0];
-            int const y = (k & 2) ? m_next[1] : m_low[1];
-            int const z = (k & 4) ? m_next[2] : m_low[2];
-            m_corner[k] = vxNoiseTab.g3[vxNoiseHash3(x, y, z)];
-        }
+            m_corner[k] = vxNoiseTab.g3w[c.k[k]];
     }
     m_cacheValid = true;
     return vxNoise3Corners(m_corner, r0[0], r0[1], r0[2]);

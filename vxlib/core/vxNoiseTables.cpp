@@ -9,8 +9,6 @@
 
 namespace
 {
-// Set, with release order, only once the tables are full: a reader that sees it sees them.
-std::atomic<bool> g_ready{false};
 // Guards the filling of vxNoiseTab.
 std::mutex g_noiseLock;
 
@@ -72,15 +70,17 @@ void FillTables(vxNoiseTables& t, vxRand& r)
             t.c[256 + i][k] = t.c[i][k];
         }
     }
+    for (int i = 0; i < 514; ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+            t.g3w[i][k] = t.g3[i][k];
+        t.g3w[i][3] = 0.0;
+    }
 }
 } // namespace
 
 vxNoiseTables vxNoiseTab;
-
-bool vxNoiseReady()
-{
-    return g_ready.load(std::memory_order_acquire);
-}
+std::atomic<bool> vxNoiseTabReady{false};
 
 void vxNoiseInit()
 {
@@ -88,31 +88,11 @@ void vxNoiseInit()
     if (vxNoiseReady())
         return;
     std::lock_guard<std::mutex> lock(g_noiseLock);
-    if (g_ready.load(std::memory_order_relaxed))
+    if (vxNoiseTabReady.load(std::memory_order_relaxed))
         return;
     // A generator of its own: the first noise evaluation may come in the middle of a render, whose
     // global generator must not be re-seeded behind its back.
     vxRand generator;
     FillTables(vxNoiseTab, generator);
-    g_ready.store(true, std::memory_order_release);
-}
-
-double vxNoise3Corners(double const* const corner[8], double rx0, double ry0, double rz0)
-{
-    double const rx1 = rx0 - 1.0;
-    double const ry1 = ry0 - 1.0;
-    double const rz1 = rz0 - 1.0;
-    double const sx = vxNoiseEase(rx0);
-    double const sy = vxNoiseEase(ry0);
-    double const sz = vxNoiseEase(rz0);
-    auto at = [&](int k, double rx, double ry, double rz)
-    { return rx * corner[k][0] + ry * corner[k][1] + rz * corner[k][2]; };
-
-    double a = vxNoiseLerp(sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0));
-    double b = vxNoiseLerp(sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0));
-    double const near = vxNoiseLerp(sy, a, b);
-    a = vxNoiseLerp(sx, at(4, rx0, ry0, rz1), at(5, rx1, ry0, rz1));
-    b = vxNoiseLerp(sx, at(6, rx0, ry1, rz1), at(7, rx1, ry1, rz1));
-    double const far = vxNoiseLerp(sy, a, b);
-    return vxNoiseLerp(sz, near, far);
+    vxNoiseTabReady.store(true, std::memory_order_release);
 }

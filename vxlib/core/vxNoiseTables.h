@@ -1,7 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 // The lattice tables behind every noise function. Entries 256 to 513 repeat 0 to 257, so that
 // the sum of a table byte and a coordinate byte needs no second mask.
@@ -17,13 +22,22 @@ struct vxNoiseTables
     double o2[256][2];
     double o3[256][3];
     double o4[256][4]; // read by nothing, but its draws shape the rest of the sequence
+    // g3 again with a zero fourth component, each row one aligned block of four, for the corner blend.
+    alignas(32) double g3w[514][4];
 };
 
 // Written only by vxNoiseInit, under the noise lock, and read-only afterwards: readers need no
 // lock once vxNoiseReady() has returned true.
 extern vxNoiseTables vxNoiseTab;
 
-bool vxNoiseReady();
+// Set, with release order, only once the tables are full: a reader that sees it sees them.
+extern std::atomic<bool> vxNoiseTabReady;
+
+// Inline: every noise evaluation asks first.
+inline bool vxNoiseReady()
+{
+    return vxNoiseTabReady.load(std::memory_order_acquire);
+}
 
 // A coordinate's place in the lattice: the bytes of its cell and the next one, and its offsets
 // from both. Coordinates are shifted by 4096 so that the common range stays positive.
@@ -74,6 +88,71 @@ inline int vxNoiseHash3(int x, int y, int z)
     return vxNoiseTab.p[vxNoiseTab.p[vxNoiseTab.p[x] + y] + z];
 }
 
-// 3D gradient noise from the G3 entries of a cell's corners, corner k at x = bit 0, y = bit 1,
-// z = bit 2. Shared by vxNoise3 and vxNoiseInst so that both give the same bits.
-double vxNoise3Corners(double const* const corner[8], double rx0, double ry0, double rz0);
+// The table bytes of a cell's eight corners, corner k at x = bit 0, y = bit 1, z = bit 2: each is
+// vxNoiseHash3 of its corner, with the lookups the corners share made once.
+struct vxNoiseCorners3
+{
+    int k[8];
+};
+
+inline vxNoiseCorners3 vxNoiseCornerHashes3(int x0, int y0, int z0, int x1, int y1, int z1)
+{
+    int const* const p = vxNoiseTab.p;
+    int const a0 = p[x0], a1 = p[x1];
+    int const b00 = p[a0 + y0], b10 = p[a1 + y0], b01 = p[a0 + y1], b11 = p[a1 + y1];
+    return {{p[b00 + z0], p[b10 + z0], p[b01 + z0], p[b11 + z0], p[b00 + z1], p[b10 + z1], p[b01 + z1],
+             p[b11 + z1]}};
+}
+
+// 3D gradient noise from the G3W rows of a cell's corners, corner k at x = bit 0, y = bit 1,
+// z = bit 2. Shared by vxNoise3 and vxNoiseInst so that both give the same bits; inline, so that
+// both keep their corners in registers. With AVX2 the four corners of each face are blended as the
+// lanes of one vector, each lane doing exactly the arithmetic of the plain form.
+inline double vxNoise3Corners(double const* const corner[8], double rx0, double ry0, double rz0)
+{
+    double const rx1 = rx0 - 1.0;
+    double const ry1 = ry0 - 1.0;
+    double const rz1 = rz0 - 1.0;
+    double const sx = vxNoiseEase(rx0);
+    double const sy = vxNoiseEase(ry0);
+    double const sz = vxNoiseEase(rz0);
+#if defined(__AVX2__)
+    // Each corner's offset dotted with its gradient: (rx g0 + ry g1) + rz g2, four corners at a time.
+    __m256d const rx = _mm256_setr_pd(rx0, rx1, rx0, rx1);
+    __m256d const ry = _mm256_setr_pd(ry0, ry0, ry1, ry1);
+    auto face = [&](int k, double rz)
+    {
+        __m256d const r0 = _mm256_load_pd(corner[k]), r1 = _mm256_load_pd(corner[k + 1]);
+        __m256d const r2 = _mm256_load_pd(corner[k + 2]), r3 = _mm256_load_pd(corner[k + 3]);
+        __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+        __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+        __m256d const g0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+        __m256d const g1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+        __m256d const g2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+        __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, g0), _mm256_mul_pd(ry, g1));
+        return _mm256_add_pd(xy, _mm256_mul_pd(_mm256_set1_pd(rz), g2));
+    };
+    __m256d const near4 = face(0, rz0), far4 = face(4, rz1);
+    // Along x: corners 0, 2, 4, 6 against 1, 3, 5, 7 give a and b of the near face, then of the far.
+    __m256d const even = _mm256_permute4x64_pd(_mm256_unpacklo_pd(near4, far4), 0xd8);
+    __m256d const odd = _mm256_permute4x64_pd(_mm256_unpackhi_pd(near4, far4), 0xd8);
+    __m256d const alongX =
+        _mm256_add_pd(_mm256_mul_pd(even, _mm256_set1_pd(1.0 - sx)), _mm256_mul_pd(odd, _mm256_set1_pd(sx)));
+    // Along y: (a, a') against (b, b').
+    __m128d const lo = _mm256_castpd256_pd128(alongX), hi = _mm256_extractf128_pd(alongX, 1);
+    __m128d const as = _mm_unpacklo_pd(lo, hi), bs = _mm_unpackhi_pd(lo, hi);
+    __m128d const alongY = _mm_add_pd(_mm_mul_pd(as, _mm_set1_pd(1.0 - sy)), _mm_mul_pd(bs, _mm_set1_pd(sy)));
+    return vxNoiseLerp(sz, _mm_cvtsd_f64(alongY), _mm_cvtsd_f64(_mm_unpackhi_pd(alongY, alongY)));
+#else
+    auto at = [&](int k, double rx, double ry, double rz)
+    { return rx * corner[k][0] + ry * corner[k][1] + rz * corner[k][2]; };
+
+    double a = vxNoiseLerp(sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0));
+    double b = vxNoiseLerp(sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0));
+    double const near = vxNoiseLerp(sy, a, b);
+    a = vxNoiseLerp(sx, at(4, rx0, ry0, rz1), at(5, rx1, ry0, rz1));
+    b = vxNoiseLerp(sx, at(6, rx0, ry1, rz1), at(7, rx1, ry1, rz1));
+    double const far = vxNoiseLerp(sy, a, b);
+    return vxNoiseLerp(sz, near, far);
+#endif
+}

@@ -323,14 +323,9 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
     vxRowList const& list = rays->rowTriangles[row];
     std::size_t const count = std::min(std::size_t(std::max(rays->rowCount[row], 0)), list.size());
     vxRenderTri::Descent const walk(trace.rayB, trace.kind, trace.best, state, *view, trace.giRay, rays, -1);
-    for (std::size_t k = 0; k < count; ++k)
+    // A test that finds nothing leaves the record as it was, so it needs no copy.
+    for (std::size_t k = 0; (k = vxRenderTri::NextHit(list, k, count, walk)) < count; ++k)
     {
-        vxRenderTri* piece = list[k];
-        if (!piece)
-            continue;
-        // A test that finds nothing leaves the record as it was, so it needs no copy.
-        if (!piece->IntersectRayWithSubdivide(walk, true))
-            continue;
         isect.transmission = kBlack;
         trace.end = trace.best.point;
         trace.hitTri = trace.best.renderTri;

@@ -349,17 +349,20 @@ void vxRenderTri::OnConstruct()
 
 void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
 {
-    // The shape is the run of plain values from material to shadingFade: one block copy, a third of
-    // what field by field costs.
+    // The shape is the run of plain values from finalPosition to shadingFade: one block copy, a third
+    // of what field by field costs.
     static_assert(std::is_standard_layout_v<vxRenderTri> && std::is_trivially_copyable_v<vxVector> &&
                   std::is_trivially_copyable_v<vxFCol>);
-    static_assert(offsetof(vxRenderTri, material) == 0 &&
-                  offsetof(vxRenderTri, shadingSource) ==
-                      (offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade) + 7) / 8 * 8);
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, finalPosition);
+    constexpr std::size_t kShapeEnd = offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade);
+    static_assert(offsetof(vxRenderTri, child1) < kShapeBegin &&
+                  kShapeBegin < offsetof(vxRenderTri, material) &&
+                  offsetof(vxRenderTri, shadingFade) < offsetof(vxRenderTri, shadingSource) &&
+                  kShapeEnd <= offsetof(vxRenderTri, shadingSource));
     if (&other == this)
         return;
-    constexpr std::size_t kShapeBytes = offsetof(vxRenderTri, shadingSource);
-    std::memcpy(static_cast<void*>(this), static_cast<void const*>(&other), kShapeBytes);
+    std::memcpy(reinterpret_cast<unsigned char*>(this) + kShapeBegin,
+                reinterpret_cast<unsigned char const*>(&other) + kShapeBegin, kShapeEnd - kShapeBegin);
 }
 
 void vxRenderTri::CopyPendingFrom(vxRenderTri const& other)
@@ -674,6 +677,56 @@ bool vxRenderTri::IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection
                                             vxSceneCacheAccess* rayCache, int row)
 {
     return Descend(Descent(ray, kind, isect, state, view, giRay, rayCache, row), cacheBacked, 0);
+}
+
+template <int KX, int KY, int KZ>
+std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
+                                        Descent const& d)
+{
+    // Each piece gets what Descend would give it. Until a piece is met the ray stays as it is (a descent
+    // that finds nothing leaves it alone), so its frame and length are read once here.
+    vxRay const& ray = d.ray;
+    vxRay::Shear const& shear = ray.TriangleShear();
+    double const invLengthSq = ray.InvLengthSq();
+    for (; k < count; ++k)
+    {
+        vxRenderTri* piece = list[k];
+        if (!piece)
+            continue;
+        Count(d.rayCache, kStatCalls);
+        if (piece->leaf)
+        {
+            // Most leaves are missed: the plain triangle test sorts those out before the full one.
+            vxRayTriHit hit;
+            if (vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit) &&
+                piece->FinalSubdivIntersect(d.ray, d.kind, d.isect))
+                return k;
+            continue;
+        }
+        if (piece->boundRadius < 0.0)
+            piece->ComputeIntersectionParams(d.state);
+        double const reach = piece->boundRadius;
+        if (SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach)
+            continue;
+        Count(d.rayCache, kStatSpherePasses);
+        if (piece->SplitAndDescend(d, true, 0.0, 0))
+            return k;
+    }
+    return count;
+}
+
+std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d)
+{
+    vxRay::Shear const& shear = d.ray.TriangleShear();
+    if (d.gather || !shear.usable)
+    {
+        for (std::size_t k = from; k < count; ++k)
+            if (vxRenderTri* piece = list[k]; piece && piece->Descend(d, true, 0))
+                return k;
+        return count;
+    }
+    return vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
+                        { return NextHitInFrame<KX, KY, KZ>(list, from, count, d); });
 }
 
 bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)

@@ -9,6 +9,7 @@
 class vxMaterial;
 class vxRay;
 class vxRenderState;
+class vxRowList;
 class vxScene;
 class vxSceneCacheAccess;
 class vxView;
@@ -134,18 +135,45 @@ public:
                                    int row);
     // The same for a walk set up already.
     bool IntersectRayWithSubdivide(Descent const& d, bool cacheBacked) { return Descend(d, cacheBacked, 0); }
+    // The first of list[from, count) that the ray meets, tested in turn as IntersectRayWithSubdivide tests
+    // a piece of the subdivision cache, with the hit in d.isect and the ray shortened as there; count when
+    // none is met. Null entries are skipped.
+    static std::size_t NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d);
     void OnDestroy();
     // Hooks for the subdivision cache's recency list; they change nothing.
     void LRUUse(vxRenderTri** head, vxRenderTri** tail);
     void LRUForget(vxRenderTri** head, vxRenderTri** tail);
     void AssertAncestorsAreNewerRecursive();
 
-    // Not owned.
-    vxMaterial* material;
-    vxVector geomPosition[3];
-    vxVector position[3];
+    // What a ray passing a piece reads comes first, in two or three cache lines: the flags, the
+    // halves, the corners and the bounds; the plane and the material follow, for a hit.
+    bool leaf;
+    bool splitting;
+    // Its children are released through the subdivision cache, never deleted by the piece.
+    bool cached;
+    bool boundsFinal;
+    bool destroyed;
+    bool touched;
+    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
+    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
+    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
+    bool projectionKnown;
+    // Ray-cache rows that list this piece.
+    uint16_t rowReferences;
+    vxRenderTri* child0;
+    vxRenderTri* child1;
+    // The shape, from finalPosition to shadingFade: what a half takes over from its parent.
     // Equal to position except for a morphed midpoint.
     vxVector finalPosition[3];
+    // Shrinks only, once set.
+    double boundRadius;
+    double size;
+    // Not owned.
+    vxMaterial* material;
+    vxVector planeNormal;
+    double planeOffset;
+    vxVector geomPosition[3];
+    vxVector position[3];
     vxVector viewPosition[3];
     vxVector screenPosition[3];
     vxVector texturePosition[3];
@@ -155,12 +183,7 @@ public:
     int32_t cornerId[3];
     // -1 while not measured.
     double edgeLength[3];
-    // Shrinks only, once set.
-    double boundRadius;
-    double size;
     double cameraDistance;
-    double planeOffset;
-    vxVector planeNormal;
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
     float shadingFade[3];
@@ -169,26 +192,14 @@ public:
     vxDeferredShading* shadingSource;
     // The identity of the scene triangle, wide enough for a pointer.
     uint64_t sourceKey;
-    bool destroyed;
-    // Its children are released through the subdivision cache, never deleted by the piece.
-    bool cached;
-    bool touched;
-    // Ray-cache rows that list this piece.
-    uint16_t rowReferences;
-    bool splitting;
-    bool boundsFinal;
-    bool leaf;
-    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
-    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
-    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
-    bool projectionKnown;
     vxRenderTri* parent;
-    vxRenderTri* child0;
-    vxRenderTri* child1;
     vxRenderTri* lruPrev;
     vxRenderTri* lruNext;
 
 private:
+    template <int KX, int KY, int KZ>
+    static std::size_t NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
+                                      Descent const& d);
     bool Descend(Descent const& d, bool cacheBacked, int depth);
     bool SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.
