@@ -202,6 +202,10 @@ private:
                                       Descent const& d);
     bool Descend(Descent const& d, bool cacheBacked, int depth);
     bool SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth);
+    // The same with the ray's frame fixed while the ray is unchanged (KX < 0: read at each triangle).
+    template <int KX, int KY, int KZ> bool DescendIn(Descent const& d, bool cacheBacked, int depth);
+    template <int KX, int KY, int KZ>
+    bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.
     bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
     // A piece the ray stops at: tested, or listed in the row being gathered.
