@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Renders a render_example scene at several thread counts, round by round, and prints per count the
-# median wall time of the render and the median peak memory of the process, with the load average.
+# median wall time of the render, its speed-up over the first count, and the median peak memory of the
+# process, with the load average.
 # usage: bench/render-memory.sh [ROUNDS [THREADS...]] [-- render_example options]
-# The build's render_example is used unless RENDER_EXAMPLE names another.
+# The build's render_example is used unless RENDER_EXAMPLE names another. With BEFORE naming a second
+# render_example (a build kept from before a change), every render is run with both, alternating, and
+# both are printed side by side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${RENDER_EXAMPLE:-${VELLMARK_BUILD_DIR:-$root/build}/bin/render_example}
+before=${BEFORE:-}
 rounds=5
 counts=()
 if [[ $# -gt 0 && $1 != -- ]]; then
@@ -19,23 +23,44 @@ done
 [[ $# -gt 0 ]] && shift
 [[ ${#counts[@]} -eq 0 ]] && counts=(1 8 15 64)
 [[ -x $program ]] || { echo "no render_example at $program (build first: tools/build.sh)" >&2; exit 1; }
+[[ -z $before || -x $before ]] || { echo "no render_example at $before" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
+# render NAME PROGRAM THREADS OPTIONS...: appends the time and the memory of one render to NAME's files.
+render() {
+  local name=$1 binary=$2 t=$3
+  shift 3
+  local line seconds memory
+  line=$("$binary" --threads "$t" --out "$out/image.bmp" "$@" | grep -E ' thread(s)?, .* s, ')
+  seconds=$(sed -E 's/.* thread(s)?, ([0-9.]+) s, .*/\2/' <<<"$line")
+  memory=$(sed -E 's/.*peak memory ([0-9.]+) MB.*/\1/' <<<"$line")
+  echo "$seconds" >>"$out/time.$name.$t"
+  echo "$memory" >>"$out/memory.$name.$t"
+}
+
+names=(now)
+[[ -n $before ]] && names=(before now)
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((r = 1; r <= rounds; ++r)); do
   for t in "${counts[@]}"; do
-    line=$("$program" --threads "$t" --out "$out/image.bmp" "$@" | grep -E ' thread(s)?, .* s, ')
-    seconds=$(sed -E 's/.* thread(s)?, ([0-9.]+) s, .*/\2/' <<<"$line")
-    memory=$(sed -E 's/.*peak memory ([0-9.]+) MB.*/\1/' <<<"$line")
-    echo "$seconds" >>"$out/time.$t"
-    echo "$memory" >>"$out/memory.$t"
+    [[ -n $before ]] && render before "$before" "$t" "$@"
+    render now "$program" "$t" "$@"
   done
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%8s %12s %16s   (medians of %d rounds)\n' threads "seconds" "peak memory MB" "$rounds"
+printf '%8s' threads
+for n in "${names[@]}"; do printf ' %12s %8s %10s' "$n s" speed-up "$n MB"; done
+printf '   (medians of %d rounds)\n' "$rounds"
 for t in "${counts[@]}"; do
-  printf '%8s %12s %16s\n' "$t" "$(median <"$out/time.$t")" "$(median <"$out/memory.$t")"
+  printf '%8s' "$t"
+  for n in "${names[@]}"; do
+    s=$(median <"$out/time.$n.$t")
+    first=$(median <"$out/time.$n.${counts[0]}")
+    printf ' %12s %8s %10s' "$s" "$(awk -v a="$first" -v b="$s" 'BEGIN {printf "%.2f", b > 0 ? a / b : 0}')" \
+      "$(median <"$out/memory.$n.$t")"
+  done
+  printf '\n'
 done

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -13,7 +14,7 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
-#if defined(__AVX2__)
+#if defined(__AVX__)
 #include <immintrin.h>
 #endif
 
@@ -126,19 +127,129 @@ Lanes LoadSteps(uint8_t const* four)
 #endif
 }
 
+// Where a step lies on an axis of frame from lo to hi: step 0 is the lower side and step 255 the upper
+// one exactly, so an axis on which the frame is infinite keeps it.
+Lanes StepsAt(Lanes lo, Lanes hi, Lanes steps)
+{
+    Lanes const at = lo + (hi - lo) * (steps * kQuantumShare);
+    Lanes const low = steps == 0.0 ? lo : at;
+    return steps == 255.0 ? hi : low;
+}
+
 // The box named by six steps inside frame (in lanes x, y, z; the fourth lane is left to chance and
-// never read). Step 0 is the frame's lower side and step 255 its upper one exactly, so an axis on which
-// the frame is infinite keeps it.
+// never read).
 LaneBox Dequantize(LaneBox const& frame, uint8_t const* q)
 {
     Lanes const lowSteps = LoadSteps(q);
     Lanes const upper = LoadSteps(q + 2);
     Lanes const highSteps = __builtin_shufflevector(upper, upper, 1, 2, 3, 0);
-    Lanes const size = frame.hi - frame.lo;
-    Lanes const lo = frame.lo + size * (lowSteps * kQuantumShare);
-    Lanes const hi = frame.lo + size * (highSteps * kQuantumShare);
-    return {lowSteps == 0.0 ? frame.lo : lo, highSteps == 255.0 ? frame.hi : hi};
+    return {StepsAt(frame.lo, frame.hi, lowSteps), StepsAt(frame.lo, frame.hi, highSteps)};
 }
+
+Lanes Broadcast(double v)
+{
+    return Lanes{v, v, v, v};
+}
+
+Lanes Min(Lanes a, Lanes b)
+{
+#if defined(__AVX__)
+    return Lanes(_mm256_min_pd(__m256d(a), __m256d(b)));
+#else
+    return a < b ? a : b;
+#endif
+}
+
+Lanes Max(Lanes a, Lanes b)
+{
+#if defined(__AVX__)
+    return Lanes(_mm256_max_pd(__m256d(a), __m256d(b)));
+#else
+    return a > b ? a : b;
+#endif
+}
+
+// Lanes 0 and 2 of a comparison as bits 0 and 1.
+template <class Mask> int Lanes2Bits(Mask m)
+{
+#if defined(__AVX__)
+    int const bits = _mm256_movemask_pd(__m256d(m));
+    return (bits & 1) | (bits >> 1 & 2);
+#else
+    return (m[0] != 0 ? 1 : 0) | (m[2] != 0 ? 2 : 0);
+#endif
+}
+
+// A node's box as the walk carries it: lower and upper side on each axis.
+struct Frame
+{
+    alignas(16) double side[3][2];
+
+    static Frame Of(LaneBox const& box)
+    {
+        Frame f;
+        for (int k = 0; k < 3; ++k)
+        {
+            f.side[k][0] = box.lo[k];
+            f.side[k][1] = box.hi[k];
+        }
+        return f;
+    }
+    LaneBox Box() const
+    {
+        return {Lanes{side[0][0], side[1][0], side[2][0], 0.0},
+                Lanes{side[0][1], side[1][1], side[2][1], 0.0}};
+    }
+};
+
+// Both children's boxes inside frame as read from a node's twelve steps, one axis to a group of lanes:
+// lower and upper side of the left child, then of the right one. Each value is the one Dequantize
+// gives.
+struct ChildBoxes
+{
+    Lanes axis[3];
+
+    ChildBoxes() = default;
+    // Only a frame with an infinite side needs its sides kept exactly.
+    ChildBoxes(Frame const& frame, uint8_t const* q, bool exactSides)
+    {
+#if defined(__AVX2__)
+        // The node's last sixteen bytes: its link, then the steps.
+        __m128i const raw = _mm_loadu_si128(reinterpret_cast<__m128i const*>(q - 4));
+        __m128i const byAxis =
+            _mm_shuffle_epi8(raw, _mm_setr_epi8(4, 7, 10, 13, 5, 8, 11, 14, 6, 9, 12, 15, -1, -1, -1, -1));
+        Lanes const steps[3] = {
+            Lanes(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(byAxis))),
+            Lanes(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(byAxis, 4)))),
+            Lanes(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(byAxis, 8)))),
+        };
+#else
+        Lanes steps[3];
+        for (int k = 0; k < 3; ++k)
+            steps[k] = Lanes{double(q[k]), double(q[k + 3]), double(q[k + 6]), double(q[k + 9])};
+#endif
+        if (exactSides)
+            for (int k = 0; k < 3; ++k)
+                axis[k] = StepsAt(Broadcast(frame.side[k][0]), Broadcast(frame.side[k][1]), steps[k]);
+        else
+            // Within a finite frame the sides come out of the sum as they are, or an ulp or so off,
+            // far less than the growth every stored box has been given.
+            for (int k = 0; k < 3; ++k)
+            {
+                Lanes const lo = Broadcast(frame.side[k][0]);
+                axis[k] = lo + (Broadcast(frame.side[k][1]) - lo) * (steps[k] * kQuantumShare);
+            }
+    }
+
+    // The box of the left (0) or right (1) child.
+    Frame Child(int side) const
+    {
+        Frame f;
+        for (int k = 0; k < 3; ++k)
+            std::memcpy(f.side[k], reinterpret_cast<double const*>(&axis[k]) + 2 * side, sizeof f.side[k]);
+        return f;
+    }
+};
 
 bool HoldsItems(uint8_t const* q)
 {
@@ -198,6 +309,11 @@ public:
             else
                 inv[k] = 1.0 / dk;
         }
+        for (int k = 0; k < 3; ++k)
+        {
+            startAxis[k] = Broadcast(start[k]);
+            invAxis[k] = Broadcast(inv[k]);
+        }
     }
 
     bool MayMeet(LaneBox const& box, double slack) const
@@ -213,6 +329,26 @@ public:
         double const t0 = std::max(std::max(-slack, entry[0]), std::max(entry[1], entry[2]));
         double const t1 = std::min(std::min(1.0 + slack, exit[0]), std::min(exit[1], exit[2]));
         return t0 <= t1;
+    }
+
+    // Whether the segment may meet the left box (bit 0) and the right one (bit 1); the same answers as
+    // MayMeet gives for each.
+    int MayMeetChildren(ChildBoxes const& boxes, double slack) const
+    {
+        if (anything || flat)
+            return (MayMeet(boxes.Child(0).Box(), slack) ? 1 : 0) |
+                   (MayMeet(boxes.Child(1).Box(), slack) ? 2 : 0);
+        // Nothing here is NaN, so the smaller and larger of two are those the comparisons would give.
+        Lanes entry = Broadcast(-slack);
+        Lanes exit = Broadcast(1.0 + slack);
+        for (int k = 0; k < 3; ++k)
+        {
+            Lanes const t = (boxes.axis[k] - startAxis[k]) * invAxis[k];
+            Lanes const other = __builtin_shufflevector(t, t, 1, 0, 3, 2);
+            entry = Max(entry, Min(t, other));
+            exit = Min(exit, Max(t, other));
+        }
+        return Lanes2Bits(entry <= exit);
     }
 
 private:
@@ -238,6 +374,9 @@ private:
 
     Lanes start;
     Lanes inv;
+    // The same, one axis to all lanes.
+    Lanes startAxis[3];
+    Lanes invAxis[3];
     int flat = 0;
     bool anything = false;
 };
@@ -326,6 +465,9 @@ void vxBIH::Build(vxAcceleratorClient const* client)
 }
 
 static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
+static_assert(offsetof(vxBIH::FlatNode, boxes) == offsetof(vxBIH::FlatNode, link) + 4 &&
+                  offsetof(vxBIH::FlatNode, boxes) + 12 == sizeof(vxBIH::FlatNode),
+              "the children's steps are read with the link in front of them");
 
 namespace
 {
@@ -465,6 +607,9 @@ void vxBIH::Flatten()
 
     // Each node's boxes are given in steps of its own box as the walk reads it back, from the root down.
     std::copy(wide[0].box, wide[0].box + kBoxFloats, rootBox);
+    // Every box below lies within the root's.
+    finiteFrames = std::all_of(rootBox, rootBox + 3, [](float v) { return std::isfinite(v); }) &&
+                   std::all_of(rootBox + 4, rootBox + 7, [](float v) { return std::isfinite(v); });
     flat.assign(wide.size(), FlatNode{});
     struct Compact
     {
@@ -628,23 +773,23 @@ struct Pending
 {
     Point start;
     Point end;
-    LaneBox frame;
+    Frame frame;
     double bound;
     int32_t node;
     int32_t hitsBefore;
     int32_t axis;
-    int32_t up;
+    // 1 when the segment moves up the axis, -1 when down.
+    double ahead;
 };
 
-// The children's pair of an inner node, or the whole treelet they begin.
+// The children's pair of an inner node, or the whole treelet they begin; for a leaf, the first line,
+// which costs less than a branch that cannot be foreseen.
 void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
 {
-    if (node.IsLeaf())
-        return;
     vxBIH::FlatNode const* below = nodes + node.Children();
-    int const lines = node.ChildrenBeginTreelet() ? kTreeletLines : 1;
-    for (int k = 0; k < lines; ++k)
-        __builtin_prefetch(below + 2 * k, 0, 3);
+    std::size_t const step = node.ChildrenBeginTreelet() ? 2 : 0;
+    for (std::size_t k = 0; k < std::size_t(kTreeletLines); ++k)
+        __builtin_prefetch(below + k * step, 0, 3);
 }
 } // namespace
 
@@ -666,7 +811,7 @@ struct vxBIH::Walker
     SegmentProbe probe;
     Point p0;
     Point p1;
-    LaneBox frame;
+    Frame frame;
     int32_t at = 0;
     int32_t depth = 0;
     int32_t hits = 0;
@@ -701,9 +846,10 @@ struct vxBIH::Walker
         vxVector const end = ray.origin + ray.direction * t1;
 
         probe = SegmentProbe(start, end - start);
-        frame = LoadBox(owner.rootBox);
-        if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(frame, kSubtreeSlack))
+        LaneBox const root = LoadBox(owner.rootBox);
+        if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack))
             return false;
+        frame = Frame::Of(root);
         p0 = Point::Of(start);
         p1 = Point::Of(end);
         at = 0;
@@ -713,15 +859,12 @@ struct vxBIH::Walker
         return true;
     }
 
-    // Whether the walk may enter the child on side of node, whose box is frame; child receives the
-    // child's box.
-    bool Enters(FlatNode const& node, LaneBox const& nodeFrame, int side, LaneBox& child) const
+    // Whether the walk may enter the left child (bit 0) and the right one (bit 1) of node, whose box
+    // is nodeFrame; the children's boxes come back in boxes.
+    int Enters(FlatNode const& node, Frame const& nodeFrame, ChildBoxes& boxes) const
     {
-        uint8_t const* q = node.boxes + 6 * side;
-        if (!HoldsItems(q))
-            return false;
-        child = Dequantize(nodeFrame, q);
-        return probe.MayMeet(child, kSubtreeSlack);
+        boxes = ChildBoxes(nodeFrame, node.boxes, !bih->finiteFrames);
+        return probe.MayMeetChildren(boxes, kSubtreeSlack);
     }
 
     // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
@@ -730,7 +873,7 @@ struct vxBIH::Walker
         FlatNode const* nodes = bih->flat.data();
         Point a0 = p0;
         Point a1 = p1;
-        LaneBox box = frame;
+        Frame box = frame;
         int32_t node = at;
         for (;;)
         {
@@ -739,74 +882,66 @@ struct vxBIH::Walker
                 FlatNode const& n = nodes[node];
                 int const a = n.Axis();
                 int32_t const children = n.Children();
-                double const leftMax = n.planes.leftMax;
-                double const rightMin = n.planes.rightMin;
                 double const p0a = a0.v[a];
-                double const d = a1.v[a] - p0a;
-                bool const up = d > 0;
-                int const nearSide = up ? 0 : 1;
-                double const nearBound = up ? leftMax : rightMin;
-                double const farBound = up ? rightMin : leftMax;
+                double const p1a = a1.v[a];
+                double const d = p1a - p0a;
+                // Moving up the axis the left child is the near one. Chosen by index, not by branch,
+                // which could not be foreseen.
+                int const nearSide = int(!(d > 0.0));
+                double const* const planes = &n.planes.leftMax;
+                double const nearBound = planes[nearSide];
+                double const farBound = planes[nearSide ^ 1];
+                // Comparisons along the direction of travel: times -1 (exact) when moving down the axis,
+                // so that one test serves both directions.
+                double const ahead = 1.0 - 2.0 * double(nearSide);
+                ChildBoxes boxes;
+                int const entered = Enters(n, box, boxes);
+                bool const farWanted = (entered >> (nearSide ^ 1) & 1) != 0;
+                bool const nearWanted = ((entered >> nearSide & 1) != 0) & (ahead * nearBound > ahead * p0a);
+                // Where the near child's segment ends and the far one's starts. A segment parallel to
+                // the planes is given whole to both; what is worked out for it then is not used.
                 bool const parallel = std::fabs(d) <= kParallel;
-                LaneBox nearBox;
-                LaneBox farBox;
-                if (!(up ? leftMax > p0a : p0a > rightMin) || !Enters(n, box, nearSide, nearBox))
+                Cut const cut(p0a, d);
+                Point const nearCut = PointAt(a0, a1, cut.At(nearBound, 1.0));
+                Point const farCut = PointAt(a0, a1, cut.At(farBound, -1.0));
+                auto const keepEnd = (Broadcast(ahead * nearCut.v[a]) > Broadcast(ahead * p1a)) |
+                                     (Broadcast(parallel ? 1.0 : 0.0) > 0.0);
+                auto const keepStart = (Broadcast(ahead * p0a) > Broadcast(ahead * farCut.v[a])) |
+                                       (Broadcast(parallel ? 1.0 : 0.0) > 0.0);
+                Point const farStart = {keepStart ? a0.v : farCut.v};
+                int32_t const farNode = children + (nearSide ^ 1);
+                if (nearWanted)
                 {
-                    // The near child is skipped, so the far one sees the whole segment at once.
-                    double const p1a = a1.v[a];
-                    if (!(up ? p1a > rightMin : leftMax > p1a) || !Enters(n, box, nearSide ^ 1, farBox))
-                        goto next;
-                    if (!parallel)
-                    {
-                        Point const c = PointAt(a0, a1, Cut(p0a, d).At(farBound, -1.0));
-                        if (!(up ? p0a > c.v[a] : c.v[a] > p0a))
-                            a0 = c;
-                    }
-                    node = children + (nearSide ^ 1);
-                    box = farBox;
+                    // The far child waits, if it is wanted at all.
+                    stack[depth] = {farStart, a1,   boxes.Child(nearSide ^ 1), farBound, farNode, hits,
+                                    a,        ahead};
+                    depth += farWanted ? 1 : 0;
+                    a1 = {keepEnd ? a1.v : nearCut.v};
+                    node = children + nearSide;
+                    box = boxes.Child(nearSide);
                 }
                 else
                 {
-                    bool const farWanted = Enters(n, box, nearSide ^ 1, farBox);
-                    if (!parallel)
-                    {
-                        Cut const cut(p0a, d);
-                        if (farWanted)
-                        {
-                            Point start = PointAt(a0, a1, cut.At(farBound, -1.0));
-                            if (up ? p0a > start.v[a] : start.v[a] > p0a)
-                                start = a0;
-                            stack[depth++] = {start, a1, farBox, farBound, children + (nearSide ^ 1),
-                                              hits,  a,  up};
-                            if constexpr (!kYield)
-                                PrefetchBelow(nodes, nodes[children + (nearSide ^ 1)]);
-                        }
-                        Point const c = PointAt(a0, a1, cut.At(nearBound, 1.0));
-                        if (!(up ? c.v[a] > a1.v[a] : a1.v[a] > c.v[a]))
-                            a1 = c;
-                    }
-                    else if (farWanted)
-                    {
-                        stack[depth++] = {a0, a1, farBox, farBound, children + (nearSide ^ 1), hits, a, up};
-                        if constexpr (!kYield)
-                            PrefetchBelow(nodes, nodes[children + (nearSide ^ 1)]);
-                    }
-                    node = children + nearSide;
-                    box = nearBox;
-                    // What lies below is likely wanted soon.
-                    if constexpr (!kYield)
-                        PrefetchBelow(nodes, nodes[node]);
+                    // The near child is skipped, so the far one sees the whole segment at once.
+                    if (!(farWanted & (ahead * p1a > ahead * farBound)))
+                        goto next;
+                    a0 = farStart;
+                    node = farNode;
+                    box = boxes.Child(nearSide ^ 1);
                 }
+                // A treelet comes in all at once, while a batched walk lets other walks run; within
+                // one, and for the far child of a pair, the lines are already here. A single walk
+                // asks without a branch that could not be foreseen.
                 if constexpr (kYield)
                 {
-                    // Other walks run while the node comes in; a treelet the children begin comes in
-                    // all at once.
                     if (n.ChildrenBeginTreelet())
+                    {
                         PrefetchBelow(nodes, n);
-                    else
-                        __builtin_prefetch(nodes + node, 0, 3);
-                    return Pause(a0, a1, box, node);
+                        return Pause(a0, a1, box, node);
+                    }
                 }
+                else
+                    PrefetchBelow(nodes, n);
             }
             {
                 FlatNode const& leaf = nodes[node];
@@ -816,7 +951,7 @@ struct vxBIH::Walker
                     // An item's number and its data come from memory in turns of their own.
                     if (leafStage == 0)
                     {
-                        admitted = Admitted(leaf, box, a0.Vector(), a1.Vector());
+                        admitted = Admitted(leaf, box.Box(), a0.Vector(), a1.Vector());
                         if (admitted == 0)
                             goto next;
                         if (admitted != kAllItems)
@@ -835,11 +970,11 @@ struct vxBIH::Walker
                         return Pause(a0, a1, box, node);
                     }
                     leafStage = 0;
-                    found = admitted == kAllItems ? Leaf(leaf, box, a0.Vector(), a1.Vector())
+                    found = admitted == kAllItems ? Leaf(leaf, box.Box(), a0.Vector(), a1.Vector())
                                                   : TestAdmitted(leaf, admitted, a0.Vector(), a1.Vector());
                 }
                 else
-                    found = Leaf(leaf, box, a0.Vector(), a1.Vector());
+                    found = Leaf(leaf, box.Box(), a0.Vector(), a1.Vector());
                 if (found)
                 {
                     if (vxStopsAtFirstHit(*hit))
@@ -856,8 +991,7 @@ struct vxBIH::Walker
                     return hits > 0 ? Status::Hit : Status::Missed;
                 Pending const& waiting = stack[--depth];
                 Point const e = hits > waiting.hitsBefore ? Point::Of(hit->point) : waiting.end;
-                double const ea = e.v[waiting.axis];
-                if (waiting.up ? ea > waiting.bound : waiting.bound > ea)
+                if (waiting.ahead * e.v[waiting.axis] > waiting.ahead * waiting.bound)
                 {
                     a0 = waiting.start;
                     a1 = e;
@@ -866,15 +1000,10 @@ struct vxBIH::Walker
                     break;
                 }
             }
-            if constexpr (kYield)
-            {
-                __builtin_prefetch(nodes + node, 0, 3);
-                return Pause(a0, a1, box, node);
-            }
         }
     }
 
-    Status Pause(Point const& a0, Point const& a1, LaneBox const& box, int32_t node)
+    Status Pause(Point const& a0, Point const& a1, Frame const& box, int32_t node)
     {
         p0 = a0;
         p1 = a1;
@@ -942,7 +1071,15 @@ struct vxBIH::Walker
     {
         uint32_t const mask = Admitted(leaf, leafFrame, start, end);
         if (mask != kAllItems)
-            return mask != 0 && TestAdmitted(leaf, mask, start, end);
+        {
+            if (mask == 0)
+                return false;
+            // The items' data comes in together rather than one test after the other.
+            for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
+                if (mask >> (k - leaf.run.first) & 1)
+                    client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
+            return TestAdmitted(leaf, mask, start, end);
+        }
         SegmentProbe const segmentProbe(start, end - start);
         auto const admits = [&](int32_t k)
         { return segmentProbe.MayMeet(LoadBox(&bih->itemBoxes[std::size_t(k) * kBoxFloats]), kItemSlack); };

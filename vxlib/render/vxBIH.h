@@ -144,6 +144,8 @@ private:
     std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
     // The stored box of all items, in which the root's children's boxes are given.
     float rootBox[kBoxFloats] = {};
+    // No side of any node's box is infinite.
+    bool finiteFrames = true;
     // Each item's box in the order of itemIndex, grown a little and rounded outwards to floats: a
     // segment that misses it cannot hit the item, whose test then costs no visit to its data. Read
     // for leaves of more than kInlineItems items.

@@ -232,7 +232,7 @@ int vxBucketRender::SetUpBucket(int k)
     }
 
     if (state && state->subdivCache)
-        state->subdivCache->FlushBetweenRows();
+        state->subdivCache->FlushBetweenBuckets();
     elementsLeft = render->scene ? render->scene->NumSortedElements() : 0;
     rayX = 0.0;
     rayY = h;
@@ -825,7 +825,7 @@ bool vxBucketRender::PrepareHelp(vxBucketRender& h, int top, int bottom)
     SetUpPass(helpEngine.get());
     ApplyBand();
     if (state && state->subdivCache)
-        state->subdivCache->FlushBetweenRows();
+        state->subdivCache->FlushBetweenBuckets();
     elementsLeft = render->scene ? render->scene->NumSortedElements() : 0;
     elementProgress = 0;
     lattice.on = false;

@@ -17,14 +17,16 @@ namespace
 // water, need about 5 % more work from a sixth of the cached pieces they would otherwise pile up, and
 // the memory falls fourfold. So the threads of such a pass keep about this much between them, and at
 // least the floor each, however large the cache the settings give (which still bounds what one ray
-// may fill). A ray-traced pass empties its caches only between rows of pixels: its camera rays come
-// back to the trees of the rows just traced, and emptying between rays costs them several times over.
-// The trees a row needs do not shrink with more threads, so each thread keeps at least the traced
-// floor: on one thread 4 % more work for a fifth of the memory, on 8 and 15 faster than keeping all.
+// may fill). A ray-traced pass drops trees only between rows of pixels: its camera rays come back to the
+// trees of the rows just traced, and dropping them between rays costs several times over. The trees the
+// rows of a bucket keep coming back to take about 6 MB a thread whatever the thread count, hence the
+// traced floor (15 threads: 11 % more work than with 16 MB each, for half the memory); one or two
+// threads keep at most the ceiling.
 constexpr int kKeptMbInAll = 64;
 constexpr int kKeptMbFloor = 2;
-constexpr int kTracedKeptMbInAll = 40;
-constexpr int kTracedKeptMbFloor = 16;
+constexpr int kTracedKeptMbInAll = 96;
+constexpr int kTracedKeptMbFloor = 6;
+constexpr int kTracedKeptMbCeiling = 40;
 
 bool IsBlack(vxFCol const& c)
 {
@@ -62,8 +64,9 @@ void vxRenderState::ForkSceneCache()
     // Shared out between the threads that run: those beyond the machine's cores get no state.
     int const running = render->shared ? std::clamp(render->shared->runnableBuckets, 1, threads) : threads;
     int64_t const kept = vxSubdivCache::CapacityFor(
-        render->rayTracedPass ? std::max(kTracedKeptMbFloor, kTracedKeptMbInAll / running)
-                              : std::max(kKeptMbFloor, kKeptMbInAll / running));
+        render->rayTracedPass
+            ? std::clamp(kTracedKeptMbInAll / running, kTracedKeptMbFloor, kTracedKeptMbCeiling)
+            : std::max(kKeptMbFloor, kKeptMbInAll / running));
     if (render->rayTracedPass)
         subdivCache->SetRowKeepLimit(kept);
     else

@@ -98,8 +98,10 @@ public:
                          vxMaterial const* material, double fraction, double jitter,
                          float const* randomTable);
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
+    // Without forRays (a piece no ray will test) the child's intersection parameters stay its
+    // parent's and no ancestor's bounds change; ComputeIntersectionParams makes them when needed.
     bool SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
-                     double const& need, bool fade);
+                     double const& need, bool fade, bool forRays = true);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
     static void ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
@@ -143,12 +145,35 @@ public:
     void LRUForget(vxRenderTri** head, vxRenderTri** tail);
     void AssertAncestorsAreNewerRecursive();
 
-    // Not owned.
-    vxMaterial* material;
-    vxVector geomPosition[3];
-    vxVector position[3];
+    // What a ray passing a piece reads comes first, in two or three cache lines: the flags, the
+    // halves, the corners and the bounds; the plane and the material follow, for a hit.
+    bool leaf;
+    bool splitting;
+    // Its children are released through the subdivision cache, never deleted by the piece.
+    bool cached;
+    bool boundsFinal;
+    bool destroyed;
+    bool touched;
+    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
+    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
+    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
+    bool projectionKnown;
+    // Ray-cache rows that list this piece.
+    uint16_t rowReferences;
+    vxRenderTri* child0;
+    vxRenderTri* child1;
+    // The shape, from finalPosition to shadingFade: what a half takes over from its parent.
     // Equal to position except for a morphed midpoint.
     vxVector finalPosition[3];
+    // Shrinks only, once set.
+    double boundRadius;
+    double size;
+    // Not owned.
+    vxMaterial* material;
+    vxVector planeNormal;
+    double planeOffset;
+    vxVector geomPosition[3];
+    vxVector position[3];
     vxVector viewPosition[3];
     vxVector screenPosition[3];
     vxVector texturePosition[3];
@@ -158,12 +183,7 @@ public:
     int32_t cornerId[3];
     // -1 while not measured.
     double edgeLength[3];
-    // Shrinks only, once set.
-    double boundRadius;
-    double size;
     double cameraDistance;
-    double planeOffset;
-    vxVector planeNormal;
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
     float shadingFade[3];
@@ -172,22 +192,7 @@ public:
     vxDeferredShading* shadingSource;
     // The identity of the scene triangle, wide enough for a pointer.
     uint64_t sourceKey;
-    bool destroyed;
-    // Its children are released through the subdivision cache, never deleted by the piece.
-    bool cached;
-    bool touched;
-    // Ray-cache rows that list this piece.
-    uint16_t rowReferences;
-    bool splitting;
-    bool boundsFinal;
-    bool leaf;
-    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
-    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
-    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
-    bool projectionKnown;
     vxRenderTri* parent;
-    vxRenderTri* child0;
-    vxRenderTri* child1;
     vxRenderTri* lruPrev;
     vxRenderTri* lruNext;
 
@@ -197,6 +202,10 @@ private:
                                       Descent const& d);
     bool Descend(Descent const& d, bool cacheBacked, int depth);
     bool SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth);
+    // The same with the ray's frame fixed while the ray is unchanged (KX < 0: read at each triangle).
+    template <int KX, int KY, int KZ> bool DescendIn(Descent const& d, bool cacheBacked, int depth);
+    template <int KX, int KY, int KZ>
+    bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.
     bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
     // A piece the ray stops at: tested, or listed in the row being gathered.

@@ -104,6 +104,8 @@ void vxSceneCacheAccess::ClearRow(int row)
 {
     if (row < 0 || row >= kRows)
         throw std::out_of_range("vxSceneCacheAccess::ClearRow: row " + std::to_string(row));
+    // The tracer clears a row just before it fills it.
+    rowEpoch[row] = cache ? cache->Epoch() : vxSubdivCache::kNoEpoch;
     if (!rowCode[row])
         return;
     vxRowList const& list = rowTriangles[row];

@@ -87,6 +87,9 @@ public:
     vxVector rayData[kRows] = {};
     vxVector rayEnd[kRows] = {};
     int rowCount[kRows] = {};
+    // The subdivision cache's epoch when the row was last cleared for filling: rows older than the
+    // trees it keeps are cleared before it drops trees, since a row pins what it lists.
+    uint32_t rowEpoch[kRows] = {};
     vxRowList rowTriangles[kRows];
     // 0 .. kRows - 1; the ray tracer wraps it.
     int nextRow = 0;

@@ -9,6 +9,8 @@
 #include <boost/multi_index_container.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -29,6 +31,13 @@ struct ByKey
 };
 
 constexpr unsigned long kPoolNextSize = 32;
+
+constexpr std::size_t kBlockBytes = sizeof(vxRenderTri) * vxSubdivCache::kBlockSize;
+constexpr std::size_t kBlockAlignment = std::bit_ceil(kBlockBytes);
+static_assert(alignof(vxRenderTri) <= kBlockAlignment);
+
+// Epochs advance once this many allocations (an eighth of the keep limit, at least) have passed.
+constexpr int64_t kEpochsPerLimit = 4;
 } // namespace
 
 // One entry per cached root, unique both by record and by key.
@@ -45,16 +54,20 @@ struct vxSubdivCache::RootIndex
 };
 
 // Blocks are raw storage; records are constructed in them as they are handed out.
-static_assert(alignof(vxRenderTri) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
 void vxSubdivCache::BlockFree::operator()(vxRenderTri* block) const
 {
-    ::operator delete(static_cast<void*>(block));
+    ::operator delete(static_cast<void*>(block), std::align_val_t(kBlockAlignment));
 }
 
 vxSubdivCache::Block vxSubdivCache::NewBlock()
 {
-    return Block(static_cast<vxRenderTri*>(::operator new(sizeof(vxRenderTri) * kBlockSize, std::nothrow)));
+    return Block(static_cast<vxRenderTri*>(
+        ::operator new(kBlockBytes, std::align_val_t(kBlockAlignment), std::nothrow)));
+}
+
+void vxSubdivCache::NoteBlock(std::size_t b)
+{
+    blockAt[reinterpret_cast<uintptr_t>(blocks[b].get())] = b;
 }
 
 vxSubdivCache::Key vxSubdivCache::KeyOf(void const* sceneTriangle)
@@ -116,6 +129,10 @@ long vxSubdivCache::Initialise()
     allocFailed = false;
     full = false;
     count = 0;
+    used = 0;
+    slotEpoch.clear();
+    freeSlots.clear();
+    allocationsSinceMark = 0;
     capacity = CapacityFor(sizeMb);
     if (preallocate)
     {
@@ -136,6 +153,7 @@ long vxSubdivCache::Initialise()
                 blocks[b] = std::move(block);
             else
                 blocks.push_back(std::move(block));
+            NoteBlock(b);
         }
     }
     pool = std::make_unique<vxObjectPool<vxRenderTri>>(kPoolNextSize);
@@ -147,6 +165,20 @@ long vxSubdivCache::Initialise()
 vxRenderTri* vxSubdivCache::Record(int64_t i) const
 {
     return blocks[std::size_t(i / kBlockSize)].get() + i % kBlockSize;
+}
+
+int64_t vxSubdivCache::SlotOf(vxRenderTri const* tri) const
+{
+    uintptr_t const address = reinterpret_cast<uintptr_t>(tri);
+    uintptr_t const start = address & ~uintptr_t(kBlockAlignment - 1);
+    auto const found = blockAt.find(start);
+    if (!tri || found == blockAt.end() || (address - start) % sizeof(vxRenderTri) != 0)
+        return -1;
+    int64_t const position = int64_t((address - start) / sizeof(vxRenderTri));
+    if (position >= kBlockSize)
+        return -1;
+    int64_t const slot = int64_t(found->second) * kBlockSize + position;
+    return slot < used && slotEpoch[std::size_t(slot)] != kNoEpoch ? slot : -1;
 }
 
 vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
@@ -168,20 +200,35 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
         return nullptr;
     }
 
-    std::size_t const b = std::size_t(count / kBlockSize);
-    if (blocks.size() <= b)
-        blocks.resize(b + 1);
-    if (!blocks[b])
-        blocks[b] = NewBlock();
-    if (!blocks[b])
+    // Slots of dropped trees first; without them slot = count, as blocks fill in order.
+    bool const reused = !freeSlots.empty();
+    int64_t const slot = reused ? freeSlots.back() : used;
+    if (!reused)
     {
-        NoteAllocationFailure();
-        full = true;
-        return nullptr;
+        std::size_t const b = std::size_t(slot / kBlockSize);
+        if (blocks.size() <= b)
+            blocks.resize(b + 1);
+        if (!blocks[b])
+        {
+            blocks[b] = NewBlock();
+            if (blocks[b])
+                NoteBlock(b);
+        }
+        if (!blocks[b])
+        {
+            NoteAllocationFailure();
+            full = true;
+            return nullptr;
+        }
+        slotEpoch.push_back(kNoEpoch);
+        ++used;
     }
+    else
+        freeSlots.pop_back();
 
-    vxRenderTri* tri = ::new (static_cast<void*>(Record(count))) vxRenderTri;
+    vxRenderTri* tri = ::new (static_cast<void*>(Record(slot))) vxRenderTri;
     // Counted before it is filed, so that a flush destroys it whatever happens below.
+    slotEpoch[std::size_t(slot)] = epoch;
     ++count;
     tri->OnConstruct();
     tri->cached = true;
@@ -191,6 +238,9 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
     if (!parent)
         index->insert(RootEntry{tri, key});
     tri->LRUUse(&recencyHead[0], &recencyHead[1]);
+    int64_t const limit = std::min(keepLimit, rowKeepLimit);
+    if (limit != INT64_MAX && ++allocationsSinceMark >= std::max<int64_t>(1, limit / kEpochsPerLimit))
+        Mark();
     return tri;
 }
 
@@ -211,9 +261,122 @@ void vxSubdivCache::Release(vxRenderTri*)
 
 void vxSubdivCache::Touched(vxRenderTri* tri)
 {
-    // The recency hooks change nothing, so a ray touching every piece it passes takes no lock for it.
+    // Only the owning thread touches its pieces, and the flag is all a mark reads, so a ray touching
+    // every piece it passes takes no lock for it.
     if (tri)
+    {
+        tri->touched = true;
         tri->LRUUse(&recencyHead[0], &recencyHead[1]);
+    }
+}
+
+void vxSubdivCache::Mark()
+{
+    allocationsSinceMark = 0;
+    for (int64_t i = 0; i < used; ++i)
+    {
+        uint32_t& stamp = slotEpoch[std::size_t(i)];
+        if (stamp == kNoEpoch)
+            continue;
+        vxRenderTri* tri = Record(i);
+        if (tri->touched)
+        {
+            stamp = epoch;
+            tri->touched = false;
+        }
+    }
+    ++epoch;
+    // Never back to kNoEpoch; a wrap only makes every record look old once.
+    if (epoch == kNoEpoch)
+        epoch = 1;
+}
+
+void vxSubdivCache::Destroy(vxRenderTri* tri, int64_t slot)
+{
+    std::destroy_at(tri);
+    slotEpoch[std::size_t(slot)] = kNoEpoch;
+    freeSlots.push_back(slot);
+    --count;
+}
+
+void vxSubdivCache::Evict(int64_t target)
+{
+    Mark();
+    uint32_t const last = epoch - 1;
+    std::size_t const n = std::size_t(used);
+    // A piece is as recent as its parent: rays that pass a parent use its children, and leaves are
+    // tested without being touched.
+    std::vector<uint32_t> age(n, 0);
+    std::vector<int64_t> parentSlot(n, -1);
+    constexpr uint32_t kAges = 64;
+    std::vector<int64_t> byAge(kAges, 0);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (slotEpoch[i] == kNoEpoch)
+            continue;
+        vxRenderTri const* tri = Record(int64_t(i));
+        uint32_t stamp = slotEpoch[i];
+        int64_t const p = SlotOf(tri->parent);
+        parentSlot[i] = p;
+        if (p >= 0)
+            stamp = std::max(stamp, slotEpoch[std::size_t(p)]);
+        age[i] = std::min(last - std::min(stamp, last), kAges - 1);
+        ++byAge[age[i]];
+    }
+    // The oldest go first, whole epochs at a time; what the last epoch used always stays.
+    uint32_t keepAge = kAges - 1;
+    int64_t kept = count;
+    while (keepAge > 0 && kept > target)
+    {
+        kept -= byAge[keepAge];
+        --keepAge;
+    }
+    if (keepAge == kAges - 1)
+        return;
+
+    for (vxSceneCacheAccess* rayCache : rayCaches)
+        for (int r = 0; r < vxSceneCacheAccess::kRows; ++r)
+            if (rayCache->rowCode[r] && last - std::min(rayCache->rowEpoch[r], last) > keepAge)
+                rayCache->ClearRow(r);
+
+    std::vector<bool> keep(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (slotEpoch[i] == kNoEpoch || keep[i])
+            continue;
+        if (age[i] > keepAge && Record(int64_t(i))->rowReferences == 0)
+            continue;
+        // A kept piece keeps the pieces it hangs from.
+        for (int64_t k = int64_t(i); k >= 0 && !keep[std::size_t(k)]; k = parentSlot[std::size_t(k)])
+            keep[std::size_t(k)] = true;
+    }
+    auto& byTri = index->get<ByTri>();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (slotEpoch[i] == kNoEpoch || keep[i])
+            continue;
+        vxRenderTri* tri = Record(int64_t(i));
+        if (!tri->parent)
+            byTri.erase(tri);
+        // Whatever hangs from it goes too, so only a kept parent is told; the others are unlinked here.
+        tri->child0 = nullptr;
+        tri->child1 = nullptr;
+        if (parentSlot[i] >= 0 && !keep[std::size_t(parentSlot[i])])
+            tri->parent = nullptr;
+        Destroy(tri, int64_t(i));
+    }
+    // The lowest slots are reused first, so that the records in use stay together.
+    std::sort(freeSlots.begin(), freeSlots.end(), std::greater<int64_t>());
+}
+
+void vxSubdivCache::Shrink(int64_t limit, int64_t target)
+{
+    Evict(target);
+    if (count >= limit)
+    {
+        Flush(true);
+        Initialise();
+    }
 }
 
 void vxSubdivCache::BeginUse()
@@ -260,23 +423,31 @@ void vxSubdivCache::SetRowKeepLimit(int64_t records)
     rowKeepLimit = std::max<int64_t>(records, 1);
 }
 
+void vxSubdivCache::FlushBetweenBuckets()
+{
+    std::unique_lock<std::recursive_mutex> lock(mutex);
+    if (rowKeepLimit == INT64_MAX || count == 0)
+        return;
+    idle.wait(lock, [this] { return users == 0; });
+    Flush(true);
+    Initialise();
+}
+
 void vxSubdivCache::FlushBetweenRows()
 {
     std::unique_lock<std::recursive_mutex> lock(mutex);
     if (count < rowKeepLimit)
         return;
     idle.wait(lock, [this] { return users == 0; });
+    // The trees of the rows just traced mostly serve the next rows too, so more of them stay.
     if (count >= rowKeepLimit)
-    {
-        Flush(true);
-        Initialise();
-    }
+        Shrink(rowKeepLimit, rowKeepLimit / 4 * 3);
 }
 
 void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock)
 {
-    int64_t const threshold = std::min(FlushThreshold(), keepLimit);
-    if (count < threshold && !full)
+    int64_t const threshold = FlushThreshold();
+    if (count < std::min(threshold, keepLimit) && !full)
         return;
     idle.wait(lock, [this] { return users == 0; });
     if (count >= threshold)
@@ -284,6 +455,8 @@ void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& 
         Flush(true);
         Initialise();
     }
+    else if (count >= keepLimit)
+        Shrink(keepLimit, keepLimit / 2);
 }
 
 void vxSubdivCache::FlushIfNeededAndBeginUse()
@@ -300,12 +473,27 @@ void vxSubdivCache::Flush(bool keepBlocks)
         return;
     for (vxSceneCacheAccess* rayCache : rayCaches)
         rayCache->ClearAllRows();
-    // Last first: a piece is always handed out after the piece it was split from, so each destruction
-    // unlinks itself from a parent that still exists.
-    for (int64_t i = count; i-- > 0;)
-        std::destroy_at(Record(i));
+    // Every record goes, so none needs unlinking from another of the cache; slots reused after an
+    // eviction may hold a piece before the piece it was split from.
+    for (int64_t i = used; i-- > 0;)
+    {
+        if (slotEpoch[std::size_t(i)] == kNoEpoch)
+            continue;
+        vxRenderTri* tri = Record(i);
+        if (SlotOf(tri->parent) >= 0)
+            tri->parent = nullptr;
+        tri->child0 = nullptr;
+        tri->child1 = nullptr;
+        std::destroy_at(tri);
+    }
+    slotEpoch.clear();
+    freeSlots.clear();
+    used = 0;
     if (!keepBlocks)
+    {
         blocks.clear();
+        blockAt.clear();
+    }
     pool.reset();
     index.reset();
     count = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class vxRenderTri;
@@ -16,9 +17,11 @@ class vxScene;
 template <class T> class vxObjectPool;
 
 // One render thread's store of micro-triangle trees: the root of every scene triangle a ray needed,
-// with the pieces split below it, kept in blocks of kBlockSize records until the cache is nearly full.
-// Then, once no ray uses it, it is emptied in one sweep and refilled; records are never freed one by
-// one, so a cached tree lives until the next flush.
+// with the pieces split below it, kept in blocks of kBlockSize records. Near full (90 % of the
+// capacity), once no ray uses it, it is emptied in one sweep and refilled. Below that a keep limit
+// bounds what stays between rays (or between rows of traced pixels): at the limit the trees used least
+// recently are dropped, down to half of it, and their records are reused; the upper pieces that every
+// ray passes through stay, so they are not split again each time the limit is reached.
 //
 // Every operation takes the recursive mutex, which the ray tracer also holds around its own use of the
 // cached trees; the two flag readers only read atomics. BeginUse and EndUse bracket a ray that holds
@@ -62,16 +65,19 @@ public:
     // uses the cache; then flushes it if it has reached that count. Call it holding no use of this cache
     // and not holding its mutex, or it waits for itself.
     void FlushIfNeeded();
-    // How many records the cache keeps between rays: once idle at this many it empties itself even when
-    // far from full. A ray may still fill it to its capacity, so no ray ever passes a piece for want of
-    // room it would have had; only the time at which pieces are made again changes. Unlimited unless
-    // set.
+    // How many records the cache keeps between rays: once idle at this many it drops its least recently
+    // used trees down to half as many (a quarter fewer for the row limit). A ray may still fill it to its
+    // capacity, so no ray ever passes a piece for want of room it would have had; only the time at which
+    // pieces are made again changes. Unlimited unless set.
     void SetKeepLimit(int64_t records);
     int64_t KeepLimit();
-    // Between rows of traced pixels (and buckets) a cache that holds at least this many records is
-    // emptied, once no ray uses it. Unlimited unless set.
+    // The same between rows of traced pixels (and buckets) only, once no ray uses the cache. Unlimited
+    // unless set.
     void SetRowKeepLimit(int64_t records);
     void FlushBetweenRows();
+    // Before a bucket (or a band of one) with a row limit set: a new region's rows meet few of the trees
+    // the last one's used, and keeping them would only add to what the new rows pile up.
+    void FlushBetweenBuckets();
     // Both under one hold of the mutex, as a ray starts.
     void FlushIfNeededAndBeginUse();
     // Destroys every record handed out, last first, after clearing the rows of every registered ray
@@ -86,13 +92,19 @@ public:
     vxScene* PScene() const { return scene; }
     int SizeMb() const { return sizeMb; }
     int64_t Capacity();
-    // Records handed out since the last flush.
+    // Records handed out since the last flush and not dropped since.
     int64_t Count();
     int64_t FlushThreshold();
     // Entries of the block table, and how many of them hold memory.
     std::size_t BlockCount();
     std::size_t AllocatedBlockCount();
     int Users();
+    // Advances once every few allocations while a keep limit is set; a record is as recent as the last
+    // advance before a ray touched it. Ray caches stamp their rows with it.
+    uint32_t Epoch() const { return epoch; }
+    // The ray caches' rows that were filled before the epoch given are cleared before trees are dropped:
+    // a row pins what it lists.
+    static constexpr uint32_t kNoEpoch = 0;
 
 private:
     void FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock);
@@ -104,6 +116,19 @@ private:
     struct RootIndex;
 
     static Block NewBlock();
+    // Files a block just made under its start.
+    void NoteBlock(std::size_t b);
+    // The slot of a record of this cache, -1 for any other address.
+    int64_t SlotOf(vxRenderTri const* tri) const;
+    // Stamps the records touched since the last call with the epoch and advances it.
+    void Mark();
+    // Drops the least recently used trees (and the rows that list them) until at most target records
+    // remain where that can be done without dropping what the last epoch used.
+    void Evict(int64_t target);
+    // After a keep limit was reached, with no ray using the cache: down to target, or empty when the
+    // trees in use alone reach the limit.
+    void Shrink(int64_t limit, int64_t target);
+    void Destroy(vxRenderTri* tri, int64_t slot);
     // Prints the allocation message once until the next Initialise.
     void NoteAllocationFailure();
     vxRenderTri* Record(int64_t i) const;
@@ -120,11 +145,21 @@ private:
     int users = 0;
     // Notified when users drops to 0.
     std::condition_variable_any idle;
+    // Records alive; slots handed out since the last flush, freed ones included.
     int64_t count = 0;
+    int64_t used = 0;
     int64_t capacity = 0;
+    // Per slot up to used: the epoch the record was last seen touched, kNoEpoch for a free slot.
+    std::vector<uint32_t> slotEpoch;
+    std::vector<int64_t> freeSlots;
+    uint32_t epoch = 1;
+    int64_t allocationsSinceMark = 0;
     int64_t keepLimit = INT64_MAX;
     int64_t rowKeepLimit = INT64_MAX;
     std::vector<Block> blocks;
+    // Block number by start address; blocks are aligned so that a record's block start is its address
+    // with the low bits cleared.
+    std::unordered_map<uintptr_t, std::size_t> blockAt;
     std::unique_ptr<vxObjectPool<vxRenderTri>> pool;
     std::unique_ptr<RootIndex> index;
     vxRenderTri* recencyHead[2] = {nullptr, nullptr};

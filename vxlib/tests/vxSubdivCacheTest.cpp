@@ -150,8 +150,8 @@ TEST(vxSubdivCacheTest, FlushStartsAtNinetyPercentOfTheCapacity)
     EXPECT_EQ(cache.Find(vxSubdivCache::Key(threshold)), nullptr);
 }
 
-// A keep limit empties the cache between rays early, but a ray may still fill it to its capacity.
-TEST(vxSubdivCacheTest, AKeepLimitEmptiesTheCacheEarlyButNeverRefusesRoom)
+// A keep limit shrinks the cache between rays early, but a ray may still fill it to its capacity.
+TEST(vxSubdivCacheTest, AKeepLimitShrinksTheCacheEarlyButNeverRefusesRoom)
 {
     vxSubdivCache cache(nullptr, 1, false);
     EXPECT_EQ(cache.KeepLimit(), INT64_MAX);
@@ -164,8 +164,9 @@ TEST(vxSubdivCacheTest, AKeepLimitEmptiesTheCacheEarlyButNeverRefusesRoom)
     EXPECT_EQ(cache.Count(), limit - 1);
     ASSERT_NE(cache.Allocate(vxSubdivCache::Key(limit), nullptr), nullptr);
     cache.FlushIfNeeded();
-    EXPECT_EQ(cache.Count(), 0);
-    EXPECT_EQ(cache.Find(1), nullptr);
+    EXPECT_LE(cache.Count(), limit / 2);
+    EXPECT_EQ(cache.Find(1), nullptr) << "the oldest root stayed";
+    EXPECT_NE(cache.Find(vxSubdivCache::Key(limit)), nullptr) << "the newest root went";
 
     // Within one use the cache hands out records past the limit, up to its capacity.
     cache.BeginUse();
@@ -295,4 +296,124 @@ TEST(vxSubdivCacheTest, ARayCacheOutlivingItsCacheIsDetached)
     cache.reset();
     EXPECT_FALSE(rayCache.registered);
     EXPECT_EQ(rayCache.cache, nullptr);
+}
+
+namespace
+{
+// Links a piece made by the cache under its parent, as a split does.
+vxRenderTri* Child(vxSubdivCache& cache, vxRenderTri* parent, int which)
+{
+    vxRenderTri* child = cache.Allocate(parent->sourceKey, parent);
+    (which == 0 ? parent->child0 : parent->child1) = child;
+    parent->splitting = true;
+    return child;
+}
+
+// Lists the pieces in a row of the ray cache as the tracer does after clearing it.
+void List(vxSceneCacheAccess& rays, int row, std::vector<vxRenderTri*> const& pieces)
+{
+    rays.ClearRow(row);
+    rays.rowCode[row] = 1;
+    rays.rowCount[row] = int(pieces.size());
+    for (std::size_t j = 0; j < pieces.size(); ++j)
+    {
+        rays.rowTriangles[row][j] = pieces[j];
+        ++pieces[j]->rowReferences;
+    }
+}
+} // namespace
+
+// At its keep limit the cache drops what rays have not used lately, whole trees from the leaves up,
+// and keeps what they use, the pieces hanging from those, the pieces recent rows list and their
+// ancestors.
+TEST(vxSubdivCacheTest, AKeepLimitDropsTheTreesUsedLeastRecently)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    vxSceneCacheAccess rays(&cache, nullptr);
+    int64_t const limit = 160;
+    cache.SetKeepLimit(limit);
+
+    vxRenderTri* used = cache.Allocate(1, nullptr);
+    vxRenderTri* usedLeaf = Child(cache, used, 0);
+    vxRenderTri* unused = cache.Allocate(2, nullptr);
+    Child(cache, Child(cache, unused, 0), 1);
+    vxRenderTri* pinnedRoot = cache.Allocate(3, nullptr);
+    vxRenderTri* pinned = Child(cache, pinnedRoot, 0);
+    Child(cache, pinnedRoot, 1);
+    vxRenderTri* oldListed = cache.Allocate(4, nullptr);
+    List(rays, 7, {oldListed});
+
+    // Later rays make new roots and keep passing through the first tree.
+    for (int64_t k = 10; cache.Count() < limit; ++k)
+    {
+        ASSERT_NE(cache.Allocate(vxSubdivCache::Key(k), nullptr), nullptr);
+        cache.Touched(used);
+    }
+    List(rays, 8, {pinned});
+    std::size_t const blocks = cache.AllocatedBlockCount();
+    cache.FlushIfNeeded();
+
+    EXPECT_LE(cache.Count(), limit / 2);
+    EXPECT_GT(cache.Count(), 8);
+    EXPECT_EQ(cache.Find(1), used);
+    EXPECT_EQ(used->child0, usedLeaf) << "a piece goes with its parent's use";
+    EXPECT_EQ(cache.Find(2), nullptr);
+    EXPECT_EQ(cache.Find(3), pinnedRoot) << "the ancestor of a listed piece went";
+    EXPECT_EQ(pinnedRoot->child0, pinned);
+    EXPECT_EQ(pinnedRoot->child1, nullptr) << "a dropped piece is still linked";
+    EXPECT_FALSE(pinnedRoot->splitting) << "its parent would not be split again";
+    EXPECT_EQ(pinned->parent, pinnedRoot);
+    EXPECT_NE(rays.rowCode[8], 0);
+    EXPECT_EQ(rays.rowCode[7], 0) << "an old row kept its pieces";
+    EXPECT_EQ(cache.Find(4), nullptr);
+
+    // The slots of dropped records are reused before any block is added, and a flush still empties
+    // everything, pieces in reused slots before their parents included.
+    int64_t const before = cache.Count();
+    vxRenderTri* again = Child(cache, pinnedRoot, 1);
+    EXPECT_LT(again, pinnedRoot) << "not a reused slot";
+    AddRoots(cache, limit / 4);
+    EXPECT_EQ(cache.AllocatedBlockCount(), blocks);
+    EXPECT_GE(cache.Count(), before + 1);
+    cache.Flush(true);
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_EQ(rays.rowCode[8], 0);
+    cache.Initialise();
+    EXPECT_EQ(cache.Allocate(1, nullptr), cache.Allocate(1, nullptr));
+}
+
+// A row limit drops old trees between rows only, and the trees of the rows just traced stay.
+TEST(vxSubdivCacheTest, ARowLimitKeepsTheTreesOfRecentRows)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    int64_t const limit = 200;
+    cache.SetRowKeepLimit(limit);
+    // Rows of 40 new roots each, every one of which uses the first tree again.
+    for (int row = 0; row < 6; ++row)
+    {
+        for (int k = 0; k < 40; ++k)
+            ASSERT_NE(cache.Allocate(vxSubdivCache::Key(2 + row * 40 + k), nullptr), nullptr);
+        cache.Touched(cache.Find(2));
+        EXPECT_LE(cache.Count(), int64_t(row + 1) * 40) << "emptied within a row";
+        cache.FlushBetweenRows();
+        EXPECT_LT(cache.Count(), limit);
+    }
+    EXPECT_NE(cache.Find(2), nullptr);
+    EXPECT_EQ(cache.Find(3), nullptr);
+    EXPECT_NE(cache.Find(2 + 5 * 40), nullptr) << "the last row's trees went";
+}
+
+// A new bucket of a traced pass starts from an empty cache; without a row limit it keeps its trees.
+TEST(vxSubdivCacheTest, ANewBucketEmptiesOnlyACacheWithARowLimit)
+{
+    for (bool const limited : {false, true})
+    {
+        vxSubdivCache cache(nullptr, 1, false);
+        if (limited)
+            cache.SetRowKeepLimit(1000);
+        AddRoots(cache, 10);
+        cache.FlushBetweenBuckets();
+        EXPECT_EQ(cache.Count(), limited ? 0 : 10) << limited;
+        EXPECT_EQ(cache.Find(3) == nullptr, limited) << limited;
+    }
 }
