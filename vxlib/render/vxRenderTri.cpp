@@ -523,7 +523,7 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
 }
 
 bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
-                              double const& need, bool fade)
+                              double const& need, bool fade, bool forRays)
 {
     vxRenderTri* child = which == 0 ? child0 : (which == 1 ? child1 : nullptr);
     if (!child || child == this || !ValidCorner(corner) || !ValidCorner(halvedEdge))
@@ -560,8 +560,11 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
     for (float& w : child->shadingFade)
         w = weight;
 
-    child->ComputeIntersectionParams(state);
-    child->SetFinalBoundsForAncestors();
+    if (forRays)
+    {
+        child->ComputeIntersectionParams(state);
+        child->SetFinalBoundsForAncestors();
+    }
     return true;
 }
 

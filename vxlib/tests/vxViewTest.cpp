@@ -585,14 +585,23 @@ TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
         vxVector corners[3];
         RandomCorners(next, n, size, centre, corners);
         HandTri piece(view, corners[0], corners[1], corners[2]);
+        // Remembered lengths far below the real ones make the size against the distance the smaller.
         for (double& length : piece.tri->edgeLength)
-            length = n % 4 == 0 ? size * next() : -1.0;
+            length = n % 4 == 0 ? size * next() : (n % 4 == 2 ? size * 1e-3 * (1.0 + next()) : -1.0);
         double const blend = blends[n % 9];
         double detail = std::pow(2.0, next() * 16.0 - 10.0);
         if (n % 2 == 0)
         {
-            // Put the screen size of some edge within a hundredth of an octave of the threshold.
-            double const b = (piece.tri->screenPosition[1] - piece.tri->screenPosition[0]).Length();
+            // Put the screen size of an edge, or its size against the distance, within a hundredth of
+            // an octave of the threshold.
+            double b = (piece.tri->screenPosition[1] - piece.tri->screenPosition[0]).Length();
+            if (n % 4 == 2)
+            {
+                b = piece.tri->edgeLength[0] * 20.0 * std::sqrt(view.pixelZoomX * view.pixelZoomY);
+                if (view.projectionMode != vxProjectionOrthographic)
+                    b /= std::sqrt(std::min(piece.tri->viewPosition[0].LengthSq(),
+                                            piece.tri->viewPosition[1].LengthSq()));
+            }
             double const threshold = blend > 0.0 && blend <= 1e6 ? 0.5 - 0.5 * blend : 0.5;
             if (b > 0.0 && std::isfinite(b))
             {
