@@ -324,12 +324,7 @@ template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
 {
     if (!backFaceCulling || piece.material->IsDoubleSided() != 0)
         return true;
-    vxVector const* p = piece.viewPosition;
-    vxVector const n = (p[2] - p[0]).Cross(p[1] - p[0]).Normalized();
-    // NaN counts as facing away.
-    if (view->projectionMode == vxProjectionOrthographic)
-        return n.z <= 0.0;
-    return n.Dot((p[0] + p[1] + p[2]).Normalized()) <= 0.0;
+    return view->Faces(piece.viewPosition);
 }
 
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)

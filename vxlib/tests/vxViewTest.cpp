@@ -784,6 +784,52 @@ vxBoundingBox Box(double x0, double y0, double z0, double x1, double y1, double 
     return vxBoundingBox(vxVector(x0, y0, z0), vxVector(x1, y1, z1));
 }
 
+// Pieces at every scale, degenerate ones, NaN corners and pieces seen almost edge on, where the
+// rounding of the normalised vectors decides: the same answer as normalising both.
+TEST(vxViewTest, FacingIsTheNormalisedSignBitForBit)
+{
+    uint64_t seed = 77;
+    auto next = [&seed]
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) * 0x1p-53 - 0.5;
+    };
+    double const scales[] = {1.0, 1e-3, 1e3, 1e-30, 1e30, 1e-55, 1e55, 1e-160, 1e160};
+    double const tilts[] = {0.3, 1e-6, 1e-12, 1e-15, 1e-17, 0.0};
+    int fronts = 0, backs = 0;
+    for (vxProjectionMode mode :
+         {vxProjectionPerspective, vxProjectionOrthographic, vxProjectionHemispherical})
+    {
+        vxView const view = MakeView(mode);
+        for (int n = 0; n < 60000; ++n)
+        {
+            double const scale = scales[n % 9];
+            double const tilt = tilts[(n / 9) % 6];
+            vxVector const centre = vxVector(next(), next(), next() + 0.7) * scale;
+            // The viewing direction: to the centre, or the axis when orthographic.
+            vxVector const along =
+                mode == vxProjectionOrthographic ? vxVector(0.0, 0.0, 1.0) : centre.Normalized();
+            vxVector const side = along.Cross(vxVector(next(), next(), next())).Normalized();
+            vxVector const up = along.Cross(side);
+            vxVector corners[3];
+            for (vxVector& c : corners)
+                c = centre + (along * next() + side * next() + up * (next() * tilt)) * (scale * 0.1);
+            if (n % 97 == 0)
+                corners[2] = corners[1];
+            if (n % 101 == 0)
+                corners[n % 3].y = kNaN;
+            vxVector const cross = (corners[2] - corners[0]).Cross(corners[1] - corners[0]).Normalized();
+            bool const plain = mode == vxProjectionOrthographic
+                                   ? cross.z <= 0.0
+                                   : cross.Dot((corners[0] + corners[1] + corners[2]).Normalized()) <= 0.0;
+            ASSERT_EQ(view.Faces(corners), plain) << mode << " " << n;
+            ++(plain ? fronts : backs);
+        }
+    }
+    EXPECT_GT(fronts, 50000);
+    EXPECT_GT(backs, 50000);
+}
+
 TEST(vxViewTest, BoxVisibility)
 {
     vxView view = MakeView();
