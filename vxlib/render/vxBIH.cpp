@@ -919,12 +919,6 @@ struct vxBIH::Walker
                     a1 = {keepEnd ? a1.v : nearCut.v};
                     node = children + nearSide;
                     box = boxes.Child(nearSide);
-                    if constexpr (!kYield)
-                    {
-                        // What lies below is likely wanted soon.
-                        PrefetchBelow(nodes, nodes[node]);
-                        PrefetchBelow(nodes, nodes[farNode]);
-                    }
                 }
                 else
                 {
@@ -935,16 +929,19 @@ struct vxBIH::Walker
                     node = farNode;
                     box = boxes.Child(nearSide ^ 1);
                 }
+                // A treelet comes in all at once, while a batched walk lets other walks run; within
+                // one, and for the far child of a pair, the lines are already here. A single walk
+                // asks without a branch that could not be foreseen.
                 if constexpr (kYield)
                 {
-                    // A treelet comes in all at once while other walks run; within one, and for the
-                    // far child of a pair, the lines are already here.
                     if (n.ChildrenBeginTreelet())
                     {
                         PrefetchBelow(nodes, n);
                         return Pause(a0, a1, box, node);
                     }
                 }
+                else
+                    PrefetchBelow(nodes, n);
             }
             {
                 FlatNode const& leaf = nodes[node];
@@ -1074,7 +1071,15 @@ struct vxBIH::Walker
     {
         uint32_t const mask = Admitted(leaf, leafFrame, start, end);
         if (mask != kAllItems)
-            return mask != 0 && TestAdmitted(leaf, mask, start, end);
+        {
+            if (mask == 0)
+                return false;
+            // The items' data comes in together rather than one test after the other.
+            for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
+                if (mask >> (k - leaf.run.first) & 1)
+                    client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
+            return TestAdmitted(leaf, mask, start, end);
+        }
         SegmentProbe const segmentProbe(start, end - start);
         auto const admits = [&](int32_t k)
         { return segmentProbe.MayMeet(LoadBox(&bih->itemBoxes[std::size_t(k) * kBoxFloats]), kItemSlack); };

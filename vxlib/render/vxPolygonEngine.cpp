@@ -24,6 +24,9 @@ int FloorInt(double v)
 // Smallest r >= first with r mod step = residue (residue in 0..step-1).
 int RoundUpToResidue(int first, int residue, int step)
 {
+    // One sample per pixel, the common case, needs no division.
+    if (step == 1)
+        return first;
     int const m = ((residue - first) % step + step) % step;
     return first + m;
 }
@@ -278,6 +281,8 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
         int const first = std::max({FloorInt(spanStart), m_clipLeft, xMin});
         int const last = std::min({FloorInt(spanEnd), m_clipRight, xMax});
 
+        if (first > last)
+            continue;
         double const zl = std::clamp(left.Z(yc), zMin, zMax);
         double const zr = std::clamp(right.Z(yc), zMin, zMax);
         double const g = (zr - zl) / Guarded(xr - xl, 1e-6);

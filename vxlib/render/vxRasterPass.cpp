@@ -263,8 +263,10 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
     tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable);
     int const k = state->midPointTable ? state->midPointTable->TakeCornerId() : 0;
 
-    bool ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded));
-    bool ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded));
+    // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
+    // until the micro handler sees them.
+    bool ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, tri.cached));
+    bool ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, tri.cached));
     // A new half holds the corners of this piece and the midpoint, which was projected through this
     // view just now.
     bool const known = tri.projectionKnown && !tri.cached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
@@ -322,12 +324,7 @@ template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
 {
     if (!backFaceCulling || piece.material->IsDoubleSided() != 0)
         return true;
-    vxVector const* p = piece.viewPosition;
-    vxVector const n = (p[2] - p[0]).Cross(p[1] - p[0]).Normalized();
-    // NaN counts as facing away.
-    if (view->projectionMode == vxProjectionOrthographic)
-        return n.z <= 0.0;
-    return n.Dot((p[0] + p[1] + p[2]).Normalized()) <= 0.0;
+    return view->Faces(piece.viewPosition);
 }
 
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
@@ -612,7 +609,13 @@ std::shared_lock<std::shared_mutex> vxRasterPass::LockPixels() const
 void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
 {
     if (target)
+    {
+        // What setting the piece up would have made of it: it has not changed since, and it has no
+        // children to have shrunk its bounds.
+        if (!tri.cached)
+            tri.ComputeIntersectionParams(*state);
         target->CallMicroHandler(*state, tri);
+    }
     if (engine)
     {
         std::shared_lock<std::shared_mutex> lock = LockPixels();

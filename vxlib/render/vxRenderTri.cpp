@@ -179,7 +179,8 @@ void CornerMinMax(vxVector const* screen, int count, vxVector& lo, vxVector& hi)
 }
 
 // Squared distance from p to the segment of the ray; invLengthSq = 1 / |direction|^2.
-double SegmentDistanceSq(vxRay const& ray, vxVector const& p, double invLengthSq)
+[[gnu::always_inline]] inline double SegmentDistanceSq(vxRay const& ray, vxVector const& p,
+                                                       double invLengthSq)
 {
     vxVector const fromOrigin = p - ray.origin;
     double const tau = fromOrigin.Dot(ray.direction) * invLengthSq;
@@ -522,7 +523,7 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
 }
 
 bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
-                              double const& need, bool fade)
+                              double const& need, bool fade, bool forRays)
 {
     vxRenderTri* child = which == 0 ? child0 : (which == 1 ? child1 : nullptr);
     if (!child || child == this || !ValidCorner(corner) || !ValidCorner(halvedEdge))
@@ -559,8 +560,11 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
     for (float& w : child->shadingFade)
         w = weight;
 
-    child->ComputeIntersectionParams(state);
-    child->SetFinalBoundsForAncestors();
+    if (forRays)
+    {
+        child->ComputeIntersectionParams(state);
+        child->SetFinalBoundsForAncestors();
+    }
     return true;
 }
 
@@ -706,7 +710,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         if (SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach)
             continue;
         Count(d.rayCache, kStatSpherePasses);
-        if (piece->SplitAndDescend(d, true, 0.0, 0))
+        if (piece->SplitAndDescendIn<KX, KY, KZ>(d, true, 0.0, 0))
             return k;
     }
     return count;
@@ -728,11 +732,29 @@ std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::s
 
 bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
 {
+    return DescendIn<-1, -1, -1>(d, cacheBacked, depth);
+}
+
+bool vxRenderTri::SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth)
+{
+    return SplitAndDescendIn<-1, -1, -1>(d, cacheBacked, r2, depth);
+}
+
+template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
+{
     Count(d.rayCache, kStatCalls);
     if (d.gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
         return false;
     if (!d.gather && leaf)
+    {
+        if constexpr (KX >= 0)
+        {
+            vxRayTriHit hit;
+            if (!vxIntersectRayTriInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit))
+                return false;
+        }
         return FinalSubdivIntersect(d.ray, d.kind, d.isect);
+    }
 
     // A piece that never had its bounds computed gets them now rather than being tested with a
     // radius of -1.
@@ -755,10 +777,11 @@ bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
     Count(d.rayCache, kStatSpherePasses);
-    return SplitAndDescend(d, cacheBacked, r2, depth);
+    return SplitAndDescendIn<KX, KY, KZ>(d, cacheBacked, r2, depth);
 }
 
-bool vxRenderTri::SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth)
+template <int KX, int KY, int KZ>
+bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth)
 {
     vxRenderState const& state = d.state;
     double reach = 0.5 * state.pathLength;
@@ -789,13 +812,16 @@ bool vxRenderTri::SplitAndDescend(Descent const& d, bool cacheBacked, double r2,
             if (vxRenderTri* child = child0)
             {
                 Count(d.rayCache, kStatReuses);
-                hit = child->Descend(d, cacheBacked && child->cached, depth + 1);
+                hit = child->DescendIn<KX, KY, KZ>(d, cacheBacked && child->cached, depth + 1);
             }
             if (use1)
             {
                 vxRenderTri* child = child1;
                 Count(d.rayCache, kStatReuses);
-                if (child->Descend(d, cacheBacked && child->cached, depth + 1))
+                // A hit may have turned the ray into another frame.
+                bool const cachedChild = cacheBacked && child->cached;
+                if (hit ? child->Descend(d, cachedChild, depth + 1)
+                        : child->DescendIn<KX, KY, KZ>(d, cachedChild, depth + 1))
                     hit = true;
             }
             return hit;

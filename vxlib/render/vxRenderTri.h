@@ -98,8 +98,10 @@ public:
                          vxMaterial const* material, double fraction, double jitter,
                          float const* randomTable);
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
+    // Without forRays (a piece no ray will test) the child's intersection parameters stay its
+    // parent's and no ancestor's bounds change; ComputeIntersectionParams makes them when needed.
     bool SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
-                     double const& need, bool fade);
+                     double const& need, bool fade, bool forRays = true);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
     static void ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
@@ -200,6 +202,10 @@ private:
                                       Descent const& d);
     bool Descend(Descent const& d, bool cacheBacked, int depth);
     bool SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth);
+    // The same with the ray's frame fixed while the ray is unchanged (KX < 0: read at each triangle).
+    template <int KX, int KY, int KZ> bool DescendIn(Descent const& d, bool cacheBacked, int depth);
+    template <int KX, int KY, int KZ>
+    bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.
     bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
     // A piece the ray stops at: tested, or listed in the row being gathered.

@@ -75,6 +75,12 @@ double vxTriOctree::ItemMax(int item, int axis) const
     return std::max({p[0](axis), p[1](axis), p[2](axis)});
 }
 
+void vxTriOctree::PrefetchItem(int item) const
+{
+    if (vxTri const* tri = Tri(item))
+        __builtin_prefetch(tri, 0, 3);
+}
+
 bool vxTriOctree::IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const
 {
     if (state)

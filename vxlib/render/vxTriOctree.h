@@ -23,6 +23,8 @@ public:
     // the plain triangle: a hit records the handle and the scene, has no micro-triangle, and ends the
     // ray unless an any-hit opacity ray may stop there. Non-finite hits are refused either way.
     bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const override;
+    // Asks memory for the triangle's record.
+    void PrefetchItem(int item) const override;
 
 protected:
     uint32_t* LastRayId(int32_t item) const override;

@@ -66,7 +66,19 @@ public:
         stack.push_back(tri);
         return true;
     }
-    void CallMicroHandler(vxRenderState&, vxRenderTri&) override { ++handled; }
+    void CallMicroHandler(vxRenderState& state, vxRenderTri& tri) override
+    {
+        ++handled;
+        // What a piece made from these corners alone holds.
+        vxRenderTri own;
+        own.material = tri.material;
+        std::copy(tri.finalPosition, tri.finalPosition + 3, own.finalPosition);
+        own.ComputeIntersectionParams(state);
+        bool const same = own.planeNormal == tri.planeNormal && own.planeOffset == tri.planeOffset &&
+                          own.size == tri.size && own.boundRadius == tri.boundRadius &&
+                          own.cameraDistance == tri.cameraDistance;
+        handedOwnParameters += same;
+    }
     void GrowDirty(int l, int t, int r, int b) override
     {
         dirty.Unite(vxSampleRect{l, t, r, b});
@@ -78,6 +90,8 @@ public:
     // Makes the pass project every piece it is given afresh.
     bool forgetProjections = false;
     int handled = 0;
+    // Pieces the handler saw with their own intersection parameters, not their parents'.
+    int handedOwnParameters = 0;
     int grows = 0;
     vxSampleRect dirty;
 };
@@ -173,6 +187,7 @@ TEST_F(vxRasterPassTest, SplitsAndDrawsAGroundTriangleWithoutHoles)
     EXPECT_GT(pass.counters[vxRasterPass::kSubdivided], 0);
     EXPECT_GT(pass.counters[vxRasterPass::kFinalSize], 1);
     EXPECT_EQ(pass.counters[vxRasterPass::kRasterised], target.handled);
+    EXPECT_EQ(target.handedOwnParameters, target.handled);
     // Pieces smaller than a sample find it drawn already at their depth and are skipped.
     EXPECT_GT(pass.counters[vxRasterPass::kRasterised], 0);
     EXPECT_LE(pass.counters[vxRasterPass::kRasterised], pass.counters[vxRasterPass::kFinalSize]);
