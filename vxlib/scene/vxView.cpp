@@ -642,8 +642,9 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     // The need of edge i: the smaller of its size in the scene (against the distance) and on the
     // screen, in octaves, jittered. An edge whose size is surely below the threshold gives 0 without
     // its logarithm: the arithmetic below is monotonic in M and its rounding far below the rough
-    // logarithm's error.
-    auto need = [&](int i)
+    // logarithm's error. Inlined: called from two loops, it would otherwise be a call with a dozen
+    // captures per edge.
+    auto need = [&](int i) __attribute__((always_inline))
     {
         int const n = (i + 1) % 3;
         double const m = tri.edgeLength[i];
