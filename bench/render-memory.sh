@@ -59,7 +59,7 @@ for t in "${counts[@]}"; do
   for n in "${names[@]}"; do
     s=$(median <"$out/time.$n.$t")
     first=$(median <"$out/time.$n.${counts[0]}")
-    printf ' %12s %8s %10s' "$s" "$(awk -v a="$first" -v b="$s" 'BEGIN {printf "%.2f", b > 0 ? a / b : 0}')" \
+    printf ' %12s %8s %10s' "$s" "$(awk -v a="$first" -v b="$s" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')" \
       "$(median <"$out/memory.$n.$t")"
   done
   printf '\n'

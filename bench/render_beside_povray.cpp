@@ -573,10 +573,9 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
 
-    std::printf(
-        "\nmedians of %-2d                    process s  render s   peak MB   micro-tris  micro-tris/s "
-        "      rays/s\n",
-        o.rounds);
+    std::string const medians = "medians of " + std::to_string(o.rounds);
+    std::printf("\n%-34s %9s %9s %9s %12s %14s %12s\n", medians.c_str(), "process s", "render s", "peak MB",
+                "micro-tris", "micro-tris/s", "rays/s");
     PrintRow(ours, true);
     PrintRow(example, true);
     if (peer)

@@ -105,16 +105,7 @@ double vxOldSharpNoise3(double const* p)
     vxNoiseAxis const x = vxNoiseSetup(p[0]);
     vxNoiseAxis const y = vxNoiseSetup(p[1]);
     vxNoiseAxis const z = vxNoiseSetup(p[2]);
-    vxNoiseCorners3 const c = vxNoiseCornerHashes3(x.i0, y.i0, z.i0, x.i1, y.i1, z.i1);
-    auto v = [&c](int k) { return T.g3[c.k[k]][0]; };
-
-    double a = vxNoiseLerp(x.r0, v(0), v(1));
-    double b = vxNoiseLerp(x.r0, v(2), v(3));
-    double const near = vxNoiseLerp(y.r0, a, b);
-    a = vxNoiseLerp(x.r0, v(4), v(5));
-    b = vxNoiseLerp(x.r0, v(6), v(7));
-    double const far = vxNoiseLerp(y.r0, a, b);
-    return vxNoiseLerp(z.r0, near, far);
+    return vxOldSharpNoise3Axes(x, y, z);
 }
 
 double vxSharpNoise3(double const* p)

@@ -104,6 +104,22 @@ inline vxNoiseCorners3 vxNoiseCornerHashes3(int x0, int y0, int z0, int x1, int 
              p[b11 + z1]}};
 }
 
+// vxOldSharpNoise3 of the point whose axes these are, once the tables are ready: callers that keep a
+// coordinate fixed set its axis up once.
+inline double vxOldSharpNoise3Axes(vxNoiseAxis const& x, vxNoiseAxis const& y, vxNoiseAxis const& z)
+{
+    vxNoiseCorners3 const c = vxNoiseCornerHashes3(x.i0, y.i0, z.i0, x.i1, y.i1, z.i1);
+    auto v = [&c](int k) { return vxNoiseTab.g3[c.k[k]][0]; };
+
+    double a = vxNoiseLerp(x.r0, v(0), v(1));
+    double b = vxNoiseLerp(x.r0, v(2), v(3));
+    double const near = vxNoiseLerp(y.r0, a, b);
+    a = vxNoiseLerp(x.r0, v(4), v(5));
+    b = vxNoiseLerp(x.r0, v(6), v(7));
+    double const far = vxNoiseLerp(y.r0, a, b);
+    return vxNoiseLerp(z.r0, near, far);
+}
+
 // 3D gradient noise from the G3W rows of a cell's corners, corner k at x = bit 0, y = bit 1,
 // z = bit 2. Shared by vxNoise3 and vxNoiseInst so that both give the same bits; inline, so that
 // both keep their corners in registers. With AVX2 the four corners of each face are blended as the

@@ -24,6 +24,9 @@ int FloorInt(double v)
 // Smallest r >= first with r mod step = residue (residue in 0..step-1).
 int RoundUpToResidue(int first, int residue, int step)
 {
+    // One sample per pixel, the common case, needs no division.
+    if (step == 1)
+        return first;
     int const m = ((residue - first) % step + step) % step;
     return first + m;
 }
@@ -278,6 +281,8 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
         int const first = std::max({FloorInt(spanStart), m_clipLeft, xMin});
         int const last = std::min({FloorInt(spanEnd), m_clipRight, xMax});
 
+        if (first > last)
+            continue;
         double const zl = std::clamp(left.Z(yc), zMin, zMax);
         double const zr = std::clamp(right.Z(yc), zMin, zMax);
         double const g = (zr - zl) / Guarded(xr - xl, 1e-6);
@@ -329,6 +334,17 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
     int const last = std::min(right - m_originX, m_clipRight);
     int const firstRow = std::max(top - m_originY, m_clipTop);
     int const lastRow = std::min(bottom - m_originY, m_clipBottom);
+    if (first > last || firstRow > lastRow)
+        return true;
+    // The piece asking lies in the middle, where nothing may have been drawn yet: a look there and
+    // at the corners settles most questions before the whole rectangle is read.
+    auto covered = [&](int c, int r)
+    { return m_depth[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width) + c] >= nearest; };
+    int const midColumn = first + (last - first) / 2;
+    int const midRow = firstRow + (lastRow - firstRow) / 2;
+    if (!covered(midColumn, midRow) || !covered(first, firstRow) || !covered(last, firstRow) ||
+        !covered(first, lastRow) || !covered(last, lastRow))
+        return false;
     for (int r = firstRow; r <= lastRow; ++r)
     {
         float const* row = m_depth.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);

@@ -324,12 +324,7 @@ template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
 {
     if (!backFaceCulling || piece.material->IsDoubleSided() != 0)
         return true;
-    vxVector const* p = piece.viewPosition;
-    vxVector const n = (p[2] - p[0]).Cross(p[1] - p[0]).Normalized();
-    // NaN counts as facing away.
-    if (view->projectionMode == vxProjectionOrthographic)
-        return n.z <= 0.0;
-    return n.Dot((p[0] + p[1] + p[2]).Normalized()) <= 0.0;
+    return view->Faces(piece.viewPosition);
 }
 
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
@@ -570,7 +565,11 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     {
         vxFVector open[3], close[3];
         ToSubSamples(view0, screen0, samplesX, samplesY, open);
-        ToSubSamples(view1, screen1, samplesX, samplesY, close);
+        // Without shutter views the second time holds copies of the first.
+        if (view->Moves())
+            ToSubSamples(view1, screen1, samplesX, samplesY, close);
+        else
+            std::copy(open, open + 3, close);
         result.polygons.swap(polygonStore);
         engine->MakePolygons(open, close, result.polygons);
         std::shared_lock<std::shared_mutex> lock = LockPixels();

@@ -66,9 +66,9 @@ public:
     // and not holding its mutex, or it waits for itself.
     void FlushIfNeeded();
     // How many records the cache keeps between rays: once idle at this many it drops its least recently
-    // used trees down to half as many (a quarter fewer for the row limit). A ray may still fill it to its
-    // capacity, so no ray ever passes a piece for want of room it would have had; only the time at which
-    // pieces are made again changes. Unlimited unless set.
+    // used trees down to half as many (for the row limit, a thirty-second fewer). A ray may still fill
+    // it to its capacity, so no ray ever passes a piece for want of room it would have had; only the
+    // time at which pieces are made again changes. Unlimited unless set.
     void SetKeepLimit(int64_t records);
     int64_t KeepLimit();
     // The same between rows of traced pixels (and buckets) only, once no ray uses the cache. Unlimited
@@ -151,6 +151,8 @@ private:
     int64_t capacity = 0;
     // Per slot up to used: the epoch the record was last seen touched, kNoEpoch for a free slot.
     std::vector<uint32_t> slotEpoch;
+    // Per slot: the slot of the parent the record was made under, -1 for none or one of no cache.
+    std::vector<int64_t> slotParent;
     std::vector<int64_t> freeSlots;
     uint32_t epoch = 1;
     int64_t allocationsSinceMark = 0;

@@ -423,6 +423,33 @@ int vxView::BfcVisibility(int cull, double a, double b)
     return (a <= b || std::isnan(a) || std::isnan(b)) ? 1 : 0;
 }
 
+bool vxView::Faces(vxVector const p[3]) const
+{
+    vxVector const cross = (p[2] - p[0]).Cross(p[1] - p[0]);
+    // Normalising scales by positive numbers, which leaves the sign of a dot product that stands
+    // clear of its rounding (a trillionth of its terms' size); with lengths in a moderate range no
+    // term that counts underflows. Otherwise the sign is taken as first written.
+    double const crossSq = cross.LengthSq();
+    bool const moderate = crossSq >= 1e-100 && crossSq <= 1e100;
+    if (projectionMode == vxProjectionOrthographic)
+    {
+        if (moderate && cross.z * cross.z > 1e-200 * crossSq)
+            return cross.z < 0.0;
+        return cross.Normalized().z <= 0.0;
+    }
+    vxVector const sum = p[0] + p[1] + p[2];
+    double const sumSq = sum.LengthSq();
+    if (moderate && sumSq >= 1e-100 && sumSq <= 1e100)
+    {
+        double const d = cross.Dot(sum);
+        double const terms =
+            std::fabs(cross.x * sum.x) + std::fabs(cross.y * sum.y) + std::fabs(cross.z * sum.z);
+        if (std::fabs(d) > 1e-12 * terms && d * d > 1e-200 * crossSq * sumSq)
+            return d < 0.0;
+    }
+    return cross.Normalized().Dot(sum.Normalized()) <= 0.0;
+}
+
 int vxView::BoxVisibility(vxBoundingBox const& box) const
 {
     if (hasRestrictionBox)

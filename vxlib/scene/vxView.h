@@ -88,6 +88,10 @@ public:
     int BoxVisibility(vxBoundingBox const& box) const;
     bool IsDegenerate() const;
     static int BfcVisibility(int cull, double a, double b);
+    // Whether a piece with these view-space corners faces the camera: its normal, (c2 - c0) x
+    // (c1 - c0) normalised, points away from the direction to it (the viewing axis when orthographic)
+    // or along neither. NaN counts as facing away.
+    bool Faces(vxVector const corners[3]) const;
 
     // Whether and where a micro-triangle splits: below 1 it is dropped, 1 drawn as it is, above 1 split
     // along edge (edge[0], edge[1]) with the excess as the split's need. Measures the triangle's

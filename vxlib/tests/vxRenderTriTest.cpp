@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -829,4 +830,97 @@ TEST(vxRenderTriStoreTest, ReusedRecordsStartFreshOnAnyThread)
     auto again = std::make_unique<vxRenderTri>();
     EXPECT_EQ(again->parent, nullptr);
     EXPECT_EQ(again->boundRadius, -1.0);
+}
+
+// A ray through a gathered row finds, piece for piece, what testing each listed piece in turn finds:
+// the same pieces met, the same hit to the bit, the same splits (cache records, statistics), for rays
+// in every frame, colour rays and any-hit opacity rays. Two identical worlds are traced side by side.
+TEST_F(vxSubdivideTest, RowLoopMeetsWhatPieceByPieceTestsMeet)
+{
+    shader.bend = 0.05;
+    struct World
+    {
+        explicit World(vxRenderState* state) : cache(nullptr, 8, false), rays(&cache, state) {}
+        vxSubdivCache cache;
+        vxSceneCacheAccess rays;
+        vxRenderTri* root = nullptr;
+    };
+    int const sceneTriangle = 0;
+    World a(&state), b(&state);
+    int const row = 5;
+    for (World* w : {&a, &b})
+    {
+        state.subdivCache = &w->cache;
+        w->root = w->cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+        ASSERT_NE(w->root, nullptr);
+        MakeGround(*w->root);
+        double const radii[4] = {0.4, 0.4, 1.0, 1.0};
+        for (int k = 0; k < 4; ++k)
+            w->rays.radius[k][row] = radii[k];
+        w->rays.rowCount[row] = 0;
+        vxRay gather(vxVector(1.5, 100, 2), vxVector(1.7, -100, 2.1));
+        vxIntersection isect;
+        w->root->IntersectRayWithSubdivide(gather, 2, isect, state, view, false, true, &w->rays, row);
+    }
+    ASSERT_GT(a.rays.rowCount[row], 3);
+    ASSERT_EQ(a.rays.rowCount[row], b.rays.rowCount[row]);
+
+    struct Case
+    {
+        vxVector from, to;
+        int kind;
+    };
+    Case const cases[] = {
+        {{1.5, 100, 2}, {1.5, -100, 2}, 2},     {{1.6, 100, 2.05}, {1.6, -100, 2.05}, 1},
+        {{1.55, -5, 2.0}, {1.55, 5, 2.0}, 2},   {{-30, 1.0, 2.02}, {30, 0.2, 2.02}, 2},
+        {{30, 1.0, 2.02}, {-30, 0.2, 2.02}, 3}, {{1.52, 1.0, -30}, {1.52, 0.2, 30}, 2},
+        {{1.52, 1.0, 30}, {1.52, 0.2, -30}, 1}, {{1.5, 100, 2}, {1.5, 50, 2}, 2},
+        {{0.9, 60, 1.4}, {2.2, -60, 2.7}, 2},   {{40, 40, 40}, {41, 41, 41}, 2},
+    };
+    int hits = 0;
+    for (Case const& c : cases)
+    {
+        state.subdivCache = &a.cache;
+        vxRay rayA(c.from, c.to, 1);
+        vxIntersection isectA;
+        isectA.anyHit = 1;
+        vxRenderTri::Descent const walkA(rayA, c.kind, isectA, state, view, false, &a.rays, -1);
+        std::size_t const count = std::size_t(a.rays.rowCount[row]);
+        std::vector<std::size_t> metA;
+        for (std::size_t k = 0; (k = vxRenderTri::NextHit(a.rays.rowTriangles[row], k, count, walkA)) < count;
+             ++k)
+        {
+            metA.push_back(k);
+            if (c.kind % 2 == 1)
+                break;
+        }
+
+        state.subdivCache = &b.cache;
+        vxRay rayB(c.from, c.to, 1);
+        vxIntersection isectB;
+        isectB.anyHit = 1;
+        std::vector<std::size_t> metB;
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            vxRenderTri* piece = b.rays.rowTriangles[row][k];
+            if (!piece || !piece->IntersectRayWithSubdivide(rayB, c.kind, isectB, state, view, false, true,
+                                                            &b.rays, -1))
+                continue;
+            metB.push_back(k);
+            if (c.kind % 2 == 1)
+                break;
+        }
+
+        std::string const what = c.from.ToString() + " to " + c.to.ToString();
+        EXPECT_EQ(metA, metB) << what;
+        hits += metA.empty() ? 0 : 1;
+        EXPECT_EQ(std::memcmp(&isectA.t, &isectB.t, 3 * sizeof(double)), 0) << what;
+        EXPECT_EQ(std::memcmp(&isectA.point, &isectB.point, sizeof(vxVector)), 0) << what;
+        vxVector const endA = rayA.End(), endB = rayB.End();
+        EXPECT_EQ(std::memcmp(&endA, &endB, sizeof(vxVector)), 0) << what;
+        EXPECT_EQ(a.cache.Count(), b.cache.Count()) << what;
+        EXPECT_EQ(std::memcmp(a.rays.statistics, b.rays.statistics, sizeof a.rays.statistics), 0) << what;
+    }
+    EXPECT_GE(hits, 6);
+    state.subdivCache = nullptr;
 }

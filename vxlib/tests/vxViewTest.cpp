@@ -588,6 +588,17 @@ TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
         // Remembered lengths far below the real ones make the size against the distance the smaller.
         for (double& length : piece.tri->edgeLength)
             length = n % 4 == 0 ? size * next() : (n % 4 == 2 ? size * 1e-3 * (1.0 + next()) : -1.0);
+        if (n % 8 == 3)
+        {
+            // Lengths within a few parts in a billion of the distance that makes a piece large.
+            double nearSq = piece.tri->viewPosition[0].LengthSq();
+            for (vxVector const& v : piece.tri->viewPosition)
+                nearSq = std::min(nearSq, v.LengthSq());
+            double const e =
+                std::sqrt((view.projectionMode == vxProjectionHemispherical ? 1e-4 : 0.1) * nearSq);
+            for (double& length : piece.tri->edgeLength)
+                length = e * (1.0 + (next() - 0.5) * 1e-8 * double(n % 3));
+        }
         double const blend = blends[n % 9];
         double detail = std::pow(2.0, next() * 16.0 - 10.0);
         if (n % 2 == 0)
@@ -782,6 +793,52 @@ TEST(vxViewTest, BackFaceVisibility)
 vxBoundingBox Box(double x0, double y0, double z0, double x1, double y1, double z1)
 {
     return vxBoundingBox(vxVector(x0, y0, z0), vxVector(x1, y1, z1));
+}
+
+// Pieces at every scale, degenerate ones, NaN corners and pieces seen almost edge on, where the
+// rounding of the normalised vectors decides: the same answer as normalising both.
+TEST(vxViewTest, FacingIsTheNormalisedSignBitForBit)
+{
+    uint64_t seed = 77;
+    auto next = [&seed]
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) * 0x1p-53 - 0.5;
+    };
+    double const scales[] = {1.0, 1e-3, 1e3, 1e-30, 1e30, 1e-55, 1e55, 1e-160, 1e160};
+    double const tilts[] = {0.3, 1e-6, 1e-12, 1e-15, 1e-17, 0.0};
+    int fronts = 0, backs = 0;
+    for (vxProjectionMode mode :
+         {vxProjectionPerspective, vxProjectionOrthographic, vxProjectionHemispherical})
+    {
+        vxView const view = MakeView(mode);
+        for (int n = 0; n < 60000; ++n)
+        {
+            double const scale = scales[n % 9];
+            double const tilt = tilts[(n / 9) % 6];
+            vxVector const centre = vxVector(next(), next(), next() + 0.7) * scale;
+            // The viewing direction: to the centre, or the axis when orthographic.
+            vxVector const along =
+                mode == vxProjectionOrthographic ? vxVector(0.0, 0.0, 1.0) : centre.Normalized();
+            vxVector const side = along.Cross(vxVector(next(), next(), next())).Normalized();
+            vxVector const up = along.Cross(side);
+            vxVector corners[3];
+            for (vxVector& c : corners)
+                c = centre + (along * next() + side * next() + up * (next() * tilt)) * (scale * 0.1);
+            if (n % 97 == 0)
+                corners[2] = corners[1];
+            if (n % 101 == 0)
+                corners[n % 3].y = kNaN;
+            vxVector const cross = (corners[2] - corners[0]).Cross(corners[1] - corners[0]).Normalized();
+            bool const plain = mode == vxProjectionOrthographic
+                                   ? cross.z <= 0.0
+                                   : cross.Dot((corners[0] + corners[1] + corners[2]).Normalized()) <= 0.0;
+            ASSERT_EQ(view.Faces(corners), plain) << mode << " " << n;
+            ++(plain ? fronts : backs);
+        }
+    }
+    EXPECT_GT(fronts, 50000);
+    EXPECT_GT(backs, 50000);
 }
 
 TEST(vxViewTest, BoxVisibility)

@@ -36,8 +36,11 @@ struct WarpOctaves
     uint64_t roughnessBits = 0;
     uint64_t variationBits = 0;
     double omega[kCount];
-    double offset1[kCount][3];
-    double offset2[kCount][3];
+    double offset1[kCount][2];
+    double offset2[kCount][2];
+    // Each octave's two noise points lie at the offsets' z: their axes are set up once.
+    vxNoiseAxis z1[kCount];
+    vxNoiseAxis z2[kCount];
 };
 
 uint64_t Bits(double v)
@@ -61,8 +64,10 @@ WarpOctaves const& OctavesOf(HfFractalDetail const& detail)
         vxVector const o1 = vxNoff3(i), o2 = vxNoff3(i + 5);
         double* const to1 = octaves.offset1[i];
         double* const to2 = octaves.offset2[i];
-        to1[0] = o1.x, to1[1] = o1.y, to1[2] = o1.z;
-        to2[0] = o2.x, to2[1] = o2.y, to2[2] = o2.z;
+        to1[0] = o1.x, to1[1] = o1.y;
+        to2[0] = o2.x, to2[1] = o2.y;
+        octaves.z1[i] = vxNoiseSetup(o1.z);
+        octaves.z2[i] = vxNoiseSetup(o2.z);
     }
     // Offsets read before the noise tables are filled are zeros: such a set is made again next time.
     octaves.built = vxNoiseReady();
@@ -74,6 +79,9 @@ WarpOctaves const& OctavesOf(HfFractalDetail const& detail)
 vx2Vector FractalWarp(HfFractalDetail const& detail, double u0, double v0)
 {
     WarpOctaves const& octaves = OctavesOf(detail);
+    // vxSharpNoise3, with the z axes made once; all noise is 0 until the tables are filled.
+    auto sharp = [&octaves](double x, double y, vxNoiseAxis const& z)
+    { return octaves.built ? 0.5 * vxOldSharpNoise3Axes(vxNoiseSetup(x), vxNoiseSetup(y), z) : 0.0; };
     double u = u0, v = v0;
     for (int i = WarpOctaves::kCount - 1; i >= 0; --i)
     {
@@ -84,9 +92,8 @@ vx2Vector FractalWarp(HfFractalDetail const& detail, double u0, double v0)
         double const f = double(1 << i);
         double const* o1 = octaves.offset1[i];
         double const* o2 = octaves.offset2[i];
-        double const p1[3] = {u * f + o1[0], v * f + o1[1], o1[2]};
-        double const p2[3] = {u * f + o2[0], v * f + o2[1], o2[2]};
-        double const n1 = vxSharpNoise3(p1), n2 = vxSharpNoise3(p2);
+        double const n1 = sharp(u * f + o1[0], v * f + o1[1], octaves.z1[i]);
+        double const n2 = sharp(u * f + o2[0], v * f + o2[1], octaves.z2[i]);
         u += omega * n1;
         v += omega * n2;
     }

@@ -94,6 +94,51 @@ TEST_F(HeightfieldShaderTest, PlacementOptionsMoveTheField)
     }
 }
 
+// An operator that counts its runs, succeeding (and so becoming valid) only when told to.
+class CountingHeightfield : public vxHeightfield
+{
+public:
+    long HfOperateImp() override
+    {
+        if (HfIsValid())
+            return 1;
+        ++runs;
+        if (!succeed)
+            return 0;
+        HfValidate();
+        return 1;
+    }
+    int runs = 0;
+    bool succeed = true;
+};
+
+TEST_F(HeightfieldShaderTest, AnIncompleteHeightfieldIsOperatedFirstAndAFailureIsReported)
+{
+    CountingHeightfield op;
+    kxPlaceNode(root, op, "op");
+    kxFillGrid(op, 11, 11, [](int, int) { return 3.0; });
+    op.HfSetScaleEnabled(true);
+    op.HfSetScale(10.0, 10.0, 1.0);
+    kxLinkInput(shader, "op", "heightfield");
+    long rc = 0;
+    op.succeed = false;
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc));
+        EXPECT_EQ(0, rc);
+        EXPECT_EQ(i + 1, op.runs);
+    }
+    op.succeed = true;
+    EXPECT_DOUBLE_EQ(3.0, HeightAt(150.0, 250.0, &rc));
+    EXPECT_EQ(1, rc);
+    EXPECT_DOUBLE_EQ(3.0, HeightAt(120.0, 230.0));
+    EXPECT_EQ(3, op.runs);
+    // A change upstream makes it incomplete again: the next point operates it once more.
+    op.HfInvalidate();
+    EXPECT_DOUBLE_EQ(3.0, HeightAt(150.0, 250.0));
+    EXPECT_EQ(4, op.runs);
+}
+
 TEST_F(HeightfieldShaderTest, LinksMustNameHeightfields)
 {
     long rc = 1;
