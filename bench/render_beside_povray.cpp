@@ -573,10 +573,9 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
 
-    std::printf(
-        "\nmedians of %-2d                    process s  render s   peak MB   micro-tris  micro-tris/s "
-        "      rays/s\n",
-        o.rounds);
+    std::string const medians = "medians of " + std::to_string(o.rounds);
+    std::printf("\n%-34s %9s %9s %9s %12s %14s %12s\n", medians.c_str(), "process s", "render s", "peak MB",
+                "micro-tris", "micro-tris/s", "rays/s");
     PrintRow(ours, true);
     PrintRow(example, true);
     if (peer)
@@ -593,5 +592,9 @@ int main(int argc, char** argv)
         else if (!theirs.Complete())
             std::printf("POV-Ray failed: its messages are in %s/povray.log\n", o.dir.c_str());
     }
+    // The plug-in's node announces its destruction on the way out; the table is the last word.
+    std::fflush(stdout);
+    if (int const quiet = open("/dev/null", O_WRONLY); quiet >= 0)
+        dup2(quiet, STDOUT_FILENO);
     return ours.Complete() && example.Complete() ? 0 : 1;
 }

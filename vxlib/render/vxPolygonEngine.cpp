@@ -334,6 +334,17 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
     int const last = std::min(right - m_originX, m_clipRight);
     int const firstRow = std::max(top - m_originY, m_clipTop);
     int const lastRow = std::min(bottom - m_originY, m_clipBottom);
+    if (first > last || firstRow > lastRow)
+        return true;
+    // The piece asking lies in the middle, where nothing may have been drawn yet: a look there and
+    // at the corners settles most questions before the whole rectangle is read.
+    auto covered = [&](int c, int r)
+    { return m_depth[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width) + c] >= nearest; };
+    int const midColumn = first + (last - first) / 2;
+    int const midRow = firstRow + (lastRow - firstRow) / 2;
+    if (!covered(midColumn, midRow) || !covered(first, firstRow) || !covered(last, firstRow) ||
+        !covered(first, lastRow) || !covered(last, lastRow))
+        return false;
     for (int r = firstRow; r <= lastRow; ++r)
     {
         float const* row = m_depth.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);

@@ -565,7 +565,11 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     {
         vxFVector open[3], close[3];
         ToSubSamples(view0, screen0, samplesX, samplesY, open);
-        ToSubSamples(view1, screen1, samplesX, samplesY, close);
+        // Without shutter views the second time holds copies of the first.
+        if (view->Moves())
+            ToSubSamples(view1, screen1, samplesX, samplesY, close);
+        else
+            std::copy(open, open + 3, close);
         result.polygons.swap(polygonStore);
         engine->MakePolygons(open, close, result.polygons);
         std::shared_lock<std::shared_mutex> lock = LockPixels();

@@ -1020,12 +1020,6 @@ void vxRenderTri::OnDestroy()
     UnlinkFromParent();
 }
 
-void vxRenderTri::LRUUse(vxRenderTri**, vxRenderTri**) {}
-
-void vxRenderTri::LRUForget(vxRenderTri**, vxRenderTri**) {}
-
-void vxRenderTri::AssertAncestorsAreNewerRecursive() {}
-
 void vxRenderTri::FillFromScene(vxScene& scene, vxTri const& tri)
 {
     material = scene.GetPTriMaterial(tri);

@@ -141,9 +141,9 @@ public:
     static std::size_t NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d);
     void OnDestroy();
     // Hooks for the subdivision cache's recency list; they change nothing.
-    void LRUUse(vxRenderTri** head, vxRenderTri** tail);
-    void LRUForget(vxRenderTri** head, vxRenderTri** tail);
-    void AssertAncestorsAreNewerRecursive();
+    void LRUUse(vxRenderTri** /*head*/, vxRenderTri** /*tail*/) {}
+    void LRUForget(vxRenderTri** /*head*/, vxRenderTri** /*tail*/) {}
+    void AssertAncestorsAreNewerRecursive() {}
 
     // What a ray passing a piece reads comes first, in two or three cache lines: the flags, the
     // halves, the corners and the bounds; the plane and the material follow, for a hit.
@@ -203,7 +203,9 @@ private:
     bool Descend(Descent const& d, bool cacheBacked, int depth);
     bool SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth);
     // The same with the ray's frame fixed while the ray is unchanged (KX < 0: read at each triangle).
-    template <int KX, int KY, int KZ> bool DescendIn(Descent const& d, bool cacheBacked, int depth);
+    // Inlined into its callers, so that a half the ray misses costs no call.
+    template <int KX, int KY, int KZ>
+    [[gnu::always_inline]] inline bool DescendIn(Descent const& d, bool cacheBacked, int depth);
     template <int KX, int KY, int KZ>
     bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.

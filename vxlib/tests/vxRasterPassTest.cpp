@@ -493,3 +493,42 @@ TEST_F(vxRasterPassTest, HalvesKeepTheirCornersProjectionsAndDrawTheSameFrame)
     EXPECT_TRUE(fresh.first == kept.first);
     EXPECT_TRUE(fresh.second == kept.second);
 }
+
+// A camera that moves while the shutter is open: each sub-sample sees the piece where the camera
+// was at its own time, so the drawn band is wider than at either end of the shutter alone.
+TEST_F(vxRasterPassTest, MovingCameraSmearsThePieceAcrossTheShutter)
+{
+    std::vector<float> wideColour(kWidth * 4 * kHeight * 3, 0.0f), wideDepth(kWidth * 4 * kHeight, 0.0f);
+    ASSERT_EQ(engine.Setup(wideColour, 12, wideDepth, 0, 0, kWidth * 4, kHeight, 4, 1), 1);
+    pass.samplesX = 4;
+    auto width = [&](vxView const* open, vxView const* close)
+    {
+        std::fill(wideDepth.begin(), wideDepth.end(), 0.0f);
+        view.Init(vxVector(0.0, 20.0, 0.0), 0.0, -M_PI / 2.0, 0.0, kWidth, kHeight, 1.0, 1.0,
+                  vxProjectionPerspective);
+        if (open)
+            view.SetT0(*open);
+        if (close)
+            view.SetT1(*close);
+        Run(MakeTri(vxVector(-2, 0, -2), vxVector(2, 0, -2), vxVector(0, 0, 2)));
+        int left = kWidth * 4, right = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth * 4; ++x)
+                if (wideDepth[std::size_t(y * kWidth * 4 + x)] != 0.0f)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    vxView atOpen, atClose;
+    atOpen.Init(vxVector(-3.0, 20.0, 0.0), 0.0, -M_PI / 2.0, 0.0, kWidth, kHeight, 1.0, 1.0,
+                vxProjectionPerspective);
+    atClose.Init(vxVector(3.0, 20.0, 0.0), 0.0, -M_PI / 2.0, 0.0, kWidth, kHeight, 1.0, 1.0,
+                 vxProjectionPerspective);
+    int const still = width(nullptr, nullptr);
+    int const moving = width(&atOpen, &atClose);
+    EXPECT_GT(still, 20);
+    // The camera travels 6 units, about 19 pixels of 4 sub-samples at this height.
+    EXPECT_GT(moving, still + 40);
+}

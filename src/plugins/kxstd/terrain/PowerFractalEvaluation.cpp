@@ -61,6 +61,14 @@ using OctaveNoise = PowerFractalOctaveNoise;
 OctaveNoise SampleOctave(PowerFractalSettings const& s, PowerFractalThreadNoise& noise, int i,
                          vxVector const& q, bool wantModulator)
 {
+    // The default flavour, at every octave of every point, without the call.
+    if (s.noiseFlavour == PowerFractalShaderV3Base::kPerlin)
+    {
+        OctaveNoise o;
+        o.n = noise.At(kMainChannel, i).Noise3(q);
+        o.c = wantModulator ? noise.At(kModulatorChannel, i).Noise3(q) : 0.0;
+        return o;
+    }
     return PowerFractalSampleOctave(s.noiseFlavour, s.seed, i, noise.At(kMainChannel, i),
                                     noise.At(kModulatorChannel, i), q, wantModulator);
 }
