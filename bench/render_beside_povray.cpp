@@ -592,5 +592,9 @@ int main(int argc, char** argv)
         else if (!theirs.Complete())
             std::printf("POV-Ray failed: its messages are in %s/povray.log\n", o.dir.c_str());
     }
+    // The plug-in's node announces its destruction on the way out; the table is the last word.
+    std::fflush(stdout);
+    if (int const quiet = open("/dev/null", O_WRONLY); quiet >= 0)
+        dup2(quiet, STDOUT_FILENO);
     return ours.Complete() && example.Complete() ? 0 : 1;
 }

@@ -815,8 +815,8 @@ struct vxBIH::Walker
     int32_t at = 0;
     int32_t depth = 0;
     int32_t hits = 0;
-    // Where a batched walk stands in a leaf: 0 before its items' boxes are tried, 1 while their numbers
-    // come in, 2 while their data does; admitted names the items to test.
+    // Where a batched walk stands in a leaf: 0 before its items' boxes are tried, 1 while their data
+    // comes in; admitted names the items to test.
     int32_t leafStage = 0;
     uint32_t admitted = 0;
     Pending stack[2 * kDepthBudget + 8];
@@ -948,7 +948,7 @@ struct vxBIH::Walker
                 bool found = false;
                 if constexpr (kYield)
                 {
-                    // An item's number and its data come from memory in turns of their own.
+                    // The items' data comes from memory while other walks run.
                     if (leafStage == 0)
                     {
                         admitted = Admitted(leaf, box.Box(), a0.Vector(), a1.Vector());
@@ -956,18 +956,12 @@ struct vxBIH::Walker
                             goto next;
                         if (admitted != kAllItems)
                         {
-                            __builtin_prefetch(&bih->itemIndex[std::size_t(leaf.run.first)], 0, 3);
+                            for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
+                                if (admitted >> (k - leaf.run.first) & 1)
+                                    client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
                             leafStage = 1;
                             return Pause(a0, a1, box, node);
                         }
-                    }
-                    else if (leafStage == 1)
-                    {
-                        for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
-                            if (admitted >> (k - leaf.run.first) & 1)
-                                client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
-                        leafStage = 2;
-                        return Pause(a0, a1, box, node);
                     }
                     leafStage = 0;
                     found = admitted == kAllItems ? Leaf(leaf, box.Box(), a0.Vector(), a1.Vector())

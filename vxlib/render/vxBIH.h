@@ -89,7 +89,8 @@ public:
     vxBoundingBox const& Bounds() const { return bounds; }
     vxBIHNode const& Root() const { return root; }
     // Item numbers in the order the leaves' runs refer to.
-    std::vector<int32_t> const& ItemIndex() const { return itemIndex; }
+    using Index = std::vector<int32_t, vxAlignedAllocator<int32_t>>;
+    Index const& ItemIndex() const { return itemIndex; }
 
     // The hierarchy laid out for queries: the same nodes in one array, half a cache line each, the two
     // children of a node side by side in one line, in depth-first order.
@@ -140,7 +141,8 @@ private:
 
     vxBoundingBox bounds;
     vxBIHNode root;
-    std::vector<int32_t> itemIndex;
+    // Read at every leaf a walk tests, so on huge pages like the nodes.
+    Index itemIndex;
     std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
     // The stored box of all items, in which the root's children's boxes are given.
     float rootBox[kBoxFloats] = {};

@@ -20,7 +20,7 @@ namespace
 // may fill). A ray-traced pass drops trees only between rows of pixels: its camera rays come back to the
 // trees of the rows just traced, and dropping them between rays costs several times over. The trees the
 // rows of a bucket keep coming back to take about 6 MB a thread whatever the thread count, hence the
-// traced floor (15 threads: 11 % more work than with 16 MB each, for half the memory); one or two
+// traced floor (15 threads: 7 % more work than emptying 16 MB each, for half the memory); one or two
 // threads keep at most the ceiling.
 constexpr int kKeptMbInAll = 64;
 constexpr int kKeptMbFloor = 2;

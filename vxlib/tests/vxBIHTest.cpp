@@ -166,8 +166,8 @@ void ExpectAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& r
 // within its inner nodes' planes, and that the depth stays within the budget. Returns the depth.
 int CheckTree(vxBIH const& bih, vxAcceleratorClient const& client)
 {
-    std::vector<int32_t> const& index = bih.ItemIndex();
-    std::vector<int32_t> sorted = index;
+    vxBIH::Index const& index = bih.ItemIndex();
+    std::vector<int32_t> sorted(index.begin(), index.end());
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t i = 0; i < sorted.size(); ++i)
         EXPECT_EQ(sorted[i], static_cast<int32_t>(i)) << "the index is not a permutation";
