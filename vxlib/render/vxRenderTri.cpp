@@ -735,11 +735,6 @@ bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
     return DescendIn<-1, -1, -1>(d, cacheBacked, depth);
 }
 
-bool vxRenderTri::SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth)
-{
-    return SplitAndDescendIn<-1, -1, -1>(d, cacheBacked, r2, depth);
-}
-
 template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
     Count(d.rayCache, kStatCalls);

@@ -201,7 +201,6 @@ private:
     static std::size_t NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
                                       Descent const& d);
     bool Descend(Descent const& d, bool cacheBacked, int depth);
-    bool SplitAndDescend(Descent const& d, bool cacheBacked, double r2, int depth);
     // The same with the ray's frame fixed while the ray is unchanged (KX < 0: read at each triangle).
     // Inlined into its callers, so that a half the ray misses costs no call.
     template <int KX, int KY, int KZ>
