@@ -350,6 +350,18 @@ void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         vxScene* group = GroupScene(scene, i);
         if (!group || !SeesGroup(*group, trace.kind) || (!particles && group->AllowsTriSubdivision()))
             continue;
+        // A group with nothing of the kind to meet (most have no particles) is not worth carrying the
+        // ray into its space: its query only labels the record and finds nothing.
+        vxBIH const* accelerator = particles ? group->GetPParticleAccelerator() : group->GetPTriAccelerator();
+        bool const client = (particles ? group->GetPParticleAcceleratorClient()
+                                       : group->GetPTriAcceleratorClient()) != nullptr;
+        if (client && accelerator && accelerator->ItemIndex().empty())
+        {
+            trace.best.kind = trace.kind;
+            if (!particles)
+                trace.best.giRay = trace.giRay;
+            continue;
+        }
         vxTransform<double> const& toWorld = group->GetTransform();
         vxRay local = toWorld.Inverse().Ray(trace.rayA);
         bool const hitHere =
@@ -467,18 +479,36 @@ vxFCol vxRenderState::TraceRay(int kind, vxVector const& from, vxVector const& t
     vxVector const end = to;
     // With nothing traced, nothing is seen and nothing blocks.
     vxFCol colour = kBlack;
+    // An attempt writes only these three fields of the record, which a failed or second attempt puts
+    // back: no copy of the whole record is needed.
+    vxVector const normal0 = isect.normal;
+    vxVector const point0 = isect.point;
+    vxFCol const transmission0 = isect.transmission;
+    auto putBack = [&]
+    {
+        isect.normal = normal0;
+        isect.point = point0;
+        isect.transmission = transmission0;
+    };
     for (int attempt = 0; attempt < 2; ++attempt)
     {
+        if (attempt > 0)
+            putBack();
         if (subdivCache && subdivCache->AllocationFailed())
             return colour;
-        vxIntersection work = isect;
-        colour = TraceRayAttempt(kind, start, end, internal, doSurfaces, doAtmosphere, work, giRay);
-        if (!subdivCache || !subdivCache->IsFull())
+        try
         {
-            isect = work;
-            return colour;
+            colour = TraceRayAttempt(kind, start, end, internal, doSurfaces, doAtmosphere, isect, giRay);
         }
+        catch (...)
+        {
+            putBack();
+            throw;
+        }
+        if (!subdivCache || !subdivCache->IsFull())
+            return colour;
     }
+    putBack();
     if (!subdivCache->AllocationFailed() && sceneCacheAccess && sceneCacheAccess->warnOnce)
     {
         vxError(kOverflowWarning);
