@@ -144,6 +144,9 @@ private:
     // Guarded by m_gate.
     vxAtmosShader* m_shaders[kMaxShaders] = {};
     int32_t m_count = 0;
+    // Whether m_count is 0, readable outside m_gate: most scenes have no atmosphere, and every shaded
+    // point and shadow ray asks.
+    std::atomic<bool> m_empty{true};
     int32_t m_threadSlots = 0;
     int32_t m_slots = 0;
     // m_slots entries, (thread slot, depth) at thread * kMaxDepth + depth, made on first use. An entry
