@@ -461,6 +461,11 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
 {
     if (!ValidCorner(a) || !ValidCorner(b))
         return;
+    // The entry is read once the endpoints are ordered, which takes a while; its memory is asked for
+    // now. The table is too large to stay in the processor's cache.
+    vxMidPoint* const entry = TableEntry(state, cornerId[a], cornerId[b]);
+    if (entry)
+        __builtin_prefetch(entry);
 
     // Both triangles of an edge order its endpoints the same way, so they compute the same point
     // with the same arithmetic whichever of them asks first.
@@ -487,7 +492,6 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     double const wQ = p == kb ? 1.0 - f : f;
     auto blend = [&](vxVector const* corners) { return corners[p] * wP + corners[q] * wQ; };
 
-    vxMidPoint* entry = TableEntry(state, cornerId[p], cornerId[q]);
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
     if (hit)
