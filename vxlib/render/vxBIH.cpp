@@ -792,7 +792,8 @@ struct Heading
     int nearSide;
     double ahead;
 
-    explicit Heading(double d) : nearSide(int(!(d > 0.0))), ahead(nearSide ? -1.0 : 1.0) {}
+    // The sign is worked out rather than chosen, which the compiler would turn into a branch.
+    explicit Heading(double d) : nearSide(int(!(d > 0.0))), ahead(1.0 - 2.0 * double(nearSide)) {}
 };
 
 // Ends a segment from start to end where it crosses the plane at bound on axis, a little past it:
@@ -828,11 +829,14 @@ template <bool kForward> struct Crossing
     }
 };
 
-// The treelet that begins at first, its lines one after the other.
-void PrefetchTreelet(vxBIH::FlatNode const* first)
+// The treelet that the children of node begin, its lines one after the other; for any other node the
+// children's line only, which costs less than a branch that cannot be foreseen.
+void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
 {
-    for (int k = 0; k < kTreeletLines; ++k)
-        __builtin_prefetch(first + 2 * k, 0, 3);
+    char const* const first = reinterpret_cast<char const*>(nodes + node.Children());
+    std::size_t const step = node.ChildrenBeginTreelet() ? 2 * sizeof(vxBIH::FlatNode) : 0;
+    for (std::size_t k = 0; k < std::size_t(kTreeletLines); ++k)
+        __builtin_prefetch(first + k * step, 0, 3);
 }
 } // namespace
 
@@ -980,12 +984,16 @@ struct vxBIH::Walker
                 box = slot.boxes + 2 * side;
                 // A treelet comes in all at once, while a batched walk lets other walks run; within
                 // one, and for the far child of a pair, the lines are already here.
-                if (n.ChildrenBeginTreelet())
+                if constexpr (kYield)
                 {
-                    PrefetchTreelet(nodes + children);
-                    if constexpr (kYield)
+                    if (n.ChildrenBeginTreelet())
+                    {
+                        PrefetchBelow(nodes, n);
                         return pause();
+                    }
                 }
+                else
+                    PrefetchBelow(nodes, n);
             }
             {
                 FlatNode const& leaf = nodes[node];
