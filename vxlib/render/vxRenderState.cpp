@@ -150,43 +150,63 @@ vxRenderState::vxRenderState(vxRenderState const& other) : vxRenderStateRecord(o
 
 vxRenderState& vxRenderState::operator=(vxRenderState const& other)
 {
-    if (this == &other)
-        return *this;
-    vxRenderStateRecord const mine = *this;
-    vxRenderStateRecord::operator=(other);
+    if (this != &other)
+        Restore(other);
+    return *this;
+}
 
-    ownsIrradianceCaches = mine.ownsIrradianceCaches;
-    ownsSubdivCache = mine.ownsSubdivCache;
-    ownsSceneCacheAccess = mine.ownsSceneCacheAccess;
-    ownsMidPointTable = mine.ownsMidPointTable;
-    ownsRand = mine.ownsRand;
-    ownsLightStates = mine.ownsLightStates;
-    ownsThread = mine.ownsThread;
+void vxRenderState::Restore(vxRenderStateRecord const& saved)
+{
+    // Only what this state owns is kept aside: a copy of the whole record would double the cost of
+    // every restore, and every traced ray makes two.
+    struct Owned
+    {
+        int irradianceCaches, subdivCache, sceneCacheAccess, midPointTable, rand, lightStates, thread;
+    } const owns{ownsIrradianceCaches, ownsSubdivCache, ownsSceneCacheAccess, ownsMidPointTable, ownsRand,
+                 ownsLightStates,      ownsThread};
+    vxLightIrradianceCache* const myLightIrradianceCaches = lightIrradianceCaches;
+    vxIrradianceCache* const myAtmosIrradianceCache = atmosIrradianceCache;
+    vxSubdivCache* const mySubdivCache = subdivCache;
+    vxSceneCacheAccess* const mySceneCacheAccess = sceneCacheAccess;
+    vxMidPointTable* const myMidPointTable = midPointTable;
+    vxMersenneTwister* const myRand = rand;
+    vxLightState* const myLightStates = lightStates;
+    int const myLightCount = lightCount;
+    int const myThread = thread;
+
+    vxRenderStateRecord::operator=(saved);
+
+    ownsIrradianceCaches = owns.irradianceCaches;
+    ownsSubdivCache = owns.subdivCache;
+    ownsSceneCacheAccess = owns.sceneCacheAccess;
+    ownsMidPointTable = owns.midPointTable;
+    ownsRand = owns.rand;
+    ownsLightStates = owns.lightStates;
+    ownsThread = owns.thread;
 
     // What this state owns stays its own: taking another state's pointer here would free that state's
     // resources twice and leak these. Restoring from a copy of this state changes nothing by it, and a
     // resource remade during a nested evaluation survives the restore.
-    if (mine.ownsIrradianceCaches)
+    if (owns.irradianceCaches)
     {
-        lightIrradianceCaches = mine.lightIrradianceCaches;
-        atmosIrradianceCache = mine.atmosIrradianceCache;
+        lightIrradianceCaches = myLightIrradianceCaches;
+        atmosIrradianceCache = myAtmosIrradianceCache;
     }
-    if (mine.ownsSubdivCache)
-        subdivCache = mine.subdivCache;
-    if (mine.ownsSceneCacheAccess)
-        sceneCacheAccess = mine.sceneCacheAccess;
-    if (mine.ownsMidPointTable)
-        midPointTable = mine.midPointTable;
-    if (mine.ownsRand)
-        rand = mine.rand;
-    if (mine.ownsLightStates)
+    if (owns.subdivCache)
+        subdivCache = mySubdivCache;
+    if (owns.sceneCacheAccess)
+        sceneCacheAccess = mySceneCacheAccess;
+    if (owns.midPointTable)
+        midPointTable = myMidPointTable;
+    if (owns.rand)
+        rand = myRand;
+    if (owns.lightStates)
     {
-        lightStates = mine.lightStates;
-        lightCount = mine.lightCount;
+        lightStates = myLightStates;
+        lightCount = myLightCount;
     }
-    if (mine.ownsThread)
-        thread = mine.thread;
-    return *this;
+    if (owns.thread)
+        thread = myThread;
 }
 
 vxRenderState::~vxRenderState()

@@ -141,6 +141,8 @@ public:
     // Copies every field but keeps this state's ownership flags, and the thread slot and resources
     // that it owns: the restore step of a protected evaluation.
     vxRenderState& operator=(vxRenderState const& other);
+    // The same from a saved record, which may be this state's own.
+    void Restore(vxRenderStateRecord const& saved);
     ~vxRenderState();
 
     // One-time set-up before the first use in a render; always 1.
@@ -246,17 +248,17 @@ private:
 vxScene* vxTracedScene(vxRenderState const& state);
 
 // The sub-evaluation protocol: saves the whole state and assigns it back on every way out, an exception
-// included. The saved copy owns nothing, so destroying it frees nothing, and what the live state owns
-// (also anything it made meanwhile) stays its own. Read results before the guard goes out of scope.
+// included. The saved record is plain data that owns nothing, and what the live state owns (also
+// anything it made meanwhile) stays its own. Read results before the guard goes out of scope.
 class vxRenderStateRestore
 {
 public:
     explicit vxRenderStateRestore(vxRenderState& state) : m_state(state), m_saved(state) {}
-    ~vxRenderStateRestore() { m_state = m_saved; }
+    ~vxRenderStateRestore() { m_state.Restore(m_saved); }
     vxRenderStateRestore(vxRenderStateRestore const&) = delete;
     vxRenderStateRestore& operator=(vxRenderStateRestore const&) = delete;
 
 private:
     vxRenderState& m_state;
-    vxRenderState const m_saved;
+    vxRenderStateRecord const m_saved;
 };

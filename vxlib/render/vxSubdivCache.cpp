@@ -160,6 +160,7 @@ long vxSubdivCache::Initialise()
     pool = std::make_unique<vxObjectPool<vxRenderTri>>(kPoolNextSize);
     index = std::make_unique<RootIndex>();
     initialised = true;
+    UpdateDue();
     return 1;
 }
 
@@ -198,6 +199,7 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
     if (count >= capacity)
     {
         full = true;
+        due = true;
         return nullptr;
     }
 
@@ -219,6 +221,7 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
         {
             NoteAllocationFailure();
             full = true;
+            due = true;
             return nullptr;
         }
         slotEpoch.push_back(kNoEpoch);
@@ -232,7 +235,8 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
     // Counted before it is filed, so that a flush destroys it whatever happens below.
     slotEpoch[std::size_t(slot)] = epoch;
     slotParent[std::size_t(slot)] = SlotOf(parent);
-    ++count;
+    if (++count >= dueCount)
+        due = true;
     tri->OnConstruct();
     tri->cached = true;
     tri->touched = true;
@@ -383,19 +387,44 @@ void vxSubdivCache::Shrink(int64_t limit, int64_t target)
         Flush(true);
         Initialise();
     }
+    UpdateDue();
+}
+
+void vxSubdivCache::UpdateDue()
+{
+    // trunc(0.9 x capacity), exactly.
+    dueCount = std::min(capacity / 10 * 9 + capacity % 10 * 9 / 10, keepLimit);
+    due = full || count >= dueCount;
+}
+
+void vxSubdivCache::WaitUntilIdle(std::unique_lock<std::recursive_mutex>& lock)
+{
+    if (users.load() == 0)
+        return;
+    // Counted before users is read again, so that an EndUse dropping it to 0 sees this waiter.
+    ++waiting;
+    idle.wait(lock, [this] { return users.load() == 0; });
+    --waiting;
 }
 
 void vxSubdivCache::BeginUse()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
     ++users;
 }
 
 void vxSubdivCache::EndUse()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
-    if (users > 0 && --users == 0)
+    int n = users.load();
+    while (n > 0 && !users.compare_exchange_weak(n, n - 1))
+    {
+    }
+    // The waiter holds the lock from its last look at users until it sleeps, so taking the lock here
+    // cannot slip the notification in between.
+    if (n == 1 && waiting.load() > 0)
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
         idle.notify_all();
+    }
 }
 
 int64_t vxSubdivCache::FlushThreshold()
@@ -415,6 +444,7 @@ void vxSubdivCache::SetKeepLimit(int64_t records)
 {
     std::lock_guard<std::recursive_mutex> guard(mutex);
     keepLimit = std::max<int64_t>(records, 1);
+    UpdateDue();
 }
 
 int64_t vxSubdivCache::KeepLimit()
@@ -434,7 +464,7 @@ void vxSubdivCache::FlushBetweenBuckets()
     std::unique_lock<std::recursive_mutex> lock(mutex);
     if (rowKeepLimit == INT64_MAX || count == 0)
         return;
-    idle.wait(lock, [this] { return users == 0; });
+    WaitUntilIdle(lock);
     Flush(true);
     Initialise();
 }
@@ -444,7 +474,7 @@ void vxSubdivCache::FlushBetweenRows()
     std::unique_lock<std::recursive_mutex> lock(mutex);
     if (count < rowKeepLimit)
         return;
-    idle.wait(lock, [this] { return users == 0; });
+    WaitUntilIdle(lock);
     // The trees of the rows just traced mostly serve the next rows too, so only the oldest few go
     // (15 traced threads: 4 % less work than dropping a quarter).
     if (count >= rowKeepLimit)
@@ -455,8 +485,11 @@ void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& 
 {
     int64_t const threshold = FlushThreshold();
     if (count < std::min(threshold, keepLimit) && !full)
+    {
+        UpdateDue();
         return;
-    idle.wait(lock, [this] { return users == 0; });
+    }
+    WaitUntilIdle(lock);
     if (count >= threshold)
     {
         Flush(true);
@@ -464,10 +497,18 @@ void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& 
     }
     else if (count >= keepLimit)
         Shrink(keepLimit, keepLimit / 2);
+    UpdateDue();
 }
 
 void vxSubdivCache::FlushIfNeededAndBeginUse()
 {
+    // Only a ray of the owning thread fills the cache, so a flag found clear stays clear until this
+    // thread allocates again; and a flush elsewhere waits for the use counted here.
+    if (!due.load(std::memory_order_relaxed))
+    {
+        ++users;
+        return;
+    }
     std::unique_lock<std::recursive_mutex> lock(mutex);
     FlushIfNeededLocked(lock);
     ++users;
@@ -505,6 +546,7 @@ void vxSubdivCache::Flush(bool keepBlocks)
     pool.reset();
     index.reset();
     count = 0;
+    UpdateDue();
     recencyHead[0] = nullptr;
     recencyHead[1] = nullptr;
     initialised = false;
@@ -549,6 +591,5 @@ std::size_t vxSubdivCache::AllocatedBlockCount()
 
 int vxSubdivCache::Users()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
-    return users;
+    return users.load();
 }

@@ -24,8 +24,10 @@ template <class T> class vxObjectPool;
 // ray passes through stay, so they are not split again each time the limit is reached.
 //
 // Every operation takes the recursive mutex, which the ray tracer also holds around its own use of the
-// cached trees; the two flag readers only read atomics. BeginUse and EndUse bracket a ray that holds
-// pointers into the cache, and FlushIfNeeded waits (releasing the mutex) until none does.
+// cached trees; the flag readers only read atomics. BeginUse and EndUse bracket a ray that holds
+// pointers into the cache, and FlushIfNeeded waits (releasing the mutex) until none does. A ray's
+// begin and end take no lock unless the cache is due for emptying or a flush waits for it: every
+// shadow ray brackets its use, and the lock and the wake-up were most of what bracketing cost.
 class vxSubdivCache
 {
 public:
@@ -108,6 +110,8 @@ public:
 
 private:
     void FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock);
+    // With the lock held: until no ray uses the cache.
+    void WaitUntilIdle(std::unique_lock<std::recursive_mutex>& lock);
     struct BlockFree
     {
         void operator()(vxRenderTri* block) const;
@@ -133,7 +137,10 @@ private:
     void NoteAllocationFailure();
     vxRenderTri* Record(int64_t i) const;
 
-    // Guards every field below except the two atomic flags.
+    // After the count, the capacity or the keep limit changed.
+    void UpdateDue();
+
+    // Guards every field below except the atomics.
     std::recursive_mutex mutex;
     vxScene* scene;
     int sizeMb;
@@ -141,9 +148,14 @@ private:
     bool reportFailure = true;
     std::atomic<bool> allocFailed{false};
     std::atomic<bool> full{false};
+    // Set whenever a ray's start may have to flush or shrink the cache; clear only when it need not.
+    std::atomic<bool> due{false};
+    // Records that make the cache due for a flush or a shrink as a ray starts.
+    int64_t dueCount = 0;
     std::vector<vxSceneCacheAccess*> rayCaches;
-    int users = 0;
-    // Notified when users drops to 0.
+    std::atomic<int> users{0};
+    // Threads waiting for users to drop to 0, notified (under the mutex) when it does.
+    std::atomic<int> waiting{0};
     std::condition_variable_any idle;
     // Records alive; slots handed out since the last flush, freed ones included.
     int64_t count = 0;

@@ -227,6 +227,7 @@ int vxAtmosList::AddLocked(vxAtmosShader* shader)
         return 0;
     }
     m_shaders[m_count++] = shader;
+    m_empty.store(false, std::memory_order_release);
     shader->RegisterDependant(this);
     return 1;
 }
@@ -257,6 +258,9 @@ int vxAtmosList::Shade(vxRenderState& state)
     int const thread = state.thread;
     if (depth < 0 || depth >= kMaxDepth || thread < 0 || thread >= m_threadSlots)
         return 0;
+    // Nothing to integrate: the state stays as it is, as it would through an empty integration.
+    if (Empty())
+        return 1;
 
     int32_t& nesting = m_gate.Nesting(thread);
     struct Nest
@@ -312,4 +316,5 @@ void vxAtmosList::RemoveAt(int index)
     m_shaders[index] = m_shaders[last];
     m_shaders[last] = nullptr;
     --m_count;
+    m_empty.store(m_count == 0, std::memory_order_release);
 }

@@ -102,6 +102,8 @@ public:
     // Main thread only, like the changes.
     int Count() const { return m_count; }
     vxAtmosShader* Shader(int i) const { return i >= 0 && i < m_count ? m_shaders[i] : nullptr; }
+    // Any thread; a change made meanwhile may or may not be seen.
+    bool Empty() const { return m_empty.load(std::memory_order_acquire); }
 
 private:
     friend class vxAtomicIntegrator;
@@ -144,6 +146,9 @@ private:
     // Guarded by m_gate.
     vxAtmosShader* m_shaders[kMaxShaders] = {};
     int32_t m_count = 0;
+    // Whether m_count is 0, readable outside m_gate: most scenes have no atmosphere, and every shaded
+    // point and shadow ray asks.
+    std::atomic<bool> m_empty{true};
     int32_t m_threadSlots = 0;
     int32_t m_slots = 0;
     // m_slots entries, (thread slot, depth) at thread * kMaxDepth + depth, made on first use. An entry

@@ -264,6 +264,37 @@ TEST_F(vxAtmosListTest, AShaderHeldTwiceLeavesNoEntryWhenDestroyed)
     EXPECT_EQ(log.generated, (vxAtmosCalls{{"O", 0}}));
 }
 
+// An empty list is passed by without its gate; it must notice each shader that comes and goes.
+TEST_F(vxAtmosListTest, AListEmptiedAndFilledAgainIntegratesOnlyWhileItHoldsAShader)
+{
+    vxFCol const colour(0.3f, 0.6f, 0.9f);
+    vxFCol const fogColour(0.25f, 0.5f, 2.0f);
+    vxScriptedAtmosphere& a = Make("A", 1);
+    vxScriptedAtmosphere& b = Make("B", 2);
+    a.samples = {{0.5, fogColour, kWhite, kWhite}};
+    b.samples = a.samples;
+    struct Step
+    {
+        vxScriptedAtmosphere* add;
+        vxScriptedAtmosphere* destroy;
+        bool integrates;
+    };
+    for (Step const& step : {Step{nullptr, nullptr, false}, Step{&a, nullptr, true}, Step{nullptr, &a, false},
+                             Step{&b, nullptr, true}, Step{nullptr, &b, false}})
+    {
+        if (step.add)
+        {
+            ASSERT_EQ(list.Add(step.add), 1);
+        }
+        if (step.destroy)
+            Destroy(*step.destroy);
+        log.Clear();
+        SetColours(colour, kBlack, kBlack);
+        EXPECT_EQ(list.Shade(state), 1);
+        EXPECT_EQ(log.generated.size(), step.integrates ? 1u : 0u);
+        EXPECT_EQ(state.finalColour, step.integrates ? fogColour : colour);
+    }
+}
 TEST_F(vxAtmosListTest, TheListHoldsAtMost256Entries)
 {
     EXPECT_EQ(list.Add(nullptr), 0);

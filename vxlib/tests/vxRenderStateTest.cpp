@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -361,6 +362,71 @@ TEST(vxRenderStateTest, AssignmentCopiesTheFieldsButKeepsWhatTheStateOwns)
     EXPECT_EQ(live.depth, 5);
     EXPECT_EQ(live.ownsMidPointTable, 1);
     EXPECT_EQ(live.Thread(), liveSlot);
+}
+
+TEST(vxRenderStateTest, RestoringKeepsEachResourceTheStateOwnsAndTakesTheRest)
+{
+    // Stand-ins that are never dereferenced: each case clears them before the state goes.
+    auto fake = [](uintptr_t v) { return reinterpret_cast<void*>(v); };
+    struct Kind
+    {
+        char const* name;
+        int vxRenderStateRecord::*owns;
+        void (*set)(vxRenderStateRecord&, void*);
+        std::vector<void*> (*get)(vxRenderStateRecord const&);
+    };
+    Kind const kinds[] = {
+        {"irradiance caches", &vxRenderStateRecord::ownsIrradianceCaches,
+         [](vxRenderStateRecord& r, void* p)
+         {
+             r.lightIrradianceCaches = static_cast<vxLightIrradianceCache*>(p);
+             r.atmosIrradianceCache = static_cast<vxIrradianceCache*>(p);
+         },
+         [](vxRenderStateRecord const& r) -> std::vector<void*> {
+             return {r.lightIrradianceCaches, r.atmosIrradianceCache};
+         }},
+        {"subdivision cache", &vxRenderStateRecord::ownsSubdivCache,
+         [](vxRenderStateRecord& r, void* p) { r.subdivCache = static_cast<vxSubdivCache*>(p); },
+         [](vxRenderStateRecord const& r) -> std::vector<void*> { return {r.subdivCache}; }},
+        {"ray cache", &vxRenderStateRecord::ownsSceneCacheAccess,
+         [](vxRenderStateRecord& r, void* p) { r.sceneCacheAccess = static_cast<vxSceneCacheAccess*>(p); },
+         [](vxRenderStateRecord const& r) -> std::vector<void*> { return {r.sceneCacheAccess}; }},
+        {"midpoint table", &vxRenderStateRecord::ownsMidPointTable,
+         [](vxRenderStateRecord& r, void* p) { r.midPointTable = static_cast<vxMidPointTable*>(p); },
+         [](vxRenderStateRecord const& r) -> std::vector<void*> { return {r.midPointTable}; }},
+        {"generator", &vxRenderStateRecord::ownsRand,
+         [](vxRenderStateRecord& r, void* p) { r.rand = static_cast<vxMersenneTwister*>(p); },
+         [](vxRenderStateRecord const& r) -> std::vector<void*> { return {r.rand}; }},
+        {"light states", &vxRenderStateRecord::ownsLightStates,
+         [](vxRenderStateRecord& r, void* p)
+         {
+             r.lightStates = static_cast<vxLightState*>(p);
+             r.lightCount = p ? int(reinterpret_cast<uintptr_t>(p) >> 8) : 0;
+         },
+         [](vxRenderStateRecord const& r) -> std::vector<void*> {
+             return {r.lightStates, reinterpret_cast<void*>(uintptr_t(r.lightCount))};
+         }},
+    };
+    for (Kind const& kind : kinds)
+        for (int owned : {0, 1})
+        {
+            SCOPED_TRACE(std::string(kind.name) + (owned ? ", owned" : ", shared"));
+            vxRenderState live(nullptr);
+            vxRenderStateRecord saved = live;
+            kind.set(saved, fake(0x2000));
+            saved.depth = 7;
+            saved.*kind.owns = 1 - owned;
+            kind.set(live, fake(0x1000));
+            live.*kind.owns = owned;
+            std::vector<void*> const mine = kind.get(live);
+            std::vector<void*> const theirs = kind.get(saved);
+            live.Restore(saved);
+            EXPECT_EQ(kind.get(live), owned ? mine : theirs);
+            EXPECT_EQ(live.*kind.owns, owned);
+            EXPECT_EQ(live.depth, 7);
+            kind.set(live, nullptr);
+            live.*kind.owns = 0;
+        }
 }
 
 TEST(vxRenderStateTest, ASubEvaluationPutsEverythingBackEvenWhenItThrows)

@@ -262,6 +262,98 @@ TEST(vxSubdivCacheTest, AFlushWaitsUntilNoRayUsesTheCache)
     EXPECT_EQ(cache.Users(), 0);
 }
 
+// A ray's start skips the lock unless the cache is due, so every way of becoming due (or ceasing to be)
+// must be seen there: a missed one would let the cache grow past what it keeps.
+TEST(vxSubdivCacheTest, ARayStartEmptiesOrShrinksTheCacheExactlyWhenDue)
+{
+    struct Case
+    {
+        char const* what;
+        int64_t keepLimit; // 0: none
+        int64_t roots;     // made before the ray starts; -1: up to the threshold
+        bool overfill;     // one more allocation than the capacity holds
+        int64_t expectedAfter;
+    };
+    int64_t const capacity = vxSubdivCache::CapacityFor(1);
+    int64_t const threshold = Threshold(capacity);
+    Case const cases[] = {
+        {"below the threshold", 0, 10, false, 10},
+        {"at the threshold", 0, -1, false, 0},
+        {"below a keep limit", 100, 99, false, 99},
+        {"at a keep limit", 100, 100, false, 50},
+        {"full", 0, capacity, true, 0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        vxSubdivCache cache(nullptr, 1, false);
+        if (c.keepLimit > 0)
+            cache.SetKeepLimit(c.keepLimit);
+        // Within a use nothing is flushed, so the cache can be filled past what a start allows.
+        cache.BeginUse();
+        AddRoots(cache, c.roots < 0 ? threshold : c.roots);
+        if (c.overfill)
+        {
+            EXPECT_EQ(cache.Allocate(vxSubdivCache::Key(capacity + 1), nullptr), nullptr);
+        }
+        cache.EndUse();
+        cache.FlushIfNeededAndBeginUse();
+        EXPECT_EQ(cache.Users(), 1);
+        EXPECT_LE(cache.Count(), c.expectedAfter);
+        EXPECT_GE(cache.Count(), c.expectedAfter == 50 ? 1 : c.expectedAfter);
+        cache.EndUse();
+        // Once emptied or shrunk, the next start leaves the cache alone.
+        int64_t const kept = cache.Count();
+        cache.FlushIfNeededAndBeginUse();
+        EXPECT_EQ(cache.Count(), kept);
+        cache.EndUse();
+        EXPECT_EQ(cache.Users(), 0);
+    }
+
+    // A keep limit lowered under what the cache holds makes the next start shrink it.
+    vxSubdivCache cache(nullptr, 1, false);
+    AddRoots(cache, 300);
+    cache.FlushIfNeededAndBeginUse();
+    cache.EndUse();
+    EXPECT_EQ(cache.Count(), 300);
+    cache.SetKeepLimit(200);
+    cache.FlushIfNeededAndBeginUse();
+    cache.EndUse();
+    EXPECT_LE(cache.Count(), 100);
+}
+
+// Rays on one thread begin and end while another thread keeps asking for a flush: the flush only ever
+// runs with no use counted, so a root found inside a use stays itself until the use ends.
+TEST(vxSubdivCacheTest, AFlushFromAnotherThreadNeverEmptiesTheCacheUnderARay)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    cache.SetKeepLimit(64);
+    std::atomic<bool> done{false};
+    std::thread flusher(
+        [&]
+        {
+            while (!done.load())
+                cache.FlushIfNeeded();
+        });
+    int broken = 0;
+    for (int ray = 0; ray < 2000; ++ray)
+    {
+        cache.FlushIfNeededAndBeginUse();
+        vxSubdivCache::Key const key = vxSubdivCache::Key(ray + 1);
+        vxRenderTri* root = cache.Allocate(key, nullptr);
+        // Enough pieces to make the cache due while the root is held.
+        for (int k = 0; k < 80 && root; ++k)
+            cache.Allocate(key, root);
+        if (!root || cache.Find(key) != root || root->sourceKey != key)
+            ++broken;
+        cache.EndUse();
+    }
+    done = true;
+    flusher.join();
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(cache.Users(), 0);
+}
+
 TEST(vxSubdivCacheTest, UnbalancedEndUseDoesNotGoNegative)
 {
     vxSubdivCache cache(nullptr, 1, false);
