@@ -163,6 +163,27 @@ int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxS
     if (!m_ready || polygons.size() < static_cast<std::size_t>(n))
         return 1;
 
+    // A test writes nothing, so the polygons are scanned where they lie, without their colours.
+    if (mode == kTest && !rect)
+    {
+        for (int sy = 0; sy < m_samplesY; ++sy)
+            for (int sx = 0; sx < m_samplesX; ++sx)
+            {
+                m_sampleColumn = sx;
+                m_sampleRow = sy;
+                int const k = sy * m_samplesX + sx;
+                if (ScanPolygon(
+                        polygons[static_cast<std::size_t>(m_sampleOrder[static_cast<std::size_t>(k)])], kTest,
+                        nullptr) == 0)
+                {
+                    SetSamplePosition(0, 0);
+                    return 0;
+                }
+            }
+        SetSamplePosition(0, 0);
+        return 1;
+    }
+
     int result = 1;
     for (int sy = 0; sy < m_samplesY && result; ++sy)
     {

@@ -95,13 +95,18 @@ void vxRasterPass::Process(vxRenderTri* tri)
         tri->projectionKnown = still && !tri->cached && SameBits(view0, tri->viewPosition) &&
                                SameBits(screen0, tri->screenPosition);
     }
+    // A still camera's second set is a copy of the first, which would change neither bound.
     vxVector lo = screen0[0], hi = screen0[0];
     for (vxVector const* set : {screen0, screen1})
+    {
+        if (set == screen1 && still)
+            break;
         for (int k = 0; k < 3; ++k)
         {
             lo = vxVector(std::min(lo.x, set[k].x), std::min(lo.y, set[k].y), std::min(lo.z, set[k].z));
             hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
         }
+    }
 
     int edge[2] = {0, 1};
     double const tolerance = tri->material ? tri->material->DisplacementTolerance() : 0.0;

@@ -236,6 +236,14 @@ vxFCol vxRenderState::AtmosRay(int kind, vxVector const& from, vxVector const& t
             *opacity = kWhite;
         return opacityOnly ? kWhite : kBlack;
     }
+    // What an empty integration leaves, without the state's copy and restore.
+    vxScene* atmosphere = AtmosphereScene(*this);
+    if (!atmosphere || !atmosphere->HasAtmosphere())
+    {
+        if (opacity)
+            *opacity = kBlack;
+        return kBlack;
+    }
     vxVector const start = from;
     vxVector const end = to;
     vxFCol seenOpacity;
@@ -261,8 +269,7 @@ vxFCol vxRenderState::AtmosRay(int kind, vxVector const& from, vxVector const& t
         doLighting = colours;
         doOpacity = 1;
         doAlpha = colours;
-        if (vxScene* scene = AtmosphereScene(*this))
-            scene->AtmosShade(*this);
+        atmosphere->AtmosShade(*this);
         seenOpacity = finalOpacity;
         seenColour = finalColour;
     }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -33,8 +34,6 @@ enum vxSubdivideStatistic
     kStatReuses = 5,
     kStatCreations = 6,
 };
-
-vxVector const kOrigin(0.0, 0.0, 0.0);
 
 // Room for a piece that a descent may make for the length of one call. It is made only when asked
 // for: a record is large, and most calls make none (an empty std::optional costs a zeroed record).
@@ -75,6 +74,12 @@ void Count(vxSceneCacheAccess* rayCache, int which)
         rayCache->statistics[which] = int(unsigned(rayCache->statistics[which]) + 1u);
 }
 
+void CountMany(vxSceneCacheAccess* rayCache, int which, int n)
+{
+    if (rayCache && n > 0)
+        rayCache->statistics[which] = int(unsigned(rayCache->statistics[which]) + unsigned(n));
+}
+
 double DisplacementTolerance(vxMaterial const* material)
 {
     return material ? double(material->DisplacementTolerance()) : 0.0;
@@ -111,6 +116,51 @@ bool ComesAfter(uint32_t ha, vxVector const& a, uint32_t hb, vxVector const& b)
     if (a.y != b.y)
         return a.y > b.y;
     return a.z > b.z;
+}
+
+// Copies or clears N bytes in 32-byte blocks: the compiler makes a string instruction of a memcpy or
+// memset this large, whose start-up costs more than a few hundred bytes take, and records are copied
+// and cleared millions of times a frame.
+typedef unsigned char vxBlock __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void CopyBlock(unsigned char* to, unsigned char const* from)
+{
+    vxBlock b;
+    std::memcpy(&b, from, sizeof b);
+    std::memcpy(to, &b, sizeof b);
+}
+
+template <std::size_t... I>
+[[gnu::always_inline]] inline void CopyBlocks(unsigned char* to, unsigned char const* from,
+                                              std::index_sequence<I...>)
+{
+    (CopyBlock(to + I * sizeof(vxBlock), from + I * sizeof(vxBlock)), ...);
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline void CopyBytes(unsigned char* to, unsigned char const* from)
+{
+    constexpr std::size_t kBlocks = N / sizeof(vxBlock);
+    constexpr std::size_t kDone = kBlocks * sizeof(vxBlock);
+    CopyBlocks(to, from, std::make_index_sequence<kBlocks>());
+    if constexpr (N > kDone)
+        std::memcpy(to + kDone, from + kDone, N - kDone);
+}
+
+template <std::size_t... I>
+[[gnu::always_inline]] inline void ClearBlocks(unsigned char* to, std::index_sequence<I...>)
+{
+    vxBlock const zero{};
+    ((std::memcpy(to + I * sizeof(vxBlock), &zero, sizeof(vxBlock))), ...);
+}
+
+template <std::size_t N> [[gnu::always_inline]] inline void ClearBytes(unsigned char* to)
+{
+    constexpr std::size_t kBlocks = N / sizeof(vxBlock);
+    constexpr std::size_t kDone = kBlocks * sizeof(vxBlock);
+    ClearBlocks(to, std::make_index_sequence<kBlocks>());
+    if constexpr (N > kDone)
+        std::memset(to + kDone, 0, N - kDone);
 }
 
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
@@ -308,44 +358,16 @@ vxRenderTri::~vxRenderTri()
 
 void vxRenderTri::OnConstruct()
 {
-    material = nullptr;
-    for (int k = 0; k < 3; ++k)
-    {
-        geomPosition[k] = kOrigin;
-        position[k] = kOrigin;
-        finalPosition[k] = kOrigin;
-        viewPosition[k] = kOrigin;
-        screenPosition[k] = kOrigin;
-        texturePosition[k] = kOrigin;
-        geomNormal[k] = kOrigin;
-        textureNormal[k] = kOrigin;
-        smoothNormal[k] = kOrigin;
-        cornerId[k] = 0;
-        edgeLength[k] = -1.0;
-        shadingFade[k] = 0.0f;
-    }
+    // Every field starts as zero bits (0.0, null, false) except the measures that read -1 until
+    // taken: one block of stores instead of a store per field.
+    static_assert(std::is_standard_layout_v<vxRenderTri> && std::is_trivially_copyable_v<vxVector> &&
+                  std::is_trivially_copyable_v<vxFCol> && std::is_trivially_copyable_v<vxMaterial*>);
+    ClearBytes<sizeof(vxRenderTri)>(reinterpret_cast<unsigned char*>(this));
+    for (double& length : edgeLength)
+        length = -1.0;
     boundRadius = -1.0;
     size = -1.0;
     cameraDistance = -1.0;
-    planeOffset = 0.0;
-    planeNormal = kOrigin;
-    for (vxFCol& c : parentShading)
-        c = vxFCol(0.0f, 0.0f, 0.0f);
-    shadingSource = nullptr;
-    sourceKey = 0;
-    destroyed = false;
-    cached = false;
-    touched = false;
-    rowReferences = 0;
-    splitting = false;
-    boundsFinal = false;
-    leaf = false;
-    projectionKnown = false;
-    parent = nullptr;
-    child0 = nullptr;
-    child1 = nullptr;
-    lruPrev = nullptr;
-    lruNext = nullptr;
 }
 
 void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
@@ -362,8 +384,8 @@ void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
                   kShapeEnd <= offsetof(vxRenderTri, shadingSource));
     if (&other == this)
         return;
-    std::memcpy(reinterpret_cast<unsigned char*>(this) + kShapeBegin,
-                reinterpret_cast<unsigned char const*>(&other) + kShapeBegin, kShapeEnd - kShapeBegin);
+    CopyBytes<kShapeEnd - kShapeBegin>(reinterpret_cast<unsigned char*>(this) + kShapeBegin,
+                                       reinterpret_cast<unsigned char const*>(&other) + kShapeBegin);
 }
 
 void vxRenderTri::CopyPendingFrom(vxRenderTri const& other)
@@ -439,6 +461,11 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
 {
     if (!ValidCorner(a) || !ValidCorner(b))
         return;
+    // The entry is read once the endpoints are ordered, which takes a while; its memory is asked for
+    // now. The table is too large to stay in the processor's cache.
+    vxMidPoint* const entry = TableEntry(state, cornerId[a], cornerId[b]);
+    if (entry)
+        __builtin_prefetch(entry);
 
     // Both triangles of an edge order its endpoints the same way, so they compute the same point
     // with the same arithmetic whichever of them asks first.
@@ -465,7 +492,6 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     double const wQ = p == kb ? 1.0 - f : f;
     auto blend = [&](vxVector const* corners) { return corners[p] * wP + corners[q] * wQ; };
 
-    vxMidPoint* entry = TableEntry(state, cornerId[p], cornerId[q]);
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
     if (hit)
@@ -689,30 +715,58 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
     vxRay const& ray = d.ray;
     vxRay::Shear const& shear = ray.TriangleShear();
     double const invLengthSq = ray.InvLengthSq();
-    for (; k < count; ++k)
+    int calls = 0;
+    while (k < count)
     {
-        vxRenderTri* piece = list[k];
-        if (!piece)
-            continue;
-        Count(d.rayCache, kStatCalls);
+        // Most pieces are passed by their first test: a leaf by the plain triangle test (before the
+        // full one), any other by its sphere. This loop stores and calls nothing, so that what it reads
+        // of the list and the ray stays in registers; it stops at a piece that needs more.
+        for (; k < count; ++k)
+        {
+            vxRenderTri const* const piece = list[k];
+            if (!piece)
+                continue;
+            ++calls;
+            if (piece->leaf)
+            {
+                vxRayTriHit hit;
+                if (vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit))
+                    break;
+                continue;
+            }
+            double const reach = piece->boundRadius;
+            if (reach < 0.0 || !(SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach))
+                break;
+        }
+        if (k == count)
+            break;
+
+        vxRenderTri* const piece = list[k];
+        std::size_t const at = k++;
         if (piece->leaf)
         {
-            // Most leaves are missed: the plain triangle test sorts those out before the full one.
-            vxRayTriHit hit;
-            if (vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit) &&
-                piece->FinalSubdivIntersect(d.ray, d.kind, d.isect))
-                return k;
+            if (piece->FinalSubdivIntersect(d.ray, d.kind, d.isect))
+            {
+                CountMany(d.rayCache, kStatCalls, calls);
+                return at;
+            }
             continue;
         }
         if (piece->boundRadius < 0.0)
+        {
             piece->ComputeIntersectionParams(d.state);
-        double const reach = piece->boundRadius;
-        if (SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach)
-            continue;
+            double const reach = piece->boundRadius;
+            if (SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach)
+                continue;
+        }
         Count(d.rayCache, kStatSpherePasses);
         if (piece->SplitAndDescendIn<KX, KY, KZ>(d, true, 0.0, 0))
-            return k;
+        {
+            CountMany(d.rayCache, kStatCalls, calls);
+            return at;
+        }
     }
+    CountMany(d.rayCache, kStatCalls, calls);
     return count;
 }
 

@@ -259,7 +259,7 @@ int vxAtmosList::Shade(vxRenderState& state)
     if (depth < 0 || depth >= kMaxDepth || thread < 0 || thread >= m_threadSlots)
         return 0;
     // Nothing to integrate: the state stays as it is, as it would through an empty integration.
-    if (m_empty.load(std::memory_order_acquire))
+    if (Empty())
         return 1;
 
     int32_t& nesting = m_gate.Nesting(thread);

@@ -102,6 +102,8 @@ public:
     // Main thread only, like the changes.
     int Count() const { return m_count; }
     vxAtmosShader* Shader(int i) const { return i >= 0 && i < m_count ? m_shaders[i] : nullptr; }
+    // Any thread; a change made meanwhile may or may not be seen.
+    bool Empty() const { return m_empty.load(std::memory_order_acquire); }
 
 private:
     friend class vxAtomicIntegrator;

@@ -173,6 +173,8 @@ public:
     long PreSplitTris(vxView& view, vxRenderState& state);
     // Integrates every atmosphere of the scene along the state's segment into its colours. Always 1.
     long AtmosShade(vxRenderState& state);
+    // Whether AtmosShade has anything to integrate; safe on render threads.
+    bool HasAtmosphere() const;
 
     // Writes this scene through a new node of class "object_writer_kxo"; frame (when given) fills the
     // pattern's frame number. Returns the writer's result, 0 when no writer can be made.

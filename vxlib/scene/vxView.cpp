@@ -525,6 +525,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         return 0.0;
     };
 
+    // Nearly every piece measures two edges, which between them touch all three corners. The table
+    // is larger than the first-level cache, so the three edges' entries are asked for now and have
+    // arrived by the time the measures below need them.
+    uint32_t hashes[3] = {0, 0, 0};
+    if (jitterTable)
+    {
+        for (int k = 0; k < 3; ++k)
+            hashes[k] = CornerHash(tri.geomPosition[k]);
+        for (int k = 0; k < 3; ++k)
+            __builtin_prefetch(jitterTable + (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize);
+    }
     double distSq[3];
     for (int k = 0; k < 3; ++k)
         distSq[k] = tri.viewPosition[k].LengthSq();
@@ -623,17 +634,10 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         return chosen < 0 ? 1.0 : 2.0;
     }
 
-    uint32_t hashes[3];
-    bool hashed[3] = {false, false, false};
-    auto cornerHash = [&](int k)
-    {
-        if (!hashed[k])
-        {
-            hashes[k] = CornerHash(tri.geomPosition[k]);
-            hashed[k] = true;
-        }
-        return hashes[k];
-    };
+    // The root of the smaller distance is the smaller root, since the root is monotonic.
+    double dist[3];
+    for (int k = 0; k < 3; ++k)
+        dist[k] = std::sqrt(distSq[k]);
     // Where the need of an edge stops being positive, in the octaves M below; blending beyond this
     // is left to the full arithmetic.
     bool const blends = blend > 0.0;
@@ -646,17 +650,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     // captures per edge.
     auto need = [&](int i) __attribute__((always_inline))
     {
-        int const n = (i + 1) % 3;
+        int const n = i == 2 ? 0 : i + 1;
         double const m = tri.edgeLength[i];
         double J = 0.0;
         if (jitterTable)
-            J = double(jitterTable[(cornerHash(i) + cornerHash(n)) % kJitterTableSize]) - 0.5;
+            J = double(jitterTable[(hashes[i] + hashes[n]) % kJitterTableSize]) - 0.5;
         double a;
         if (projectionMode == vxProjectionOrthographic)
             a = m * 20.0 * focal * detail;
         else
         {
-            double s = std::sqrt(std::min(distSq[i], distSq[n]));
+            double s = std::min(dist[i], dist[n]);
             if (s <= 1e-12)
                 s = 1e-12;
             a = m / s * 20.0 * focal * detail;

@@ -283,7 +283,9 @@ TEST_F(vxAtmosListTest, AListEmptiedAndFilledAgainIntegratesOnlyWhileItHoldsASha
                              Step{&b, nullptr, true}, Step{nullptr, &b, false}})
     {
         if (step.add)
+        {
             ASSERT_EQ(list.Add(step.add), 1);
+        }
         if (step.destroy)
             Destroy(*step.destroy);
         log.Clear();

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -370,6 +372,54 @@ TEST(vxPolygonEngineTest, TestModeStopsAtTheFirstVisibleSample)
     EXPECT_EQ(engine.Draw(full, vxPolygonEngine::kTest, nullptr), 1);
     std::vector<vxTimePolygon> const nearer(4, Polygon(1, 1, 2.5f, 1, 1, 2.5f, 0.75f));
     EXPECT_EQ(engine.Draw(nearer, vxPolygonEngine::kTest, nullptr), 0);
+}
+
+// A test answers 0 exactly when drawing the same polygons with the depth test would write a sample,
+// for moving polygons whose time slots differ, at one and at several sub-samples a pixel.
+TEST(vxPolygonEngineTest, TestModeAnswersWhetherADepthTestDrawWouldWrite)
+{
+    uint32_t seed = 12345u;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (auto [sx, sy] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{2, 3}})
+    {
+        Buffers b(12, 10);
+        for (int r = 0; r < b.height; ++r)
+            for (int c = 0; c < b.width; ++c)
+                b.depth[static_cast<std::size_t>(kPad + r * b.width + c)] = next() < 0.3f ? 0.0f : next();
+        vxPolygonEngine engine;
+        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 3, 2, 12, 10, sx, sy), 1);
+        int visible = 0;
+        for (int n = 0; n < 400; ++n)
+        {
+            vxFVector open[3], close[3];
+            float const size = n % 4 == 0 ? 6.0f : 1.5f;
+            float const x = 2.0f + next() * 12.0f, y = 1.0f + next() * 10.0f;
+            for (int k = 0; k < 3; ++k)
+            {
+                open[k] = vxFVector(x + next() * size, y + next() * size, next());
+                close[k] = n % 2 ? open[k] : vxFVector(open[k].x + next(), open[k].y - next(), next());
+            }
+            std::vector<vxTimePolygon> polygons;
+            engine.MakePolygons(open, close, polygons);
+            Buffers drawn = b;
+            vxPolygonEngine writer;
+            ASSERT_EQ(writer.Setup(drawn.Colour(), 12, drawn.Depth(), 3, 2, 12, 10, sx, sy), 1);
+            writer.Draw(polygons, vxPolygonEngine::kDepthTest, nullptr);
+            bool const writes = drawn.depth != b.depth;
+            visible += writes;
+            EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kTest, nullptr) == 0, writes)
+                << sx << "x" << sy << " " << n;
+            vxSampleRect rect;
+            EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kTest, &rect) == 0, writes)
+                << sx << "x" << sy << " " << n;
+        }
+        EXPECT_GT(visible, 40);
+        EXPECT_LT(visible, 360);
+    }
 }
 
 // Only samples of the buffer count; a rectangle is covered when each of them is at least as near.

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -135,6 +136,39 @@ TEST_F(vxRenderTriTest, FreshRecordIsUnmeasuredAndUnlinked)
     EXPECT_EQ(tri.parent, nullptr);
     EXPECT_EQ(tri.child0, nullptr);
     EXPECT_EQ(tri.child1, nullptr);
+}
+
+TEST_F(vxRenderTriTest, ResetRecordHoldsNothingOfItsPast)
+{
+    // Raw storage full of old bytes, as the record store and the cache's pool hand it out.
+    alignas(vxRenderTri) unsigned char storage[sizeof(vxRenderTri)];
+    std::memset(storage, 0xA5, sizeof storage);
+    auto* tri = reinterpret_cast<vxRenderTri*>(storage);
+    tri->OnConstruct();
+    vxVector const(vxRenderTri::*const corners[])[3] = {
+        &vxRenderTri::finalPosition, &vxRenderTri::geomPosition,   &vxRenderTri::position,
+        &vxRenderTri::viewPosition,  &vxRenderTri::screenPosition, &vxRenderTri::texturePosition,
+        &vxRenderTri::geomNormal,    &vxRenderTri::textureNormal,  &vxRenderTri::smoothNormal};
+    for (auto field : corners)
+        for (vxVector const& v : tri->*field)
+            EXPECT_EQ(v, vxVector(0, 0, 0));
+    for (vxFCol const& c : tri->parentShading)
+        EXPECT_TRUE(c.r == 0.0f && c.g == 0.0f && c.b == 0.0f);
+    EXPECT_EQ(tri->planeNormal, vxVector(0, 0, 0));
+    EXPECT_EQ(tri->planeOffset, 0.0);
+    EXPECT_EQ(tri->material, nullptr);
+    EXPECT_EQ(tri->shadingSource, nullptr);
+    EXPECT_EQ(tri->lruPrev, nullptr);
+    EXPECT_EQ(tri->lruNext, nullptr);
+    EXPECT_FALSE(tri->projectionKnown);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(tri->cornerId[k] == 0 && tri->edgeLength[k] == -1.0 && tri->shadingFade[k] == 0.0f) << k;
+    EXPECT_TRUE(tri->boundRadius == -1.0 && tri->size == -1.0 && tri->cameraDistance == -1.0);
+    EXPECT_FALSE(tri->leaf || tri->cached || tri->splitting || tri->boundsFinal || tri->destroyed ||
+                 tri->touched);
+    EXPECT_TRUE(tri->parent == nullptr && tri->child0 == nullptr && tri->child1 == nullptr);
+    EXPECT_TRUE(tri->rowReferences == 0 && tri->sourceKey == 0u);
+    // The record is only reset, never built, so it is not destroyed either.
 }
 
 TEST(vxRenderTriKeyTest, SourceKeyHoldsAPointer)
@@ -600,6 +634,9 @@ protected:
         isect.anyHit = 0;
         return root.IntersectRayWithSubdivide(ray, 2, isect, state, view, false, false, nullptr, -1);
     }
+
+    using RowEdit = std::function<void(vxRowList& list, std::size_t count)>;
+    void CompareRowLoopWithPieceByPiece(RowEdit const& edit);
 };
 
 TEST_F(vxSubdivideTest, ConstantLiftIsHitOnTheLiftedPlane)
@@ -834,8 +871,9 @@ TEST(vxRenderTriStoreTest, ReusedRecordsStartFreshOnAnyThread)
 
 // A ray through a gathered row finds, piece for piece, what testing each listed piece in turn finds:
 // the same pieces met, the same hit to the bit, the same splits (cache records, statistics), for rays
-// in every frame, colour rays and any-hit opacity rays. Two identical worlds are traced side by side.
-TEST_F(vxSubdivideTest, RowLoopMeetsWhatPieceByPieceTestsMeet)
+// in every frame, colour rays and any-hit opacity rays. Two identical worlds are traced side by side,
+// their rows changed alike by edit first.
+void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit)
 {
     shader.bend = 0.05;
     struct World
@@ -864,6 +902,8 @@ TEST_F(vxSubdivideTest, RowLoopMeetsWhatPieceByPieceTestsMeet)
     }
     ASSERT_GT(a.rays.rowCount[row], 3);
     ASSERT_EQ(a.rays.rowCount[row], b.rays.rowCount[row]);
+    for (World* w : {&a, &b})
+        edit(w->rays.rowTriangles[row], std::size_t(w->rays.rowCount[row]));
 
     struct Case
     {
@@ -923,4 +963,27 @@ TEST_F(vxSubdivideTest, RowLoopMeetsWhatPieceByPieceTestsMeet)
     }
     EXPECT_GE(hits, 6);
     state.subdivCache = nullptr;
+}
+
+TEST_F(vxSubdivideTest, RowLoopMeetsWhatPieceByPieceTestsMeet)
+{
+    CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {});
+}
+
+TEST_F(vxSubdivideTest, RowLoopSkipsGapsAndBoundsUnmeasuredPieces)
+{
+    // Gaps where entries were cleared, and pieces whose bounds are to be measured again (a piece
+    // fresh from the cache), in among the others.
+    CompareRowLoopWithPieceByPiece(
+        [](vxRowList& list, std::size_t count)
+        {
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                vxRenderTri* piece = list[k];
+                if (k % 3 == 1)
+                    list[k] = nullptr;
+                else if (piece && !piece->leaf && k % 2 == 0)
+                    piece->boundRadius = -1.0;
+            }
+        });
 }

@@ -463,9 +463,11 @@ TEST(vxSceneTest, AtmosShadeIntegratesTheAtmospheresAndTheirInputs)
     vxAimAlongZ(state, 4.0);
     {
         vxScene scene;
+        EXPECT_FALSE(scene.HasAtmosphere());
         // Without Init the first atmosphere makes the list.
         EXPECT_EQ(scene.AddAtmosphere(&near), 1u);
         EXPECT_EQ(scene.NumAtmospheres(), 1);
+        EXPECT_TRUE(scene.HasAtmosphere());
         EXPECT_EQ(scene.AtmosShade(state), 1);
         EXPECT_EQ(state.finalColour, vxFCol(1, 0.5f, 0));
         EXPECT_EQ(state.finalOpacity, vxFCol(1, 1, 1));
@@ -476,9 +478,12 @@ TEST(vxSceneTest, AtmosShadeIntegratesTheAtmospheresAndTheirInputs)
         EXPECT_EQ(scene.AtmosShade(state), 1);
         EXPECT_EQ(state.finalColour, vxFCol(0.25f, 0.25f, 0.25f));
         EXPECT_TRUE(log.generated.empty());
+        EXPECT_FALSE(scene.HasAtmosphere());
 
         scene.Init();
+        EXPECT_FALSE(scene.HasAtmosphere());
         EXPECT_EQ(scene.AddAtmosphere(&far), 1u);
+        EXPECT_TRUE(scene.HasAtmosphere());
         EXPECT_EQ(near.NumDependants(), 0);
         EXPECT_EQ(far.NumDependants(), 1);
     }

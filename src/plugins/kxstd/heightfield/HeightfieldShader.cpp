@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -76,11 +77,14 @@ bool FindPlanet(vxBase& shader, Planet& planet)
 
 vxHeightfield* kxLinkedHeightfield(vxFile const& link)
 {
-    // Asked at every displaced point: the truth's text is made once.
-    static vxString const truth("is_heightfield");
     vxBase* node = link.LinkedNode(true);
-    if (!node || !node->IsTrue(truth))
+    if (!node)
         return nullptr;
+    // Asked at every displaced point. Every heightfield declares the truth when it is made and truths
+    // are never taken back, so the cast alone decides; a plain heightfield, the usual kind, needs
+    // no search of the class tree.
+    if (typeid(*node) == typeid(vxHeightfield))
+        return static_cast<vxHeightfield*>(node);
     return dynamic_cast<vxHeightfield*>(node);
 }
 

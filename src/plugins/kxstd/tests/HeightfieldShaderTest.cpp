@@ -141,11 +141,28 @@ TEST_F(HeightfieldShaderTest, AnIncompleteHeightfieldIsOperatedFirstAndAFailureI
 
 TEST_F(HeightfieldShaderTest, LinksMustNameHeightfields)
 {
+    // Claiming to be one is not enough; a kind made from a heightfield is one.
+    vxBase claims;
+    claims.DeclareTrue("is_heightfield");
+    kxPlaceNode(root, claims, "claims");
+    CountingHeightfield derived;
+    kxPlaceNode(root, derived, "derived");
+    kxFillGrid(derived, 11, 11, [](int, int) { return 4.0; });
+    derived.HfValidate();
+    derived.HfSetScaleEnabled(true);
+    derived.HfSetScale(10.0, 10.0, 1.0);
     long rc = 1;
-    kxLinkInput(shader, "plain", "heightfield");
-    EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc));
-    EXPECT_EQ(0, rc);
-    EXPECT_EQ(nullptr, shader.RequestMember("heightfield"));
+    for (char const* name : {"plain", "claims"})
+    {
+        kxLinkInput(shader, name, "heightfield");
+        EXPECT_DOUBLE_EQ(7.0, HeightAt(150.0, 250.0, &rc)) << name;
+        EXPECT_EQ(0, rc) << name;
+        EXPECT_EQ(nullptr, shader.RequestMember("heightfield")) << name;
+    }
+    kxLinkInput(shader, "derived", "heightfield");
+    EXPECT_DOUBLE_EQ(4.0, HeightAt(150.0, 250.0, &rc));
+    EXPECT_EQ(1, rc);
+    EXPECT_EQ(&derived, shader.RequestMember("heightfield"));
     kxLinkInput(shader, "hf", "heightfield");
     EXPECT_EQ(&hf, shader.RequestMember("heightfield"));
     Set("blend_by_heightfield", (unsigned char)1);
