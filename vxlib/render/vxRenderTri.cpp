@@ -791,10 +791,12 @@ bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
 
 template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
+    // Only a walk that intersects takes a fixed frame (NextHit).
+    bool const gather = KX < 0 && d.gather;
     Count(d.rayCache, kStatCalls);
-    if (d.gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
+    if (gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
         return false;
-    if (!d.gather && leaf)
+    if (!gather && leaf)
     {
         if constexpr (KX >= 0)
         {
@@ -815,7 +817,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
     double const invLengthSq = ray.InvLengthSq();
     double r1 = 0.0;
     double r2 = 0.0;
-    if (d.gather)
+    if (gather)
     {
         vxSceneCacheAccess const& rows = *d.rayCache;
         double const s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
@@ -833,6 +835,7 @@ template <int KX, int KY, int KZ>
 bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth)
 {
     vxRenderState const& state = d.state;
+    bool const gather = KX < 0 && d.gather;
     double reach = 0.5 * state.pathLength;
     if (d.giRay)
     {
@@ -842,14 +845,14 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
         nearest = std::min(nearest, (finalPosition[2] - origin).Length());
         reach += 0.5 * nearest;
     }
-    if (d.gather)
+    if (gather)
         reach = std::max(reach, r2);
 
     if (!(reach > size))
     {
         // A leaf is final and is never split again. A row must list only pieces that outlive the
         // call, so gathering splits only what the cache can keep.
-        if (!splitting && !leaf && (!d.gather || cacheBacked))
+        if (!splitting && !leaf && (!gather || cacheBacked))
             return SplitThenDescend(d, cacheBacked, depth);
         if (child0 || child1)
         {
