@@ -247,21 +247,35 @@ namespace
 // At most this many free records are kept per thread (about 4 MB).
 constexpr std::size_t kKeptRecords = 4096;
 
-// Trivially destructible, so that a record freed while the thread ends, after its list is gone,
-// still finds a valid (empty) pointer.
-thread_local std::vector<void*>* freeRecords = nullptr;
+// A kept record holds the address of the next one in its first bytes.
+struct vxFreeRecord
+{
+    vxFreeRecord* next;
+};
+
+// Plain values in the thread's static block, reached without a lookup call for each record, and
+// trivially destructible, so that a record freed while the thread ends, after its owner has run, still
+// finds them valid.
+[[gnu::tls_model("initial-exec")]] thread_local vxFreeRecord* freeRecords = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local std::size_t freeCount = 0;
+[[gnu::tls_model("initial-exec")]] thread_local bool ownerArmed = false;
+// Set once the owner has given the thread's records back: later ones go straight to the system.
+[[gnu::tls_model("initial-exec")]] thread_local bool freeClosed = false;
 
 struct vxFreeRecordsOwner
 {
     ~vxFreeRecordsOwner()
     {
-        std::vector<void*>* list = freeRecords;
+        freeClosed = true;
+        vxFreeRecord* record = freeRecords;
         freeRecords = nullptr;
-        if (!list)
-            return;
-        for (void* record : *list)
+        freeCount = 0;
+        while (record)
+        {
+            vxFreeRecord* const next = record->next;
             ::operator delete(record);
-        delete list;
+            record = next;
+        }
     }
 };
 thread_local vxFreeRecordsOwner freeRecordsOwner;
@@ -282,10 +296,11 @@ constexpr bool kKeepRecords = true;
 
 void* vxRenderTri::operator new(std::size_t size)
 {
-    if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords && !freeRecords->empty())
+    if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords)
     {
-        void* record = freeRecords->back();
-        freeRecords->pop_back();
+        vxFreeRecord* const record = freeRecords;
+        freeRecords = record->next;
+        --freeCount;
         return record;
     }
     return ::operator new(size);
@@ -295,25 +310,19 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 {
     if (!record)
         return;
-    if (kKeepRecords && size == sizeof(vxRenderTri))
+    if (kKeepRecords && size == sizeof(vxRenderTri) && freeCount < kKeptRecords && !freeClosed)
     {
-        if (!freeRecords)
+        if (!ownerArmed)
         {
-            // Touching the owner makes sure the list is freed when the thread ends.
+            // Touching the owner makes sure the records are freed when the thread ends.
+            ownerArmed = true;
             (void)&freeRecordsOwner;
-            freeRecords = new (std::nothrow) std::vector<void*>();
         }
-        if (freeRecords && freeRecords->size() < kKeptRecords)
-        {
-            try
-            {
-                freeRecords->push_back(record);
-                return;
-            }
-            catch (...)
-            {
-            }
-        }
+        auto* const kept = static_cast<vxFreeRecord*>(record);
+        kept->next = freeRecords;
+        freeRecords = kept;
+        ++freeCount;
+        return;
     }
     ::operator delete(record);
 }
