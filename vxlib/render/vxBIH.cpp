@@ -169,38 +169,36 @@ Lanes Max(Lanes a, Lanes b)
 #endif
 }
 
-// Lanes 0 and 2 of a comparison as bits 0 and 1.
-template <class Mask> int Lanes2Bits(Mask m)
+// Lanes 0 and 2 of a comparison as bits 0 and 2.
+template <class Mask> int EvenLaneBits(Mask m)
 {
 #if defined(__AVX__)
-    int const bits = _mm256_movemask_pd(__m256d(m));
-    return (bits & 1) | (bits >> 1 & 2);
+    return _mm256_movemask_pd(__m256d(m)) & 5;
 #else
-    return (m[0] != 0 ? 1 : 0) | (m[2] != 0 ? 2 : 0);
+    return (m[0] != 0 ? 1 : 0) | (m[2] != 0 ? 4 : 0);
 #endif
 }
 
-// A node's box as the walk carries it: lower and upper side on each axis.
-struct Frame
-{
-    alignas(16) double side[3][2];
+// A node's box as the walk reads it: three groups of four, one to an axis, lower then upper side in
+// the first two. The boxes of a node's children are laid out the same way, the left child's sides
+// first, so that either child's box is a frame from the children's boxes on.
+constexpr int kFrameDoubles = 12;
 
-    static Frame Of(LaneBox const& box)
+LaneBox BoxOfFrame(double const* frame)
+{
+    return {Lanes{frame[0], frame[4], frame[8], 0.0}, Lanes{frame[1], frame[5], frame[9], 0.0}};
+}
+
+void StoreFrame(LaneBox const& box, double* frame)
+{
+    for (int k = 0; k < 3; ++k)
     {
-        Frame f;
-        for (int k = 0; k < 3; ++k)
-        {
-            f.side[k][0] = box.lo[k];
-            f.side[k][1] = box.hi[k];
-        }
-        return f;
+        frame[4 * k] = box.lo[k];
+        frame[4 * k + 1] = box.hi[k];
+        frame[4 * k + 2] = 0.0;
+        frame[4 * k + 3] = 0.0;
     }
-    LaneBox Box() const
-    {
-        return {Lanes{side[0][0], side[1][0], side[2][0], 0.0},
-                Lanes{side[0][1], side[1][1], side[2][1], 0.0}};
-    }
-};
+}
 
 // Both children's boxes inside frame as read from a node's twelve steps, one axis to a group of lanes:
 // lower and upper side of the left child, then of the right one. Each value is the one Dequantize
@@ -211,7 +209,7 @@ struct ChildBoxes
 
     ChildBoxes() = default;
     // Only a frame with an infinite side needs its sides kept exactly.
-    ChildBoxes(Frame const& frame, uint8_t const* q, bool exactSides)
+    ChildBoxes(double const* frame, uint8_t const* q, bool exactSides)
     {
 #if defined(__AVX2__)
         // The node's last sixteen bytes: its link, then the steps.
@@ -230,24 +228,29 @@ struct ChildBoxes
 #endif
         if (exactSides)
             for (int k = 0; k < 3; ++k)
-                axis[k] = StepsAt(Broadcast(frame.side[k][0]), Broadcast(frame.side[k][1]), steps[k]);
+                axis[k] = StepsAt(Broadcast(frame[4 * k]), Broadcast(frame[4 * k + 1]), steps[k]);
         else
             // Within a finite frame the sides come out of the sum as they are, or an ulp or so off,
             // far less than the growth every stored box has been given.
             for (int k = 0; k < 3; ++k)
             {
-                Lanes const lo = Broadcast(frame.side[k][0]);
-                axis[k] = lo + (Broadcast(frame.side[k][1]) - lo) * (steps[k] * kQuantumShare);
+                Lanes const lo = Broadcast(frame[4 * k]);
+                axis[k] = lo + (Broadcast(frame[4 * k + 1]) - lo) * (steps[k] * kQuantumShare);
             }
     }
 
     // The box of the left (0) or right (1) child.
-    Frame Child(int side) const
+    LaneBox Child(int side) const
     {
-        Frame f;
+        return {Lanes{axis[0][2 * side], axis[1][2 * side], axis[2][2 * side], 0.0},
+                Lanes{axis[0][2 * side + 1], axis[1][2 * side + 1], axis[2][2 * side + 1], 0.0}};
+    }
+
+    // As frames: the left child's at out, the right one's at out + 2.
+    void Store(double* out) const
+    {
         for (int k = 0; k < 3; ++k)
-            std::memcpy(f.side[k], reinterpret_cast<double const*>(&axis[k]) + 2 * side, sizeof f.side[k]);
-        return f;
+            std::memcpy(out + 4 * k, &axis[k], sizeof axis[k]);
     }
 };
 
@@ -331,13 +334,15 @@ public:
         return t0 <= t1;
     }
 
-    // Whether the segment may meet the left box (bit 0) and the right one (bit 1); the same answers as
-    // MayMeet gives for each.
-    int MayMeetChildren(ChildBoxes const& boxes, double slack) const
+    // Neither a segment that may meet anything nor one flat along an axis.
+    bool Plain() const { return !anything && !flat; }
+
+    // Whether the segment may meet the left box (bit 0) and the right one (bit 2); the same answers as
+    // MayMeet gives for each. kPlain: the segment is known to be plain.
+    template <bool kPlain> int MayMeetChildren(ChildBoxes const& boxes, double slack) const
     {
-        if (anything || flat)
-            return (MayMeet(boxes.Child(0).Box(), slack) ? 1 : 0) |
-                   (MayMeet(boxes.Child(1).Box(), slack) ? 2 : 0);
+        if (!kPlain && !Plain())
+            return (MayMeet(boxes.Child(0), slack) ? 1 : 0) | (MayMeet(boxes.Child(1), slack) ? 4 : 0);
         // Nothing here is NaN, so the smaller and larger of two are those the comparisons would give.
         Lanes entry = Broadcast(-slack);
         Lanes exit = Broadcast(1.0 + slack);
@@ -348,7 +353,7 @@ public:
             entry = Max(entry, Min(t, other));
             exit = Min(exit, Max(t, other));
         }
-        return Lanes2Bits(entry <= exit);
+        return EvenLaneBits(entry <= exit);
     }
 
 private:
@@ -767,29 +772,71 @@ Point PointAt(Point const& p0, Point const& p1, double t)
     return {p0.v + (p1.v - p0.v) * t};
 }
 
-// A far child waiting while its sibling is searched: where its segment starts, the end it keeps unless
-// a hit came nearer since, and the plane that end must pass for the child to be entered at all.
-struct Pending
+// What a node's step leaves behind: its children's boxes, which are the frames the walk reads below
+// it, and the segment it was entered with, in case its far child is to be entered later. Everything
+// else about that child is read again from the node itself, as a walk comes back to few of them.
+struct alignas(32) Slot
 {
-    Point start;
-    Point end;
-    Frame frame;
-    double bound;
+    double boxes[kFrameDoubles];
+    Lanes start;
+    Lanes end;
     int32_t node;
     int32_t hitsBefore;
-    int32_t axis;
-    // 1 when the segment moves up the axis, -1 when down.
-    double ahead;
 };
 
-// The children's pair of an inner node, or the whole treelet they begin; for a leaf, the first line,
-// which costs less than a branch that cannot be foreseen.
+// Which child of a node is nearer along the segment, from its extent d along the split axis: moving up
+// the axis the left one (0). Along the direction of travel (times -1, exact, for moving down), one
+// comparison serves both directions.
+struct Heading
+{
+    int nearSide;
+    double ahead;
+
+    // The sign is worked out rather than chosen, which the compiler would turn into a branch.
+    explicit Heading(double d) : nearSide(int(!(d > 0.0))), ahead(1.0 - 2.0 * double(nearSide)) {}
+};
+
+// Ends a segment from start to end where it crosses the plane at bound on axis, a little past it:
+// forward (past = 1) for the near child's end, backward (past = -1) for the far child's start. The
+// old end or start stays where the crossing would not move it inwards, or the segment is nearly
+// parallel to the plane.
+template <bool kForward> struct Crossing
+{
+    Lanes at;
+    // Where the old point is kept, all lanes set.
+    Lanes kept;
+
+    Crossing(Lanes const& start, Lanes const& end, int axis, double bound, double ahead)
+    {
+        double const p0a = start[axis];
+        double const p1a = end[axis];
+        double const d = p1a - p0a;
+        double const t = Cut(p0a, d).At(bound, kForward ? 1.0 : -1.0);
+        at = PointAt({start}, {end}, t).v;
+        // The crossing's own coordinate as PointAt gives it.
+        double const ca = p0a + d * t;
+        // Chosen by lanes, not by a branch that could not be foreseen.
+        auto const keep =
+            (Broadcast(std::fabs(d)) <= Broadcast(kParallel)) |
+            (Broadcast(ahead * (kForward ? ca : p0a)) > Broadcast(ahead * (kForward ? p1a : ca)));
+        kept = Lanes(keep);
+    }
+
+    Lanes Or(Lanes const& old) const
+    {
+        using Mask = decltype(old < old);
+        return Mask(kept) != 0 ? old : at;
+    }
+};
+
+// The treelet that the children of node begin, its lines one after the other; for any other node the
+// children's line only, which costs less than a branch that cannot be foreseen.
 void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
 {
-    vxBIH::FlatNode const* below = nodes + node.Children();
-    std::size_t const step = node.ChildrenBeginTreelet() ? 2 : 0;
+    char const* const first = reinterpret_cast<char const*>(nodes + node.Children());
+    std::size_t const step = node.ChildrenBeginTreelet() ? 2 * sizeof(vxBIH::FlatNode) : 0;
     for (std::size_t k = 0; k < std::size_t(kTreeletLines); ++k)
-        __builtin_prefetch(below + k * step, 0, 3);
+        __builtin_prefetch(first + k * step, 0, 3);
 }
 } // namespace
 
@@ -811,7 +858,8 @@ struct vxBIH::Walker
     SegmentProbe probe;
     Point p0;
     Point p1;
-    Frame frame;
+    // The box of the node at: a frame in rootFrame or in the stack.
+    double const* frame = nullptr;
     int32_t at = 0;
     int32_t depth = 0;
     int32_t hits = 0;
@@ -819,7 +867,8 @@ struct vxBIH::Walker
     // comes in; admitted names the items to test.
     int32_t leafStage = 0;
     uint32_t admitted = 0;
-    Pending stack[2 * kDepthBudget + 8];
+    Slot stack[2 * kDepthBudget + 8];
+    alignas(32) double rootFrame[kFrameDoubles];
 
     // Clips the ray to the hierarchy's bounds; false when nothing is left to walk.
     bool Begin(vxBIH const& owner, vxAcceleratorClient const& c, vxRay const& ray, vxIntersection& h,
@@ -849,7 +898,8 @@ struct vxBIH::Walker
         LaneBox const root = LoadBox(owner.rootBox);
         if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack))
             return false;
-        frame = Frame::Of(root);
+        StoreFrame(root, rootFrame);
+        frame = rootFrame;
         p0 = Point::Of(start);
         p1 = Point::Of(end);
         at = 0;
@@ -859,22 +909,34 @@ struct vxBIH::Walker
         return true;
     }
 
-    // Whether the walk may enter the left child (bit 0) and the right one (bit 1) of node, whose box
-    // is nodeFrame; the children's boxes come back in boxes.
-    int Enters(FlatNode const& node, Frame const& nodeFrame, ChildBoxes& boxes) const
-    {
-        boxes = ChildBoxes(nodeFrame, node.boxes, !bih->finiteFrames);
-        return probe.MayMeetChildren(boxes, kSubtreeSlack);
-    }
-
     // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
     template <bool kYield> Status Run()
     {
+        return bih->finiteFrames && probe.Plain() ? Walk<kYield, true>() : Walk<kYield, false>();
+    }
+
+    // kPlain: finite frames and a plain segment, as most walks have.
+    template <bool kYield, bool kPlain> Status Walk()
+    {
         FlatNode const* nodes = bih->flat.data();
-        Point a0 = p0;
-        Point a1 = p1;
-        Frame box = frame;
+        bool const exactSides = !kPlain && !bih->finiteFrames;
+        Lanes a0 = p0.v;
+        Lanes a1 = p1.v;
+        double const* box = frame;
         int32_t node = at;
+        // Kept here rather than in the walk, where every store to the stack might change them.
+        int32_t depth = this->depth;
+        int32_t hits = this->hits;
+        auto const pause = [&]
+        {
+            p0 = {a0};
+            p1 = {a1};
+            frame = box;
+            at = node;
+            this->depth = depth;
+            this->hits = hits;
+            return Status::Walking;
+        };
         for (;;)
         {
             while (!nodes[node].IsLeaf())
@@ -882,62 +944,52 @@ struct vxBIH::Walker
                 FlatNode const& n = nodes[node];
                 int const a = n.Axis();
                 int32_t const children = n.Children();
-                double const p0a = a0.v[a];
-                double const p1a = a1.v[a];
-                double const d = p1a - p0a;
-                // Moving up the axis the left child is the near one. Chosen by index, not by branch,
-                // which could not be foreseen.
-                int const nearSide = int(!(d > 0.0));
+                ChildBoxes const boxes(box, n.boxes, exactSides);
+                int const entered = probe.MayMeetChildren<kPlain>(boxes, kSubtreeSlack);
+                Slot& slot = stack[depth];
+                boxes.Store(slot.boxes);
+                double const p0a = a0[a];
+                double const p1a = a1[a];
+                Heading const heading(p1a - p0a);
+                int const nearSide = heading.nearSide;
+                int const farSide = nearSide ^ 1;
+                double const ahead = heading.ahead;
                 double const* const planes = &n.planes.leftMax;
                 double const nearBound = planes[nearSide];
-                double const farBound = planes[nearSide ^ 1];
-                // Comparisons along the direction of travel: times -1 (exact) when moving down the axis,
-                // so that one test serves both directions.
-                double const ahead = 1.0 - 2.0 * double(nearSide);
-                ChildBoxes boxes;
-                int const entered = Enters(n, box, boxes);
-                bool const farWanted = (entered >> (nearSide ^ 1) & 1) != 0;
-                bool const nearWanted = ((entered >> nearSide & 1) != 0) & (ahead * nearBound > ahead * p0a);
-                // Where the near child's segment ends and the far one's starts. A segment parallel to
-                // the planes is given whole to both; what is worked out for it then is not used.
-                bool const parallel = std::fabs(d) <= kParallel;
-                Cut const cut(p0a, d);
-                Point const nearCut = PointAt(a0, a1, cut.At(nearBound, 1.0));
-                Point const farCut = PointAt(a0, a1, cut.At(farBound, -1.0));
-                auto const keepEnd = (Broadcast(ahead * nearCut.v[a]) > Broadcast(ahead * p1a)) |
-                                     (Broadcast(parallel ? 1.0 : 0.0) > 0.0);
-                auto const keepStart = (Broadcast(ahead * p0a) > Broadcast(ahead * farCut.v[a])) |
-                                       (Broadcast(parallel ? 1.0 : 0.0) > 0.0);
-                Point const farStart = {keepStart ? a0.v : farCut.v};
-                int32_t const farNode = children + (nearSide ^ 1);
+                double const farBound = planes[farSide];
+                bool const farWanted = (entered >> (2 * farSide) & 1) != 0;
+                bool const nearWanted =
+                    ((entered >> (2 * nearSide) & 1) != 0) & (ahead * nearBound > ahead * p0a);
+                int side;
                 if (nearWanted)
                 {
                     // The far child waits, if it is wanted at all.
-                    stack[depth] = {farStart, a1,   boxes.Child(nearSide ^ 1), farBound, farNode, hits,
-                                    a,        ahead};
+                    slot.start = a0;
+                    slot.end = a1;
+                    slot.node = node;
+                    slot.hitsBefore = hits;
                     depth += farWanted ? 1 : 0;
-                    a1 = {keepEnd ? a1.v : nearCut.v};
-                    node = children + nearSide;
-                    box = boxes.Child(nearSide);
+                    a1 = Crossing<true>(a0, a1, a, nearBound, ahead).Or(a1);
+                    side = nearSide;
                 }
                 else
                 {
                     // The near child is skipped, so the far one sees the whole segment at once.
                     if (!(farWanted & (ahead * p1a > ahead * farBound)))
                         goto next;
-                    a0 = farStart;
-                    node = farNode;
-                    box = boxes.Child(nearSide ^ 1);
+                    a0 = Crossing<false>(a0, a1, a, farBound, ahead).Or(a0);
+                    side = farSide;
                 }
+                node = children + side;
+                box = slot.boxes + 2 * side;
                 // A treelet comes in all at once, while a batched walk lets other walks run; within
-                // one, and for the far child of a pair, the lines are already here. A single walk
-                // asks without a branch that could not be foreseen.
+                // one, and for the far child of a pair, the lines are already here.
                 if constexpr (kYield)
                 {
                     if (n.ChildrenBeginTreelet())
                     {
                         PrefetchBelow(nodes, n);
-                        return Pause(a0, a1, box, node);
+                        return pause();
                     }
                 }
                 else
@@ -945,13 +997,16 @@ struct vxBIH::Walker
             }
             {
                 FlatNode const& leaf = nodes[node];
+                LaneBox const leafBox = BoxOfFrame(box);
+                vxVector const start(a0[0], a0[1], a0[2]);
+                vxVector const end(a1[0], a1[1], a1[2]);
                 bool found = false;
                 if constexpr (kYield)
                 {
                     // The items' data comes from memory while other walks run.
                     if (leafStage == 0)
                     {
-                        admitted = Admitted(leaf, box.Box(), a0.Vector(), a1.Vector());
+                        admitted = Admitted(leaf, leafBox, start, end);
                         if (admitted == 0)
                             goto next;
                         if (admitted != kAllItems)
@@ -960,15 +1015,15 @@ struct vxBIH::Walker
                                 if (admitted >> (k - leaf.run.first) & 1)
                                     client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
                             leafStage = 1;
-                            return Pause(a0, a1, box, node);
+                            return pause();
                         }
                     }
                     leafStage = 0;
-                    found = admitted == kAllItems ? Leaf(leaf, box.Box(), a0.Vector(), a1.Vector())
-                                                  : TestAdmitted(leaf, admitted, a0.Vector(), a1.Vector());
+                    found = admitted == kAllItems ? Leaf(leaf, leafBox, start, end)
+                                                  : TestAdmitted(leaf, admitted, start, end);
                 }
                 else
-                    found = Leaf(leaf, box.Box(), a0.Vector(), a1.Vector());
+                    found = Leaf(leaf, leafBox, start, end);
                 if (found)
                 {
                     if (vxStopsAtFirstHit(*hit))
@@ -983,27 +1038,24 @@ struct vxBIH::Walker
             {
                 if (depth == 0)
                     return hits > 0 ? Status::Hit : Status::Missed;
-                Pending const& waiting = stack[--depth];
-                Point const e = hits > waiting.hitsBefore ? Point::Of(hit->point) : waiting.end;
-                if (waiting.ahead * e.v[waiting.axis] > waiting.ahead * waiting.bound)
+                Slot const& waiting = stack[--depth];
+                FlatNode const& parent = nodes[waiting.node];
+                int const a = parent.Axis();
+                Heading const heading(waiting.end[a] - waiting.start[a]);
+                int const farSide = heading.nearSide ^ 1;
+                double const farBound = (&parent.planes.leftMax)[farSide];
+                Lanes const e = hits > waiting.hitsBefore ? Point::Of(hit->point).v : waiting.end;
+                if (heading.ahead * e[a] > heading.ahead * farBound)
                 {
-                    a0 = waiting.start;
+                    a0 = Crossing<false>(waiting.start, waiting.end, a, farBound, heading.ahead)
+                             .Or(waiting.start);
                     a1 = e;
-                    box = waiting.frame;
-                    node = waiting.node;
+                    box = waiting.boxes + 2 * farSide;
+                    node = parent.Children() + farSide;
                     break;
                 }
             }
         }
-    }
-
-    Status Pause(Point const& a0, Point const& a1, Frame const& box, int32_t node)
-    {
-        p0 = a0;
-        p1 = a1;
-        frame = box;
-        at = node;
-        return Status::Walking;
     }
 
     // Which items of a leaf that keeps their boxes the segment may meet, one bit each; kAllItems for a

@@ -187,14 +187,33 @@ private:
     vxSubdivCache* m_cache = nullptr;
 };
 
+// A ray as its ends and identity only: what ray A is read for. It makes the same end from the same
+// numbers as a vxRay, without the forms of the direction that only the walks below need.
+struct vxSegment
+{
+    vxVector origin;
+    vxVector direction;
+    uint32_t id = 0;
+
+    vxSegment(vxVector const& from, vxVector const& to, uint32_t rayId) { Set(from, to, rayId); }
+    void Set(vxVector const& from, vxVector const& to, uint32_t rayId)
+    {
+        origin = from;
+        id = rayId;
+        direction = to - from;
+    }
+    vxVector End() const { return origin + direction; }
+};
+
 // One attempt's rays and what they have met so far.
 struct vxTrace
 {
     int kind;
     bool opacity;
     bool giRay;
-    // Ray A meets the accelerators and the atmosphere, ray B the micro-triangles.
-    vxRay rayA;
+    // Ray A meets the accelerators (each in its own space) and the atmosphere, ray B the
+    // micro-triangles.
+    vxSegment rayA;
     vxRay rayB;
     vxVector offsetB;
     vxIntersection best;
@@ -363,13 +382,15 @@ void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
             continue;
         }
         vxTransform<double> const& toWorld = group->GetTransform();
-        vxRay local = toWorld.Inverse().Ray(trace.rayA);
+        // As the transform carries a ray: through both of its ends.
+        vxTransform<double> const toLocal = toWorld.Inverse();
+        vxRay local(toLocal.Point(trace.rayA.origin), toLocal.Point(trace.rayA.End()), trace.rayA.id);
         bool const hitHere =
             particles ? state.IntersectRayParticleAccelerator(trace.kind, local, group, trace.best)
                       : state.IntersectRayTriAccelerator(trace.kind, local, group, trace.best, trace.giRay);
         if (!hitHere)
             continue;
-        trace.rayA = toWorld.Ray(local);
+        trace.rayA.Set(toWorld.Point(local.origin), toWorld.Point(local.End()), local.id);
         trace.best.point = toWorld.Point(trace.best.point);
         trace.best.normal = toWorld.Normal(trace.best.normal).Normalized();
         isect.transmission = kBlack;
@@ -553,7 +574,7 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
     vxTrace trace{kind,
                   opacity,
                   giRay != 0,
-                  vxRay(from + forward, to + forward, idA),
+                  vxSegment(from + forward, to + forward, idA),
                   vxRay(from + offsetB, to + offsetB, idB),
                   offsetB,
                   isect,

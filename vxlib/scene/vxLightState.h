@@ -12,8 +12,9 @@ class vxRenderState;
 
 // What one light means at a shading point, for one render state: direction, apparent size, which
 // shadows it takes part in, and the colour that arrives after falloff and shadowing. Used only by the
-// thread that owns its render state, so nothing is locked.
-class vxLightState
+// thread that owns its render state, so nothing is locked; on cache lines of its own, since every
+// shaded point writes it and the states of all threads are made one after another.
+class alignas(64) vxLightState
 {
 public:
     // Soft-shadow rays per shading point are capped here, whatever the light asks for.
