@@ -80,27 +80,34 @@ void vxRasterPass::Process(vxRenderTri* tri)
     if (tri->cached && state->subdivCache)
         state->subdivCache->Touched(tri);
 
-    vxVector view0[3], view1[3];
-    vxVector screen0[3] = {tri->screenPosition[0], tri->screenPosition[1], tri->screenPosition[2]};
-    vxVector screen1[3] = {screen0[0], screen0[1], screen0[2]};
+    // A still camera whose corners the piece holds already reads them where they are: both shutter
+    // times are the same set.
     bool const still = !view->T0() && !view->T1();
-    if (still && tri->projectionKnown)
-        for (int k = 0; k < 3; ++k)
-            view0[k] = view1[k] = tri->viewPosition[k];
-    else
+    vxVector projectedView0[3], projectedView1[3], projectedScreen0[3], projectedScreen1[3];
+    vxVector const* view0 = tri->viewPosition;
+    vxVector const* view1 = tri->viewPosition;
+    vxVector const* screen0 = tri->screenPosition;
+    vxVector const* screen1 = tri->screenPosition;
+    if (!(still && tri->projectionKnown))
     {
-        vxRenderTri::ProjectAtShutter(*view, tri->finalPosition, view0, screen0, view1, screen1);
+        for (int k = 0; k < 3; ++k)
+            projectedScreen0[k] = projectedScreen1[k] = tri->screenPosition[k];
+        vxRenderTri::ProjectAtShutter(*view, tri->finalPosition, projectedView0, projectedScreen0,
+                                      projectedView1, projectedScreen1);
         // Projecting again gives the same bits (a coordinate that does not project keeps what it
         // held), so a piece whose corners came out as it holds them passes that on to its halves.
-        tri->projectionKnown = still && !tri->cached && SameBits(view0, tri->viewPosition) &&
-                               SameBits(screen0, tri->screenPosition);
+        tri->projectionKnown = still && !tri->cached && SameBits(projectedView0, tri->viewPosition) &&
+                               SameBits(projectedScreen0, tri->screenPosition);
+        view0 = projectedView0;
+        view1 = projectedView1;
+        screen0 = projectedScreen0;
+        screen1 = projectedScreen1;
     }
     // A still camera's second set is a copy of the first, which would change neither bound.
     vxVector lo = screen0[0], hi = screen0[0];
-    for (vxVector const* set : {screen0, screen1})
+    for (int t = 0; t < (still ? 1 : 2); ++t)
     {
-        if (set == screen1 && still)
-            break;
+        vxVector const* set = t == 0 ? screen0 : screen1;
         for (int k = 0; k < 3; ++k)
         {
             lo = vxVector(std::min(lo.x, set[k].x), std::min(lo.y, set[k].y), std::min(lo.z, set[k].z));
