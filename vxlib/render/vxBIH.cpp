@@ -997,6 +997,8 @@ struct vxBIH::Walker
             }
             {
                 FlatNode const& leaf = nodes[node];
+                // The leaf's item numbers are on their way while its items' boxes are tried.
+                __builtin_prefetch(bih->itemIndex.data() + std::max(leaf.run.first, 0), 0, 3);
                 LaneBox const leafBox = BoxOfFrame(box);
                 vxVector const start(a0[0], a0[1], a0[2]);
                 vxVector const end(a1[0], a1[1], a1[2]);
