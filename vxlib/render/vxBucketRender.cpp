@@ -155,37 +155,27 @@ int vxBucketRender::SetUpBucket(int k)
         r0 = 1.0;
     // The bloom filter reaches 2 pixels whatever the type, so a bloom buffer pixel at the edge of the
     // kernel's reach needs samples 2 pixels beyond it; less made glow depend on the bucket grid.
-    if (render->bloom)
-        margin = 2;
-    else
-        margin = int(std::ceil(r0 - 0.5));
+    int m = render->bloom ? 2 : int(std::ceil(r0 - 0.5));
     if (render->bloomKernel)
-        margin += 3;
+        m += 3;
 
     // The buffers are about to be reused: what the last bucket left unresolved goes into the images
-    // now, so that an owner who asks for pixels only now and then loses none.
-    {
-        vxDirtyRect done;
-        if (ResolveDirtyPixels(&done.left, &done.top, &done.right, &done.bottom))
-            render->shared->resolved.Grow(done.left, done.top, done.right, done.bottom);
-    }
+    // now, so that an owner who asks for pixels only now and then loses none (render threads have done
+    // that already, outside the render mutex).
+    ResolveLeftovers();
 
     vxView const& main = *render->view;
     int const across = std::max(render->bucketsAcross, 1);
     int const c = k % across;
     int const r = k / across;
-    int const left = main.cropX0 + c * render->bucketWidth - margin;
-    int const top = main.cropY0 + r * render->bucketHeight - margin;
-    int const right = std::min(main.cropX0 + (c + 1) * render->bucketWidth, main.cropX1) + margin;
-    int const bottom = std::min(main.cropY0 + (r + 1) * render->bucketHeight, main.cropY1) + margin;
+    int const left = main.cropX0 + c * render->bucketWidth - m;
+    int const top = main.cropY0 + r * render->bucketHeight - m;
+    int const right = std::min(main.cropX0 + (c + 1) * render->bucketWidth, main.cropX1) + m;
+    int const bottom = std::min(main.cropY0 + (r + 1) * render->bucketHeight, main.cropY1) + m;
     int const w = right - left;
     int const h = bottom - top;
     view->SetCropUnBounded(left, top, w, h);
     bucketIndex = k;
-    gridLeft = left;
-    gridTop = top;
-    gridRight = right;
-    gridBottom = bottom;
     home = this;
     firstBand = true;
     bandTop = top;
@@ -201,7 +191,13 @@ int vxBucketRender::SetUpBucket(int k)
     bool const hasImages = images && images->count > 0;
     char const* failure = nullptr;
     {
+        // The owner resolves buckets under their pixel locks alone, so what it reads changes only here.
         std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+        margin = m;
+        gridLeft = left;
+        gridTop = top;
+        gridRight = right;
+        gridBottom = bottom;
         if (hasImages)
         {
             int const channels = 3 * std::min(images->count, vxMaxListImages);
@@ -589,16 +585,6 @@ void vxBucketRender::FinishBucket()
     render->BucketFinished(this);
 }
 
-bool vxBucketRender::IsStopRequested()
-{
-    return render && stopRequested.load();
-}
-
-bool vxBucketRender::IsPaused()
-{
-    return render && paused.load();
-}
-
 bool vxBucketRender::IsDirty()
 {
     std::lock_guard<std::shared_mutex> lock(pixelMutex);
@@ -625,10 +611,8 @@ void vxBucketRender::Resume()
     }
 }
 
-void vxBucketRender::WaitWhilePaused()
+void vxBucketRender::WaitUntilResumed()
 {
-    if (!render || !paused.load())
-        return;
     std::unique_lock<std::recursive_mutex> lock(render->shared->pauseMutex);
     pauseCondition.wait(lock, [this] { return !paused.load(); });
 }
@@ -691,14 +675,15 @@ void vxBucketRender::ReleaseResources()
     Abort();
     delete state;
     state = nullptr;
-    delete view;
-    view = nullptr;
     triStack.Clear();
     pass.engine = nullptr;
     pass.state = nullptr;
     pass.view = nullptr;
     helpEngine.reset();
+    // Resolving looks at the view under this lock.
     std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    delete view;
+    view = nullptr;
     engine.reset();
     depthMap.reset();
     samples.Cleanup();
@@ -735,7 +720,10 @@ bool vxBucketRender::TakeWork()
         holding = holdsBucket;
     }
     // A bucket of its own whose other bands are still being rendered keeps its buffers: this thread
-    // can only help until they are done.
+    // can only help until they are done. Otherwise what the last bucket left unresolved goes into the
+    // images now, before the set-up, which holds the render mutex that every other thread waits for.
+    if (!holding)
+        ResolveLeftovers();
     if (!holding && render->GetNextBucket(this))
     {
         RecursiveLock lock(render->shared->renderMutex);
@@ -744,6 +732,15 @@ bool vxBucketRender::TakeWork()
     }
     std::unique_lock<std::recursive_mutex> lock(render->shared->renderMutex);
     return JoinBand(lock);
+}
+
+void vxBucketRender::ResolveLeftovers()
+{
+    vxDirtyRect done;
+    if (!ResolveDirtyPixels(&done.left, &done.top, &done.right, &done.bottom))
+        return;
+    RecursiveLock lock(render->shared->renderMutex);
+    render->shared->resolved.Grow(done.left, done.top, done.right, done.bottom);
 }
 
 bool vxBucketRender::TracedBands() const

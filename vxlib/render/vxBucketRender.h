@@ -107,12 +107,17 @@ public:
     // Hands the counters to the renderer and announces the bucket.
     void FinishBucket();
 
-    bool IsStopRequested();
-    bool IsPaused();
+    // The flag checks are inline: every step of a bucket makes them.
+    bool IsStopRequested() const { return render && stopRequested.load(); }
+    bool IsPaused() const { return render && paused.load(); }
     bool IsDirty();
     void RequestPause();
     void Resume();
-    void WaitWhilePaused();
+    void WaitWhilePaused()
+    {
+        if (IsPaused())
+            WaitUntilResumed();
+    }
     // Resumes, sets the stop flag and gives the bucket back.
     void Abort();
 
@@ -150,8 +155,10 @@ public:
     vxRenderState* state = nullptr;
     // Waited on with the renderer's pauseMutex.
     std::condition_variable_any pauseCondition;
-    // Guards the dirty rectangle and the buffers between the render threads and the owner's resolve.
-    // Threads that draw different bands of the bucket take it shared: their rows never overlap.
+    // Guards the dirty rectangle and the buffers between the render threads and the owner's resolve,
+    // and what resolving reads besides (view, margin, grid bounds), which the owner takes without the
+    // render mutex. Threads that draw different bands of the bucket take it shared: their rows never
+    // overlap.
     std::shared_mutex pixelMutex;
     // Guards dirty between threads that hold pixelMutex shared.
     std::mutex dirtyMutex;
@@ -233,6 +240,7 @@ public:
     std::atomic<int> tracedPending{0};
 
 private:
+    void WaitUntilResumed();
     int RayTracedStep();
     int RasterisedStep();
     int TraceCurrentPixel();
@@ -245,6 +253,8 @@ private:
     void ProcessRenderTri(vxRenderTri* tri);
     // A bucket of its own, or else part of another's band. False when there is no work left.
     bool TakeWork();
+    // Resolves what the buffers still hold unresolved and files it with the renderer.
+    void ResolveLeftovers();
     // Under renderMutex: asks the worker with the largest band for its lower half and waits for the
     // answer. True when this bucket renderer now renders those rows.
     bool JoinBand(std::unique_lock<std::recursive_mutex>& lock);

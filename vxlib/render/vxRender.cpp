@@ -541,39 +541,38 @@ int vxRender::PreFinish(bool abort)
 
 int vxRender::GetDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
-    RenderLock lock(shared->renderMutex);
-    bool any = shared->resolved.dirty;
-    int l = shared->resolved.left, t = shared->resolved.top, r = shared->resolved.right,
-        b = shared->resolved.bottom;
-    shared->resolved.Reset();
-    for (int i = 0; i < shared->bucketCount; ++i)
+    // The render mutex is held only for the flag and for what bucket set-ups resolved: each bucket is
+    // resolved under its own pixel lock, so that threads finishing or taking buckets meanwhile do not
+    // wait for the filter (some 6 ms a call with 15 threads, once per finished bucket).
+    int buckets = 0;
+    {
+        RenderLock lock(shared->renderMutex);
+        updateNeeded = false;
+        buckets = shared->bucketCount;
+    }
+    vxDirtyRect all;
+    for (int i = 0; i < buckets; ++i)
     {
         int bl = 0, bt = 0, br = -1, bb = -1;
-        if (!shared->buckets[i].ResolveDirtyPixels(&bl, &bt, &br, &bb))
-            continue;
-        if (!any)
-        {
-            l = bl, t = bt, r = br, b = bb;
-            any = true;
-        }
-        else
-        {
-            l = std::min(l, bl);
-            t = std::min(t, bt);
-            r = std::max(r, br);
-            b = std::max(b, bb);
-        }
+        if (shared->buckets[i].ResolveDirtyPixels(&bl, &bt, &br, &bb))
+            all.Grow(bl, bt, br, bb);
     }
-    updateNeeded = false;
+    {
+        RenderLock lock(shared->renderMutex);
+        if (shared->resolved.dirty)
+            all.Grow(shared->resolved.left, shared->resolved.top, shared->resolved.right,
+                     shared->resolved.bottom);
+        shared->resolved.Reset();
+    }
     if (left)
-        *left = l;
+        *left = all.dirty ? all.left : 0;
     if (top)
-        *top = t;
+        *top = all.dirty ? all.top : 0;
     if (right)
-        *right = r;
+        *right = all.dirty ? all.right : -1;
     if (bottom)
-        *bottom = b;
-    return any ? 1 : 0;
+        *bottom = all.dirty ? all.bottom : -1;
+    return all.dirty ? 1 : 0;
 }
 
 void vxRender::ResetDirtyPixels()

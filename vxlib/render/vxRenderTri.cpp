@@ -247,21 +247,35 @@ namespace
 // At most this many free records are kept per thread (about 4 MB).
 constexpr std::size_t kKeptRecords = 4096;
 
-// Trivially destructible, so that a record freed while the thread ends, after its list is gone,
-// still finds a valid (empty) pointer.
-thread_local std::vector<void*>* freeRecords = nullptr;
+// A kept record holds the address of the next one in its first bytes.
+struct vxFreeRecord
+{
+    vxFreeRecord* next;
+};
+
+// Plain values in the thread's static block, reached without a lookup call for each record, and
+// trivially destructible, so that a record freed while the thread ends, after its owner has run, still
+// finds them valid.
+[[gnu::tls_model("initial-exec")]] thread_local vxFreeRecord* freeRecords = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local std::size_t freeCount = 0;
+[[gnu::tls_model("initial-exec")]] thread_local bool ownerArmed = false;
+// Set once the owner has given the thread's records back: later ones go straight to the system.
+[[gnu::tls_model("initial-exec")]] thread_local bool freeClosed = false;
 
 struct vxFreeRecordsOwner
 {
     ~vxFreeRecordsOwner()
     {
-        std::vector<void*>* list = freeRecords;
+        freeClosed = true;
+        vxFreeRecord* record = freeRecords;
         freeRecords = nullptr;
-        if (!list)
-            return;
-        for (void* record : *list)
+        freeCount = 0;
+        while (record)
+        {
+            vxFreeRecord* const next = record->next;
             ::operator delete(record);
-        delete list;
+            record = next;
+        }
     }
 };
 thread_local vxFreeRecordsOwner freeRecordsOwner;
@@ -282,10 +296,11 @@ constexpr bool kKeepRecords = true;
 
 void* vxRenderTri::operator new(std::size_t size)
 {
-    if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords && !freeRecords->empty())
+    if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords)
     {
-        void* record = freeRecords->back();
-        freeRecords->pop_back();
+        vxFreeRecord* const record = freeRecords;
+        freeRecords = record->next;
+        --freeCount;
         return record;
     }
     return ::operator new(size);
@@ -295,25 +310,19 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 {
     if (!record)
         return;
-    if (kKeepRecords && size == sizeof(vxRenderTri))
+    if (kKeepRecords && size == sizeof(vxRenderTri) && freeCount < kKeptRecords && !freeClosed)
     {
-        if (!freeRecords)
+        if (!ownerArmed)
         {
-            // Touching the owner makes sure the list is freed when the thread ends.
+            // Touching the owner makes sure the records are freed when the thread ends.
+            ownerArmed = true;
             (void)&freeRecordsOwner;
-            freeRecords = new (std::nothrow) std::vector<void*>();
         }
-        if (freeRecords && freeRecords->size() < kKeptRecords)
-        {
-            try
-            {
-                freeRecords->push_back(record);
-                return;
-            }
-            catch (...)
-            {
-            }
-        }
+        auto* const kept = static_cast<vxFreeRecord*>(record);
+        kept->next = freeRecords;
+        freeRecords = kept;
+        ++freeCount;
+        return;
     }
     ::operator delete(record);
 }
@@ -791,10 +800,12 @@ bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
 
 template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
+    // Only a walk that intersects takes a fixed frame (NextHit).
+    bool const gather = KX < 0 && d.gather;
     Count(d.rayCache, kStatCalls);
-    if (d.gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
+    if (gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
         return false;
-    if (!d.gather && leaf)
+    if (!gather && leaf)
     {
         if constexpr (KX >= 0)
         {
@@ -815,7 +826,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
     double const invLengthSq = ray.InvLengthSq();
     double r1 = 0.0;
     double r2 = 0.0;
-    if (d.gather)
+    if (gather)
     {
         vxSceneCacheAccess const& rows = *d.rayCache;
         double const s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
@@ -833,6 +844,7 @@ template <int KX, int KY, int KZ>
 bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth)
 {
     vxRenderState const& state = d.state;
+    bool const gather = KX < 0 && d.gather;
     double reach = 0.5 * state.pathLength;
     if (d.giRay)
     {
@@ -842,14 +854,14 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
         nearest = std::min(nearest, (finalPosition[2] - origin).Length());
         reach += 0.5 * nearest;
     }
-    if (d.gather)
+    if (gather)
         reach = std::max(reach, r2);
 
     if (!(reach > size))
     {
         // A leaf is final and is never split again. A row must list only pieces that outlive the
         // call, so gathering splits only what the cache can keep.
-        if (!splitting && !leaf && (!d.gather || cacheBacked))
+        if (!splitting && !leaf && (!gather || cacheBacked))
             return SplitThenDescend(d, cacheBacked, depth);
         if (child0 || child1)
         {

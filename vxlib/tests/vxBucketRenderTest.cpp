@@ -36,7 +36,14 @@ namespace
 struct CountingCallBack : vxRenderCallBack
 {
     std::atomic<int> calls{0};
-    void Update(vxRender*) override { ++calls; }
+    // Fetches the pixels on the render thread that finished a bucket, as an application may.
+    bool fetchPixels = false;
+    void Update(vxRender* render) override
+    {
+        ++calls;
+        if (fetchPixels)
+            render->GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    }
 };
 
 // Gives `steps` more answers per particle and bucket, then throws when asked to.
@@ -389,10 +396,11 @@ public:
 };
 
 // Renders a prepared scene into a 64 x 48 frame seen from eye along +z. The owner asks for the pixels
-// only at the end, after each bucket renderer has moved through several buckets.
+// only at the end, after each bucket renderer has moved through several buckets, unless fetchPixels
+// has it (and every finished bucket's callback) ask at every step as well.
 TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool rayTraced, int antiAliasing,
                         int filter, vxMicroHandler* handler = nullptr, int prePass = 0, int width = 64,
-                        int height = 48, double pitch = 0.0, bool bloom = false)
+                        int height = 48, double pitch = 0.0, bool bloom = false, bool fetchPixels = false)
 {
     vxView view;
     view.Init(eye, 0.0, pitch, 0.0, width, height, 0.5, 0.5, vxProjectionPerspective);
@@ -403,6 +411,7 @@ TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool r
     vxFImageList floats(&image, 1.0);
     vxBImageList byteList(&bytes);
     CountingCallBack callBack;
+    callBack.fetchPixels = fetchPixels;
     vxRender render;
     testing::internal::CaptureStdout();
     int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
@@ -413,8 +422,9 @@ TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool r
     if (!ok)
         return frame;
     while (render.RenderMore())
-    {
-    }
+        if (fetchPixels)
+            render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    callBack.fetchPixels = false;
     render.PreFinish(false);
     render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
     frame.buckets = callBack.calls.load();
@@ -511,7 +521,7 @@ public:
 
 // A ball over a floor under one light, 64 x 48, seen from the front.
 std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool rayTraced, int prePass = 0,
-                                       int filter = 1, bool bloom = false)
+                                       int filter = 1, bool bloom = false, bool fetchPixels = false)
 {
     LitShader shader;
     vxScene scene;
@@ -526,7 +536,7 @@ std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool r
     scene.EndGroup();
     scene.PrepForRender();
     return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, rayTraced, 2, filter, nullptr, prePass, 64,
-                       48, 0.0, bloom)
+                       48, 0.0, bloom, fetchPixels)
         .bytes;
 }
 
@@ -577,6 +587,25 @@ TEST_F(BucketRenderTest, BloomIsTheSameWhateverTheThreads)
             for (int threads : {4, 8})
                 EXPECT_TRUE(RenderBloom(threads, rayTraced, filter) == single)
                     << threads << " threads, filter " << filter << ", ray traced " << rayTraced;
+        }
+}
+
+// The owner and the threads that finish buckets resolve pixels while other threads set up new buckets
+// in the same buffers and draw into them: what they resolve early is resolved again later, and the
+// frame ends as it does when the pixels are fetched only once.
+TEST_F(BucketRenderTest, PixelsFetchedWhileThreadsRenderEndTheSame)
+{
+    vxLight sun;
+    sun.SetCol(vxFCol(6.0f, 6.0f, 6.0f));
+    sun.SetDir(vxVector(-0.5, 1.0, -0.7));
+    for (bool bloom : {false, true})
+        for (bool rayTraced : {true, false})
+        {
+            std::vector<uint8_t> const once = RenderBallOnFloor(sun, 0, rayTraced, 0, 3, bloom);
+            ASSERT_EQ(once.size(), std::size_t(64 * 48 * 3));
+            for (int threads : {4, 64})
+                EXPECT_TRUE(RenderBallOnFloor(sun, threads, rayTraced, 0, 3, bloom, true) == once)
+                    << threads << " threads, bloom " << bloom << ", ray traced " << rayTraced;
         }
 }
 

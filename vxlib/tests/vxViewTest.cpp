@@ -599,6 +599,17 @@ TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
             for (double& length : piece.tri->edgeLength)
                 length = e * (1.0 + (next() - 0.5) * 1e-8 * double(n % 3));
         }
+        if (n % 8 == 7)
+        {
+            // And within a few parts in 1e13, where only the full arithmetic can tell.
+            double nearSq = piece.tri->viewPosition[0].LengthSq();
+            for (vxVector const& v : piece.tri->viewPosition)
+                nearSq = std::min(nearSq, v.LengthSq());
+            double const e =
+                std::sqrt((view.projectionMode == vxProjectionHemispherical ? 1e-4 : 0.1) * nearSq);
+            for (double& length : piece.tri->edgeLength)
+                length = e * (1.0 + (next() - 0.5) * 1e-12 * double(n % 5));
+        }
         double const blend = blends[n % 9];
         double detail = std::pow(2.0, next() * 16.0 - 10.0);
         if (n % 2 == 0)
