@@ -243,18 +243,26 @@ struct vxTrace
 int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, vxVector const& end)
 {
     int const kRows = vxSceneCacheAccess::kRows;
-    // Newest first: the rows before nextRow, wrapping.
-    int r = (rays.nextRow % kRows + kRows) % kRows;
-    for (int k = 1; k <= kRows; ++k)
+    auto matches = [&](int r)
     {
-        r = r == 0 ? kRows - 1 : r - 1;
         if (rays.rowCode[r] != tag)
-            continue;
+            return false;
         double const s = rays.radius[kStart1][r];
+        // Rounding keeps the order of squares and of sums of squares, so a start at least the radius
+        // apart along x fails the test below, and most rows are passed on that alone.
+        if (std::fabs(rays.rayData[r].x - start.x) >= std::fabs(s))
+            return false;
         double const e = rays.radius[kEnd1][r];
-        if ((rays.rayData[r] - start).LengthSq() < s * s && (rays.rayEnd[r] - end).LengthSq() < e * e)
+        return (rays.rayData[r] - start).LengthSq() < s * s && (rays.rayEnd[r] - end).LengthSq() < e * e;
+    };
+    // Newest first: the rows before nextRow, then from the last row down to nextRow.
+    int const newest = (rays.nextRow % kRows + kRows) % kRows;
+    for (int r = newest - 1; r >= 0; --r)
+        if (matches(r))
             return r;
-    }
+    for (int r = kRows - 1; r >= newest; --r)
+        if (matches(r))
+            return r;
     return -1;
 }
 
