@@ -863,8 +863,8 @@ struct vxBIH::Walker
     int32_t at = 0;
     int32_t depth = 0;
     int32_t hits = 0;
-    // Where a batched walk stands in a leaf: 0 before its items' boxes are tried, 1 while their data
-    // comes in; admitted names the items to test.
+    // Where a batched walk stands in a leaf: 0 before its items' boxes are tried, 1 while their
+    // numbers come in, 2 while their data does; admitted names the items to test.
     int32_t leafStage = 0;
     uint32_t admitted = 0;
     Slot stack[2 * kDepthBudget + 8];
@@ -997,13 +997,15 @@ struct vxBIH::Walker
             }
             {
                 FlatNode const& leaf = nodes[node];
+                // The leaf's item numbers are on their way while its items' boxes are tried.
+                __builtin_prefetch(bih->itemIndex.data() + std::max(leaf.run.first, 0), 0, 3);
                 LaneBox const leafBox = BoxOfFrame(box);
                 vxVector const start(a0[0], a0[1], a0[2]);
                 vxVector const end(a1[0], a1[1], a1[2]);
                 bool found = false;
                 if constexpr (kYield)
                 {
-                    // The items' data comes from memory while other walks run.
+                    // The item numbers, then the items' data, come from memory while other walks run.
                     if (leafStage == 0)
                     {
                         admitted = Admitted(leaf, leafBox, start, end);
@@ -1011,12 +1013,17 @@ struct vxBIH::Walker
                             goto next;
                         if (admitted != kAllItems)
                         {
-                            for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
-                                if (admitted >> (k - leaf.run.first) & 1)
-                                    client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
                             leafStage = 1;
                             return pause();
                         }
+                    }
+                    else if (leafStage == 1)
+                    {
+                        for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
+                            if (admitted >> (k - leaf.run.first) & 1)
+                                client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
+                        leafStage = 2;
+                        return pause();
                     }
                     leafStage = 0;
                     found = admitted == kAllItems ? Leaf(leaf, leafBox, start, end)

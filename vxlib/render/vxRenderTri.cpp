@@ -453,7 +453,8 @@ void vxRenderTri::ComputeIntersectionParams(vxRenderState const& state)
     planeOffset = -planeNormal.Dot(c0);
     size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
     boundRadius = size * std::max(0.667, DisplacementTolerance(material));
-    cameraDistance = (Centroid() - state.cameraPosition).Length();
+    centroid = Centroid();
+    cameraDistance = (centroid - state.cameraPosition).Length();
 }
 
 void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
@@ -578,6 +579,7 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
     child->textureNormal[corner] = state.normalInTexture;
     child->smoothNormal[corner] = state.smoothNormal;
     child->cornerId[corner] = newId;
+    child->centroid = child->Centroid();
     child->edgeLength[halvedEdge] = 0.5 * edgeLength[halvedEdge];
 
     vxVector const* g = child->geomPosition;
@@ -744,7 +746,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
                 continue;
             }
             double const reach = piece->boundRadius;
-            if (reach < 0.0 || !(SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach))
+            if (reach < 0.0 || !(SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach))
                 break;
         }
         if (k == count)
@@ -765,7 +767,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         {
             piece->ComputeIntersectionParams(d.state);
             double const reach = piece->boundRadius;
-            if (SegmentDistanceSq(ray, piece->Centroid(), invLengthSq) > reach * reach)
+            if (SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach)
                 continue;
         }
         Count(d.rayCache, kStatSpherePasses);
@@ -822,7 +824,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
         ComputeIntersectionParams(d.state);
 
     vxRay const& ray = d.ray;
-    vxVector const c = Centroid();
+    vxVector const c = centroid;
     double const invLengthSq = ray.InvLengthSq();
     double r1 = 0.0;
     double r2 = 0.0;

@@ -168,6 +168,9 @@ public:
     // Shrinks only, once set.
     double boundRadius;
     double size;
+    // Centroid() of finalPosition, to the bit: set with the bounds and by SetupSubTri, so that the
+    // sphere test of a passing ray reads it instead of the corners.
+    vxVector centroid;
     // Not owned.
     vxMaterial* material;
     vxVector planeNormal;

@@ -155,6 +155,7 @@ TEST_F(vxRenderTriTest, ResetRecordHoldsNothingOfItsPast)
     for (vxFCol const& c : tri->parentShading)
         EXPECT_TRUE(c.r == 0.0f && c.g == 0.0f && c.b == 0.0f);
     EXPECT_EQ(tri->planeNormal, vxVector(0, 0, 0));
+    EXPECT_EQ(tri->centroid, vxVector(0, 0, 0));
     EXPECT_EQ(tri->planeOffset, 0.0);
     EXPECT_EQ(tri->material, nullptr);
     EXPECT_EQ(tri->shadingSource, nullptr);
@@ -444,6 +445,40 @@ TEST_F(vxRenderTriTest, SetupSubTriReplacesOneCornerWithTheMidPoint)
     EXPECT_EQ(halves[1].geomPosition[1], tri.geomPosition[1]);
     EXPECT_EQ(halves[1].shadingFade[0], 0.0f);
     tri.child0 = tri.child1 = nullptr;
+}
+
+// The centroid that rays test the sphere about follows the corners, to the bit, whether a half is made
+// for rays or not, down a chain of splits.
+TEST_F(vxRenderTriTest, CentroidFollowsEveryChangeOfTheCorners)
+{
+    auto centroidMatches = [](vxRenderTri const& t)
+    {
+        vxVector const expected =
+            (t.finalPosition[0] + t.finalPosition[1] + t.finalPosition[2]) * (1.0 / 3.0);
+        return std::memcmp(&t.centroid, &expected, sizeof expected) == 0;
+    };
+    shader.bend = 0.3;
+    vxRenderTri root;
+    MakeRoot(root, vxVector(-3, 0, -1), vxVector(5, 0, 0.5), vxVector(0.3, 0, 4), &material);
+    root.InitialDisplacement(state);
+    EXPECT_TRUE(centroidMatches(root));
+
+    vxRenderTri pieces[2][6];
+    vxRenderTri* current = &root;
+    for (int level = 0; level < 6; ++level)
+    {
+        bool const forRays = level % 2 == 0;
+        int const a = level % 3;
+        int const b = (level + 1) % 3;
+        current->ComputeMidPoint(state, view, a, b, 0.4, &material, 0.5, 0.0, nullptr);
+        current->child0 = &pieces[0][level];
+        current->child1 = &pieces[1][level];
+        ASSERT_TRUE(current->SetupSubTri(state, 0, b, level + 1, a, 0.4, false, forRays)) << level;
+        ASSERT_TRUE(current->SetupSubTri(state, 1, a, level + 1, a, 0.4, false, forRays)) << level;
+        EXPECT_TRUE(centroidMatches(pieces[0][level]) && centroidMatches(pieces[1][level])) << level;
+        current->child0 = current->child1 = nullptr;
+        current = &pieces[level % 2][level];
+    }
 }
 
 TEST_F(vxRenderTriTest, DegenerateHalfIsRefused)

@@ -4,6 +4,7 @@
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxRay.h"
 #include "vxlib/render/vxAccelerator.h"
+#include "vxlib/render/vxBIH.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,7 @@ class vxTriSoupClient : public vxAcceleratorClient
 public:
     using Tri = std::array<vxVector, 3>;
 
-    explicit vxTriSoupClient(std::vector<Tri> t = {}) : tris(std::move(t)) {}
+    explicit vxTriSoupClient(std::vector<Tri> const& t = {}) : tris(t.begin(), t.end()) {}
 
     int NumItems() const override { return static_cast<int>(tris.size()); }
     vxBoundingBox ItemBoundingBox(int item) const override
@@ -59,7 +60,9 @@ public:
         __builtin_prefetch(p + sizeof(Tri) - 1, 0, 3);
     }
 
-    std::vector<Tri> tris;
+    // Large soups on huge pages, as a renderer's own triangles should be: a query that reaches a
+    // leaf otherwise waits for an address translation before each of its triangles.
+    std::vector<Tri, vxAlignedAllocator<Tri>> tris;
     // Item tests so far. Not atomic: one thread at a time.
     mutable long tests = 0;
 };
