@@ -365,6 +365,10 @@ vxRenderTri::~vxRenderTri()
     OnDestroy();
 }
 
+// Every byte of a record costs pieces in the subdivision cache and memory in each thread's store of
+// freed records; a new field should take the place of an old one or of padding.
+static_assert(sizeof(vxRenderTri) <= 912);
+
 void vxRenderTri::OnConstruct()
 {
     // Every field starts as zero bits (0.0, null, false) except the measures that read -1 until

@@ -183,12 +183,13 @@ public:
     vxVector geomNormal[3];
     vxVector textureNormal[3];
     vxVector smoothNormal[3];
-    int32_t cornerId[3];
     // -1 while not measured.
     double edgeLength[3];
     double cameraDistance;
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
+    // Beside shadingFade, so that the two fill 24 bytes without padding.
+    int32_t cornerId[3];
     float shadingFade[3];
     // Set while the parent's shading is still to be done (by the rasterised pass, only once a child
     // that shows needs it); parentShading is then not used. Not owned, not copied to children.
@@ -196,8 +197,6 @@ public:
     // The identity of the scene triangle, wide enough for a pointer.
     uint64_t sourceKey;
     vxRenderTri* parent;
-    vxRenderTri* lruPrev;
-    vxRenderTri* lruNext;
 
 private:
     template <int KX, int KY, int KZ>

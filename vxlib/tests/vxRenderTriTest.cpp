@@ -159,8 +159,6 @@ TEST_F(vxRenderTriTest, ResetRecordHoldsNothingOfItsPast)
     EXPECT_EQ(tri->planeOffset, 0.0);
     EXPECT_EQ(tri->material, nullptr);
     EXPECT_EQ(tri->shadingSource, nullptr);
-    EXPECT_EQ(tri->lruPrev, nullptr);
-    EXPECT_EQ(tri->lruNext, nullptr);
     EXPECT_FALSE(tri->projectionKnown);
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(tri->cornerId[k] == 0 && tri->edgeLength[k] == -1.0 && tri->shadingFade[k] == 0.0f) << k;
