@@ -37,6 +37,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -390,6 +391,15 @@ bool Executable(std::string const& name)
     }
 }
 
+// The machine's one-minute load average, which the figures depend on: the renderers share the cores
+// with whatever else runs. Negative when it cannot be read.
+double LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = -1.0;
+    return in >> load ? load : -1.0;
+}
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -551,6 +561,7 @@ int main(int argc, char** argv)
         o.settings.width, o.settings.height, o.settings.antiAliasing, o.settings.antiAliasing, o.threads,
         o.threads == 1 ? "" : "s", o.grid, o.grid, o.rounds, o.rounds == 1 ? "" : "s");
     std::printf("Files: %s\n", o.dir.c_str());
+    double const loadBefore = LoadAverage();
     if (!peer)
         std::printf("POV-Ray (%s) is not installed, so its half is skipped: apt-get install povray, or\n"
                     "tools/install-packages.sh --bench\n",
@@ -572,6 +583,10 @@ int main(int argc, char** argv)
                         theirs.runs.back().ok ? "" : " (failed)");
         std::printf("\n");
     }
+
+    if (double const loadAfter = LoadAverage(); loadBefore >= 0.0 && loadAfter >= 0.0)
+        std::printf("Load average (one minute) on %u cores: %.1f before, %.1f after\n",
+                    std::thread::hardware_concurrency(), loadBefore, loadAfter);
 
     std::string const medians = "medians of " + std::to_string(o.rounds);
     std::printf("\n%-34s %9s %9s %9s %12s %14s %12s\n", medians.c_str(), "process s", "render s", "peak MB",
