@@ -85,24 +85,25 @@ double DisplacementTolerance(vxMaterial const* material)
     return material ? double(material->DisplacementTolerance()) : 0.0;
 }
 
-// Out-of-range doubles become infinities explicitly; the plain conversion would be undefined.
-float ToFloat(double v)
-{
-    if (v > double(FLT_MAX))
-        return INFINITY;
-    if (v < -double(FLT_MAX))
-        return -INFINITY;
-    return float(v);
-}
-
 // Hash of an edge endpoint, computed from its geometry position alone so that every triangle that
-// has the point agrees on it.
+// has the point agrees on it. The three coordinates go through the float arithmetic side by side in
+// vector lanes (each lane rounds as a scalar would); out-of-range doubles become infinities
+// before the conversion, which would be undefined for them.
 uint32_t EndpointHash(vxVector const& g)
 {
-    float const x = (ToFloat(g.x) + 1.234f) * 0.34255365f;
-    float const y = (ToFloat(g.y) + 1.76372f) * 0.7843543f;
-    float const z = (ToFloat(g.z) + 1.6436377f) * 0.9235252f;
-    return std::bit_cast<uint32_t>(x) ^ std::bit_cast<uint32_t>(y) ^ std::bit_cast<uint32_t>(z);
+    typedef double vxDouble4 __attribute__((vector_size(32)));
+    typedef float vxFloat4 __attribute__((vector_size(16)));
+    typedef int32_t vxInt4 __attribute__((vector_size(16)));
+    vxDouble4 const infinity = {INFINITY, INFINITY, INFINITY, INFINITY};
+    // The fourth lane only fills the vector; its result is never read.
+    vxDouble4 d = {g.x, g.y, g.z, g.z};
+    d = d > double(FLT_MAX) ? infinity : d;
+    d = d < -double(FLT_MAX) ? -infinity : d;
+    vxFloat4 f = __builtin_convertvector(d, vxFloat4);
+    f = (f + vxFloat4{1.234f, 1.76372f, 1.6436377f, 0.0f}) *
+        vxFloat4{0.34255365f, 0.7843543f, 0.9235252f, 0.0f};
+    vxInt4 const bits = reinterpret_cast<vxInt4>(f);
+    return uint32_t(bits[0]) ^ uint32_t(bits[1]) ^ uint32_t(bits[2]);
 }
 
 // The canonical order of two endpoints: by hash, and by position where two points hash alike, so
