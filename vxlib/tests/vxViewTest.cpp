@@ -588,27 +588,18 @@ TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
         // Remembered lengths far below the real ones make the size against the distance the smaller.
         for (double& length : piece.tri->edgeLength)
             length = n % 4 == 0 ? size * next() : (n % 4 == 2 ? size * 1e-3 * (1.0 + next()) : -1.0);
-        if (n % 8 == 3)
+        if (n % 8 == 3 || n % 8 == 7)
         {
-            // Lengths within a few parts in a billion of the distance that makes a piece large.
+            // Lengths within a few parts in a billion of the distance that makes a piece large, or
+            // within a few parts in 1e13, where only the full arithmetic can tell.
             double nearSq = piece.tri->viewPosition[0].LengthSq();
             for (vxVector const& v : piece.tri->viewPosition)
                 nearSq = std::min(nearSq, v.LengthSq());
             double const e =
                 std::sqrt((view.projectionMode == vxProjectionHemispherical ? 1e-4 : 0.1) * nearSq);
+            double const spread = n % 8 == 3 ? 1e-8 * double(n % 3) : 1e-12 * double(n % 5);
             for (double& length : piece.tri->edgeLength)
-                length = e * (1.0 + (next() - 0.5) * 1e-8 * double(n % 3));
-        }
-        if (n % 8 == 7)
-        {
-            // And within a few parts in 1e13, where only the full arithmetic can tell.
-            double nearSq = piece.tri->viewPosition[0].LengthSq();
-            for (vxVector const& v : piece.tri->viewPosition)
-                nearSq = std::min(nearSq, v.LengthSq());
-            double const e =
-                std::sqrt((view.projectionMode == vxProjectionHemispherical ? 1e-4 : 0.1) * nearSq);
-            for (double& length : piece.tri->edgeLength)
-                length = e * (1.0 + (next() - 0.5) * 1e-12 * double(n % 5));
+                length = e * (1.0 + (next() - 0.5) * spread);
         }
         double const blend = blends[n % 9];
         double detail = std::pow(2.0, next() * 16.0 - 10.0);
