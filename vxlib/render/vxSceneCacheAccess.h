@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class vxRenderState;
 class vxRenderTri;
 class vxSubdivCache;
+struct vxRowSearch;
 
 // The micro-triangles of one ray-cache row. It behaves as a list of its full size whose entries start
 // null, but holds memory only for the entries up to the last one written: most rows list a few dozen
@@ -46,9 +48,8 @@ private:
 // rowReferences, so that the subdivision cache can tell which rows to clear before it empties itself.
 //
 // Used by the one thread that owns its render state; registration and the clearing done by a flush
-// happen under the subdivision cache's lock. The tracer reads and writes the rows directly, so the ray
-// caches of different threads never share a cache line.
-class alignas(64) vxSceneCacheAccess
+// happen under the subdivision cache's lock. The tracer reads and writes the rows directly.
+class vxSceneCacheAccess
 {
 public:
     static constexpr int kRows = 1000;
@@ -96,4 +97,6 @@ public:
     int nextRow = 0;
     // Per ray level.
     double lengthScale[2][kLevels] = {};
+    // Kept by the micro-triangles' ray search (vxRenderTri) for the rows it searched last.
+    std::shared_ptr<vxRowSearch> rowSearch;
 };
