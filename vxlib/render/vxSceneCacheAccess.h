@@ -48,9 +48,8 @@ private:
 // rowReferences, so that the subdivision cache can tell which rows to clear before it empties itself.
 //
 // Used by the one thread that owns its render state; registration and the clearing done by a flush
-// happen under the subdivision cache's lock. The tracer reads and writes the rows directly, so the ray
-// caches of different threads never share a cache line.
-class alignas(64) vxSceneCacheAccess
+// happen under the subdivision cache's lock. The tracer reads and writes the rows directly.
+class vxSceneCacheAccess
 {
 public:
     static constexpr int kRows = 1000;

@@ -135,6 +135,7 @@ private:
     // After a keep limit was reached, with no ray using the cache: down to target, or empty when the
     // trees in use alone reach the limit.
     void Shrink(int64_t limit, int64_t target);
+    // Frees the slot; the caller files it with the free slots.
     void Destroy(vxRenderTri* tri, int64_t slot);
     // Prints the allocation message once until the next Initialise.
     void NoteAllocationFailure();
