@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <span>
 
@@ -57,6 +58,33 @@ uint32_t Mix(uint32_t h)
     h *= 0x846CA68Bu;
     h ^= h >> 16;
     return h;
+}
+
+// The render states of different threads are written at every step: each gets cache lines of its own,
+// wherever the allocator would have put it.
+constexpr std::size_t kCacheLine = 64;
+
+vxRenderState* NewThreadState(vxRenderState const& mainState)
+{
+    std::size_t const bytes = (sizeof(vxRenderState) + kCacheLine - 1) / kCacheLine * kCacheLine;
+    void* room = ::operator new(bytes, std::align_val_t(kCacheLine));
+    try
+    {
+        return ::new (room) vxRenderState(mainState);
+    }
+    catch (...)
+    {
+        ::operator delete(room, std::align_val_t(kCacheLine));
+        throw;
+    }
+}
+
+void DeleteThreadState(vxRenderState* state)
+{
+    if (!state)
+        return;
+    std::destroy_at(state);
+    ::operator delete(static_cast<void*>(state), std::align_val_t(kCacheLine));
 }
 
 unsigned long BucketSeed(int k, bool prePass)
@@ -122,6 +150,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     helpEngine.reset();
     triStack.Clear();
     bucketIndex = -1;
+    bucketColumns = 1;
     home = this;
     working = false;
     splitRow = kNoSplit;
@@ -131,20 +160,21 @@ int vxBucketRender::SetUpForRender(vxRender* r)
 
 void vxBucketRender::ForkState(vxRenderState const& mainState)
 {
-    delete state;
-    state = new vxRenderState(mainState);
+    DeleteThreadState(state);
+    state = nullptr;
+    state = NewThreadState(mainState);
     state->ForkForThread();
     state->bucketRender = this;
 }
 
 void vxBucketRender::DropState()
 {
-    delete state;
+    DeleteThreadState(state);
     state = nullptr;
     pass.state = nullptr;
 }
 
-int vxBucketRender::SetUpBucket(int k)
+int vxBucketRender::SetUpBucket(int k, int columns)
 {
     if (k < 0)
         return 1;
@@ -168,14 +198,16 @@ int vxBucketRender::SetUpBucket(int k)
     int const across = std::max(render->bucketsAcross, 1);
     int const c = k % across;
     int const r = k / across;
+    int const n = std::clamp(columns, 1, across - c);
     int const left = main.cropX0 + c * render->bucketWidth - m;
     int const top = main.cropY0 + r * render->bucketHeight - m;
-    int const right = std::min(main.cropX0 + (c + 1) * render->bucketWidth, main.cropX1) + m;
+    int const right = std::min(main.cropX0 + (c + n) * render->bucketWidth, main.cropX1) + m;
     int const bottom = std::min(main.cropY0 + (r + 1) * render->bucketHeight, main.cropY1) + m;
     int const w = right - left;
     int const h = bottom - top;
     view->SetCropUnBounded(left, top, w, h);
     bucketIndex = k;
+    bucketColumns = n;
     home = this;
     firstBand = true;
     bandTop = top;
@@ -585,6 +617,12 @@ void vxBucketRender::FinishBucket()
     render->BucketFinished(this);
 }
 
+void vxBucketRender::FinishRegion()
+{
+    for (int i = 0; i < bucketColumns; ++i)
+        FinishBucket();
+}
+
 bool vxBucketRender::IsDirty()
 {
     std::lock_guard<std::shared_mutex> lock(pixelMutex);
@@ -673,7 +711,7 @@ void vxBucketRender::ReleaseResources()
         return;
     initialised = false;
     Abort();
-    delete state;
+    DeleteThreadState(state);
     state = nullptr;
     triStack.Clear();
     pass.engine = nullptr;
@@ -706,7 +744,7 @@ int vxBucketRender::Step()
     if (!RenderMore())
     {
         if (!IsStopRequested())
-            FinishBucket();
+            FinishRegion();
         render->ReleaseBucket(this);
     }
     return 1;
@@ -925,7 +963,7 @@ void vxBucketRender::EndBand(bool failed)
     {
         try
         {
-            h->FinishBucket();
+            h->FinishRegion();
         }
         catch (...)
         {

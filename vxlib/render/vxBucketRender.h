@@ -85,7 +85,9 @@ private:
 // Renders one bucket at a time for its renderer, on its own render thread or, without threads, in
 // steps on the owner's thread. Only one thread uses a bucket renderer at a time, so its state, view,
 // stack and counters need no lock; what the owner reads while it renders is named at each field.
-class vxBucketRender final : public vxRasterTarget
+// The renderers sit side by side in one array and their threads write them at every step, so each
+// starts a cache line of its own.
+class alignas(64) vxBucketRender final : public vxRasterTarget
 {
 public:
     vxBucketRender();
@@ -99,13 +101,15 @@ public:
     void ForkState(vxRenderState const& mainState);
     // No state for a pass in which this bucket renderer gets no thread.
     void DropState();
-    // Called by the renderer under its render mutex; a negative k does nothing. 1 ready, 0 failed
-    // (resources released).
-    int SetUpBucket(int k);
+    // Called by the renderer under its render mutex; a negative k does nothing. Buckets k to
+    // k + columns - 1 of one row are rendered as one region. 1 ready, 0 failed (resources released).
+    int SetUpBucket(int k, int columns = 1);
     // One step of the current bucket: 1 while it has work, 0 when done or failed. Never throws.
     int RenderMore();
     // Hands the counters to the renderer and announces the bucket.
     void FinishBucket();
+    // The same for every bucket of the region just rendered, the counters with the first.
+    void FinishRegion();
 
     // The flag checks are inline: every step of a bucket makes them.
     bool IsStopRequested() const { return render && stopRequested.load(); }
@@ -293,6 +297,8 @@ private:
     // Draws into another bucket's buffers while helping it.
     std::unique_ptr<vxPolygonEngine> helpEngine;
     int bucketIndex = -1;
+    // Buckets of the row rendered as one region from bucketIndex on.
+    int bucketColumns = 1;
 };
 
 // Runs a bucket renderer's thread body; one per render thread.
