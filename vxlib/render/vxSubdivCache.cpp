@@ -276,21 +276,31 @@ void vxSubdivCache::Touched(vxRenderTri* tri)
     }
 }
 
+template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
+{
+    // Block by block, so that a record is its block's start plus its place rather than a division.
+    for (int64_t start = 0; start < used; start += kBlockSize)
+    {
+        vxRenderTri* const block = blocks[std::size_t(start / kBlockSize)].get();
+        int64_t const end = std::min<int64_t>(used, start + kBlockSize);
+        for (int64_t i = start; i < end; ++i)
+            if (slotEpoch[std::size_t(i)] != kNoEpoch)
+                visit(std::size_t(i), block + (i - start));
+    }
+}
+
 void vxSubdivCache::Mark()
 {
     allocationsSinceMark = 0;
-    for (int64_t i = 0; i < used; ++i)
-    {
-        uint32_t& stamp = slotEpoch[std::size_t(i)];
-        if (stamp == kNoEpoch)
-            continue;
-        vxRenderTri* tri = Record(i);
-        if (tri->touched)
+    ForEachSlot(
+        [this](std::size_t i, vxRenderTri* tri)
         {
-            stamp = epoch;
-            tri->touched = false;
-        }
-    }
+            if (tri->touched)
+            {
+                slotEpoch[i] = epoch;
+                tri->touched = false;
+            }
+        });
     ++epoch;
     // Never back to kNoEpoch; a wrap only makes every record look old once.
     if (epoch == kNoEpoch)
@@ -315,22 +325,20 @@ void vxSubdivCache::Evict(int64_t target)
     std::vector<int64_t> parentSlot(n, -1);
     constexpr uint32_t kAges = 64;
     std::vector<int64_t> byAge(kAges, 0);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        if (slotEpoch[i] == kNoEpoch)
-            continue;
-        vxRenderTri const* tri = Record(int64_t(i));
-        uint32_t stamp = slotEpoch[i];
-        // The parent's slot as filed, unless the piece has been unlinked since.
-        int64_t p = slotParent[i];
-        if (p >= 0 && (slotEpoch[std::size_t(p)] == kNoEpoch || Record(p) != tri->parent))
-            p = -1;
-        parentSlot[i] = p;
-        if (p >= 0)
-            stamp = std::max(stamp, slotEpoch[std::size_t(p)]);
-        age[i] = std::min(last - std::min(stamp, last), kAges - 1);
-        ++byAge[age[i]];
-    }
+    ForEachSlot(
+        [&](std::size_t i, vxRenderTri const* tri)
+        {
+            uint32_t stamp = slotEpoch[i];
+            // The parent's slot as filed, unless the piece has been unlinked since.
+            int64_t p = slotParent[i];
+            if (p >= 0 && (slotEpoch[std::size_t(p)] == kNoEpoch || Record(p) != tri->parent))
+                p = -1;
+            parentSlot[i] = p;
+            if (p >= 0)
+                stamp = std::max(stamp, slotEpoch[std::size_t(p)]);
+            age[i] = std::min(last - std::min(stamp, last), kAges - 1);
+            ++byAge[age[i]];
+        });
     // The oldest go first, whole epochs at a time; what the last epoch used always stays.
     uint32_t keepAge = kAges - 1;
     int64_t kept = count;
@@ -348,31 +356,31 @@ void vxSubdivCache::Evict(int64_t target)
                 rayCache->ClearRow(r);
 
     std::vector<bool> keep(n, false);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        if (slotEpoch[i] == kNoEpoch || keep[i])
-            continue;
-        if (age[i] > keepAge && Record(int64_t(i))->rowReferences == 0)
-            continue;
-        // A kept piece keeps the pieces it hangs from.
-        for (int64_t k = int64_t(i); k >= 0 && !keep[std::size_t(k)]; k = parentSlot[std::size_t(k)])
-            keep[std::size_t(k)] = true;
-    }
+    ForEachSlot(
+        [&](std::size_t i, vxRenderTri const* tri)
+        {
+            if (keep[i] || (age[i] > keepAge && tri->rowReferences == 0))
+                return;
+            // A kept piece keeps the pieces it hangs from.
+            for (int64_t k = int64_t(i); k >= 0 && !keep[std::size_t(k)]; k = parentSlot[std::size_t(k)])
+                keep[std::size_t(k)] = true;
+        });
     auto& byTri = index->get<ByTri>();
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        if (slotEpoch[i] == kNoEpoch || keep[i])
-            continue;
-        vxRenderTri* tri = Record(int64_t(i));
-        if (!tri->parent)
-            byTri.erase(tri);
-        // Whatever hangs from it goes too, so only a kept parent is told; the others are unlinked here.
-        tri->child0 = nullptr;
-        tri->child1 = nullptr;
-        if (parentSlot[i] >= 0 && !keep[std::size_t(parentSlot[i])])
-            tri->parent = nullptr;
-        Destroy(tri, int64_t(i));
-    }
+    ForEachSlot(
+        [&](std::size_t i, vxRenderTri* tri)
+        {
+            if (keep[i])
+                return;
+            if (!tri->parent)
+                byTri.erase(tri);
+            // Whatever hangs from it goes too, so only a kept parent is told; the others are unlinked
+            // here.
+            tri->child0 = nullptr;
+            tri->child1 = nullptr;
+            if (parentSlot[i] >= 0 && !keep[std::size_t(parentSlot[i])])
+                tri->parent = nullptr;
+            Destroy(tri, int64_t(i));
+        });
     // The lowest slots are reused first, so that the records in use stay together: the free list runs
     // from the highest slot down, read in slot order rather than sorted.
     freeSlots.clear();

@@ -127,6 +127,8 @@ private:
     void NoteBlock(std::size_t b);
     // The slot of a record of this cache, -1 for any other address.
     int64_t SlotOf(vxRenderTri const* tri) const;
+    // Calls visit(slot, record) for every slot below used that holds a record, in slot order.
+    template <class Visit> void ForEachSlot(Visit&& visit);
     // Stamps the records touched since the last call with the epoch and advances it.
     void Mark();
     // Drops the least recently used trees (and the rows that list them) until at most target records
