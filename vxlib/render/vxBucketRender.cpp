@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 
@@ -57,6 +59,33 @@ uint32_t Mix(uint32_t h)
     h *= 0x846CA68Bu;
     h ^= h >> 16;
     return h;
+}
+
+// The render states of different threads are written at every step: each gets cache lines of its own,
+// wherever the allocator would have put it.
+constexpr std::size_t kCacheLine = 64;
+
+vxRenderState* NewThreadState(vxRenderState const& mainState)
+{
+    std::size_t const bytes = (sizeof(vxRenderState) + kCacheLine - 1) / kCacheLine * kCacheLine;
+    void* room = ::operator new(bytes, std::align_val_t(kCacheLine));
+    try
+    {
+        return ::new (room) vxRenderState(mainState);
+    }
+    catch (...)
+    {
+        ::operator delete(room, std::align_val_t(kCacheLine));
+        throw;
+    }
+}
+
+void DeleteThreadState(vxRenderState* state)
+{
+    if (!state)
+        return;
+    std::destroy_at(state);
+    ::operator delete(static_cast<void*>(state), std::align_val_t(kCacheLine));
 }
 
 unsigned long BucketSeed(int k, bool prePass)
@@ -122,6 +151,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     helpEngine.reset();
     triStack.Clear();
     bucketIndex = -1;
+    bucketColumns = 1;
     home = this;
     working = false;
     splitRow = kNoSplit;
@@ -131,20 +161,21 @@ int vxBucketRender::SetUpForRender(vxRender* r)
 
 void vxBucketRender::ForkState(vxRenderState const& mainState)
 {
-    delete state;
-    state = new vxRenderState(mainState);
+    DeleteThreadState(state);
+    state = nullptr;
+    state = NewThreadState(mainState);
     state->ForkForThread();
     state->bucketRender = this;
 }
 
 void vxBucketRender::DropState()
 {
-    delete state;
+    DeleteThreadState(state);
     state = nullptr;
     pass.state = nullptr;
 }
 
-int vxBucketRender::SetUpBucket(int k)
+int vxBucketRender::SetUpBucket(int k, int columns)
 {
     if (k < 0)
         return 1;
@@ -168,14 +199,16 @@ int vxBucketRender::SetUpBucket(int k)
     int const across = std::max(render->bucketsAcross, 1);
     int const c = k % across;
     int const r = k / across;
+    int const n = std::clamp(columns, 1, across - c);
     int const left = main.cropX0 + c * render->bucketWidth - m;
     int const top = main.cropY0 + r * render->bucketHeight - m;
-    int const right = std::min(main.cropX0 + (c + 1) * render->bucketWidth, main.cropX1) + m;
+    int const right = std::min(main.cropX0 + (c + n) * render->bucketWidth, main.cropX1) + m;
     int const bottom = std::min(main.cropY0 + (r + 1) * render->bucketHeight, main.cropY1) + m;
     int const w = right - left;
     int const h = bottom - top;
     view->SetCropUnBounded(left, top, w, h);
     bucketIndex = k;
+    bucketColumns = n;
     home = this;
     firstBand = true;
     bandTop = top;
@@ -585,6 +618,12 @@ void vxBucketRender::FinishBucket()
     render->BucketFinished(this);
 }
 
+void vxBucketRender::FinishRegion()
+{
+    for (int i = 0; i < bucketColumns; ++i)
+        FinishBucket();
+}
+
 bool vxBucketRender::IsDirty()
 {
     std::lock_guard<std::shared_mutex> lock(pixelMutex);
@@ -629,31 +668,81 @@ void vxBucketRender::Abort()
     render->ReleaseBucket(this);
 }
 
+bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels& pixels)
+{
+    if (!render || !view)
+        return false;
+    settings.samplesX = render->samplesX;
+    settings.samplesY = render->samplesY;
+    settings.pixelFilter = render->pixelFilter;
+    settings.bloomFilter = render->bloomFilter;
+    settings.bloomKernel = render->bloomKernel;
+    settings.floatImages = render->floatImages;
+    settings.byteImages = render->byteImages;
+    pixels.samples = &samples;
+    pixels.bloomBuffer = &bloomBuffer;
+    pixels.left = gridLeft;
+    pixels.top = gridTop;
+    pixels.right = gridRight - 1;
+    pixels.bottom = gridBottom - 1;
+    pixels.margin = margin;
+    return true;
+}
+
 int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
+    std::lock_guard<std::mutex> order(resolveMutex);
     std::lock_guard<std::shared_mutex> lock(pixelMutex);
     vxResolveSettings settings;
     vxBucketPixels pixels;
-    if (render && view)
-    {
-        settings.samplesX = render->samplesX;
-        settings.samplesY = render->samplesY;
-        settings.pixelFilter = render->pixelFilter;
-        settings.bloomFilter = render->bloomFilter;
-        settings.bloomKernel = render->bloomKernel;
-        settings.floatImages = render->floatImages;
-        settings.byteImages = render->byteImages;
-        pixels.samples = &samples;
-        pixels.bloomBuffer = &bloomBuffer;
-        pixels.left = gridLeft;
-        pixels.top = gridTop;
-        pixels.right = gridRight - 1;
-        pixels.bottom = gridBottom - 1;
-        pixels.margin = margin;
-    }
-    else
+    if (!DescribePixels(settings, pixels))
         dirty.Reset();
     return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+}
+
+int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom)
+{
+    std::lock_guard<std::mutex> order(resolveMutex);
+    vxResolveSettings settings;
+    vxBucketPixels pixels;
+    vxDirtyRect taken;
+    {
+        std::unique_lock<std::shared_mutex> lock(pixelMutex);
+        bool const described = DescribePixels(settings, pixels);
+        // The bloom pass keeps what it filtered in the bucket's own buffer.
+        if (!described || !dirty.dirty || settings.bloomKernel || !samples.HasPixels())
+        {
+            if (!described)
+                dirty.Reset();
+            return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+        }
+        // The filter reaches at most the margin beyond a pixel, so the rows of the dirty rectangle and
+        // a margin around it are all it reads.
+        int const sY = std::max(render->samplesY, 1);
+        int const first = std::max(dirty.top - margin, gridTop) - gridTop;
+        int const last = std::min(dirty.bottom + margin, gridBottom - 1) - gridTop;
+        if (copy.OffsetX() != samples.OffsetX() || copy.OffsetY() != samples.OffsetY() ||
+            copy.Width() != samples.Width() || copy.Height() != samples.Height() ||
+            copy.NumChannels() != samples.NumChannels() ||
+            copy.BytesPerChannel() != samples.BytesPerChannel() || !copy.HasPixels())
+        {
+            if (!copy.Init(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
+                           samples.NumChannels(), samples.BytesPerChannel()))
+                return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+        }
+        if (last >= first)
+        {
+            std::size_t const rowBytes = std::size_t(samples.Width()) * std::size_t(samples.BytesPerPixel());
+            std::memcpy(copy.ScanlineRaw(first * sY), samples.ScanlineRaw(first * sY),
+                        rowBytes * std::size_t((last - first + 1) * sY));
+        }
+        taken = dirty;
+        dirty.Reset();
+    }
+    // Filtering the copy leaves the render thread free to draw meanwhile; what it draws now is dirty
+    // again and resolved by the next call.
+    pixels.samples = &copy;
+    return vxResolveDirtyPixels(settings, pixels, taken, left, top, right, bottom);
 }
 
 void vxBucketRender::ResetDirty()
@@ -673,7 +762,7 @@ void vxBucketRender::ReleaseResources()
         return;
     initialised = false;
     Abort();
-    delete state;
+    DeleteThreadState(state);
     state = nullptr;
     triStack.Clear();
     pass.engine = nullptr;
@@ -706,7 +795,7 @@ int vxBucketRender::Step()
     if (!RenderMore())
     {
         if (!IsStopRequested())
-            FinishBucket();
+            FinishRegion();
         render->ReleaseBucket(this);
     }
     return 1;
@@ -925,7 +1014,7 @@ void vxBucketRender::EndBand(bool failed)
     {
         try
         {
-            h->FinishBucket();
+            h->FinishRegion();
         }
         catch (...)
         {

@@ -52,6 +52,9 @@ struct vxRenderShared
     // Pixels resolved when a bucket renderer moved on to its next bucket, not yet reported by
     // GetDirtyPixels.
     vxDirtyRect resolved;
+    // The copy of a bucket's samples that GetDirtyPixels resolves from, one bucket at a time.
+    std::mutex resolveCopyMutex;
+    vxImage resolveCopy;
     // Render threads of the current pass that have not yet ended; when all have, the pass cannot go
     // on whatever is left.
     int liveThreads = 0;
@@ -85,7 +88,9 @@ private:
 // Renders one bucket at a time for its renderer, on its own render thread or, without threads, in
 // steps on the owner's thread. Only one thread uses a bucket renderer at a time, so its state, view,
 // stack and counters need no lock; what the owner reads while it renders is named at each field.
-class vxBucketRender final : public vxRasterTarget
+// The renderers sit side by side in one array and their threads write them at every step, so each
+// starts a cache line of its own.
+class alignas(64) vxBucketRender final : public vxRasterTarget
 {
 public:
     vxBucketRender();
@@ -99,13 +104,15 @@ public:
     void ForkState(vxRenderState const& mainState);
     // No state for a pass in which this bucket renderer gets no thread.
     void DropState();
-    // Called by the renderer under its render mutex; a negative k does nothing. 1 ready, 0 failed
-    // (resources released).
-    int SetUpBucket(int k);
+    // Called by the renderer under its render mutex; a negative k does nothing. Buckets k to
+    // k + columns - 1 of one row are rendered as one region. 1 ready, 0 failed (resources released).
+    int SetUpBucket(int k, int columns = 1);
     // One step of the current bucket: 1 while it has work, 0 when done or failed. Never throws.
     int RenderMore();
     // Hands the counters to the renderer and announces the bucket.
     void FinishBucket();
+    // The same for every bucket of the region just rendered, the counters with the first.
+    void FinishRegion();
 
     // The flag checks are inline: every step of a bucket makes them.
     bool IsStopRequested() const { return render && stopRequested.load(); }
@@ -124,6 +131,9 @@ public:
     // Reports the dirty rectangle (inclusive pixel bounds; any pointer may be null) after resolving it
     // into the images, and clears it. 1 when it was dirty.
     int ResolveDirtyPixels(int* left, int* top, int* right, int* bottom);
+    // The same from a copy of the samples taken under the pixel lock, which is held only for the
+    // copy: for callers other than the render thread, which would otherwise wait for the filter.
+    int ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom);
     void ResetDirty();
 
     // True when taken (the bucket renderer then owns it), false when the stack is full.
@@ -162,6 +172,9 @@ public:
     std::shared_mutex pixelMutex;
     // Guards dirty between threads that hold pixelMutex shared.
     std::mutex dirtyMutex;
+    // Taken before pixelMutex by every resolve, so that a resolve from an older copy of the samples
+    // never writes the images after a newer one.
+    std::mutex resolveMutex;
     // Written under the renderer's stopMutex; read without it, since the render thread looks at it
     // at every step.
     std::atomic<bool> stopRequested{false};
@@ -241,6 +254,9 @@ public:
 
 private:
     void WaitUntilResumed();
+    // What resolving needs of the renderer and the buffers; false without a render or a view. Under
+    // pixelMutex.
+    bool DescribePixels(vxResolveSettings& settings, vxBucketPixels& pixels);
     int RayTracedStep();
     int RasterisedStep();
     int TraceCurrentPixel();
@@ -293,6 +309,8 @@ private:
     // Draws into another bucket's buffers while helping it.
     std::unique_ptr<vxPolygonEngine> helpEngine;
     int bucketIndex = -1;
+    // Buckets of the row rendered as one region from bucketIndex on.
+    int bucketColumns = 1;
 };
 
 // Runs a bucket renderer's thread body; one per render thread.

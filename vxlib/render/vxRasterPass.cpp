@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace
@@ -33,6 +34,20 @@ vxFCol Fade(vxFCol const& s, vxFCol const& p, float const fade[3])
 float MaxAbs(vxFCol const& c)
 {
     return std::max({std::fabs(c.r), std::fabs(c.g), std::fabs(c.b)});
+}
+
+// The midpoint table entry of a piece's edge, where the split will look for the edge's midpoint.
+char const* MidPointEntry(vxMidPointTable const* table, vxRenderTri const& tri, int const edge[2])
+{
+    if (!table || edge[0] < 0 || edge[0] > 2 || edge[1] < 0 || edge[1] > 2)
+        return nullptr;
+    int32_t const idA = tri.cornerId[edge[0]];
+    int32_t const idB = tri.cornerId[edge[1]];
+    int32_t const lo = std::min(idA, idB);
+    int32_t const hi = std::max(idA, idB);
+    if (lo < 0 || hi >= vxMidPointTable::kIds)
+        return nullptr;
+    return reinterpret_cast<char const*>(&table->entries[lo][hi]);
 }
 
 int FloorDiv(int a, int b)
@@ -127,6 +142,14 @@ void vxRasterPass::Process(vxRenderTri* tri)
         return;
     if (v > 1.0)
     {
+        // The split reads the edge's entry of the midpoint table only after the halves are made, and
+        // the table is too large for the processor's cache: the lines that decide whether the entry
+        // holds the midpoint are asked for now.
+        if (char const* const entry = MidPointEntry(state->midPointTable, *tri, edge))
+        {
+            __builtin_prefetch(entry);
+            __builtin_prefetch(entry + offsetof(vxMidPoint, position) - 1);
+        }
         // A hidden piece of a few pixels has few pieces below it, and the test would cost more
         // than it saves.
         if ((hi.x - lo.x) * (hi.y - lo.y) >= kOcclusionTestArea && HiddenBelow(*tri, view0, view1))

@@ -104,6 +104,36 @@ void vxRender::MakeTracedView(int kind, float padding)
                                  int(std::trunc(height * (2.0 * p + 1.0))));
 }
 
+vxRender::BucketGrid vxRender::GridFor(int W, int H, int threads) const
+{
+    BucketGrid grid;
+    grid.width = 1000 / samplesX;
+    grid.height = 1000 / samplesY;
+    grid.across = CeilDiv(W, grid.width);
+    grid.down = CeilDiv(H, grid.height);
+    if (threads >= 2)
+    {
+        int const wanted = std::max(threads, int(std::ceil(std::sqrt(32.0 * threads))));
+        // A bucket keeps at least one pixel on each side.
+        while (grid.across * grid.down < wanted && (grid.across < W || grid.down < H))
+        {
+            if ((grid.height >= grid.width && grid.down < H) || grid.across >= W)
+            {
+                ++grid.down;
+                grid.height = CeilDiv(H, grid.down);
+            }
+            else
+            {
+                ++grid.across;
+                grid.width = CeilDiv(W, grid.across);
+            }
+        }
+    }
+    grid.width = CeilDiv(W, grid.across);
+    grid.height = CeilDiv(H, grid.down);
+    return grid;
+}
+
 void vxRender::MakeBucketGrid()
 {
     int const W = view->cropX1 - view->cropX0;
@@ -114,30 +144,11 @@ void vxRender::MakeBucketGrid()
     bucketsDown = 1;
     if (!floatImages || floatImages->count < 1 || W <= 0 || H <= 0)
         return;
-    bucketWidth = 1000 / samplesX;
-    bucketHeight = 1000 / samplesY;
-    bucketsAcross = CeilDiv(W, bucketWidth);
-    bucketsDown = CeilDiv(H, bucketHeight);
-    if (threadCount >= 2)
-    {
-        int const wanted = std::max(threadCount, int(std::ceil(std::sqrt(32.0 * threadCount))));
-        // A bucket keeps at least one pixel on each side.
-        while (bucketsAcross * bucketsDown < wanted && (bucketsAcross < W || bucketsDown < H))
-        {
-            if ((bucketHeight >= bucketWidth && bucketsDown < H) || bucketsAcross >= W)
-            {
-                ++bucketsDown;
-                bucketHeight = CeilDiv(H, bucketsDown);
-            }
-            else
-            {
-                ++bucketsAcross;
-                bucketWidth = CeilDiv(W, bucketsAcross);
-            }
-        }
-    }
-    bucketWidth = CeilDiv(W, bucketsAcross);
-    bucketHeight = CeilDiv(H, bucketsDown);
+    BucketGrid const grid = GridFor(W, H, threadCount);
+    bucketsAcross = grid.across;
+    bucketsDown = grid.down;
+    bucketWidth = grid.width;
+    bucketHeight = grid.height;
     if (bucketsAcross * bucketsDown > 1)
     {
         char text[160];
@@ -147,6 +158,38 @@ void vxRender::MakeBucketGrid()
         std::snprintf(text, sizeof text, "Largest bucket size: %d x %d", bucketWidth, bucketHeight);
         vxOutMsg(text);
     }
+}
+
+void vxRender::ChooseBucketRun()
+{
+    bucketRun = 1;
+    // A micro handler sees each piece once per bucket, and the traced pass shares its bands anyway.
+    if (rayTracedPass || microHandler || bucketsAcross < 2 || shared->runnableBuckets >= threadCount)
+        return;
+    BucketGrid const running =
+        GridFor(view->cropX1 - view->cropX0, view->cropY1 - view->cropY0, shared->runnableBuckets);
+    double const area = double(running.width) * double(running.height);
+    double const own = std::max(double(bucketWidth) * double(bucketHeight), 1.0);
+    bucketRun = std::clamp(int(std::lround(area / own)), 1, bucketsAcross);
+}
+
+int vxRender::FirstOfRun(int k) const
+{
+    int const across = std::max(bucketsAcross, 1);
+    if (bucketRun <= 1 || k < 0)
+        return k;
+    // Each row is cut into runs as even as the count allows.
+    int const runs = (across + bucketRun - 1) / bucketRun;
+    int const column = k % across;
+    int first = 0;
+    for (int j = 1; j < runs; ++j)
+    {
+        int const start = j * across / runs;
+        if (start > column)
+            break;
+        first = start;
+    }
+    return k - (column - first);
 }
 
 int vxRender::Init(vxRenderContext::Context context_, vxRenderState* state_, vxScene* scene_, vxView* view_,
@@ -343,6 +386,7 @@ void vxRender::StartPass()
         else
             shared->buckets[i].DropState();
     }
+    ChooseBucketRun();
     if (!scene->IsSorted())
         scene->SortElements(view->Pos(), false);
 }
@@ -461,8 +505,10 @@ int vxRender::GetNextBucket(vxBucketRender* bucket)
     }
     if (pendingBuckets > 0)
     {
-        int const k = --pendingBuckets;
-        if (bucket->SetUpBucket(k))
+        int const last = pendingBuckets - 1;
+        int const k = FirstOfRun(last);
+        pendingBuckets = k;
+        if (bucket->SetUpBucket(k, last - k + 1))
         {
             ++shared->activeBuckets;
             bucket->holdsBucket = true;
@@ -554,7 +600,8 @@ int vxRender::GetDirtyPixels(int* left, int* top, int* right, int* bottom)
     for (int i = 0; i < buckets; ++i)
     {
         int bl = 0, bt = 0, br = -1, bb = -1;
-        if (shared->buckets[i].ResolveDirtyPixels(&bl, &bt, &br, &bb))
+        std::lock_guard<std::mutex> copy(shared->resolveCopyMutex);
+        if (shared->buckets[i].ResolveDirtyPixelsVia(shared->resolveCopy, &bl, &bt, &br, &bb))
             all.Grow(bl, bt, br, bb);
     }
     {
@@ -629,6 +676,10 @@ void vxRender::Cleanup()
         shared->buckets[i].ReleaseResources();
     shared->buckets.reset();
     shared->bucketCount = 0;
+    {
+        std::lock_guard<std::mutex> copy(shared->resolveCopyMutex);
+        shared->resolveCopy.Cleanup();
+    }
     delete pixelFilter;
     delete bloomFilter;
     delete bloomKernel;

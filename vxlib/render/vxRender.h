@@ -120,6 +120,11 @@ public:
     int bucketHeight = 0;
     int bucketsAcross = 0;
     int bucketsDown = 0;
+    // Buckets of one row a bucket renderer takes at a time, in the order they are handed out: more than
+    // one only for a rasterised pass with more threads asked for than run. The threads that run then
+    // render regions about the size of the buckets their own count would make, so that splitting the
+    // pieces on bucket edges again costs no more than with that count.
+    int bucketRun = 1;
     vxFImageList* floatImages = nullptr;
     vxBImageList* byteImages = nullptr;
     vxRenderCallBack* callBack = nullptr;
@@ -178,7 +183,20 @@ private:
     void JoinThreads();
     void AbortBuckets();
     void EndOfPass();
+    struct BucketGrid
+    {
+        int across = 1;
+        int down = 1;
+        int width = 0;
+        int height = 0;
+    };
+    // The grid for a crop of W x H pixels between threads.
+    BucketGrid GridFor(int W, int H, int threads) const;
     void MakeBucketGrid();
+    // After the runnable count is known, for the pass about to start.
+    void ChooseBucketRun();
+    // The lowest bucket of the run that bucket k (the last of its run in the hand-out order) ends.
+    int FirstOfRun(int k) const;
     void MakeTracedView(int kind, float padding);
     void CheckCacheSize(int requestedMb);
     // Serialised across all render threads by the render mutex.

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#ifdef __AVX__
+#include <immintrin.h>
+#endif
 #include <vector>
 
 namespace
@@ -43,8 +46,9 @@ char const kOverflowWarning[] =
 
 // Uses of a subdivision cache that this thread holds. A ray traced while the thread still holds one (by
 // a shader run from inside an intersection test) must not wait for the cache to empty: it would wait
-// for itself.
-thread_local int heldCacheUses = 0;
+// for itself. The library is loaded with the program, so the counter sits in the thread's static block
+// and is reached without a lookup call.
+thread_local int heldCacheUses __attribute__((tls_model("initial-exec"))) = 0;
 
 bool IsOpacityKind(int kind)
 {
@@ -255,15 +259,42 @@ int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, 
         double const e = rays.radius[kEnd1][r];
         return (rays.rayData[r] - start).LengthSq() < s * s && (rays.rayEnd[r] - end).LengthSq() < e * e;
     };
+    // The first row of [low, high] that matches, from high down. Nearly every row fails the test along
+    // x; four at a time are put to it together (the same subtraction and comparison, so the same
+    // answers), and only rows that pass it are tried in full, in order.
+    auto scan = [&](int high, int low)
+    {
+        int r = high;
+#ifdef __AVX__
+        __m256d const startX = _mm256_set1_pd(start.x);
+        __m256d const magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        for (; r - 3 >= low; r -= 4)
+        {
+            int const b = r - 3;
+            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&rays.radius[kStart1][b]), magnitude);
+            __m256d const x = _mm256_set_pd(rays.rayData[b + 3].x, rays.rayData[b + 2].x,
+                                            rays.rayData[b + 1].x, rays.rayData[b].x);
+            __m256d const apart = _mm256_and_pd(_mm256_sub_pd(x, startX), magnitude);
+            // Lanes that are not clearly apart, a comparison with a number that is not one included.
+            int near = ~_mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_GE_OQ)) & 0xF;
+            while (near != 0)
+            {
+                int const lane = 31 - __builtin_clz(unsigned(near));
+                if (matches(b + lane))
+                    return b + lane;
+                near &= ~(1 << lane);
+            }
+        }
+#endif
+        for (; r >= low; --r)
+            if (matches(r))
+                return r;
+        return -1;
+    };
     // Newest first: the rows before nextRow, then from the last row down to nextRow.
     int const newest = (rays.nextRow % kRows + kRows) % kRows;
-    for (int r = newest - 1; r >= 0; --r)
-        if (matches(r))
-            return r;
-    for (int r = kRows - 1; r >= newest; --r)
-        if (matches(r))
-            return r;
-    return -1;
+    int const found = scan(newest - 1, 0);
+    return found >= 0 ? found : scan(kRows - 1, newest);
 }
 
 // Makes a new row for the ray and fills it with the micro-triangles near ray B. Call with the cache's

@@ -18,6 +18,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+#include <functional>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -722,6 +727,211 @@ bool vxRenderTri::IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection
     return Descend(Descent(ray, kind, isect, state, view, giRay, rayCache, row), cacheBacked, 0);
 }
 
+// What a row's pieces cover, seen along the ray that first searched the row: a box per listed piece
+// in the plane that the ray's shear maps its own direction onto. A linear map keeps a segment that
+// meets a piece within the piece's image, so a ray whose image misses a box misses that piece's
+// first test, sphere or triangle, and the piece is passed without reading it. Nearby rays through
+// a row run almost along the first one, so their images are short and most boxes are missed.
+struct vxRowSearch
+{
+    typedef float Bounds __attribute__((vector_size(16)));
+    typedef int32_t Mask __attribute__((vector_size(16)));
+
+    // Rows searched recently, each filed under its number: a row is reused by the rays that follow
+    // the one that gathered it, and rows are gathered in turn.
+    static constexpr int kSlots = 64;
+    // Longer rows go unsearched: a slot's memory stays bounded.
+    static constexpr std::size_t kMaxPieces = 1024;
+
+    struct Slot
+    {
+        int row = -1;
+        uint32_t fill = 0;
+        std::size_t count = 0;
+        bool usable = false;
+        // The projection: (v[kx] - sx v[kz], v[ky] - sy v[kz]).
+        int kx = 0, ky = 1, kz = 2;
+        double sx = 0.0, sy = 0.0;
+        // sqrt(1 + sx^2) and sqrt(1 + sy^2).
+        double widen0 = 1.0, widen1 = 1.0;
+        // The largest coordinate of the pieces' corners and spheres, for the rounding margin.
+        double scale = 0.0;
+        // Per piece (lo0, lo1, -hi0, -hi1), rounded outwards: a ray whose (hi0, hi1, -lo0, -lo1)
+        // is below it in every lane may meet the piece. A NaN compares false, so it keeps its piece.
+        std::vector<Bounds> bounds;
+    };
+
+    // Bumped whenever the row starts filling again, so that a slot knows its row's pieces changed.
+    uint32_t fill[vxSceneCacheAccess::kRows] = {};
+    Slot slots[kSlots];
+};
+
+namespace
+{
+typedef double vxRowDouble4 __attribute__((vector_size(32)));
+
+// Each lane to a float at or below it (a NaN stays NaN): widened by four float steps and a margin,
+// out-of-range lanes clamped, before the conversion rounds to nearest.
+vxRowSearch::Bounds RoundDown(vxRowDouble4 d, double margin)
+{
+    vxRowDouble4 const magnitude = d < 0.0 ? -d : d;
+    d -= magnitude * 0x1p-21 + (margin + double(FLT_TRUE_MIN));
+    vxRowDouble4 const lowest = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+    vxRowDouble4 const highest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+    d = d < -double(FLT_MAX) ? lowest : d;
+    d = d > double(FLT_MAX) ? highest : d;
+    return __builtin_convertvector(d, vxRowSearch::Bounds);
+}
+
+double MaxAbs(vxVector const& v)
+{
+    return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z));
+}
+
+// Far above the rounding of the tests a box stands for and of the projection (a few times 1e-16 of
+// the largest coordinate involved, which for a ray to a far light is its end), far below a piece.
+constexpr double kRowSearchMargin = 1e-12;
+
+// The box of a piece: its corners, and its sphere while it is tested by the sphere (a piece may turn
+// leaf later, and a sphere only shrinks). A sphere yet to be measured bounds nothing.
+template <int KX, int KY, int KZ>
+vxRowSearch::Bounds PieceBounds(vxRowSearch::Slot& slot, vxRenderTri const& piece)
+{
+    double const sx = slot.sx, sy = slot.sy;
+    vxVector const* const c = piece.finalPosition;
+    auto a = [&](vxVector const& v) { return vxComponent<KX>(v) - sx * vxComponent<KZ>(v); };
+    auto b = [&](vxVector const& v) { return vxComponent<KY>(v) - sy * vxComponent<KZ>(v); };
+    double const a0 = a(c[0]), a1 = a(c[1]), a2 = a(c[2]);
+    double const b0 = b(c[0]), b1 = b(c[1]), b2 = b(c[2]);
+    double lo0 = std::min(std::min(a0, a1), a2), hi0 = std::max(std::max(a0, a1), a2);
+    double lo1 = std::min(std::min(b0, b1), b2), hi1 = std::max(std::max(b0, b1), b2);
+    double scale = std::max(std::max(MaxAbs(c[0]), MaxAbs(c[1])), MaxAbs(c[2]));
+    if (!piece.leaf)
+    {
+        double const r = piece.boundRadius;
+        if (!(r >= 0.0))
+            return vxRowSearch::Bounds{-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+        // The image of a ball of radius r under v[k] - s v[kz] lies within r sqrt(1 + s^2) of its
+        // centre's (the search's margin covers the rounding).
+        double const ra = r * slot.widen0, rb = r * slot.widen1;
+        double const ac = a(piece.centroid), bc = b(piece.centroid);
+        lo0 = std::min(lo0, ac - ra);
+        hi0 = std::max(hi0, ac + ra);
+        lo1 = std::min(lo1, bc - rb);
+        hi1 = std::max(hi1, bc + rb);
+        scale = std::max(scale, MaxAbs(piece.centroid) + r);
+    }
+    // A NaN scale is kept as NaN, which the search's margin takes as unbounded.
+    slot.scale = scale > slot.scale || scale != scale ? scale : slot.scale;
+    return RoundDown(vxRowDouble4{lo0, lo1, -hi0, -hi1}, 0.0);
+}
+
+template <int KX, int KY, int KZ>
+void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count, vxRay::Shear const& shear)
+{
+    slot.kx = KX;
+    slot.ky = KY;
+    slot.kz = KZ;
+    slot.sx = shear.sx;
+    slot.sy = shear.sy;
+    slot.widen0 = std::sqrt(1.0 + shear.sx * shear.sx);
+    slot.widen1 = std::sqrt(1.0 + shear.sy * shear.sy);
+    slot.scale = 0.0;
+    slot.count = count;
+    // Three more boxes for the search's last step of four, with lo = FLT_MAX: above every finite
+    // ray's image.
+    slot.bounds.assign(count + 3, vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX});
+    // A row with gaps is left to the plain walk, which counts only the pieces it tests.
+    slot.usable = true;
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        vxRenderTri const* const piece = list[k];
+        if (!piece)
+        {
+            slot.usable = false;
+            return;
+        }
+        slot.bounds[k] = PieceBounds<KX, KY, KZ>(slot, *piece);
+    }
+}
+
+// The row's boxes, kept up to date, and in query the image of the ray; null when the row is not
+// searched that way.
+template <int KX, int KY, int KZ>
+vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, vxRenderTri::Descent const& d,
+                                      vxRay::Shear const& shear, vxRowSearch::Bounds& query)
+{
+    vxSceneCacheAccess* const rays = d.rayCache;
+    if (!rays || count == 0 || count > vxRowSearch::kMaxPieces)
+        return nullptr;
+    std::less<vxRowList const*> const before;
+    vxRowList const* const rows = rays->rowTriangles;
+    if (before(&list, rows) || !before(&list, rows + vxSceneCacheAccess::kRows))
+        return nullptr;
+    int const row = int(&list - rows);
+    if (!rays->rowSearch)
+        rays->rowSearch = std::make_shared<vxRowSearch>();
+    vxRowSearch& search = *rays->rowSearch;
+    vxRowSearch::Slot& slot = search.slots[row % vxRowSearch::kSlots];
+    if (slot.row != row || slot.fill != search.fill[row] || slot.count != count)
+    {
+        slot.row = row;
+        slot.fill = search.fill[row];
+        BuildSlot<KX, KY, KZ>(slot, list, count, shear);
+    }
+    if (!slot.usable)
+        return nullptr;
+
+    vxRay const& ray = d.ray;
+    vxVector const end = ray.End();
+    double const* const o = &ray.origin.x;
+    double const* const e = &end.x;
+    double const a0 = o[slot.kx] - slot.sx * o[slot.kz], b0 = o[slot.ky] - slot.sy * o[slot.kz];
+    double const a1 = e[slot.kx] - slot.sx * e[slot.kz], b1 = e[slot.ky] - slot.sy * e[slot.kz];
+    double const margin = kRowSearchMargin * std::max(std::max(MaxAbs(ray.origin), MaxAbs(end)), slot.scale);
+    if (!std::isfinite(margin + a0 + b0 + a1 + b1))
+        return nullptr;
+    // (hi0, hi1, -lo0, -lo1) rounded up, as the negated lanes of a downward rounding.
+    vxRowSearch::Bounds const down = RoundDown(
+        vxRowDouble4{-std::max(a0, a1), -std::max(b0, b1), std::min(a0, a1), std::min(b0, b1)}, margin);
+    query = -down;
+    return &slot;
+}
+
+// The first of [k, count) whose box the ray's image meets: four boxes a step, the stored boxes being
+// followed by boxes no finite ray meets.
+[[gnu::always_inline]] inline std::size_t NextCandidate(vxRowSearch::Slot const& slot, std::size_t k,
+                                                        std::size_t count, vxRowSearch::Bounds query)
+{
+    vxRowSearch::Bounds const* const bounds = slot.bounds.data();
+#if defined(__AVX__)
+    __m256 const q = _mm256_set_m128(query, query);
+    for (; k < count; k += 4)
+    {
+        float const* const at = reinterpret_cast<float const*>(bounds + k);
+        // Bit 4i + j: lane j of box k + i rules the box out.
+        unsigned const out =
+            unsigned(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(at), q, _CMP_GT_OQ))) |
+            unsigned(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(at + 8), q, _CMP_GT_OQ))) << 8;
+        unsigned any = out | (out >> 1);
+        any |= any >> 2;
+        unsigned const kept = ~any & 0x1111u;
+        if (kept)
+            return std::min(k + std::size_t(std::countr_zero(kept) / 4), count);
+    }
+    return count;
+#else
+    for (; k < count; ++k)
+    {
+        vxRowSearch::Mask const out = bounds[k] > query;
+        if (!(out[0] | out[1] | out[2] | out[3]))
+            break;
+    }
+    return k;
+#endif
+}
+} // namespace
+
 template <int KX, int KY, int KZ>
 std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
                                         Descent const& d)
@@ -731,28 +941,49 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
     vxRay const& ray = d.ray;
     vxRay::Shear const& shear = ray.TriangleShear();
     double const invLengthSq = ray.InvLengthSq();
+    vxRowSearch::Bounds query;
+    vxRowSearch::Slot const* const search = RowSearchFor<KX, KY, KZ>(list, count, d, shear, query);
+    std::size_t const from = k;
     int calls = 0;
+    // A searched row has no gaps, so every entry up to the one met counts as a call.
+    auto done = [&](std::size_t at)
+    {
+        CountMany(d.rayCache, kStatCalls, search ? int(std::min(at + 1, count) - from) : calls);
+        return at;
+    };
+    // Most pieces are passed by their first test: a leaf by the plain triangle test (before the
+    // full one), any other by its sphere.
+    auto passes = [&](vxRenderTri const* piece)
+    {
+        if (piece->leaf)
+        {
+            vxRayTriHit hit;
+            return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit);
+        }
+        double const reach = piece->boundRadius;
+        return reach < 0.0 || !(SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach);
+    };
     while (k < count)
     {
-        // Most pieces are passed by their first test: a leaf by the plain triangle test (before the
-        // full one), any other by its sphere. This loop stores and calls nothing, so that what it reads
-        // of the list and the ray stays in registers; it stops at a piece that needs more.
-        for (; k < count; ++k)
+        // These loops store and call nothing, so that what they read of the list and the ray stays
+        // in registers; they stop at a piece that needs more.
+        if (search)
         {
-            vxRenderTri const* const piece = list[k];
-            if (!piece)
-                continue;
-            ++calls;
-            if (piece->leaf)
-            {
-                vxRayTriHit hit;
-                if (vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit))
+            for (; (k = NextCandidate(*search, k, count, query)) < count; ++k)
+                if (passes(list[k]))
                     break;
-                continue;
+        }
+        else
+        {
+            for (; k < count; ++k)
+            {
+                vxRenderTri const* const piece = list[k];
+                if (!piece)
+                    continue;
+                ++calls;
+                if (passes(piece))
+                    break;
             }
-            double const reach = piece->boundRadius;
-            if (reach < 0.0 || !(SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach))
-                break;
         }
         if (k == count)
             break;
@@ -762,10 +993,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         if (piece->leaf)
         {
             if (piece->FinalSubdivIntersect(d.ray, d.kind, d.isect))
-            {
-                CountMany(d.rayCache, kStatCalls, calls);
-                return at;
-            }
+                return done(at);
             continue;
         }
         if (piece->boundRadius < 0.0)
@@ -777,12 +1005,9 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         }
         Count(d.rayCache, kStatSpherePasses);
         if (piece->SplitAndDescendIn<KX, KY, KZ>(d, true, 0.0, 0))
-        {
-            CountMany(d.rayCache, kStatCalls, calls);
-            return at;
-        }
+            return done(at);
     }
-    CountMany(d.rayCache, kStatCalls, calls);
+    done(count);
     return count;
 }
 
@@ -1018,6 +1243,8 @@ bool vxRenderTri::Settle(Descent const& d)
     int& count = d.rayCache->rowCount[d.row];
     if (count < 0)
         count = 0;
+    if (count == 0 && d.rayCache->rowSearch && d.row < vxSceneCacheAccess::kRows)
+        ++d.rayCache->rowSearch->fill[d.row];
     if (std::size_t(count) >= list.size())
     {
         std::size_t grown = std::max<std::size_t>(list.size(), 1);

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class vxRenderState;
 class vxRenderTri;
 class vxSubdivCache;
+struct vxRowSearch;
 
 // The micro-triangles of one ray-cache row. It behaves as a list of its full size whose entries start
 // null, but holds memory only for the entries up to the last one written: most rows list a few dozen
@@ -95,4 +97,6 @@ public:
     int nextRow = 0;
     // Per ray level.
     double lengthScale[2][kLevels] = {};
+    // Kept by the micro-triangles' ray search (vxRenderTri) for the rows it searched last.
+    std::shared_ptr<vxRowSearch> rowSearch;
 };

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -302,7 +301,6 @@ void vxSubdivCache::Destroy(vxRenderTri* tri, int64_t slot)
 {
     std::destroy_at(tri);
     slotEpoch[std::size_t(slot)] = kNoEpoch;
-    freeSlots.push_back(slot);
     --count;
 }
 
@@ -375,8 +373,12 @@ void vxSubdivCache::Evict(int64_t target)
             tri->parent = nullptr;
         Destroy(tri, int64_t(i));
     }
-    // The lowest slots are reused first, so that the records in use stay together.
-    std::sort(freeSlots.begin(), freeSlots.end(), std::greater<int64_t>());
+    // The lowest slots are reused first, so that the records in use stay together: the free list runs
+    // from the highest slot down, read in slot order rather than sorted.
+    freeSlots.clear();
+    for (std::size_t i = n; i-- > 0;)
+        if (slotEpoch[i] == kNoEpoch)
+            freeSlots.push_back(int64_t(i));
 }
 
 void vxSubdivCache::Shrink(int64_t limit, int64_t target)

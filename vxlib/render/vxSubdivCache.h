@@ -28,7 +28,10 @@ template <class T> class vxObjectPool;
 // pointers into the cache, and FlushIfNeeded waits (releasing the mutex) until none does. A ray's
 // begin and end take no lock unless the cache is due for emptying or a flush waits for it: every
 // shadow ray brackets its use, and the lock and the wake-up were most of what bracketing cost.
-class vxSubdivCache
+//
+// Every ray takes the mutex and counts its use, so the caches of different threads never share a
+// cache line.
+class alignas(64) vxSubdivCache
 {
 public:
     static constexpr int kBlockSize = 1000;
@@ -132,6 +135,7 @@ private:
     // After a keep limit was reached, with no ray using the cache: down to target, or empty when the
     // trees in use alone reach the limit.
     void Shrink(int64_t limit, int64_t target);
+    // Frees the slot; the caller files it with the free slots.
     void Destroy(vxRenderTri* tri, int64_t slot);
     // Prints the allocation message once until the next Initialise.
     void NoteAllocationFailure();

@@ -383,6 +383,44 @@ long vxHeightfield::HfYSize() const
     return std::max(HfYPnts() - 1, 0L);
 }
 
+void vxHeightfield::HfChain(vxHeightfieldChain& out) const
+{
+    // One walk for the three that DataSource, ScaleSource and HfLatLongCorners make: each node is
+    // asked every question still open, and a loop ends the walk where it ends theirs.
+    vxHeightfield const* data = nullptr;
+    vxHeightfield const* scaled = nullptr;
+    vxHeightfield const* cornered = nullptr;
+    auto const take = [&](vxHeightfield const& h)
+    {
+        if (!data && h.HasGrid())
+            data = &h;
+        if (!scaled && h.m_hf->scaleEnabled)
+            scaled = &h;
+        if (!cornered && h.m_hf->latLongEnabled)
+            cornered = &h;
+        return data && scaled && cornered;
+    };
+    bool found = false;
+    vxHeightfield const* const last = WalkUp(this, take, found);
+    // Without a grid the lookups are the node's own and the sizes those of the chain's end.
+    vxHeightfield const* const end = last ? last : this;
+    vxHeightfield const* const source = data ? data : end;
+    out.lookup = data ? data : this;
+    out.grid = data;
+    out.xSize = std::max(long(source->Width()) - 1, 0L);
+    out.ySize = std::max(long(source->Height()) - 1, 0L);
+    double const* const scale = (scaled ? scaled : end)->m_hf->scale;
+    std::copy(scale, scale + 3, out.scale);
+    out.latLong = cornered != nullptr;
+    if (cornered)
+        out.corners = cornered->m_hf->corners;
+}
+
+double vxHeightfieldChain::ZLookupLinear(double x, double y) const
+{
+    return grid ? LinearLookup(*grid, x, y, nullptr) : 0.0;
+}
+
 float* vxHeightfield::HfScanlineRaw(int row)
 {
     vxFloatMap* map = const_cast<vxFloatMap*>(Grid());

@@ -15,6 +15,30 @@ struct vxLatLongCorners
     double values[8] = {};
 };
 
+class vxHeightfield;
+
+// What a heightfield's accessors answer from its chain, found with one walk up it for a run of lookups
+// (a shader's, at every displaced point) instead of a walk at every call. It holds while the chain, its
+// grids and scales stay as they are, as they do during a render.
+struct vxHeightfieldChain
+{
+    // Answers the lookups as the heightfield asked would: its data source when that holds a grid.
+    vxHeightfield const* lookup = nullptr;
+    // That grid, or none.
+    vxFloatMap const* grid = nullptr;
+    // HfXSize and HfYSize.
+    long xSize = 0;
+    long ySize = 0;
+    // HfXScale, HfYScale and HfZScale.
+    double scale[3] = {1.0, 1.0, 1.0};
+    // HfLatLongCorners.
+    bool latLong = false;
+    vxLatLongCorners corners;
+
+    // HfZLookupLinear without the normal.
+    double ZLookupLinear(double x, double y) const;
+};
+
 // A grid of heights that is also a node: row y, column x of the float map, grid point (i, j) at
 // coordinates (i, j). Operators derive from it and chain through "input_node"; a heightfield without a
 // grid of its own answers from the first heightfield up its input chain that has one.
@@ -71,6 +95,8 @@ public:
     void HfFindZRange();
     void HfSetMinZ(float z);
     void HfSetMaxZ(float z);
+
+    void HfChain(vxHeightfieldChain& out) const;
 
     // From the scale source.
     void HfSetScaleEnabled(bool enabled);

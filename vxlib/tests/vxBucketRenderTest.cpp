@@ -283,6 +283,75 @@ TEST_F(BucketRenderTest, ShaderExceptionEndsOnlyItsBucket)
     EXPECT_EQ(callBack.calls.load(), render.bucketsAcross * render.bucketsDown);
 }
 
+// With more threads than run, a bucket renderer takes a run of buckets of one row at a time, in the
+// order they are handed out: rows cut as evenly as the run allows, every bucket once, every bucket
+// still announced.
+TEST_F(BucketRenderTest, ThreadsBeyondTheCoresTakeRunsOfOneRow)
+{
+    struct Case
+    {
+        int run;
+        // Widths in buckets of the regions of a row, in the order they are handed out.
+        std::vector<int> widths;
+    };
+    std::vector<Case> const cases = {{1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+                                     {2, {2, 2, 2, 2, 2}},
+                                     {3, {3, 2, 3, 2}},
+                                     {4, {4, 3, 3}},
+                                     {10, {10}}};
+    for (Case const& c : cases)
+    {
+        callBack.calls = 0;
+        ASSERT_EQ(Init(640, 480, 1, 64, 0, false), 1);
+        ASSERT_EQ(render.bucketsAcross, 10);
+        ASSERT_EQ(render.bucketsDown, 7);
+        ASSERT_EQ(render.RenderMore(), 1);
+        render.bucketRun = c.run;
+        vxBucketRender& b = Bucket(0);
+        int const w = render.bucketWidth;
+        int const h = render.bucketHeight;
+        for (int row = render.bucketsDown - 1; row >= 0; --row)
+        {
+            int right = render.bucketsAcross;
+            for (int width : c.widths)
+            {
+                ASSERT_EQ(b.Step(), 1);
+                ASSERT_TRUE(b.holdsBucket);
+                vxView const& v = *b.PView();
+                EXPECT_EQ(v.cropX0, (right - width) * w) << c.run << " row " << row;
+                EXPECT_EQ(v.cropX1, std::min(right * w, 640)) << c.run << " row " << row;
+                EXPECT_EQ(v.cropY0, row * h) << c.run << " row " << row;
+                EXPECT_EQ(v.cropY1, std::min((row + 1) * h, 480)) << c.run << " row " << row;
+                EXPECT_EQ(render.pendingBuckets, row * render.bucketsAcross + right - width);
+                // The scene is empty: the next step finishes the region.
+                ASSERT_EQ(b.Step(), 1);
+                EXPECT_FALSE(b.holdsBucket);
+                right -= width;
+            }
+            EXPECT_EQ(right, 0);
+        }
+        EXPECT_EQ(render.pendingBuckets, 0);
+        EXPECT_EQ(callBack.calls.load(), 70) << c.run;
+    }
+}
+
+// Only a rasterised pass with more threads asked for than run renders runs of buckets.
+TEST_F(BucketRenderTest, RunsOnlyWhenThreadsExceedTheCores)
+{
+    ASSERT_EQ(Init(640, 480, 1, 64, 0, false), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    int const running = render.shared->runnableBuckets;
+    // Regions the size of the buckets of a grid for 16 threads or fewer take two of these at least.
+    if (running <= 16)
+        EXPECT_GE(render.bucketRun, 2) << running << " running";
+    if (running >= 64)
+        EXPECT_EQ(render.bucketRun, 1);
+
+    ASSERT_EQ(Init(640, 480, 1, running, 0, false), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    EXPECT_EQ(render.bucketRun, 1);
+}
+
 TEST_F(BucketRenderTest, OwnerStepHonoursStopAndPause)
 {
     ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);

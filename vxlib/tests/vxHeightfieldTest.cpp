@@ -436,6 +436,34 @@ TEST(vxHeightfieldTest, OperateRunsOneThreadAtATime)
 
 // C reads B, B reads A, all three under one root. Children are declared after their parent and
 // downstream nodes after their inputs, so each leaves its links and lists before the other side dies.
+namespace
+{
+// HfChain answers as the accessors that walk the chain at every call.
+void ExpectChainAsAccessors(vxHeightfield const& h)
+{
+    vxHeightfieldChain chain;
+    h.HfChain(chain);
+    EXPECT_EQ(chain.xSize, h.HfXSize());
+    EXPECT_EQ(chain.ySize, h.HfYSize());
+    EXPECT_EQ(chain.scale[0], h.HfXScale());
+    EXPECT_EQ(chain.scale[1], h.HfYScale());
+    EXPECT_EQ(chain.scale[2], h.HfZScale());
+    vxLatLongCorners corners;
+    ASSERT_EQ(chain.latLong, h.HfLatLongCorners(&corners));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(chain.corners.values[i], corners.values[i]);
+    ASSERT_NE(chain.lookup, nullptr);
+    EXPECT_TRUE(chain.grid == nullptr || chain.grid == chain.lookup);
+    for (double const at : {-2.0, 0.0, 0.4, 1.75, 6.5})
+    {
+        for (Lookup lookup : {&vxHeightfield::HfZLookupLinear, &vxHeightfield::HfZLookupSmooth,
+                              &vxHeightfield::HfZLookupCubic, &vxHeightfield::HfZLookupCatmullRom})
+            EXPECT_EQ((chain.lookup->*lookup)(at, 1.3 - at, nullptr), (h.*lookup)(at, 1.3 - at, nullptr));
+        EXPECT_EQ(chain.ZLookupLinear(at, 0.7 * at), h.HfZLookupLinear(at, 0.7 * at, nullptr));
+    }
+}
+} // namespace
+
 class vxHeightfieldChainTest : public ::testing::Test
 {
 protected:
@@ -547,6 +575,32 @@ TEST_F(vxHeightfieldChainTest, LatLongComesFromTheFirstEnabledCornersUpTheChain)
     EXPECT_EQ(out.values[7], 8.0);
 }
 
+// The chain walked once answers as each accessor walking it does, for every node of the chain, with
+// and without a grid, scale or corners up it.
+TEST_F(vxHeightfieldChainTest, TheChainWalkedOnceAnswersAsTheAccessors)
+{
+    VX_NEEDS_LINKS();
+    auto expectAll = [&](char const* what)
+    {
+        SCOPED_TRACE(what);
+        for (vxHeightfield const* h : {&a, &b, &c})
+            ExpectChainAsAccessors(*h);
+    };
+    expectAll("no grid anywhere");
+    ASSERT_EQ(c.vxFloatMap::Init(0, 0, 3, 2, 1, 1), 1);
+    expectAll("a grid of bytes, which is no grid of heights");
+    SetGrid(a, 4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    a.HfSetScale(2.0, 3.0, 0.5);
+    a.HfSetScaleEnabled(true);
+    a.HfSetLatLongCorners(1, 2, 3, 4, 5, 6, 7, 8);
+    a.HfSetLatLongEnabled(true);
+    expectAll("grid, scale and corners at the top");
+    SetGrid(b, 2, 2, {5, 6, 7, 8});
+    b.HfSetScale(4.0, 4.0, 4.0);
+    b.HfSetScaleEnabled(true);
+    expectAll("a grid and scale in the middle");
+}
+
 TEST_F(vxHeightfieldChainTest, AChangeUpstreamInvalidatesTheWholeChain)
 {
     VX_NEEDS_LINKS();
@@ -613,6 +667,8 @@ TEST_F(vxHeightfieldChainTest, ALoopUpTheChainEndsWithoutAnAnswer)
         EXPECT_EQ(inner.HfXScale(), 2.0);
         EXPECT_FALSE(inner.HfLatLongCorners(nullptr));
         EXPECT_EQ(reader.HfXPnts(), 0);
+        ExpectChainAsAccessors(inner);
+        ExpectChainAsAccessors(reader);
     }
     group.SetParam("input_node", vxString(), vxWhoSystem);
     reader.SetParam("input_node", vxString(), vxWhoSystem);

@@ -669,7 +669,14 @@ protected:
     }
 
     using RowEdit = std::function<void(vxRowList& list, std::size_t count)>;
-    void CompareRowLoopWithPieceByPiece(RowEdit const& edit);
+    struct RowRay
+    {
+        vxVector from, to;
+        int kind;
+    };
+    static std::vector<RowRay> const& CrossingRays();
+    void CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays = CrossingRays(),
+                                        int minHits = 6);
 };
 
 TEST_F(vxSubdivideTest, ConstantLiftIsHitOnTheLiftedPlane)
@@ -906,7 +913,8 @@ TEST(vxRenderTriStoreTest, ReusedRecordsStartFreshOnAnyThread)
 // the same pieces met, the same hit to the bit, the same splits (cache records, statistics), for rays
 // in every frame, colour rays and any-hit opacity rays. Two identical worlds are traced side by side,
 // their rows changed alike by edit first.
-void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit)
+void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays,
+                                                     int minHits)
 {
     shader.bend = 0.05;
     struct World
@@ -938,20 +946,8 @@ void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit)
     for (World* w : {&a, &b})
         edit(w->rays.rowTriangles[row], std::size_t(w->rays.rowCount[row]));
 
-    struct Case
-    {
-        vxVector from, to;
-        int kind;
-    };
-    Case const cases[] = {
-        {{1.5, 100, 2}, {1.5, -100, 2}, 2},     {{1.6, 100, 2.05}, {1.6, -100, 2.05}, 1},
-        {{1.55, -5, 2.0}, {1.55, 5, 2.0}, 2},   {{-30, 1.0, 2.02}, {30, 0.2, 2.02}, 2},
-        {{30, 1.0, 2.02}, {-30, 0.2, 2.02}, 3}, {{1.52, 1.0, -30}, {1.52, 0.2, 30}, 2},
-        {{1.52, 1.0, 30}, {1.52, 0.2, -30}, 1}, {{1.5, 100, 2}, {1.5, 50, 2}, 2},
-        {{0.9, 60, 1.4}, {2.2, -60, 2.7}, 2},   {{40, 40, 40}, {41, 41, 41}, 2},
-    };
     int hits = 0;
-    for (Case const& c : cases)
+    for (RowRay const& c : rays)
     {
         state.subdivCache = &a.cache;
         vxRay rayA(c.from, c.to, 1);
@@ -994,13 +990,46 @@ void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit)
         EXPECT_EQ(a.cache.Count(), b.cache.Count()) << what;
         EXPECT_EQ(std::memcmp(a.rays.statistics, b.rays.statistics, sizeof a.rays.statistics), 0) << what;
     }
-    EXPECT_GE(hits, 6);
+    EXPECT_GE(hits, minHits);
     state.subdivCache = nullptr;
+}
+
+// Rays in every frame through and past the row, colour rays and any-hit opacity rays.
+std::vector<vxSubdivideTest::RowRay> const& vxSubdivideTest::CrossingRays()
+{
+    static std::vector<RowRay> const rays = {
+        {{1.5, 100, 2}, {1.5, -100, 2}, 2},     {{1.6, 100, 2.05}, {1.6, -100, 2.05}, 1},
+        {{1.55, -5, 2.0}, {1.55, 5, 2.0}, 2},   {{-30, 1.0, 2.02}, {30, 0.2, 2.02}, 2},
+        {{30, 1.0, 2.02}, {-30, 0.2, 2.02}, 3}, {{1.52, 1.0, -30}, {1.52, 0.2, 30}, 2},
+        {{1.52, 1.0, 30}, {1.52, 0.2, -30}, 1}, {{1.5, 100, 2}, {1.5, 50, 2}, 2},
+        {{0.9, 60, 1.4}, {2.2, -60, 2.7}, 2},   {{40, 40, 40}, {41, 41, 41}, 2},
+    };
+    return rays;
 }
 
 TEST_F(vxSubdivideTest, RowLoopMeetsWhatPieceByPieceTestsMeet)
 {
     CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {});
+}
+
+// Rays near the one that gathered the row, most of them passing most of its pieces: along it,
+// tilted away from it, and from the surface to a far light (a ray whose end is far larger than the
+// pieces), each shifted across the row and beyond it. The row's first ray sets up what the later
+// ones search, so the first is the tilted one.
+TEST_F(vxSubdivideTest, RowSearchMeetsWhatPieceByPieceTestsMeet)
+{
+    std::vector<RowRay> rays = {{{1.2, 100, 1.8}, {2.0, -100, 2.4}, 2}};
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -3; j <= 3; ++j)
+        {
+            vxVector const shift(0.15 * i, 0.0, 0.12 * j);
+            vxVector const from = vxVector(1.6, 100, 2.05) + shift;
+            rays.push_back({from, vxVector(1.8, -100, 2.15) + shift, 2});
+            rays.push_back({from, vxVector(1.6, -100, 2.05) + shift * 3.0, 2});
+            vxVector const ground = vxVector(1.6, 0.2, 2.05) + shift;
+            rays.push_back({ground, ground + vxVector(3e7, 1e8, -2e7), (i + j) % 2 ? 1 : 3});
+        }
+    CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, rays, 60);
 }
 
 TEST_F(vxSubdivideTest, RowLoopSkipsGapsAndBoundsUnmeasuredPieces)

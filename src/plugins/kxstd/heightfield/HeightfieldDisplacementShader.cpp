@@ -204,7 +204,7 @@ long HeightfieldDisplacementShader::Displace(vxRenderState& state)
     double x = at.x, y = at.y;
     HfReadPoint(*this, hf, fractalFlowFactor != 0.0, x, y);
     double const h = heightMultiplier * hf.HfZLookupSmooth(x, y, nullptr);
-    HfRaise(state, hf, h, at.blend, flattenSurfaceFirst);
+    HfRaise(state, hf.HfZScale(), h, at.blend, flattenSurfaceFirst);
     return 1;
 }
 

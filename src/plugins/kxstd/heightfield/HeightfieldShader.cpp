@@ -258,16 +258,17 @@ long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
     vxShader* blendShader = nullptr;
     if (blendByShader && !(blendShader = kxLinkedShader(blendingShader)))
         return 0;
-    double const xs = hf->HfXScale(), ys = hf->HfYScale();
-    double const nx = double(hf->HfXSize()), ny = double(hf->HfYSize());
+    vxHeightfieldChain& chain = at.chain;
+    hf->HfChain(chain);
+    double const xs = chain.scale[0], ys = chain.scale[1];
+    double const nx = double(chain.xSize), ny = double(chain.ySize);
     if (nx <= 0.0 || ny <= 0.0)
         return 1;
     double x, y;
-    vxLatLongCorners corners;
-    if (hf->HfLatLongCorners(&corners))
+    if (chain.latLong)
     {
         // Without a planet being shaded the heightfield has no place: nothing is affected.
-        if (!PlanetCoordinates(p, corners.values, nx, ny, x, y))
+        if (!PlanetCoordinates(p, chain.corners.values, nx, ny, x, y))
             return 1;
     }
     else
@@ -316,27 +317,29 @@ long HeightfieldShader::Displace(vxRenderState& state)
     vxHeightfield& hf = *at.heightfield;
     double x = at.x, y = at.y;
     HfReadPoint(*this, hf, fractalFlowFactor != 0.0 && interpolationMethod > 1, x, y);
+    // The lookups of the heightfield's data source are its own, without walking the chain again.
+    vxHeightfield const& source = *at.chain.lookup;
     double lookup;
     switch (interpolationMethod)
     {
     case 1:
-        lookup = hf.HfZLookupLinear(x, y, nullptr);
+        lookup = at.chain.ZLookupLinear(x, y);
         break;
     case 2:
-        lookup = hf.HfZLookupCubic(x, y, nullptr);
+        lookup = source.HfZLookupCubic(x, y, nullptr);
         break;
     case 3:
-        lookup = hf.HfZLookupCatmullRom(x, y, nullptr);
+        lookup = source.HfZLookupCatmullRom(x, y, nullptr);
         break;
     case 4:
-        lookup = hf.HfZLookupSmooth(x, y, nullptr);
+        lookup = source.HfZLookupSmooth(x, y, nullptr);
         break;
     default:
         lookup = SteppedLookup(hf, x, y);
         break;
     }
     double const h = heightMultiplier * lookup;
-    HfRaise(state, hf, h, at.blend, flattenSurfaceFirst);
+    HfRaise(state, at.chain.scale[2], h, at.blend, flattenSurfaceFirst);
     return 1;
 }
 

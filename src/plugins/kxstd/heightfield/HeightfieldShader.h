@@ -8,9 +8,9 @@
 #include "vxlib/core/vxHints.h"
 #include "vxlib/core/vxPreviewHandler.h"
 #include "vxlib/core/vxVector.h"
+#include "vxlib/scene/vxHeightfield.h"
 #include "vxlib/scene/vxShader.h"
 
-class vxHeightfield;
 class HeightfieldShader;
 
 class HeightfieldShader_ViewButton : public vxGuiPushButton
@@ -52,6 +52,8 @@ public:
     struct Location
     {
         vxHeightfield* heightfield = nullptr;
+        // The heightfield's chain, walked once for the point.
+        vxHeightfieldChain chain;
         double x = 0.0;
         double y = 0.0;
         double blend = 0.0;

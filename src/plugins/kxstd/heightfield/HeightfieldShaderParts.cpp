@@ -223,9 +223,9 @@ void HfCreateLoadSibling(vxBase& shader)
     shader.SetParam("heightfield", load->Name(), &shader);
 }
 
-void HfRaise(vxRenderState& state, vxHeightfield const& hf, double h, double blend, bool flatten)
+void HfRaise(vxRenderState& state, double zScale, double h, double blend, bool flatten)
 {
     if (flatten)
         state.position.y = (1.0 - blend) * state.position.y + blend * 0.0;
-    state.position.y = state.position.y + hf.HfZScale() * h * blend;
+    state.position.y = state.position.y + zScale * h * blend;
 }

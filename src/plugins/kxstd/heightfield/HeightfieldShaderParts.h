@@ -106,5 +106,6 @@ template <class Node> void HfReadPoint(Node const& n, vxHeightfield& hf, bool fl
     }
 }
 
-// Raises the state along world y by height h of the field at the blend, flattened first where asked.
-void HfRaise(vxRenderState& state, vxHeightfield const& hf, double h, double blend, bool flatten);
+// Raises the state along world y by height h of a field of that vertical scale at the blend, flattened
+// first where asked.
+void HfRaise(vxRenderState& state, double zScale, double h, double blend, bool flatten);
