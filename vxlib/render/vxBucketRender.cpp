@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -667,31 +668,81 @@ void vxBucketRender::Abort()
     render->ReleaseBucket(this);
 }
 
+bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels& pixels)
+{
+    if (!render || !view)
+        return false;
+    settings.samplesX = render->samplesX;
+    settings.samplesY = render->samplesY;
+    settings.pixelFilter = render->pixelFilter;
+    settings.bloomFilter = render->bloomFilter;
+    settings.bloomKernel = render->bloomKernel;
+    settings.floatImages = render->floatImages;
+    settings.byteImages = render->byteImages;
+    pixels.samples = &samples;
+    pixels.bloomBuffer = &bloomBuffer;
+    pixels.left = gridLeft;
+    pixels.top = gridTop;
+    pixels.right = gridRight - 1;
+    pixels.bottom = gridBottom - 1;
+    pixels.margin = margin;
+    return true;
+}
+
 int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
+    std::lock_guard<std::mutex> order(resolveMutex);
     std::lock_guard<std::shared_mutex> lock(pixelMutex);
     vxResolveSettings settings;
     vxBucketPixels pixels;
-    if (render && view)
-    {
-        settings.samplesX = render->samplesX;
-        settings.samplesY = render->samplesY;
-        settings.pixelFilter = render->pixelFilter;
-        settings.bloomFilter = render->bloomFilter;
-        settings.bloomKernel = render->bloomKernel;
-        settings.floatImages = render->floatImages;
-        settings.byteImages = render->byteImages;
-        pixels.samples = &samples;
-        pixels.bloomBuffer = &bloomBuffer;
-        pixels.left = gridLeft;
-        pixels.top = gridTop;
-        pixels.right = gridRight - 1;
-        pixels.bottom = gridBottom - 1;
-        pixels.margin = margin;
-    }
-    else
+    if (!DescribePixels(settings, pixels))
         dirty.Reset();
     return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+}
+
+int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom)
+{
+    std::lock_guard<std::mutex> order(resolveMutex);
+    vxResolveSettings settings;
+    vxBucketPixels pixels;
+    vxDirtyRect taken;
+    {
+        std::unique_lock<std::shared_mutex> lock(pixelMutex);
+        bool const described = DescribePixels(settings, pixels);
+        // The bloom pass keeps what it filtered in the bucket's own buffer.
+        if (!described || !dirty.dirty || settings.bloomKernel || !samples.HasPixels())
+        {
+            if (!described)
+                dirty.Reset();
+            return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+        }
+        // The filter reaches at most the margin beyond a pixel, so the rows of the dirty rectangle and
+        // a margin around it are all it reads.
+        int const sY = std::max(render->samplesY, 1);
+        int const first = std::max(dirty.top - margin, gridTop) - gridTop;
+        int const last = std::min(dirty.bottom + margin, gridBottom - 1) - gridTop;
+        if (copy.OffsetX() != samples.OffsetX() || copy.OffsetY() != samples.OffsetY() ||
+            copy.Width() != samples.Width() || copy.Height() != samples.Height() ||
+            copy.NumChannels() != samples.NumChannels() ||
+            copy.BytesPerChannel() != samples.BytesPerChannel() || !copy.HasPixels())
+        {
+            if (!copy.Init(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
+                           samples.NumChannels(), samples.BytesPerChannel()))
+                return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+        }
+        if (last >= first)
+        {
+            std::size_t const rowBytes = std::size_t(samples.Width()) * std::size_t(samples.BytesPerPixel());
+            std::memcpy(copy.ScanlineRaw(first * sY), samples.ScanlineRaw(first * sY),
+                        rowBytes * std::size_t((last - first + 1) * sY));
+        }
+        taken = dirty;
+        dirty.Reset();
+    }
+    // Filtering the copy leaves the render thread free to draw meanwhile; what it draws now is dirty
+    // again and resolved by the next call.
+    pixels.samples = &copy;
+    return vxResolveDirtyPixels(settings, pixels, taken, left, top, right, bottom);
 }
 
 void vxBucketRender::ResetDirty()

@@ -52,6 +52,9 @@ struct vxRenderShared
     // Pixels resolved when a bucket renderer moved on to its next bucket, not yet reported by
     // GetDirtyPixels.
     vxDirtyRect resolved;
+    // The copy of a bucket's samples that GetDirtyPixels resolves from, one bucket at a time.
+    std::mutex resolveCopyMutex;
+    vxImage resolveCopy;
     // Render threads of the current pass that have not yet ended; when all have, the pass cannot go
     // on whatever is left.
     int liveThreads = 0;
@@ -128,6 +131,9 @@ public:
     // Reports the dirty rectangle (inclusive pixel bounds; any pointer may be null) after resolving it
     // into the images, and clears it. 1 when it was dirty.
     int ResolveDirtyPixels(int* left, int* top, int* right, int* bottom);
+    // The same from a copy of the samples taken under the pixel lock, which is held only for the
+    // copy: for callers other than the render thread, which would otherwise wait for the filter.
+    int ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom);
     void ResetDirty();
 
     // True when taken (the bucket renderer then owns it), false when the stack is full.
@@ -166,6 +172,9 @@ public:
     std::shared_mutex pixelMutex;
     // Guards dirty between threads that hold pixelMutex shared.
     std::mutex dirtyMutex;
+    // Taken before pixelMutex by every resolve, so that a resolve from an older copy of the samples
+    // never writes the images after a newer one.
+    std::mutex resolveMutex;
     // Written under the renderer's stopMutex; read without it, since the render thread looks at it
     // at every step.
     std::atomic<bool> stopRequested{false};
@@ -245,6 +254,9 @@ public:
 
 private:
     void WaitUntilResumed();
+    // What resolving needs of the renderer and the buffers; false without a render or a view. Under
+    // pixelMutex.
+    bool DescribePixels(vxResolveSettings& settings, vxBucketPixels& pixels);
     int RayTracedStep();
     int RasterisedStep();
     int TraceCurrentPixel();

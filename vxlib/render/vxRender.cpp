@@ -600,7 +600,8 @@ int vxRender::GetDirtyPixels(int* left, int* top, int* right, int* bottom)
     for (int i = 0; i < buckets; ++i)
     {
         int bl = 0, bt = 0, br = -1, bb = -1;
-        if (shared->buckets[i].ResolveDirtyPixels(&bl, &bt, &br, &bb))
+        std::lock_guard<std::mutex> copy(shared->resolveCopyMutex);
+        if (shared->buckets[i].ResolveDirtyPixelsVia(shared->resolveCopy, &bl, &bt, &br, &bb))
             all.Grow(bl, bt, br, bb);
     }
     {
@@ -675,6 +676,10 @@ void vxRender::Cleanup()
         shared->buckets[i].ReleaseResources();
     shared->buckets.reset();
     shared->bucketCount = 0;
+    {
+        std::lock_guard<std::mutex> copy(shared->resolveCopyMutex);
+        shared->resolveCopy.Cleanup();
+    }
     delete pixelFilter;
     delete bloomFilter;
     delete bloomKernel;

@@ -752,6 +752,8 @@ struct vxRowSearch
         // The projection: (v[kx] - sx v[kz], v[ky] - sy v[kz]).
         int kx = 0, ky = 1, kz = 2;
         double sx = 0.0, sy = 0.0;
+        // sqrt(1 + sx^2) and sqrt(1 + sy^2).
+        double widen0 = 1.0, widen1 = 1.0;
         // The largest coordinate of the pieces' corners and spheres, for the rounding margin.
         double scale = 0.0;
         // Per piece (lo0, lo1, -hi0, -hi1), rounded outwards: a ray whose (hi0, hi1, -lo0, -lo1)
@@ -809,8 +811,9 @@ vxRowSearch::Bounds PieceBounds(vxRowSearch::Slot& slot, vxRenderTri const& piec
         double const r = piece.boundRadius;
         if (!(r >= 0.0))
             return vxRowSearch::Bounds{-INFINITY, -INFINITY, -INFINITY, -INFINITY};
-        // The image of a ball of radius r under v[k] - s v[kz] lies within r (1 + |s|) of its centre.
-        double const ra = r * (1.0 + std::fabs(sx)), rb = r * (1.0 + std::fabs(sy));
+        // The image of a ball of radius r under v[k] - s v[kz] lies within r sqrt(1 + s^2) of its
+        // centre's (the search's margin covers the rounding).
+        double const ra = r * slot.widen0, rb = r * slot.widen1;
         double const ac = a(piece.centroid), bc = b(piece.centroid);
         lo0 = std::min(lo0, ac - ra);
         hi0 = std::max(hi0, ac + ra);
@@ -831,6 +834,8 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     slot.kz = KZ;
     slot.sx = shear.sx;
     slot.sy = shear.sy;
+    slot.widen0 = std::sqrt(1.0 + shear.sx * shear.sx);
+    slot.widen1 = std::sqrt(1.0 + shear.sy * shear.sy);
     slot.scale = 0.0;
     slot.count = count;
     // Three more boxes for the search's last step of four, with lo = FLT_MAX: above every finite
@@ -1022,13 +1027,16 @@ std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::s
 
 bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
 {
-    return DescendIn<-1, -1, -1>(d, cacheBacked, depth);
+    // Gathering walks get code of their own (KX = -2), so that neither kind of walk tests which it is
+    // at every piece.
+    return d.gather ? DescendIn<-2, -2, -2>(d, cacheBacked, depth)
+                    : DescendIn<-1, -1, -1>(d, cacheBacked, depth);
 }
 
 template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
     // Only a walk that intersects takes a fixed frame (NextHit).
-    bool const gather = KX < 0 && d.gather;
+    bool const gather = KX == -2;
     Count(d.rayCache, kStatCalls);
     if (gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
         return false;
@@ -1071,7 +1079,7 @@ template <int KX, int KY, int KZ>
 bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth)
 {
     vxRenderState const& state = d.state;
-    bool const gather = KX < 0 && d.gather;
+    bool const gather = KX == -2;
     double reach = 0.5 * state.pathLength;
     if (d.giRay)
     {
