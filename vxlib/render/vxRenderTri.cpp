@@ -1027,13 +1027,16 @@ std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::s
 
 bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
 {
-    return DescendIn<-1, -1, -1>(d, cacheBacked, depth);
+    // Gathering walks get code of their own (KX = -2), so that neither kind of walk tests which it is
+    // at every piece.
+    return d.gather ? DescendIn<-2, -2, -2>(d, cacheBacked, depth)
+                    : DescendIn<-1, -1, -1>(d, cacheBacked, depth);
 }
 
 template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
     // Only a walk that intersects takes a fixed frame (NextHit).
-    bool const gather = KX < 0 && d.gather;
+    bool const gather = KX == -2;
     Count(d.rayCache, kStatCalls);
     if (gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
         return false;
@@ -1076,7 +1079,7 @@ template <int KX, int KY, int KZ>
 bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth)
 {
     vxRenderState const& state = d.state;
-    bool const gather = KX < 0 && d.gather;
+    bool const gather = KX == -2;
     double reach = 0.5 * state.pathLength;
     if (d.giRay)
     {

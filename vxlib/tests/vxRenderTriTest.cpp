@@ -1032,6 +1032,68 @@ TEST_F(vxSubdivideTest, RowSearchMeetsWhatPieceByPieceTestsMeet)
     CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, rays, 60);
 }
 
+// A row gathered again lists other pieces; rays through them must find them, even when the row
+// lists as many pieces as before and was searched before.
+TEST_F(vxSubdivideTest, RowSearchFollowsARowGatheredAgain)
+{
+    shader.bend = 0.05;
+    int const sceneTriangle = 0;
+    vxSubdivCache cache(nullptr, 8, false);
+    vxSceneCacheAccess rays(&cache, &state);
+    state.subdivCache = &cache;
+    vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+    ASSERT_NE(root, nullptr);
+    MakeGround(*root);
+    int const row = 7;
+    auto gather = [&](double x, double z, double radius)
+    {
+        rays.ClearRow(row);
+        for (int k = 0; k < 4; ++k)
+            rays.radius[k][row] = radius;
+        rays.rowCount[row] = 0;
+        vxRay ray(vxVector(x, 100, z), vxVector(x, -100, z));
+        vxIntersection isect;
+        root->IntersectRayWithSubdivide(ray, 2, isect, state, view, false, true, &rays, row);
+        return std::size_t(rays.rowCount[row]);
+    };
+    // Vertical rays through the centres of the first count pieces listed: the distances they stop at,
+    // through the row and piece by piece.
+    auto trace = [&](std::size_t count, bool throughRow)
+    {
+        std::vector<double> ends;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            vxVector const c = rays.rowTriangles[row][i]->centroid;
+            vxRay ray(vxVector(c.x, 100, c.z), vxVector(c.x, -100, c.z), 1);
+            vxIntersection isect;
+            isect.anyHit = 1;
+            if (throughRow)
+            {
+                vxRenderTri::Descent const walk(ray, 2, isect, state, view, false, &rays, -1);
+                for (std::size_t k = 0;
+                     (k = vxRenderTri::NextHit(rays.rowTriangles[row], k, count, walk)) < count; ++k)
+                {
+                }
+            }
+            else
+                for (std::size_t k = 0; k < count; ++k)
+                    rays.rowTriangles[row][k]->IntersectRayWithSubdivide(ray, 2, isect, state, view, false,
+                                                                         true, nullptr, -1);
+            ends.push_back(ray.End().y);
+        }
+        return ends;
+    };
+    std::size_t const first = gather(1.5, 2.0, 0.4);
+    ASSERT_GT(first, 3u);
+    EXPECT_EQ(trace(first, false), trace(first, true));
+    ASSERT_GE(gather(-4.0, -5.0, 0.8), first);
+    std::vector<double> const ends = trace(first, false);
+    EXPECT_EQ(ends, trace(first, true));
+    // Each ray stopped on the ground, not at its end.
+    EXPECT_GT(*std::min_element(ends.begin(), ends.end()), -50.0);
+    state.subdivCache = nullptr;
+}
+
 TEST_F(vxSubdivideTest, RowLoopSkipsGapsAndBoundsUnmeasuredPieces)
 {
     // Gaps where entries were cleared, and pieces whose bounds are to be measured again (a piece
