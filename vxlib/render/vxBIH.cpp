@@ -702,6 +702,7 @@ void vxBIH::Flatten()
         }
     };
     Compact{wide, itemBoxes, itemIndex, flat}(0, LoadBox(rootBox));
+    fetchAhead = flat.size() * sizeof(FlatNode) > kCachedNodeBytes;
     // Leaves that keep their items' boxes no longer need the list.
     bool const listNeeded =
         std::any_of(flat.begin(), flat.end(),
@@ -964,11 +965,14 @@ struct vxBIH::Walker
     // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
     template <bool kYield> Status Run()
     {
-        return bih->finiteFrames && probe.Plain() ? Walk<kYield, true>() : Walk<kYield, false>();
+        if (!bih->finiteFrames || !probe.Plain())
+            return Walk<kYield, false, true>();
+        return kYield || bih->fetchAhead ? Walk<kYield, true, true>() : Walk<kYield, true, false>();
     }
 
-    // kPlain: finite frames and a plain segment, as most walks have.
-    template <bool kYield, bool kPlain> Status Walk()
+    // kPlain: finite frames and a plain segment, as most walks have. kPrefetch: treelets are asked for
+    // ahead of need.
+    template <bool kYield, bool kPlain, bool kPrefetch> Status Walk()
     {
         FlatNode const* nodes = bih->flat.data();
         bool const exactSides = !kPlain && !bih->finiteFrames;
@@ -1044,7 +1048,7 @@ struct vxBIH::Walker
                         return pause();
                     }
                 }
-                else
+                else if constexpr (kPrefetch)
                     PrefetchBelow(nodes, n);
             }
             {
