@@ -497,13 +497,14 @@ void vxBIH::EncloseItems()
 
 bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d) const
 {
-    // The start lies within the bounds, near the centre, so the difference below loses little.
     vxVector const w = sphereCentre - start;
     double const dd = d.Dot(d);
-    if (!(dd > 0.0) || !std::isfinite(dd))
+    double const ww = w.Dot(w);
+    // From a start far beyond the sphere the difference below would lose too much to decide.
+    if (!(dd > 0.0) || !std::isfinite(dd) || !(ww < 1e8 * sphereRadiusSq))
         return false;
     double const along = w.Dot(d);
-    double const miss = w.Dot(w) - along * (along / dd);
+    double const miss = ww - along * (along / dd);
     return std::isfinite(miss) && miss > sphereRadiusSq;
 }
 
@@ -796,7 +797,8 @@ struct Point
 {
     Lanes v;
 
-    static Point Of(vxVector const& p) { return {Lanes{p.x, p.y, p.z, 0.0}}; }
+    // The fourth lane, never read, repeats z: a zero there is built with a move valgrind cannot run.
+    static Point Of(vxVector const& p) { return {Lanes{p.x, p.y, p.z, p.z}}; }
     vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
@@ -932,7 +934,9 @@ struct vxBIH::Walker
         state = s;
         double t0 = 0;
         double t1 = 0;
-        if (owner.flat.empty() || !owner.bounds.IntersectRay(ray, &t0, &t1))
+        // Most rays that miss the items are turned away by the sphere, which costs less than the box.
+        if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction) ||
+            !owner.bounds.IntersectRay(ray, &t0, &t1))
             return false;
         // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
         // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
