@@ -4,6 +4,7 @@
 // whole-render program and its smoke test so that both render exactly the same thing.
 
 #include "vxlib/core/vxNoise.h"
+#include "vxlib/core/vxNoiseTables.h"
 #include "vxlib/core/vxRay.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
@@ -91,6 +92,9 @@ public:
 
     static double Height(vxVector const& p)
     {
+        // Every octave would be 0 without the tables; with them, asked once, the octaves are inline.
+        if (!vxNoiseReady())
+            return 0.0;
         double frequency = 0.18;
         double amplitude = 1.6;
         double sum = 0.0;
@@ -99,7 +103,7 @@ public:
             // Shifted per octave so that the octaves' zeros at integer points do not line up.
             double const q[3] = {p.x * frequency + 17.3 * i, p.y * frequency + 5.1 * i,
                                  p.z * frequency - 9.7 * i};
-            sum += amplitude * vxNoise3(q);
+            sum += amplitude * vxNoise3Ready(q);
             // Not a power of two, for the same reason.
             frequency *= 2.03;
             amplitude *= 0.5;

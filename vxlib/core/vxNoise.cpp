@@ -56,16 +56,7 @@ double vxNoise2(double const* p)
 
 double vxNoise3(double const* p)
 {
-    if (!vxNoiseReady())
-        return 0.0;
-    vxNoiseAxis const x = vxNoiseSetup(p[0]);
-    vxNoiseAxis const y = vxNoiseSetup(p[1]);
-    vxNoiseAxis const z = vxNoiseSetup(p[2]);
-    vxNoiseCorners3 const c = vxNoiseCornerHashes3(x.i0, y.i0, z.i0, x.i1, y.i1, z.i1);
-    int const* const h = c.k;
-    double const* const corner[8] = {T.g3w[h[0]], T.g3w[h[1]], T.g3w[h[2]], T.g3w[h[3]],
-                                     T.g3w[h[4]], T.g3w[h[5]], T.g3w[h[6]], T.g3w[h[7]]};
-    return vxNoise3Corners(corner, x.r0, y.r0, z.r0);
+    return vxNoiseReady() ? vxNoise3Ready(p) : 0.0;
 }
 
 double vxNoise4(double const* p)

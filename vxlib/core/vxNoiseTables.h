@@ -172,3 +172,16 @@ inline double vxNoise3Corners(double const* const corner[8], double rx0, double 
     return vxNoiseLerp(sz, near, far);
 #endif
 }
+
+// vxNoise3 once vxNoiseReady() has returned true, inline for callers that sum many octaves and ask once.
+inline double vxNoise3Ready(double const* p)
+{
+    vxNoiseAxis const x = vxNoiseSetup(p[0]);
+    vxNoiseAxis const y = vxNoiseSetup(p[1]);
+    vxNoiseAxis const z = vxNoiseSetup(p[2]);
+    vxNoiseCorners3 const c = vxNoiseCornerHashes3(x.i0, y.i0, z.i0, x.i1, y.i1, z.i1);
+    int const* const h = c.k;
+    double const(*const g)[4] = vxNoiseTab.g3w;
+    double const* const corner[8] = {g[h[0]], g[h[1]], g[h[2]], g[h[3]], g[h[4]], g[h[5]], g[h[6]], g[h[7]]};
+    return vxNoise3Corners(corner, x.r0, y.r0, z.r0);
+}

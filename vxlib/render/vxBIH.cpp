@@ -444,6 +444,7 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     flat.shrink_to_fit();
     itemBoxes.clear();
     itemBoxes.shrink_to_fit();
+    sphereRadiusSq = std::numeric_limits<double>::infinity();
     int const n = client ? client->NumItems() : 0;
     if (n <= 0)
         return;
@@ -466,7 +467,45 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     for (int k = 0; k < n; ++k)
         StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]),
                      &itemBoxes[std::size_t(k) * kBoxFloats]);
+    EncloseItems();
     Flatten();
+}
+
+void vxBIH::EncloseItems()
+{
+    sphereCentre = (bounds.min + bounds.max) * 0.5;
+    double farthest = 0.0;
+    for (std::size_t k = 0; k < itemBoxes.size(); k += kBoxFloats)
+    {
+        double reach = 0.0;
+        for (int a = 0; a < 3; ++a)
+        {
+            double const lo = double(itemBoxes[k + std::size_t(a)]) - sphereCentre(a);
+            double const hi = double(itemBoxes[k + std::size_t(a) + 4]) - sphereCentre(a);
+            reach += std::max(lo * lo, hi * hi);
+        }
+        // Written so that a NaN gives way.
+        if (!(reach <= farthest))
+            farthest = reach;
+    }
+    double const radius = std::sqrt(farthest);
+    double const centreSize =
+        std::max({std::fabs(sphereCentre.x), std::fabs(sphereCentre.y), std::fabs(sphereCentre.z)});
+    double const grown = radius + 1e-6 * (radius + centreSize) + 1e-30;
+    sphereRadiusSq = std::isfinite(grown) ? grown * grown : std::numeric_limits<double>::infinity();
+}
+
+bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d) const
+{
+    vxVector const w = sphereCentre - start;
+    double const dd = d.Dot(d);
+    double const ww = w.Dot(w);
+    // From a start far beyond the sphere the difference below would lose too much to decide.
+    if (!(dd > 0.0) || !std::isfinite(dd) || !(ww < 1e8 * sphereRadiusSq))
+        return false;
+    double const along = w.Dot(d);
+    double const miss = ww - along * (along / dd);
+    return std::isfinite(miss) && miss > sphereRadiusSq;
 }
 
 static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
@@ -620,6 +659,7 @@ void vxBIH::Flatten()
     {
         std::vector<WideNode> const& wide;
         std::vector<float, vxAlignedAllocator<float>> const& itemBoxes;
+        Index const& itemIndex;
         std::vector<FlatNode, vxAlignedAllocator<FlatNode>>& flat;
         void operator()(std::size_t at, LaneBox const& frame)
         {
@@ -633,8 +673,17 @@ void vxBIH::Flatten()
                 f.run.last = w.last;
                 if (w.last - w.first + 1 > kInlineItems)
                     return;
+                int32_t named[kInlineItems] = {-1, -1, -1};
                 for (int32_t k = w.first; k <= w.last; ++k)
+                {
                     Quantize(frame, &itemBoxes[std::size_t(k) * kBoxFloats], InlineItemBox(f, k - w.first));
+                    named[k - w.first] = itemIndex[std::size_t(k)];
+                }
+                if (*std::max_element(named, named + kInlineItems) > FlatNode::kLargestNamedItem)
+                    return;
+                f.run.first = named[0];
+                f.run.last = named[1];
+                f.link = vxBIHNode::kLeafAxis | 4 | (named[2] + 1) << 3;
                 return;
             }
             f.link = (w.children >> 1 << 3) | (w.treelet ? 4 : 0) | w.axis;
@@ -653,11 +702,12 @@ void vxBIH::Flatten()
             }
         }
     };
-    Compact{wide, itemBoxes, flat}(0, LoadBox(rootBox));
+    Compact{wide, itemBoxes, itemIndex, flat}(0, LoadBox(rootBox));
+    fetchAhead = flat.size() * sizeof(FlatNode) > kCachedNodeBytes;
     // Leaves that keep their items' boxes no longer need the list.
-    bool const listNeeded = std::any_of(
-        flat.begin(), flat.end(),
-        [](FlatNode const& f) { return f.IsLeaf() && f.run.last - f.run.first + 1 > kInlineItems; });
+    bool const listNeeded =
+        std::any_of(flat.begin(), flat.end(),
+                    [](FlatNode const& f) { return f.IsLeaf() && f.ItemCount() > kInlineItems; });
     if (!listNeeded)
     {
         itemBoxes.clear();
@@ -747,7 +797,8 @@ struct Point
 {
     Lanes v;
 
-    static Point Of(vxVector const& p) { return {Lanes{p.x, p.y, p.z, 0.0}}; }
+    // The fourth lane, never read, repeats z: a zero there is built with a move valgrind cannot run.
+    static Point Of(vxVector const& p) { return {Lanes{p.x, p.y, p.z, p.z}}; }
     vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
@@ -792,8 +843,10 @@ struct Heading
     int nearSide;
     double ahead;
 
-    // The sign is worked out rather than chosen, which the compiler would turn into a branch.
-    explicit Heading(double d) : nearSide(int(!(d > 0.0))), ahead(1.0 - 2.0 * double(nearSide)) {}
+    // The sign is looked up rather than chosen, which the compiler would turn into a branch.
+    explicit Heading(double d) : nearSide(int(!(d > 0.0))), ahead(kAhead[nearSide]) {}
+
+    static constexpr double kAhead[2] = {1.0, -1.0};
 };
 
 // Ends a segment from start to end where it crosses the plane at bound on axis, a little past it:
@@ -864,7 +917,8 @@ struct vxBIH::Walker
     int32_t depth = 0;
     int32_t hits = 0;
     // Where a batched walk stands in a leaf: 0 before its items' boxes are tried, 1 while their
-    // numbers come in, 2 while their data does; admitted names the items to test.
+    // numbers come in from the index (for a leaf that does not name them), 2 while their data does;
+    // admitted names the items to test.
     int32_t leafStage = 0;
     uint32_t admitted = 0;
     Slot stack[2 * kDepthBudget + 8];
@@ -880,7 +934,9 @@ struct vxBIH::Walker
         state = s;
         double t0 = 0;
         double t1 = 0;
-        if (owner.flat.empty() || !owner.bounds.IntersectRay(ray, &t0, &t1))
+        // Most rays that miss the items are turned away by the sphere, which costs less than the box.
+        if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction) ||
+            !owner.bounds.IntersectRay(ray, &t0, &t1))
             return false;
         // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
         // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
@@ -896,7 +952,8 @@ struct vxBIH::Walker
 
         probe = SegmentProbe(start, end - start);
         LaneBox const root = LoadBox(owner.rootBox);
-        if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack))
+        if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack) ||
+            owner.PassesAllItems(start, end - start))
             return false;
         StoreFrame(root, rootFrame);
         frame = rootFrame;
@@ -912,11 +969,14 @@ struct vxBIH::Walker
     // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
     template <bool kYield> Status Run()
     {
-        return bih->finiteFrames && probe.Plain() ? Walk<kYield, true>() : Walk<kYield, false>();
+        if (!bih->finiteFrames || !probe.Plain())
+            return Walk<kYield, false, true>();
+        return kYield || bih->fetchAhead ? Walk<kYield, true, true>() : Walk<kYield, true, false>();
     }
 
-    // kPlain: finite frames and a plain segment, as most walks have.
-    template <bool kYield, bool kPlain> Status Walk()
+    // kPlain: finite frames and a plain segment, as most walks have. kPrefetch: treelets are asked for
+    // ahead of need.
+    template <bool kYield, bool kPlain, bool kPrefetch> Status Walk()
     {
         FlatNode const* nodes = bih->flat.data();
         bool const exactSides = !kPlain && !bih->finiteFrames;
@@ -992,13 +1052,14 @@ struct vxBIH::Walker
                         return pause();
                     }
                 }
-                else
+                else if constexpr (kPrefetch)
                     PrefetchBelow(nodes, n);
             }
             {
                 FlatNode const& leaf = nodes[node];
                 // The leaf's item numbers are on their way while its items' boxes are tried.
-                __builtin_prefetch(bih->itemIndex.data() + std::max(leaf.run.first, 0), 0, 3);
+                if (!leaf.NamesItems())
+                    __builtin_prefetch(bih->itemIndex.data() + std::max(leaf.run.first, 0), 0, 3);
                 LaneBox const leafBox = BoxOfFrame(box);
                 vxVector const start(a0[0], a0[1], a0[2]);
                 vxVector const end(a1[0], a1[1], a1[2]);
@@ -1012,16 +1073,13 @@ struct vxBIH::Walker
                         if (admitted == 0)
                             goto next;
                         if (admitted != kAllItems)
-                        {
                             leafStage = 1;
+                        if (admitted != kAllItems && !leaf.NamesItems())
                             return pause();
-                        }
                     }
-                    else if (leafStage == 1)
+                    if (leafStage == 1)
                     {
-                        for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
-                            if (admitted >> (k - leaf.run.first) & 1)
-                                client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
+                        PrefetchAdmitted(leaf, admitted);
                         leafStage = 2;
                         return pause();
                     }
@@ -1071,7 +1129,7 @@ struct vxBIH::Walker
     uint32_t Admitted(FlatNode const& leaf, LaneBox const& leafFrame, vxVector const& start,
                       vxVector const& end) const
     {
-        int32_t const count = leaf.run.last - leaf.run.first + 1;
+        int32_t const count = leaf.ItemCount();
         if (count > kInlineItems)
             return kAllItems;
         SegmentProbe const segmentProbe(start, end - start);
@@ -1087,21 +1145,22 @@ struct vxBIH::Walker
     template <class Admits>
     bool TestItems(FlatNode const& leaf, Admits const& admits, vxVector const& start, vxVector const& end)
     {
-        int32_t k = leaf.run.first;
-        while (k <= leaf.run.last && !admits(k))
+        int32_t const count = leaf.ItemCount();
+        int32_t k = 0;
+        while (k < count && !admits(k))
             ++k;
-        if (k > leaf.run.last)
+        if (k == count)
             return false;
         // Copying the prepared ray gives each item the same fresh ray as building it anew, and a client
         // that changes its ray cannot disturb the next item's test.
         vxRay segment(start, end, 0);
         bool found = false;
-        for (; k <= leaf.run.last; ++k)
+        for (; k < count; ++k)
         {
             if (!admits(k))
                 continue;
             vxRay ray = segment;
-            if (client->IntersectItem(bih->itemIndex[std::size_t(k)], ray, *hit, state))
+            if (client->IntersectItem(leaf.Item(k, bih->itemIndex.data()), ray, *hit, state))
             {
                 // A shadow ray that may stop at any hit is answered: it is blocked.
                 if (vxStopsAtFirstHit(*hit))
@@ -1115,9 +1174,16 @@ struct vxBIH::Walker
 
     bool TestAdmitted(FlatNode const& leaf, uint32_t mask, vxVector const& start, vxVector const& end)
     {
-        int32_t const first = leaf.run.first;
         return TestItems(
-            leaf, [&](int32_t k) { return (mask >> (k - first) & 1) != 0; }, start, end);
+            leaf, [&](int32_t k) { return (mask >> k & 1) != 0; }, start, end);
+    }
+
+    // The admitted items' data comes in together rather than one test after the other.
+    void PrefetchAdmitted(FlatNode const& leaf, uint32_t mask) const
+    {
+        for (int32_t k = 0; k < kInlineItems; ++k)
+            if (mask >> k & 1)
+                client->PrefetchItem(leaf.Item(k, bih->itemIndex.data()));
     }
 
     bool Leaf(FlatNode const& leaf, LaneBox const& leafFrame, vxVector const& start, vxVector const& end)
@@ -1127,15 +1193,13 @@ struct vxBIH::Walker
         {
             if (mask == 0)
                 return false;
-            // The items' data comes in together rather than one test after the other.
-            for (int32_t k = leaf.run.first; k <= leaf.run.last; ++k)
-                if (mask >> (k - leaf.run.first) & 1)
-                    client->PrefetchItem(bih->itemIndex[std::size_t(k)]);
+            PrefetchAdmitted(leaf, mask);
             return TestAdmitted(leaf, mask, start, end);
         }
         SegmentProbe const segmentProbe(start, end - start);
+        float const* const boxes = &bih->itemBoxes[std::size_t(leaf.run.first) * kBoxFloats];
         auto const admits = [&](int32_t k)
-        { return segmentProbe.MayMeet(LoadBox(&bih->itemBoxes[std::size_t(k) * kBoxFloats]), kItemSlack); };
+        { return segmentProbe.MayMeet(LoadBox(boxes + std::size_t(k) * kBoxFloats), kItemSlack); };
         return TestItems(leaf, admits, start, end);
     }
 };

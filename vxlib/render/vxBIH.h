@@ -3,6 +3,7 @@
 #include "vxlib/core/vxBoundingBox.h"
 #include "vxlib/render/vxAccelerator.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -104,7 +105,8 @@ public:
                 double leftMax;
                 double rightMin;
             } planes;
-            // A leaf's run of the index array, and the box of its third item.
+            // A leaf's run of the index array, and the box of its third item. A leaf that names its
+            // items holds the numbers of the first two instead of the run, -1 for none.
             struct
             {
                 int32_t first;
@@ -114,7 +116,8 @@ public:
         };
         // An inner node: the index of its left child, the right one following it, times four, plus 4
         // when the children begin a treelet (pairs laid out together), plus the split axis. A leaf:
-        // kLeafAxis.
+        // kLeafAxis, plus 4 when it names its items itself (which saves a walk the wait for the index),
+        // plus eight times one more than its third item's number (0 for none).
         int32_t link;
         // An inner node: the boxes of its children; a leaf of at most kInlineItems items: the boxes of
         // its first two. Each box is six steps, lower then upper x, y, z, of 1/255 of the node's own
@@ -125,6 +128,22 @@ public:
         int Axis() const { return link & 3; }
         int32_t Children() const { return link >> 3 << 1; }
         bool ChildrenBeginTreelet() const { return (link & 4) != 0; }
+        bool NamesItems() const { return (link & 4) != 0; }
+        // A leaf's number of items, and the k-th of them, from the index where it does not name them.
+        int32_t ItemCount() const
+        {
+            if (!NamesItems())
+                return run.last - run.first + 1;
+            return int32_t(run.first >= 0) + int32_t(run.last >= 0) + int32_t((link >> 3) > 0);
+        }
+        int32_t Item(int32_t k, int32_t const* index) const
+        {
+            if (!NamesItems())
+                return index[run.first + k];
+            return k == 0 ? run.first : k == 1 ? run.last : (link >> 3) - 1;
+        }
+        // The largest item number a leaf can name.
+        static constexpr int32_t kLargestNamedItem = (INT32_MAX >> 3) - 1;
     };
     // A leaf of up to this many items keeps their boxes itself.
     static constexpr int kInlineItems = 3;
@@ -137,6 +156,9 @@ private:
                vxBoundingBox const& box, int budget);
     void MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
                    vxBoundingBox const& box, int budget);
+    void EncloseItems();
+    // Whether the line through start along d passes outside the sphere that holds every item.
+    bool PassesAllItems(vxVector const& start, vxVector const& d) const;
     struct Walker;
 
     vxBoundingBox bounds;
@@ -148,6 +170,16 @@ private:
     float rootBox[kBoxFloats] = {};
     // No side of any node's box is infinite.
     bool finiteFrames = true;
+    // Nodes of a hierarchy up to this size stay in a core's cache between queries, so that asking for
+    // them ahead only costs instructions.
+    static constexpr std::size_t kCachedNodeBytes = std::size_t(512) << 10;
+    bool fetchAhead = true;
+    // A sphere round every item's stored box, grown far beyond the rounding of a segment: a segment
+    // whose line passes outside it meets no item's box, and its walk could only come back empty. Most
+    // worth it for a round object, whose box's corners hold nothing. An infinite radius where an item's
+    // box is not finite.
+    vxVector sphereCentre;
+    double sphereRadiusSq = 0.0;
     // Each item's box in the order of itemIndex, grown a little and rounded outwards to floats: a
     // segment that misses it cannot hit the item, whose test then costs no visit to its data. Read
     // for leaves of more than kInlineItems items.

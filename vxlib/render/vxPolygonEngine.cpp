@@ -127,9 +127,12 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
 void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector close[3],
                                    std::vector<vxTimePolygon>& polygons) const
 {
-    polygons.clear();
     if (!m_ready)
+    {
+        polygons.clear();
         return;
+    }
+    // Every field of every polygon is written below, so what the array held is not cleared first.
     int const n = SlotCount();
     polygons.resize(static_cast<std::size_t>(n));
     static constexpr int kCornerOrder[3] = {0, 2, 1};

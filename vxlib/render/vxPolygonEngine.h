@@ -89,8 +89,10 @@ private:
         double Z(double y) const { return z0 + (y - y0) * dzdy; }
     };
 
-    int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow, int xMin, int xMax,
-                 double zMin, double zMax, const vxTimePolygon& polygon, int mode);
+    // Inlined in both of its calls: it is called for every half of every polygon, with ten arguments.
+    [[gnu::always_inline]] inline int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
+                                               int xMin, int xMax, double zMin, double zMax,
+                                               const vxTimePolygon& polygon, int mode);
     void WriteSample(std::size_t index, float z, const vxTimePolygon& polygon);
 
     float m_timeOffsets[kMaxSlots] = {};

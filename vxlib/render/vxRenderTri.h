@@ -203,7 +203,8 @@ private:
     static std::size_t NextHitInFrame(vxRowList const& list, std::size_t k, std::size_t count,
                                       Descent const& d);
     bool Descend(Descent const& d, bool cacheBacked, int depth);
-    // The same with the ray's frame fixed while the ray is unchanged (KX < 0: read at each triangle).
+    // The same with the ray's frame fixed while the ray is unchanged (KX = -1: read at each triangle;
+    // -2: a walk that gathers a row).
     // Inlined into its callers, so that a half the ray misses costs no call.
     template <int KX, int KY, int KZ>
     [[gnu::always_inline]] inline bool DescendIn(Descent const& d, bool cacheBacked, int depth);

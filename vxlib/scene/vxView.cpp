@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#ifdef __AVX__
+#include <immintrin.h>
+#endif
 
 static_assert(vxView::kJitterTableSize == uint32_t(vxRender::kRandomTableSize),
               "edge jitter indexes the renderer's random table");
@@ -64,13 +67,6 @@ double RoughLog2(double x)
     return exponent + t * (1.4234941842167086 + t * (-0.5877692379852281 + t * 0.1655898771862513));
 }
 
-uint32_t CornerHash(vxVector const& p)
-{
-    float const x = (float(p.x) + 1.953953f) * 0.82762825f;
-    float const y = (float(p.y) + 1.346346f) * 0.25583625f;
-    float const z = (float(p.z) + 1.7387738f) * 0.73624676f;
-    return std::bit_cast<uint32_t>(x) ^ std::bit_cast<uint32_t>(y) ^ std::bit_cast<uint32_t>(z);
-}
 } // namespace
 
 vxView::vxView() = default;
@@ -502,6 +498,42 @@ bool vxView::IsDegenerate() const
     return hasRestrictionBox && !BoxVisibility(restrictionBox);
 }
 
+uint32_t vxView::CornerHash(vxVector const& p)
+{
+    float const x = (float(p.x) + 1.953953f) * 0.82762825f;
+    float const y = (float(p.y) + 1.346346f) * 0.25583625f;
+    float const z = (float(p.z) + 1.7387738f) * 0.73624676f;
+    return std::bit_cast<uint32_t>(x) ^ std::bit_cast<uint32_t>(y) ^ std::bit_cast<uint32_t>(z);
+}
+
+// Eight of the nine coordinates, which lie one after another, are converted, offset and scaled in two
+// vector lanes of four: the same roundings, lane by lane.
+void vxView::CornerHashes(vxVector const corners[3], uint32_t hashes[3])
+{
+    static_assert(sizeof(vxVector) == 3 * sizeof(double));
+#ifdef __AVX__
+    double const* const c = &corners[0].x;
+    // Coordinates x0 y0 z0 x1 and y1 z1 x2 y2; z2 alone.
+    __m128 const offsetA = _mm_setr_ps(1.953953f, 1.346346f, 1.7387738f, 1.953953f);
+    __m128 const scaleA = _mm_setr_ps(0.82762825f, 0.25583625f, 0.73624676f, 0.82762825f);
+    __m128 const offsetB = _mm_setr_ps(1.346346f, 1.7387738f, 1.953953f, 1.346346f);
+    __m128 const scaleB = _mm_setr_ps(0.25583625f, 0.73624676f, 0.82762825f, 0.25583625f);
+    __m128i const a =
+        _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c)), offsetA), scaleA));
+    __m128i const b =
+        _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c + 4)), offsetB), scaleB));
+    float const z2 = (float(c[8]) + 1.7387738f) * 0.73624676f;
+    auto lane = [](__m128i v, int i)
+    { return uint32_t(i == 0 ? _mm_cvtsi128_si32(v) : _mm_extract_epi32(v, i)); };
+    hashes[0] = lane(a, 0) ^ lane(a, 1) ^ lane(a, 2);
+    hashes[1] = lane(a, 3) ^ lane(b, 0) ^ lane(b, 1);
+    hashes[2] = lane(b, 2) ^ lane(b, 3) ^ std::bit_cast<uint32_t>(z2);
+#else
+    for (int k = 0; k < 3; ++k)
+        hashes[k] = CornerHash(corners[k]);
+#endif
+}
+
 double vxView::EdgeJitter(vxVector const& a, vxVector const& b, float const* jitterTable)
 {
     if (!jitterTable)
@@ -531,8 +563,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     uint32_t hashes[3] = {0, 0, 0};
     if (jitterTable)
     {
-        for (int k = 0; k < 3; ++k)
-            hashes[k] = CornerHash(tri.geomPosition[k]);
+        CornerHashes(tri.geomPosition, hashes);
         for (int k = 0; k < 3; ++k)
             __builtin_prefetch(jitterTable + (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize);
     }

@@ -102,6 +102,10 @@ public:
                          unsigned char noCull, float const* jitterTable) const;
     // The jitter of the edge between two geometry corners: the same whichever way round they are given.
     static double EdgeJitter(vxVector const& a, vxVector const& b, float const* jitterTable);
+    // The hash of a geometry corner that picks the jitter of the edges it ends; CornerHashes gives
+    // the same of a piece's three corners at once.
+    static uint32_t CornerHash(vxVector const& p);
+    static void CornerHashes(vxVector const corners[3], uint32_t hashes[3]);
 
     std::string ToString() const;
 

@@ -310,6 +310,53 @@ TEST(vxBIHTest, AgreesWithBruteForceOnAFlatFloor)
     EXPECT_GT(hits, 1000);
 }
 
+// A ball of triangles; segments pass its centre at given distances, some just inside or outside the
+// corners of its triangles (which lie on the sphere), some crossing only the empty corners of its box.
+TEST(vxBIHTest, AgreesWithBruteForceOnABall)
+{
+    vxVector const centre(3.0, -2.0, 40.0);
+    double const radius = 1.5;
+    auto corner = [&](int i, int j)
+    {
+        double const theta = 3.14159265358979 * i / 24;
+        double const phi = 2.0 * 3.14159265358979 * j / 48;
+        return centre +
+               vxVector(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)) *
+                   radius;
+    };
+    std::vector<Tri> tris;
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 48; ++j)
+        {
+            tris.push_back(Triangle(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1)));
+            tris.push_back(Triangle(corner(i, j), corner(i + 1, j + 1), corner(i, j + 1)));
+        }
+    TriSoup const soup(tris);
+    std::mt19937_64 rng(57);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_int_distribution<int> row(0, 24);
+    std::uniform_int_distribution<int> column(0, 47);
+    // Distances from the centre in radii, about 1 just beside a corner of a triangle.
+    double const passes[] = {0.0, 0.5, 0.999, 0.9999999, 1.0000001, 1.001, 1.3, 1.6};
+    std::vector<vxRay> rays;
+    for (double pass : passes)
+        for (int k = 0; k < 300; ++k)
+        {
+            vxVector const through = centre + (corner(row(rng), column(rng)) - centre) * pass;
+            vxVector const out = (through - centre).Normalized();
+            vxVector d = vxVector(normal(rng), normal(rng), normal(rng));
+            if (pass > 0.0)
+                d = d - out * d.Dot(out);
+            d = d.Normalized() * (4.0 * radius);
+            // Some start where they pass closest, as a shadow ray leaving the surface does.
+            double const from = k % 3 == 0 ? 0.0 : -1.0;
+            rays.emplace_back(through + d * from, through + d, uint32_t(k + 1));
+        }
+    int hits = 0;
+    ExpectAgreesWithBruteForce(soup, rays, &hits);
+    EXPECT_GT(hits, 1000);
+}
+
 // A shadow ray that may stop at any hit is answered by the first item it hits: nothing else is tested
 // once it is known to be blocked. A ray wanting the nearest hit goes on through the stack.
 TEST(vxBIHTest, AnAnyHitShadowRayStopsAtItsFirstHit)

@@ -1032,6 +1032,126 @@ TEST_F(vxSubdivideTest, RowSearchMeetsWhatPieceByPieceTestsMeet)
     CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, rays, 60);
 }
 
+// A row gathered again lists other pieces; rays through them must find them, even when the row
+// lists as many pieces as before and was searched before.
+TEST_F(vxSubdivideTest, RowSearchFollowsARowGatheredAgain)
+{
+    shader.bend = 0.05;
+    int const sceneTriangle = 0;
+    vxSubdivCache cache(nullptr, 8, false);
+    vxSceneCacheAccess rays(&cache, &state);
+    state.subdivCache = &cache;
+    vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+    ASSERT_NE(root, nullptr);
+    MakeGround(*root);
+    int const row = 7;
+    auto gather = [&](double x, double z, double radius)
+    {
+        rays.ClearRow(row);
+        for (int k = 0; k < 4; ++k)
+            rays.radius[k][row] = radius;
+        rays.rowCount[row] = 0;
+        vxRay ray(vxVector(x, 100, z), vxVector(x, -100, z));
+        vxIntersection isect;
+        root->IntersectRayWithSubdivide(ray, 2, isect, state, view, false, true, &rays, row);
+        return std::size_t(rays.rowCount[row]);
+    };
+    // Vertical rays through the centres of the first count pieces listed: the distances they stop at,
+    // through the row and piece by piece.
+    auto trace = [&](std::size_t count, bool throughRow)
+    {
+        std::vector<double> ends;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            vxVector const c = rays.rowTriangles[row][i]->centroid;
+            vxRay ray(vxVector(c.x, 100, c.z), vxVector(c.x, -100, c.z), 1);
+            vxIntersection isect;
+            isect.anyHit = 1;
+            if (throughRow)
+            {
+                vxRenderTri::Descent const walk(ray, 2, isect, state, view, false, &rays, -1);
+                for (std::size_t k = 0;
+                     (k = vxRenderTri::NextHit(rays.rowTriangles[row], k, count, walk)) < count; ++k)
+                {
+                }
+            }
+            else
+                for (std::size_t k = 0; k < count; ++k)
+                    rays.rowTriangles[row][k]->IntersectRayWithSubdivide(ray, 2, isect, state, view, false,
+                                                                         true, nullptr, -1);
+            ends.push_back(ray.End().y);
+        }
+        return ends;
+    };
+    std::size_t const first = gather(1.5, 2.0, 0.4);
+    ASSERT_GT(first, 3u);
+    EXPECT_EQ(trace(first, false), trace(first, true));
+    ASSERT_GE(gather(-4.0, -5.0, 0.8), first);
+    std::vector<double> const ends = trace(first, false);
+    EXPECT_EQ(ends, trace(first, true));
+    // Each ray stopped on the ground, not at its end.
+    EXPECT_GT(*std::min_element(ends.begin(), ends.end()), -50.0);
+    state.subdivCache = nullptr;
+}
+
+// Rays along the row's first ray through the very corners of its leaves meet them (a corner counts
+// as inside): the search keeps a piece whose box has its edge exactly on the ray.
+TEST_F(vxSubdivideTest, RowSearchKeepsPiecesMetAtTheirCorners)
+{
+    shader.bend = 0.05;
+    int const sceneTriangle = 0;
+    vxSubdivCache cache(nullptr, 8, false);
+    vxSceneCacheAccess rays(&cache, &state);
+    state.subdivCache = &cache;
+    vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+    ASSERT_NE(root, nullptr);
+    MakeGround(*root);
+    // Rays that split the ground here down to final pieces, which the row then lists as leaves.
+    for (int i = -4; i <= 4; ++i)
+        for (int j = -4; j <= 4; ++j)
+        {
+            vxRay down(vxVector(1.3 + 0.1 * i, 100, 2.2 + 0.1 * j),
+                       vxVector(1.3 + 0.1 * i, -100, 2.2 + 0.1 * j));
+            vxIntersection isect;
+            root->IntersectRayWithSubdivide(down, 2, isect, state, view, false, true, nullptr, -1);
+        }
+    int const row = 3;
+    double const radii[4] = {0.3, 0.3, 0.01, 0.01};
+    for (int k = 0; k < 4; ++k)
+        rays.radius[k][row] = radii[k];
+    rays.rowCount[row] = 0;
+    vxRay first(vxVector(1.3, 100, 2.2), vxVector(1.3, -100, 2.2));
+    vxIntersection gathered;
+    root->IntersectRayWithSubdivide(first, 2, gathered, state, view, false, true, &rays, row);
+    std::size_t const count = std::size_t(rays.rowCount[row]);
+    ASSERT_GT(count, 3u);
+    std::vector<vxVector> corners;
+    for (std::size_t k = 0; k < count; ++k)
+        if (vxRenderTri const* piece = rays.rowTriangles[row][k]; piece->leaf)
+            corners.insert(corners.end(), piece->finalPosition, piece->finalPosition + 3);
+    ASSERT_GE(corners.size(), 6u);
+    corners.insert(corners.begin(), vxVector(1.3, 0, 2.2));
+    int met = 0;
+    for (vxVector const& c : corners)
+    {
+        // The first ray through the row sets up its search.
+        vxRay ray(vxVector(c.x, 100, c.z), vxVector(c.x, -100, c.z), 1);
+        vxIntersection isect;
+        vxRenderTri::Descent const walk(ray, 1, isect, state, view, false, &rays, -1);
+        std::size_t const at = vxRenderTri::NextHit(rays.rowTriangles[row], 0, count, walk);
+        vxRay alone(vxVector(c.x, 100, c.z), vxVector(c.x, -100, c.z), 1);
+        vxIntersection isectAlone;
+        std::size_t k = 0;
+        while (k < count && !rays.rowTriangles[row][k]->IntersectRayWithSubdivide(
+                                alone, 1, isectAlone, state, view, false, true, nullptr, -1))
+            ++k;
+        EXPECT_EQ(at, k) << c.ToString();
+        met += at < count ? 1 : 0;
+    }
+    EXPECT_GE(met, int(corners.size()) / 2);
+    state.subdivCache = nullptr;
+}
+
 TEST_F(vxSubdivideTest, RowLoopSkipsGapsAndBoundsUnmeasuredPieces)
 {
     // Gaps where entries were cleared, and pieces whose bounds are to be measured again (a piece

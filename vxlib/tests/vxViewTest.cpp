@@ -1048,6 +1048,56 @@ TEST_F(vxTriVisibilityTest, HemisphericalCullsWithoutReporting)
     EXPECT_TRUE(ErrorCapture::texts().empty());
 }
 
+// The three hashes at once are each corner's own, bit for bit, for every kind of number a coordinate
+// can hold: random bit patterns (not-a-number payloads, infinities, subnormals among them) and the
+// values where the conversion to single precision overflows, underflows or rounds to an even.
+TEST(vxViewEdgeJitterTest, CornerHashesAreEachCornersOwn)
+{
+    double const special[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.953953,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              double(std::numeric_limits<float>::max()),
+                              std::nextafter(double(std::numeric_limits<float>::max()), 1e300),
+                              3.4028235677973366e38,
+                              -3.4028235677973366e38,
+                              1e-46,
+                              -1e-46,
+                              double(std::numeric_limits<float>::denorm_min()),
+                              1.0 + 0x1p-24,
+                              1.0 + 0x1p-24 + 0x1p-52,
+                              std::numeric_limits<double>::denorm_min(),
+                              1e300};
+    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    auto bits = [&seed]
+    {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    int const count = int(std::size(special));
+    for (int n = 0; n < 200000; ++n)
+    {
+        double c[9];
+        for (double& x : c)
+        {
+            uint64_t const r = bits();
+            x = r % 3 == 0 ? special[(r >> 8) % uint64_t(count)]
+                           : (r % 3 == 1 ? std::bit_cast<double>(bits()) : double(int64_t(r >> 20)) * 1e-6);
+        }
+        vxVector const corners[3] = {vxVector(c[0], c[1], c[2]), vxVector(c[3], c[4], c[5]),
+                                     vxVector(c[6], c[7], c[8])};
+        uint32_t hashes[3] = {0, 0, 0};
+        vxView::CornerHashes(corners, hashes);
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(hashes[k], vxView::CornerHash(corners[k])) << n << " corner " << k;
+    }
+}
+
 TEST(vxViewEdgeJitterTest, SameWhicheverWayRound)
 {
     std::vector<float> const ramp = RampTable();
