@@ -497,13 +497,14 @@ void vxBIH::EncloseItems()
 
 bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d) const
 {
-    // The start lies within the bounds, near the centre, so the difference below loses little.
     vxVector const w = sphereCentre - start;
     double const dd = d.Dot(d);
-    if (!(dd > 0.0) || !std::isfinite(dd))
+    double const ww = w.Dot(w);
+    // From a start far beyond the sphere the difference below would lose too much to decide.
+    if (!(dd > 0.0) || !std::isfinite(dd) || !(ww < 1e8 * sphereRadiusSq))
         return false;
     double const along = w.Dot(d);
-    double const miss = w.Dot(w) - along * (along / dd);
+    double const miss = ww - along * (along / dd);
     return std::isfinite(miss) && miss > sphereRadiusSq;
 }
 
@@ -702,6 +703,7 @@ void vxBIH::Flatten()
         }
     };
     Compact{wide, itemBoxes, itemIndex, flat}(0, LoadBox(rootBox));
+    fetchAhead = flat.size() * sizeof(FlatNode) > kCachedNodeBytes;
     // Leaves that keep their items' boxes no longer need the list.
     bool const listNeeded =
         std::any_of(flat.begin(), flat.end(),
@@ -795,7 +797,8 @@ struct Point
 {
     Lanes v;
 
-    static Point Of(vxVector const& p) { return {Lanes{p.x, p.y, p.z, 0.0}}; }
+    // The fourth lane, never read, repeats z: a zero there is built with a move valgrind cannot run.
+    static Point Of(vxVector const& p) { return {Lanes{p.x, p.y, p.z, p.z}}; }
     vxVector Vector() const { return vxVector(v[0], v[1], v[2]); }
 };
 
@@ -931,7 +934,9 @@ struct vxBIH::Walker
         state = s;
         double t0 = 0;
         double t1 = 0;
-        if (owner.flat.empty() || !owner.bounds.IntersectRay(ray, &t0, &t1))
+        // Most rays that miss the items are turned away by the sphere, which costs less than the box.
+        if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction) ||
+            !owner.bounds.IntersectRay(ray, &t0, &t1))
             return false;
         // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
         // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
@@ -964,11 +969,14 @@ struct vxBIH::Walker
     // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
     template <bool kYield> Status Run()
     {
-        return bih->finiteFrames && probe.Plain() ? Walk<kYield, true>() : Walk<kYield, false>();
+        if (!bih->finiteFrames || !probe.Plain())
+            return Walk<kYield, false, true>();
+        return kYield || bih->fetchAhead ? Walk<kYield, true, true>() : Walk<kYield, true, false>();
     }
 
-    // kPlain: finite frames and a plain segment, as most walks have.
-    template <bool kYield, bool kPlain> Status Walk()
+    // kPlain: finite frames and a plain segment, as most walks have. kPrefetch: treelets are asked for
+    // ahead of need.
+    template <bool kYield, bool kPlain, bool kPrefetch> Status Walk()
     {
         FlatNode const* nodes = bih->flat.data();
         bool const exactSides = !kPlain && !bih->finiteFrames;
@@ -1044,7 +1052,7 @@ struct vxBIH::Walker
                         return pause();
                     }
                 }
-                else
+                else if constexpr (kPrefetch)
                     PrefetchBelow(nodes, n);
             }
             {

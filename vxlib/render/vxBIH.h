@@ -170,6 +170,10 @@ private:
     float rootBox[kBoxFloats] = {};
     // No side of any node's box is infinite.
     bool finiteFrames = true;
+    // Nodes of a hierarchy up to this size stay in a core's cache between queries, so that asking for
+    // them ahead only costs instructions.
+    static constexpr std::size_t kCachedNodeBytes = std::size_t(512) << 10;
+    bool fetchAhead = true;
     // A sphere round every item's stored box, grown far beyond the rounding of a segment: a segment
     // whose line passes outside it meets no item's box, and its walk could only come back empty. Most
     // worth it for a round object, whose box's corners hold nothing. An infinite radius where an item's

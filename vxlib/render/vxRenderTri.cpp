@@ -18,8 +18,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#if defined(__AVX__)
+#if defined(__AVX__) && defined(__F16C__)
 #include <immintrin.h>
+#define VX_ROW_SEARCH_HALVES 1
 #endif
 #include <functional>
 #include <memory>
@@ -736,6 +737,12 @@ struct vxRowSearch
 {
     typedef float Bounds __attribute__((vector_size(16)));
     typedef int32_t Mask __attribute__((vector_size(16)));
+#if VX_ROW_SEARCH_HALVES
+    // Kept as half floats (rounded outwards again): a row's boxes take half the memory.
+    typedef uint64_t Stored;
+#else
+    typedef Bounds Stored;
+#endif
 
     // Rows searched recently, each filed under its number: a row is reused by the rays that follow
     // the one that gathered it, and rows are gathered in turn.
@@ -754,11 +761,15 @@ struct vxRowSearch
         double sx = 0.0, sy = 0.0;
         // sqrt(1 + sx^2) and sqrt(1 + sy^2).
         double widen0 = 1.0, widen1 = 1.0;
-        // The largest coordinate of the pieces' corners and spheres, for the rounding margin.
+        // Where the first ray's start maps to: boxes are kept relative to it, small numbers that
+        // keep their precision in a narrow type.
+        double origin0 = 0.0, origin1 = 0.0;
+        // The largest coordinate of the pieces' corners and spheres and of that start, for the
+        // rounding margin.
         double scale = 0.0;
         // Per piece (lo0, lo1, -hi0, -hi1), rounded outwards: a ray whose (hi0, hi1, -lo0, -lo1)
         // is below it in every lane may meet the piece. A NaN compares false, so it keeps its piece.
-        std::vector<Bounds> bounds;
+        std::vector<Stored> bounds;
     };
 
     // Bumped whenever the row starts filling again, so that a slot knows its row's pieces changed.
@@ -823,11 +834,23 @@ vxRowSearch::Bounds PieceBounds(vxRowSearch::Slot& slot, vxRenderTri const& piec
     }
     // A NaN scale is kept as NaN, which the search's margin takes as unbounded.
     slot.scale = scale > slot.scale || scale != scale ? scale : slot.scale;
-    return RoundDown(vxRowDouble4{lo0, lo1, -hi0, -hi1}, 0.0);
+    double const o0 = slot.origin0, o1 = slot.origin1;
+    return RoundDown(vxRowDouble4{lo0 - o0, lo1 - o1, o0 - hi0, o1 - hi1}, 0.0);
+}
+
+// Boxes rounded down lane by lane to what the slot keeps.
+vxRowSearch::Stored Store(vxRowSearch::Bounds b)
+{
+#if VX_ROW_SEARCH_HALVES
+    return uint64_t(_mm_cvtsi128_si64(_mm_cvtps_ph(b, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC)));
+#else
+    return b;
+#endif
 }
 
 template <int KX, int KY, int KZ>
-void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count, vxRay::Shear const& shear)
+void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count, vxRay::Shear const& shear,
+               vxVector const& start)
 {
     slot.kx = KX;
     slot.ky = KY;
@@ -836,11 +859,17 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     slot.sy = shear.sy;
     slot.widen0 = std::sqrt(1.0 + shear.sx * shear.sx);
     slot.widen1 = std::sqrt(1.0 + shear.sy * shear.sy);
-    slot.scale = 0.0;
+    double const* const o = &start.x;
+    slot.origin0 = o[KX] - shear.sx * o[KZ];
+    slot.origin1 = o[KY] - shear.sy * o[KZ];
+    slot.scale = MaxAbs(start);
     slot.count = count;
-    // Three more boxes for the search's last step of four, with lo = FLT_MAX: above every finite
-    // ray's image.
-    slot.bounds.assign(count + 3, vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX});
+    // Three more boxes for the search's last step of four, with lo at the type's largest finite
+    // value: above every finite ray's image in range (and NextCandidate stops at count anyway).
+    // Memory is given back when a row needs far less than a longer one did.
+    if (slot.bounds.capacity() > 4 * (count + 3) + 64)
+        std::vector<vxRowSearch::Stored>().swap(slot.bounds);
+    slot.bounds.assign(count + 3, Store(vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX}));
     // A row with gaps is left to the plain walk, which counts only the pieces it tests.
     slot.usable = true;
     for (std::size_t k = 0; k < count; ++k)
@@ -851,7 +880,7 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
             slot.usable = false;
             return;
         }
-        slot.bounds[k] = PieceBounds<KX, KY, KZ>(slot, *piece);
+        slot.bounds[k] = Store(PieceBounds<KX, KY, KZ>(slot, *piece));
     }
 }
 
@@ -877,7 +906,7 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     {
         slot.row = row;
         slot.fill = search.fill[row];
-        BuildSlot<KX, KY, KZ>(slot, list, count, shear);
+        BuildSlot<KX, KY, KZ>(slot, list, count, shear, d.ray.origin);
     }
     if (!slot.usable)
         return nullptr;
@@ -892,9 +921,15 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     if (!std::isfinite(margin + a0 + b0 + a1 + b1))
         return nullptr;
     // (hi0, hi1, -lo0, -lo1) rounded up, as the negated lanes of a downward rounding.
-    vxRowSearch::Bounds const down = RoundDown(
-        vxRowDouble4{-std::max(a0, a1), -std::max(b0, b1), std::min(a0, a1), std::min(b0, b1)}, margin);
+    double const o0 = slot.origin0, o1 = slot.origin1;
+    vxRowSearch::Bounds const down = RoundDown(vxRowDouble4{o0 - std::max(a0, a1), o1 - std::max(b0, b1),
+                                                            std::min(a0, a1) - o0, std::min(b0, b1) - o1},
+                                               margin);
     query = -down;
+#if VX_ROW_SEARCH_HALVES
+    // Rounded up to a half float and back, to be compared with the kept boxes.
+    query = _mm_cvtph_ps(_mm_cvtps_ph(query, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+#endif
     return &slot;
 }
 
@@ -903,16 +938,17 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
 [[gnu::always_inline]] inline std::size_t NextCandidate(vxRowSearch::Slot const& slot, std::size_t k,
                                                         std::size_t count, vxRowSearch::Bounds query)
 {
-    vxRowSearch::Bounds const* const bounds = slot.bounds.data();
-#if defined(__AVX__)
+    vxRowSearch::Stored const* const bounds = slot.bounds.data();
+#if VX_ROW_SEARCH_HALVES
     __m256 const q = _mm256_set_m128(query, query);
     for (; k < count; k += 4)
     {
-        float const* const at = reinterpret_cast<float const*>(bounds + k);
+        __m128i const* const at = reinterpret_cast<__m128i const*>(bounds + k);
+        __m256 const first = _mm256_cvtph_ps(_mm_loadu_si128(at));
+        __m256 const second = _mm256_cvtph_ps(_mm_loadu_si128(at + 1));
         // Bit 4i + j: lane j of box k + i rules the box out.
-        unsigned const out =
-            unsigned(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(at), q, _CMP_GT_OQ))) |
-            unsigned(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(at + 8), q, _CMP_GT_OQ))) << 8;
+        unsigned const out = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(first, q, _CMP_GT_OQ))) |
+                             unsigned(_mm256_movemask_ps(_mm256_cmp_ps(second, q, _CMP_GT_OQ))) << 8;
         unsigned any = out | (out >> 1);
         any |= any >> 2;
         unsigned const kept = ~any & 0x1111u;

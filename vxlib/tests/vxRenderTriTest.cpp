@@ -1094,6 +1094,64 @@ TEST_F(vxSubdivideTest, RowSearchFollowsARowGatheredAgain)
     state.subdivCache = nullptr;
 }
 
+// Rays along the row's first ray through the very corners of its leaves meet them (a corner counts
+// as inside): the search keeps a piece whose box has its edge exactly on the ray.
+TEST_F(vxSubdivideTest, RowSearchKeepsPiecesMetAtTheirCorners)
+{
+    shader.bend = 0.05;
+    int const sceneTriangle = 0;
+    vxSubdivCache cache(nullptr, 8, false);
+    vxSceneCacheAccess rays(&cache, &state);
+    state.subdivCache = &cache;
+    vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+    ASSERT_NE(root, nullptr);
+    MakeGround(*root);
+    // Rays that split the ground here down to final pieces, which the row then lists as leaves.
+    for (int i = -4; i <= 4; ++i)
+        for (int j = -4; j <= 4; ++j)
+        {
+            vxRay down(vxVector(1.3 + 0.1 * i, 100, 2.2 + 0.1 * j),
+                       vxVector(1.3 + 0.1 * i, -100, 2.2 + 0.1 * j));
+            vxIntersection isect;
+            root->IntersectRayWithSubdivide(down, 2, isect, state, view, false, true, nullptr, -1);
+        }
+    int const row = 3;
+    double const radii[4] = {0.3, 0.3, 0.01, 0.01};
+    for (int k = 0; k < 4; ++k)
+        rays.radius[k][row] = radii[k];
+    rays.rowCount[row] = 0;
+    vxRay first(vxVector(1.3, 100, 2.2), vxVector(1.3, -100, 2.2));
+    vxIntersection gathered;
+    root->IntersectRayWithSubdivide(first, 2, gathered, state, view, false, true, &rays, row);
+    std::size_t const count = std::size_t(rays.rowCount[row]);
+    ASSERT_GT(count, 3u);
+    std::vector<vxVector> corners;
+    for (std::size_t k = 0; k < count; ++k)
+        if (vxRenderTri const* piece = rays.rowTriangles[row][k]; piece->leaf)
+            corners.insert(corners.end(), piece->finalPosition, piece->finalPosition + 3);
+    ASSERT_GE(corners.size(), 6u);
+    corners.insert(corners.begin(), vxVector(1.3, 0, 2.2));
+    int met = 0;
+    for (vxVector const& c : corners)
+    {
+        // The first ray through the row sets up its search.
+        vxRay ray(vxVector(c.x, 100, c.z), vxVector(c.x, -100, c.z), 1);
+        vxIntersection isect;
+        vxRenderTri::Descent const walk(ray, 1, isect, state, view, false, &rays, -1);
+        std::size_t const at = vxRenderTri::NextHit(rays.rowTriangles[row], 0, count, walk);
+        vxRay alone(vxVector(c.x, 100, c.z), vxVector(c.x, -100, c.z), 1);
+        vxIntersection isectAlone;
+        std::size_t k = 0;
+        while (k < count && !rays.rowTriangles[row][k]->IntersectRayWithSubdivide(
+                                alone, 1, isectAlone, state, view, false, true, nullptr, -1))
+            ++k;
+        EXPECT_EQ(at, k) << c.ToString();
+        met += at < count ? 1 : 0;
+    }
+    EXPECT_GE(met, int(corners.size()) / 2);
+    state.subdivCache = nullptr;
+}
+
 TEST_F(vxSubdivideTest, RowLoopSkipsGapsAndBoundsUnmeasuredPieces)
 {
     // Gaps where entries were cleared, and pieces whose bounds are to be measured again (a piece
