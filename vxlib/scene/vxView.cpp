@@ -438,6 +438,10 @@ bool vxView::Faces(vxVector const p[3]) const
     if (moderate && sumSq >= 1e-100 && sumSq <= 1e100)
     {
         double const d = cross.Dot(sum);
+        // The terms' sum is at most the product of the lengths, so a dot product twice a trillionth of
+        // that clears both tests below; most pieces are decided here.
+        if (d * d > 4e-24 * (crossSq * sumSq))
+            return d < 0.0;
         double const terms =
             std::fabs(cross.x * sum.x) + std::fabs(cross.y * sum.y) + std::fabs(cross.z * sum.z);
         if (std::fabs(d) > 1e-12 * terms && d * d > 1e-200 * crossSq * sumSq)
