@@ -15,11 +15,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include <poll.h>
+#include <unistd.h>
 
 // Plug-ins read the fields by name, compiled against this header: the record must stay plain and
 // keep its order.
@@ -103,6 +107,60 @@ TEST(vxRenderStateTest, EveryStateTakesTheNextPassIdentity)
     EXPECT_EQ(vxNextRenderPassId(), second.RenderPassId() + 1);
 }
 
+namespace
+{
+// Stands in for the process's stdout while it lives, so a test can wait for a line to be printed.
+class StdoutPipe
+{
+public:
+    StdoutPipe()
+    {
+        std::fflush(stdout);
+        if (pipe(fds) == 0)
+        {
+            saved = dup(STDOUT_FILENO);
+            dup2(fds[1], STDOUT_FILENO);
+        }
+    }
+    ~StdoutPipe()
+    {
+        std::fflush(stdout);
+        if (saved >= 0)
+        {
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+        }
+        for (int fd : fds)
+            if (fd >= 0)
+                close(fd);
+    }
+    bool WaitFor(std::string const& text, std::chrono::milliseconds limit)
+    {
+        auto const end = std::chrono::steady_clock::now() + limit;
+        while (seen.find(text) == std::string::npos)
+        {
+            auto const left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (fds[0] < 0 || left.count() <= 0)
+                return false;
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, int(left.count())) <= 0)
+                continue;
+            char buffer[256];
+            ssize_t const n = read(fds[0], buffer, sizeof buffer);
+            if (n > 0)
+                seen.append(buffer, std::size_t(n));
+        }
+        return true;
+    }
+
+private:
+    int fds[2] = {-1, -1};
+    int saved = -1;
+    std::string seen;
+};
+} // namespace
+
 TEST(vxRenderStateTest, A257thStateWaitsForAFreeSlot)
 {
     std::vector<std::unique_ptr<vxRenderState>> held;
@@ -120,14 +178,17 @@ TEST(vxRenderStateTest, A257thStateWaitsForAFreeSlot)
 
     std::unique_ptr<vxRenderState> late;
     std::atomic<bool> made{false};
-    testing::internal::CaptureStdout();
+    StdoutPipe out;
     std::thread maker(
         [&]
         {
             late = std::make_unique<vxRenderState>(nullptr);
             made = true;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The warning comes before the wait; waiting for it, not for a guessed time, keeps a loaded
+    // machine from freeing the slot before the late state has looked.
+    bool const warned = out.WaitFor("Warning: ", std::chrono::seconds(20));
+    EXPECT_TRUE(warned);
     EXPECT_FALSE(made) << "a 257th state took a slot that a live state holds";
 
     auto const holder =
@@ -135,11 +196,9 @@ TEST(vxRenderStateTest, A257thStateWaitsForAFreeSlot)
     ASSERT_NE(holder, held.end());
     holder->reset();
     maker.join();
-    std::string const out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(made);
     EXPECT_EQ(late->Thread(), 0);
     EXPECT_EQ(late->ownsThread, 1);
-    EXPECT_NE(out.find("Warning: "), std::string::npos);
 
     // The late state gives slot 0 back like any other.
     late.reset();
