@@ -659,6 +659,16 @@ protected:
         root.InitialDisplacement(state);
     }
 
+    // The ground as the root of cache's tree for key, with the state's rays splitting into cache.
+    vxRenderTri* CachedGround(vxSubdivCache& cache, void const* key)
+    {
+        state.subdivCache = &cache;
+        vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(key), nullptr);
+        if (root)
+            MakeGround(*root);
+        return root;
+    }
+
     // The hit of a vertical ray at (x, z), or no value.
     bool Trace(vxRenderTri& root, double x, double z, vxIntersection& isect)
     {
@@ -708,11 +718,9 @@ TEST_F(vxSubdivideTest, CacheBackedPiecesPersistAndAreReused)
     shader.bend = 0.05;
     vxSubdivCache cache(nullptr, 1, false);
     vxSceneCacheAccess rayCache(&cache, &state);
-    state.subdivCache = &cache;
     int const sceneTriangle = 0;
-    vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+    vxRenderTri* root = CachedGround(cache, &sceneTriangle);
     ASSERT_NE(root, nullptr);
-    MakeGround(*root);
 
     vxIntersection first;
     vxRay ray(vxVector(1.5, 100, 2), vxVector(1.5, -100, 2));
@@ -929,10 +937,8 @@ void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::v
     int const row = 5;
     for (World* w : {&a, &b})
     {
-        state.subdivCache = &w->cache;
-        w->root = w->cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+        w->root = CachedGround(w->cache, &sceneTriangle);
         ASSERT_NE(w->root, nullptr);
-        MakeGround(*w->root);
         double const radii[4] = {0.4, 0.4, 1.0, 1.0};
         for (int k = 0; k < 4; ++k)
             w->rays.radius[k][row] = radii[k];
@@ -1040,10 +1046,8 @@ TEST_F(vxSubdivideTest, RowSearchFollowsARowGatheredAgain)
     int const sceneTriangle = 0;
     vxSubdivCache cache(nullptr, 8, false);
     vxSceneCacheAccess rays(&cache, &state);
-    state.subdivCache = &cache;
-    vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+    vxRenderTri* root = CachedGround(cache, &sceneTriangle);
     ASSERT_NE(root, nullptr);
-    MakeGround(*root);
     int const row = 7;
     auto gather = [&](double x, double z, double radius)
     {
@@ -1102,10 +1106,8 @@ TEST_F(vxSubdivideTest, RowSearchKeepsPiecesMetAtTheirCorners)
     int const sceneTriangle = 0;
     vxSubdivCache cache(nullptr, 8, false);
     vxSceneCacheAccess rays(&cache, &state);
-    state.subdivCache = &cache;
-    vxRenderTri* root = cache.Allocate(vxSubdivCache::KeyOf(&sceneTriangle), nullptr);
+    vxRenderTri* root = CachedGround(cache, &sceneTriangle);
     ASSERT_NE(root, nullptr);
-    MakeGround(*root);
     // Rays that split the ground here down to final pieces, which the row then lists as leaves.
     for (int i = -4; i <= 4; ++i)
         for (int j = -4; j <= 4; ++j)
