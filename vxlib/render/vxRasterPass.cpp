@@ -41,13 +41,7 @@ char const* MidPointEntry(vxMidPointTable const* table, vxRenderTri const& tri, 
 {
     if (!table || edge[0] < 0 || edge[0] > 2 || edge[1] < 0 || edge[1] > 2)
         return nullptr;
-    int32_t const idA = tri.cornerId[edge[0]];
-    int32_t const idB = tri.cornerId[edge[1]];
-    int32_t const lo = std::min(idA, idB);
-    int32_t const hi = std::max(idA, idB);
-    if (lo < 0 || hi >= vxMidPointTable::kIds)
-        return nullptr;
-    return reinterpret_cast<char const*>(&table->entries[lo][hi]);
+    return reinterpret_cast<char const*>(table->Entry(tri.cornerId[edge[0]], tri.cornerId[edge[1]]));
 }
 
 int FloorDiv(int a, int b)

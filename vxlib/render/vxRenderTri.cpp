@@ -203,13 +203,7 @@ int32_t TakeCornerId(vxRenderState& state)
 
 vxMidPoint* TableEntry(vxRenderState& state, int32_t idA, int32_t idB)
 {
-    if (!state.midPointTable)
-        return nullptr;
-    int32_t const lo = std::min(idA, idB);
-    int32_t const hi = std::max(idA, idB);
-    if (lo < 0 || hi >= vxMidPointTable::kIds)
-        return nullptr;
-    return &state.midPointTable->entries[lo][hi];
+    return state.midPointTable ? state.midPointTable->Entry(idA, idB) : nullptr;
 }
 
 // Share of the morphed midpoint that is pulled back to the flat midpoint: a piece just past its split

@@ -44,6 +44,17 @@ struct vxMidPointTable
 
     // The id for the corner a split makes; both halves of one split share it.
     int32_t TakeCornerId();
+    // The entry of the edge between two corner ids, in either order; null for an id out of range.
+    vxMidPoint* Entry(int32_t idA, int32_t idB)
+    {
+        int32_t const lo = idA < idB ? idA : idB;
+        int32_t const hi = idA < idB ? idB : idA;
+        return lo < 0 || hi >= kIds ? nullptr : &entries[lo][hi];
+    }
+    vxMidPoint const* Entry(int32_t idA, int32_t idB) const
+    {
+        return const_cast<vxMidPointTable*>(this)->Entry(idA, idB);
+    }
 
     // Tables come from zeroed memory, so that an empty one is every entry invalid with the next id 0.
     static void* operator new(std::size_t size);
