@@ -212,6 +212,14 @@ struct vxSegment
 // One attempt's rays and what they have met so far.
 struct vxTrace
 {
+    // Each member made once from its value: an aggregate would be cleared whole first.
+    vxTrace(int kind_, bool giRay_, vxSegment const& a, vxRay const& b, vxVector const& offset,
+            vxIntersection const& start, vxVector const& to)
+        : kind(kind_), opacity(IsOpacityKind(kind_)), giRay(giRay_), rayA(a), rayB(b), offsetB(offset),
+          best(start), end(to)
+    {
+    }
+
     int kind;
     bool opacity;
     bool giRay;
@@ -624,14 +632,8 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
         footprint = forward.Length();
     uint32_t const idA = ++vxRayId[thread];
     uint32_t const idB = ++vxRayId[thread];
-    vxTrace trace{kind,
-                  opacity,
-                  giRay != 0,
-                  vxSegment(from + forward, to + forward, idA),
-                  vxRay(from + offsetB, to + offsetB, idB),
-                  offsetB,
-                  isect,
-                  to};
+    vxTrace trace(kind, giRay != 0, vxSegment(from + forward, to + forward, idA),
+                  vxRay(from + offsetB, to + offsetB, idB), offsetB, isect, to);
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;
     trace.best.medium = rasterisedPass && internal ? material : nullptr;
