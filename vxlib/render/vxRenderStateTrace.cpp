@@ -413,17 +413,31 @@ void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         vxBIH const* accelerator = particles ? group->GetPParticleAccelerator() : group->GetPTriAccelerator();
         bool const client = (particles ? group->GetPParticleAcceleratorClient()
                                        : group->GetPTriAcceleratorClient()) != nullptr;
-        if (client && accelerator && accelerator->ItemIndex().empty())
+        auto const labelOnly = [&]
         {
             trace.best.kind = trace.kind;
             if (!particles)
                 trace.best.giRay = trace.giRay;
+        };
+        if (client && accelerator && accelerator->ItemIndex().empty())
+        {
+            labelOnly();
             continue;
         }
         vxTransform<double> const& toWorld = group->GetTransform();
         // As the transform carries a ray: through both of its ends.
         vxTransform<double> const toLocal = toWorld.Inverse();
-        vxRay local(toLocal.Point(trace.rayA.origin), toLocal.Point(trace.rayA.End()), trace.rayA.id);
+        vxVector const from = toLocal.Point(trace.rayA.origin);
+        vxVector const to = toLocal.Point(trace.rayA.End());
+        // Most rays pass the group by: those clear of its hierarchy's bounds would meet nothing there,
+        // so they are not set up as rays at all.
+        if (client && accelerator &&
+            vxSegmentClearOfBox(from, to, accelerator->Bounds().min, accelerator->Bounds().max))
+        {
+            labelOnly();
+            continue;
+        }
+        vxRay local(from, to, trace.rayA.id);
         bool const hitHere =
             particles ? state.IntersectRayParticleAccelerator(trace.kind, local, group, trace.best)
                       : state.IntersectRayTriAccelerator(trace.kind, local, group, trace.best, trace.giRay);
