@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -29,6 +30,14 @@ int RoundUpToResidue(int first, int residue, int step)
         return first;
     int const m = ((residue - first) % step + step) % step;
     return first + m;
+}
+
+bool SameCorners(std::span<const vxTimePolygon> polygons)
+{
+    for (const vxTimePolygon& p : polygons.subspan(1))
+        if (std::memcmp(p.corners, polygons[0].corners, sizeof p.corners) != 0)
+            return false;
+    return true;
 }
 
 double Guarded(double d, double limit)
@@ -136,8 +145,16 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
     int const n = SlotCount();
     polygons.resize(static_cast<std::size_t>(n));
     static constexpr int kCornerOrder[3] = {0, 2, 1};
+    // Corners that do not move come out of every slot's interpolation with the same bits (a zero
+    // step, or the same NaN), so the first slot's polygon serves them all.
+    bool const still = std::memcmp(open, close, 3 * sizeof(vxFVector)) == 0;
     for (int i = 0; i < n; ++i)
     {
+        if (still && i > 0)
+        {
+            polygons[static_cast<std::size_t>(i)] = polygons[0];
+            continue;
+        }
         float const t = m_timeOffsets[i] / static_cast<float>(n);
         vxTimePolygon& p = polygons[static_cast<std::size_t>(i)];
         for (int k = 0; k < 3; ++k)
@@ -165,6 +182,18 @@ int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxS
     int const n = SlotCount();
     if (!m_ready || polygons.size() < static_cast<std::size_t>(n))
         return 1;
+
+    // Polygons of a still camera are one shape in every slot: each sample belongs to exactly one
+    // slot's residues and sees the same arithmetic in one scan of all samples, and the slots' rectangles
+    // are alike.
+    if (n > 1 && SameCorners(polygons.first(static_cast<std::size_t>(n))))
+    {
+        int const visible = ScanPolygon(polygons[0], mode, rect ? &united : nullptr, Lattice{1, 0, 1, 0});
+        SetSamplePosition(0, 0);
+        if (rect)
+            *rect = united;
+        return mode == kTest ? visible : 1;
+    }
 
     // A test writes nothing, so the polygons are scanned where they lie, without their colours.
     if (mode == kTest && !rect)
@@ -214,6 +243,12 @@ int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxS
 }
 
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
+{
+    return ScanPolygon(polygon, mode, rect, Lattice{m_samplesX, m_sampleColumn, m_samplesY, m_sampleRow});
+}
+
+int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
+                                 const Lattice& lattice)
 {
     if (rect)
         *rect = vxSampleRect();
@@ -277,22 +312,23 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
         Edge const upper = makeEdge(top, mid);
         const Edge& left = longIsLeft ? longEdge : upper;
         const Edge& right = longIsLeft ? upper : longEdge;
-        if (!ScanRows(left, right, yTop, yMid - 1, xMin, xMax, zMin, zMax, polygon, mode))
+        if (!ScanRows(left, right, yTop, yMid - 1, xMin, xMax, zMin, zMax, polygon, mode, lattice))
             return 0;
     }
     // The lower half always runs, so that a polygon within one sample row still covers it.
     Edge const lower = makeEdge(mid, bot);
     const Edge& left = longIsLeft ? longEdge : lower;
     const Edge& right = longIsLeft ? lower : longEdge;
-    return ScanRows(left, right, yMid, yBot, xMin, xMax, zMin, zMax, polygon, mode);
+    return ScanRows(left, right, yMid, yBot, xMin, xMax, zMin, zMax, polygon, mode, lattice);
 }
 
 int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow, int xMin,
-                              int xMax, double zMin, double zMax, const vxTimePolygon& polygon, int mode)
+                              int xMax, double zMin, double zMax, const vxTimePolygon& polygon, int mode,
+                              const Lattice& lattice)
 {
     firstRow = std::max(firstRow, m_clipTop);
     lastRow = std::min(lastRow, m_clipBottom);
-    for (int r = RoundUpToResidue(firstRow, m_sampleRow, m_samplesY); r <= lastRow; r += m_samplesY)
+    for (int r = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep); r <= lastRow; r += lattice.rowStep)
     {
         double const yc = r + 0.5;
         double const xl = left.X(yc);
@@ -311,7 +347,8 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
         double const zr = std::clamp(right.Z(yc), zMin, zMax);
         double const g = (zr - zl) / Guarded(xr - xl, 1e-6);
         std::size_t const rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
-        for (int col = RoundUpToResidue(first, m_sampleColumn, m_samplesX); col <= last; col += m_samplesX)
+        for (int col = RoundUpToResidue(first, lattice.column, lattice.columnStep); col <= last;
+             col += lattice.columnStep)
         {
             float const z = static_cast<float>(std::clamp(zl + (col + 0.5 - xl) * g, zMin, zMax));
             std::size_t const index = rowStart + static_cast<std::size_t>(col);

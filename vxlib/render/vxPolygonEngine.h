@@ -89,10 +89,18 @@ private:
         double Z(double y) const { return z0 + (y - y0) * dzdy; }
     };
 
+    // The samples a scan visits: every step-th column and row from the residue.
+    struct Lattice
+    {
+        int columnStep, column, rowStep, row;
+    };
+
+    int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
     // Inlined in both of its calls: it is called for every half of every polygon, with ten arguments.
     [[gnu::always_inline]] inline int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
                                                int xMin, int xMax, double zMin, double zMax,
-                                               const vxTimePolygon& polygon, int mode);
+                                               const vxTimePolygon& polygon, int mode,
+                                               const Lattice& lattice);
     void WriteSample(std::size_t index, float z, const vxTimePolygon& polygon);
 
     float m_timeOffsets[kMaxSlots] = {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -448,4 +449,117 @@ TEST(vxPolygonEngineTest, CoversAsksEverySampleOfTheRectangleInsideTheBuffer)
         EXPECT_EQ(engine.Covers(c.left, c.top, c.right, c.bottom, c.nearest), c.covered)
             << c.left << "," << c.top << " " << c.nearest;
     EXPECT_TRUE(b.GuardsIntact());
+}
+
+// A still piece gives every slot the same polygon. Drawing it must leave the buffers, the rectangle
+// and the answer exactly as scanning each slot at its own sub-sample position does, for depth tests
+// against a half-filled buffer, with clipped rows and an origin off the sample lattice.
+TEST(vxPolygonEngineTest, StillPolygonsDrawAsEachSlotScannedAtItsOwnPosition)
+{
+    uint32_t seed = 777u;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    struct Lattice
+    {
+        int sx, sy, clipTop, clipBottom;
+    } const lattices[] = {{2, 2, 0, 99}, {3, 2, 3, 11}, {1, 3, 0, 99}, {4, 1, 5, 5}, {2, 3, 2, 8}};
+    int const modes[] = {vxPolygonEngine::kDepthTest, vxPolygonEngine::kWriteAll, vxPolygonEngine::kTest};
+    int visible = 0, hidden = 0;
+    for (const Lattice& l : lattices)
+        for (int n = 0; n < 300; ++n)
+        {
+            Buffers start(13, 14, 6);
+            for (float& d : start.depth)
+                d = d == kGuard ? d : (next() < 0.4f ? 0.0f : next());
+            // Sizes from slivers inside one sample to polygons far past the buffer.
+            float const size = n % 5 == 0 ? 40.0f : (n % 5 == 1 ? 0.7f : 5.0f);
+            float const x = 7.0f + (next() - 0.5f) * 20.0f, y = 4.0f + (next() - 0.5f) * 20.0f;
+            vxTimePolygon const shape = Polygon(x, y, x + (next() - 0.3f) * size, y + next() * size,
+                                                x + next() * size, y + (next() - 0.6f) * size, next());
+            std::vector<vxTimePolygon> polygons(static_cast<std::size_t>(l.sx * l.sy), shape);
+            for (std::size_t k = 0; k < polygons.size(); ++k)
+                polygons[k].colour = vxFVector(float(k + 1), 0.5f, 0.25f); // only slot 0's is drawn
+            for (int mode : modes)
+            {
+                Buffers drawn = start, scanned = start;
+                vxPolygonEngine engine, reference;
+                ASSERT_EQ(engine.Setup(drawn.Colour(), 24, drawn.Depth(), 5, 3, 13, 14, l.sx, l.sy), 1);
+                ASSERT_EQ(reference.Setup(scanned.Colour(), 24, scanned.Depth(), 5, 3, 13, 14, l.sx, l.sy),
+                          1);
+                engine.SetClipRows(l.clipTop, l.clipBottom);
+                reference.SetClipRows(l.clipTop, l.clipBottom);
+                vxSampleRect rect, expectedRect;
+                int const answer = engine.Draw(polygons, mode, &rect);
+                int expected = 1;
+                vxTimePolygon slot = shape;
+                slot.colour = polygons[0].colour;
+                for (int sy = 0; sy < l.sy; ++sy)
+                    for (int sx = 0; sx < l.sx; ++sx)
+                    {
+                        reference.SetSamplePosition(sx, sy);
+                        vxSampleRect covered;
+                        if (reference.ScanPolygon(slot, mode, &covered) == 0)
+                            expected = 0;
+                        expectedRect.Unite(covered);
+                    }
+                EXPECT_EQ(answer, expected) << l.sx << "x" << l.sy << " " << n << " mode " << mode;
+                EXPECT_EQ(engine.Draw(polygons, mode, nullptr),
+                          mode == vxPolygonEngine::kTest ? expected : 1);
+                EXPECT_EQ(drawn.depth, scanned.depth) << l.sx << "x" << l.sy << " " << n << " mode " << mode;
+                EXPECT_EQ(drawn.colour, scanned.colour)
+                    << l.sx << "x" << l.sy << " " << n << " mode " << mode;
+                EXPECT_TRUE(drawn.GuardsIntact());
+                EXPECT_EQ(rect.Empty(), expectedRect.Empty());
+                if (!rect.Empty())
+                {
+                    EXPECT_EQ(rect.left, expectedRect.left);
+                    EXPECT_EQ(rect.top, expectedRect.top);
+                    EXPECT_EQ(rect.right, expectedRect.right);
+                    EXPECT_EQ(rect.bottom, expectedRect.bottom);
+                }
+                if (mode == vxPolygonEngine::kTest)
+                    (expected == 0 ? visible : hidden) += 1;
+            }
+        }
+    EXPECT_GT(visible, 300);
+    EXPECT_GT(hidden, 300);
+}
+
+// Corners that do not move give every slot the bits its own interpolation gives, signed zeros,
+// infinities and NaNs included.
+TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
+{
+    float const inf = std::numeric_limits<float>::infinity();
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    vxFVector const cases[][3] = {
+        {{0.5f, 1.25f, 0.1f}, {7.0f, 1.0f, 0.2f}, {3.0f, 9.0f, 0.3f}},
+        {{-0.0f, 0.0f, -0.0f}, {-1e-40f, 1e38f, -3.5f}, {2.0f, -0.0f, 1e-30f}},
+        {{inf, -inf, 1.0f}, {nan, 2.0f, -nan}, {1.0f, 1.0f, inf}},
+    };
+    Buffers b(1, 1);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 1, 1, 3, 2), 1);
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (const auto& corners : cases)
+    {
+        std::vector<vxTimePolygon> polygons;
+        engine.MakePolygons(corners, corners, polygons);
+        ASSERT_EQ(polygons.size(), 6u);
+        for (int i = 0; i < 6; ++i)
+        {
+            float const t = engine.TimeOffset(i) / 6.0f;
+            int const order[3] = {0, 2, 1};
+            for (int k = 0; k < 3; ++k)
+            {
+                vxFVector const& o = corners[order[k]];
+                vxFVector const& got = polygons[static_cast<std::size_t>(i)].corners[k];
+                EXPECT_EQ(bits(got.x), bits(o.x + (o.x - o.x) * t)) << i << " " << k;
+                EXPECT_EQ(bits(got.y), bits(o.y + (o.y - o.y) * t)) << i << " " << k;
+                EXPECT_EQ(bits(got.z), bits(o.z + (o.z - o.z) * t)) << i << " " << k;
+            }
+        }
+    }
 }
