@@ -212,6 +212,14 @@ struct vxSegment
 // One attempt's rays and what they have met so far.
 struct vxTrace
 {
+    // Each member made once from its value: an aggregate would be cleared whole first.
+    vxTrace(int kind_, bool giRay_, vxSegment const& a, vxRay const& b, vxVector const& offset,
+            vxIntersection const& start, vxVector const& to)
+        : kind(kind_), opacity(IsOpacityKind(kind_)), giRay(giRay_), rayA(a), rayB(b), offsetB(offset),
+          best(start), end(to)
+    {
+    }
+
     int kind;
     bool opacity;
     bool giRay;
@@ -413,17 +421,31 @@ void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         vxBIH const* accelerator = particles ? group->GetPParticleAccelerator() : group->GetPTriAccelerator();
         bool const client = (particles ? group->GetPParticleAcceleratorClient()
                                        : group->GetPTriAcceleratorClient()) != nullptr;
-        if (client && accelerator && accelerator->ItemIndex().empty())
+        auto const labelOnly = [&]
         {
             trace.best.kind = trace.kind;
             if (!particles)
                 trace.best.giRay = trace.giRay;
+        };
+        if (client && accelerator && accelerator->ItemIndex().empty())
+        {
+            labelOnly();
             continue;
         }
         vxTransform<double> const& toWorld = group->GetTransform();
         // As the transform carries a ray: through both of its ends.
         vxTransform<double> const toLocal = toWorld.Inverse();
-        vxRay local(toLocal.Point(trace.rayA.origin), toLocal.Point(trace.rayA.End()), trace.rayA.id);
+        vxVector const from = toLocal.Point(trace.rayA.origin);
+        vxVector const to = toLocal.Point(trace.rayA.End());
+        // Most rays pass the group by: those clear of its hierarchy's bounds would meet nothing there,
+        // so they are not set up as rays at all.
+        if (client && accelerator &&
+            vxSegmentClearOfBox(from, to, accelerator->Bounds().min, accelerator->Bounds().max))
+        {
+            labelOnly();
+            continue;
+        }
+        vxRay local(from, to, trace.rayA.id);
         bool const hitHere =
             particles ? state.IntersectRayParticleAccelerator(trace.kind, local, group, trace.best)
                       : state.IntersectRayTriAccelerator(trace.kind, local, group, trace.best, trace.giRay);
@@ -610,14 +632,8 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
         footprint = forward.Length();
     uint32_t const idA = ++vxRayId[thread];
     uint32_t const idB = ++vxRayId[thread];
-    vxTrace trace{kind,
-                  opacity,
-                  giRay != 0,
-                  vxSegment(from + forward, to + forward, idA),
-                  vxRay(from + offsetB, to + offsetB, idB),
-                  offsetB,
-                  isect,
-                  to};
+    vxTrace trace(kind, giRay != 0, vxSegment(from + forward, to + forward, idA),
+                  vxRay(from + offsetB, to + offsetB, idB), offsetB, isect, to);
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;
     trace.best.medium = rasterisedPass && internal ? material : nullptr;

@@ -713,6 +713,9 @@ vxRenderTri::Descent::Descent(vxRay& ray_, int kind_, vxIntersection& isect_, vx
     : ray(ray_), kind(kind_), isect(isect_), state(state_), view(view_), giRay(giRay_), rayCache(rayCache_),
       row(row_), gather(row_ >= 0), limited(giRay_ || row_ >= 0 || state_.pathLength > 0.0)
 {
+    if (gather && rayCache && row < vxSceneCacheAccess::kRows)
+        for (int k = 0; k < 4; ++k)
+            rowRadius[k] = rayCache->radius[k][row];
 }
 
 bool vxRenderTri::IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
@@ -1093,10 +1096,9 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
     double r2 = 0.0;
     if (gather)
     {
-        vxSceneCacheAccess const& rows = *d.rayCache;
         double const s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
-        r1 = (1.0 - s) * rows.radius[0][d.row] + s * rows.radius[1][d.row];
-        r2 = (1.0 - s) * rows.radius[2][d.row] + s * rows.radius[3][d.row];
+        r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
+        r2 = (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3];
     }
     double const reach = boundRadius + r1;
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)

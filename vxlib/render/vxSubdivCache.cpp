@@ -265,17 +265,6 @@ void vxSubdivCache::Release(vxRenderTri*)
     std::lock_guard<std::recursive_mutex> guard(mutex);
 }
 
-void vxSubdivCache::Touched(vxRenderTri* tri)
-{
-    // Only the owning thread touches its pieces, and the flag is all a mark reads, so a ray touching
-    // every piece it passes takes no lock for it.
-    if (tri)
-    {
-        tri->touched = true;
-        tri->LRUUse(&recencyHead[0], &recencyHead[1]);
-    }
-}
-
 template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
 {
     // Block by block, so that a record is its block's start plus its place rather than a division.

@@ -1,6 +1,7 @@
 #pragma once
 
 // The ray cache is only ever used together with the subdivision cache it registers with.
+#include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
 
 #include <atomic>
@@ -12,7 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-class vxRenderTri;
 class vxScene;
 template <class T> class vxObjectPool;
 
@@ -63,7 +63,16 @@ public:
     vxRenderTri* Find(Key key);
     // Frees nothing: the space comes back only with the next flush.
     void Release(vxRenderTri* tri);
-    void Touched(vxRenderTri* tri);
+    // Only the owning thread touches its pieces, and the flag is all a mark reads, so a ray touching
+    // every piece it passes takes no lock for it (nor a call).
+    void Touched(vxRenderTri* tri)
+    {
+        if (tri)
+        {
+            tri->touched = true;
+            tri->LRUUse(&recencyHead[0], &recencyHead[1]);
+        }
+    }
     void BeginUse();
     void EndUse();
     // At trunc(0.9 x capacity) records, or after an allocation found the cache full, waits until no ray

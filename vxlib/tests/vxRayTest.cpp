@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -150,4 +152,50 @@ TEST(vxRayTest, TriangleShearFollowsEveryNewDirection)
     ray.SetDirection(vxVector(0, 0, 0));
     EXPECT_FALSE(ray.TriangleShear().usable);
     EXPECT_FALSE(vxIntersectRayTri(ray, tri, first));
+}
+
+TEST(vxRayTest, ASegmentIsClearOfABoxOnlyWhenSeparatedFromIt)
+{
+    vxVector const lo(-1, -1, -1);
+    vxVector const hi(1, 1, 1);
+    double const nan = std::nan("");
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        vxVector a, b;
+        bool clear;
+        char const* what;
+    };
+    Case const cases[] = {
+        {{3, 0, 0}, {5, 0, 0}, true, "beyond a face"},
+        {{-5, 0, 0}, {5, 0, 0}, false, "through the box"},
+        {{0.5, 0.5, 0.5}, {0.6, 0.6, 0.6}, false, "inside"},
+        {{1, -3, 0}, {1, 3, 0}, false, "along a face"},
+        {{1 + 1e-13, -3, 0}, {1 + 1e-13, 3, 0}, false, "within the slack of a face"},
+        {{1 + 1e-6, -3, 0}, {1 + 1e-6, 3, 0}, true, "just off a face"},
+        {{2.1, 0, 0}, {0, 2.1, 0}, true, "past an edge, inside every slab"},
+        {{1.9, 0, 0}, {0, 1.9, 0}, false, "across the edge"},
+        {{2, 0, 0}, {0, 2, 0}, false, "touching the edge"},
+        {{3.1, 0, 0}, {0, 0, 3.1}, true, "past a corner on the skew"},
+        {{2.5, 2.5, 2.5}, {2.5, 2.5, 2.5}, true, "a point outside"},
+        {{0, 0, 0}, {0, 0, 0}, false, "a point inside"},
+        {{0, 0, 2}, {0, 0, 1e8}, true, "a long shadow ray from above"},
+        {{0, 0, 2}, {0, 0, -1e8}, false, "a long shadow ray through it"},
+        {{nan, 5, 5}, {5, 5, 5}, false, "not a number"},
+        {{inf, 5, 5}, {5, 5, 5}, false, "infinite"},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(vxSegmentClearOfBox(c.a, c.b, lo, hi), c.clear) << c.what;
+        EXPECT_EQ(vxSegmentClearOfBox(c.b, c.a, lo, hi), c.clear) << c.what << ", reversed";
+        // Far from the origin the answer is the same.
+        vxVector const shift(1e4, -2e4, 3e4);
+        if (std::isfinite(c.a.x))
+        {
+            EXPECT_EQ(vxSegmentClearOfBox(c.a + shift, c.b + shift, lo + shift, hi + shift), c.clear)
+                << c.what;
+        }
+    }
+    // An empty box never turns a segment away.
+    EXPECT_FALSE(vxSegmentClearOfBox(vxVector(5, 5, 5), vxVector(6, 6, 6), hi, lo));
 }

@@ -2,6 +2,7 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxRay.h"
 #include "vxlib/core/vxTransform.h"
+#include "vxlib/render/vxBIH.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -540,6 +542,73 @@ TEST_F(vxRayTraceTest, TheAcceleratorQueriesCarryTheKindAndGIFlag)
     EXPECT_FALSE(state.IntersectRayTriAccelerator(2, ray, &unprepared, none, false));
     EXPECT_FALSE(state.IntersectRayParticleAccelerator(2, ray, nullptr, none));
     EXPECT_EQ(0, none.kind);
+}
+
+TEST_F(vxRayTraceTest, SegmentsClearOfAGroupsBoundsMeetNothingInIt)
+{
+    // A cube whose faces are the hierarchy's bounds, under transforms that carry rays into its space
+    // with rounding; rays graze its faces, edges and corners from every side.
+    vxTransform<double> const transforms[] = {
+        vxTransform<double>(),
+        vxTranslate(vxVector(1e3, -2.5, 7.25)),
+        vxTranslate(vxVector(-3.0, 1.0, 2.0)) * vxRotate(0.7, vxVector(1.0, 2.0, 3.0)) *
+            vxScale(2.0, 0.5, 3.0),
+    };
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int turnedAway = 0;
+    int hits = 0;
+    for (vxTransform<double> const& toWorld : transforms)
+    {
+        scene.Init();
+        int const index = scene.BeginGroup();
+        vxScene* group = scene.GetPGroup(index)->Scene();
+        group->SetAllowsTriSubdivision(false);
+        group->SetTransform(toWorld);
+        uint32_t const m = scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f));
+        vxVector const o(0.0, 0.0, 0.0);
+        vxVector const x(1.0, 0.0, 0.0), y(0.0, 1.0, 0.0), z(0.0, 0.0, 1.0);
+        for (int a = 0; a < 3; ++a)
+        {
+            vxVector const u = a == 0 ? y : a == 1 ? z : x;
+            vxVector const v = a == 0 ? z : a == 1 ? x : y;
+            vxVector const n = u.Cross(v);
+            scene.AddPolyPlane(o, u, v, m);
+            scene.AddPolyPlane(o + n, u, v, m);
+        }
+        scene.EndGroup();
+        Prepare();
+        vxBIH const* bih = group->GetPTriAccelerator();
+        ASSERT_NE(bih, nullptr);
+        vxBoundingBox const bounds = bih->Bounds();
+        vxTransform<double> const toLocal = toWorld.Inverse();
+        for (int i = 0; i < 4000; ++i)
+        {
+            // A point on the cube's surface, or on an edge or corner, pushed out by a little or a lot.
+            vxVector p(0.5 + 0.5 * unit(rng), 0.5 + 0.5 * unit(rng), 0.5 + 0.5 * unit(rng));
+            for (int a = 0; a <= i % 3; ++a)
+                p((i + a) % 3) = unit(rng) < 0.0 ? 0.0 : 1.0;
+            double const push[] = {0.0, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 0.3};
+            vxVector const out = (p - vxVector(0.5, 0.5, 0.5)) * (2.0 * push[i % 7]);
+            vxVector const d = vxVector(unit(rng), unit(rng), unit(rng)).Normalized();
+            double const reach = i % 4 == 0 ? 1e8 : 3.0;
+            vxVector const worldFrom = toWorld.Point(p + out - d * (0.5 * reach * (1.0 + unit(rng))));
+            vxVector const worldTo = toWorld.Point(p + out + d * (reach * 0.5 * (1.0 + unit(rng))));
+            // Carried as the tracer carries a ray into the group.
+            vxVector const from = toLocal.Point(worldFrom);
+            vxVector const to = toLocal.Point(worldTo);
+            vxRay local(from, to, uint32_t(i + 1));
+            vxIntersection hit;
+            bool const met = state.IntersectRayTriAccelerator(1, local, group, hit, false);
+            hits += met;
+            if (!vxSegmentClearOfBox(from, to, bounds.min, bounds.max))
+                continue;
+            ++turnedAway;
+            EXPECT_FALSE(met) << "ray " << i << " from " << from.ToString() << " to " << to.ToString();
+        }
+    }
+    EXPECT_GT(turnedAway, 3000);
+    EXPECT_GT(hits, 3000);
 }
 
 // A scene of one group that subdivides, holding the plane from corner along edgeU and edgeV.
