@@ -151,12 +151,15 @@ Lanes Broadcast(double v)
     return Lanes{v, v, v, v};
 }
 
-Lanes Min(Lanes a, Lanes b)
+using LaneChoice = int64_t __attribute__((vector_size(32)));
+
+// Each pair of lanes as it is (choice 0, 2) or swapped (2, 0).
+Lanes EnterFirst(Lanes t, LaneChoice choice)
 {
 #if defined(__AVX__)
-    return Lanes(_mm256_min_pd(__m256d(a), __m256d(b)));
+    return Lanes(_mm256_permutevar_pd(__m256d(t), __m256i(choice)));
 #else
-    return a < b ? a : b;
+    return choice[0] != 0 ? __builtin_shufflevector(t, t, 1, 0, 3, 2) : t;
 #endif
 }
 
@@ -315,7 +318,11 @@ public:
         for (int k = 0; k < 3; ++k)
         {
             startAxis[k] = Broadcast(start[k]);
-            invAxis[k] = Broadcast(inv[k]);
+            // The side a plain segment enters a box by, on an axis it runs down, is the upper one.
+            bool const down = Plain() && inv[k] < 0.0;
+            invAxis[k] =
+                down ? Lanes{-inv[k], inv[k], -inv[k], inv[k]} : Lanes{inv[k], -inv[k], inv[k], -inv[k]};
+            enterFirst[k] = down ? LaneChoice{2, 0, 2, 0} : LaneChoice{0, 2, 0, 2};
         }
     }
 
@@ -343,17 +350,14 @@ public:
     {
         if (!kPlain && !Plain())
             return (MayMeet(boxes.Child(0), slack) ? 1 : 0) | (MayMeet(boxes.Child(1), slack) ? 4 : 0);
-        // Nothing here is NaN, so the smaller and larger of two are those the comparisons would give.
-        Lanes entry = Broadcast(-slack);
-        Lanes exit = Broadcast(1.0 + slack);
+        // Nothing here is NaN. On each axis the side the segment enters a box by gives the smaller of
+        // its two crossings; those come first in each pair of lanes, the others negated (exactly, as
+        // the factor is), so that one maximum serves entries and exits alike.
+        Lanes reach = Lanes{-slack, -(1.0 + slack), -slack, -(1.0 + slack)};
         for (int k = 0; k < 3; ++k)
-        {
-            Lanes const t = (boxes.axis[k] - startAxis[k]) * invAxis[k];
-            Lanes const other = __builtin_shufflevector(t, t, 1, 0, 3, 2);
-            entry = Max(entry, Min(t, other));
-            exit = Min(exit, Max(t, other));
-        }
-        return EvenLaneBits(entry <= exit);
+            reach = Max(reach, EnterFirst((boxes.axis[k] - startAxis[k]) * invAxis[k], enterFirst[k]));
+        Lanes const exit = -__builtin_shufflevector(reach, reach, 1, 0, 3, 2);
+        return EvenLaneBits(reach <= exit);
     }
 
 private:
@@ -381,7 +385,10 @@ private:
     Lanes inv;
     // The same, one axis to all lanes.
     Lanes startAxis[3];
+    // The same, negated in the lanes of the side the segment leaves a box by.
     Lanes invAxis[3];
+    // Which lane of each pair holds the side it enters by: 0 lower, 2 upper.
+    LaneChoice enterFirst[3];
     int flat = 0;
     bool anything = false;
 };
@@ -882,14 +889,27 @@ template <bool kForward> struct Crossing
     }
 };
 
-// The treelet that the children of node begin, its lines one after the other; for any other node the
-// children's line only, which costs less than a branch that cannot be foreseen.
-void PrefetchBelow(vxBIH::FlatNode const* nodes, vxBIH::FlatNode const& node)
+// The treelet that the children of a node with link begin, its lines one after the other; for any
+// other node the children's line only, which costs less than a branch that cannot be foreseen. Taken
+// from the link as read, which the stores of a step cannot be shown to leave alone. Inlined by force:
+// as a call, the compiler would take it for one without effects and drop it.
+[[gnu::always_inline]] inline void PrefetchBelow(vxBIH::FlatNode const* nodes, int32_t link)
 {
-    char const* const first = reinterpret_cast<char const*>(nodes + node.Children());
-    std::size_t const step = node.ChildrenBeginTreelet() ? 2 * sizeof(vxBIH::FlatNode) : 0;
-    for (std::size_t k = 0; k < std::size_t(kTreeletLines); ++k)
-        __builtin_prefetch(first + k * step, 0, 3);
+    static_assert(2 * sizeof(vxBIH::FlatNode) == 4 << 4 && kTreeletLines == 7,
+                  "the treelet flag, scaled, is a line; seven lines");
+    char const* const first = reinterpret_cast<char const*>(nodes) +
+                              std::ptrdiff_t(link >> 3) * std::ptrdiff_t(2 * sizeof(vxBIH::FlatNode));
+    std::ptrdiff_t const step = std::ptrdiff_t(link & 4) << 4;
+    // Lines 0 to 6, each a scaled step from one of three bases.
+    char const* const third = first + 2 * step;
+    char const* const fourth = third + step;
+    __builtin_prefetch(first, 0, 3);
+    __builtin_prefetch(first + step, 0, 3);
+    __builtin_prefetch(third, 0, 3);
+    __builtin_prefetch(fourth, 0, 3);
+    __builtin_prefetch(first + 4 * step, 0, 3);
+    __builtin_prefetch(fourth + 2 * step, 0, 3);
+    __builtin_prefetch(third + 4 * step, 0, 3);
 }
 } // namespace
 
@@ -1002,8 +1022,9 @@ struct vxBIH::Walker
             while (!nodes[node].IsLeaf())
             {
                 FlatNode const& n = nodes[node];
-                int const a = n.Axis();
-                int32_t const children = n.Children();
+                int32_t const link = n.link;
+                int const a = link & 3;
+                int32_t const children = link >> 3 << 1;
                 ChildBoxes const boxes(box, n.boxes, exactSides);
                 int const entered = probe.MayMeetChildren<kPlain>(boxes, kSubtreeSlack);
                 Slot& slot = stack[depth];
@@ -1046,14 +1067,14 @@ struct vxBIH::Walker
                 // one, and for the far child of a pair, the lines are already here.
                 if constexpr (kYield)
                 {
-                    if (n.ChildrenBeginTreelet())
+                    if ((link & 4) != 0)
                     {
-                        PrefetchBelow(nodes, n);
+                        PrefetchBelow(nodes, link);
                         return pause();
                     }
                 }
                 else if constexpr (kPrefetch)
-                    PrefetchBelow(nodes, n);
+                    PrefetchBelow(nodes, link);
             }
             {
                 FlatNode const& leaf = nodes[node];

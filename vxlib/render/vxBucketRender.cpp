@@ -99,6 +99,64 @@ unsigned long PixelSeed(long long x, long long y, bool prePass)
 }
 } // namespace
 
+vxPreparedRoots::~vxPreparedRoots()
+{
+    Reset(0);
+}
+
+void vxPreparedRoots::Reset(int n)
+{
+    for (int i = 1; i <= count; ++i)
+        if (marks[std::size_t(i - 1)].load(std::memory_order_relaxed) == kReady)
+            std::destroy_at(Slot(i));
+    count = 0;
+    marks.reset();
+    records.reset();
+    n = int(std::min<std::size_t>(std::size_t(std::max(n, 0)), kMaxBytes / sizeof(vxRenderTri)));
+    if (n <= 0)
+        return;
+    // Without room every region makes its own roots, as it would anyway.
+    marks.reset(new (std::nothrow) std::atomic<uint8_t>[std::size_t(n)]());
+    records.reset(new (std::nothrow) unsigned char[std::size_t(n) * sizeof(vxRenderTri)]);
+    if (!marks || !records)
+    {
+        marks.reset();
+        records.reset();
+        return;
+    }
+    count = n;
+}
+
+vxRenderTri* vxPreparedRoots::Slot(int index) const
+{
+    return reinterpret_cast<vxRenderTri*>(records.get() + std::size_t(index - 1) * sizeof(vxRenderTri));
+}
+
+vxRenderTri const* vxPreparedRoots::Ready(int index) const
+{
+    if (index < 1 || index > count || marks[std::size_t(index - 1)].load(std::memory_order_acquire) != kReady)
+        return nullptr;
+    return Slot(index);
+}
+
+bool vxPreparedRoots::Claim(int index)
+{
+    if (index < 1 || index > count)
+        return false;
+    uint8_t expected = kEmpty;
+    return marks[std::size_t(index - 1)].compare_exchange_strong(expected, kClaimed,
+                                                                 std::memory_order_relaxed);
+}
+
+void vxPreparedRoots::Publish(int index, vxRenderTri const& root)
+{
+    if (index < 1 || index > count)
+        return;
+    vxRenderTri* slot = ::new (static_cast<void*>(Slot(index))) vxRenderTri;
+    slot->CopyPendingFrom(root);
+    marks[std::size_t(index - 1)].store(kReady, std::memory_order_release);
+}
+
 bool vxRenderTriStack::Push(vxRenderTri* tri)
 {
     if (depth >= kCapacity)
@@ -529,7 +587,7 @@ void vxBucketRender::PushSceneElement(int index)
     if (element->tri)
     {
         if (element->scene)
-            state->PushTri(false, *element->tri, *element->scene);
+            PushSceneTri(index, *element->tri, *element->scene);
         --elementsLeft;
         return;
     }
@@ -545,6 +603,29 @@ void vxBucketRender::PushSceneElement(int index)
         --elementsLeft;
         elementProgress = 0;
     }
+}
+
+void vxBucketRender::PushSceneTri(int index, vxTri& tri, vxScene& scene)
+{
+    vxPreparedRoots& roots = render->shared->roots;
+    vxRenderTri const* ready = roots.Ready(index);
+    if (!ready && !roots.Claim(index))
+    {
+        state->PushTri(false, tri, scene);
+        return;
+    }
+    auto root = std::make_unique<vxRenderTri>();
+    if (ready)
+        root->CopyPendingFrom(*ready);
+    else
+    {
+        // As the state's PushTri makes it.
+        root->FillFromScene(scene, tri);
+        root->InitialDisplacement(*state);
+        roots.Publish(index, *root);
+    }
+    if (PushRenderTri(root.get()))
+        root.release();
 }
 
 bool vxBucketRender::SetUpEngine(std::unique_ptr<vxPolygonEngine>& drawer, vxBucketRender& over)

@@ -22,7 +22,50 @@ class vxBucketRender;
 class vxRender;
 class vxRenderState;
 class vxRenderTri;
+class vxScene;
 class vxView;
+struct vxTri;
+
+// Scene triangles made ready for the rasterised pass (filled from the scene, their corners displaced,
+// their bounds taken) by the first region that pushes them, for the pass's other regions to copy: each
+// region takes every element of the scene, and making a root again cost as much as all the rest of
+// pushing it. A root depends on the element and the pass alone, so a copy is what the region would have
+// made. Filled by the render threads together; reset only while none renders.
+class vxPreparedRoots
+{
+public:
+    vxPreparedRoots() = default;
+    ~vxPreparedRoots();
+    vxPreparedRoots(vxPreparedRoots const&) = delete;
+    vxPreparedRoots& operator=(vxPreparedRoots const&) = delete;
+
+    // Forgets every root and keeps room for those of elements 1 to count (none for count <= 0). Room
+    // beyond kMaxBytes is not kept: later elements are made by each region.
+    void Reset(int count);
+    int Count() const { return count; }
+    // Element index's root once one is published, else null.
+    vxRenderTri const* Ready(int index) const;
+    // True for the one caller that is to publish element index's root; every other caller makes its own.
+    bool Claim(int index);
+    // Keeps a copy of root as element index's, for the caller whose claim succeeded.
+    void Publish(int index, vxRenderTri const& root);
+
+    static constexpr std::size_t kMaxBytes = std::size_t(32) << 20;
+
+private:
+    enum : uint8_t
+    {
+        kEmpty,
+        kClaimed,
+        kReady,
+    };
+    vxRenderTri* Slot(int index) const;
+
+    int count = 0;
+    std::unique_ptr<std::atomic<uint8_t>[]> marks;
+    // Raw room, touched only where a root is published.
+    std::unique_ptr<unsigned char[]> records;
+};
 
 // Everything of a renderer that its render threads touch.
 struct vxRenderShared
@@ -63,6 +106,8 @@ struct vxRenderShared
     int runnableBuckets = 1;
     // Notified under renderMutex when a bucket renderer answers a request for part of its band.
     std::condition_variable_any splitEvent;
+    // Only for a rasterised pass of more than one region.
+    vxPreparedRoots roots;
 };
 
 // A bounded stack of pending micro-triangles; a push onto a full stack is refused.
@@ -294,6 +339,8 @@ private:
     // Under renderMutex: tells the asker and lets the next one ask.
     void Answer(bool taken);
     void PushSceneElement(int index);
+    // Element index's triangle as a root on the stack, copied from the prepared one where there is one.
+    void PushSceneTri(int index, vxTri& tri, vxScene& scene);
     // An engine over the buffers of over's grown bucket in sub-samples (none without images or
     // shading); false when the engine refused them.
     bool SetUpEngine(std::unique_ptr<vxPolygonEngine>& drawer, vxBucketRender& over);

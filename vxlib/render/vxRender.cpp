@@ -389,6 +389,9 @@ void vxRender::StartPass()
     ChooseBucketRun();
     if (!scene->IsSorted())
         scene->SortElements(view->Pos(), false);
+    // Roots are worth keeping only where a second region takes them again.
+    bool const regions = bucketsAcross * bucketsDown > bucketRun;
+    shared->roots.Reset(!rayTracedPass && regions ? scene->NumSortedElements() : 0);
 }
 
 bool vxRender::PassDoneLocked() const
@@ -680,6 +683,7 @@ void vxRender::Cleanup()
         std::lock_guard<std::mutex> copy(shared->resolveCopyMutex);
         shared->resolveCopy.Cleanup();
     }
+    shared->roots.Reset(0);
     delete pixelFilter;
     delete bloomFilter;
     delete bloomKernel;

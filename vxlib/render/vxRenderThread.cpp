@@ -56,6 +56,16 @@ void vxBucketRender::RunThread()
         {
         }
     }
+    // Every pass forks its states afresh, so this one is done with. Freed here, its caches go back
+    // while the other threads still render, rather than one after another on the owner's thread
+    // once the render ends (some 20 ms for 8 threads, most of it the kernel taking pages back).
+    try
+    {
+        DropState();
+    }
+    catch (...)
+    {
+    }
     // The owner counts the threads that are left, so that a pass whose threads all ended can end too.
     std::lock_guard<std::recursive_mutex> lock(render->shared->renderMutex);
     --render->shared->liveThreads;

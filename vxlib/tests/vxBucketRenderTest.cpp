@@ -25,10 +25,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -891,3 +893,153 @@ TEST_F(BucketRenderTest, RippledFrameIsTheSameWhateverTheThreads)
         EXPECT_TRUE(frame(threads) == single) << threads << " threads";
 }
 } // namespace
+
+namespace
+{
+// Counts the displacements of points that are corners of a scene triangle, not midpoints of a split.
+class CornerCountingDisplacement : public vxSurfaceShader
+{
+public:
+    std::vector<vxVector> corners;
+    std::atomic<int> atCorners{0};
+    long Displace(vxRenderState& state) override
+    {
+        for (vxVector const& c : corners)
+            if (c == state.positionInGeometry)
+                ++atCorners;
+        return 1;
+    }
+    long Shade(vxRenderState&) override { return 0; }
+    bool HasDisplacement() override { return true; }
+    bool HasShade() override { return false; }
+};
+
+// A strip across the whole width of a 300 x 150 render with 4 x 4 anti-aliasing stepped on the owner's
+// thread: two buckets, as no bucket is wider than 1000 sub-samples.
+struct CountedPlane
+{
+    CornerCountingDisplacement displacement;
+    ConstantShader colour;
+    vxScene scene;
+
+    CountedPlane()
+    {
+        vxVector const origin(-20.0, -0.5, 0.0);
+        vxVector const across(40.0, 0.0, 0.0);
+        vxVector const up(0.0, 1.0, 0.0);
+        displacement.corners = {origin, origin + across, origin + up, origin + across + up};
+        scene.Init();
+        int const group = scene.BeginGroup();
+        scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
+        uint32_t const material = scene.AddMaterial(vxMaterial(&displacement, &colour, nullptr, 1.0f));
+        scene.AddPolyPlane(origin, across, up, material);
+        scene.EndGroup();
+        scene.PrepForRender();
+    }
+};
+} // namespace
+
+// Every bucket takes every scene triangle, but the triangle's corners are displaced once a pass: later
+// buckets copy the root the first one made, and draw what they drew before.
+TEST_F(BucketRenderTest, SceneTrianglesAreMadeOncePerPassWhateverTheBuckets)
+{
+    CountedPlane plane;
+    auto frame = [&](int threads) {
+        return RenderFrame(plane.scene, vxVector(0.0, 0.0, -10.0), threads, false, 4, 0, nullptr, 0, 300,
+                           150);
+    };
+    TracedFrame const first = frame(0);
+    int const elements = plane.scene.NumSortedElements();
+    ASSERT_GT(elements, 0);
+    // Two buckets, and the owner's last report.
+    ASSERT_EQ(first.buckets, 3);
+    ASSERT_EQ(first.bytes.size(), std::size_t(300 * 150 * 3));
+    EXPECT_EQ(first.bytes[(75 * 300 + 150) * 3], 255);
+    EXPECT_EQ(plane.displacement.atCorners.load(), 3 * elements);
+
+    // A second render starts its pass with no roots kept, and draws the same.
+    plane.displacement.atCorners = 0;
+    EXPECT_TRUE(frame(0).bytes == first.bytes);
+    EXPECT_EQ(plane.displacement.atCorners.load(), 3 * elements);
+
+    // Threads draw the same (a root two threads reach at once may be made by both).
+    plane.displacement.atCorners = 0;
+    EXPECT_TRUE(frame(4).bytes == first.bytes);
+    EXPECT_GE(plane.displacement.atCorners.load(), 3 * elements);
+}
+
+TEST(PreparedRootsTest, OneClaimPerElementAndExactCopies)
+{
+    vxPreparedRoots roots;
+    EXPECT_EQ(roots.Count(), 0);
+    EXPECT_FALSE(roots.Claim(1));
+    EXPECT_EQ(roots.Ready(1), nullptr);
+
+    roots.Reset(3);
+    ASSERT_EQ(roots.Count(), 3);
+    for (int index : {0, 4, -1})
+    {
+        EXPECT_FALSE(roots.Claim(index)) << index;
+        EXPECT_EQ(roots.Ready(index), nullptr) << index;
+    }
+    vxRenderTri root;
+    for (int k = 0; k < 3; ++k)
+    {
+        root.geomPosition[k] = vxVector(k, 2.0 * k, -1.0);
+        root.finalPosition[k] = vxVector(k, 2.0 * k, 0.5);
+        root.smoothNormal[k] = vxVector(0.0, 0.0, 1.0);
+        root.screenPosition[k] = vxVector(10.0 * k, 5.0, 0.25);
+    }
+    root.boundRadius = 1.5;
+    root.cameraDistance = 12.0;
+    ASSERT_TRUE(roots.Claim(2));
+    EXPECT_FALSE(roots.Claim(2));
+    EXPECT_EQ(roots.Ready(2), nullptr) << "claimed, not yet published";
+    roots.Publish(2, root);
+    ASSERT_NE(roots.Ready(2), nullptr);
+    EXPECT_EQ(roots.Ready(1), nullptr);
+    EXPECT_FALSE(roots.Claim(2));
+    // A copy of the kept root is the root, byte for byte.
+    vxRenderTri copy;
+    copy.CopyPendingFrom(*roots.Ready(2));
+    EXPECT_EQ(std::memcmp(&copy, &root, sizeof root), 0);
+
+    roots.Reset(2);
+    EXPECT_EQ(roots.Ready(2), nullptr);
+    EXPECT_TRUE(roots.Claim(2));
+    int const most = int(vxPreparedRoots::kMaxBytes / sizeof(vxRenderTri));
+    roots.Reset(most + 100);
+    EXPECT_EQ(roots.Count(), most);
+}
+
+TEST(PreparedRootsTest, ThreadsClaimEachElementOnce)
+{
+    vxPreparedRoots roots;
+    roots.Reset(5000);
+    std::atomic<int> won{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 1; i <= roots.Count(); ++i)
+                    if (roots.Claim(i))
+                        ++won;
+            });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(won.load(), 5000);
+}
+
+// A render thread gives its state, and its caches with it, back as soon as it ends.
+TEST_F(BucketRenderTest, ThreadsGiveTheirStatesBackWhenTheyEnd)
+{
+    ASSERT_EQ(Init(128, 96, 1, 3, 0, false), 1);
+    ASSERT_EQ(render.RenderMore(), 1);
+    for (int i = 0; i < render.shared->runnableBuckets; ++i)
+        ASSERT_NE(Bucket(i).PState(), nullptr) << i;
+    ASSERT_TRUE(RunToEnd());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Bucket(i).PState(), nullptr) << i;
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+}
