@@ -37,11 +37,19 @@ float MaxAbs(vxFCol const& c)
 }
 
 // The midpoint table entry of a piece's edge, where the split will look for the edge's midpoint.
-char const* MidPointEntry(vxMidPointTable const* table, vxRenderTri const& tri, int const edge[2])
+vxMidPoint const* MidPointEntry(vxMidPointTable const* table, vxRenderTri const& tri, int const edge[2])
 {
     if (!table || edge[0] < 0 || edge[0] > 2 || edge[1] < 0 || edge[1] > 2)
         return nullptr;
-    return reinterpret_cast<char const*>(table->Entry(tri.cornerId[edge[0]], tri.cornerId[edge[1]]));
+    return table->Entry(tri.cornerId[edge[0]], tri.cornerId[edge[1]]);
+}
+
+// Whether the entry holds the midpoint of the edge between the two corners, either way round.
+bool Holds(vxMidPoint const* entry, vxVector const& a, vxVector const& b)
+{
+    return entry && entry->valid == 1 &&
+           ((entry->endpoint[0] == a && entry->endpoint[1] == b) ||
+            (entry->endpoint[0] == b && entry->endpoint[1] == a));
 }
 
 int FloorDiv(int a, int b)
@@ -139,10 +147,10 @@ void vxRasterPass::Process(vxRenderTri* tri)
         // The split reads the edge's entry of the midpoint table only after the halves are made, and
         // the table is too large for the processor's cache: the lines that decide whether the entry
         // holds the midpoint are asked for now.
-        if (char const* const entry = MidPointEntry(state->midPointTable, *tri, edge))
+        if (vxMidPoint const* const entry = MidPointEntry(state->midPointTable, *tri, edge))
         {
             __builtin_prefetch(entry);
-            __builtin_prefetch(entry + offsetof(vxMidPoint, position) - 1);
+            __builtin_prefetch(reinterpret_cast<char const*>(entry) + offsetof(vxMidPoint, position) - 1);
         }
         // A hidden piece of a few pixels has few pieces below it, and the test would cost more
         // than it saves.
@@ -289,8 +297,23 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
 
     int const a = edge[0];
     int const b = edge[1];
+    vxMidPointTable* const table = state->midPointTable;
+    vxMidPoint const* const entry = MidPointEntry(table, tri, edge);
+    bool const held = Holds(entry, tri.geomPosition[a], tri.geomPosition[b]);
     tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable);
-    int const k = state->midPointTable ? state->midPointTable->TakeCornerId() : 0;
+    // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
+    // its edge file their halves' edges under the same entries and the second side finds them there
+    // too. An id left by an earlier occupant of the entry only costs the halves their entries.
+    std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0][0]) : 0;
+    int k = 0;
+    if (held)
+        k = midPointIds[slot];
+    else if (table)
+    {
+        k = table->TakeCornerId();
+        if (entry)
+            midPointIds[slot] = static_cast<uint8_t>(k);
+    }
 
     // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
     // until the micro handler sees them.

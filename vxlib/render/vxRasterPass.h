@@ -3,7 +3,10 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxVector.h"
 #include "vxlib/render/vxPolygonEngine.h"
+#include "vxlib/render/vxRenderTri.h"
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <shared_mutex>
@@ -140,6 +143,9 @@ private:
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;
+    // The corner id of the midpoint in each entry of the midpoint table, by entry.
+    std::array<uint8_t, vxMidPointTable::kIds * vxMidPointTable::kIds> midPointIds{};
+    static_assert(vxMidPointTable::kIds <= 256);
     std::deque<vxDeferredShading> deferredStore;
     std::vector<vxDeferredShading*> deferredFree;
 };

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -148,6 +149,16 @@ vxRenderState::vxRenderState(vxRenderState const& other) : vxRenderStateRecord(o
     ownsThread = 0;
 }
 
+// The state adds no members, so the record is the whole object and a block copy of it is exact.
+static_assert(sizeof(vxRenderState) == sizeof(vxRenderStateRecord));
+static_assert(std::is_trivially_copyable_v<vxRenderStateRecord>);
+
+// Kept out of line: inlined, a copy of known size would be a string move again.
+[[gnu::noinline]] void vxCopyBytes(void* to, void const* from, std::size_t bytes)
+{
+    std::memcpy(to, from, bytes);
+}
+
 vxRenderState& vxRenderState::operator=(vxRenderState const& other)
 {
     if (this != &other)
@@ -174,7 +185,8 @@ void vxRenderState::Restore(vxRenderStateRecord const& saved)
     int const myLightCount = lightCount;
     int const myThread = thread;
 
-    vxRenderStateRecord::operator=(saved);
+    if (&saved != this)
+        vxCopyBytes(static_cast<vxRenderStateRecord*>(this), &saved, sizeof(vxRenderStateRecord));
 
     ownsIrradianceCaches = owns.irradianceCaches;
     ownsSubdivCache = owns.subdivCache;

@@ -5,7 +5,9 @@
 #include "vxlib/render/vxRender.h"
 #include "vxlib/scene/vxProjectionMode.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class vxBucketRender;
 class vxIrradianceCache;
@@ -247,6 +249,33 @@ private:
 // subdivision cache serves. Shadow-map depths come from the same scene.
 vxScene* vxTracedScene(vxRenderState const& state);
 
+// Copies through the C library's block copy. For records of some hundred bytes that is several times
+// faster on the machines we render on than the string move a compiler puts inline for a copy of known
+// size, which is slow to start.
+void vxCopyBytes(void* to, void const* from, std::size_t bytes);
+
+// A copy of a plain record made by one block copy instead of member by member.
+template <class T> class vxBlockCopy
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    explicit vxBlockCopy(T const& from) { vxCopyBytes(&m_storage.value, &from, sizeof(T)); }
+    vxBlockCopy(vxBlockCopy const&) = delete;
+    vxBlockCopy& operator=(vxBlockCopy const&) = delete;
+
+    T& operator*() { return m_storage.value; }
+    T const& operator*() const { return m_storage.value; }
+
+private:
+    // Left unset until the copy fills it: setting every member first would cost as much again.
+    union Storage
+    {
+        Storage() {}
+        T value;
+    } m_storage;
+};
+
 // The sub-evaluation protocol: saves the whole state and assigns it back on every way out, an exception
 // included. The saved record is plain data that owns nothing, and what the live state owns (also
 // anything it made meanwhile) stays its own. Read results before the guard goes out of scope.
@@ -254,11 +283,11 @@ class vxRenderStateRestore
 {
 public:
     explicit vxRenderStateRestore(vxRenderState& state) : m_state(state), m_saved(state) {}
-    ~vxRenderStateRestore() { m_state.Restore(m_saved); }
+    ~vxRenderStateRestore() { m_state.Restore(*m_saved); }
     vxRenderStateRestore(vxRenderStateRestore const&) = delete;
     vxRenderStateRestore& operator=(vxRenderStateRestore const&) = delete;
 
 private:
     vxRenderState& m_state;
-    vxRenderStateRecord const m_saved;
+    vxBlockCopy<vxRenderStateRecord> const m_saved;
 };

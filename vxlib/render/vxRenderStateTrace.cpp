@@ -214,9 +214,9 @@ struct vxTrace
 {
     // Each member made once from its value: an aggregate would be cleared whole first.
     vxTrace(int kind_, bool giRay_, vxSegment const& a, vxRay const& b, vxVector const& offset,
-            vxIntersection const& start, vxVector const& to)
+            vxIntersection& record, vxVector const& to)
         : kind(kind_), opacity(IsOpacityKind(kind_)), giRay(giRay_), rayA(a), rayB(b), offsetB(offset),
-          best(start), end(to)
+          best(record), end(to)
     {
     }
 
@@ -228,7 +228,8 @@ struct vxTrace
     vxSegment rayA;
     vxRay rayB;
     vxVector offsetB;
-    vxIntersection best;
+    // The caller's record as the attempt found it, which the tests below work on.
+    vxIntersection& best;
     vxVector end;
     bool hit = false;
     bool stop = false;
@@ -632,8 +633,9 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
         footprint = forward.Length();
     uint32_t const idA = ++vxRayId[thread];
     uint32_t const idB = ++vxRayId[thread];
+    vxBlockCopy<vxIntersection> working(isect);
     vxTrace trace(kind, giRay != 0, vxSegment(from + forward, to + forward, idA),
-                  vxRay(from + offsetB, to + offsetB, idB), offsetB, isect, to);
+                  vxRay(from + offsetB, to + offsetB, idB), offsetB, *working, to);
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;
     trace.best.medium = rasterisedPass && internal ? material : nullptr;
@@ -755,7 +757,8 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     vxTri* tri = scene && triHandle <= UINT32_MAX ? scene->GetPTri(uint32_t(triHandle)) : nullptr;
     if (!tri)
         return false;
-    vxIntersection work = isect;
+    vxBlockCopy<vxIntersection> copy(isect);
+    vxIntersection& work = *copy;
     vxVector corners[3];
     if (scene->GetPointVecs(*tri, corners, false) != 3)
         return false;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -531,4 +532,33 @@ TEST_F(vxRasterPassTest, MovingCameraSmearsThePieceAcrossTheShutter)
     EXPECT_GT(still, 20);
     // The camera travels 6 units, about 19 pixels of 4 sub-samples at this height.
     EXPECT_GT(moving, still + 40);
+}
+
+// Two pieces that share an edge, split one after the other: the second finds in the midpoint table
+// what the first made along the edge, at every depth of the split, and displaces none of it again.
+// (Their corners carry ids of their own, as pieces split from a root do.)
+TEST_F(vxRasterPassTest, NeighboursShareTheMidpointsOfTheirCommonEdge)
+{
+    vxCornerRecorder recorder;
+    material = vxMaterial(&recorder, nullptr, nullptr, 1.0f);
+    vxVector const a(-0.5, 0, -0.45), b(0.5, 0, -0.45), c(0.5, 0, 0.45), d(-0.5, 0, 0.45);
+    auto piece = [&](vxVector const& p, vxVector const& q, vxVector const& r, std::array<int32_t, 3> ids)
+    {
+        vxRenderTri* t = MakeTri(p, q, r);
+        std::copy(ids.begin(), ids.end(), t->cornerId);
+        return t;
+    };
+    Run(piece(a, b, c, {60, 61, 62}));
+    std::size_t const first = recorder.displaced.size();
+    Run(piece(a, c, d, {60, 62, 63}));
+    auto onShared = [&](vxVector const& p)
+    { return std::fabs((c.x - a.x) * (p.z - a.z) - (c.z - a.z) * (p.x - a.x)) < 1e-9; };
+    int shared = 0, again = 0;
+    for (std::size_t i = 0; i < recorder.displaced.size(); ++i)
+        if (onShared(recorder.displaced[i].point))
+            (i < first ? shared : again) += 1;
+    ASSERT_LT(pass.counters[vxRasterPass::kSubdivided], 60) << "ids would wrap";
+    EXPECT_GE(shared, 3);
+    EXPECT_EQ(again, 0);
+    EXPECT_GT(recorder.displaced.size(), first);
 }

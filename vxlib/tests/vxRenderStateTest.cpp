@@ -514,3 +514,23 @@ TEST(vxRenderStateTest, ASubEvaluationPutsEverythingBackEvenWhenItThrows)
     EXPECT_NE(state.midPointTable, nullptr);
     EXPECT_EQ(state.ownsMidPointTable, 1);
 }
+
+TEST(vxRenderStateTest, ASubEvaluationPutsBackTheWholeRecordFromEndToEnd)
+{
+    vxRenderState state(nullptr);
+    state.initialised = 3;
+    state.triCorners[2] = vxVector(4.0, 5.0, 6.0);
+    {
+        vxRenderStateRestore const restore(state);
+        state.initialised = 0;
+        state.triCorners[2] = vxVector(0.0, 0.0, 0.0);
+        state.detailFactor = 0.5;
+    }
+    EXPECT_EQ(state.initialised, 3);
+    EXPECT_EQ(state.triCorners[2], vxVector(4.0, 5.0, 6.0));
+    EXPECT_EQ(state.detailFactor, 1.0);
+    // Restoring from its own record changes nothing.
+    state.Restore(state);
+    EXPECT_EQ(state.initialised, 3);
+    EXPECT_EQ(state.triCorners[2], vxVector(4.0, 5.0, 6.0));
+}
