@@ -26,8 +26,9 @@ namespace
 using RecursiveLock = std::lock_guard<std::recursive_mutex>;
 
 // A band is halved only while each half keeps this many pixel rows: thinner bands would shade too
-// many pieces twice along their edges.
-constexpr int kMinBandRows = 8;
+// many pieces twice along their edges. With 8 the last bands of a frame were too thick to share,
+// and threads stood idle at its end (8 threads, 640x480, 2x2: 2.4 % of the time against 1.4 %).
+constexpr int kMinBandRows = 4;
 // Traced rows share no work between them, so traced bands may be thinner.
 constexpr int kMinTracedRows = 2;
 

@@ -141,20 +141,15 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
         polygons.clear();
         return;
     }
-    // Every field of every polygon is written below, so what the array held is not cleared first.
-    int const n = SlotCount();
-    polygons.resize(static_cast<std::size_t>(n));
-    static constexpr int kCornerOrder[3] = {0, 2, 1};
     // Corners that do not move come out of every slot's interpolation with the same bits (a zero
-    // step, or the same NaN), so the first slot's polygon serves them all.
+    // step, or the same NaN), so the first slot's polygon stands for them all.
     bool const still = std::memcmp(open, close, 3 * sizeof(vxFVector)) == 0;
-    for (int i = 0; i < n; ++i)
+    int const n = SlotCount();
+    // Every field of every polygon is written below, so what the array held is not cleared first.
+    polygons.resize(still ? 1 : static_cast<std::size_t>(n));
+    static constexpr int kCornerOrder[3] = {0, 2, 1};
+    for (int i = 0; i < static_cast<int>(polygons.size()); ++i)
     {
-        if (still && i > 0)
-        {
-            polygons[static_cast<std::size_t>(i)] = polygons[0];
-            continue;
-        }
         float const t = m_timeOffsets[i] / static_cast<float>(n);
         vxTimePolygon& p = polygons[static_cast<std::size_t>(i)];
         for (int k = 0; k < 3; ++k)
@@ -180,13 +175,14 @@ int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxS
     if (rect)
         *rect = united;
     int const n = SlotCount();
-    if (!m_ready || polygons.size() < static_cast<std::size_t>(n))
+    bool const one = polygons.size() == 1;
+    if (!m_ready || (polygons.size() < static_cast<std::size_t>(n) && !one))
         return 1;
 
     // Polygons of a still camera are one shape in every slot: each sample belongs to exactly one
     // slot's residues and sees the same arithmetic in one scan of all samples, and the slots' rectangles
     // are alike.
-    if (n > 1 && SameCorners(polygons.first(static_cast<std::size_t>(n))))
+    if (n > 1 && (one || SameCorners(polygons.first(static_cast<std::size_t>(n)))))
     {
         int const visible = ScanPolygon(polygons[0], mode, rect ? &united : nullptr, Lattice{1, 0, 1, 0});
         SetSamplePosition(0, 0);

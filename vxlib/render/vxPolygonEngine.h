@@ -55,14 +55,16 @@ public:
     int SampleOrder(int k) const { return m_sampleOrder[k]; }
 
     // One polygon per time slot, the corners moved linearly from open to close (corners in
-    // micro-triangle order 0, 1, 2); colour and second triple are left at 0 for the caller.
+    // micro-triangle order 0, 1, 2); colour and second triple are left at 0 for the caller. Corners
+    // that do not move give one polygon, the same as every slot's.
     std::vector<vxTimePolygon> MakePolygons(const vxFVector open[3], const vxFVector close[3]) const;
     // The same into the caller's array, whose storage is kept for the next piece.
     void MakePolygons(const vxFVector open[3], const vxFVector close[3],
                       std::vector<vxTimePolygon>& polygons) const;
 
-    // Draws every sub-sample position. 0 only in kTest when some sample would be visible. rect, when
-    // given, receives the union of the covered sample rectangles (empty when nothing was covered).
+    // Draws every sub-sample position, from one polygon per slot or from one for all of them; fewer
+    // are refused. 0 only in kTest when some sample would be visible. rect, when given, receives the
+    // union of the covered sample rectangles (empty when nothing was covered).
     int Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect);
 
     // One polygon at the current sub-sample position. Non-finite and zero-area polygons are refused

@@ -735,8 +735,12 @@ struct vxRowSearch
     typedef float Bounds __attribute__((vector_size(16)));
     typedef int32_t Mask __attribute__((vector_size(16)));
 #if VX_ROW_SEARCH_HALVES
-    // Kept as half floats (rounded outwards again): a row's boxes take half the memory.
-    typedef uint64_t Stored;
+    // Kept as half floats (rounded outwards again): a row's boxes take half the memory. Lane by
+    // lane: plane j holds lane j of every box, so that a step of the search reads eight boxes with
+    // four loads.
+    typedef uint16_t Stored;
+    // What each plane holds past the row's last box, for the search's last step of eight.
+    static constexpr std::size_t kPad = 7;
 #else
     typedef Bounds Stored;
 #endif
@@ -767,6 +771,10 @@ struct vxRowSearch
         // Per piece (lo0, lo1, -hi0, -hi1), rounded outwards: a ray whose (hi0, hi1, -lo0, -lo1)
         // is below it in every lane may meet the piece. A NaN compares false, so it keeps its piece.
         std::vector<Stored> bounds;
+#if VX_ROW_SEARCH_HALVES
+        // Entries of one plane of bounds.
+        std::size_t stride = 0;
+#endif
     };
 
     // Bumped whenever the row starts filling again, so that a slot knows its row's pieces changed.
@@ -835,13 +843,16 @@ vxRowSearch::Bounds PieceBounds(vxRowSearch::Slot& slot, vxRenderTri const& piec
     return RoundDown(vxRowDouble4{lo0 - o0, lo1 - o1, o0 - hi0, o1 - hi1}, 0.0);
 }
 
-// Boxes rounded down lane by lane to what the slot keeps.
-vxRowSearch::Stored Store(vxRowSearch::Bounds b)
+// Boxes rounded down lane by lane to what the slot keeps, as box k of the slot.
+void Store(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds b)
 {
 #if VX_ROW_SEARCH_HALVES
-    return uint64_t(_mm_cvtsi128_si64(_mm_cvtps_ph(b, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC)));
+    uint64_t const halves =
+        uint64_t(_mm_cvtsi128_si64(_mm_cvtps_ph(b, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC)));
+    for (std::size_t j = 0; j < 4; ++j)
+        slot.bounds[j * slot.stride + k] = uint16_t(halves >> (16 * j));
 #else
-    return b;
+    slot.bounds[k] = b;
 #endif
 }
 
@@ -861,12 +872,22 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     slot.origin1 = o[KY] - shear.sy * o[KZ];
     slot.scale = MaxAbs(start);
     slot.count = count;
-    // Three more boxes for the search's last step of four, with lo at the type's largest finite
-    // value: above every finite ray's image in range (and NextCandidate stops at count anyway).
-    // Memory is given back when a row needs far less than a longer one did.
-    if (slot.bounds.capacity() > 4 * (count + 3) + 64)
+    // More boxes for the search's last step, with lo at the type's largest finite value: above
+    // every finite ray's image in range (and NextCandidate stops at count anyway). Memory is given
+    // back when a row needs far less than a longer one did.
+#if VX_ROW_SEARCH_HALVES
+    std::size_t const boxes = count + vxRowSearch::kPad;
+    slot.stride = boxes;
+    std::size_t const entries = 4 * boxes;
+#else
+    std::size_t const boxes = count + 3;
+    std::size_t const entries = boxes;
+#endif
+    if (slot.bounds.capacity() > 4 * entries + 256)
         std::vector<vxRowSearch::Stored>().swap(slot.bounds);
-    slot.bounds.assign(count + 3, Store(vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX}));
+    slot.bounds.resize(entries);
+    for (std::size_t k = count; k < boxes; ++k)
+        Store(slot, k, vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX});
     // A row with gaps is left to the plain walk, which counts only the pieces it tests.
     slot.usable = true;
     for (std::size_t k = 0; k < count; ++k)
@@ -877,7 +898,7 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
             slot.usable = false;
             return;
         }
-        slot.bounds[k] = Store(PieceBounds<KX, KY, KZ>(slot, *piece));
+        Store(slot, k, PieceBounds<KX, KY, KZ>(slot, *piece));
     }
 }
 
@@ -930,27 +951,30 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     return &slot;
 }
 
-// The first of [k, count) whose box the ray's image meets: four boxes a step, the stored boxes being
-// followed by boxes no finite ray meets.
+// The first of [k, count) whose box the ray's image meets: eight boxes a step, the stored boxes
+// being followed by boxes no finite ray meets.
 [[gnu::always_inline]] inline std::size_t NextCandidate(vxRowSearch::Slot const& slot, std::size_t k,
                                                         std::size_t count, vxRowSearch::Bounds query)
 {
     vxRowSearch::Stored const* const bounds = slot.bounds.data();
 #if VX_ROW_SEARCH_HALVES
-    __m256 const q = _mm256_set_m128(query, query);
-    for (; k < count; k += 4)
+    std::size_t const stride = slot.stride;
+    __m256 const q0 = _mm256_set1_ps(query[0]);
+    __m256 const q1 = _mm256_set1_ps(query[1]);
+    __m256 const q2 = _mm256_set1_ps(query[2]);
+    __m256 const q3 = _mm256_set1_ps(query[3]);
+    auto plane = [&](std::size_t j, std::size_t at)
+    { return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(bounds + j * stride + at))); };
+    for (; k < count; k += 8)
     {
-        __m128i const* const at = reinterpret_cast<__m128i const*>(bounds + k);
-        __m256 const first = _mm256_cvtph_ps(_mm_loadu_si128(at));
-        __m256 const second = _mm256_cvtph_ps(_mm_loadu_si128(at + 1));
-        // Bit 4i + j: lane j of box k + i rules the box out.
-        unsigned const out = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(first, q, _CMP_GT_OQ))) |
-                             unsigned(_mm256_movemask_ps(_mm256_cmp_ps(second, q, _CMP_GT_OQ))) << 8;
-        unsigned any = out | (out >> 1);
-        any |= any >> 2;
-        unsigned const kept = ~any & 0x1111u;
+        // Bit i: some lane of box k + i rules the box out.
+        __m256 const out = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(plane(0, k), q0, _CMP_GT_OQ),
+                                                     _mm256_cmp_ps(plane(1, k), q1, _CMP_GT_OQ)),
+                                        _mm256_or_ps(_mm256_cmp_ps(plane(2, k), q2, _CMP_GT_OQ),
+                                                     _mm256_cmp_ps(plane(3, k), q3, _CMP_GT_OQ)));
+        unsigned const kept = ~unsigned(_mm256_movemask_ps(out)) & 0xFFu;
         if (kept)
-            return std::min(k + std::size_t(std::countr_zero(kept) / 4), count);
+            return std::min(k + std::size_t(std::countr_zero(kept)), count);
     }
     return count;
 #else

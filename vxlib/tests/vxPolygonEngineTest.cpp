@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -508,6 +510,20 @@ TEST(vxPolygonEngineTest, StillPolygonsDrawAsEachSlotScannedAtItsOwnPosition)
                 EXPECT_EQ(answer, expected) << l.sx << "x" << l.sy << " " << n << " mode " << mode;
                 EXPECT_EQ(engine.Draw(polygons, mode, nullptr),
                           mode == vxPolygonEngine::kTest ? expected : 1);
+                // One polygon stands for every slot.
+                Buffers single = start;
+                vxPolygonEngine alone;
+                ASSERT_EQ(alone.Setup(single.Colour(), 24, single.Depth(), 5, 3, 13, 14, l.sx, l.sy), 1);
+                alone.SetClipRows(l.clipTop, l.clipBottom);
+                vxSampleRect singleRect;
+                EXPECT_EQ(alone.Draw(std::span(polygons).first(1), mode, &singleRect), expected);
+                EXPECT_EQ(single.depth, scanned.depth);
+                EXPECT_EQ(single.colour, scanned.colour);
+                EXPECT_EQ(singleRect.Empty(), expectedRect.Empty());
+                if (!singleRect.Empty())
+                    EXPECT_EQ(std::tie(singleRect.left, singleRect.top, singleRect.right, singleRect.bottom),
+                              std::tie(expectedRect.left, expectedRect.top, expectedRect.right,
+                                       expectedRect.bottom));
                 EXPECT_EQ(drawn.depth, scanned.depth) << l.sx << "x" << l.sy << " " << n << " mode " << mode;
                 EXPECT_EQ(drawn.colour, scanned.colour)
                     << l.sx << "x" << l.sy << " " << n << " mode " << mode;
@@ -528,8 +544,8 @@ TEST(vxPolygonEngineTest, StillPolygonsDrawAsEachSlotScannedAtItsOwnPosition)
     EXPECT_GT(hidden, 300);
 }
 
-// Corners that do not move give every slot the bits its own interpolation gives, signed zeros,
-// infinities and NaNs included.
+// Corners that do not move give one polygon, with the bits every slot's own interpolation gives,
+// signed zeros, infinities and NaNs included.
 TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
 {
     float const inf = std::numeric_limits<float>::infinity();
@@ -547,7 +563,7 @@ TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
     {
         std::vector<vxTimePolygon> polygons;
         engine.MakePolygons(corners, corners, polygons);
-        ASSERT_EQ(polygons.size(), 6u);
+        ASSERT_EQ(polygons.size(), 1u);
         for (int i = 0; i < 6; ++i)
         {
             float const t = engine.TimeOffset(i) / 6.0f;
@@ -555,7 +571,7 @@ TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
             for (int k = 0; k < 3; ++k)
             {
                 vxFVector const& o = corners[order[k]];
-                vxFVector const& got = polygons[static_cast<std::size_t>(i)].corners[k];
+                vxFVector const& got = polygons[0].corners[k];
                 EXPECT_EQ(bits(got.x), bits(o.x + (o.x - o.x) * t)) << i << " " << k;
                 EXPECT_EQ(bits(got.y), bits(o.y + (o.y - o.y) * t)) << i << " " << k;
                 EXPECT_EQ(bits(got.z), bits(o.z + (o.z - o.z) * t)) << i << " " << k;
