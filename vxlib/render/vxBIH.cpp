@@ -172,6 +172,18 @@ Lanes Max(Lanes a, Lanes b)
 #endif
 }
 
+// Lanes of b where the sign bit of choice is set, of a elsewhere.
+Lanes Blend(Lanes a, Lanes b, Lanes choice)
+{
+#if defined(__AVX__)
+    return Lanes(_mm256_blendv_pd(__m256d(a), __m256d(b), __m256d(choice)));
+#else
+    using Mask = decltype(a < a);
+    Mask const bits = Mask(choice) < 0;
+    return bits ? b : a;
+#endif
+}
+
 // Lanes 0 and 2 of a comparison as bits 0 and 2.
 template <class Mask> int EvenLaneBits(Mask m)
 {
@@ -895,27 +907,42 @@ template <bool kForward> struct Crossing
     }
 };
 
+// What Crossing<true> (forward: the end moves) or Crossing<false> (the start moves) does to the
+// segment from start to end, chosen without a branch: the same values.
+[[gnu::always_inline]] inline void CrossingEither(Lanes& start, Lanes& end, int axis, double bound,
+                                                  double ahead, bool forward)
+{
+    static constexpr double kPast[2] = {-1.0, 1.0};
+    double const past = kPast[int(forward)];
+    // Its sign bit picks the start in every lane: a mask for the blends below.
+    Lanes const back = Broadcast(past);
+    double const p0a = start[axis];
+    double const p1a = end[axis];
+    double const d = p1a - p0a;
+    double const t = Cut(p0a, d).At(bound, past);
+    Lanes const at = PointAt({start}, {end}, t).v;
+    double const ca = p0a + d * t;
+    // Forward the crossing must not pass the end, backward the start: one comparison along the
+    // direction of travel times past, which only flips signs.
+    double const along = ahead * past;
+    double const moving = Blend(end, start, back)[axis];
+    Lanes const keep = Lanes((Broadcast(std::fabs(d)) <= Broadcast(kParallel)) |
+                             (Broadcast(along * ca) > Broadcast(along * moving)));
+    Lanes const moved = Blend(at, Blend(end, start, back), keep);
+    end = Blend(moved, end, back);
+    start = Blend(start, moved, back);
+}
+
 // The treelet that the children of a node with link begin, its lines one after the other; for any
 // other node the children's line only, which costs less than a branch that cannot be foreseen. Taken
 // from the link as read, which the stores of a step cannot be shown to leave alone. Inlined by force:
 // as a call, the compiler would take it for one without effects and drop it.
 [[gnu::always_inline]] inline void PrefetchBelow(vxBIH::FlatNode const* nodes, int32_t link)
 {
-    static_assert(2 * sizeof(vxBIH::FlatNode) == 4 << 4 && kTreeletLines == 7,
-                  "the treelet flag, scaled, is a line; seven lines");
-    char const* const first = reinterpret_cast<char const*>(nodes) +
-                              std::ptrdiff_t(link >> 3) * std::ptrdiff_t(2 * sizeof(vxBIH::FlatNode));
-    std::ptrdiff_t const step = std::ptrdiff_t(link & 4) << 4;
-    // Lines 0 to 6, each a scaled step from one of three bases.
-    char const* const third = first + 2 * step;
-    char const* const fourth = third + step;
-    __builtin_prefetch(first, 0, 3);
-    __builtin_prefetch(first + step, 0, 3);
-    __builtin_prefetch(third, 0, 3);
-    __builtin_prefetch(fourth, 0, 3);
-    __builtin_prefetch(first + 4 * step, 0, 3);
-    __builtin_prefetch(fourth + 2 * step, 0, 3);
-    __builtin_prefetch(third + 4 * step, 0, 3);
+    char const* const first = reinterpret_cast<char const*>(nodes + (link >> 3 << 1));
+    std::size_t const step = (link & 4) != 0 ? 2 * sizeof(vxBIH::FlatNode) : 0;
+    for (std::size_t k = 0; k < std::size_t(kTreeletLines); ++k)
+        __builtin_prefetch(first + k * step, 0, 3);
 }
 } // namespace
 
@@ -1048,7 +1075,26 @@ struct vxBIH::Walker
                 bool const nearWanted =
                     ((entered >> (2 * nearSide) & 1) != 0) & (ahead * nearBound > ahead * p0a);
                 int side;
-                if (nearWanted)
+                if constexpr (kYield)
+                {
+                    // Walks that take turns foresee which child is entered little better than a coin
+                    // toss, so both cases go one way: the near child ends the segment at its far plane,
+                    // and its sibling waits if it is wanted at all; a far child entered at once starts
+                    // it at its near plane. A walk on its own does better with the branch.
+                    int enters = int(nearWanted) | int(farWanted & (ahead * p1a > ahead * farBound));
+                    // Seen by the compiler as one value, which it cannot split into a branch per child.
+                    asm("" : "+r"(enters));
+                    if (enters == 0)
+                        goto next;
+                    slot.start = a0;
+                    slot.end = a1;
+                    slot.node = node;
+                    slot.hitsBefore = hits;
+                    depth += int(nearWanted & farWanted);
+                    side = nearSide ^ int(!nearWanted);
+                    CrossingEither(a0, a1, a, planes[side], ahead, nearWanted);
+                }
+                else if (nearWanted)
                 {
                     // The far child waits, if it is wanted at all.
                     slot.start = a0;
