@@ -474,6 +474,30 @@ TEST_F(vxRayTraceTest, ParticlesAreMetThroughTheirInflators)
     EXPECT_EQ(1, inflator.kinds.back());
 }
 
+TEST_F(vxRayTraceTest, ParticlesAreMetWhereverTheirGroupComes)
+{
+    // After a group of plain triangles the ray misses, in a group that subdivides (whose triangles the
+    // plain pass passes over) or not.
+    for (bool subdivides : {false, true})
+    {
+        SCOPED_TRACE(subdivides ? "subdividing group" : "plain group");
+        scene.Init();
+        AddQuadGroup(nullptr, {}, vxTranslate(vxVector(5.0, 0.0, 0.0)));
+        vxBallInflator inflator;
+        int const index = scene.BeginGroup();
+        scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(subdivides);
+        scene.AddParticle(vxParticle(vxVector(0.5, 0.5, 1.0), &inflator, 0));
+        scene.EndGroup();
+        Prepare();
+        vxIntersection isect;
+        ExpectColour(kWhite, Trace(1, isect), "blocked");
+        EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.5), 1e-9);
+        EXPECT_FALSE(inflator.kinds.empty());
+        state.subdivCache = nullptr;
+        cache.reset();
+    }
+}
+
 // Any-hit opacity rays may stop at the first hit, so the triangle test leaves them as they are.
 TEST_F(vxRayTraceTest, TheTriangleTestShortensAllButAnyHitOpacityRays)
 {
