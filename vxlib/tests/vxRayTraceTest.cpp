@@ -601,7 +601,10 @@ TEST_F(vxRayTraceTest, SegmentsClearOfAGroupsBoundsMeetNothingInIt)
             vxIntersection hit;
             bool const met = state.IntersectRayTriAccelerator(1, local, group, hit, false);
             hits += met;
-            if (!vxSegmentClearOfBox(from, to, bounds.min, bounds.max))
+            bool const clear = vxSegmentClearOfGroupBox(toWorld, bounds, worldFrom, worldTo);
+            // A moved group takes its short way; the answer is that of the ends carried.
+            EXPECT_EQ(clear, vxSegmentClearOfBox(from, to, bounds.min, bounds.max)) << "ray " << i;
+            if (!clear)
                 continue;
             ++turnedAway;
             EXPECT_FALSE(met) << "ray " << i << " from " << from.ToString() << " to " << to.ToString();
