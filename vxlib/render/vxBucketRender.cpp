@@ -320,11 +320,12 @@ int vxBucketRender::SetUpBucket(int k, int columns)
             else if (!depthMap->Init(left * sX, top * sY, w * sX, h * sY, 1, 4))
                 failure = "vxRender InitBucket(): unable to initialize depth map";
         }
+        // The buffers were made afresh just now, every byte zero (0.0f), so only a bloom buffer kept
+        // from before needs clearing: set-ups hold the render mutex, and every other thread waits.
         if (hasImages && !failure)
         {
-            samples.Clear();
-            bloomBuffer.Clear();
-            depthMap->Fill(0.0f);
+            if (!render->bloomKernel)
+                bloomBuffer.Clear();
         }
         else if (!hasImages)
             depthMap.reset();
