@@ -460,39 +460,32 @@ TEST_F(vxRayTraceTest, TheAtmosphereActsAlongWhatIsLeftOfTheSegment)
 
 TEST_F(vxRayTraceTest, ParticlesAreMetThroughTheirInflators)
 {
-    vxBallInflator inflator;
-    int const index = scene.BeginGroup();
-    scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(false);
-    scene.AddParticle(vxParticle(vxVector(0.5, 0.5, 1.0), &inflator, 0));
-    scene.EndGroup();
-    Prepare();
-
-    vxIntersection isect;
-    ExpectColour(kWhite, Trace(1, isect), "blocked");
-    EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.5), 1e-9);
-    ASSERT_FALSE(inflator.kinds.empty());
-    EXPECT_EQ(1, inflator.kinds.back());
-}
-
-TEST_F(vxRayTraceTest, ParticlesAreMetWhereverTheirGroupComes)
-{
-    // After a group of plain triangles the ray misses, in a group that subdivides (whose triangles the
-    // plain pass passes over) or not.
-    for (bool subdivides : {false, true})
+    // Alone, or after a group of plain triangles the ray misses; in a group that subdivides (whose
+    // triangles the plain pass passes over) or not.
+    struct Case
     {
-        SCOPED_TRACE(subdivides ? "subdividing group" : "plain group");
+        bool planeBefore;
+        bool subdivides;
+    };
+    for (Case const c : {Case{false, false}, Case{true, false}, Case{true, true}, Case{false, true}})
+    {
+        SCOPED_TRACE(std::string(c.planeBefore ? "after a plain group, " : "") +
+                     (c.subdivides ? "subdividing group" : "plain group"));
         scene.Init();
-        AddQuadGroup(nullptr, {}, vxTranslate(vxVector(5.0, 0.0, 0.0)));
+        if (c.planeBefore)
+            AddQuadGroup(nullptr, {}, vxTranslate(vxVector(5.0, 0.0, 0.0)));
         vxBallInflator inflator;
         int const index = scene.BeginGroup();
-        scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(subdivides);
+        scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(c.subdivides);
         scene.AddParticle(vxParticle(vxVector(0.5, 0.5, 1.0), &inflator, 0));
         scene.EndGroup();
         Prepare();
+
         vxIntersection isect;
         ExpectColour(kWhite, Trace(1, isect), "blocked");
         EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.5), 1e-9);
-        EXPECT_FALSE(inflator.kinds.empty());
+        ASSERT_FALSE(inflator.kinds.empty());
+        EXPECT_EQ(1, inflator.kinds.back());
         state.subdivCache = nullptr;
         cache.reset();
     }
