@@ -410,15 +410,26 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
 }
 
 // Plain triangles (or particles) of the groups through their accelerators, each in its group's space.
-void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxIntersection& isect,
+// The triangles' pass tells whether a group it looked at holds particles to meet: without any, the
+// particles' pass would only label the record, which nothing reads afterwards.
+bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxIntersection& isect,
                        bool particles)
 {
     bool found = false;
+    bool particlesToMeet = false;
     for (int i = 1; i <= scene.NumGroups() && !trace.stop; ++i)
     {
         vxScene* group = GroupScene(scene, i);
-        if (!group || !SeesGroup(*group, trace.kind) || (!particles && group->AllowsTriSubdivision()))
+        if (!group || !SeesGroup(*group, trace.kind))
             continue;
+        if (!particles)
+        {
+            vxBIH const* held = group->GetPParticleAccelerator();
+            particlesToMeet = particlesToMeet ||
+                              (held && !held->ItemIndex().empty() && group->GetPParticleAcceleratorClient());
+            if (group->AllowsTriSubdivision())
+                continue;
+        }
         // A group with nothing of the kind to meet (most have no particles) is not worth carrying the
         // ray into its space: its query only labels the record and finds nothing.
         vxBIH const* accelerator = particles ? group->GetPParticleAccelerator() : group->GetPTriAccelerator();
@@ -465,6 +476,7 @@ void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
     }
     if (found)
         trace.ShortenRays();
+    return particlesToMeet;
 }
 
 // Loads the state with the hit and runs the material's shaders on it (colour kinds).
@@ -656,9 +668,9 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
                     Count(sceneCacheAccess->statistics[kStatRays]);
                 if (trace.hit)
                     trace.ShortenRays();
-                if (scene && !trace.stop)
-                    TraceAccelerators(*this, *scene, trace, isect, false);
-                if (scene && !trace.stop)
+                bool const particlesToMeet =
+                    scene && !trace.stop && TraceAccelerators(*this, *scene, trace, isect, false);
+                if (particlesToMeet && !trace.stop)
                     TraceAccelerators(*this, *scene, trace, isect, true);
             }
 
