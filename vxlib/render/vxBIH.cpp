@@ -238,7 +238,13 @@ struct ChildBoxes
             for (int k = 0; k < 3; ++k)
             {
                 Lanes const lo = Broadcast(frame[4 * k]);
-                axis[k] = lo + (Broadcast(frame[4 * k + 1]) - lo) * (steps[k] * kQuantumShare);
+                Lanes hi = Broadcast(frame[4 * k + 1]);
+#if defined(__AVX__)
+                // Keeps the compiler from taking the difference in one lane and spreading it after,
+                // which costs two more instructions than loading both sides spread.
+                asm("" : "+x"(hi));
+#endif
+                axis[k] = lo + (hi - lo) * (steps[k] * kQuantumShare);
             }
     }
 

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxSort.h"
+#include "vxlib/render/vxBIH.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxRenderTri.h"
@@ -107,22 +108,28 @@ vxPreparedRoots::~vxPreparedRoots()
 
 void vxPreparedRoots::Reset(int n)
 {
-    for (int i = 1; i <= count; ++i)
-        if (marks[std::size_t(i - 1)].load(std::memory_order_relaxed) == kReady)
-            std::destroy_at(Slot(i));
+    // A published root is a copy of a fresh one: it owns nothing and links to nothing, so its room goes
+    // without its destructor running (which would read every record once more).
+    if (records)
+        vxFreeLines(records, std::size_t(count) * sizeof(vxRenderTri));
+    records = nullptr;
     count = 0;
     marks.reset();
-    records.reset();
     n = int(std::min<std::size_t>(std::size_t(std::max(n, 0)), kMaxBytes / sizeof(vxRenderTri)));
     if (n <= 0)
         return;
-    // Without room every region makes its own roots, as it would anyway.
+    // Without room every region makes its own roots, as it would anyway. The room is given in huge
+    // pages where the system has them: fewer page faults filling it, and a quick release.
     marks.reset(new (std::nothrow) std::atomic<uint8_t>[std::size_t(n)]());
-    records.reset(new (std::nothrow) unsigned char[std::size_t(n) * sizeof(vxRenderTri)]);
-    if (!marks || !records)
+    if (!marks)
+        return;
+    try
+    {
+        records = static_cast<unsigned char*>(vxAllocateLines(std::size_t(n) * sizeof(vxRenderTri)));
+    }
+    catch (std::bad_alloc const&)
     {
         marks.reset();
-        records.reset();
         return;
     }
     count = n;
@@ -130,7 +137,7 @@ void vxPreparedRoots::Reset(int n)
 
 vxRenderTri* vxPreparedRoots::Slot(int index) const
 {
-    return reinterpret_cast<vxRenderTri*>(records.get() + std::size_t(index - 1) * sizeof(vxRenderTri));
+    return reinterpret_cast<vxRenderTri*>(records + std::size_t(index - 1) * sizeof(vxRenderTri));
 }
 
 vxRenderTri const* vxPreparedRoots::Ready(int index) const
@@ -234,6 +241,18 @@ void vxBucketRender::DropState()
     pass.state = nullptr;
 }
 
+void vxBucketRender::ReleaseThreadResources()
+{
+    DropState();
+    {
+        vxRasterPass emptied;
+        std::swap(pass, emptied);
+    }
+    helpEngine.reset();
+    std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+    engine.reset();
+}
+
 int vxBucketRender::SetUpBucket(int k, int columns)
 {
     if (k < 0)
@@ -301,11 +320,12 @@ int vxBucketRender::SetUpBucket(int k, int columns)
             else if (!depthMap->Init(left * sX, top * sY, w * sX, h * sY, 1, 4))
                 failure = "vxRender InitBucket(): unable to initialize depth map";
         }
+        // The buffers were made afresh just now, every byte zero (0.0f), so only a bloom buffer kept
+        // from before needs clearing: set-ups hold the render mutex, and every other thread waits.
         if (hasImages && !failure)
         {
-            samples.Clear();
-            bloomBuffer.Clear();
-            depthMap->Fill(0.0f);
+            if (!render->bloomKernel)
+                bloomBuffer.Clear();
         }
         else if (!hasImages)
             depthMap.reset();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
+class vxBoundingBox;
 class vxBucketRender;
 class vxIrradianceCache;
 class vxLightIrradianceCache;
@@ -25,6 +26,7 @@ struct vxIntersection;
 struct vxMidPointTable;
 struct vxParticle;
 struct vxTri;
+template <typename T> class vxTransform;
 
 // The next render pass identity; every state takes one at construction, a final pass after a pre pass
 // takes a fresh one.
@@ -248,6 +250,12 @@ private:
 // The scene whose groups rays meet: the render's, or for a state made without a renderer the scene its
 // subdivision cache serves. Shadow-map depths come from the same scene.
 vxScene* vxTracedScene(vxRenderState const& state);
+
+// Whether the segment from..to, carried into a group's space by the group's transform as the tracer
+// carries rays, is clear of the box there (see vxSegmentClearOfBox): such a segment meets nothing
+// inside the box.
+bool vxSegmentClearOfGroupBox(vxTransform<double> const& toWorld, vxBoundingBox const& localBox,
+                              vxVector const& from, vxVector const& to);
 
 // Copies through the C library's block copy. For records of some hundred bytes that is several times
 // faster on the machines we render on than the string move a compiler puts inline for a copy of known

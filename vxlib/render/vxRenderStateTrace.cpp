@@ -213,10 +213,11 @@ struct vxSegment
 struct vxTrace
 {
     // Each member made once from its value: an aggregate would be cleared whole first.
-    vxTrace(int kind_, bool giRay_, vxSegment const& a, vxRay const& b, vxVector const& offset,
-            vxIntersection& record, vxVector const& to)
-        : kind(kind_), opacity(IsOpacityKind(kind_)), giRay(giRay_), rayA(a), rayB(b), offsetB(offset),
-          best(record), end(to)
+    // Ray A runs from + forward .. to + forward, ray B from + offset .. to + offset.
+    vxTrace(int kind_, bool giRay_, vxVector const& from, vxVector const& to, vxVector const& forward,
+            uint32_t idA, vxVector const& offset, uint32_t idB, vxIntersection& record)
+        : kind(kind_), opacity(IsOpacityKind(kind_)), giRay(giRay_), rayA(from + forward, to + forward, idA),
+          rayB(from + offset, to + offset, idB), offsetB(offset), best(record), end(to)
     {
     }
 
@@ -301,7 +302,8 @@ int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, 
         return -1;
     };
     // Newest first: the rows before nextRow, then from the last row down to nextRow.
-    int const newest = (rays.nextRow % kRows + kRows) % kRows;
+    int const newest =
+        unsigned(rays.nextRow) < unsigned(kRows) ? rays.nextRow : (rays.nextRow % kRows + kRows) % kRows;
     int const found = scan(newest - 1, 0);
     return found >= 0 ? found : scan(kRows - 1, newest);
 }
@@ -408,15 +410,26 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
 }
 
 // Plain triangles (or particles) of the groups through their accelerators, each in its group's space.
-void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxIntersection& isect,
+// The triangles' pass tells whether a group it looked at holds particles to meet: without any, the
+// particles' pass would only label the record, which nothing reads afterwards.
+bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxIntersection& isect,
                        bool particles)
 {
     bool found = false;
+    bool particlesToMeet = false;
     for (int i = 1; i <= scene.NumGroups() && !trace.stop; ++i)
     {
         vxScene* group = GroupScene(scene, i);
-        if (!group || !SeesGroup(*group, trace.kind) || (!particles && group->AllowsTriSubdivision()))
+        if (!group || !SeesGroup(*group, trace.kind))
             continue;
+        if (!particles)
+        {
+            vxBIH const* held = group->GetPParticleAccelerator();
+            particlesToMeet = particlesToMeet ||
+                              (held && !held->ItemIndex().empty() && group->GetPParticleAcceleratorClient());
+            if (group->AllowsTriSubdivision())
+                continue;
+        }
         // A group with nothing of the kind to meet (most have no particles) is not worth carrying the
         // ray into its space: its query only labels the record and finds nothing.
         vxBIH const* accelerator = particles ? group->GetPParticleAccelerator() : group->GetPTriAccelerator();
@@ -434,19 +447,17 @@ void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
             continue;
         }
         vxTransform<double> const& toWorld = group->GetTransform();
-        // As the transform carries a ray: through both of its ends.
-        vxTransform<double> const toLocal = toWorld.Inverse();
-        vxVector const from = toLocal.Point(trace.rayA.origin);
-        vxVector const to = toLocal.Point(trace.rayA.End());
         // Most rays pass the group by: those clear of its hierarchy's bounds would meet nothing there,
         // so they are not set up as rays at all.
         if (client && accelerator &&
-            vxSegmentClearOfBox(from, to, accelerator->Bounds().min, accelerator->Bounds().max))
+            vxSegmentClearOfGroupBox(toWorld, accelerator->Bounds(), trace.rayA.origin, trace.rayA.End()))
         {
             labelOnly();
             continue;
         }
-        vxRay local(from, to, trace.rayA.id);
+        // As the transform carries a ray: through both of its ends.
+        vxTransform<double> const toLocal = toWorld.Inverse();
+        vxRay local(toLocal.Point(trace.rayA.origin), toLocal.Point(trace.rayA.End()), trace.rayA.id);
         bool const hitHere =
             particles ? state.IntersectRayParticleAccelerator(trace.kind, local, group, trace.best)
                       : state.IntersectRayTriAccelerator(trace.kind, local, group, trace.best, trace.giRay);
@@ -465,6 +476,7 @@ void TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
     }
     if (found)
         trace.ShortenRays();
+    return particlesToMeet;
 }
 
 // Loads the state with the hit and runs the material's shaders on it (colour kinds).
@@ -634,8 +646,7 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
     uint32_t const idA = ++vxRayId[thread];
     uint32_t const idB = ++vxRayId[thread];
     vxBlockCopy<vxIntersection> working(isect);
-    vxTrace trace(kind, giRay != 0, vxSegment(from + forward, to + forward, idA),
-                  vxRay(from + offsetB, to + offsetB, idB), offsetB, *working, to);
+    vxTrace trace(kind, giRay != 0, from, to, forward, idA, offsetB, idB, *working);
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;
     trace.best.medium = rasterisedPass && internal ? material : nullptr;
@@ -657,9 +668,9 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
                     Count(sceneCacheAccess->statistics[kStatRays]);
                 if (trace.hit)
                     trace.ShortenRays();
-                if (scene && !trace.stop)
-                    TraceAccelerators(*this, *scene, trace, isect, false);
-                if (scene && !trace.stop)
+                bool const particlesToMeet =
+                    scene && !trace.stop && TraceAccelerators(*this, *scene, trace, isect, false);
+                if (particlesToMeet && !trace.stop)
                     TraceAccelerators(*this, *scene, trace, isect, true);
             }
 
@@ -833,6 +844,46 @@ bool vxRenderState::IntersectRayParticle(vxParticle* particle, int kind, vxRay& 
     if (!inflator->IntersectRay(kind, ray, *this, *particle, work))
         return false;
     return Accept(work, kind, ray, isect);
+}
+
+bool vxSegmentClearOfGroupBox(vxTransform<double> const& toWorld, vxBoundingBox const& localBox,
+                              vxVector const& from, vxVector const& to)
+{
+    // A group that is only moved (most are) carries p to p + t: the matrix's ones and zeros change no
+    // bit of a finite point but a zero's sign, which the test does not see, and a point that is not
+    // finite is kept either way. That is taken without the matrix; anything else goes through it.
+    double const(&inv)[4][4] = toWorld.mInv.m;
+    bool moved;
+#ifdef __AVX__
+    // Each row against the identity's, lane 0 first; the translation column is not compared.
+    auto const same = [&](int r, double x, double y, double z, double w)
+    {
+        __m256d const expected = _mm256_set_pd(w, z, y, x);
+        return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(inv[r]), expected, _CMP_EQ_OQ));
+    };
+    moved = (same(0, 1.0, 0.0, 0.0, 0.0) & same(1, 0.0, 1.0, 0.0, 0.0) & same(2, 0.0, 0.0, 1.0, 0.0) &
+             same(3, 0.0, 0.0, 0.0, 1.0) & 7) == 7 &&
+            inv[3][3] == 1.0;
+#else
+    moved = inv[0][0] == 1.0 && inv[0][1] == 0.0 && inv[0][2] == 0.0 && inv[1][0] == 0.0 &&
+            inv[1][1] == 1.0 && inv[1][2] == 0.0 && inv[2][0] == 0.0 && inv[2][1] == 0.0 &&
+            inv[2][2] == 1.0 && inv[3][0] == 0.0 && inv[3][1] == 0.0 && inv[3][2] == 0.0 && inv[3][3] == 1.0;
+#endif
+    vxVector a;
+    vxVector b;
+    if (moved)
+    {
+        vxVector const t(inv[0][3], inv[1][3], inv[2][3]);
+        a = from + t;
+        b = to + t;
+    }
+    else
+    {
+        vxTransform<double> const toLocal = toWorld.Inverse();
+        a = toLocal.Point(from);
+        b = toLocal.Point(to);
+    }
+    return vxSegmentClearOfBox(a, b, localBox.min, localBox.max);
 }
 
 vxScene* vxTracedScene(vxRenderState const& state)

@@ -460,18 +460,35 @@ TEST_F(vxRayTraceTest, TheAtmosphereActsAlongWhatIsLeftOfTheSegment)
 
 TEST_F(vxRayTraceTest, ParticlesAreMetThroughTheirInflators)
 {
-    vxBallInflator inflator;
-    int const index = scene.BeginGroup();
-    scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(false);
-    scene.AddParticle(vxParticle(vxVector(0.5, 0.5, 1.0), &inflator, 0));
-    scene.EndGroup();
-    Prepare();
+    // Alone, or after a group of plain triangles the ray misses; in a group that subdivides (whose
+    // triangles the plain pass passes over) or not.
+    struct Case
+    {
+        bool planeBefore;
+        bool subdivides;
+    };
+    for (Case const c : {Case{false, false}, Case{true, false}, Case{true, true}, Case{false, true}})
+    {
+        SCOPED_TRACE(std::string(c.planeBefore ? "after a plain group, " : "") +
+                     (c.subdivides ? "subdividing group" : "plain group"));
+        scene.Init();
+        if (c.planeBefore)
+            AddQuadGroup(nullptr, {}, vxTranslate(vxVector(5.0, 0.0, 0.0)));
+        vxBallInflator inflator;
+        int const index = scene.BeginGroup();
+        scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(c.subdivides);
+        scene.AddParticle(vxParticle(vxVector(0.5, 0.5, 1.0), &inflator, 0));
+        scene.EndGroup();
+        Prepare();
 
-    vxIntersection isect;
-    ExpectColour(kWhite, Trace(1, isect), "blocked");
-    EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.5), 1e-9);
-    ASSERT_FALSE(inflator.kinds.empty());
-    EXPECT_EQ(1, inflator.kinds.back());
+        vxIntersection isect;
+        ExpectColour(kWhite, Trace(1, isect), "blocked");
+        EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.5), 1e-9);
+        ASSERT_FALSE(inflator.kinds.empty());
+        EXPECT_EQ(1, inflator.kinds.back());
+        state.subdivCache = nullptr;
+        cache.reset();
+    }
 }
 
 // Any-hit opacity rays may stop at the first hit, so the triangle test leaves them as they are.
@@ -601,7 +618,10 @@ TEST_F(vxRayTraceTest, SegmentsClearOfAGroupsBoundsMeetNothingInIt)
             vxIntersection hit;
             bool const met = state.IntersectRayTriAccelerator(1, local, group, hit, false);
             hits += met;
-            if (!vxSegmentClearOfBox(from, to, bounds.min, bounds.max))
+            bool const clear = vxSegmentClearOfGroupBox(toWorld, bounds, worldFrom, worldTo);
+            // A moved group takes its short way; the answer is that of the ends carried.
+            EXPECT_EQ(clear, vxSegmentClearOfBox(from, to, bounds.min, bounds.max)) << "ray " << i;
+            if (!clear)
                 continue;
             ++turnedAway;
             EXPECT_FALSE(met) << "ray " << i << " from " << from.ToString() << " to " << to.ToString();
