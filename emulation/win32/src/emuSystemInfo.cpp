@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <optional>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -316,16 +317,22 @@ void AddNumaNodes(std::string const& root, ULONG_PTR online,
     }
 }
 
-std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> ProcessorRecords()
+std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> ProcessorRecords(std::string const& root, ULONG_PTR online)
 {
-    std::string const root = emu::CpuSysfsRoot();
-    ULONG_PTR const online = OnlineProcessors(root);
     std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> records;
     AddCoresAndPackages(root, online, records);
     AddCaches(root, online, records);
     AddNumaNodes(root, online, records);
     return records;
 }
+
+// The records a length query found, for the call that follows it.
+struct SizedRecords
+{
+    std::string root;
+    ULONG_PTR online;
+    std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> records;
+};
 
 void FillProcessorModel(SYSTEM_INFO& info)
 {
@@ -394,11 +401,27 @@ BOOL WINAPI GetLogicalProcessorInformation(PSYSTEM_LOGICAL_PROCESSOR_INFORMATION
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> const records = ProcessorRecords();
+    // Callers ask for the length first and then for the records: the second
+    // call takes what the first read, unless processors went on- or offline
+    // in between, so the hundreds of sysfs files are read once, not twice.
+    thread_local std::optional<SizedRecords> asked;
+    std::string const root = emu::CpuSysfsRoot();
+    ULONG_PTR const online = OnlineProcessors(root);
+    std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> records;
+    if (asked && asked->root == root && asked->online == online)
+    {
+        records = std::move(asked->records);
+    }
+    else
+    {
+        records = ProcessorRecords(root, online);
+    }
+    asked.reset();
     DWORD const needed = DWORD(records.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
     if (*ReturnedLength < needed)
     {
         *ReturnedLength = needed;
+        asked = SizedRecords{root, online, std::move(records)};
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }

@@ -225,6 +225,60 @@ TEST_F(SystemInfoTest, HyperThreadedPackagesGiveOneRecordPerCore)
     EXPECT_EQ(info.dwActiveProcessorMask, 0xffu);
 }
 
+// The length query reads the tree and the call that follows takes that reading;
+// processors going offline in between make it read again.
+TEST_F(SystemInfoTest, TheFillAfterALengthQueryReadsTheTreeOnlyIfProcessorsChanged)
+{
+    MakeTree();
+    auto writeCpu = [this](int cpu, char const* size)
+    {
+        std::string const dir = "cpu/cpu" + std::to_string(cpu) + "/";
+        Write(dir + "topology/core_id", std::to_string(cpu));
+        Write(dir + "cache/index0/level", "2");
+        Write(dir + "cache/index0/type", "Unified");
+        Write(dir + "cache/index0/size", size);
+        Write(dir + "cache/index0/shared_cpu_list", std::to_string(cpu));
+    };
+    Write("cpu/online", "0-1");
+    writeCpu(0, "1M");
+    writeCpu(1, "1M");
+
+    auto cacheSizes = [](Records const& records)
+    {
+        std::vector<DWORD> sizes;
+        for (auto const& cache : Only(records, RelationCache))
+        {
+            sizes.push_back(cache.Cache.Size);
+        }
+        return sizes;
+    };
+    struct Case
+    {
+        char const* online;
+        std::vector<DWORD> sizes;
+    };
+    // Between the two calls every cache grows to 2M; only the offline case sees it.
+    for (Case const& c : {Case{"0-1", {1u << 20, 1u << 20}}, Case{"0", {2u << 20}}})
+    {
+        SCOPED_TRACE(c.online);
+        Write("cpu/online", "0-1");
+        writeCpu(0, "1M");
+        writeCpu(1, "1M");
+        DWORD needed = 0;
+        ASSERT_FALSE(GetLogicalProcessorInformation(nullptr, &needed));
+        writeCpu(0, "2M");
+        writeCpu(1, "2M");
+        Write("cpu/online", c.online);
+        Records records(needed / sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION) + 4);
+        DWORD length = DWORD(records.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+        ASSERT_TRUE(GetLogicalProcessorInformation(records.data(), &length));
+        records.resize(length / sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+        EXPECT_EQ(cacheSizes(records), c.sizes);
+        // A call on its own reads the tree as it is now.
+        EXPECT_EQ(cacheSizes(ProcessorRecords()).front(), 2u << 20);
+    }
+}
+
 // Online lists come from a file that a hostile tree may fill with anything;
 // without a usable list the processor folders count.
 TEST_F(SystemInfoTest, OnlineListsAreReadSafely)
