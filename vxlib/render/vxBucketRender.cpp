@@ -241,18 +241,6 @@ void vxBucketRender::DropState()
     pass.state = nullptr;
 }
 
-void vxBucketRender::ReleaseThreadResources()
-{
-    DropState();
-    {
-        vxRasterPass emptied;
-        std::swap(pass, emptied);
-    }
-    helpEngine.reset();
-    std::lock_guard<std::shared_mutex> pixels(pixelMutex);
-    engine.reset();
-}
-
 int vxBucketRender::SetUpBucket(int k, int columns)
 {
     if (k < 0)

@@ -149,9 +149,6 @@ public:
     void ForkState(vxRenderState const& mainState);
     // No state for a pass in which this bucket renderer gets no thread.
     void DropState();
-    // What only its render thread uses: the state, the pass's stores and the engines; the buffers stay
-    // for the owner to resolve.
-    void ReleaseThreadResources();
     // Called by the renderer under its render mutex; a negative k does nothing. Buckets k to
     // k + columns - 1 of one row are rendered as one region. 1 ready, 0 failed (resources released).
     int SetUpBucket(int k, int columns = 1);

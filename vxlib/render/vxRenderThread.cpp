@@ -57,26 +57,8 @@ void vxBucketRender::RunThread()
         }
     }
     // The owner counts the threads that are left, so that a pass whose threads all ended can end too.
-    bool othersLeft = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(render->shared->renderMutex);
-        othersLeft = --render->shared->liveThreads > 0;
-        ++render->shared->bucketEvents;
-        render->shared->bucketEvent.notify_all();
-    }
-    // Every pass forks its states afresh, so this one is done with, and so are the pass's stores.
-    // Freed here, on the thread that made them, they go back while the other threads still render,
-    // rather than one after another on the owner's thread once the render ends (some 25 ms for 8
-    // threads, most of it the system taking pages back). The last thread leaves its own to the
-    // owner, so that freeing them does not hold up the end of the render.
-    if (othersLeft)
-    {
-        try
-        {
-            ReleaseThreadResources();
-        }
-        catch (...)
-        {
-        }
-    }
+    std::lock_guard<std::recursive_mutex> lock(render->shared->renderMutex);
+    --render->shared->liveThreads;
+    ++render->shared->bucketEvents;
+    render->shared->bucketEvent.notify_all();
 }

@@ -1030,26 +1030,3 @@ TEST(PreparedRootsTest, ThreadsClaimEachElementOnce)
         t.join();
     EXPECT_EQ(won.load(), 5000);
 }
-
-// A render thread gives its state, and its caches with it, back as soon as it ends; only the last
-// one to end leaves its state to the owner.
-TEST_F(BucketRenderTest, ThreadsGiveTheirStatesBackWhenTheyEnd)
-{
-    ASSERT_EQ(Init(128, 96, 1, 3, 0, false), 1);
-    ASSERT_EQ(render.RenderMore(), 1);
-    for (int i = 0; i < render.shared->runnableBuckets; ++i)
-        ASSERT_NE(Bucket(i).PState(), nullptr) << i;
-    ASSERT_TRUE(RunToEnd());
-    int kept = 0;
-    for (int i = 0; i < 3; ++i)
-        kept += Bucket(i).PState() != nullptr;
-    EXPECT_EQ(kept, 1);
-    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
-    // A new render forks states for all of them again.
-    render.ReStart();
-    ASSERT_EQ(render.RenderMore(), 1);
-    for (int i = 0; i < render.shared->runnableBuckets; ++i)
-        EXPECT_NE(Bucket(i).PState(), nullptr) << i;
-    ASSERT_TRUE(RunToEnd());
-    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
-}
