@@ -935,24 +935,14 @@ template <bool kForward> struct Crossing
 
 // The treelet that the children of a node with link begin, its lines one after the other; for any
 // other node the children's line only, which costs less than a branch that cannot be foreseen. Taken
-// from the link as read, which the stores of a step cannot be shown to leave alone. The lines are
-// asked for in the order the walk needs them, each a scaled step from one of three bases: left to
-// itself the compiler reorders them or chains their addresses, and both made walks slower.
+// from the link as read, which the stores of a step cannot be shown to leave alone. Inlined by force:
+// as a call, the compiler would take it for one without effects and drop it.
 [[gnu::always_inline]] inline void PrefetchBelow(vxBIH::FlatNode const* nodes, int32_t link)
 {
     char const* const first = reinterpret_cast<char const*>(nodes + (link >> 3 << 1));
-    std::ptrdiff_t const step = (link & 4) != 0 ? std::ptrdiff_t(2 * sizeof(vxBIH::FlatNode)) : 0;
-    char const* const third = first + 2 * step;
-    char const* const fourth = third + step;
-    static_assert(kTreeletLines == 7, "a line for each pair of three levels");
-    char const* const lines[kTreeletLines] = {
-        first, first + step, third, fourth, first + 4 * step, fourth + 2 * step, third + 4 * step};
-    for (char const* line : lines)
-#if defined(__x86_64__) || defined(__i386__)
-        asm volatile("prefetcht0 %0" : : "m"(*line));
-#else
-        __builtin_prefetch(line, 0, 3);
-#endif
+    std::size_t const step = (link & 4) != 0 ? 2 * sizeof(vxBIH::FlatNode) : 0;
+    for (std::size_t k = 0; k < std::size_t(kTreeletLines); ++k)
+        __builtin_prefetch(first + k * step, 0, 3);
 }
 } // namespace
 
