@@ -44,14 +44,6 @@ vxMidPoint const* MidPointEntry(vxMidPointTable const* table, vxRenderTri const&
     return table->Entry(tri.cornerId[edge[0]], tri.cornerId[edge[1]]);
 }
 
-// Whether the entry holds the midpoint of the edge between the two corners, either way round.
-bool Holds(vxMidPoint const* entry, vxVector const& a, vxVector const& b)
-{
-    return entry && entry->valid == 1 &&
-           ((entry->endpoint[0] == a && entry->endpoint[1] == b) ||
-            (entry->endpoint[0] == b && entry->endpoint[1] == a));
-}
-
 int FloorDiv(int a, int b)
 {
     int q = a / b;
@@ -299,8 +291,8 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
     int const b = edge[1];
     vxMidPointTable* const table = state->midPointTable;
     vxMidPoint const* const entry = MidPointEntry(table, tri, edge);
-    bool const held = Holds(entry, tri.geomPosition[a], tri.geomPosition[b]);
-    tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable);
+    bool const held =
+        tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable);
     // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
     // its edge file their halves' edges under the same entries and the second side finds them there
     // too. An id left by an earlier occupant of the entry only costs the halves their entries.

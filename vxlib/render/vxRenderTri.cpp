@@ -470,12 +470,12 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView& view, int a, int
     ComputeMidPoint(state, view, a, b, need, &mat, fraction, jitter, render ? render->randomTable : nullptr);
 }
 
-void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
+bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
                                   vxMaterial const* mat, double fraction, double jitter,
                                   float const* randomTable)
 {
     if (!ValidCorner(a) || !ValidCorner(b))
-        return;
+        return false;
     // The entry is read once the endpoints are ordered, which takes a while; its memory is asked for
     // now. The table is too large to stay in the processor's cache.
     vxMidPoint* const entry = TableEntry(state, cornerId[a], cornerId[b]);
@@ -561,6 +561,7 @@ void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     state.cornerFinalPosition[0] = final;
     view.WPos2SPos(&state.cornerFinalPosition[0], &state.cornerViewPosition[0],
                    &state.cornerScreenPosition[0], 1);
+    return hit;
 }
 
 bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,

@@ -104,8 +104,8 @@ public:
     void ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
                          vxMaterial const& material, double fraction);
     // The same with the edge jitter (0 for none) and the random table given instead of taken from the
-    // state's renderer; material may be null (no displacement).
-    void ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
+    // state's renderer; material may be null (no displacement). True when the midpoint table held it.
+    bool ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
                          vxMaterial const* material, double fraction, double jitter,
                          float const* randomTable);
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
