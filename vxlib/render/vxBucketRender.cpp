@@ -623,14 +623,15 @@ void vxBucketRender::PushSceneTri(int index, vxTri& tri, vxScene& scene)
         state->PushTri(false, tri, scene);
         return;
     }
-    auto root = std::make_unique<vxRenderTri>();
+    std::unique_ptr<vxRenderTri> root;
     if (ready)
+    {
+        root = std::make_unique<vxRenderTri>();
         root->CopyPendingFrom(*ready);
+    }
     else
     {
-        // As the state's PushTri makes it.
-        root->FillFromScene(scene, tri);
-        root->InitialDisplacement(*state);
+        root = state->MakeSceneRoot(tri, scene);
         roots.Publish(index, *root);
     }
     if (PushRenderTri(root.get()))

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 class vxBoundingBox;
@@ -187,6 +188,8 @@ public:
     // freed. The bool is not used.
     long PushTri(bool unused, vxVector const& a, vxVector const& b, vxVector const& c, vxMaterial* m);
     long PushTri(bool unused, vxTri& tri, vxScene& scene);
+    // The root a scene triangle's push hands over: filled from the scene, its corners displaced.
+    std::unique_ptr<vxRenderTri> MakeSceneRoot(vxTri& tri, vxScene& scene);
 
     // Ray tracing. kind: 0 secondary colour, 1 secondary opacity, 2 camera colour, 3 camera opacity.
     vxFCol TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,

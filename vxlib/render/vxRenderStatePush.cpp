@@ -71,13 +71,20 @@ long vxRenderState::PushTri(bool, vxVector const& a, vxVector const& b, vxVector
     return taken;
 }
 
+std::unique_ptr<vxRenderTri> vxRenderState::MakeSceneRoot(vxTri& sceneTri, vxScene& scene)
+{
+    std::unique_ptr<vxRenderTri> tri = NewRoot(nullptr);
+    tri->FillFromScene(scene, sceneTri);
+    tri->InitialDisplacement(*this);
+    return tri;
+}
+
 long vxRenderState::PushTri(bool, vxTri& sceneTri, vxScene& scene)
 {
     if (!bucketRender)
         return 0;
-    std::unique_ptr<vxRenderTri> tri = NewRoot(nullptr);
-    tri->FillFromScene(scene, sceneTri);
-    long const taken = PushRenderTri(tri.get(), true);
+    std::unique_ptr<vxRenderTri> tri = MakeSceneRoot(sceneTri, scene);
+    long const taken = PushToBucket(tri.get());
     if (taken)
         tri.release();
     return taken;
