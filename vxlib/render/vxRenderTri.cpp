@@ -683,9 +683,11 @@ bool vxRenderTri::FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& ise
 {
     // The record is written only once the hit is taken.
     vxRayTriHit hit;
-    if (!vxIntersectRayTri(ray, finalPosition, hit))
-        return false;
+    return vxIntersectRayTri(ray, finalPosition, hit) && TakeHit(ray, kind, isect, hit);
+}
 
+bool vxRenderTri::TakeHit(vxRay& ray, int kind, vxIntersection& isect, vxRayTriHit const& hit)
+{
     // A ray leaving a surface must not find that surface again at its own start; going out through
     // the back of it is fine.
     if (!isect.medium || isect.medium == material)
@@ -1009,15 +1011,13 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         CountMany(d.rayCache, kStatCalls, search ? int(std::min(at + 1, count) - from) : calls);
         return at;
     };
-    // Most pieces are passed by their first test: a leaf by the plain triangle test (before the
-    // full one), any other by its sphere.
+    // Most pieces are passed by their first test: a leaf by the triangle test (whose hit, written only
+    // when there is one, is the one taken), any other by its sphere.
+    vxRayTriHit hit;
     auto passes = [&](vxRenderTri const* piece)
     {
         if (piece->leaf)
-        {
-            vxRayTriHit hit;
             return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit);
-        }
         double const reach = piece->boundRadius;
         return reach < 0.0 || !(SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach);
     };
@@ -1050,7 +1050,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         std::size_t const at = k++;
         if (piece->leaf)
         {
-            if (piece->FinalSubdivIntersect(d.ray, d.kind, d.isect))
+            if (piece->TakeHit(d.ray, d.kind, d.isect, hit))
                 return done(at);
             continue;
         }
@@ -1102,11 +1102,13 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
     {
         if constexpr (KX >= 0)
         {
+            // The ray is in this frame, so this is the very test FinalSubdivIntersect would make.
             vxRayTriHit hit;
-            if (!vxIntersectRayTriInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit))
-                return false;
+            return vxIntersectRayTriInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit) &&
+                   TakeHit(d.ray, d.kind, d.isect, hit);
         }
-        return FinalSubdivIntersect(d.ray, d.kind, d.isect);
+        else
+            return FinalSubdivIntersect(d.ray, d.kind, d.isect);
     }
 
     // A piece that never had its bounds computed gets them now rather than being tested with a
@@ -1221,6 +1223,8 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
         if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])
         {
             Count(rayCache, kStatSplits);
+            // Displacing the halves changes the state's fields.
+            state.WillChange();
             bool midPointMade = false;
             int32_t newId = 0;
             for (int i = 0; i < 2; ++i)
