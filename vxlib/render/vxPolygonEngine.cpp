@@ -147,6 +147,29 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
     int const n = SlotCount();
     // Every field of every polygon is written below, so what the array held is not cleared first.
     polygons.resize(still ? 1 : static_cast<std::size_t>(n));
+    if (still)
+    {
+        // The same interpolation as below, all nine coordinates at once.
+        typedef float Lanes __attribute__((vector_size(32)));
+        static_assert(sizeof(vxFVector) == 3 * sizeof(float));
+        float const t = m_timeOffsets[0] / static_cast<float>(n);
+        Lanes o, c;
+        std::memcpy(&o, open, sizeof o);
+        std::memcpy(&c, close, sizeof c);
+        Lanes const r = o + (c - o) * t;
+        float const o8 = open[2].z;
+        float const r8 = o8 + (close[2].z - o8) * t;
+        float out[9];
+        std::memcpy(out, &r, sizeof r);
+        out[8] = r8;
+        vxTimePolygon& p = polygons[0];
+        p.corners[0] = vxFVector(out[0], out[1], out[2]);
+        p.corners[1] = vxFVector(out[6], out[7], out[8]);
+        p.corners[2] = vxFVector(out[3], out[4], out[5]);
+        p.colour = vxFVector(0.0f, 0.0f, 0.0f);
+        p.second = vxFVector(0.0f, 0.0f, 0.0f);
+        return;
+    }
     static constexpr int kCornerOrder[3] = {0, 2, 1};
     for (int i = 0; i < static_cast<int>(polygons.size()); ++i)
     {
@@ -190,6 +213,10 @@ int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxS
             *rect = united;
         return mode == kTest ? visible : 1;
     }
+
+    // One sample a pixel: the first slot's polygon over every sample.
+    if (n == 1)
+        return ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
 
     // A test writes nothing, so the polygons are scanned where they lie, without their colours.
     if (mode == kTest && !rect)

@@ -555,27 +555,30 @@ TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
         {{-0.0f, 0.0f, -0.0f}, {-1e-40f, 1e38f, -3.5f}, {2.0f, -0.0f, 1e-30f}},
         {{inf, -inf, 1.0f}, {nan, 2.0f, -nan}, {1.0f, 1.0f, inf}},
     };
-    Buffers b(1, 1);
-    vxPolygonEngine engine;
-    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 1, 1, 3, 2), 1);
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-    for (const auto& corners : cases)
-    {
-        std::vector<vxTimePolygon> polygons;
-        engine.MakePolygons(corners, corners, polygons);
-        ASSERT_EQ(polygons.size(), 1u);
-        for (int i = 0; i < 6; ++i)
+    int const lattices[][2] = {{3, 2}, {1, 1}, {2, 2}};
+    for (const auto& lattice : lattices)
+        for (const auto& corners : cases)
         {
-            float const t = engine.TimeOffset(i) / 6.0f;
-            int const order[3] = {0, 2, 1};
-            for (int k = 0; k < 3; ++k)
+            Buffers b(1, 1);
+            vxPolygonEngine engine;
+            ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 1, 1, lattice[0], lattice[1]), 1);
+            int const slots = lattice[0] * lattice[1];
+            std::vector<vxTimePolygon> polygons;
+            engine.MakePolygons(corners, corners, polygons);
+            ASSERT_EQ(polygons.size(), 1u);
+            for (int i = 0; i < slots; ++i)
             {
-                vxFVector const& o = corners[order[k]];
-                vxFVector const& got = polygons[0].corners[k];
-                EXPECT_EQ(bits(got.x), bits(o.x + (o.x - o.x) * t)) << i << " " << k;
-                EXPECT_EQ(bits(got.y), bits(o.y + (o.y - o.y) * t)) << i << " " << k;
-                EXPECT_EQ(bits(got.z), bits(o.z + (o.z - o.z) * t)) << i << " " << k;
+                float const t = engine.TimeOffset(i) / static_cast<float>(slots);
+                int const order[3] = {0, 2, 1};
+                for (int k = 0; k < 3; ++k)
+                {
+                    vxFVector const& o = corners[order[k]];
+                    vxFVector const& got = polygons[0].corners[k];
+                    EXPECT_EQ(bits(got.x), bits(o.x + (o.x - o.x) * t)) << i << " " << k;
+                    EXPECT_EQ(bits(got.y), bits(o.y + (o.y - o.y) * t)) << i << " " << k;
+                    EXPECT_EQ(bits(got.z), bits(o.z + (o.z - o.z) * t)) << i << " " << k;
+                }
             }
         }
-    }
 }
