@@ -582,3 +582,76 @@ TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
             }
         }
 }
+
+// A kept test followed by DrawKept leaves the buffers and rectangle a depth-tested draw leaves, and
+// answers as the plain test does; it refuses when a draw, other corners or slot-by-slot polygons came
+// between.
+TEST(vxPolygonEngineTest, KeptTestDrawsWhatADepthTestedDrawWould)
+{
+    uint32_t seed = 987u;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (auto [sx, sy] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}})
+    {
+        Buffers base(12, 10, 6);
+        for (int r = 0; r < base.height; ++r)
+            for (int c = 0; c < base.width; ++c)
+                base.depth[static_cast<std::size_t>(kPad + r * base.width + c)] =
+                    next() < 0.3f ? 0.0f : next();
+        int kept = 0, visible = 0;
+        for (int n = 0; n < 600; ++n)
+        {
+            vxFVector open[3], close[3];
+            float const size = n % 5 == 0 ? 7.0f : 1.2f;
+            float const x = 2.0f + next() * 12.0f, y = 1.0f + next() * 10.0f;
+            for (int k = 0; k < 3; ++k)
+            {
+                open[k] = vxFVector(x + next() * size, y + next() * size, next());
+                close[k] = n % 3 ? open[k] : vxFVector(open[k].x + next(), open[k].y - next(), next());
+            }
+            Buffers expected = base, got = base;
+            vxPolygonEngine reference, engine;
+            ASSERT_EQ(reference.Setup(expected.Colour(), 24, expected.Depth(), 3, 2, 12, 10, sx, sy), 1);
+            ASSERT_EQ(engine.Setup(got.Colour(), 24, got.Depth(), 3, 2, 12, 10, sx, sy), 1);
+            std::vector<vxTimePolygon> polygons;
+            engine.MakePolygons(open, close, polygons);
+            int const test = reference.Draw(polygons, vxPolygonEngine::kTest, nullptr);
+            EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kTestKeep, nullptr), test) << n;
+            visible += test == 0;
+            for (vxTimePolygon& p : polygons)
+            {
+                p.colour = vxFVector(next(), next(), next());
+                p.second = vxFVector(next(), next(), next());
+            }
+            vxSampleRect wanted, rect;
+            reference.Draw(polygons, vxPolygonEngine::kDepthTest, &wanted);
+            bool const still = n % 3 != 0 || polygons.size() == 1;
+            std::vector<vxTimePolygon> other = polygons;
+            other[0].corners[1].x += 0.25f;
+            EXPECT_FALSE(engine.DrawKept(other, &rect)) << n;
+            if (!engine.DrawKept(polygons, &rect))
+            {
+                EXPECT_FALSE(still && sx * sy == 1) << n;
+                engine.Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
+            }
+            else
+                ++kept;
+            EXPECT_EQ(got.colour, expected.colour) << n;
+            EXPECT_EQ(got.depth, expected.depth) << n;
+            EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom),
+                      std::tie(wanted.left, wanted.top, wanted.right, wanted.bottom))
+                << n;
+            // Once drawn, or after any other draw, nothing is kept.
+            EXPECT_FALSE(engine.DrawKept(polygons, &rect)) << n;
+            engine.Draw(polygons, vxPolygonEngine::kTestKeep, nullptr);
+            engine.Draw(polygons, vxPolygonEngine::kTest, nullptr);
+            EXPECT_FALSE(engine.DrawKept(polygons, &rect)) << n;
+        }
+        EXPECT_GT(kept, 350);
+        EXPECT_GT(visible, 100);
+        EXPECT_LT(visible, 550);
+    }
+}
