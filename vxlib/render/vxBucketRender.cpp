@@ -165,6 +165,57 @@ void vxPreparedRoots::Publish(int index, vxRenderTri const& root)
     marks[std::size_t(index - 1)].store(kReady, std::memory_order_release);
 }
 
+void vxDirtyTiles::Cover(int l, int t, int r, int b)
+{
+    left = l;
+    top = t;
+    across = r > l ? (r - l + kSize - 1) / kSize : 0;
+    down = b > t ? (b - t + kSize - 1) / kSize : 0;
+    if (!On())
+        across = down = 0;
+    marks.assign(std::size_t(across) * std::size_t(down), 0);
+    any = false;
+    marked.Reset();
+}
+
+void vxDirtyTiles::Mark(int l, int t, int r, int b)
+{
+    marked.Grow(l, t, r, b);
+    if (!On())
+        return;
+    // Tiles start at left and top, so offsets from there divide without rounding towards zero going wrong.
+    int const c0 = std::max(l - left, 0) / kSize;
+    int const r0 = std::max(t - top, 0) / kSize;
+    long long const c1 = std::min<long long>((long long)r - left, (long long)across * kSize - 1);
+    long long const r1 = std::min<long long>((long long)b - top, (long long)down * kSize - 1);
+    if (c1 < 0 || r1 < 0 || c1 < (long long)c0 * kSize || r1 < (long long)r0 * kSize)
+        return;
+    for (int row = r0; row <= int(r1 / kSize); ++row)
+        for (int column = c0; column <= int(c1 / kSize); ++column)
+            marks[std::size_t(row) * std::size_t(across) + std::size_t(column)] = 1;
+    any = true;
+}
+
+void vxDirtyTiles::Clear()
+{
+    if (any)
+        std::fill(marks.begin(), marks.end(), uint8_t(0));
+    any = false;
+    marked.Reset();
+}
+
+void vxDirtyTiles::MoveInto(vxDirtyTiles& other)
+{
+    other.left = left;
+    other.top = top;
+    other.across = across;
+    other.down = down;
+    other.any = any;
+    other.marked = marked;
+    other.marks.assign(marks.begin(), marks.end());
+    Clear();
+}
+
 bool vxRenderTriStack::Push(vxRenderTri* tri)
 {
     if (depth >= kCapacity)
@@ -297,6 +348,7 @@ int vxBucketRender::SetUpBucket(int k, int columns)
         gridTop = top;
         gridRight = right;
         gridBottom = bottom;
+        dirtyTiles.Cover(left, top, right, bottom);
         if (hasImages)
         {
             int const channels = 3 * std::min(images->count, vxMaxListImages);
@@ -702,6 +754,7 @@ void vxBucketRender::GrowDirty(int left, int top, int right, int bottom)
 {
     std::lock_guard<std::mutex> lock(home->dirtyMutex);
     home->dirty.Grow(left, top, right, bottom);
+    home->dirtyTiles.Mark(left, top, right, bottom);
 }
 
 void vxBucketRender::FinishBucket()
@@ -780,6 +833,31 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
     return true;
 }
 
+int vxBucketRender::ResolveTiles(vxResolveSettings const& settings, vxBucketPixels const& pixels,
+                                 vxDirtyRect& taken, vxDirtyTiles const& tiles, int* left, int* top,
+                                 int* right, int* bottom)
+{
+    if (!tiles.Span(taken) || settings.bloomKernel)
+        return vxResolveDirtyPixels(settings, pixels, taken, left, top, right, bottom);
+    // A pixel outside every marked tile reads only samples that did not change since it was last
+    // resolved (the rectangle is grown by the filter's reach): resolving it again would write what is
+    // there already.
+    tiles.ForEachRun(
+        [&](int l, int t, int r, int b)
+        {
+            vxDirtyRect part;
+            part.Grow(std::max(l, taken.left), std::max(t, taken.top), std::min(r, taken.right),
+                      std::min(b, taken.bottom));
+            if (part.left <= part.right && part.top <= part.bottom)
+                vxResolveDirtyPixels(settings, pixels, part, nullptr, nullptr, nullptr, nullptr);
+        });
+    // Without images the resolve only reports the rectangle.
+    vxResolveSettings report = settings;
+    report.floatImages = nullptr;
+    report.byteImages = nullptr;
+    return vxResolveDirtyPixels(report, pixels, taken, left, top, right, bottom);
+}
+
 int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
     std::lock_guard<std::mutex> order(resolveMutex);
@@ -788,7 +866,9 @@ int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bot
     vxBucketPixels pixels;
     if (!DescribePixels(settings, pixels))
         dirty.Reset();
-    return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+    int const resolved = ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+    dirtyTiles.Clear();
+    return resolved;
 }
 
 int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom)
@@ -805,7 +885,9 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
         {
             if (!described)
                 dirty.Reset();
-            return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+            int const resolved = ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+            dirtyTiles.Clear();
+            return resolved;
         }
         // The filter reaches at most the margin beyond a pixel, so the rows of the dirty rectangle and
         // a margin around it are all it reads.
@@ -819,7 +901,12 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
         {
             if (!copy.Init(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
                            samples.NumChannels(), samples.BytesPerChannel()))
-                return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+            {
+                int const resolved =
+                    ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+                dirtyTiles.Clear();
+                return resolved;
+            }
         }
         if (last >= first)
         {
@@ -829,17 +916,19 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
         }
         taken = dirty;
         dirty.Reset();
+        dirtyTiles.MoveInto(resolveTiles);
     }
     // Filtering the copy leaves the render thread free to draw meanwhile; what it draws now is dirty
     // again and resolved by the next call.
     pixels.samples = &copy;
-    return vxResolveDirtyPixels(settings, pixels, taken, left, top, right, bottom);
+    return ResolveTiles(settings, pixels, taken, resolveTiles, left, top, right, bottom);
 }
 
 void vxBucketRender::ResetDirty()
 {
     std::lock_guard<std::shared_mutex> lock(pixelMutex);
     dirty.Reset();
+    dirtyTiles.Clear();
 }
 
 bool vxBucketRender::PushRenderTri(vxRenderTri* tri)

@@ -50,6 +50,63 @@ char const kOverflowWarning[] =
 // and is reached without a lookup call.
 thread_local int heldCacheUses __attribute__((tls_model("initial-exec"))) = 0;
 
+// A ray's promise to leave its state as it found it. Nothing changes the state during a ray but its
+// depth unless WillChange is called first, so the whole record is copied only then; a ray that never
+// calls it (most shadow rays: their row is found and nothing along it is split) just puts the depth
+// back. The rays of a thread form a stack, innermost first.
+class vxRayRestore;
+thread_local vxRayRestore* pendingRestores __attribute__((tls_model("initial-exec"))) = nullptr;
+
+class vxRayRestore
+{
+public:
+    explicit vxRayRestore(vxRenderState& state)
+        : m_state(state), m_outer(pendingRestores), m_depth(state.depth)
+    {
+        pendingRestores = this;
+    }
+    ~vxRayRestore()
+    {
+        pendingRestores = m_outer;
+        if (m_kept)
+            m_state.Restore(m_saved.value);
+        else
+            m_state.depth = m_depth;
+    }
+    vxRayRestore(vxRayRestore const&) = delete;
+    vxRayRestore& operator=(vxRayRestore const&) = delete;
+
+    // Everything of the record but the depth is still as the ray found it.
+    void Keep()
+    {
+        if (m_kept)
+            return;
+        vxCopyBytes(&m_saved.value, static_cast<vxRenderStateRecord const*>(&m_state),
+                    sizeof(vxRenderStateRecord));
+        m_saved.value.depth = m_depth;
+        m_kept = true;
+    }
+
+    static void KeepAllOf(vxRenderState const& state)
+    {
+        for (vxRayRestore* r = pendingRestores; r; r = r->m_outer)
+            if (&r->m_state == &state)
+                r->Keep();
+    }
+
+private:
+    vxRenderState& m_state;
+    vxRayRestore* const m_outer;
+    int const m_depth;
+    bool m_kept = false;
+    // Left unset unless kept: filling it would cost what the copy saves.
+    union Storage
+    {
+        Storage() {}
+        vxRenderStateRecord value;
+    } m_saved;
+};
+
 bool IsOpacityKind(int kind)
 {
     return kind > 0 && kind % 2 == 1;
@@ -135,6 +192,7 @@ void TextureCorners(vxScene const& scene, vxTri const& tri, vxVector out[3])
 // Fills a new root as a pushed scene triangle is filled, then displaces it.
 void FillRoot(vxRenderState& state, vxRenderTri& root, vxScene& scene, vxTri const& tri)
 {
+    state.WillChange();
     root.FillFromScene(scene, tri);
     root.InitialDisplacement(state);
 }
@@ -483,6 +541,7 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
 void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVector const& from,
               unsigned char doAtmosphere, vxIntersection& isect, vxCacheUse& use)
 {
+    state.WillChange();
     state.rayOrigin = trace.rayA.origin;
     double const u = trace.best.u;
     double const v = trace.best.v;
@@ -656,7 +715,7 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
     {
         {
             // Declared in this order so that the cache is given up before the state is put back.
-            vxRenderStateRestore const restore(*this);
+            vxRayRestore const restore(*this);
             vxCacheUse use(*this);
             vxScene* scene = doSurfaces ? TracedScene(*this) : nullptr;
             if (doSurfaces)
@@ -780,6 +839,7 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
         vxView* view = render ? render->tracedView : nullptr;
         if (!subdivCache || !sceneCacheAccess || !view)
             return false;
+        WillChange();
         std::lock_guard<std::recursive_mutex> const lock(subdivCache->Mutex());
         vxRenderTri* root = CachedRoot(*this, *subdivCache, *scene, *tri);
         if (!root)
@@ -812,6 +872,7 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     vxMaterial* cutOut = scene->GetPTriMaterial(*tri);
     if (cutOut && cutOut->SurfaceShadeShader())
     {
+        WillChange();
         doEmission = 0;
         doDiffuseColour = 0;
         doSpecular = 0;
@@ -841,6 +902,7 @@ bool vxRenderState::IntersectRayParticle(vxParticle* particle, int kind, vxRay& 
     vxIntersection work = isect;
     if (!inflator->ParticleBoundingBox(*particle).IntersectRay(ray, nullptr, nullptr))
         return false;
+    WillChange();
     if (!inflator->IntersectRay(kind, ray, *this, *particle, work))
         return false;
     return Accept(work, kind, ray, isect);
@@ -884,6 +946,11 @@ bool vxSegmentClearOfGroupBox(vxTransform<double> const& toWorld, vxBoundingBox 
         b = toLocal.Point(to);
     }
     return vxSegmentClearOfBox(a, b, localBox.min, localBox.max);
+}
+
+void vxRenderState::WillChange()
+{
+    vxRayRestore::KeepAllOf(*this);
 }
 
 vxScene* vxTracedScene(vxRenderState const& state)

@@ -1223,6 +1223,8 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
         if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])
         {
             Count(rayCache, kStatSplits);
+            // Displacing the halves changes the state's fields.
+            state.WillChange();
             bool midPointMade = false;
             int32_t newId = 0;
             for (int i = 0; i < 2; ++i)
