@@ -82,6 +82,24 @@ bool Inside(const vxTimePolygon& p, double x, double y)
     double const s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
     return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
 }
+// Uniform floats in [0, 1) from a fixed seed.
+struct UnitRandom
+{
+    uint32_t seed;
+    float operator()()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    }
+};
+
+// Depths of 0 (nothing drawn) at about a third of the samples, random elsewhere.
+void ScatterDepths(Buffers& b, UnitRandom& next)
+{
+    for (int r = 0; r < b.height; ++r)
+        for (int c = 0; c < b.width; ++c)
+            b.depth[static_cast<std::size_t>(kPad + r * b.width + c)] = next() < 0.3f ? 0.0f : next();
+}
 } // namespace
 
 TEST(vxPolygonEngineTest, SetupRefusesUnsafeBuffersAndSampleCounts)
@@ -381,18 +399,11 @@ TEST(vxPolygonEngineTest, TestModeStopsAtTheFirstVisibleSample)
 // for moving polygons whose time slots differ, at one and at several sub-samples a pixel.
 TEST(vxPolygonEngineTest, TestModeAnswersWhetherADepthTestDrawWouldWrite)
 {
-    uint32_t seed = 12345u;
-    auto next = [&seed]
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
+    UnitRandom next{12345u};
     for (auto [sx, sy] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{2, 3}})
     {
         Buffers b(12, 10);
-        for (int r = 0; r < b.height; ++r)
-            for (int c = 0; c < b.width; ++c)
-                b.depth[static_cast<std::size_t>(kPad + r * b.width + c)] = next() < 0.3f ? 0.0f : next();
+        ScatterDepths(b, next);
         vxPolygonEngine engine;
         ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 3, 2, 12, 10, sx, sy), 1);
         int visible = 0;
@@ -588,19 +599,11 @@ TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
 // between.
 TEST(vxPolygonEngineTest, KeptTestDrawsWhatADepthTestedDrawWould)
 {
-    uint32_t seed = 987u;
-    auto next = [&seed]
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
+    UnitRandom next{987u};
     for (auto [sx, sy] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}})
     {
         Buffers base(12, 10, 6);
-        for (int r = 0; r < base.height; ++r)
-            for (int c = 0; c < base.width; ++c)
-                base.depth[static_cast<std::size_t>(kPad + r * base.width + c)] =
-                    next() < 0.3f ? 0.0f : next();
+        ScatterDepths(base, next);
         int kept = 0, visible = 0;
         for (int n = 0; n < 600; ++n)
         {
