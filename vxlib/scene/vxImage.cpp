@@ -195,12 +195,7 @@ int vxImage::Init(int xOffset_, int yOffset_, int width_, int height_, int chann
     }
     pixels = allocated;
     capacity = bytes;
-    xOffset = xOffset_;
-    yOffset = yOffset_;
-    width = width_;
-    height = height_;
-    writeMultiplier = 1.0;
-    writeOffset = 0.0;
+    Place(xOffset_, yOffset_, width_, height_);
     return 1;
 }
 
@@ -230,14 +225,19 @@ int vxImage::Reuse(int xOffset_, int yOffset_, int width_, int height_, int chan
     bytesPerChannel = b;
     bytesPerPixel = int(pixelBytes);
     isSigned = false;
+    Place(xOffset_, yOffset_, width_, height_);
+    std::memset(pixels, 0, bytes);
+    return 1;
+}
+
+void vxImage::Place(int xOffset_, int yOffset_, int width_, int height_)
+{
     xOffset = xOffset_;
     yOffset = yOffset_;
     width = width_;
     height = height_;
     writeMultiplier = 1.0;
     writeOffset = 0.0;
-    std::memset(pixels, 0, bytes);
-    return 1;
 }
 
 void vxImage::Cleanup()

@@ -93,6 +93,8 @@ protected:
 
 private:
     int ReadFreeImage(char const* path);
+    // The geometry of a map just made or reused, with the write settings back at their defaults.
+    void Place(int xOffset, int yOffset, int width, int height);
 
     std::ptrdiff_t PixelIndexRaw(int x, int y) const { return x + std::ptrdiff_t(y) * width; }
     std::ptrdiff_t PixelIndexOffset(int x, int y) const
