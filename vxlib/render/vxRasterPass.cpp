@@ -636,7 +636,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
         result.polygons.swap(polygonStore);
         engine->MakePolygons(open, close, result.polygons);
         std::shared_lock<std::shared_mutex> lock = LockPixels();
-        if (engine->Draw(result.polygons, vxPolygonEngine::kTest, nullptr) != 0)
+        if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
             return result;
     }
 
@@ -687,7 +687,9 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
     {
         std::shared_lock<std::shared_mutex> lock = LockPixels();
         vxSampleRect rect;
-        engine->Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
+        // The test that let the piece be shaded kept the samples it would write.
+        if (!engine->DrawKept(polygons, &rect))
+            engine->Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
         if (!rect.Empty() && target)
             target->GrowDirty(FloorDiv(rect.left, samplesX) - margin, FloorDiv(rect.top, samplesY) - margin,
                               FloorDiv(rect.right, samplesX) + margin,
