@@ -165,6 +165,57 @@ void vxPreparedRoots::Publish(int index, vxRenderTri const& root)
     marks[std::size_t(index - 1)].store(kReady, std::memory_order_release);
 }
 
+void vxDirtyTiles::Cover(int l, int t, int r, int b)
+{
+    left = l;
+    top = t;
+    across = r > l ? (r - l + kSize - 1) / kSize : 0;
+    down = b > t ? (b - t + kSize - 1) / kSize : 0;
+    if (!On())
+        across = down = 0;
+    marks.assign(std::size_t(across) * std::size_t(down), 0);
+    any = false;
+    marked.Reset();
+}
+
+void vxDirtyTiles::Mark(int l, int t, int r, int b)
+{
+    marked.Grow(l, t, r, b);
+    if (!On())
+        return;
+    // Tiles start at left and top, so offsets from there divide without rounding towards zero going wrong.
+    int const c0 = std::max(l - left, 0) / kSize;
+    int const r0 = std::max(t - top, 0) / kSize;
+    long long const c1 = std::min<long long>((long long)r - left, (long long)across * kSize - 1);
+    long long const r1 = std::min<long long>((long long)b - top, (long long)down * kSize - 1);
+    if (c1 < 0 || r1 < 0 || c1 < (long long)c0 * kSize || r1 < (long long)r0 * kSize)
+        return;
+    for (int row = r0; row <= int(r1 / kSize); ++row)
+        for (int column = c0; column <= int(c1 / kSize); ++column)
+            marks[std::size_t(row) * std::size_t(across) + std::size_t(column)] = 1;
+    any = true;
+}
+
+void vxDirtyTiles::Clear()
+{
+    if (any)
+        std::fill(marks.begin(), marks.end(), uint8_t(0));
+    any = false;
+    marked.Reset();
+}
+
+void vxDirtyTiles::MoveInto(vxDirtyTiles& other)
+{
+    other.left = left;
+    other.top = top;
+    other.across = across;
+    other.down = down;
+    other.any = any;
+    other.marked = marked;
+    other.marks.assign(marks.begin(), marks.end());
+    Clear();
+}
+
 bool vxRenderTriStack::Push(vxRenderTri* tri)
 {
     if (depth >= kCapacity)
@@ -241,10 +292,8 @@ void vxBucketRender::DropState()
     pass.state = nullptr;
 }
 
-int vxBucketRender::SetUpBucket(int k, int columns)
+int vxBucketRender::BucketMargin() const
 {
-    if (k < 0)
-        return 1;
     double r0 = 2.0;
     if (render->pixelFilterType == 0)
         r0 = 0.5;
@@ -255,6 +304,44 @@ int vxBucketRender::SetUpBucket(int k, int columns)
     int m = render->bloom ? 2 : int(std::ceil(r0 - 0.5));
     if (render->bloomKernel)
         m += 3;
+    return m;
+}
+
+void vxBucketRender::ReserveBuffers()
+{
+    vxFImageList const* images = render->floatImages;
+    vxView const& main = *render->view;
+    if (!images || images->count <= 0)
+        return;
+    int const m = BucketMargin();
+    int const across = std::clamp(render->bucketRun, 1, std::max(render->bucketsAcross, 1));
+    long long const w =
+        std::min<long long>((long long)across * render->bucketWidth, main.cropX1 - main.cropX0) + 2 * m;
+    long long const h = std::min<long long>(render->bucketHeight, main.cropY1 - main.cropY0) + 2 * m;
+    long long const sX = render->samplesX;
+    long long const sY = render->samplesY;
+    int const channels = 3 * std::min(images->count, vxMaxListImages);
+    // Beyond what an image may hold the set-up reports the failure itself.
+    if (w <= 0 || h <= 0 || w * sX > INT_MAX || h * sY > INT_MAX)
+        return;
+    std::size_t const count = std::size_t(w * sX) * std::size_t(h * sY);
+    std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+    if (samples.Capacity() < count * std::size_t(channels) * 4 &&
+        !samples.Init(0, 0, int(w * sX), int(h * sY), channels, 4))
+        return;
+    if (!depthMap)
+        depthMap = std::make_unique<vxFloatMap>();
+    if (depthMap->Capacity() < count * 4 && !depthMap->Init(0, 0, int(w * sX), int(h * sY), 1, 4))
+        return;
+    if (render->bloomKernel && bloomBuffer.Capacity() < std::size_t(w * h) * std::size_t(channels) * 4)
+        bloomBuffer.Init(0, 0, int(w), int(h), channels, 4);
+}
+
+int vxBucketRender::SetUpBucket(int k, int columns)
+{
+    if (k < 0)
+        return 1;
+    int const m = BucketMargin();
 
     // The buffers are about to be reused: what the last bucket left unresolved goes into the images
     // now, so that an owner who asks for pixels only now and then loses none (render threads have done
@@ -297,19 +384,22 @@ int vxBucketRender::SetUpBucket(int k, int columns)
         gridTop = top;
         gridRight = right;
         gridBottom = bottom;
+        dirtyTiles.Cover(left, top, right, bottom);
         if (hasImages)
         {
             int const channels = 3 * std::min(images->count, vxMaxListImages);
             if (!depthMap)
                 depthMap = std::make_unique<vxFloatMap>();
-            if (!samples.Init(left * sX, top * sY, w * sX, h * sY, channels, 4) ||
-                (render->bloomKernel && !bloomBuffer.Init(left, top, w, h, channels, 4)))
+            // Storage kept from the last bucket, or made ready before the render mutex was taken, is
+            // only cleared: faulting fresh pages in here would keep every other thread waiting.
+            if (!samples.Reuse(left * sX, top * sY, w * sX, h * sY, channels, 4) ||
+                (render->bloomKernel && !bloomBuffer.Reuse(left, top, w, h, channels, 4)))
                 failure = "InitBucket(): unable to initialize render buffer";
-            else if (!depthMap->Init(left * sX, top * sY, w * sX, h * sY, 1, 4))
+            else if (!depthMap->Reuse(left * sX, top * sY, w * sX, h * sY, 1, 4))
                 failure = "vxRender InitBucket(): unable to initialize depth map";
         }
-        // The buffers were made afresh just now, every byte zero (0.0f), so only a bloom buffer kept
-        // from before needs clearing: set-ups hold the render mutex, and every other thread waits.
+        // Every byte of the buffers is zero (0.0f) now, so only a bloom buffer kept from before without
+        // a kernel needs clearing.
         if (hasImages && !failure)
         {
             if (!render->bloomKernel)
@@ -702,6 +792,7 @@ void vxBucketRender::GrowDirty(int left, int top, int right, int bottom)
 {
     std::lock_guard<std::mutex> lock(home->dirtyMutex);
     home->dirty.Grow(left, top, right, bottom);
+    home->dirtyTiles.Mark(left, top, right, bottom);
 }
 
 void vxBucketRender::FinishBucket()
@@ -780,6 +871,31 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
     return true;
 }
 
+int vxBucketRender::ResolveTiles(vxResolveSettings const& settings, vxBucketPixels const& pixels,
+                                 vxDirtyRect& taken, vxDirtyTiles const& tiles, int* left, int* top,
+                                 int* right, int* bottom)
+{
+    if (!tiles.Span(taken) || settings.bloomKernel)
+        return vxResolveDirtyPixels(settings, pixels, taken, left, top, right, bottom);
+    // A pixel outside every marked tile reads only samples that did not change since it was last
+    // resolved (the rectangle is grown by the filter's reach): resolving it again would write what is
+    // there already.
+    tiles.ForEachRun(
+        [&](int l, int t, int r, int b)
+        {
+            vxDirtyRect part;
+            part.Grow(std::max(l, taken.left), std::max(t, taken.top), std::min(r, taken.right),
+                      std::min(b, taken.bottom));
+            if (part.left <= part.right && part.top <= part.bottom)
+                vxResolveDirtyPixels(settings, pixels, part, nullptr, nullptr, nullptr, nullptr);
+        });
+    // Without images the resolve only reports the rectangle.
+    vxResolveSettings report = settings;
+    report.floatImages = nullptr;
+    report.byteImages = nullptr;
+    return vxResolveDirtyPixels(report, pixels, taken, left, top, right, bottom);
+}
+
 int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
     std::lock_guard<std::mutex> order(resolveMutex);
@@ -788,7 +904,9 @@ int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bot
     vxBucketPixels pixels;
     if (!DescribePixels(settings, pixels))
         dirty.Reset();
-    return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+    int const resolved = ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+    dirtyTiles.Clear();
+    return resolved;
 }
 
 int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom)
@@ -805,7 +923,9 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
         {
             if (!described)
                 dirty.Reset();
-            return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+            int const resolved = ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+            dirtyTiles.Clear();
+            return resolved;
         }
         // The filter reaches at most the margin beyond a pixel, so the rows of the dirty rectangle and
         // a margin around it are all it reads.
@@ -817,9 +937,14 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
             copy.NumChannels() != samples.NumChannels() ||
             copy.BytesPerChannel() != samples.BytesPerChannel() || !copy.HasPixels())
         {
-            if (!copy.Init(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
-                           samples.NumChannels(), samples.BytesPerChannel()))
-                return vxResolveDirtyPixels(settings, pixels, dirty, left, top, right, bottom);
+            if (!copy.Reuse(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
+                            samples.NumChannels(), samples.BytesPerChannel()))
+            {
+                int const resolved =
+                    ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+                dirtyTiles.Clear();
+                return resolved;
+            }
         }
         if (last >= first)
         {
@@ -829,17 +954,19 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
         }
         taken = dirty;
         dirty.Reset();
+        dirtyTiles.MoveInto(resolveTiles);
     }
     // Filtering the copy leaves the render thread free to draw meanwhile; what it draws now is dirty
     // again and resolved by the next call.
     pixels.samples = &copy;
-    return vxResolveDirtyPixels(settings, pixels, taken, left, top, right, bottom);
+    return ResolveTiles(settings, pixels, taken, resolveTiles, left, top, right, bottom);
 }
 
 void vxBucketRender::ResetDirty()
 {
     std::lock_guard<std::shared_mutex> lock(pixelMutex);
     dirty.Reset();
+    dirtyTiles.Clear();
 }
 
 bool vxBucketRender::PushRenderTri(vxRenderTri* tri)
@@ -903,7 +1030,10 @@ bool vxBucketRender::TakeWork()
     // can only help until they are done. Otherwise what the last bucket left unresolved goes into the
     // images now, before the set-up, which holds the render mutex that every other thread waits for.
     if (!holding)
+    {
         ResolveLeftovers();
+        ReserveBuffers();
+    }
     if (!holding && render->GetNextBucket(this))
     {
         RecursiveLock lock(render->shared->renderMutex);

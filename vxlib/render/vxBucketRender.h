@@ -110,6 +110,62 @@ struct vxRenderShared
     vxPreparedRoots roots;
 };
 
+// Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty
+// rectangle of a bucket soon spans all of it, while between two updates a thread draws in few places,
+// so resolving only the marked tiles inside the rectangle gives the same pixels for much less work.
+class vxDirtyTiles
+{
+public:
+    // Tile side in pixels.
+    static constexpr int kSize = 4;
+
+    // Tiles over the pixels [left, right) x [top, bottom), none marked; none at all for an empty area.
+    void Cover(int left, int top, int right, int bottom);
+    // Marks every tile the inclusive pixel rectangle touches.
+    void Mark(int l, int t, int r, int b);
+    void Clear();
+    // Whether tiles cover an area; without them the whole dirty rectangle is resolved.
+    bool On() const { return across > 0 && down > 0; }
+    // Whether the marks stand for all of dirty: the rectangles marked span exactly that rectangle. A
+    // rectangle grown by other means is resolved as a whole.
+    bool Span(vxDirtyRect const& dirty) const
+    {
+        return On() && dirty.dirty && marked.dirty && marked.left == dirty.left && marked.top == dirty.top &&
+               marked.right == dirty.right && marked.bottom == dirty.bottom;
+    }
+    // Copies the marks into other, which gets the same area, and clears them here.
+    void MoveInto(vxDirtyTiles& other);
+    // Calls f(left, top, right, bottom) with the inclusive pixel bounds of each run of marked tiles
+    // along a row of tiles, rows from the top.
+    template <class F> void ForEachRun(F&& f) const
+    {
+        for (int row = 0; row < down && any; ++row)
+            for (int column = 0; column < across;)
+            {
+                if (!marks[std::size_t(row) * std::size_t(across) + std::size_t(column)])
+                {
+                    ++column;
+                    continue;
+                }
+                int const first = column;
+                while (column < across && marks[std::size_t(row) * std::size_t(across) + std::size_t(column)])
+                    ++column;
+                f(left + first * kSize, top + row * kSize, left + column * kSize - 1,
+                  top + (row + 1) * kSize - 1);
+            }
+    }
+
+private:
+    int left = 0;
+    int top = 0;
+    int across = 0;
+    int down = 0;
+    bool any = false;
+    std::vector<uint8_t> marks;
+    // The rectangles marked since the last clear, unclipped.
+    vxDirtyRect marked;
+};
+
 // A bounded stack of pending micro-triangles; a push onto a full stack is refused.
 class vxRenderTriStack
 {
@@ -149,6 +205,9 @@ public:
     void ForkState(vxRenderState const& mainState);
     // No state for a pass in which this bucket renderer gets no thread.
     void DropState();
+    // Outside the render mutex, while no band draws into the buffers: storage for the largest region
+    // the renderer may hand out, so that setting a bucket up under the mutex only clears it.
+    void ReserveBuffers();
     // Called by the renderer under its render mutex; a negative k does nothing. Buckets k to
     // k + columns - 1 of one row are rendered as one region. 1 ready, 0 failed (resources released).
     int SetUpBucket(int k, int columns = 1);
@@ -240,8 +299,9 @@ public:
     std::unique_ptr<vxPolygonEngine> engine;
     vxRasterPass pass;
     int margin = 0;
-    // Guarded by pixelMutex.
+    // Guarded by pixelMutex, like the tiles drawn into inside it.
     vxDirtyRect dirty;
+    vxDirtyTiles dirtyTiles;
     int elementsLeft = 0;
     double rayX = 0.0;
     double rayY = 0.0;
@@ -302,6 +362,12 @@ private:
     // What resolving needs of the renderer and the buffers; false without a render or a view. Under
     // pixelMutex.
     bool DescribePixels(vxResolveSettings& settings, vxBucketPixels& pixels);
+    // Resolves the marked tiles inside taken (all of it without tiles, or with a bloom kernel, whose
+    // second step reads what the first wrote around each pixel) and reports taken as a whole resolve
+    // would; clears taken.
+    static int ResolveTiles(vxResolveSettings const& settings, vxBucketPixels const& pixels,
+                            vxDirtyRect& taken, vxDirtyTiles const& tiles, int* left, int* top, int* right,
+                            int* bottom);
     int RayTracedStep();
     int RasterisedStep();
     int TraceCurrentPixel();
@@ -316,6 +382,8 @@ private:
     bool TakeWork();
     // Resolves what the buffers still hold unresolved and files it with the renderer.
     void ResolveLeftovers();
+    // Pixels added around a bucket for the pixel filter (and the bloom kernel) to reach.
+    int BucketMargin() const;
     // Under renderMutex: asks the worker with the largest band for its lower half and waits for the
     // answer. True when this bucket renderer now renders those rows.
     bool JoinBand(std::unique_lock<std::recursive_mutex>& lock);
@@ -353,6 +421,9 @@ private:
 
     // Stands in for the state's generator while the state has none.
     vxMersenneTwister ownRand;
+    // The tiles GetDirtyPixels resolves, taken from dirtyTiles with the copy of the samples; guarded by
+    // resolveMutex.
+    vxDirtyTiles resolveTiles;
     // Draws into another bucket's buffers while helping it.
     std::unique_ptr<vxPolygonEngine> helpEngine;
     int bucketIndex = -1;

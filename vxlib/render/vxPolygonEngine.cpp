@@ -67,6 +67,7 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
                             int originY, int width, int height, int samplesX, int samplesY)
 {
     m_ready = false;
+    m_keptValid = false;
     if (samplesX < 1 || samplesY < 1 || samplesX > kMaxSlots || samplesY > kMaxSlots ||
         samplesX * samplesY > kMaxSlots)
         return 0;
@@ -147,6 +148,29 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
     int const n = SlotCount();
     // Every field of every polygon is written below, so what the array held is not cleared first.
     polygons.resize(still ? 1 : static_cast<std::size_t>(n));
+    if (still)
+    {
+        // The same interpolation as below, all nine coordinates at once.
+        typedef float Lanes __attribute__((vector_size(32)));
+        static_assert(sizeof(vxFVector) == 3 * sizeof(float));
+        float const t = m_timeOffsets[0] / static_cast<float>(n);
+        Lanes o, c;
+        std::memcpy(&o, open, sizeof o);
+        std::memcpy(&c, close, sizeof c);
+        Lanes const r = o + (c - o) * t;
+        float const o8 = open[2].z;
+        float const r8 = o8 + (close[2].z - o8) * t;
+        float out[9];
+        std::memcpy(out, &r, sizeof r);
+        out[8] = r8;
+        vxTimePolygon& p = polygons[0];
+        p.corners[0] = vxFVector(out[0], out[1], out[2]);
+        p.corners[1] = vxFVector(out[6], out[7], out[8]);
+        p.corners[2] = vxFVector(out[3], out[4], out[5]);
+        p.colour = vxFVector(0.0f, 0.0f, 0.0f);
+        p.second = vxFVector(0.0f, 0.0f, 0.0f);
+        return;
+    }
     static constexpr int kCornerOrder[3] = {0, 2, 1};
     for (int i = 0; i < static_cast<int>(polygons.size()); ++i)
     {
@@ -171,6 +195,7 @@ void vxPolygonEngine::SetSamplePosition(int column, int row)
 
 int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)
 {
+    m_keptValid = false;
     vxSampleRect united;
     if (rect)
         *rect = united;
@@ -188,8 +213,21 @@ int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxS
         SetSamplePosition(0, 0);
         if (rect)
             *rect = united;
-        return mode == kTest ? visible : 1;
+        m_keptValid = mode == kTestKeep;
+        return mode == kTest || mode == kTestKeep ? visible : 1;
     }
+
+    // One sample a pixel: the first slot's polygon over every sample.
+    if (n == 1)
+    {
+        int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
+        m_keptValid = mode == kTestKeep;
+        return result;
+    }
+
+    // Slot by slot, a kept test is a plain one.
+    if (mode == kTestKeep)
+        mode = kTest;
 
     // A test writes nothing, so the polygons are scanned where they lie, without their colours.
     if (mode == kTest && !rect)
@@ -238,8 +276,24 @@ int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxS
     return result;
 }
 
+bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSampleRect* rect)
+{
+    if (!m_keptValid || polygons.empty() ||
+        std::memcmp(polygons[0].corners, m_keptCorners, sizeof m_keptCorners) != 0)
+        return false;
+    m_keptValid = false;
+    // Nothing was drawn since the test, so the samples it found nearer are still the ones a
+    // depth-tested scan would write, each once.
+    for (const KeptSample& k : m_kept)
+        WriteSample(k.index, k.z, polygons[0]);
+    if (rect)
+        *rect = m_keptRect;
+    return true;
+}
+
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
 {
+    m_keptValid = false;
     return ScanPolygon(polygon, mode, rect, Lattice{m_samplesX, m_sampleColumn, m_samplesY, m_sampleRow});
 }
 
@@ -250,6 +304,13 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
         *rect = vxSampleRect();
     if (!m_ready)
         return 1;
+    bool const keep = mode == kTestKeep;
+    if (keep)
+    {
+        m_kept.clear();
+        m_keptRect = vxSampleRect();
+        std::memcpy(m_keptCorners, polygon.corners, sizeof m_keptCorners);
+    }
 
     Corner c[3];
     for (int k = 0; k < 3; ++k)
@@ -284,7 +345,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     int const yMid = FloorInt(mid.y);
     int const yBot = FloorInt(bot.y);
 
-    if (rect)
+    if (rect || keep)
     {
         vxSampleRect r;
         r.left = m_originX + std::max(xMin, m_clipLeft);
@@ -292,7 +353,12 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
         r.right = m_originX + std::min(m_clipRight, xMax);
         r.bottom = m_originY + std::min(m_clipBottom, yBot);
         if (!r.Empty())
-            *rect = r;
+        {
+            if (rect)
+                *rect = r;
+            if (keep)
+                m_keptRect = r;
+        }
     }
 
     auto makeEdge = [](const Corner& a, const Corner& b)
@@ -315,7 +381,8 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     Edge const lower = makeEdge(mid, bot);
     const Edge& left = longIsLeft ? longEdge : lower;
     const Edge& right = longIsLeft ? lower : longEdge;
-    return ScanRows(left, right, yMid, yBot, xMin, xMax, zMin, zMax, polygon, mode, lattice);
+    int const result = ScanRows(left, right, yMid, yBot, xMin, xMax, zMin, zMax, polygon, mode, lattice);
+    return keep ? (m_kept.empty() ? 1 : 0) : result;
 }
 
 int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow, int xMin,
@@ -355,6 +422,11 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
                 if (stored < z)
                     return 0;
             }
+            else if (mode == kTestKeep)
+            {
+                if (stored < z)
+                    m_kept.push_back(KeptSample{index, z});
+            }
             else if (mode == kWriteAll || stored < z)
                 WriteSample(index, z, polygon);
         }
@@ -379,6 +451,7 @@ void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygo
 
 void vxPolygonEngine::SetClipRows(int top, int bottom)
 {
+    m_keptValid = false;
     m_clipTop = std::max(top, 0);
     m_clipBottom = std::min(bottom, m_height - 1);
 }

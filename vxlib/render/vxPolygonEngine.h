@@ -39,7 +39,10 @@ public:
     {
         kWriteAll = 0,
         kTest = 1,
-        kDepthTest = 2
+        kDepthTest = 2,
+        // A test that scans on and keeps the samples a depth-tested draw of the same polygons would
+        // write, for DrawKept.
+        kTestKeep = 3
     };
 
     vxPolygonEngine() = default;
@@ -66,6 +69,11 @@ public:
     // are refused. 0 only in kTest when some sample would be visible. rect, when given, receives the
     // union of the covered sample rectangles (empty when nothing was covered).
     int Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect);
+
+    // What a depth-tested Draw of these polygons would do, from the samples the last kTestKeep Draw kept
+    // of the same corners, nothing having been drawn, set up or clipped since. False, without drawing,
+    // when there is no such test (or its polygons were scanned slot by slot).
+    bool DrawKept(std::span<const vxTimePolygon> polygons, vxSampleRect* rect);
 
     // One polygon at the current sub-sample position. Non-finite and zero-area polygons are refused
     // without writing (returns 1, rect left empty).
@@ -104,6 +112,18 @@ private:
                                                const vxTimePolygon& polygon, int mode,
                                                const Lattice& lattice);
     void WriteSample(std::size_t index, float z, const vxTimePolygon& polygon);
+
+    struct KeptSample
+    {
+        std::size_t index;
+        float z;
+    };
+    // From the last kTestKeep scan, while m_keptValid: its samples in scan order, the corners scanned
+    // and the rectangle a draw would report.
+    std::vector<KeptSample> m_kept;
+    vxFVector m_keptCorners[3] = {};
+    vxSampleRect m_keptRect;
+    bool m_keptValid = false;
 
     float m_timeOffsets[kMaxSlots] = {};
     int m_sampleColumn = 0;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -517,28 +518,46 @@ vxRenderTri* vxRasterPass::Adopt(vxRenderTri const& piece, Copies& copies)
     return copy;
 }
 
+namespace
+{
+// The corner arrays a deferred shading keeps, from geomPosition to smoothNormal, lie in the same order
+// in both records.
+template <class Record> constexpr std::size_t CornerBlockBytes()
+{
+    return offsetof(Record, smoothNormal) + sizeof(Record::smoothNormal) - offsetof(Record, geomPosition);
+}
+static_assert(CornerBlockBytes<vxRenderTri>() == 8 * sizeof(vxVector[3]));
+static_assert(CornerBlockBytes<vxDeferredShading>() == 8 * sizeof(vxVector[3]));
+static_assert(offsetof(vxRenderTri, position) - offsetof(vxRenderTri, geomPosition) ==
+                  offsetof(vxDeferredShading, position) - offsetof(vxDeferredShading, geomPosition) &&
+              offsetof(vxRenderTri, viewPosition) - offsetof(vxRenderTri, geomPosition) ==
+                  offsetof(vxDeferredShading, viewPosition) - offsetof(vxDeferredShading, geomPosition) &&
+              offsetof(vxRenderTri, screenPosition) - offsetof(vxRenderTri, geomPosition) ==
+                  offsetof(vxDeferredShading, screenPosition) - offsetof(vxDeferredShading, geomPosition) &&
+              offsetof(vxRenderTri, texturePosition) - offsetof(vxRenderTri, geomPosition) ==
+                  offsetof(vxDeferredShading, texturePosition) - offsetof(vxDeferredShading, geomPosition) &&
+              offsetof(vxRenderTri, geomNormal) - offsetof(vxRenderTri, geomPosition) ==
+                  offsetof(vxDeferredShading, geomNormal) - offsetof(vxDeferredShading, geomPosition) &&
+              offsetof(vxRenderTri, textureNormal) - offsetof(vxRenderTri, geomPosition) ==
+                  offsetof(vxDeferredShading, textureNormal) - offsetof(vxDeferredShading, geomPosition));
+} // namespace
+
 vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
 {
     vxDeferredShading* d = NewDeferred();
     d->material = tri.material;
     for (int k = 0; k < 3; ++k)
     {
-        d->position[k] = tri.position[k];
         d->finalPosition[k] = tri.finalPosition[k];
-        d->viewPosition[k] = tri.viewPosition[k];
-        d->screenPosition[k] = tri.screenPosition[k];
-        d->geomPosition[k] = tri.geomPosition[k];
-        d->texturePosition[k] = tri.texturePosition[k];
-        d->geomNormal[k] = tri.geomNormal[k];
-        d->textureNormal[k] = tri.textureNormal[k];
-        d->smoothNormal[k] = tri.smoothNormal[k];
         d->shadingFade[k] = tri.shadingFade[k];
     }
-    for (int i = 0; i < 6; ++i)
-        d->parentShading[i] = tri.parentShading[i];
+    std::memcpy(static_cast<void*>(d->geomPosition), tri.geomPosition, CornerBlockBytes<vxRenderTri>());
     d->shadingSource = tri.shadingSource;
     if (d->shadingSource)
         ++d->shadingSource->references;
+    // Most deferred pieces fade from a deferred parent of their own, or not at all.
+    else if (Fades(tri.shadingFade))
+        std::copy(tri.parentShading, tri.parentShading + 6, d->parentShading);
     d->done = false;
     d->references = 0;
     return d;
@@ -617,7 +636,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
         result.polygons.swap(polygonStore);
         engine->MakePolygons(open, close, result.polygons);
         std::shared_lock<std::shared_mutex> lock = LockPixels();
-        if (engine->Draw(result.polygons, vxPolygonEngine::kTest, nullptr) != 0)
+        if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
             return result;
     }
 
@@ -668,7 +687,9 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
     {
         std::shared_lock<std::shared_mutex> lock = LockPixels();
         vxSampleRect rect;
-        engine->Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
+        // The test that let the piece be shaded kept the samples it would write.
+        if (!engine->DrawKept(polygons, &rect))
+            engine->Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
         if (!rect.Empty() && target)
             target->GrowDirty(FloorDiv(rect.left, samplesX) - margin, FloorDiv(rect.top, samplesY) - margin,
                               FloorDiv(rect.right, samplesX) + margin,

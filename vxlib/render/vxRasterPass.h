@@ -41,15 +41,17 @@ protected:
 struct vxDeferredShading
 {
     vxMaterial* material;
-    vxVector position[3];
     vxVector finalPosition[3];
+    // From geomPosition to smoothNormal in the piece's own order, so that they are copied as one block.
+    vxVector geomPosition[3];
+    vxVector position[3];
     vxVector viewPosition[3];
     vxVector screenPosition[3];
-    vxVector geomPosition[3];
     vxVector texturePosition[3];
     vxVector geomNormal[3];
     vxVector textureNormal[3];
     vxVector smoothNormal[3];
+    // Read only when it fades with no shadingSource.
     vxFCol parentShading[6];
     float shadingFade[3];
     // Its own parent's deferred shading, held by one reference; null when parentShading holds it.

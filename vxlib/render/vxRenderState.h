@@ -211,6 +211,12 @@ public:
                          bool giRay);
     bool IntersectRayParticle(vxParticle* particle, int kind, vxRay& ray, vxIntersection& isect);
 
+    // Called before the renderer changes fields of the state in the middle of a traced ray (a split
+    // displaces, a hit is shaded, a shader or inflator is run): the rays of this state on this thread
+    // that have not yet kept a copy of it to put back keep one now. A ray that never needs one changes
+    // nothing but its depth, and most shadow rays are such rays.
+    void WillChange();
+
     // Shading services for shaders, lights and the tracer.
     long Shade(vxShader* shader, vxVector const& p);
     long Displace(vxShader* shader, vxVector const& p);

@@ -50,6 +50,63 @@ char const kOverflowWarning[] =
 // and is reached without a lookup call.
 thread_local int heldCacheUses __attribute__((tls_model("initial-exec"))) = 0;
 
+// A ray's promise to leave its state as it found it. Nothing changes the state during a ray but its
+// depth unless WillChange is called first, so the whole record is copied only then; a ray that never
+// calls it (most shadow rays: their row is found and nothing along it is split) just puts the depth
+// back. The rays of a thread form a stack, innermost first.
+class vxRayRestore;
+thread_local vxRayRestore* pendingRestores __attribute__((tls_model("initial-exec"))) = nullptr;
+
+class vxRayRestore
+{
+public:
+    explicit vxRayRestore(vxRenderState& state)
+        : m_state(state), m_outer(pendingRestores), m_depth(state.depth)
+    {
+        pendingRestores = this;
+    }
+    ~vxRayRestore()
+    {
+        pendingRestores = m_outer;
+        if (m_kept)
+            m_state.Restore(m_saved.value);
+        else
+            m_state.depth = m_depth;
+    }
+    vxRayRestore(vxRayRestore const&) = delete;
+    vxRayRestore& operator=(vxRayRestore const&) = delete;
+
+    // Everything of the record but the depth is still as the ray found it.
+    void Keep()
+    {
+        if (m_kept)
+            return;
+        vxCopyBytes(&m_saved.value, static_cast<vxRenderStateRecord const*>(&m_state),
+                    sizeof(vxRenderStateRecord));
+        m_saved.value.depth = m_depth;
+        m_kept = true;
+    }
+
+    static void KeepAllOf(vxRenderState const& state)
+    {
+        for (vxRayRestore* r = pendingRestores; r; r = r->m_outer)
+            if (&r->m_state == &state)
+                r->Keep();
+    }
+
+private:
+    vxRenderState& m_state;
+    vxRayRestore* const m_outer;
+    int const m_depth;
+    bool m_kept = false;
+    // Left unset unless kept: filling it would cost what the copy saves.
+    union Storage
+    {
+        Storage() {}
+        vxRenderStateRecord value;
+    } m_saved;
+};
+
 bool IsOpacityKind(int kind)
 {
     return kind > 0 && kind % 2 == 1;
@@ -135,6 +192,7 @@ void TextureCorners(vxScene const& scene, vxTri const& tri, vxVector out[3])
 // Fills a new root as a pushed scene triangle is filled, then displaces it.
 void FillRoot(vxRenderState& state, vxRenderTri& root, vxScene& scene, vxTri const& tri)
 {
+    state.WillChange();
     root.FillFromScene(scene, tri);
     root.InitialDisplacement(state);
 }
@@ -254,6 +312,10 @@ struct vxTrace
     }
 };
 
+// The newest row with the tag whose start and end are within its radii of the ray's. Rows are passed over
+// by one end's x alone, four at a time: the start's for most rays, the end's for camera rays, whose
+// starts all lie at the camera and tell no row apart.
+template <bool byEnd>
 int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, vxVector const& end)
 {
     int const kRows = vxSceneCacheAccess::kRows;
@@ -270,20 +332,22 @@ int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, 
         return (rays.rayData[r] - start).LengthSq() < s * s && (rays.rayEnd[r] - end).LengthSq() < e * e;
     };
     // The first row of [low, high] that matches, from high down. Nearly every row fails the test along
-    // x; four at a time are put to it together (the same subtraction and comparison, so the same
-    // answers), and only rows that pass it are tried in full, in order.
+    // x of one end; four at a time are put to it together (the same subtraction and comparison as the
+    // full test makes, so a row it passes over fails that test too: rounding keeps the order of squares
+    // and of sums of squares), and only rows that pass it are tried in full, in order.
     auto scan = [&](int high, int low)
     {
         int r = high;
 #ifdef __AVX__
-        __m256d const startX = _mm256_set1_pd(start.x);
+        double const* const radius = rays.radius[byEnd ? kEnd1 : kStart1];
+        vxVector const* const points = byEnd ? rays.rayEnd : rays.rayData;
+        __m256d const startX = _mm256_set1_pd(byEnd ? end.x : start.x);
         __m256d const magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         for (; r - 3 >= low; r -= 4)
         {
             int const b = r - 3;
-            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&rays.radius[kStart1][b]), magnitude);
-            __m256d const x = _mm256_set_pd(rays.rayData[b + 3].x, rays.rayData[b + 2].x,
-                                            rays.rayData[b + 1].x, rays.rayData[b].x);
+            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&radius[b]), magnitude);
+            __m256d const x = _mm256_set_pd(points[b + 3].x, points[b + 2].x, points[b + 1].x, points[b].x);
             __m256d const apart = _mm256_and_pd(_mm256_sub_pd(x, startX), magnitude);
             // Lanes that are not clearly apart, a comparison with a number that is not one included.
             int near = ~_mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_GE_OQ)) & 0xF;
@@ -380,7 +444,10 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
 
     std::lock_guard<std::recursive_mutex> const lock(cache->Mutex());
     uint8_t const tag = RayTag(trace.kind, state.depth, trace.giRay);
-    int row = FindRow(*rays, tag, trace.rayB.origin, trace.rayB.End());
+    vxVector const start = trace.rayB.origin;
+    vxVector const end = trace.rayB.End();
+    int row =
+        trace.kind >= 2 ? FindRow<true>(*rays, tag, start, end) : FindRow<false>(*rays, tag, start, end);
     if (row >= 0)
     {
         rays->lengthScale[kMatchScale][tag] *= 0.996;
@@ -483,6 +550,7 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
 void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVector const& from,
               unsigned char doAtmosphere, vxIntersection& isect, vxCacheUse& use)
 {
+    state.WillChange();
     state.rayOrigin = trace.rayA.origin;
     double const u = trace.best.u;
     double const v = trace.best.v;
@@ -656,7 +724,7 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
     {
         {
             // Declared in this order so that the cache is given up before the state is put back.
-            vxRenderStateRestore const restore(*this);
+            vxRayRestore const restore(*this);
             vxCacheUse use(*this);
             vxScene* scene = doSurfaces ? TracedScene(*this) : nullptr;
             if (doSurfaces)
@@ -780,6 +848,7 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
         vxView* view = render ? render->tracedView : nullptr;
         if (!subdivCache || !sceneCacheAccess || !view)
             return false;
+        WillChange();
         std::lock_guard<std::recursive_mutex> const lock(subdivCache->Mutex());
         vxRenderTri* root = CachedRoot(*this, *subdivCache, *scene, *tri);
         if (!root)
@@ -812,6 +881,7 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     vxMaterial* cutOut = scene->GetPTriMaterial(*tri);
     if (cutOut && cutOut->SurfaceShadeShader())
     {
+        WillChange();
         doEmission = 0;
         doDiffuseColour = 0;
         doSpecular = 0;
@@ -841,6 +911,7 @@ bool vxRenderState::IntersectRayParticle(vxParticle* particle, int kind, vxRay& 
     vxIntersection work = isect;
     if (!inflator->ParticleBoundingBox(*particle).IntersectRay(ray, nullptr, nullptr))
         return false;
+    WillChange();
     if (!inflator->IntersectRay(kind, ray, *this, *particle, work))
         return false;
     return Accept(work, kind, ray, isect);
@@ -884,6 +955,11 @@ bool vxSegmentClearOfGroupBox(vxTransform<double> const& toWorld, vxBoundingBox 
         b = toLocal.Point(to);
     }
     return vxSegmentClearOfBox(a, b, localBox.min, localBox.max);
+}
+
+void vxRenderState::WillChange()
+{
+    vxRayRestore::KeepAllOf(*this);
 }
 
 vxScene* vxTracedScene(vxRenderState const& state)

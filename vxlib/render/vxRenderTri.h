@@ -15,6 +15,7 @@ class vxSceneCacheAccess;
 class vxView;
 struct vxDeferredShading;
 struct vxIntersection;
+struct vxRayTriHit;
 struct vxTri;
 
 // One displaced edge midpoint, filed under the corner ids of the edge (smaller id first). A hit needs
@@ -122,6 +123,8 @@ public:
     void SetFinalBoundsToSubtriBoundsAndUpdateAncestors();
     bool IntersectRayMoller(vxRay const& ray, vxIntersection& isect);
     bool FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& isect);
+    // The rest of FinalSubdivIntersect, for a hit of this piece's triangle test already made.
+    bool TakeHit(vxRay& ray, int kind, vxIntersection& isect, vxRayTriHit const& hit);
     // One ray's walk through pieces: what stays the same from piece to piece, set up once. row -1
     // intersects; row >= 0 gathers the leaves into that row of the ray cache.
     struct Descent

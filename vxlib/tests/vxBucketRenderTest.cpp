@@ -154,6 +154,51 @@ TEST_F(BucketRenderTest, MarginFollowsFilterAndBloom)
     }
 }
 
+// Storage made ready before the render mutex is taken serves every bucket of the grid, the corner ones
+// and the inner ones, so that setting a bucket up under the mutex allocates nothing; what the last
+// bucket drew there is cleared all the same.
+TEST_F(BucketRenderTest, ReservedBuffersServeEveryBucketCleared)
+{
+    for (bool bloom : {false, true})
+    {
+        // The last column and row of buckets are narrower than the others.
+        ASSERT_EQ(Init(630, 470, 3, 8, 1, bloom), 1);
+        ASSERT_EQ(render.RenderMore(), 1);
+        vxBucketRender& b = Bucket(0);
+        b.ReserveBuffers();
+        ASSERT_TRUE(b.samples.HasPixels());
+        ASSERT_TRUE(b.depthMap && b.depthMap->HasPixels());
+        ASSERT_EQ(b.bloomBuffer.HasPixels(), bloom);
+        unsigned char const* samples = b.samples.Pixels();
+        unsigned char const* depth = b.depthMap->Pixels();
+        unsigned char const* glow = b.bloomBuffer.Pixels();
+        std::size_t const room = b.samples.Capacity();
+        for (int k : {15, 12, 5, 0})
+        {
+            std::memset(b.samples.Pixels(), 0x7F, b.samples.SizeInBytes());
+            std::memset(b.depthMap->Pixels(), 0x7F, b.depthMap->SizeInBytes());
+            if (bloom)
+                std::memset(b.bloomBuffer.Pixels(), 0x7F, b.bloomBuffer.SizeInBytes());
+            ASSERT_EQ(b.SetUpBucket(k), 1);
+            EXPECT_EQ(b.samples.Pixels(), samples) << k << " bloom " << bloom;
+            EXPECT_EQ(b.samples.Capacity(), room) << k;
+            EXPECT_EQ(b.depthMap->Pixels(), depth) << k;
+            EXPECT_EQ(b.bloomBuffer.Pixels(), glow) << k;
+            EXPECT_EQ(b.samples.Width(), (b.PView()->cropX1 - b.PView()->cropX0) * 3);
+            for (vxImage const* buffer :
+                 {static_cast<vxImage const*>(&b.samples), static_cast<vxImage const*>(b.depthMap.get()),
+                  static_cast<vxImage const*>(&b.bloomBuffer)})
+                for (std::size_t i = 0; i < buffer->SizeInBytes(); ++i)
+                    ASSERT_EQ(buffer->Pixels()[i], 0) << k << " bloom " << bloom << " byte " << i;
+        }
+        // Storage that serves already is left as it is.
+        b.ReserveBuffers();
+        EXPECT_EQ(b.samples.Pixels(), samples);
+        EXPECT_EQ(b.samples.OffsetX(), b.PView()->cropX0 * 3);
+        b.Abort();
+    }
+}
+
 TEST_F(BucketRenderTest, BucketRectangleIsGrownByTheMargin)
 {
     ASSERT_EQ(Init(640, 480, 3, 8, 1, false), 1);
@@ -181,6 +226,136 @@ TEST_F(BucketRenderTest, BucketRectangleIsGrownByTheMargin)
     // A negative index leaves the bucket as it was.
     EXPECT_EQ(b.SetUpBucket(-1), 1);
     EXPECT_EQ(b.PView()->cropX0, 479);
+}
+
+// Marks over a grown bucket whose corner lies above and left of the picture, as at its top-left edge.
+TEST(DirtyTilesTest, MarksEveryTileARectangleTouchesAndNoOther)
+{
+    static_assert(vxDirtyTiles::kSize == 4, "the cases are laid out for tiles of 4 pixels");
+    struct Run
+    {
+        int left, top, right, bottom;
+        bool operator==(Run const&) const = default;
+    };
+    struct Case
+    {
+        int l, t, r, b;
+        std::vector<Run> runs;
+    } const cases[] = {
+        {-9, -9, -2, -2, {}},
+        {-1, -1, -1, -1, {{-1, -1, 2, 2}}},
+        {2, 2, 3, 3, {{-1, -1, 6, 2}, {-1, 3, 6, 6}}},
+        {7, 7, 7, 7, {{7, 7, 10, 10}}},
+        {21, 5, 40, 5, {{19, 3, 22, 6}}},
+        {-30, 4, 30, 4, {{-1, 3, 22, 6}}},
+        {0, 11, 5, 30, {}},
+        {23, 0, 30, 0, {}},
+    };
+    for (Case const& c : cases)
+    {
+        vxDirtyTiles tiles;
+        // 22 x 11 pixels: 6 x 3 tiles, the last column and row partly outside.
+        tiles.Cover(-1, -1, 21, 10);
+        ASSERT_TRUE(tiles.On());
+        tiles.Mark(c.l, c.t, c.r, c.b);
+        std::vector<Run> runs;
+        tiles.ForEachRun([&](int l, int t, int r, int b) { runs.push_back({l, t, r, b}); });
+        EXPECT_TRUE(runs == c.runs) << c.l << " " << c.t << " " << c.r << " " << c.b << ": " << runs.size()
+                                    << " runs";
+        // The marks stand for the rectangle marked, and for no other.
+        vxDirtyRect dirty;
+        dirty.Grow(c.l, c.t, c.r, c.b);
+        EXPECT_TRUE(tiles.Span(dirty));
+        dirty.Grow(c.l, c.t, c.r + 1, c.b);
+        EXPECT_FALSE(tiles.Span(dirty));
+        vxDirtyTiles moved;
+        tiles.MoveInto(moved);
+        std::vector<Run> after;
+        tiles.ForEachRun([&](int l, int t, int r, int b) { after.push_back({l, t, r, b}); });
+        EXPECT_TRUE(after.empty());
+        EXPECT_FALSE(tiles.Span(dirty));
+        std::vector<Run> taken;
+        moved.ForEachRun([&](int l, int t, int r, int b) { taken.push_back({l, t, r, b}); });
+        EXPECT_TRUE(taken == c.runs);
+    }
+    vxDirtyTiles none;
+    none.Cover(5, 5, 5, 9);
+    EXPECT_FALSE(none.On());
+}
+
+// Two spots drawn far apart make one dirty rectangle over most of the bucket: only the tiles around
+// them are resolved again, to the pixels a resolve of the whole rectangle gives, and the rectangle
+// is reported as a whole. With a bloom kernel, whose second step reads what the first wrote around
+// each pixel, the whole rectangle is resolved.
+TEST_F(BucketRenderTest, ResolvesOnlyTheTilesDrawnIntoInsideTheDirtyRectangle)
+{
+    struct Case
+    {
+        bool bloom;
+        bool byOwner;
+    } const cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (Case const& c : cases)
+    {
+        view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+        image.Init(0, 0, 64, 48);
+        floats = vxFImageList(&image, 1.0);
+        vxBImage bytes;
+        bytes.Init(0, 0, 64, 48);
+        vxBImageList byteList(&bytes);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(render.Init(vxRenderContext::FinalRender, nullptr, &scene, &view, &floats, &byteList,
+                              nullptr, nullptr, nullptr, true, 2, false, false, false, 0, 0.0f, 1, c.bloom, 0,
+                              1, 0, 1.0, 0, 0, 800, false),
+                  1);
+        testing::internal::GetCapturedStdout();
+        vxBucketRender& b = Bucket(0);
+        ASSERT_EQ(b.SetUpBucket(0), 1);
+        int const m = b.Margin();
+        // Resolves with the spots drawn; spots marks them dirty as a draw would (grown by the margin).
+        auto resolve = [&](bool spots, int* rect)
+        {
+            image.Fill(vxFCol(7.0f, 7.0f, 7.0f));
+            for (int s = 0; s < 2 && spots; ++s)
+            {
+                int const x = s ? 60 : 3;
+                int const y = s ? 44 : 2;
+                for (int j = 0; j < 4; ++j)
+                    reinterpret_cast<float*>(b.samples.PixelOffset(2 * x + j % 2, 2 * y + j / 2))[1] = 0.5f;
+                b.GrowDirty(x - m, y - m, x + m, y + m);
+            }
+            if (!spots)
+                b.GrowDirty(3 - m, 2 - m, 60 + m, 44 + m);
+            if (c.byOwner)
+                render.GetDirtyPixels(&rect[0], &rect[1], &rect[2], &rect[3]);
+            else
+                b.ResolveDirtyPixels(&rect[0], &rect[1], &rect[2], &rect[3]);
+        };
+        int tiled[4], whole[4];
+        resolve(true, tiled);
+        std::vector<vxFCol> const afterSpots(image.FPixelOffset(0, 0), image.FPixelOffset(0, 0) + 64 * 48);
+        resolve(false, whole);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(tiled[i], whole[i]) << i;
+        EXPECT_EQ(tiled[0], std::max(3 - m, 0));
+        EXPECT_EQ(tiled[3], std::min(44 + m, 47));
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                vxFCol const now = *image.FPixelOffset(x, y);
+                vxFCol const then = afterSpots[std::size_t(y * 64 + x)];
+                bool const nearSpot = (std::abs(x - 3) <= m && std::abs(y - 2) <= m) ||
+                                      (std::abs(x - 60) <= m && std::abs(y - 44) <= m);
+                if (nearSpot || c.bloom)
+                    ASSERT_TRUE(then.r == now.r && then.g == now.g && then.b == now.b)
+                        << x << " " << y << " bloom " << c.bloom << " owner " << c.byOwner;
+            }
+        // Far from both spots nothing was resolved, unless the bloom kernel needed all of it.
+        vxFCol const middle = afterSpots[std::size_t(24 * 64 + 32)];
+        EXPECT_EQ(middle.g == 7.0f, !c.bloom) << "bloom " << c.bloom << " owner " << c.byOwner;
+        EXPECT_GT(afterSpots[std::size_t(44 * 64 + 60)].g, 0.0f);
+        EXPECT_LT(afterSpots[std::size_t(44 * 64 + 60)].g, 7.0f);
+        b.ResetDirty();
+    }
 }
 
 TEST_F(BucketRenderTest, PrePassTracesOneRayPerStep)

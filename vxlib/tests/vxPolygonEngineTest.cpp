@@ -82,6 +82,24 @@ bool Inside(const vxTimePolygon& p, double x, double y)
     double const s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
     return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
 }
+// Uniform floats in [0, 1) from a fixed seed.
+struct UnitRandom
+{
+    uint32_t seed;
+    float operator()()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    }
+};
+
+// Depths of 0 (nothing drawn) at about a third of the samples, random elsewhere.
+void ScatterDepths(Buffers& b, UnitRandom& next)
+{
+    for (int r = 0; r < b.height; ++r)
+        for (int c = 0; c < b.width; ++c)
+            b.depth[static_cast<std::size_t>(kPad + r * b.width + c)] = next() < 0.3f ? 0.0f : next();
+}
 } // namespace
 
 TEST(vxPolygonEngineTest, SetupRefusesUnsafeBuffersAndSampleCounts)
@@ -381,18 +399,11 @@ TEST(vxPolygonEngineTest, TestModeStopsAtTheFirstVisibleSample)
 // for moving polygons whose time slots differ, at one and at several sub-samples a pixel.
 TEST(vxPolygonEngineTest, TestModeAnswersWhetherADepthTestDrawWouldWrite)
 {
-    uint32_t seed = 12345u;
-    auto next = [&seed]
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
+    UnitRandom next{12345u};
     for (auto [sx, sy] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{2, 3}})
     {
         Buffers b(12, 10);
-        for (int r = 0; r < b.height; ++r)
-            for (int c = 0; c < b.width; ++c)
-                b.depth[static_cast<std::size_t>(kPad + r * b.width + c)] = next() < 0.3f ? 0.0f : next();
+        ScatterDepths(b, next);
         vxPolygonEngine engine;
         ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 3, 2, 12, 10, sx, sy), 1);
         int visible = 0;
@@ -555,27 +566,95 @@ TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
         {{-0.0f, 0.0f, -0.0f}, {-1e-40f, 1e38f, -3.5f}, {2.0f, -0.0f, 1e-30f}},
         {{inf, -inf, 1.0f}, {nan, 2.0f, -nan}, {1.0f, 1.0f, inf}},
     };
-    Buffers b(1, 1);
-    vxPolygonEngine engine;
-    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 1, 1, 3, 2), 1);
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-    for (const auto& corners : cases)
-    {
-        std::vector<vxTimePolygon> polygons;
-        engine.MakePolygons(corners, corners, polygons);
-        ASSERT_EQ(polygons.size(), 1u);
-        for (int i = 0; i < 6; ++i)
+    int const lattices[][2] = {{3, 2}, {1, 1}, {2, 2}};
+    for (const auto& lattice : lattices)
+        for (const auto& corners : cases)
         {
-            float const t = engine.TimeOffset(i) / 6.0f;
-            int const order[3] = {0, 2, 1};
-            for (int k = 0; k < 3; ++k)
+            Buffers b(1, 1);
+            vxPolygonEngine engine;
+            ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 1, 1, lattice[0], lattice[1]), 1);
+            int const slots = lattice[0] * lattice[1];
+            std::vector<vxTimePolygon> polygons;
+            engine.MakePolygons(corners, corners, polygons);
+            ASSERT_EQ(polygons.size(), 1u);
+            for (int i = 0; i < slots; ++i)
             {
-                vxFVector const& o = corners[order[k]];
-                vxFVector const& got = polygons[0].corners[k];
-                EXPECT_EQ(bits(got.x), bits(o.x + (o.x - o.x) * t)) << i << " " << k;
-                EXPECT_EQ(bits(got.y), bits(o.y + (o.y - o.y) * t)) << i << " " << k;
-                EXPECT_EQ(bits(got.z), bits(o.z + (o.z - o.z) * t)) << i << " " << k;
+                float const t = engine.TimeOffset(i) / static_cast<float>(slots);
+                int const order[3] = {0, 2, 1};
+                for (int k = 0; k < 3; ++k)
+                {
+                    vxFVector const& o = corners[order[k]];
+                    vxFVector const& got = polygons[0].corners[k];
+                    EXPECT_EQ(bits(got.x), bits(o.x + (o.x - o.x) * t)) << i << " " << k;
+                    EXPECT_EQ(bits(got.y), bits(o.y + (o.y - o.y) * t)) << i << " " << k;
+                    EXPECT_EQ(bits(got.z), bits(o.z + (o.z - o.z) * t)) << i << " " << k;
+                }
             }
         }
+}
+
+// A kept test followed by DrawKept leaves the buffers and rectangle a depth-tested draw leaves, and
+// answers as the plain test does; it refuses when a draw, other corners or slot-by-slot polygons came
+// between.
+TEST(vxPolygonEngineTest, KeptTestDrawsWhatADepthTestedDrawWould)
+{
+    UnitRandom next{987u};
+    for (auto [sx, sy] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}})
+    {
+        Buffers base(12, 10, 6);
+        ScatterDepths(base, next);
+        int kept = 0, visible = 0;
+        for (int n = 0; n < 600; ++n)
+        {
+            vxFVector open[3], close[3];
+            float const size = n % 5 == 0 ? 7.0f : 1.2f;
+            float const x = 2.0f + next() * 12.0f, y = 1.0f + next() * 10.0f;
+            for (int k = 0; k < 3; ++k)
+            {
+                open[k] = vxFVector(x + next() * size, y + next() * size, next());
+                close[k] = n % 3 ? open[k] : vxFVector(open[k].x + next(), open[k].y - next(), next());
+            }
+            Buffers expected = base, got = base;
+            vxPolygonEngine reference, engine;
+            ASSERT_EQ(reference.Setup(expected.Colour(), 24, expected.Depth(), 3, 2, 12, 10, sx, sy), 1);
+            ASSERT_EQ(engine.Setup(got.Colour(), 24, got.Depth(), 3, 2, 12, 10, sx, sy), 1);
+            std::vector<vxTimePolygon> polygons;
+            engine.MakePolygons(open, close, polygons);
+            int const test = reference.Draw(polygons, vxPolygonEngine::kTest, nullptr);
+            EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kTestKeep, nullptr), test) << n;
+            visible += test == 0;
+            for (vxTimePolygon& p : polygons)
+            {
+                p.colour = vxFVector(next(), next(), next());
+                p.second = vxFVector(next(), next(), next());
+            }
+            vxSampleRect wanted, rect;
+            reference.Draw(polygons, vxPolygonEngine::kDepthTest, &wanted);
+            bool const still = n % 3 != 0 || polygons.size() == 1;
+            std::vector<vxTimePolygon> other = polygons;
+            other[0].corners[1].x += 0.25f;
+            EXPECT_FALSE(engine.DrawKept(other, &rect)) << n;
+            if (!engine.DrawKept(polygons, &rect))
+            {
+                EXPECT_FALSE(still && sx * sy == 1) << n;
+                engine.Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
+            }
+            else
+                ++kept;
+            EXPECT_EQ(got.colour, expected.colour) << n;
+            EXPECT_EQ(got.depth, expected.depth) << n;
+            EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom),
+                      std::tie(wanted.left, wanted.top, wanted.right, wanted.bottom))
+                << n;
+            // Once drawn, or after any other draw, nothing is kept.
+            EXPECT_FALSE(engine.DrawKept(polygons, &rect)) << n;
+            engine.Draw(polygons, vxPolygonEngine::kTestKeep, nullptr);
+            engine.Draw(polygons, vxPolygonEngine::kTest, nullptr);
+            EXPECT_FALSE(engine.DrawKept(polygons, &rect)) << n;
+        }
+        EXPECT_GT(kept, 350);
+        EXPECT_GT(visible, 100);
+        EXPECT_LT(visible, 550);
     }
 }

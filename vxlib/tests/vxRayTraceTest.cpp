@@ -41,6 +41,14 @@ void ExpectColour(vxFCol const& expected, vxFCol const& actual, char const* what
     EXPECT_FLOAT_EQ(expected.b, actual.b) << what;
 }
 
+// Every byte of the state's record, padding included.
+std::vector<unsigned char> RecordBytes(vxRenderState const& state)
+{
+    auto const* first =
+        reinterpret_cast<unsigned char const*>(static_cast<vxRenderStateRecord const*>(&state));
+    return std::vector<unsigned char>(first, first + sizeof(vxRenderStateRecord));
+}
+
 // Gives a fixed colour and opacity and notes what it was asked and where.
 class vxFlatShader : public vxSurfaceShader
 {
@@ -93,9 +101,13 @@ public:
         return vxBoundingBox(vxVector(p.position) - r, vxVector(p.position) + r);
     }
     long InflateMore(vxRenderState&, vxParticle&, long&) override { return 0; }
-    bool IntersectRay(int kind, vxRay const& ray, vxRenderState&, vxParticle& p, vxIntersection& hit) override
+    bool IntersectRay(int kind, vxRay const& ray, vxRenderState& state, vxParticle& p,
+                      vxIntersection& hit) override
     {
         kinds.push_back(kind);
+        // As an inflator may, it leaves fields of the state changed; the tracer puts them back.
+        state.auxiliaryScale += 1.0;
+        state.positionInTexture = vxVector(-3.0, -3.0, -3.0);
         vxVector const o = ray.origin - vxVector(p.position);
         double const a = ray.direction.LengthSq();
         double const b = 2 * o.Dot(ray.direction);
@@ -482,7 +494,9 @@ TEST_F(vxRayTraceTest, ParticlesAreMetThroughTheirInflators)
         Prepare();
 
         vxIntersection isect;
+        std::vector<unsigned char> const before = RecordBytes(state);
         ExpectColour(kWhite, Trace(1, isect), "blocked");
+        EXPECT_TRUE(RecordBytes(state) == before) << "the state is as it was";
         EXPECT_VEC_NEAR(isect.point, vxVector(0.5, 0.5, 0.5), 1e-9);
         ASSERT_FALSE(inflator.kinds.empty());
         EXPECT_EQ(1, inflator.kinds.back());
@@ -719,6 +733,33 @@ TEST_F(vxRayCacheTest, ANearbyRayReusesTheRowAndAFarOneGathersANewRow)
     EXPECT_GT(rays->statistics[kRootTests], rootTests);
 }
 
+// Rays of one kind from one start, as camera rays all start at the camera: a ray whose end lies near an
+// earlier one's reuses its row, one whose end lies elsewhere gathers a row of its own.
+TEST_F(vxRayCacheTest, RaysFromOneStartAreToldApartByTheirEnds)
+{
+    ASSERT_EQ(1, initialised);
+    vxSceneCacheAccess* rays = state->sceneCacheAccess;
+    ASSERT_NE(nullptr, rays);
+    // At the camera, so that the rows' start radii are far smaller than their end radii.
+    vxVector const start(0.0, 0.0, -10.0);
+    for (int kind : {2, 0, 3, 1})
+    {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        auto trace = [&](double x, double y)
+        {
+            vxIntersection isect;
+            state->TraceRay(kind, start, vxVector(x, y, 4.0), 0, 1, 0, isect, 0);
+            return rays->nextRow;
+        };
+        int const first = trace(0.3, 0.2);
+        EXPECT_EQ(first, trace(0.3 + 1e-3, 0.2)) << "a near end reuses the row";
+        int const other = trace(-0.6, 0.5);
+        EXPECT_EQ(first + 1, other) << "a far end gathers";
+        EXPECT_EQ(other, trace(0.3 - 1e-3, 0.2)) << "the first row is still found behind the newer one";
+        EXPECT_EQ(other, trace(-0.6 - 1e-3, 0.5));
+    }
+}
+
 // Raises a ridge along z, two high over x = -4 and sloping down to the ground at x = -6 and x = -2.
 class vxRidgeShader : public vxGeometryShader
 {
@@ -782,18 +823,113 @@ TEST_F(vxDisplacedShadowRayTest, EveryShadowRayFromAboveIsBlocked)
         EXPECT_EQ(0, missed) << "of " << rays << " rays, rasterised pass " << int(rasterised);
     }
 }
+// The ground plane of the shadow-ray test, with the shader for displacement and surface, under its
+// camera, in a final render; 1 on success.
+int InitGroundUnderHighCamera(vxRender& render, vxScene& scene, vxView& view, vxShader* shader)
+{
+    AddSubdividingPlane(scene, vxVector(-10.0, 0.0, -10.0), vxVector(20.0, 0.0, 0.0),
+                        vxVector(0.0, 0.0, 20.0), vxMaterial(shader, shader, nullptr, 1.0f));
+    view.Init(vxVector(0.0, 30.0, 0.0), 0.0, -M_PI / 2.0, 0.0, 160, 160, 0.5, 0.5, vxProjectionPerspective);
+    return InitFinalRender(render, scene, view);
+}
+
+// The ridge of vxRidgeShader, from a shader that, as any shader may, leaves fields of the state changed
+// behind it, and notes how often it ran.
+class vxScribblingRidge : public vxShader
+{
+public:
+    long Displace(vxRenderState& state) override
+    {
+        ++displacements;
+        state.position.y += std::max(0.0, 2.0 - std::fabs(state.positionInGeometry.x + 4.0));
+        Scribble(state);
+        return 1;
+    }
+    long Shade(vxRenderState& state) override
+    {
+        state.finalColour = vxFCol(0.5f, 0.5f, 0.5f);
+        state.finalOpacity = kWhite;
+        Scribble(state);
+        return 1;
+    }
+    bool HasDisplacement() override { return true; }
+    bool HasShade() override { return true; }
+
+    int displacements = 0;
+
+private:
+    static void Scribble(vxRenderState& state)
+    {
+        state.rayOrigin = vxVector(-5.0, -5.0, -5.0);
+        state.footprintRadius = 9.0f;
+        state.sampleQuality = 0.125f;
+        state.auxiliaryScale = 3.0;
+        state.emittedColour = vxFCol(2.0f, 3.0f, 4.0f);
+        state.surfaceAlpha = vxFCol(0.0f, 1.0f, 0.0f);
+        state.doAlpha = 7;
+        state.detailFactor = 0.5;
+        state.cornerViewPosition[1] = vxVector(1.0, 2.0, 3.0);
+        state.triCorners[2] = vxVector(4.0, 5.0, 6.0);
+        state.edge01 = vxVector(0.0, 0.0, 1.0);
+    }
+};
+
+// Rays over the displaced ridge split pieces, displace them and (colour rays) shade what they hit, in
+// rows they gather and in rows they find; whatever runs, each ray leaves every byte of the state as it
+// found it.
+TEST(vxRayRestoreTest, EveryRayLeavesTheWholeStateAsItFoundIt)
+{
+    vxScribblingRidge ridge;
+    vxScene scene;
+    vxView view;
+    vxRender render;
+    ASSERT_EQ(1, InitGroundUnderHighCamera(render, scene, view, &ridge));
+    vxVector const light(0.0, 9.0, 0.0);
+    for (int kind : {1, 0})
+        for (unsigned char rasterised : {1, 0})
+        {
+            vxRenderState state(&render);
+            state.Init(true);
+            state.footprintPerDistance = 0.01;
+            state.rasterisedPass = rasterised;
+            state.depth = 2;
+            state.position = vxVector(7.0, 8.0, 9.0);
+            state.rayOrigin = vxVector(1.0, 1.0, 1.0);
+            state.finalColour = vxFCol(0.25f, 0.5f, 0.75f);
+            state.doAlpha = 1;
+            vxSceneCacheAccess const& rays = *state.sceneCacheAccess;
+            int changed = 0;
+            int splitInFoundRows = 0;
+            for (int i = 1; i < 32; ++i)
+                for (int j = 1; j < 32; ++j)
+                {
+                    vxVector const target(-10.0 + 0.625 * i, 0.0, -10.0 + 0.625 * j);
+                    std::vector<unsigned char> const before = RecordBytes(state);
+                    int const rows = rays.nextRow;
+                    int const displacements = ridge.displacements;
+                    vxIntersection isect;
+                    state.TraceRay(kind, light, light + (target - light) * 1.5, 0, 1, 0, isect, 0);
+                    if (RecordBytes(state) != before)
+                        ++changed;
+                    if (rays.nextRow == rows && ridge.displacements > displacements)
+                        ++splitInFoundRows;
+                }
+            std::string const what =
+                "kind " + std::to_string(kind) + ", rasterised pass " + std::to_string(int(rasterised));
+            EXPECT_EQ(0, changed) << what;
+            EXPECT_GT(splitInFoundRows, 0) << what;
+        }
+}
+
 // In the traced pass, the pieces split for a ray are displaced, and the hit shaded, with the corners of
 // their micro-triangle in the state.
 TEST(vxTracedCornersTest, DisplacementAndShadingSeeTheirMicroTrianglesCorners)
 {
     vxCornerRecorder recorder;
     vxScene scene;
-    AddSubdividingPlane(scene, vxVector(-10.0, 0.0, -10.0), vxVector(20.0, 0.0, 0.0),
-                        vxVector(0.0, 0.0, 20.0), vxMaterial(&recorder, &recorder, nullptr, 1.0f));
     vxView view;
-    view.Init(vxVector(0.0, 30.0, 0.0), 0.0, -M_PI / 2.0, 0.0, 160, 160, 0.5, 0.5, vxProjectionPerspective);
     vxRender render;
-    ASSERT_EQ(1, InitFinalRender(render, scene, view));
+    ASSERT_EQ(1, InitGroundUnderHighCamera(render, scene, view, &recorder));
     vxRenderState state(&render);
     state.Init(true);
     state.footprintPerDistance = 0.01;
