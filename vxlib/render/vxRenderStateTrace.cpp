@@ -383,7 +383,8 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
 
     std::lock_guard<std::recursive_mutex> const lock(cache->Mutex());
     uint8_t const tag = RayTag(trace.kind, state.depth, trace.giRay);
-    int row = rays->FindRow(tag, trace.rayB.origin, trace.rayB.End());
+    // Camera rays all start at the camera, so their rows are told apart by their ends.
+    int row = rays->FindRow(tag, trace.rayB.origin, trace.rayB.End(), trace.kind >= 2);
     if (row >= 0)
     {
         rays->lengthScale[kMatchScale][tag] *= 0.996;

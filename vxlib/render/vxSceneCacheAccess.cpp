@@ -167,7 +167,7 @@ void vxSceneCacheAccess::SetRowRay(int row, vxVector const& start, vxVector cons
     }
 }
 
-int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector const& end) const
+int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector const& end, bool byEnd) const
 {
     constexpr int kStart1 = 0;
     constexpr int kEnd1 = 1;
@@ -180,7 +180,7 @@ int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector con
         return (RowStart(r) - start).LengthSq() < s * s && (RowEnd(r) - end).LengthSq() < e * e;
     };
     // The first row of [low, high] that matches, from high down. Rounding keeps the order of squares and
-    // of sums of squares, so a start at least the radius apart along x fails the full test, and nearly
+    // of sums of squares, so an end at least its radius apart along x fails the full test, and nearly
     // every row fails it on that alone; eight rows at a time are put to it together (the same
     // subtraction and comparison, so the same answers), and only rows that pass it are tried in full,
     // in order.
@@ -188,14 +188,15 @@ int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector con
     {
         int r = high;
 #ifdef __AVX__
-        __m256d const startX = _mm256_set1_pd(start.x);
+        double const* const reach = radius[byEnd ? kEnd1 : kStart1];
+        double const* const xs = byEnd ? rowEnd[0] : rowStart[0];
+        __m256d const queryX = _mm256_set1_pd(byEnd ? end.x : start.x);
         __m256d const magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         // Bit i: row b + i is not clearly apart, a comparison with a number that is not one included.
         auto near4 = [&](int b)
         {
-            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&radius[kStart1][b]), magnitude);
-            __m256d const apart =
-                _mm256_and_pd(_mm256_sub_pd(_mm256_loadu_pd(&rowStart[0][b]), startX), magnitude);
+            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&reach[b]), magnitude);
+            __m256d const apart = _mm256_and_pd(_mm256_sub_pd(_mm256_loadu_pd(&xs[b]), queryX), magnitude);
             return _mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_GE_OQ)) ^ 0xF;
         };
         for (; r - 7 >= low; r -= 8)

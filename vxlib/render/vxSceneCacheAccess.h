@@ -77,8 +77,9 @@ public:
     void Unregister();
     // The newest row (the rows before nextRow, then from the last row down to nextRow) with this tag
     // whose ray starts less than radius start 1 from start and ends less than radius end 1 from end;
-    // -1 for none.
-    int FindRow(uint8_t tag, vxVector const& start, vxVector const& end) const;
+    // -1 for none. Rows are passed over by the x of one end first: the end's with byEnd (for rays that
+    // all start at one point), else the start's. Either way the answer is the same.
+    int FindRow(uint8_t tag, vxVector const& start, vxVector const& end, bool byEnd = false) const;
     void SetRowRay(int row, vxVector const& start, vxVector const& end);
     vxVector RowStart(int row) const
     {

@@ -167,7 +167,7 @@ int NewestMatchingRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector cons
 
 // Rows scattered so that queries land near several of them, apart along one axis only, exactly on a
 // radius, with negative and non-number radii, other tags and every place of the newest row: the row
-// found is always the newest that matches.
+// found, passing rows over by either end, is always the newest that matches.
 TEST_F(vxSceneCacheAccessTest, FindRowAnswersTheNewestMatchingRow)
 {
     std::mt19937 random(17);
@@ -208,14 +208,16 @@ TEST_F(vxSceneCacheAccessTest, FindRowAnswersTheNewestMatchingRow)
             vxVector const start(coordinate(random), coordinate(random), coordinate(random));
             vxVector const end = start + vxVector(coordinate(random), 10.0, coordinate(random));
             int const expected = NewestMatchingRow(rayCache, tag, start, end);
-            ASSERT_EQ(rayCache.FindRow(tag, start, end), expected)
-                << "newest " << newest << ", query " << q << ": " << start.ToString() << " to "
-                << end.ToString();
+            for (bool byEnd : {false, true})
+                ASSERT_EQ(rayCache.FindRow(tag, start, end, byEnd), expected)
+                    << "newest " << newest << ", query " << q << (byEnd ? " by end: " : ": ")
+                    << start.ToString() << " to " << end.ToString();
             found += expected >= 0 ? 1 : 0;
         }
         vxVector const start(0.5, -0.5, 0.25);
         vxVector const end(0.5, 9.5, 0.25);
-        EXPECT_EQ(rayCache.FindRow(1, start, end), NewestMatchingRow(rayCache, 1, start, end));
+        for (bool byEnd : {false, true})
+            EXPECT_EQ(rayCache.FindRow(1, start, end, byEnd), NewestMatchingRow(rayCache, 1, start, end));
     }
     // Most queries find a row, and some do not.
     EXPECT_GT(found, 600);
