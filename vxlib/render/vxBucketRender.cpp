@@ -292,10 +292,8 @@ void vxBucketRender::DropState()
     pass.state = nullptr;
 }
 
-int vxBucketRender::SetUpBucket(int k, int columns)
+int vxBucketRender::BucketMargin() const
 {
-    if (k < 0)
-        return 1;
     double r0 = 2.0;
     if (render->pixelFilterType == 0)
         r0 = 0.5;
@@ -306,6 +304,44 @@ int vxBucketRender::SetUpBucket(int k, int columns)
     int m = render->bloom ? 2 : int(std::ceil(r0 - 0.5));
     if (render->bloomKernel)
         m += 3;
+    return m;
+}
+
+void vxBucketRender::ReserveBuffers()
+{
+    vxFImageList const* images = render->floatImages;
+    vxView const& main = *render->view;
+    if (!images || images->count <= 0)
+        return;
+    int const m = BucketMargin();
+    int const across = std::clamp(render->bucketRun, 1, std::max(render->bucketsAcross, 1));
+    long long const w =
+        std::min<long long>((long long)across * render->bucketWidth, main.cropX1 - main.cropX0) + 2 * m;
+    long long const h = std::min<long long>(render->bucketHeight, main.cropY1 - main.cropY0) + 2 * m;
+    long long const sX = render->samplesX;
+    long long const sY = render->samplesY;
+    int const channels = 3 * std::min(images->count, vxMaxListImages);
+    // Beyond what an image may hold the set-up reports the failure itself.
+    if (w <= 0 || h <= 0 || w * sX > INT_MAX || h * sY > INT_MAX)
+        return;
+    std::size_t const count = std::size_t(w * sX) * std::size_t(h * sY);
+    std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+    if (samples.Capacity() < count * std::size_t(channels) * 4 &&
+        !samples.Init(0, 0, int(w * sX), int(h * sY), channels, 4))
+        return;
+    if (!depthMap)
+        depthMap = std::make_unique<vxFloatMap>();
+    if (depthMap->Capacity() < count * 4 && !depthMap->Init(0, 0, int(w * sX), int(h * sY), 1, 4))
+        return;
+    if (render->bloomKernel && bloomBuffer.Capacity() < std::size_t(w * h) * std::size_t(channels) * 4)
+        bloomBuffer.Init(0, 0, int(w), int(h), channels, 4);
+}
+
+int vxBucketRender::SetUpBucket(int k, int columns)
+{
+    if (k < 0)
+        return 1;
+    int const m = BucketMargin();
 
     // The buffers are about to be reused: what the last bucket left unresolved goes into the images
     // now, so that an owner who asks for pixels only now and then loses none (render threads have done
@@ -354,14 +390,16 @@ int vxBucketRender::SetUpBucket(int k, int columns)
             int const channels = 3 * std::min(images->count, vxMaxListImages);
             if (!depthMap)
                 depthMap = std::make_unique<vxFloatMap>();
-            if (!samples.Init(left * sX, top * sY, w * sX, h * sY, channels, 4) ||
-                (render->bloomKernel && !bloomBuffer.Init(left, top, w, h, channels, 4)))
+            // Storage kept from the last bucket, or made ready before the render mutex was taken, is
+            // only cleared: faulting fresh pages in here would keep every other thread waiting.
+            if (!samples.Reuse(left * sX, top * sY, w * sX, h * sY, channels, 4) ||
+                (render->bloomKernel && !bloomBuffer.Reuse(left, top, w, h, channels, 4)))
                 failure = "InitBucket(): unable to initialize render buffer";
-            else if (!depthMap->Init(left * sX, top * sY, w * sX, h * sY, 1, 4))
+            else if (!depthMap->Reuse(left * sX, top * sY, w * sX, h * sY, 1, 4))
                 failure = "vxRender InitBucket(): unable to initialize depth map";
         }
-        // The buffers were made afresh just now, every byte zero (0.0f), so only a bloom buffer kept
-        // from before needs clearing: set-ups hold the render mutex, and every other thread waits.
+        // Every byte of the buffers is zero (0.0f) now, so only a bloom buffer kept from before without
+        // a kernel needs clearing.
         if (hasImages && !failure)
         {
             if (!render->bloomKernel)
@@ -899,8 +937,8 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
             copy.NumChannels() != samples.NumChannels() ||
             copy.BytesPerChannel() != samples.BytesPerChannel() || !copy.HasPixels())
         {
-            if (!copy.Init(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
-                           samples.NumChannels(), samples.BytesPerChannel()))
+            if (!copy.Reuse(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
+                            samples.NumChannels(), samples.BytesPerChannel()))
             {
                 int const resolved =
                     ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
@@ -992,7 +1030,10 @@ bool vxBucketRender::TakeWork()
     // can only help until they are done. Otherwise what the last bucket left unresolved goes into the
     // images now, before the set-up, which holds the render mutex that every other thread waits for.
     if (!holding)
+    {
         ResolveLeftovers();
+        ReserveBuffers();
+    }
     if (!holding && render->GetNextBucket(this))
     {
         RecursiveLock lock(render->shared->renderMutex);

@@ -205,6 +205,9 @@ public:
     void ForkState(vxRenderState const& mainState);
     // No state for a pass in which this bucket renderer gets no thread.
     void DropState();
+    // Outside the render mutex, while no band draws into the buffers: storage for the largest region
+    // the renderer may hand out, so that setting a bucket up under the mutex only clears it.
+    void ReserveBuffers();
     // Called by the renderer under its render mutex; a negative k does nothing. Buckets k to
     // k + columns - 1 of one row are rendered as one region. 1 ready, 0 failed (resources released).
     int SetUpBucket(int k, int columns = 1);
@@ -379,6 +382,8 @@ private:
     bool TakeWork();
     // Resolves what the buffers still hold unresolved and files it with the renderer.
     void ResolveLeftovers();
+    // Pixels added around a bucket for the pixel filter (and the bloom kernel) to reach.
+    int BucketMargin() const;
     // Under renderMutex: asks the worker with the largest band for its lower half and waits for the
     // answer. True when this bucket renderer now renders those rows.
     bool JoinBand(std::unique_lock<std::recursive_mutex>& lock);

@@ -227,6 +227,49 @@ vxFCol vxRenderState::CallShaderCd(vxShader* shader, vxVector const* texturePosi
     return diffuseColour;
 }
 
+namespace
+{
+// The atmosphere's shaders along from..to, with the state put back afterwards. Kept out of line, so that
+// a ray through a scene without atmosphere (every shadow ray of most scenes) pays for no copy's frame.
+[[gnu::noinline]] vxFCol IntegrateAtmosphere(vxRenderState& state, vxScene& atmosphere, bool opacityOnly,
+                                             vxVector const& from, vxVector const& to, vxFCol* opacity)
+{
+    vxVector const start = from;
+    vxVector const end = to;
+    vxFCol seenOpacity;
+    vxFCol seenColour;
+    {
+        vxRenderStateRestore const restore(state);
+        ++state.depth;
+        state.rayOrigin = start;
+        state.positionInGeometry = end;
+        state.position = end;
+        state.normalInGeometry = (start - end).Normalized();
+        state.normal = state.normalInGeometry;
+        state.emittedColour = kBlack;
+        state.diffuseColour = kBlack;
+        state.specularColour = kBlack;
+        state.finalColour = kBlack;
+        state.finalOpacity = kBlack;
+        state.finalAlpha = kBlack;
+        unsigned char const colours = opacityOnly ? 0 : 1;
+        state.doEmission = colours;
+        state.doDiffuseColour = colours;
+        state.doSpecular = colours;
+        state.doLighting = colours;
+        state.doOpacity = 1;
+        state.doAlpha = colours;
+        atmosphere.AtmosShade(state);
+        seenOpacity = state.finalOpacity;
+        seenColour = state.finalColour;
+    }
+    // Written after the restore: the pointer may name a field of this state.
+    if (opacity)
+        *opacity = seenOpacity;
+    return opacityOnly ? seenOpacity : seenColour;
+}
+} // namespace
+
 vxFCol vxRenderState::AtmosRay(int kind, vxVector const& from, vxVector const& to, vxFCol* opacity)
 {
     bool const opacityOnly = kind > 0 && kind % 2 == 1;
@@ -244,39 +287,7 @@ vxFCol vxRenderState::AtmosRay(int kind, vxVector const& from, vxVector const& t
             *opacity = kBlack;
         return kBlack;
     }
-    vxVector const start = from;
-    vxVector const end = to;
-    vxFCol seenOpacity;
-    vxFCol seenColour;
-    {
-        vxRenderStateRestore const restore(*this);
-        ++depth;
-        rayOrigin = start;
-        positionInGeometry = end;
-        position = end;
-        normalInGeometry = (start - end).Normalized();
-        normal = normalInGeometry;
-        emittedColour = kBlack;
-        diffuseColour = kBlack;
-        specularColour = kBlack;
-        finalColour = kBlack;
-        finalOpacity = kBlack;
-        finalAlpha = kBlack;
-        unsigned char const colours = opacityOnly ? 0 : 1;
-        doEmission = colours;
-        doDiffuseColour = colours;
-        doSpecular = colours;
-        doLighting = colours;
-        doOpacity = 1;
-        doAlpha = colours;
-        atmosphere->AtmosShade(*this);
-        seenOpacity = finalOpacity;
-        seenColour = finalColour;
-    }
-    // Written after the restore: the pointer may name a field of this state.
-    if (opacity)
-        *opacity = seenOpacity;
-    return opacityOnly ? seenOpacity : seenColour;
+    return IntegrateAtmosphere(*this, *atmosphere, opacityOnly, from, to, opacity);
 }
 
 vxVector vxRenderState::CallDisplacementOnPlane(vxShader* shader, vxVector const* p, vxVector const* normalIn)

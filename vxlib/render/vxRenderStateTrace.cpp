@@ -312,6 +312,10 @@ struct vxTrace
     }
 };
 
+// The newest row with the tag whose start and end are within its radii of the ray's. Rows are passed over
+// by one end's x alone, four at a time: the start's for most rays, the end's for camera rays, whose
+// starts all lie at the camera and tell no row apart.
+template <bool byEnd>
 int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, vxVector const& end)
 {
     int const kRows = vxSceneCacheAccess::kRows;
@@ -328,20 +332,22 @@ int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, 
         return (rays.rayData[r] - start).LengthSq() < s * s && (rays.rayEnd[r] - end).LengthSq() < e * e;
     };
     // The first row of [low, high] that matches, from high down. Nearly every row fails the test along
-    // x; four at a time are put to it together (the same subtraction and comparison, so the same
-    // answers), and only rows that pass it are tried in full, in order.
+    // x of one end; four at a time are put to it together (the same subtraction and comparison as the
+    // full test makes, so a row it passes over fails that test too: rounding keeps the order of squares
+    // and of sums of squares), and only rows that pass it are tried in full, in order.
     auto scan = [&](int high, int low)
     {
         int r = high;
 #ifdef __AVX__
-        __m256d const startX = _mm256_set1_pd(start.x);
+        double const* const radius = rays.radius[byEnd ? kEnd1 : kStart1];
+        vxVector const* const points = byEnd ? rays.rayEnd : rays.rayData;
+        __m256d const startX = _mm256_set1_pd(byEnd ? end.x : start.x);
         __m256d const magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         for (; r - 3 >= low; r -= 4)
         {
             int const b = r - 3;
-            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&rays.radius[kStart1][b]), magnitude);
-            __m256d const x = _mm256_set_pd(rays.rayData[b + 3].x, rays.rayData[b + 2].x,
-                                            rays.rayData[b + 1].x, rays.rayData[b].x);
+            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&radius[b]), magnitude);
+            __m256d const x = _mm256_set_pd(points[b + 3].x, points[b + 2].x, points[b + 1].x, points[b].x);
             __m256d const apart = _mm256_and_pd(_mm256_sub_pd(x, startX), magnitude);
             // Lanes that are not clearly apart, a comparison with a number that is not one included.
             int near = ~_mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_GE_OQ)) & 0xF;
@@ -438,7 +444,10 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
 
     std::lock_guard<std::recursive_mutex> const lock(cache->Mutex());
     uint8_t const tag = RayTag(trace.kind, state.depth, trace.giRay);
-    int row = FindRow(*rays, tag, trace.rayB.origin, trace.rayB.End());
+    vxVector const start = trace.rayB.origin;
+    vxVector const end = trace.rayB.End();
+    int row =
+        trace.kind >= 2 ? FindRow<true>(*rays, tag, start, end) : FindRow<false>(*rays, tag, start, end);
     if (row >= 0)
     {
         rays->lengthScale[kMatchScale][tag] *= 0.996;

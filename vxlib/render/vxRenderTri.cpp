@@ -876,7 +876,7 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     slot.scale = MaxAbs(start);
     slot.count = count;
     // More boxes for the search's last step, with lo at the type's largest finite value: above
-    // every finite ray's image in range (and NextCandidate stops at count anyway). Memory is given
+    // every finite ray's image in range (and the search stops at count anyway). Memory is given
     // back when a row needs far less than a longer one did.
 #if VX_ROW_SEARCH_HALVES
     std::size_t const boxes = count + vxRowSearch::kPad;
@@ -912,7 +912,8 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
                                       vxRay::Shear const& shear, vxRowSearch::Bounds& query)
 {
     vxSceneCacheAccess* const rays = d.rayCache;
-    if (!rays || count == 0 || count > vxRowSearch::kMaxPieces)
+    // A row with entries never written has gaps, which the plain walk takes.
+    if (!rays || count == 0 || count > vxRowSearch::kMaxPieces || count > list.stored())
         return nullptr;
     std::less<vxRowList const*> const before;
     vxRowList const* const rows = rays->rowTriangles;
@@ -954,40 +955,32 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     return &slot;
 }
 
-// The first of [k, count) whose box the ray's image meets: eight boxes a step, the stored boxes
-// being followed by boxes no finite ray meets.
-[[gnu::always_inline]] inline std::size_t NextCandidate(vxRowSearch::Slot const& slot, std::size_t k,
-                                                        std::size_t count, vxRowSearch::Bounds query)
+// Bit i: the ray's image meets box k + i, for the eight boxes from k (the stored boxes are followed
+// by boxes no finite ray meets).
+[[gnu::always_inline]] inline unsigned KeptBoxes(vxRowSearch::Slot const& slot, std::size_t k,
+                                                 vxRowSearch::Bounds query)
 {
     vxRowSearch::Stored const* const bounds = slot.bounds.data();
 #if VX_ROW_SEARCH_HALVES
     std::size_t const stride = slot.stride;
-    __m256 const q0 = _mm256_set1_ps(query[0]);
-    __m256 const q1 = _mm256_set1_ps(query[1]);
-    __m256 const q2 = _mm256_set1_ps(query[2]);
-    __m256 const q3 = _mm256_set1_ps(query[3]);
-    auto plane = [&](std::size_t j, std::size_t at)
-    { return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(bounds + j * stride + at))); };
-    for (; k < count; k += 8)
-    {
-        // Bit i: some lane of box k + i rules the box out.
-        __m256 const out = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(plane(0, k), q0, _CMP_GT_OQ),
-                                                     _mm256_cmp_ps(plane(1, k), q1, _CMP_GT_OQ)),
-                                        _mm256_or_ps(_mm256_cmp_ps(plane(2, k), q2, _CMP_GT_OQ),
-                                                     _mm256_cmp_ps(plane(3, k), q3, _CMP_GT_OQ)));
-        unsigned const kept = ~unsigned(_mm256_movemask_ps(out)) & 0xFFu;
-        if (kept)
-            return std::min(k + std::size_t(std::countr_zero(kept)), count);
-    }
-    return count;
+    auto plane = [&](std::size_t j)
+    { return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(bounds + j * stride + k))); };
+    // Bit i: some lane of box k + i rules the box out.
+    __m256 const out =
+        _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(plane(0), _mm256_set1_ps(query[0]), _CMP_GT_OQ),
+                                  _mm256_cmp_ps(plane(1), _mm256_set1_ps(query[1]), _CMP_GT_OQ)),
+                     _mm256_or_ps(_mm256_cmp_ps(plane(2), _mm256_set1_ps(query[2]), _CMP_GT_OQ),
+                                  _mm256_cmp_ps(plane(3), _mm256_set1_ps(query[3]), _CMP_GT_OQ)));
+    return ~unsigned(_mm256_movemask_ps(out)) & 0xFFu;
 #else
-    for (; k < count; ++k)
+    unsigned kept = 0;
+    for (std::size_t i = 0; i < 8 && k + i < slot.count; ++i)
     {
-        vxRowSearch::Mask const out = bounds[k] > query;
+        vxRowSearch::Mask const out = bounds[k + i] > query;
         if (!(out[0] | out[1] | out[2] | out[3]))
-            break;
+            kept |= 1u << i;
     }
-    return k;
+    return kept;
 #endif
 }
 } // namespace
@@ -1021,50 +1014,48 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         double const reach = piece->boundRadius;
         return reach < 0.0 || !(SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach);
     };
-    while (k < count)
+    // The rest for a piece that passed its first test: true when the ray meets it.
+    auto meets = [&](vxRenderTri* piece)
     {
-        // These loops store and call nothing, so that what they read of the list and the ray stays
-        // in registers; they stop at a piece that needs more.
-        if (search)
-        {
-            for (; (k = NextCandidate(*search, k, count, query)) < count; ++k)
-                if (passes(list[k]))
-                    break;
-        }
-        else
-        {
-            for (; k < count; ++k)
-            {
-                vxRenderTri const* const piece = list[k];
-                if (!piece)
-                    continue;
-                ++calls;
-                if (passes(piece))
-                    break;
-            }
-        }
-        if (k == count)
-            break;
-
-        vxRenderTri* const piece = list[k];
-        std::size_t const at = k++;
         if (piece->leaf)
-        {
-            if (piece->TakeHit(d.ray, d.kind, d.isect, hit))
-                return done(at);
-            continue;
-        }
+            return piece->TakeHit(d.ray, d.kind, d.isect, hit);
         if (piece->boundRadius < 0.0)
         {
             piece->ComputeIntersectionParams(d.state);
             double const reach = piece->boundRadius;
             if (SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach)
-                continue;
+                return false;
         }
         Count(d.rayCache, kStatSpherePasses);
-        if (piece->SplitAndDescendIn<KX, KY, KZ>(d, true, 0.0, 0))
-            return done(at);
+        return piece->SplitAndDescendIn<KX, KY, KZ>(d, true, 0.0, 0);
+    };
+    if (search)
+    {
+        // The candidates of a step of eight boxes are taken from its mask in turn. The mask holds
+        // while the search goes on: the ray is unchanged until it meets a piece, and a descent only
+        // shrinks the spheres that the boxes bound.
+        vxRenderTri* const* const entries = list.Entries();
+        for (std::size_t step = k; step < count; step += 8)
+            for (unsigned kept = KeptBoxes(*search, step, query); kept != 0; kept &= kept - 1)
+            {
+                std::size_t const at = step + std::size_t(std::countr_zero(kept));
+                if (at >= count)
+                    break;
+                vxRenderTri* const piece = entries[at];
+                if (passes(piece) && meets(piece))
+                    return done(at);
+            }
     }
+    else
+        for (; k < count; ++k)
+        {
+            vxRenderTri* const piece = list[k];
+            if (!piece)
+                continue;
+            ++calls;
+            if (passes(piece) && meets(piece))
+                return done(k);
+        }
     done(count);
     return count;
 }

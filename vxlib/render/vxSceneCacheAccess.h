@@ -33,6 +33,8 @@ public:
     vxRenderTri** end() { return begin() + m_size; }
     // Entries held in memory.
     std::size_t stored() const { return m_stored.size(); }
+    // The first stored() entries, for a reader that checks its own bounds.
+    vxRenderTri* const* Entries() const { return m_stored.data(); }
 
 private:
     void Store(std::size_t count);

@@ -127,7 +127,7 @@ vxImage::~vxImage()
 vxImage::vxImage(vxImage&& other) noexcept
     : xOffset(other.xOffset), yOffset(other.yOffset), width(other.width), height(other.height),
       channels(other.channels), bytesPerChannel(other.bytesPerChannel), bytesPerPixel(other.bytesPerPixel),
-      isSigned(other.isSigned), pixels(std::exchange(other.pixels, nullptr)),
+      isSigned(other.isSigned), pixels(std::exchange(other.pixels, nullptr)), capacity(other.capacity),
       writeMultiplier(other.writeMultiplier), writeOffset(other.writeOffset)
 {
     AcquireImageLibrary();
@@ -148,6 +148,7 @@ vxImage& vxImage::operator=(vxImage&& other) noexcept
         bytesPerPixel = other.bytesPerPixel;
         isSigned = other.isSigned;
         pixels = std::exchange(other.pixels, nullptr);
+        capacity = other.capacity;
         writeMultiplier = other.writeMultiplier;
         writeOffset = other.writeOffset;
         other.Cleanup();
@@ -193,12 +194,8 @@ int vxImage::Init(int xOffset_, int yOffset_, int width_, int height_, int chann
         return 0;
     }
     pixels = allocated;
-    xOffset = xOffset_;
-    yOffset = yOffset_;
-    width = width_;
-    height = height_;
-    writeMultiplier = 1.0;
-    writeOffset = 0.0;
+    capacity = bytes;
+    Place(xOffset_, yOffset_, width_, height_);
     return 1;
 }
 
@@ -212,10 +209,42 @@ int vxImage::Init(int xOffset_, int yOffset_, int width_, int height_)
     return Init(xOffset_, yOffset_, width_, height_, 0, 0, false);
 }
 
+int vxImage::Reuse(int xOffset_, int yOffset_, int width_, int height_, int channels_, int bytesPerChannel_)
+{
+    int const c = channels_ > 0 ? channels_ : channels;
+    int const b = bytesPerChannel_ > 0 ? bytesPerChannel_ : bytesPerChannel;
+    long long const pixelBytes = (long long)c * b;
+    std::size_t bytes = 0;
+    bool const fits = pixels && pixelBytes > 0 && pixelBytes <= INT32_MAX && width_ >= 0 && height_ >= 0 &&
+                      !__builtin_mul_overflow(std::size_t(width_), std::size_t(height_), &bytes) &&
+                      !__builtin_mul_overflow(bytes, std::size_t(pixelBytes), &bytes) && bytes > 0 &&
+                      bytes <= capacity;
+    if (!fits)
+        return Init(xOffset_, yOffset_, width_, height_, channels_, bytesPerChannel_, false);
+    channels = c;
+    bytesPerChannel = b;
+    bytesPerPixel = int(pixelBytes);
+    isSigned = false;
+    Place(xOffset_, yOffset_, width_, height_);
+    std::memset(pixels, 0, bytes);
+    return 1;
+}
+
+void vxImage::Place(int xOffset_, int yOffset_, int width_, int height_)
+{
+    xOffset = xOffset_;
+    yOffset = yOffset_;
+    width = width_;
+    height = height_;
+    writeMultiplier = 1.0;
+    writeOffset = 0.0;
+}
+
 void vxImage::Cleanup()
 {
     delete[] pixels;
     pixels = nullptr;
+    capacity = 0;
     xOffset = yOffset = width = height = 0;
 }
 

@@ -29,6 +29,11 @@ public:
     int Init(int xOffset, int yOffset, int width, int height);
     void Cleanup();
     void Clear();
+    // As Init, but keeps the storage when it is large enough for the new map, zeroing the part used: a
+    // buffer set up again and again then neither allocates nor touches fresh pages each time.
+    int Reuse(int xOffset, int yOffset, int width, int height, int channels, int bytesPerChannel);
+    // Bytes the storage holds, at least SizeInBytes().
+    std::size_t Capacity() const { return pixels ? capacity : 0; }
 
     int OffsetX() const { return xOffset; }
     int OffsetY() const { return yOffset; }
@@ -88,6 +93,8 @@ protected:
 
 private:
     int ReadFreeImage(char const* path);
+    // The geometry of a map just made or reused, with the write settings back at their defaults.
+    void Place(int xOffset, int yOffset, int width, int height);
 
     std::ptrdiff_t PixelIndexRaw(int x, int y) const { return x + std::ptrdiff_t(y) * width; }
     std::ptrdiff_t PixelIndexOffset(int x, int y) const
@@ -105,6 +112,7 @@ private:
     int bytesPerPixel = 0;
     bool isSigned = false;
     unsigned char* pixels = nullptr;
+    std::size_t capacity = 0;
     double writeMultiplier = 1.0;
     double writeOffset = 0.0;
 };

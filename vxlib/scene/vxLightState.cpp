@@ -21,9 +21,6 @@ constexpr double kTwoPi = 6.283185307179586;
 // The single-precision 1e-6, inverted.
 constexpr double kInvTinyRadius = 1000000.0025;
 constexpr double kFarAway = 1e8;
-// Light indices are spread over the random table by about its size over the golden ratio, so that
-// the walks of different lights start far apart.
-constexpr uint32_t kRandomStartStride = 10125;
 // A disc axis nearly parallel to the light direction is drawn again, but never forever: a direction
 // without length would never give another.
 constexpr int kAreaAxisDraws = 64;
@@ -337,12 +334,6 @@ vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector 
     return c;
 }
 
-void vxLightState::RestartRandom(uint32_t start)
-{
-    m_randomIndex = uint32_t(m_lightIndex) * kRandomStartStride + start;
-    m_resultCacheValid = false;
-}
-
 double vxLightState::NextRandom()
 {
     vxRender const* render = m_renderState->render;
@@ -477,10 +468,9 @@ vxVector vxLightState::Dir(vxVector const& p)
     return (m_position - p).Normalized();
 }
 
-vxVector& vxLightState::Dir()
+vxVector& vxLightState::DirTowardsState()
 {
-    if (!m_infinite && m_renderState)
-        m_direction = Dir(m_renderState->position);
+    m_direction = Dir(m_renderState->position);
     return m_direction;
 }
 

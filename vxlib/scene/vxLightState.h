@@ -31,7 +31,11 @@ public:
     int Init(vxRenderState* state, int index, vxLight* light);
     // Starts the light's random numbers at a place given by the caller and forgets the cached
     // result, so that what a bucket or pixel draws does not depend on what its thread drew before.
-    void RestartRandom(uint32_t start);
+    void RestartRandom(uint32_t start)
+    {
+        m_randomIndex = uint32_t(m_lightIndex) * kRandomStartStride + start;
+        m_resultCacheValid = false;
+    }
 
     // The light arriving at position; footprint is the extent of the shaded sample, normal is given
     // for surface points and null in the atmosphere. The last result is kept for the same position
@@ -43,7 +47,7 @@ public:
     // Unit direction towards the light.
     vxVector Dir(vxVector const& p);
     // The same for the render state's position, kept in the state's direction field.
-    vxVector& Dir();
+    vxVector& Dir() { return m_infinite || !m_renderState ? m_direction : DirTowardsState(); }
     double AngularRadiusInRadians(vxVector const& p);
     double& InvRadius();
     double& SoftShadowRadius();
@@ -61,6 +65,11 @@ public:
     int LightIndex() const;
 
 private:
+    // Light indices are spread over the random table by about its size over the golden ratio, so that
+    // the walks of different lights start far apart.
+    static constexpr uint32_t kRandomStartStride = 10125;
+
+    vxVector& DirTowardsState();
     // The sample count it will use, which may exceed n.
     int GenerateAreaSamples(int n);
     void CalculateAreaUV(vxVector const& d);

@@ -154,6 +154,51 @@ TEST_F(BucketRenderTest, MarginFollowsFilterAndBloom)
     }
 }
 
+// Storage made ready before the render mutex is taken serves every bucket of the grid, the corner ones
+// and the inner ones, so that setting a bucket up under the mutex allocates nothing; what the last
+// bucket drew there is cleared all the same.
+TEST_F(BucketRenderTest, ReservedBuffersServeEveryBucketCleared)
+{
+    for (bool bloom : {false, true})
+    {
+        // The last column and row of buckets are narrower than the others.
+        ASSERT_EQ(Init(630, 470, 3, 8, 1, bloom), 1);
+        ASSERT_EQ(render.RenderMore(), 1);
+        vxBucketRender& b = Bucket(0);
+        b.ReserveBuffers();
+        ASSERT_TRUE(b.samples.HasPixels());
+        ASSERT_TRUE(b.depthMap && b.depthMap->HasPixels());
+        ASSERT_EQ(b.bloomBuffer.HasPixels(), bloom);
+        unsigned char const* samples = b.samples.Pixels();
+        unsigned char const* depth = b.depthMap->Pixels();
+        unsigned char const* glow = b.bloomBuffer.Pixels();
+        std::size_t const room = b.samples.Capacity();
+        for (int k : {15, 12, 5, 0})
+        {
+            std::memset(b.samples.Pixels(), 0x7F, b.samples.SizeInBytes());
+            std::memset(b.depthMap->Pixels(), 0x7F, b.depthMap->SizeInBytes());
+            if (bloom)
+                std::memset(b.bloomBuffer.Pixels(), 0x7F, b.bloomBuffer.SizeInBytes());
+            ASSERT_EQ(b.SetUpBucket(k), 1);
+            EXPECT_EQ(b.samples.Pixels(), samples) << k << " bloom " << bloom;
+            EXPECT_EQ(b.samples.Capacity(), room) << k;
+            EXPECT_EQ(b.depthMap->Pixels(), depth) << k;
+            EXPECT_EQ(b.bloomBuffer.Pixels(), glow) << k;
+            EXPECT_EQ(b.samples.Width(), (b.PView()->cropX1 - b.PView()->cropX0) * 3);
+            for (vxImage const* buffer :
+                 {static_cast<vxImage const*>(&b.samples), static_cast<vxImage const*>(b.depthMap.get()),
+                  static_cast<vxImage const*>(&b.bloomBuffer)})
+                for (std::size_t i = 0; i < buffer->SizeInBytes(); ++i)
+                    ASSERT_EQ(buffer->Pixels()[i], 0) << k << " bloom " << bloom << " byte " << i;
+        }
+        // Storage that serves already is left as it is.
+        b.ReserveBuffers();
+        EXPECT_EQ(b.samples.Pixels(), samples);
+        EXPECT_EQ(b.samples.OffsetX(), b.PView()->cropX0 * 3);
+        b.Abort();
+    }
+}
+
 TEST_F(BucketRenderTest, BucketRectangleIsGrownByTheMargin)
 {
     ASSERT_EQ(Init(640, 480, 3, 8, 1, false), 1);

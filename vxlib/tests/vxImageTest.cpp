@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -50,6 +51,55 @@ TEST(vxImageTest, InitSetsFormatAndZeroedPixels)
     ASSERT_EQ(image.Init(0, 0, 2, 2, 0, 0), 1) << "zero keeps the stored format";
     EXPECT_EQ(image.BytesPerPixel(), 2);
     EXPECT_FALSE(image.IsSigned());
+}
+
+// Reusing keeps the storage whenever the new map fits in it, and every byte of the new map reads zero
+// as after Init, though the old one was drawn into.
+TEST(vxImageTest, ReuseKeepsStorageThatFitsAndZeroesTheMap)
+{
+    struct Case
+    {
+        int x, y, w, h, channels, bytesPerChannel;
+        bool kept;
+        int bytesPerPixel;
+    } const cases[] = {
+        {0, 0, 8, 6, 3, 4, true, 12},  {-3, 9, 6, 8, 3, 4, true, 12}, {1, 1, 4, 4, 0, 0, true, 12},
+        {2, 2, 5, 5, 1, 4, true, 4},   {0, 0, 9, 6, 3, 4, false, 12}, {0, 0, 8, 6, 4, 4, false, 16},
+        {0, 0, 0, 6, 3, 4, false, 12},
+    };
+    for (Case const& c : cases)
+    {
+        vxImage image(3, 4);
+        ASSERT_EQ(image.Init(0, 0, 8, 6), 1);
+        std::memset(image.Pixels(), 0xAB, image.SizeInBytes());
+        image.SetValueMultiplierForWriteFile(3.0);
+        unsigned char const* before = image.Pixels();
+        ASSERT_EQ(image.Reuse(c.x, c.y, c.w, c.h, c.channels, c.bytesPerChannel), 1) << c.w << "x" << c.h;
+        // Storage made anew is just large enough; the old may happen to come back from the allocator.
+        if (c.kept)
+            EXPECT_EQ(image.Pixels(), before) << c.w << "x" << c.h;
+        EXPECT_EQ(image.Capacity(), c.kept ? 8u * 6u * 12u : image.SizeInBytes()) << c.w << "x" << c.h;
+        EXPECT_EQ(image.OffsetX(), c.x);
+        EXPECT_EQ(image.OffsetY(), c.y);
+        EXPECT_EQ(image.Width(), c.w);
+        EXPECT_EQ(image.Height(), c.h);
+        EXPECT_EQ(image.BytesPerPixel(), c.bytesPerPixel);
+        EXPECT_EQ(image.ValueMultiplierForWriteFile(), 1.0);
+        EXPECT_GE(image.Capacity(), image.SizeInBytes());
+        for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
+            ASSERT_EQ(image.Pixels()[i], 0) << i;
+    }
+    // Moved storage goes with its capacity; an empty image has none to reuse.
+    vxImage image(3, 4);
+    ASSERT_EQ(image.Init(0, 0, 8, 6), 1);
+    vxImage moved(std::move(image));
+    EXPECT_EQ(moved.Capacity(), 8u * 6u * 12u);
+    EXPECT_EQ(image.Capacity(), 0u);
+    unsigned char const* kept = moved.Pixels();
+    ASSERT_EQ(moved.Reuse(0, 0, 6, 8, 0, 0), 1);
+    EXPECT_EQ(moved.Pixels(), kept);
+    ASSERT_EQ(image.Reuse(0, 0, 2, 2, 0, 0), 1);
+    EXPECT_EQ(image.SizeInBytes(), 2u * 2u * 12u);
 }
 
 TEST(vxImageTest, InitFailuresLeaveTheImageEmpty)

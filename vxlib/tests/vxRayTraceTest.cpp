@@ -733,6 +733,33 @@ TEST_F(vxRayCacheTest, ANearbyRayReusesTheRowAndAFarOneGathersANewRow)
     EXPECT_GT(rays->statistics[kRootTests], rootTests);
 }
 
+// Rays of one kind from one start, as camera rays all start at the camera: a ray whose end lies near an
+// earlier one's reuses its row, one whose end lies elsewhere gathers a row of its own.
+TEST_F(vxRayCacheTest, RaysFromOneStartAreToldApartByTheirEnds)
+{
+    ASSERT_EQ(1, initialised);
+    vxSceneCacheAccess* rays = state->sceneCacheAccess;
+    ASSERT_NE(nullptr, rays);
+    // At the camera, so that the rows' start radii are far smaller than their end radii.
+    vxVector const start(0.0, 0.0, -10.0);
+    for (int kind : {2, 0, 3, 1})
+    {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        auto trace = [&](double x, double y)
+        {
+            vxIntersection isect;
+            state->TraceRay(kind, start, vxVector(x, y, 4.0), 0, 1, 0, isect, 0);
+            return rays->nextRow;
+        };
+        int const first = trace(0.3, 0.2);
+        EXPECT_EQ(first, trace(0.3 + 1e-3, 0.2)) << "a near end reuses the row";
+        int const other = trace(-0.6, 0.5);
+        EXPECT_EQ(first + 1, other) << "a far end gathers";
+        EXPECT_EQ(other, trace(0.3 - 1e-3, 0.2)) << "the first row is still found behind the newer one";
+        EXPECT_EQ(other, trace(-0.6 - 1e-3, 0.5));
+    }
+}
+
 // Raises a ridge along z, two high over x = -4 and sloping down to the ground at x = -6 and x = -2.
 class vxRidgeShader : public vxGeometryShader
 {
