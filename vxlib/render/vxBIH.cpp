@@ -664,10 +664,11 @@ void vxBIH::Flatten()
                 take(&itemBoxes[std::size_t(k) * kBoxFloats]);
         if (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2])
         {
-            std::fill(f.box, f.box + kBoxFloats, 0.0f);
-            f.box[0] = kInf;
+            // Empty on every axis: a parent's box takes nothing of it in. (Zeros on y and z stretched
+            // the boxes of every subtree with an empty leaf to the origin, which culled far less.)
+            std::fill(f.box, f.box + 3, kInf);
+            std::fill(f.box + 4, f.box + 7, -kInf);
             f.box[3] = -kInf;
-            f.box[4] = -kInf;
             f.box[7] = kInf;
             continue;
         }

@@ -273,9 +273,17 @@ void vxImage::FillRectanglePixels(int x0, int y0, int x1, int y1, void const* va
     long long const right = std::min<long long>((long long)x1 - xOffset, width);
     long long const bottom = std::max<long long>((long long)y0 - yOffset, 0);
     long long const top = std::min<long long>((long long)y1 - yOffset, height);
+    // Black, the fill of every render's start, is cleared row by row instead of pixel by pixel.
+    auto const* bytes = static_cast<unsigned char const*>(value);
+    bool const zero = std::all_of(bytes, bytes + valueBytes, [](unsigned char b) { return b == 0; });
     for (long long y = bottom; y < top; ++y)
     {
         unsigned char* p = PixelRaw(int(left), int(y));
+        if (zero && right > left)
+        {
+            std::memset(p, 0, std::size_t(right - left) * std::size_t(bytesPerPixel));
+            continue;
+        }
         for (long long x = left; x < right; ++x, p += bytesPerPixel)
             std::memcpy(p, value, std::size_t(bytesPerPixel));
     }

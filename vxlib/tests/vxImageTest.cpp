@@ -274,6 +274,11 @@ TEST(vxImageTest, FillsAndRectanglesInFrameCoordinates)
             EXPECT_EQ(*image.BPixelRaw(x, y), expected) << x << ", " << y;
         }
     EXPECT_EQ(image.BPixelOffset(12, 101), image.BPixelRaw(2, 1));
+    // Black clears just the rectangle, as any other colour fills it.
+    image.FillRectangleOffset(12, 99, 20, 101, vxBCol(0, 0, 0));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(*image.BPixelRaw(x, y) == vxBCol(0, 0, 0), y == 0 && x >= 2) << x << ", " << y;
 
     vxFloatMap map;
     ASSERT_EQ(map.Init(0, 0, 2, 2), 1);
@@ -281,6 +286,8 @@ TEST(vxImageTest, FillsAndRectanglesInFrameCoordinates)
     map.FillRectangleOffset(1, 1, 2, 2, -1.0f);
     EXPECT_EQ(*map.FPixelRaw(0, 0), 4.5f);
     EXPECT_EQ(*map.FPixelRaw(1, 1), -1.0f);
+    map.Fill(-0.0f);
+    EXPECT_TRUE(std::signbit(*map.FPixelRaw(0, 0)));
 
     // A byte image re-initialised as something else is not filled with a colour of the wrong size.
     ASSERT_EQ(image.Init(0, 0, 2, 2, 4, 4), 1);
