@@ -11,6 +11,8 @@
 #include <numbers>
 #ifdef __AVX__
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 static_assert(vxView::kJitterTableSize == uint32_t(vxRender::kRandomTableSize),
@@ -18,6 +20,17 @@ static_assert(vxView::kJitterTableSize == uint32_t(vxRender::kRandomTableSize),
 
 namespace
 {
+// The square root of a sum of squares, which is never negative: the instruction alone, without the
+// library call that would only set errno for a negative argument. The same value, NaN included.
+inline double RootOfSquares(double x)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+    return std::sqrt(x);
+#endif
+}
+
 int32_t ClampToInt32(int64_t v)
 {
     return int32_t(
@@ -575,7 +588,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     for (int k = 0; k < 3; ++k)
         distSq[k] = tri.viewPosition[k].LengthSq();
     double const c = projectionMode == vxProjectionHemispherical ? 1e-4 : 0.1;
-    double const e = std::sqrt(c * std::min({distSq[0], distSq[1], distSq[2]}));
+    double const e = RootOfSquares(c * std::min({distSq[0], distSq[1], distSq[2]}));
     double const invE = vxGuardedReciprocal(e);
     double const focal = FocalScale();
 
@@ -589,7 +602,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     double L = 0.0;
     for (int i = 0; i < 3; ++i)
     {
-        double m = std::sqrt(lengthSq[i]);
+        double m = RootOfSquares(lengthSq[i]);
         if (m <= double(1e-6f))
             return dropped();
         if (tri.edgeLength[i] >= 0.0)
@@ -672,7 +685,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     // The root of the smaller distance is the smaller root, since the root is monotonic.
     double dist[3];
     for (int k = 0; k < 3; ++k)
-        dist[k] = std::sqrt(distSq[k]);
+        dist[k] = RootOfSquares(distSq[k]);
     // Where the need of an edge stops being positive, in the octaves M below; blending beyond this
     // is left to the full arithmetic.
     bool const blends = blend > 0.0;
@@ -700,7 +713,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
                 s = 1e-12;
             a = m / s * 20.0 * focal * detail;
         }
-        double const b = (tri.screenPosition[n] - tri.screenPosition[i]).Length() * detail;
+        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
         // Rounding after adding J keeps the order of the two logarithms, and ones of values this far
         // apart are in order whatever their last bit: the smaller value's alone is the minimum.
         constexpr double kApart = 1.0 - 1e-12;
