@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #ifdef __AVX__
 #include <immintrin.h>
 #endif
@@ -773,14 +774,15 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     vxTri* tri = scene && triHandle <= UINT32_MAX ? scene->GetPTri(uint32_t(triHandle)) : nullptr;
     if (!tri)
         return false;
-    vxBlockCopy<vxIntersection> copy(isect);
-    vxIntersection& work = *copy;
     vxVector corners[3];
     if (scene->GetPointVecs(*tri, corners, false) != 3)
         return false;
 
+    // The trial record is made only for a triangle that may be met: most tested ones are missed.
+    std::optional<vxBlockCopy<vxIntersection>> copy;
     if (scene->AllowsTriSubdivision())
     {
+        vxIntersection& work = *copy.emplace(isect);
         // Without caches or a traced view no micro-triangle can be had, and such a triangle is skipped.
         vxView* view = render ? render->tracedView : nullptr;
         if (!subdivCache || !sceneCacheAccess || !view)
@@ -806,10 +808,17 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
                  .Union(corners[2])
                  .IntersectRay(ray, nullptr, nullptr))
             return false;
-        if (!vxIntersectRayTri(ray, corners, work))
+        vxRayTriHit found;
+        if (!vxIntersectRayTri(ray, corners, found))
             return false;
+        vxIntersection& work = *copy.emplace(isect);
+        work.t = found.t;
+        work.u = found.u;
+        work.v = found.v;
+        work.point = found.point;
         work.renderTri = nullptr;
     }
+    vxIntersection& work = **copy;
     work.triIndex = triHandle;
     work.scene = scene;
     if (!std::isfinite(work.t) || !IsFinite(work.point))
