@@ -1034,13 +1034,14 @@ bool vxBucketRender::TakeWork()
         ResolveLeftovers();
         ReserveBuffers();
     }
+    // Held from the hand-out on: the threads of a pass all ask at once, and each time the mutex
+    // passes to a sleeping waiter that waiter may have to wait for a core.
+    std::unique_lock<std::recursive_mutex> lock(render->shared->renderMutex);
     if (!holding && render->GetNextBucket(this))
     {
-        RecursiveLock lock(render->shared->renderMutex);
         working = true;
         return true;
     }
-    std::unique_lock<std::recursive_mutex> lock(render->shared->renderMutex);
     return JoinBand(lock);
 }
 

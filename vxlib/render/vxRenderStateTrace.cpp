@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #ifdef __AVX__
 #include <immintrin.h>
 #endif
@@ -312,66 +313,6 @@ struct vxTrace
     }
 };
 
-// The newest row with the tag whose start and end are within its radii of the ray's. Rows are passed over
-// by one end's x alone, four at a time: the start's for most rays, the end's for camera rays, whose
-// starts all lie at the camera and tell no row apart.
-template <bool byEnd>
-int FindRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, vxVector const& end)
-{
-    int const kRows = vxSceneCacheAccess::kRows;
-    auto matches = [&](int r)
-    {
-        if (rays.rowCode[r] != tag)
-            return false;
-        double const s = rays.radius[kStart1][r];
-        // Rounding keeps the order of squares and of sums of squares, so a start at least the radius
-        // apart along x fails the test below, and most rows are passed on that alone.
-        if (std::fabs(rays.rayData[r].x - start.x) >= std::fabs(s))
-            return false;
-        double const e = rays.radius[kEnd1][r];
-        return (rays.rayData[r] - start).LengthSq() < s * s && (rays.rayEnd[r] - end).LengthSq() < e * e;
-    };
-    // The first row of [low, high] that matches, from high down. Nearly every row fails the test along
-    // x of one end; four at a time are put to it together (the same subtraction and comparison as the
-    // full test makes, so a row it passes over fails that test too: rounding keeps the order of squares
-    // and of sums of squares), and only rows that pass it are tried in full, in order.
-    auto scan = [&](int high, int low)
-    {
-        int r = high;
-#ifdef __AVX__
-        double const* const radius = rays.radius[byEnd ? kEnd1 : kStart1];
-        vxVector const* const points = byEnd ? rays.rayEnd : rays.rayData;
-        __m256d const startX = _mm256_set1_pd(byEnd ? end.x : start.x);
-        __m256d const magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-        for (; r - 3 >= low; r -= 4)
-        {
-            int const b = r - 3;
-            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&radius[b]), magnitude);
-            __m256d const x = _mm256_set_pd(points[b + 3].x, points[b + 2].x, points[b + 1].x, points[b].x);
-            __m256d const apart = _mm256_and_pd(_mm256_sub_pd(x, startX), magnitude);
-            // Lanes that are not clearly apart, a comparison with a number that is not one included.
-            int near = ~_mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_GE_OQ)) & 0xF;
-            while (near != 0)
-            {
-                int const lane = 31 - __builtin_clz(unsigned(near));
-                if (matches(b + lane))
-                    return b + lane;
-                near &= ~(1 << lane);
-            }
-        }
-#endif
-        for (; r >= low; --r)
-            if (matches(r))
-                return r;
-        return -1;
-    };
-    // Newest first: the rows before nextRow, then from the last row down to nextRow.
-    int const newest =
-        unsigned(rays.nextRow) < unsigned(kRows) ? rays.nextRow : (rays.nextRow % kRows + kRows) % kRows;
-    int const found = scan(newest - 1, 0);
-    return found >= 0 ? found : scan(kRows - 1, newest);
-}
-
 // Makes a new row for the ray and fills it with the micro-triangles near ray B. Call with the cache's
 // lock held.
 int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& rays, vxView& view,
@@ -398,8 +339,7 @@ int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& ra
     rays.radius[kEnd1][row] = far * F * matchScale;
     rays.radius[kStart2][row] = d0 * F * gatherScale;
     rays.radius[kEnd2][row] = far * F * gatherScale;
-    rays.rayData[row] = start;
-    rays.rayEnd[row] = end;
+    rays.SetRowRay(row, start, end);
     if (trace.giRay)
         rays.radius[kEnd1][row] += 0.15 * trace.rayB.direction.Length();
     rays.rowCount[row] = 0;
@@ -442,12 +382,10 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
     if (!cache || !rays || !view || !scene)
         return;
 
-    std::lock_guard<std::recursive_mutex> const lock(cache->Mutex());
+    std::lock_guard<vxCacheMutex> const lock(cache->Mutex());
     uint8_t const tag = RayTag(trace.kind, state.depth, trace.giRay);
-    vxVector const start = trace.rayB.origin;
-    vxVector const end = trace.rayB.End();
-    int row =
-        trace.kind >= 2 ? FindRow<true>(*rays, tag, start, end) : FindRow<false>(*rays, tag, start, end);
+    // Camera rays all start at the camera, so their rows are told apart by their ends.
+    int row = rays->FindRow(tag, trace.rayB.origin, trace.rayB.End(), trace.kind >= 2);
     if (row >= 0)
     {
         rays->lengthScale[kMatchScale][tag] *= 0.996;
@@ -836,20 +774,21 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     vxTri* tri = scene && triHandle <= UINT32_MAX ? scene->GetPTri(uint32_t(triHandle)) : nullptr;
     if (!tri)
         return false;
-    vxBlockCopy<vxIntersection> copy(isect);
-    vxIntersection& work = *copy;
     vxVector corners[3];
     if (scene->GetPointVecs(*tri, corners, false) != 3)
         return false;
 
+    // The trial record is made only for a triangle that may be met: most tested ones are missed.
+    std::optional<vxBlockCopy<vxIntersection>> copy;
     if (scene->AllowsTriSubdivision())
     {
+        vxIntersection& work = *copy.emplace(isect);
         // Without caches or a traced view no micro-triangle can be had, and such a triangle is skipped.
         vxView* view = render ? render->tracedView : nullptr;
         if (!subdivCache || !sceneCacheAccess || !view)
             return false;
         WillChange();
-        std::lock_guard<std::recursive_mutex> const lock(subdivCache->Mutex());
+        std::lock_guard<vxCacheMutex> const lock(subdivCache->Mutex());
         vxRenderTri* root = CachedRoot(*this, *subdivCache, *scene, *tri);
         if (!root)
             return false;
@@ -869,10 +808,17 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
                  .Union(corners[2])
                  .IntersectRay(ray, nullptr, nullptr))
             return false;
-        if (!vxIntersectRayTri(ray, corners, work))
+        vxRayTriHit found;
+        if (!vxIntersectRayTri(ray, corners, found))
             return false;
+        vxIntersection& work = *copy.emplace(isect);
+        work.t = found.t;
+        work.u = found.u;
+        work.v = found.v;
+        work.point = found.point;
         work.renderTri = nullptr;
     }
+    vxIntersection& work = **copy;
     work.triIndex = triHandle;
     work.scene = scene;
     if (!std::isfinite(work.t) || !IsFinite(work.point))

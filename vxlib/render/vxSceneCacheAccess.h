@@ -75,6 +75,17 @@ public:
     void ClearAllRows();
     // Clears every row and leaves the subdivision cache.
     void Unregister();
+    // The newest row (the rows before nextRow, then from the last row down to nextRow) with this tag
+    // whose ray starts less than radius start 1 from start and ends less than radius end 1 from end;
+    // -1 for none. Rows are passed over by the x of one end first: the end's with byEnd (for rays that
+    // all start at one point), else the start's. Either way the answer is the same.
+    int FindRow(uint8_t tag, vxVector const& start, vxVector const& end, bool byEnd = false) const;
+    void SetRowRay(int row, vxVector const& start, vxVector const& end);
+    vxVector RowStart(int row) const
+    {
+        return vxVector(rowStart[0][row], rowStart[1][row], rowStart[2][row]);
+    }
+    vxVector RowEnd(int row) const { return vxVector(rowEnd[0][row], rowEnd[1][row], rowEnd[2][row]); }
 
     bool registered = false;
     vxSubdivCache* cache = nullptr;
@@ -88,8 +99,10 @@ public:
     uint8_t rowCode[kRows] = {};
     // Per-row start and end of two radii, in the order start 1, end 1, start 2, end 2.
     double radius[4][kRows] = {};
-    vxVector rayData[kRows] = {};
-    vxVector rayEnd[kRows] = {};
+    // The start and end of the ray a row was gathered for (SetRowRay), coordinate by coordinate, so
+    // that FindRow puts four rows at a time to its first tests.
+    double rowStart[3][kRows] = {};
+    double rowEnd[3][kRows] = {};
     int rowCount[kRows] = {};
     // The subdivision cache's epoch when the row was last cleared for filling: rows older than the
     // trees it keeps are cleared before it drops trees, since a row pins what it lists.

@@ -78,6 +78,10 @@ private:
     // The uncached parts of Intensity.
     vxFCol Unshadowed(vxVector const& p, bool onSurface);
     vxFCol Shadowed(vxFCol const& colour, vxVector const& p, vxVector const& footprint, vxVector* normal);
+    // The part of Shadowed that traces rays or reads shadow maps, for a light that casts shadows. Kept
+    // out of line, so that a light without shadows costs no frame for its records.
+    [[gnu::noinline]] vxFCol ShadowedByOccluders(vxFCol const& colour, vxVector const& p,
+                                                 vxVector const& footprint);
     vxFCol EnviroSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,
                         unsigned char atmosphere);
     vxFCol PrePassSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,

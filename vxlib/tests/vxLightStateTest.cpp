@@ -10,6 +10,7 @@
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxSceneRecords.h"
+#include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 #include "vxlib/tests/vxVectorNear.h"
 
@@ -439,6 +440,71 @@ TEST_F(vxLightStateShadowTest, ASoftShadowIsPartlyLitAtTheEdgeOfTheSquare)
     EXPECT_GT(edge.r, 0.25f * full);
     EXPECT_LT(edge.r, 0.75f * full);
     ExpectColour(LightAt(vxVector(3.0, 0.5, 1.0), lamp), full / 2.0f, full / 2.0f, full / 2.0f, 1e-6f);
+}
+
+// Lets every ray through, and while a ray crosses it asks a light about a point of its own, as a shader
+// may.
+class vxAskingCutOut : public vxSurfaceShader
+{
+public:
+    long Displace(vxRenderState&) override { return 0; }
+    long Shade(vxRenderState& state) override
+    {
+        ++calls;
+        vxVector normal(0.0, 0.0, -1.0);
+        if (asked)
+            seen = asked->Intensity(askedAbout, kNoFootprint, &normal);
+        state.finalOpacity = kBlack;
+        return 1;
+    }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+
+    vxLightState* asked = nullptr;
+    vxVector askedAbout;
+    vxFCol seen{0.5f, 0.5f, 0.5f};
+    int calls = 0;
+};
+
+// The sun's shadow test of a point behind a see-through square runs, from the square's shader, the
+// test of a point behind an opaque square: each keeps its own answer.
+TEST_F(vxLightStateTest, AShadowTestRunInsideAnotherKeepsItsOwnAnswer)
+{
+    vxAskingCutOut cutOut;
+    vxScene scene;
+    scene.Init();
+    scene.BeginGroup();
+    scene.AddPolyPlane(vxVector(0.0, 0.0, 0.0), vxVector(1.0, 0.0, 0.0), vxVector(0.0, 1.0, 0.0),
+                       scene.AddMaterial(vxMaterial(nullptr, &cutOut, nullptr, 0.0f)));
+    scene.AddPolyPlane(vxVector(2.0, 0.0, 0.0), vxVector(1.0, 0.0, 0.0), vxVector(0.0, 1.0, 0.0),
+                       scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f)));
+    scene.EndGroup();
+    scene.GetPGroup(1)->Scene()->SetAllowsTriSubdivision(false);
+    scene.PrepForRender();
+    vxSubdivCache cache(&scene, 1, false);
+    state.subdivCache = &cache;
+    state.cameraPosition = vxVector(0.5, 0.5, 10.0);
+    state.footprintPerDistance = 0.01;
+    state.rasterisedPass = 0;
+
+    vxLight sun;
+    sun.SetDir(vxVector(0.0, 0.0, -1.0));
+    vxLightState inner;
+    inner.Init(&state, 1, &sun);
+    lightState.Init(&state, 0, &sun);
+    cutOut.asked = &inner;
+    vxVector normal(0.0, 0.0, -1.0);
+    for (vxVector const& behindOpaque : {vxVector(2.5, 0.5, 1.0), vxVector(2.25, 0.75, 1.0)})
+    {
+        cutOut.askedAbout = behindOpaque;
+        int const calls = cutOut.calls;
+        ExpectColour(lightState.Intensity(vxVector(0.5, 0.5, 1.0) + (behindOpaque - vxVector(2.5, 0.5, 1.0)),
+                                          kNoFootprint, &normal),
+                     1.0f, 1.0f, 1.0f);
+        EXPECT_GT(cutOut.calls, calls);
+        ExpectColour(cutOut.seen, 0.0f, 0.0f, 0.0f);
+    }
+    state.subdivCache = nullptr;
 }
 
 // An environment light whose irradiance cache holds two samples around (2.5, 0, 0), far enough apart

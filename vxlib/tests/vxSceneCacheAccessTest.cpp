@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <stdexcept>
 
 namespace
@@ -140,4 +143,83 @@ TEST_F(vxSceneCacheAccessTest, RowsHoldMemoryOnlyForWhatTheyList)
     EXPECT_EQ(row[vxSceneCacheAccess::kRowSize + 5], nullptr);
     rayCache.ClearRow(9);
     EXPECT_EQ(a.rowReferences, 0);
+}
+
+namespace
+{
+// What FindRow answers, by its definition: the newest row (the rows before nextRow, then from the last
+// row down) of the tag whose ray starts and ends within its two match radii of the query's.
+int NewestMatchingRow(vxSceneCacheAccess const& rays, uint8_t tag, vxVector const& start, vxVector const& end)
+{
+    int const kRows = vxSceneCacheAccess::kRows;
+    for (int i = 1; i <= kRows; ++i)
+    {
+        int const r = ((rays.nextRow - i) % kRows + kRows) % kRows;
+        double const s = rays.radius[0][r];
+        double const e = rays.radius[1][r];
+        if (rays.rowCode[r] == tag && (rays.RowStart(r) - start).LengthSq() < s * s &&
+            (rays.RowEnd(r) - end).LengthSq() < e * e)
+            return r;
+    }
+    return -1;
+}
+} // namespace
+
+// Rows scattered so that queries land near several of them, apart along one axis only, exactly on a
+// radius, with negative and non-number radii, other tags and every place of the newest row: the row
+// found, passing rows over by either end, is always the newest that matches.
+TEST_F(vxSceneCacheAccessTest, FindRowAnswersTheNewestMatchingRow)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> coordinate(-4.0, 4.0);
+    std::uniform_real_distribution<double> radius(0.2, 2.5);
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    int const kRows = vxSceneCacheAccess::kRows;
+    for (int r = 0; r < kRows; ++r)
+    {
+        vxVector const start(coordinate(random), coordinate(random), coordinate(random));
+        vxVector const end = start + vxVector(coordinate(random), 10.0, coordinate(random));
+        rayCache.SetRowRay(r, start, end);
+        rayCache.rowCode[r] = uint8_t(1 + r % 3);
+        rayCache.radius[0][r] = radius(random) * (r % 17 == 0 ? -1.0 : 1.0);
+        rayCache.radius[1][r] = r % 23 == 0 ? nan : radius(random);
+    }
+    // Apart along x alone, y alone and z alone by exactly the radius: no match, which only the full
+    // test tells for y and z.
+    for (int k = 0; k < 3; ++k)
+    {
+        int const r = 100 + k;
+        vxVector const start(0.5, -0.5, 0.25);
+        vxVector offset(0.0, 0.0, 0.0);
+        (k == 0 ? offset.x : k == 1 ? offset.y : offset.z) = 1.5;
+        rayCache.SetRowRay(r, start + offset, vxVector(0.5, 9.5, 0.25));
+        rayCache.rowCode[r] = 1;
+        rayCache.radius[0][r] = 1.5;
+        rayCache.radius[1][r] = 1.0;
+    }
+
+    int found = 0;
+    for (int newest : {0, 1, 3, 101, 102, 103, 500, kRows - 1})
+    {
+        rayCache.nextRow = newest;
+        for (int q = 0; q < 300; ++q)
+        {
+            uint8_t const tag = uint8_t(1 + q % 3);
+            vxVector const start(coordinate(random), coordinate(random), coordinate(random));
+            vxVector const end = start + vxVector(coordinate(random), 10.0, coordinate(random));
+            int const expected = NewestMatchingRow(rayCache, tag, start, end);
+            for (bool byEnd : {false, true})
+                ASSERT_EQ(rayCache.FindRow(tag, start, end, byEnd), expected)
+                    << "newest " << newest << ", query " << q << (byEnd ? " by end: " : ": ")
+                    << start.ToString() << " to " << end.ToString();
+            found += expected >= 0 ? 1 : 0;
+        }
+        vxVector const start(0.5, -0.5, 0.25);
+        vxVector const end(0.5, 9.5, 0.25);
+        for (bool byEnd : {false, true})
+            EXPECT_EQ(rayCache.FindRow(1, start, end, byEnd), NewestMatchingRow(rayCache, 1, start, end));
+    }
+    // Most queries find a row, and some do not.
+    EXPECT_GT(found, 600);
+    EXPECT_LT(found, 2400);
 }
