@@ -678,8 +678,10 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
     if (target)
     {
         // What setting the piece up would have made of it: it has not changed since, and it has no
-        // children to have shrunk its bounds.
-        if (!tri.cached)
+        // children to have shrunk its bounds. Only a micro handler reads it; the bucket renderer hands
+        // pieces to its render's handler alone, so a render without one needs none of it.
+        vxRender const* const render = state->PRender();
+        if (!tri.cached && !(render && !render->microHandler))
             tri.ComputeIntersectionParams(*state);
         target->CallMicroHandler(*state, tri);
     }

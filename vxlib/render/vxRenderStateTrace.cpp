@@ -382,7 +382,7 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
     if (!cache || !rays || !view || !scene)
         return;
 
-    std::lock_guard<std::recursive_mutex> const lock(cache->Mutex());
+    std::lock_guard<vxCacheMutex> const lock(cache->Mutex());
     uint8_t const tag = RayTag(trace.kind, state.depth, trace.giRay);
     // Camera rays all start at the camera, so their rows are told apart by their ends.
     int row = rays->FindRow(tag, trace.rayB.origin, trace.rayB.End(), trace.kind >= 2);
@@ -788,7 +788,7 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
         if (!subdivCache || !sceneCacheAccess || !view)
             return false;
         WillChange();
-        std::lock_guard<std::recursive_mutex> const lock(subdivCache->Mutex());
+        std::lock_guard<vxCacheMutex> const lock(subdivCache->Mutex());
         vxRenderTri* root = CachedRoot(*this, *subdivCache, *scene, *tri);
         if (!root)
             return false;

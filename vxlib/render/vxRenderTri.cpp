@@ -594,12 +594,21 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
 
     float const weight = fade ? 1.0f - float(need) : 0.0f;
     vxFCol* const shading = child->parentShading;
-    shading[0] = state.finalColour;
-    shading[1] = state.finalOpacity;
-    shading[2] = state.finalAlpha;
-    shading[3] = state.surfaceColour;
-    shading[4] = state.surfaceOpacity;
-    shading[5] = state.surfaceAlpha;
+    // The state keeps its six shading colours side by side in this order, as the piece does: they go
+    // over as one block (the compiler knows the layout, so only one branch is left).
+    vxFCol const* const colours[6] = {&state.finalColour,   &state.finalOpacity,   &state.finalAlpha,
+                                      &state.surfaceColour, &state.surfaceOpacity, &state.surfaceAlpha};
+    bool together = true;
+    for (std::size_t k = 1; k < 6; ++k)
+        together = together && reinterpret_cast<uintptr_t>(colours[k]) ==
+                                   reinterpret_cast<uintptr_t>(colours[0]) + k * sizeof(vxFCol);
+    static_assert(sizeof(child->parentShading) == 6 * sizeof(vxFCol));
+    if (together)
+        CopyBytes<sizeof(child->parentShading)>(reinterpret_cast<unsigned char*>(shading),
+                                                reinterpret_cast<unsigned char const*>(colours[0]));
+    else
+        for (std::size_t k = 0; k < 6; ++k)
+            shading[k] = *colours[k];
     for (float& w : child->shadingFade)
         w = weight;
 

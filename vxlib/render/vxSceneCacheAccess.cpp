@@ -145,7 +145,7 @@ void vxSceneCacheAccess::Unregister()
     }
     // A flush clears the rows under this lock too; the two must not interleave. The cache forgets
     // this ray cache even when a row turns out to be out of step.
-    std::lock_guard<std::recursive_mutex> guard(cache->Mutex());
+    std::lock_guard<vxCacheMutex> guard(cache->Mutex());
     struct Leave
     {
         vxSceneCacheAccess* self;

@@ -13,6 +13,57 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <thread>
+
+namespace
+{
+[[gnu::tls_model("initial-exec")]] thread_local char threadMark = 0;
+} // namespace
+
+bool vxCacheMutex::HeldHere() const
+{
+    // Only this thread ever stores its own mark, and it takes the mark out before it lets go.
+    return m_owner.load(std::memory_order_relaxed) == &threadMark;
+}
+
+bool vxCacheMutex::TakeFree()
+{
+    bool expected = false;
+    if (!m_held.compare_exchange_strong(expected, true, std::memory_order_acquire, std::memory_order_relaxed))
+        return false;
+    m_owner.store(&threadMark, std::memory_order_relaxed);
+    m_depth = 1;
+    return true;
+}
+
+void vxCacheMutex::lock()
+{
+    if (HeldHere())
+    {
+        ++m_depth;
+        return;
+    }
+    while (!TakeFree())
+        std::this_thread::yield();
+}
+
+bool vxCacheMutex::try_lock()
+{
+    if (HeldHere())
+    {
+        ++m_depth;
+        return true;
+    }
+    return TakeFree();
+}
+
+void vxCacheMutex::unlock()
+{
+    if (--m_depth != 0)
+        return;
+    m_owner.store(nullptr, std::memory_order_relaxed);
+    m_held.store(false, std::memory_order_release);
+}
 
 namespace
 {
@@ -89,7 +140,7 @@ vxSubdivCache::vxSubdivCache(vxScene* sceneIn, int megabytes, bool preallocateBl
 
 vxSubdivCache::~vxSubdivCache()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     try
     {
         Flush(false);
@@ -121,7 +172,7 @@ void vxSubdivCache::NoteAllocationFailure()
 
 long vxSubdivCache::Initialise()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     if (initialised)
         return 1;
     reportFailure = true;
@@ -184,7 +235,7 @@ int64_t vxSubdivCache::SlotOf(vxRenderTri const* tri) const
 
 vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     if (!initialised)
         Initialise();
     if (!parent)
@@ -252,7 +303,7 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
 
 vxRenderTri* vxSubdivCache::Find(Key key)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     if (!initialised)
         return nullptr;
     auto const& byKey = index->get<ByKey>();
@@ -262,7 +313,7 @@ vxRenderTri* vxSubdivCache::Find(Key key)
 
 void vxSubdivCache::Release(vxRenderTri*)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
 }
 
 template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
@@ -396,7 +447,7 @@ void vxSubdivCache::UpdateDue()
     due = full || count >= dueCount;
 }
 
-void vxSubdivCache::WaitUntilIdle(std::unique_lock<std::recursive_mutex>& lock)
+void vxSubdivCache::WaitUntilIdle(std::unique_lock<vxCacheMutex>& lock)
 {
     if (users.load() == 0)
         return;
@@ -421,46 +472,46 @@ void vxSubdivCache::EndUse()
     // cannot slip the notification in between.
     if (n == 1 && waiting.load() > 0)
     {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
+        std::lock_guard<vxCacheMutex> guard(mutex);
         idle.notify_all();
     }
 }
 
 int64_t vxSubdivCache::FlushThreshold()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     // trunc(0.9 x capacity), exactly.
     return capacity / 10 * 9 + capacity % 10 * 9 / 10;
 }
 
 void vxSubdivCache::FlushIfNeeded()
 {
-    std::unique_lock<std::recursive_mutex> lock(mutex);
+    std::unique_lock<vxCacheMutex> lock(mutex);
     FlushIfNeededLocked(lock);
 }
 
 void vxSubdivCache::SetKeepLimit(int64_t records)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     keepLimit = std::max<int64_t>(records, 1);
     UpdateDue();
 }
 
 int64_t vxSubdivCache::KeepLimit()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     return keepLimit;
 }
 
 void vxSubdivCache::SetRowKeepLimit(int64_t records)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     rowKeepLimit = std::max<int64_t>(records, 1);
 }
 
 void vxSubdivCache::FlushBetweenBuckets()
 {
-    std::unique_lock<std::recursive_mutex> lock(mutex);
+    std::unique_lock<vxCacheMutex> lock(mutex);
     if (rowKeepLimit == INT64_MAX || count == 0)
         return;
     WaitUntilIdle(lock);
@@ -470,7 +521,7 @@ void vxSubdivCache::FlushBetweenBuckets()
 
 void vxSubdivCache::FlushBetweenRows()
 {
-    std::unique_lock<std::recursive_mutex> lock(mutex);
+    std::unique_lock<vxCacheMutex> lock(mutex);
     if (count < rowKeepLimit)
         return;
     WaitUntilIdle(lock);
@@ -480,7 +531,7 @@ void vxSubdivCache::FlushBetweenRows()
         Shrink(rowKeepLimit, rowKeepLimit - rowKeepLimit / 32);
 }
 
-void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock)
+void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock)
 {
     int64_t const threshold = FlushThreshold();
     if (count < std::min(threshold, keepLimit) && !full)
@@ -508,14 +559,14 @@ void vxSubdivCache::FlushIfNeededAndBeginUse()
         ++users;
         return;
     }
-    std::unique_lock<std::recursive_mutex> lock(mutex);
+    std::unique_lock<vxCacheMutex> lock(mutex);
     FlushIfNeededLocked(lock);
     ++users;
 }
 
 void vxSubdivCache::Flush(bool keepBlocks)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     if (!initialised)
         return;
     for (vxSceneCacheAccess* rayCache : rayCaches)
@@ -553,38 +604,38 @@ void vxSubdivCache::Flush(bool keepBlocks)
 
 void vxSubdivCache::RegisterRayCache(vxSceneCacheAccess* rayCache)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     if (rayCache && std::find(rayCaches.begin(), rayCaches.end(), rayCache) == rayCaches.end())
         rayCaches.push_back(rayCache);
 }
 
 void vxSubdivCache::UnregisterRayCache(vxSceneCacheAccess* rayCache)
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     rayCaches.erase(std::remove(rayCaches.begin(), rayCaches.end(), rayCache), rayCaches.end());
 }
 
 int64_t vxSubdivCache::Capacity()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     return capacity;
 }
 
 int64_t vxSubdivCache::Count()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     return count;
 }
 
 std::size_t vxSubdivCache::BlockCount()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     return blocks.size();
 }
 
 std::size_t vxSubdivCache::AllocatedBlockCount()
 {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::lock_guard<vxCacheMutex> guard(mutex);
     return std::size_t(std::count_if(blocks.begin(), blocks.end(), [](Block const& b) { return bool(b); }));
 }
 

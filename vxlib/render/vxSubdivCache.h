@@ -16,6 +16,34 @@
 class vxScene;
 template <class T> class vxObjectPool;
 
+// A recursive lock for one thread's subdivision cache, which that thread takes for every ray and
+// other threads almost never: taking it costs one compare-and-swap, giving it back one store (the
+// system's recursive mutex costs about eighty instructions a ray for the pair). A thread that finds
+// it held by another yields until it is free.
+class vxCacheMutex
+{
+public:
+    vxCacheMutex() = default;
+    vxCacheMutex(vxCacheMutex const&) = delete;
+    vxCacheMutex& operator=(vxCacheMutex const&) = delete;
+
+    void lock();
+    bool try_lock();
+    // Only by the thread that holds it.
+    void unlock();
+    // Whether the calling thread holds it.
+    bool HeldHere() const;
+
+private:
+    bool TakeFree();
+
+    std::atomic<bool> m_held{false};
+    // The holder's mark (an address that is its alone while it runs), null while free.
+    std::atomic<void const*> m_owner{nullptr};
+    // Written only by the holder.
+    int m_depth = 0;
+};
+
 // One render thread's store of micro-triangle trees: the root of every scene triangle a ray needed,
 // with the pieces split below it, kept in blocks of kBlockSize records. Near full (90 % of the
 // capacity), once no ray uses it, it is emptied in one sweep and refilled. Below that a keep limit
@@ -23,7 +51,7 @@ template <class T> class vxObjectPool;
 // recently are dropped, down to half of it, and their records are reused; the upper pieces that every
 // ray passes through stay, so they are not split again each time the limit is reached.
 //
-// Every operation takes the recursive mutex, which the ray tracer also holds around its own use of the
+// Every operation takes the recursive lock, which the ray tracer also holds around its own use of the
 // cached trees; the flag readers only read atomics. BeginUse and EndUse bracket a ray that holds
 // pointers into the cache, and FlushIfNeeded waits (releasing the mutex) until none does. A ray's
 // begin and end take no lock unless the cache is due for emptying or a flush waits for it: every
@@ -102,7 +130,7 @@ public:
     void RegisterRayCache(vxSceneCacheAccess* rayCache);
     void UnregisterRayCache(vxSceneCacheAccess* rayCache);
 
-    std::recursive_mutex& Mutex() { return mutex; }
+    vxCacheMutex& Mutex() { return mutex; }
     vxScene* PScene() const { return scene; }
     int SizeMb() const { return sizeMb; }
     int64_t Capacity();
@@ -121,9 +149,9 @@ public:
     static constexpr uint32_t kNoEpoch = 0;
 
 private:
-    void FlushIfNeededLocked(std::unique_lock<std::recursive_mutex>& lock);
+    void FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock);
     // With the lock held: until no ray uses the cache.
-    void WaitUntilIdle(std::unique_lock<std::recursive_mutex>& lock);
+    void WaitUntilIdle(std::unique_lock<vxCacheMutex>& lock);
     struct BlockFree
     {
         void operator()(vxRenderTri* block) const;
@@ -156,7 +184,7 @@ private:
     void UpdateDue();
 
     // Guards every field below except the atomics.
-    std::recursive_mutex mutex;
+    vxCacheMutex mutex;
     vxScene* scene;
     int sizeMb;
     bool preallocate;

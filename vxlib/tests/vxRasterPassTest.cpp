@@ -5,6 +5,7 @@
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/scene/vxMaterial.h"
+#include "vxlib/scene/vxMicroHandler.h"
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 #include "vxlib/tests/vxCornerRecorder.h"
@@ -561,4 +562,32 @@ TEST_F(vxRasterPassTest, NeighboursShareTheMidpointsOfTheirCommonEdge)
     EXPECT_GE(shared, 3);
     EXPECT_EQ(again, 0);
     EXPECT_GT(recorder.displaced.size(), first);
+}
+
+// A render with a micro handler has each drawn piece reach it with the ray set-up its corners make;
+// without one the same pieces are drawn into the same samples.
+TEST_F(vxRasterPassTest, ARendersMicroHandlerGetsEachPiecesOwnSetUp)
+{
+    struct Handler : vxMicroHandler
+    {
+        long HandleRenderTri(vxRenderState&, vxRenderTri&) override { return 1; }
+    } handler;
+    vxRender render;
+    state.render = &render;
+    std::vector<float> drawn[2];
+    for (int with = 0; with < 2; ++with)
+    {
+        render.microHandler = with ? &handler : nullptr;
+        std::fill(colour.begin(), colour.end(), 0.0f);
+        std::fill(depth.begin(), depth.end(), 0.0f);
+        target.handled = target.handedOwnParameters = 0;
+        Run(MakeTri(vxVector(-6, 0, -5), vxVector(6, 0, -5), vxVector(0, 0, 6)));
+        EXPECT_GT(target.handled, 10);
+        if (with)
+            EXPECT_EQ(target.handedOwnParameters, target.handled);
+        drawn[with] = colour;
+        drawn[with].insert(drawn[with].end(), depth.begin(), depth.end());
+    }
+    state.render = nullptr;
+    EXPECT_EQ(drawn[0], drawn[1]);
 }

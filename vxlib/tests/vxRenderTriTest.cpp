@@ -411,6 +411,10 @@ TEST_F(vxRenderTriTest, SetupSubTriReplacesOneCornerWithTheMidPoint)
     tri.boundsFinal = true;
     tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr);
     state.finalColour = vxFCol(0.1f, 0.2f, 0.3f);
+    state.finalOpacity = vxFCol(0.15f, 0.25f, 0.35f);
+    state.finalAlpha = vxFCol(0.4f, 0.45f, 0.5f);
+    state.surfaceColour = vxFCol(0.55f, 0.6f, 0.65f);
+    state.surfaceOpacity = vxFCol(0.66f, 0.67f, 0.68f);
     state.surfaceAlpha = vxFCol(0.7f, 0.8f, 0.9f);
 
     vxRenderTri halves[2];
@@ -432,6 +436,14 @@ TEST_F(vxRenderTriTest, SetupSubTriReplacesOneCornerWithTheMidPoint)
     EXPECT_EQ(first.material, &material);
     EXPECT_EQ(first.parentShading[0].g, 0.2f);
     EXPECT_EQ(first.parentShading[5].b, 0.9f);
+    // Each of the state's six colours, in its own place.
+    vxFCol const colours[6] = {state.finalColour,   state.finalOpacity,   state.finalAlpha,
+                               state.surfaceColour, state.surfaceOpacity, state.surfaceAlpha};
+    for (vxRenderTri const& half : halves)
+        for (int k = 0; k < 6; ++k)
+            EXPECT_TRUE(half.parentShading[k].r == colours[k].r && half.parentShading[k].g == colours[k].g &&
+                        half.parentShading[k].b == colours[k].b)
+                << k;
     EXPECT_EQ(first.shadingFade[2], 0.75f);
     EXPECT_FALSE(first.leaf || first.boundsFinal);
     // Key and links are the caller's business.

@@ -509,3 +509,69 @@ TEST(vxSubdivCacheTest, ANewBucketEmptiesOnlyACacheWithARowLimit)
         EXPECT_EQ(cache.Find(3) == nullptr, limited) << limited;
     }
 }
+
+// The cache's lock is recursive: its holder takes it again at once, and another thread gets it only
+// once every hold is given back.
+TEST(vxCacheMutexTest, OthersGetItOnlyAfterTheHoldersLastRelease)
+{
+    vxCacheMutex lock;
+    auto otherGetsIt = [&lock]
+    {
+        bool got = false;
+        std::thread other(
+            [&]
+            {
+                got = lock.try_lock();
+                if (got)
+                {
+                    EXPECT_TRUE(lock.HeldHere());
+                    lock.unlock();
+                }
+            });
+        other.join();
+        return got;
+    };
+    EXPECT_TRUE(otherGetsIt());
+    lock.lock();
+    EXPECT_TRUE(lock.try_lock());
+    lock.lock();
+    EXPECT_TRUE(lock.HeldHere());
+    for (int holds = 3; holds > 0; --holds)
+    {
+        EXPECT_FALSE(otherGetsIt()) << holds;
+        EXPECT_TRUE(lock.HeldHere());
+        lock.unlock();
+    }
+    EXPECT_FALSE(lock.HeldHere());
+    EXPECT_TRUE(otherGetsIt());
+}
+
+// Threads that take it against each other, and again while holding it, never hold it together.
+TEST(vxCacheMutexTest, ThreadsNeverHoldItTogether)
+{
+    vxCacheMutex lock;
+    int inside = 0;
+    int64_t total = 0;
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 20000; ++i)
+                {
+                    std::lock_guard<vxCacheMutex> outer(lock);
+                    if (++inside != 1)
+                        ++overlaps;
+                    {
+                        std::lock_guard<vxCacheMutex> again(lock);
+                        ++total;
+                    }
+                    --inside;
+                }
+            });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(total, 80000);
+}
