@@ -78,3 +78,45 @@ TEST(vxMersenneTwisterTest, RecurrenceAndTemperingMatchStdMt19937)
     for (int i = 0; i < 3 * vxMersenneTwister::kNumWords + 7; ++i)
         ASSERT_EQ(mt.genrand(), reference()) << "draw " << i;
 }
+
+namespace
+{
+// The state the 1998 seeding makes, word by word, for a generator that starts from it in full.
+vxMersenneTwister FromSeedWords(uint32_t seed)
+{
+    std::vector<uint32_t> words(vxMersenneTwister::kNumWords);
+    uint32_t s = seed;
+    for (uint32_t& w : words)
+    {
+        w = (s & 0xFFFF0000u) | ((69069u * s + 1u) >> 16);
+        s = 475559465u * s + 69070u;
+    }
+    vxMersenneTwister mt;
+    mt.lsgenrand(words.data());
+    return mt;
+}
+} // namespace
+
+// Draws right after a seed are worked out from the seed alone, until they need the whole state: the
+// sequence must not show where that happens, nor change when the generator is copied or reseeded
+// part way.
+TEST(vxMersenneTwisterTest, DrawsAfterASeedMatchTheFullState)
+{
+    for (uint32_t const seed : {0u, 1u, 4357u, 90210u, 0x80000000u, 0xFFFFFFFFu})
+        for (int const count : {1, 226, 227, 228, 623, 624, 625, 1300})
+        {
+            vxMersenneTwister lazy;
+            lazy.sgenrand(seed);
+            vxMersenneTwister full = FromSeedWords(seed);
+            ASSERT_EQ(Draw(lazy, count), Draw(full, count)) << "seed " << seed << ", " << count << " draws";
+            vxMersenneTwister copy = lazy;
+            ASSERT_EQ(Draw(copy, 700), Draw(full, 700)) << "seed " << seed << " after " << count;
+            lazy.sgenrand(seed ^ 0x5A5A5A5Au);
+            vxMersenneTwister other = FromSeedWords(seed ^ 0x5A5A5A5Au);
+            ASSERT_EQ(Draw(lazy, 300), Draw(other, 300)) << "reseeded after " << count;
+            lazy.lsgenrand(std::vector<uint32_t>(vxMersenneTwister::kNumWords, seed).data());
+            vxMersenneTwister words;
+            words.lsgenrand(std::vector<uint32_t>(vxMersenneTwister::kNumWords, seed).data());
+            ASSERT_EQ(Draw(lazy, 5), Draw(words, 5)) << "words set after " << count;
+        }
+}
