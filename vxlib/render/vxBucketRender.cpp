@@ -293,6 +293,8 @@ void vxBucketRender::ForkState(vxRenderState const& mainState)
     state = nullptr;
     state = NewThreadState(mainState);
     state->ForkForThread();
+    if (render && render->rayTracedPass)
+        state->DropDispCache();
     state->bucketRender = this;
 }
 

@@ -91,6 +91,11 @@ void vxRenderState::ForkDispCache()
     ownsMidPointTable = 1;
 }
 
+void vxRenderState::DropDispCache()
+{
+    Drop(midPointTable, ownsMidPointTable);
+}
+
 void vxRenderState::ForkLightStates()
 {
     AllocAndInitKnownLights();
