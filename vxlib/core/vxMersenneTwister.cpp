@@ -12,7 +12,77 @@ constexpr uint32_t Twist(uint32_t upper, uint32_t lower, uint32_t far)
     uint32_t const y = (upper & kUpperMask) | (lower & kLowerMask);
     return far ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
 }
+
+// The 1998 seeding steps s -> 475559465 s + 69070 once a word; word i takes the i-th step, which is
+// kStep[i].scale * seed + kStep[i].offset (mod 2^32).
+struct Step
+{
+    uint32_t scale;
+    uint32_t offset;
+};
+
+struct StepTable
+{
+    Step step[vxMersenneTwister::kNumWords];
+};
+
+constexpr StepTable MakeSteps()
+{
+    StepTable t{};
+    Step s{1u, 0u};
+    for (Step& entry : t.step)
+    {
+        entry = s;
+        s.scale = 475559465u * s.scale;
+        s.offset = 475559465u * s.offset + 69070u;
+    }
+    return t;
+}
+
+constexpr StepTable kSteps = MakeSteps();
+
+constexpr uint32_t SeedWord(uint32_t s)
+{
+    return (s & 0xFFFF0000u) | ((69069u * s + 1u) >> 16);
+}
+
+constexpr uint32_t WordOfSeed(uint32_t seed, int i)
+{
+    return SeedWord(kSteps.step[i].scale * seed + kSteps.step[i].offset);
+}
 } // namespace
+
+void vxMersenneTwister::Fill(uint32_t seed)
+{
+    uint32_t s = seed;
+    for (int i = 0; i < kNumWords; ++i)
+    {
+        m_words[i] = SeedWord(s);
+        s = 475559465u * s + 69070u;
+    }
+}
+
+uint32_t vxMersenneTwister::NextSlow()
+{
+    if (m_index == kNeverSeeded)
+        sgenrand(4357);
+    if (m_index >= kFromSeed)
+    {
+        // The first kNumWords - kMiddle regenerated words read only words of the seeding.
+        int const k = m_index - kFromSeed;
+        if (k < kNumWords - kMiddle)
+        {
+            ++m_index;
+            return Twist(WordOfSeed(m_seed, k), WordOfSeed(m_seed, k + 1), WordOfSeed(m_seed, k + kMiddle));
+        }
+        Fill(m_seed);
+        Regenerate();
+        m_index = k;
+        return m_words[m_index++];
+    }
+    Regenerate();
+    return m_words[m_index++];
+}
 
 void vxMersenneTwister::lsgenrand(uint32_t const* words)
 {
@@ -30,18 +100,4 @@ void vxMersenneTwister::Regenerate()
         m_words[k] = Twist(m_words[k], m_words[k + 1], m_words[k + kMiddle - kNumWords]);
     m_words[kNumWords - 1] = Twist(m_words[kNumWords - 1], m_words[0], m_words[kMiddle - 1]);
     m_index = 0;
-}
-
-uint32_t vxMersenneTwister::genrand()
-{
-    if (m_index == kNumWords + 1)
-        sgenrand(4357);
-    if (m_index >= kNumWords)
-        Regenerate();
-    uint32_t y = m_words[m_index++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9D2C5680u;
-    y ^= (y << 15) & 0xEFC60000u;
-    y ^= y >> 18;
-    return y;
 }
