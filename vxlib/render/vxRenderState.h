@@ -216,8 +216,8 @@ public:
     // that have not yet kept a copy of it to put back keep one now. A ray that never needs one changes
     // nothing but its depth, and most shadow rays are such rays.
     void WillChange();
-    // A ray-traced pass splits only cached trees, whose midpoints the table never gives back: without it
-    // each thread spares the megabyte the table would fill.
+    // For a ray-traced pass: its splits of cached trees cost the same without the midpoint table, which
+    // would fill a megabyte a thread.
     void DropDispCache();
 
     // Shading services for shaders, lights and the tracer.
