@@ -14,30 +14,27 @@ SphereGeometryShader::~SphereGeometryShader() = default;
 
 long SphereGeometryShader::Displace(vxRenderState& state)
 {
-    vxVector const out = state.positionInGeometry - centre;
-    double const length = out.Length();
-    // The centre itself has no direction to go; a NaN would spread through the whole piece.
-    if (!(length > 0.0) || !std::isfinite(length))
+    if (vxShader* input = InputShader())
+        input->Displace(state);
+    if (!IsEnabled())
         return 1;
-    vxVector const unit = out * (1.0 / length);
-    state.position = centre + unit * radius;
-    state.normalInGeometry = unit;
-    state.smoothNormal = unit;
-    state.normal = unit;
+    vxVector const d = state.position - centre;
+    double const l = d.Length();
+    // The centre itself has no direction: it stays put with a zero normal rather than turning NaN.
+    double const reciprocal = std::fabs(l) > 1e-12 ? 1.0 / l : (l >= 0.0 ? 1e12 : -1e12);
+    vxVector const n = d * reciprocal;
+    state.normal = n;
+    state.position = centre + n * std::fabs(radius);
+    // Shaders after this one see the exact sphere point as the undisplaced surface.
+    state.positionInGeometry = state.position;
+    state.positionInTexture = state.position;
+    state.normalInGeometry = n;
+    state.normalInTexture = n;
+    state.smoothNormal = n;
     return 1;
-}
-
-long SphereGeometryShader::Shade(vxRenderState&)
-{
-    return 0;
 }
 
 bool SphereGeometryShader::HasDisplacement()
 {
     return true;
-}
-
-bool SphereGeometryShader::HasShade()
-{
-    return false;
 }

@@ -12,46 +12,90 @@
 
 namespace
 {
+vxVector const kCentre(1.0, 2.0, 3.0);
+
+void ExpectNear(vxVector const& got, vxVector const& expected, char const* what)
+{
+    EXPECT_NEAR((got - expected).Length(), 0.0, 1e-12) << what;
+}
+
+// A negative radius gives the same sphere; the normal still points outward.
 TEST(SphereGeometryShaderTest, PointsLandOnTheSphereWithItsNormals)
 {
-    SphereGeometryShader shader;
-    ASSERT_EQ(shader.SetParam("centre", vxVector(1.0, 2.0, 3.0), vxWhoUser), 1);
-    ASSERT_EQ(shader.SetParam("radius", 4.0, vxWhoUser), 1);
     struct Case
     {
         vxVector point;
+        double radius;
         vxVector direction;
     };
     Case const cases[] = {
-        {{1.0, 2.5, 3.0}, {0.0, 1.0, 0.0}},     // inside
-        {{11.0, 2.0, 3.0}, {1.0, 0.0, 0.0}},    // outside
-        {{-2.0, -2.0, 3.0}, {-0.6, -0.8, 0.0}}, // off every axis
-        {{1.0, 2.0, -1.0}, {0.0, 0.0, -1.0}},   // on it already
+        {{1.0, 2.5, 3.0}, 4.0, {0.0, 1.0, 0.0}},      // inside
+        {{11.0, 2.0, 3.0}, 4.0, {1.0, 0.0, 0.0}},     // outside
+        {{-2.0, -2.0, 3.0}, 4.0, {-0.6, -0.8, 0.0}},  // off every axis
+        {{1.0, 2.0, -1.0}, 4.0, {0.0, 0.0, -1.0}},    // on it already
+        {{-2.0, -2.0, 3.0}, -4.0, {-0.6, -0.8, 0.0}}, // negative radius
     };
     for (Case const& c : cases)
     {
+        SphereGeometryShader shader;
+        ASSERT_EQ(shader.SetParam("centre", kCentre, vxWhoUser), 1);
+        ASSERT_EQ(shader.SetParam("radius", c.radius, vxWhoUser), 1);
         vxRenderState state{nullptr};
         kxPlaceState(state, c.point, vxVector(0.0, 1.0, 0.0));
         EXPECT_EQ(shader.Displace(state), 1);
-        vxVector const expected = vxVector(1.0, 2.0, 3.0) + c.direction * 4.0;
-        EXPECT_NEAR((state.position - expected).Length(), 0.0, 1e-12) << c.point.x << " " << c.point.y;
-        EXPECT_NEAR((state.normalInGeometry - c.direction).Length(), 0.0, 1e-12);
-        EXPECT_NEAR((state.normal - c.direction).Length(), 0.0, 1e-12);
-        EXPECT_NEAR((state.smoothNormal - c.direction).Length(), 0.0, 1e-12);
+        SCOPED_TRACE(testing::Message()
+                     << c.point.x << " " << c.point.y << " " << c.point.z << " r " << c.radius);
+        vxVector const onSphere = kCentre + c.direction * 4.0;
+        ExpectNear(state.position, onSphere, "position");
+        ExpectNear(state.positionInGeometry, onSphere, "geometry position");
+        ExpectNear(state.positionInTexture, onSphere, "texture position");
+        ExpectNear(state.normal, c.direction, "normal");
+        ExpectNear(state.normalInGeometry, c.direction, "geometry normal");
+        ExpectNear(state.normalInTexture, c.direction, "texture normal");
+        ExpectNear(state.smoothNormal, c.direction, "interpolated normal");
     }
 }
 
-// The centre has no direction: the point and its normals stay as they were, and nothing turns NaN.
-TEST(SphereGeometryShaderTest, TheCentreStaysWhereItIs)
+// The centre has no direction: it stays the centre with a zero normal, and nothing turns NaN.
+TEST(SphereGeometryShaderTest, TheCentreStaysTheCentreWithAZeroNormal)
 {
     SphereGeometryShader shader;
+    ASSERT_EQ(shader.SetParam("centre", kCentre, vxWhoUser), 1);
     vxRenderState state{nullptr};
-    kxPlaceState(state, vxVector(0.0, 0.0, 0.0), vxVector(0.0, 0.0, 1.0));
+    kxPlaceState(state, kCentre, vxVector(0.0, 0.0, 1.0));
     EXPECT_EQ(shader.Displace(state), 1);
-    EXPECT_EQ(state.position, vxVector(0.0, 0.0, 0.0));
-    EXPECT_EQ(state.normalInGeometry, vxVector(0.0, 0.0, 1.0));
+    EXPECT_EQ(state.position, kCentre);
+    EXPECT_EQ(state.normal, vxVector(0.0, 0.0, 0.0));
+    EXPECT_EQ(state.normalInGeometry, vxVector(0.0, 0.0, 0.0));
     EXPECT_FALSE(shader.HasShade());
     EXPECT_TRUE(shader.HasDisplacement());
+}
+
+// The input displaces first and the point then goes onto the sphere; disabled, the shader leaves
+// the point where its input put it.
+TEST(SphereGeometryShaderTest, TheInputDisplacesFirstAndADisabledShaderKeepsItsResult)
+{
+    vxBase root;
+    SphereGeometryShader sphere;
+    kxProbeShader raise;
+    kxPlaceNode(root, sphere, "sphere");
+    kxPlaceNode(root, raise, "raise");
+    kxLink(sphere, "input_node", "raise");
+    raise.height = [](vxVector const&) { return 5.0; };
+    ASSERT_EQ(sphere.SetParam("radius", 2.0, vxWhoUser), 1);
+
+    vxRenderState state{nullptr};
+    kxPlaceState(state, vxVector(0.0, 0.0, 0.0), vxVector(0.0, 1.0, 0.0));
+    EXPECT_EQ(sphere.Displace(state), 1);
+    EXPECT_EQ(raise.seenPositions.size(), 1u);
+    ExpectNear(state.position, vxVector(0.0, 2.0, 0.0), "raised, then onto the sphere");
+
+    ASSERT_EQ(sphere.SetParam("enable", static_cast<unsigned char>(0), vxWhoUser), 1);
+    kxPlaceState(state, vxVector(0.0, 0.0, 0.0), vxVector(0.0, 1.0, 0.0));
+    EXPECT_EQ(sphere.Displace(state), 1);
+    EXPECT_EQ(state.position, vxVector(0.0, 5.0, 0.0));
+    EXPECT_EQ(state.positionInGeometry, vxVector(0.0, 0.0, 0.0));
+    EXPECT_EQ(state.normal, vxVector(0.0, 1.0, 0.0));
 }
 
 class White : public vxSurfaceShader
