@@ -314,9 +314,9 @@ struct vxTrace
 };
 
 // Makes a new row for the ray and fills it with the micro-triangles near ray B. Call with the cache's
-// lock held.
-int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& rays, vxView& view,
-              vxScene& scene, vxTrace& trace, uint8_t tag, double d0)
+// lock held. Out of line: most rays find their row, and the code of their path stays compact.
+[[gnu::noinline]] int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& rays,
+                                vxView& view, vxScene& scene, vxTrace& trace, uint8_t tag, double d0)
 {
     double& matchScale = rays.lengthScale[kMatchScale][tag];
     double& gatherScale = rays.lengthScale[kGatherScale][tag];
