@@ -182,6 +182,19 @@ vxScene* GroupScene(vxScene& scene, int i)
     return group ? group->Scene() : nullptr;
 }
 
+// The box of a triangle's corners, as the union of their boxes in turn makes it, without the calls.
+vxBoundingBox CornerBox(vxVector const c[3])
+{
+    vxVector lo;
+    vxVector hi;
+    for (int k = 0; k < 3; ++k)
+    {
+        lo(k) = std::min(std::min(c[0](k), c[1](k)), c[2](k));
+        hi(k) = std::max(std::max(c[0](k), c[1](k)), c[2](k));
+    }
+    return vxBoundingBox(lo, hi);
+}
+
 // Where a scene triangle's texture vectors are missing, texture space is the triangle's own space, as
 // for the micro-triangles made from it.
 void TextureCorners(vxScene const& scene, vxTri const& tri, vxVector out[3])
@@ -803,10 +816,7 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     }
     else
     {
-        if (!vxBoundingBox(corners[0])
-                 .Union(corners[1])
-                 .Union(corners[2])
-                 .IntersectRay(ray, nullptr, nullptr))
+        if (!CornerBox(corners).IntersectRay(ray, nullptr, nullptr))
             return false;
         vxRayTriHit found;
         if (!vxIntersectRayTri(ray, corners, found))
