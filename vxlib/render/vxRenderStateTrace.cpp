@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <optional>
 #ifdef __AVX__
 #include <immintrin.h>
 #endif
@@ -791,11 +790,17 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     if (scene->GetPointVecs(*tri, corners, false) != 3)
         return false;
 
-    // The trial record is made only for a triangle that may be met: most tested ones are missed.
-    std::optional<vxBlockCopy<vxIntersection>> copy;
+    // The trial record is filled only for a triangle that may be met: most tested ones are missed. Left
+    // unset until then, since clearing it would cost as much as the copy.
+    union Trial
+    {
+        Trial() {}
+        vxIntersection value;
+    } trial;
+    vxIntersection& work = trial.value;
     if (scene->AllowsTriSubdivision())
     {
-        vxIntersection& work = *copy.emplace(isect);
+        vxCopyBlock<sizeof(vxIntersection)>(&work, &isect);
         // Without caches or a traced view no micro-triangle can be had, and such a triangle is skipped.
         vxView* view = render ? render->tracedView : nullptr;
         if (!subdivCache || !sceneCacheAccess || !view)
@@ -821,14 +826,13 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
         vxRayTriHit found;
         if (!vxIntersectRayTri(ray, corners, found))
             return false;
-        vxIntersection& work = *copy.emplace(isect);
+        vxCopyBlock<sizeof(vxIntersection)>(&work, &isect);
         work.t = found.t;
         work.u = found.u;
         work.v = found.v;
         work.point = found.point;
         work.renderTri = nullptr;
     }
-    vxIntersection& work = **copy;
     work.triIndex = triHandle;
     work.scene = scene;
     if (!std::isfinite(work.t) || !IsFinite(work.point))
