@@ -95,6 +95,9 @@ public:
         // Every octave would be 0 without the tables; with them, asked once, the octaves are inline.
         if (!vxNoiseReady())
             return 0.0;
+        // The renderer displaces neighbouring points one after another, so each octave's point mostly
+        // lies in the lattice cell of the one before.
+        thread_local vxNoise3Cell cells[6];
         double frequency = 0.18;
         double amplitude = 1.6;
         double sum = 0.0;
@@ -103,7 +106,7 @@ public:
             // Shifted per octave so that the octaves' zeros at integer points do not line up.
             double const q[3] = {p.x * frequency + 17.3 * i, p.y * frequency + 5.1 * i,
                                  p.z * frequency - 9.7 * i};
-            sum += amplitude * vxNoise3Ready(q);
+            sum += amplitude * cells[i].Ready(q);
             // Not a power of two, for the same reason.
             frequency *= 2.03;
             amplitude *= 0.5;

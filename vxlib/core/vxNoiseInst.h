@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vxlib/core/vxNoiseTables.h"
 #include "vxlib/core/vxVector.h"
 
 // 3D gradient noise that remembers the lattice cell of its last point, so that runs of points in
@@ -19,9 +20,5 @@ private:
     bool m_useOffset = false;
     int m_seed = 0;
     vxVector m_offset{0.0, 0.0, 0.0};
-    bool m_cacheValid = false;
-    double m_origin[3] = {};
-    int m_low[3] = {};
-    int m_next[3] = {};
-    double const* m_corner[8] = {};
+    vxNoise3Cell m_cell;
 };

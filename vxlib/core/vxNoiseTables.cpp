@@ -72,9 +72,10 @@ void FillTables(vxNoiseTables& t, vxRand& r)
     }
     for (int i = 0; i < 514; ++i)
     {
+        t.p32[i] = uint32_t(t.p[i]) * uint32_t(sizeof t.g3p[0]);
         for (int k = 0; k < 3; ++k)
-            t.g3w[i][k] = t.g3[i][k];
-        t.g3w[i][3] = 0.0;
+            t.g3p[i][k] = t.g3[t.p[i]][k];
+        t.g3p[i][3] = 0.0;
     }
 }
 } // namespace

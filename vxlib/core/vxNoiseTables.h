@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -22,8 +23,11 @@ struct vxNoiseTables
     double o2[256][2];
     double o3[256][3];
     double o4[256][4]; // read by nothing, but its draws shape the rest of the sequence
-    // g3 again with a zero fourth component, each row one aligned block of four, for the corner blend.
-    alignas(32) double g3w[514][4];
+    // p times the size of a g3p row, in bytes.
+    uint32_t p32[514];
+    // Row i is g3[p[i]] with a zero fourth component, one aligned block of four: a corner's gradient
+    // is read at the sum of its z byte and the y step's entry, without the last permutation lookup.
+    alignas(32) double g3p[514][4];
 };
 
 // Written only by vxNoiseInit, under the noise lock, and read-only afterwards: readers need no
@@ -104,6 +108,29 @@ inline vxNoiseCorners3 vxNoiseCornerHashes3(int x0, int y0, int z0, int x1, int 
              p[b11 + z1]}};
 }
 
+// The gradient rows of a cell's eight corners, corner k at x = bit 0, y = bit 1, z = bit 2: row k is
+// g3[vxNoiseHash3 of the corner], with a zero fourth component. x, y and z are the cell's bytes (0 to
+// 255); the next cell's is the byte plus one, unmasked, since the tables repeat from 256.
+inline void vxNoiseCornerRows3(int x, int y, int z, double const* corner[8])
+{
+    vxNoiseTables const& t = vxNoiseTab;
+    int const a0 = t.p[x], a1 = t.p[x + 1];
+    uint32_t const* const b = t.p32 + y;
+    uint32_t const b00 = b[a0], b10 = b[a1], b01 = b[a0 + 1], b11 = b[a1 + 1];
+    char const* const near = reinterpret_cast<char const*>(t.g3p[z]);
+    char const* const far = near + sizeof t.g3p[0];
+    auto row = [](char const* face, uint32_t offset)
+    { return reinterpret_cast<double const*>(face + offset); };
+    corner[0] = row(near, b00);
+    corner[1] = row(near, b10);
+    corner[2] = row(near, b01);
+    corner[3] = row(near, b11);
+    corner[4] = row(far, b00);
+    corner[5] = row(far, b10);
+    corner[6] = row(far, b01);
+    corner[7] = row(far, b11);
+}
+
 // vxOldSharpNoise3 of the point whose axes these are, once the tables are ready: callers that keep a
 // coordinate fixed set its axis up once.
 inline double vxOldSharpNoise3Axes(vxNoiseAxis const& x, vxNoiseAxis const& y, vxNoiseAxis const& z)
@@ -120,12 +147,41 @@ inline double vxOldSharpNoise3Axes(vxNoiseAxis const& x, vxNoiseAxis const& y, v
     return vxNoiseLerp(z.r0, near, far);
 }
 
-// 3D gradient noise from the G3W rows of a cell's corners, corner k at x = bit 0, y = bit 1,
-// z = bit 2. Shared by vxNoise3 and vxNoiseInst so that both give the same bits; inline, so that
-// both keep their corners in registers. With AVX2 the four corners of each face are blended as the
-// lanes of one vector, each lane doing exactly the arithmetic of the plain form.
-inline double vxNoise3Corners(double const* const corner[8], double rx0, double ry0, double rz0)
+// A cell's corner gradients by component: g[c][k] is component c of corner k's gradient, corner k at
+// x = bit 0, y = bit 1, z = bit 2, so that four corners of a face lie side by side.
+struct vxNoiseGradients3
 {
+    alignas(32) double g[3][8];
+};
+
+// The gradients of the corner rows vxNoiseCornerRows3 finds.
+inline void vxNoiseGather3(double const* const corner[8], vxNoiseGradients3& out)
+{
+#if defined(__AVX2__)
+    for (int k = 0; k < 8; k += 4)
+    {
+        __m256d const r0 = _mm256_load_pd(corner[k]), r1 = _mm256_load_pd(corner[k + 1]);
+        __m256d const r2 = _mm256_load_pd(corner[k + 2]), r3 = _mm256_load_pd(corner[k + 3]);
+        __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+        __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+        _mm256_store_pd(out.g[0] + k, _mm256_permute2f128_pd(t0, t2, 0x20));
+        _mm256_store_pd(out.g[1] + k, _mm256_permute2f128_pd(t1, t3, 0x20));
+        _mm256_store_pd(out.g[2] + k, _mm256_permute2f128_pd(t0, t2, 0x31));
+    }
+#else
+    for (int k = 0; k < 8; ++k)
+        for (int c = 0; c < 3; ++c)
+            out.g[c][k] = corner[k][c];
+#endif
+}
+
+// 3D gradient noise from a cell's corner gradients and the point's offsets from its low corner. Shared
+// by vxNoise3 and vxNoiseInst so that both give the same bits; inline, so that both keep their
+// gradients in registers. With AVX2 the four corners of each face are blended as the lanes of one
+// vector, each lane doing exactly the arithmetic of the plain form.
+inline double vxNoise3Blend(vxNoiseGradients3 const& gradients, double rx0, double ry0, double rz0)
+{
+    double const(&g)[3][8] = gradients.g;
     double const rx1 = rx0 - 1.0;
     double const ry1 = ry0 - 1.0;
     double const rz1 = rz0 - 1.0;
@@ -138,15 +194,9 @@ inline double vxNoise3Corners(double const* const corner[8], double rx0, double 
     __m256d const ry = _mm256_setr_pd(ry0, ry0, ry1, ry1);
     auto face = [&](int k, double rz)
     {
-        __m256d const r0 = _mm256_load_pd(corner[k]), r1 = _mm256_load_pd(corner[k + 1]);
-        __m256d const r2 = _mm256_load_pd(corner[k + 2]), r3 = _mm256_load_pd(corner[k + 3]);
-        __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
-        __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
-        __m256d const g0 = _mm256_permute2f128_pd(t0, t2, 0x20);
-        __m256d const g1 = _mm256_permute2f128_pd(t1, t3, 0x20);
-        __m256d const g2 = _mm256_permute2f128_pd(t0, t2, 0x31);
-        __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, g0), _mm256_mul_pd(ry, g1));
-        return _mm256_add_pd(xy, _mm256_mul_pd(_mm256_set1_pd(rz), g2));
+        __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(g[0] + k)),
+                                         _mm256_mul_pd(ry, _mm256_load_pd(g[1] + k)));
+        return _mm256_add_pd(xy, _mm256_mul_pd(_mm256_set1_pd(rz), _mm256_load_pd(g[2] + k)));
     };
     __m256d const near4 = face(0, rz0), far4 = face(4, rz1);
     // Along x: corners 0, 2, 4, 6 against 1, 3, 5, 7 give a and b of the near face, then of the far.
@@ -161,7 +211,7 @@ inline double vxNoise3Corners(double const* const corner[8], double rx0, double 
     return vxNoiseLerp(sz, _mm_cvtsd_f64(alongY), _mm_cvtsd_f64(_mm_unpackhi_pd(alongY, alongY)));
 #else
     auto at = [&](int k, double rx, double ry, double rz)
-    { return rx * corner[k][0] + ry * corner[k][1] + rz * corner[k][2]; };
+    { return rx * g[0][k] + ry * g[1][k] + rz * g[2][k]; };
 
     double a = vxNoiseLerp(sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0));
     double b = vxNoiseLerp(sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0));
@@ -179,9 +229,50 @@ inline double vxNoise3Ready(double const* p)
     vxNoiseAxis const x = vxNoiseSetup(p[0]);
     vxNoiseAxis const y = vxNoiseSetup(p[1]);
     vxNoiseAxis const z = vxNoiseSetup(p[2]);
-    vxNoiseCorners3 const c = vxNoiseCornerHashes3(x.i0, y.i0, z.i0, x.i1, y.i1, z.i1);
-    int const* const h = c.k;
-    double const(*const g)[4] = vxNoiseTab.g3w;
-    double const* const corner[8] = {g[h[0]], g[h[1]], g[h[2]], g[h[3]], g[h[4]], g[h[5]], g[h[6]], g[h[7]]};
-    return vxNoise3Corners(corner, x.r0, y.r0, z.r0);
+    double const* corner[8];
+    vxNoiseCornerRows3(x.i0, y.i0, z.i0, corner);
+    vxNoiseGradients3 gradients;
+    vxNoiseGather3(corner, gradients);
+    return vxNoise3Blend(gradients, x.r0, y.r0, z.r0);
 }
+
+// vxNoise3Ready for a run of points that mostly fall in the cell of the point before: the corner
+// gradients of the last point's cell are kept and only looked up again for a point outside it. Called once
+// vxNoiseReady() has returned true; the cache changes on every call: one serves one thread at a time.
+class vxNoise3Cell
+{
+public:
+    double Ready(double const* p)
+    {
+        double const t[3] = {p[0] + 4096.0, p[1] + 4096.0, p[2] + 4096.0};
+        // Within [0, 1) only when the floor of t is the kept origin (the subtraction rounds towards
+        // neither boundary), so r is the offset vxNoiseSetup would find.
+        double r[3];
+        bool inside = true;
+        for (int a = 0; a < 3; ++a)
+        {
+            r[a] = t[a] - origin[a];
+            inside = inside && r[a] >= 0.0 && r[a] < 1.0;
+        }
+        if (!inside)
+        {
+            int byte[3];
+            for (int a = 0; a < 3; ++a)
+            {
+                origin[a] = std::floor(t[a]);
+                byte[a] = vxNoiseCellByte(origin[a]);
+                r[a] = t[a] - origin[a];
+            }
+            double const* corner[8];
+            vxNoiseCornerRows3(byte[0], byte[1], byte[2], corner);
+            vxNoiseGather3(corner, gradients);
+        }
+        return vxNoise3Blend(gradients, r[0], r[1], r[2]);
+    }
+
+private:
+    // Not a number until the first point: every point misses.
+    double origin[3] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::quiet_NaN()};
+    vxNoiseGradients3 gradients = {};
+};

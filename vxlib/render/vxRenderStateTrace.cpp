@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <optional>
 #ifdef __AVX__
 #include <immintrin.h>
 #endif
@@ -182,6 +181,19 @@ vxScene* GroupScene(vxScene& scene, int i)
     return group ? group->Scene() : nullptr;
 }
 
+// The box of a triangle's corners, as the union of their boxes in turn makes it, without the calls.
+vxBoundingBox CornerBox(vxVector const c[3])
+{
+    vxVector lo;
+    vxVector hi;
+    for (int k = 0; k < 3; ++k)
+    {
+        lo(k) = std::min(std::min(c[0](k), c[1](k)), c[2](k));
+        hi(k) = std::max(std::max(c[0](k), c[1](k)), c[2](k));
+    }
+    return vxBoundingBox(lo, hi);
+}
+
 // Where a scene triangle's texture vectors are missing, texture space is the triangle's own space, as
 // for the micro-triangles made from it.
 void TextureCorners(vxScene const& scene, vxTri const& tri, vxVector out[3])
@@ -314,9 +326,9 @@ struct vxTrace
 };
 
 // Makes a new row for the ray and fills it with the micro-triangles near ray B. Call with the cache's
-// lock held.
-int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& rays, vxView& view,
-              vxScene& scene, vxTrace& trace, uint8_t tag, double d0)
+// lock held. Out of line: most rays find their row, and the code of their path stays compact.
+[[gnu::noinline]] int GatherRow(vxRenderState& state, vxSubdivCache& cache, vxSceneCacheAccess& rays,
+                                vxView& view, vxScene& scene, vxTrace& trace, uint8_t tag, double d0)
 {
     double& matchScale = rays.lengthScale[kMatchScale][tag];
     double& gatherScale = rays.lengthScale[kGatherScale][tag];
@@ -778,11 +790,17 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     if (scene->GetPointVecs(*tri, corners, false) != 3)
         return false;
 
-    // The trial record is made only for a triangle that may be met: most tested ones are missed.
-    std::optional<vxBlockCopy<vxIntersection>> copy;
+    // The trial record is filled only for a triangle that may be met: most tested ones are missed. Left
+    // unset until then, since clearing it would cost as much as the copy.
+    union Trial
+    {
+        Trial() {}
+        vxIntersection value;
+    } trial;
+    vxIntersection& work = trial.value;
     if (scene->AllowsTriSubdivision())
     {
-        vxIntersection& work = *copy.emplace(isect);
+        vxCopyBlock<sizeof(vxIntersection)>(&work, &isect);
         // Without caches or a traced view no micro-triangle can be had, and such a triangle is skipped.
         vxView* view = render ? render->tracedView : nullptr;
         if (!subdivCache || !sceneCacheAccess || !view)
@@ -803,22 +821,18 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     }
     else
     {
-        if (!vxBoundingBox(corners[0])
-                 .Union(corners[1])
-                 .Union(corners[2])
-                 .IntersectRay(ray, nullptr, nullptr))
+        if (!CornerBox(corners).IntersectRay(ray, nullptr, nullptr))
             return false;
         vxRayTriHit found;
         if (!vxIntersectRayTri(ray, corners, found))
             return false;
-        vxIntersection& work = *copy.emplace(isect);
+        vxCopyBlock<sizeof(vxIntersection)>(&work, &isect);
         work.t = found.t;
         work.u = found.u;
         work.v = found.v;
         work.point = found.point;
         work.renderTri = nullptr;
     }
-    vxIntersection& work = **copy;
     work.triIndex = triHandle;
     work.scene = scene;
     if (!std::isfinite(work.t) || !IsFinite(work.point))

@@ -307,22 +307,29 @@ void* vxRenderTri::operator new(std::size_t size)
     return ::operator new(size);
 }
 
+namespace
+{
+// Once a thread: touching the owner makes sure the records are freed when the thread ends. Out of
+// line and last, so that keeping a record saves no registers.
+[[gnu::noinline, gnu::cold]] void ArmFreeRecordsOwner()
+{
+    ownerArmed = true;
+    (void)&freeRecordsOwner;
+}
+} // namespace
+
 void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 {
     if (!record)
         return;
     if (kKeepRecords && size == sizeof(vxRenderTri) && freeCount < kKeptRecords && !freeClosed)
     {
-        if (!ownerArmed)
-        {
-            // Touching the owner makes sure the records are freed when the thread ends.
-            ownerArmed = true;
-            (void)&freeRecordsOwner;
-        }
         auto* const kept = static_cast<vxFreeRecord*>(record);
         kept->next = freeRecords;
         freeRecords = kept;
         ++freeCount;
+        if (!ownerArmed) [[unlikely]]
+            ArmFreeRecordsOwner();
         return;
     }
     ::operator delete(record);
@@ -359,11 +366,6 @@ int32_t vxMidPointTable::TakeCornerId()
 vxRenderTri::vxRenderTri()
 {
     OnConstruct();
-}
-
-vxRenderTri::~vxRenderTri()
-{
-    OnDestroy();
 }
 
 // Every byte of a record costs pieces in the subdivision cache and memory in each thread's store of
@@ -1370,13 +1372,6 @@ void vxRenderTri::DestroyChildren()
         delete node;
         node = up;
     }
-}
-
-void vxRenderTri::OnDestroy()
-{
-    destroyed = true;
-    DestroyChildren();
-    UnlinkFromParent();
 }
 
 void vxRenderTri::FillFromScene(vxScene& scene, vxTri const& tri)

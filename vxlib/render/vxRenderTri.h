@@ -78,7 +78,7 @@ public:
     // As OnConstruct, so that no record is ever seen uninitialised.
     vxRenderTri();
     // Destroys the children it owns and unlinks itself from its parent.
-    ~vxRenderTri();
+    ~vxRenderTri() { OnDestroy(); }
     // A copy would share the links, and its destruction would free the children of the original.
     vxRenderTri(vxRenderTri const&) = delete;
     vxRenderTri& operator=(vxRenderTri const&) = delete;
@@ -156,7 +156,16 @@ public:
     // a piece of the subdivision cache, with the hit in d.isect and the ray shortened as there; count when
     // none is met. Null entries are skipped.
     static std::size_t NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d);
-    void OnDestroy();
+    // Here, so that the millions of records that go without halves or a parent cost their callers no
+    // call.
+    void OnDestroy()
+    {
+        destroyed = true;
+        if (child0 || child1)
+            DestroyChildren();
+        if (parent)
+            UnlinkFromParent();
+    }
     // Hooks for the subdivision cache's recency list; they change nothing.
     void LRUUse(vxRenderTri** /*head*/, vxRenderTri** /*tail*/) {}
     void LRUForget(vxRenderTri** /*head*/, vxRenderTri** /*tail*/) {}

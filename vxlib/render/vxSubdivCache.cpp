@@ -281,13 +281,13 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
     else
         freeSlots.pop_back();
 
+    // Made as OnConstruct makes it (every field cleared, the measures -1).
     vxRenderTri* tri = ::new (static_cast<void*>(Record(slot))) vxRenderTri;
     // Counted before it is filed, so that a flush destroys it whatever happens below.
     slotEpoch[std::size_t(slot)] = epoch;
     slotParent[std::size_t(slot)] = SlotOf(parent);
     if (++count >= dueCount)
         due = true;
-    tri->OnConstruct();
     tri->cached = true;
     tri->touched = true;
     tri->sourceKey = key;

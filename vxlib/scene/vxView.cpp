@@ -682,49 +682,45 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         return chosen < 0 ? 1.0 : 2.0;
     }
 
-    // The root of the smaller distance is the smaller root, since the root is monotonic.
-    double dist[3];
-    for (int k = 0; k < 3; ++k)
-        dist[k] = RootOfSquares(distSq[k]);
     // Where the need of an edge stops being positive, in the octaves M below; blending beyond this
     // is left to the full arithmetic.
     bool const blends = blend > 0.0;
     bool const roughly = !blends || blend <= 1e6;
     double const threshold = blends ? 0.5 - 0.5 * blend : 0.5;
     // The need of edge i: the smaller of its size in the scene (against the distance) and on the
-    // screen, in octaves, jittered. An edge whose size is surely below the threshold gives 0 without
-    // its logarithm: the arithmetic below is monotonic in M and its rounding far below the rough
-    // logarithm's error. Inlined: called from two loops, it would otherwise be a call with a dozen
-    // captures per edge.
+    // screen, in octaves, jittered. The smaller size counts, so an edge whose screen size alone is
+    // surely below the threshold gives 0 without its size in the scene or a logarithm: the arithmetic
+    // below is monotonic in M and its rounding far below the rough logarithm's error (a NaN need
+    // splits nothing either). Inlined: called from two loops, it would otherwise be a call with a
+    // dozen captures per edge.
     auto need = [&](int i) __attribute__((always_inline))
     {
         int const n = i == 2 ? 0 : i + 1;
-        double const m = tri.edgeLength[i];
         double J = 0.0;
         if (jitterTable)
             J = double(jitterTable[(hashes[i] + hashes[n]) % kJitterTableSize]) - 0.5;
+        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
+        if (roughly && b >= std::numeric_limits<double>::min() &&
+            b < std::numeric_limits<double>::infinity() && std::fabs(J) <= 1.0 &&
+            RoughLog2(b) + J < threshold - kRoughLog2Margin)
+            return 0.0;
+        double const m = tri.edgeLength[i];
         double a;
         if (projectionMode == vxProjectionOrthographic)
             a = m * 20.0 * focal * detail;
         else
         {
-            double s = std::min(dist[i], dist[n]);
+            // The root of the smaller squared distance is the smaller distance: the root is monotonic.
+            double s = RootOfSquares(std::min(distSq[i], distSq[n]));
             if (s <= 1e-12)
                 s = 1e-12;
             a = m / s * 20.0 * focal * detail;
         }
-        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
         // Rounding after adding J keeps the order of the two logarithms, and ones of values this far
         // apart are in order whatever their last bit: the smaller value's alone is the minimum.
         constexpr double kApart = 1.0 - 1e-12;
         bool const usable = a > 0.0 && b > 0.0 && a < std::numeric_limits<double>::infinity() &&
                             b < std::numeric_limits<double>::infinity();
-        if (roughly && usable && std::fabs(J) <= 1.0)
-        {
-            double const x = std::min(a, b);
-            if (x >= std::numeric_limits<double>::min() && RoughLog2(x) + J < threshold - kRoughLog2Margin)
-                return 0.0;
-        }
         double M;
         if (usable && a < b * kApart)
             M = std::log2(a) + J;

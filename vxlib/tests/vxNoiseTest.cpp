@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -214,6 +216,80 @@ TEST_F(vxNoiseTest, ManyPointsKeepTheirExactBits)
     EXPECT_EQ(14932460573635348407ull, hashOf([](double const* p) { return vxNoise3(p); }));
     EXPECT_EQ(15600127630864073458ull, hashOf([](double const* p) { return vxOldSharpNoise3(p); }));
     EXPECT_EQ(9690768529738823767ull, hashOf([](double const* p) { return vxNoise2(p); }));
+}
+
+// Every corner of cells at and next to the wrap of the bytes, and of scattered cells.
+TEST_F(vxNoiseTest, CornerRowsAreTheHashedGradients)
+{
+    std::vector<int> bytes = {0, 1, 2, 127, 128, 254, 255};
+    vxRand r(9);
+    for (int i = 0; i < 6; ++i)
+        bytes.push_back(int(r.Int() & 255u));
+    for (int x : bytes)
+        for (int y : bytes)
+            for (int z : bytes)
+            {
+                double const* corner[8];
+                vxNoiseCornerRows3(x, y, z, corner);
+                for (int k = 0; k < 8; ++k)
+                {
+                    int const h =
+                        vxNoiseHash3((x + (k & 1)) & 255, (y + ((k >> 1) & 1)) & 255, (z + (k >> 2)) & 255);
+                    double const* g = vxNoiseTab.g3[h];
+                    ASSERT_TRUE(corner[k][0] == g[0] && corner[k][1] == g[1] && corner[k][2] == g[2] &&
+                                corner[k][3] == 0.0)
+                        << "cell " << x << ", " << y << ", " << z << " corner " << k;
+                    ASSERT_EQ(reinterpret_cast<uintptr_t>(corner[k]) % 32, 0u);
+                }
+            }
+}
+
+// The kept cell answers with vxNoise3's very bits (sign of zero and not-a-number included) through
+// runs within a cell, crossings of one axis or all three, steps back, jumps, far and non-finite points.
+TEST_F(vxNoiseTest, CellCacheGivesNoise3sBits)
+{
+    std::vector<std::array<double, 3>> points;
+    std::array<double, 3> p = {0.05, -0.05, 0.95};
+    for (int i = 0; i < 80; ++i, p[0] += 0.07, p[1] += 0.013, p[2] -= 0.002)
+        points.push_back(p);
+    for (int i = 0; i < 30; ++i, p[1] -= 0.11)
+        points.push_back(p);
+    vxRand r(4);
+    for (int i = 0; i < 300; ++i)
+    {
+        double const scale = i % 3 == 0 ? 3e5 : 40.0;
+        points.push_back(
+            {(r.Double() - 0.5) * scale, (r.Double() - 0.5) * scale, (r.Double() - 0.5) * scale});
+        // A neighbour in the same cell, most of the time.
+        std::array<double, 3> q = points.back();
+        q[i % 3] += 1e-3;
+        points.push_back(q);
+    }
+    double const nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    for (std::array<double, 3> const& q : std::vector<std::array<double, 3>>{{-4096.0, 0.5, 0.5},
+                                                                             {-4096.0, 0.5, 0.75},
+                                                                             {-4095.0 - 1e-13, 0.5, 0.75},
+                                                                             {-0.0, 1.0, 2.0},
+                                                                             {-1e-18, 0.999999999999, 2.0},
+                                                                             {1.0 - 1e-16, 1.0, 2.0},
+                                                                             {nan, 0.5, 0.5},
+                                                                             {nan, 0.5, 0.5},
+                                                                             {0.25, 0.5, 0.5},
+                                                                             {inf, 0.5, 0.5},
+                                                                             {inf, 0.5, 0.5},
+                                                                             {1e300, -1e300, 3.5e19},
+                                                                             {1e300, -1e300, 3.5e19},
+                                                                             {0.25, 0.5, 0.5}})
+        points.push_back(q);
+    vxNoise3Cell cell;
+    for (std::array<double, 3> const& q : points)
+    {
+        double const expected = vxNoise3(q.data());
+        double const got = cell.Ready(q.data());
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+            << q[0] << ", " << q[1] << ", " << q[2] << ": " << got << " instead of " << expected;
+    }
 }
 
 // At the centre of a cell every easing weight is one half, so the noise is the mean of the

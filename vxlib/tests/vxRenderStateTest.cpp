@@ -534,3 +534,32 @@ TEST(vxRenderStateTest, ASubEvaluationPutsBackTheWholeRecordFromEndToEnd)
     EXPECT_EQ(state.initialised, 3);
     EXPECT_EQ(state.triCorners[2], vxVector(4.0, 5.0, 6.0));
 }
+
+// Every byte of a block is copied and none beyond it, for sizes with and without a part narrower than a
+// vector move.
+template <std::size_t N> void ExpectExactBlockCopy()
+{
+    unsigned char from[N + 8];
+    unsigned char to[N + 8];
+    for (std::size_t i = 0; i < sizeof from; ++i)
+    {
+        from[i] = static_cast<unsigned char>(i * 7 + 3);
+        to[i] = 0xEE;
+    }
+    vxCopyBlock<N>(to + 1, from + 1);
+    EXPECT_EQ(to[0], 0xEE) << N;
+    for (std::size_t i = 1; i <= N; ++i)
+        ASSERT_EQ(to[i], from[i]) << "byte " << i << " of " << N;
+    for (std::size_t i = N + 1; i < sizeof to; ++i)
+        EXPECT_EQ(to[i], 0xEE) << "byte " << i << " past " << N;
+}
+
+TEST(vxRenderStateTest, BlockCopiesTakeExactlyTheirBytes)
+{
+    ExpectExactBlockCopy<1>();
+    ExpectExactBlockCopy<31>();
+    ExpectExactBlockCopy<32>();
+    ExpectExactBlockCopy<33>();
+    ExpectExactBlockCopy<sizeof(vxIntersection)>();
+    ExpectExactBlockCopy<sizeof(vxRenderStateRecord)>();
+}

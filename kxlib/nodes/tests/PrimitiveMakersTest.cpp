@@ -104,7 +104,8 @@ TEST(PrimitiveMakersTest, SizesAndDivisionsThatMakeNoSurfaceAreRefused)
     }
 }
 
-TEST(PrimitiveMakersTest, ASphereWithoutItsGeometryShaderIsStillMade)
+// The standard plug-in's sphere geometry shader rounds the sphere off, set to its centre and radius.
+TEST(PrimitiveMakersTest, ASphereIsRoundedOffByAGeometryShaderOfItsCentreAndRadius)
 {
     ASSERT_TRUE(nuTestRegisterClasses());
     vxBase* node = nullptr;
@@ -119,7 +120,15 @@ TEST(PrimitiveMakersTest, ASphereWithoutItsGeometryShaderIsStillMade)
     EXPECT_EQ(sphere->Make(scene, vxSceneMaker::FinalRender), 1);
     vxScene const& group = OnlyGroup(scene);
     EXPECT_GT(group.NumTris(), 0);
-    EXPECT_EQ(const_cast<vxScene&>(group).GetPMaterial(1)->GeometryDisplaceShader(), nullptr);
+    vxShader* const geometry = const_cast<vxScene&>(group).GetPMaterial(1)->GeometryDisplaceShader();
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->RegisteredClassName(), vxString("sphere_geometry_shader"));
+    vxVector centre;
+    double radius = 0.0;
+    geometry->GetParam("centre", centre, vxWhoSystem);
+    geometry->GetParam("radius", radius, vxWhoSystem);
+    EXPECT_EQ(centre, vxVector(1.0, 2.0, 3.0));
+    EXPECT_EQ(radius, 2.0);
     EXPECT_EQ(sphere->BoundingBoxL(), vxBoundingBox(vxVector(-1.0, 0.0, 1.0), vxVector(3.0, 4.0, 5.0)));
     sphere->MoveHandlePositionT(vxVector(1.0, 0.0, 0.0), vxWhoUser);
     EXPECT_EQ(sphere->centre, vxVector(2.0, 2.0, 3.0));

@@ -21,6 +21,7 @@
 #include "src/plugins/kxstd/heightfield/HeightfieldVertical.h"
 #include "src/plugins/kxstd/heightfield/MOLAMapShader.h"
 #include "src/plugins/kxstd/heightfield/Notifier.h"
+#include "src/plugins/kxstd/planet/SphereGeometryShader.h"
 #include "src/plugins/kxstd/surface/DefaultShader.h"
 #include "src/plugins/kxstd/surface/DistributionShaders.h"
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
@@ -78,7 +79,7 @@ KX_FACTORIES(VisualiseNormal)
 KX_FACTORIES(VisualiseTexCoords)
 KX_FACTORIES(WarpShader)
 // KX_FACTORIES(WaterShader)
-// KX_FACTORIES(SphereGeometryShader)
+KX_FACTORIES(SphereGeometryShader)
 KX_FACTORIES(TerrainSet)
 KX_FACTORIES(ShaderSet)
 KX_FACTORIES(TexCoordsFromXYZ)
@@ -151,7 +152,7 @@ std::vector<kxPluginRow> const kRows = {
     KX_ROW("shader/colour", "visualise_tex_coords", VisualiseTexCoords),
     KX_ROW("shader/transform", "warp_shader", WarpShader),
     // KX_ROW("shader/surface", "water_shader", WaterShader),
-    // KX_ROW("hidden", "sphere_geometry_shader", SphereGeometryShader),
+    KX_ROW("hidden", "sphere_geometry_shader", SphereGeometryShader),
     KX_ROW("hidden", "terrain_set", TerrainSet), KX_ROW("hidden", "shader_set", ShaderSet),
     KX_ROW("shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ),
     KX_ROW("shader/utility", "compute_normal", ComputeNormal),
