@@ -691,6 +691,41 @@ TEST(vxBIHTest, HitsKeepEveryBit)
     }
 }
 
+// Segments along an axis, off it by a few ulps of their coordinates on the others: a stretch of such a
+// segment may come out with no extent, or the opposite one, on an axis the whole segment moves along,
+// and that extent's sign sets which child of a node is tried first. A walk that orders children by the
+// whole segment's direction instead changes these hashes.
+TEST(vxBIHTest, RaysOffAnAxisByUlpsKeepEveryBit)
+{
+    std::mt19937_64 rng(93);
+    std::uniform_real_distribution<double> pos(-1.0, 11.0);
+    std::uniform_int_distribution<int> axis(0, 2);
+    double const offsets[] = {3e-15, -3e-15, 1e-14, -1e-14, 2e-16, -2e-16, 4e-17};
+    std::uniform_int_distribution<int> pick(0, int(std::size(offsets)) - 1);
+    std::vector<vxRay> rays;
+    for (int i = 0; i < 4000; ++i)
+    {
+        vxVector const from(pos(rng), pos(rng), pos(rng));
+        int const a = axis(rng);
+        vxVector to = from;
+        to(a) = pos(rng);
+        for (int k = 0; k < 3; ++k)
+            if (k != a)
+                to(k) += offsets[pick(rng)];
+        rays.emplace_back(from, to, static_cast<uint32_t>(i + 3));
+    }
+    TriSoup const soup(RandomTriangles(3000, 0.6, 77));
+    vxBIH bih;
+    bih.Build(&soup);
+    uint64_t const expected[] = {0xfb04e87761d64d23ull, 0x19a4aed9c4c4ed25ull, 0xfb04e87761d64d23ull};
+    for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
+    {
+        SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
+        EXPECT_EQ(HashOfSingleQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
+        EXPECT_EQ(HashOfBatchedQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
+    }
+}
+
 TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)
 {
     TriSoup const none;
