@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #ifdef __AVX__
 #include <immintrin.h>
 #endif
@@ -278,6 +279,18 @@ bool vxSegmentClearOfGroupBox(vxTransform<double> const& toWorld, vxBoundingBox 
 // size, which is slow to start.
 void vxCopyBytes(void* to, void const* from, std::size_t bytes);
 
+#ifdef __AVX__
+// One unaligned 32-byte move per index, written out rather than looped: a loop of moves would be
+// turned back into a string move.
+template <std::size_t... I>
+void vxCopyWide(unsigned char* to, unsigned char const* from, std::index_sequence<I...>)
+{
+    ((_mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * I),
+                          _mm256_loadu_si256(reinterpret_cast<__m256i const*>(from + 32 * I)))),
+     ...);
+}
+#endif
+
 // Copies a block of known size in vector-wide moves, which for a record of a few hundred bytes costs
 // fewer instructions than the call to the C library's copy, and never becomes a string move.
 template <std::size_t N> void vxCopyBlock(void* to, void const* from)
@@ -285,12 +298,9 @@ template <std::size_t N> void vxCopyBlock(void* to, void const* from)
 #ifdef __AVX__
     auto* const d = static_cast<unsigned char*>(to);
     auto const* const s = static_cast<unsigned char const*>(from);
-    constexpr std::size_t kWide = 32;
-    for (std::size_t i = 0; i + kWide <= N; i += kWide)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_loadu_si256(reinterpret_cast<__m256i const*>(s + i)));
-    if constexpr (N % kWide != 0)
-        std::memcpy(d + N / kWide * kWide, s + N / kWide * kWide, N % kWide);
+    vxCopyWide(d, s, std::make_index_sequence<N / 32>());
+    if constexpr (N % 32 != 0)
+        std::memcpy(d + N / 32 * 32, s + N / 32 * 32, N % 32);
 #else
     vxCopyBytes(to, from, N);
 #endif
