@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -86,6 +87,30 @@ public:
 // Octaves of gradient noise.
 class NoiseDisplacement : public HeightDisplacement
 {
+    static constexpr int kOctaveCount = 6;
+    struct Octave
+    {
+        double frequency;
+        double amplitude;
+        double shift[3];
+    };
+    // Made once, with the very operations a loop over the octaves would take at every point.
+    static constexpr std::array<Octave, kOctaveCount> kOctaves = []
+    {
+        std::array<Octave, kOctaveCount> octaves{};
+        double frequency = 0.18;
+        double amplitude = 1.6;
+        for (int i = 0; i < kOctaveCount; ++i)
+        {
+            // Shifted per octave so that the octaves' zeros at integer points do not line up (z down).
+            octaves[std::size_t(i)] = {frequency, amplitude, {17.3 * i, 5.1 * i, 9.7 * i}};
+            // Not a power of two, for the same reason.
+            frequency *= 2.03;
+            amplitude *= 0.5;
+        }
+        return octaves;
+    }();
+
 public:
     NoiseDisplacement() { vxNoiseInit(); }
     double HeightAt(vxVector const& p) const override { return Height(p); }
@@ -97,19 +122,14 @@ public:
             return 0.0;
         // The renderer displaces neighbouring points one after another, so each octave's point mostly
         // lies in the lattice cell of the one before.
-        thread_local vxNoise3Cell cells[6];
-        double frequency = 0.18;
-        double amplitude = 1.6;
+        thread_local vxNoise3Cell cells[kOctaveCount];
         double sum = 0.0;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < kOctaveCount; ++i)
         {
-            // Shifted per octave so that the octaves' zeros at integer points do not line up.
-            double const q[3] = {p.x * frequency + 17.3 * i, p.y * frequency + 5.1 * i,
-                                 p.z * frequency - 9.7 * i};
-            sum += amplitude * cells[i].Ready(q);
-            // Not a power of two, for the same reason.
-            frequency *= 2.03;
-            amplitude *= 0.5;
+            Octave const& o = kOctaves[std::size_t(i)];
+            double const q[3] = {p.x * o.frequency + o.shift[0], p.y * o.frequency + o.shift[1],
+                                 p.z * o.frequency - o.shift[2]};
+            sum += o.amplitude * cells[i].Ready(q);
         }
         return sum;
     }

@@ -91,6 +91,27 @@ void DeleteThreadState(vxRenderState* state)
     ::operator delete(static_cast<void*>(state), std::align_val_t(kCacheLine));
 }
 
+bool SameBits(vxVector const a[3], vxVector const b[3])
+{
+    static_assert(sizeof(vxVector) == 3 * sizeof(double), "corners compare as bytes");
+    return std::memcmp(a, b, 3 * sizeof(vxVector)) == 0;
+}
+
+// Whether projecting the piece's corners through a still view gives the very bits it holds, as the
+// pass finds out on its first look at a piece. A root is projected through the main view as it is
+// made, and projection does not depend on the crop rectangle, so the answer holds in every region:
+// a region copying a prepared root need not project it again.
+bool ProjectsAsHeld(vxRenderTri const& tri, vxView const& view)
+{
+    if (view.T0() || view.T1() || tri.cached)
+        return false;
+    vxVector view0[3], screen0[3], view1[3], screen1[3];
+    for (int k = 0; k < 3; ++k)
+        screen0[k] = screen1[k] = tri.screenPosition[k];
+    vxRenderTri::ProjectAtShutter(view, tri.finalPosition, view0, screen0, view1, screen1);
+    return SameBits(view0, tri.viewPosition) && SameBits(screen0, tri.screenPosition);
+}
+
 unsigned long BucketSeed(int k, bool prePass)
 {
     return Mix(uint32_t(k + 1) * 0x9E3779B9u ^ (prePass ? 0x85EBCA6Bu : 0u));
@@ -163,6 +184,7 @@ void vxPreparedRoots::Publish(int index, vxRenderTri const& root)
         return;
     vxRenderTri* slot = ::new (static_cast<void*>(Slot(index))) vxRenderTri;
     slot->CopyPendingFrom(root);
+    slot->projectionKnown = root.projectionKnown;
     marks[std::size_t(index - 1)].store(kReady, std::memory_order_release);
 }
 
@@ -731,10 +753,12 @@ void vxBucketRender::PushSceneTri(int index, vxTri& tri, vxScene& scene)
     {
         root = std::make_unique<vxRenderTri>();
         root->CopyPendingFrom(*ready);
+        root->projectionKnown = ready->projectionKnown;
     }
     else
     {
         root = state->MakeSceneRoot(tri, scene);
+        root->projectionKnown = ProjectsAsHeld(*root, *view);
         roots.Publish(index, *root);
     }
     if (PushRenderTri(root.get()))

@@ -47,7 +47,8 @@ public:
     vxRenderTri const* Ready(int index) const;
     // True for the one caller that is to publish element index's root; every other caller makes its own.
     bool Claim(int index);
-    // Keeps a copy of root as element index's, for the caller whose claim succeeded.
+    // Keeps a copy of root as element index's (with whether its projection is known), for the caller
+    // whose claim succeeded.
     void Publish(int index, vxRenderTri const& root);
 
     static constexpr std::size_t kMaxBytes = std::size_t(32) << 20;

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -38,6 +42,29 @@ bool SameCorners(std::span<const vxTimePolygon> polygons)
         if (std::memcmp(p.corners, polygons[0].corners, sizeof p.corners) != 0)
             return false;
     return true;
+}
+
+// Whether the nine coordinates are all finite: the exponent bits of each are not all set. Eight of them
+// lie one after another and are tested in one vector step.
+bool AllFinite(const vxFVector corners[3])
+{
+    static_assert(sizeof(vxFVector) == 3 * sizeof(float));
+    constexpr uint32_t kExponent = 0x7F800000u;
+    uint32_t ninth;
+    std::memcpy(&ninth, &corners[2].z, sizeof ninth);
+    if ((ninth & kExponent) == kExponent)
+        return false;
+#ifdef __AVX2__
+    __m256i const exponent = _mm256_set1_epi32(static_cast<int>(kExponent));
+    __m256i const bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&corners[0].x));
+    return _mm256_testz_si256(_mm256_cmpeq_epi32(_mm256_and_si256(bits, exponent), exponent),
+                              _mm256_set1_epi32(-1)) != 0;
+#else
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(corners[k].x) || !std::isfinite(corners[k].y) || !std::isfinite(corners[k].z))
+            return false;
+    return true;
+#endif
 }
 
 double Guarded(double d, double limit)
@@ -312,12 +339,12 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
         std::memcpy(m_keptCorners, polygon.corners, sizeof m_keptCorners);
     }
 
+    if (!AllFinite(polygon.corners))
+        return 1;
     Corner c[3];
     for (int k = 0; k < 3; ++k)
     {
         const vxFVector& v = polygon.corners[k];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-            return 1;
         c[k] = {static_cast<double>(v.x) - m_originX, static_cast<double>(v.y) - m_originY,
                 static_cast<double>(v.z)};
     }

@@ -356,13 +356,6 @@ vxMidPointTable* vxMidPointTable::MakeEmpty()
     return std::launder(static_cast<vxMidPointTable*>(operator new(sizeof(vxMidPointTable))));
 }
 
-int32_t vxMidPointTable::TakeCornerId()
-{
-    int32_t const id = nextCornerId >= 0 && nextCornerId < kIds ? nextCornerId : 0;
-    nextCornerId = id + 1 < kIds ? id + 1 : 0;
-    return id;
-}
-
 vxRenderTri::vxRenderTri()
 {
     OnConstruct();
@@ -697,7 +690,9 @@ bool vxRenderTri::FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& ise
     return vxIntersectRayTri(ray, finalPosition, hit) && TakeHit(ray, kind, isect, hit);
 }
 
-bool vxRenderTri::TakeHit(vxRay& ray, int kind, vxIntersection& isect, vxRayTriHit const& hit)
+// Inlined into the walks, which call it for every triangle they meet (mostly the ray's own start).
+[[gnu::always_inline]] inline bool vxRenderTri::TakeHit(vxRay& ray, int kind, vxIntersection& isect,
+                                                        vxRayTriHit const& hit)
 {
     // A ray leaving a surface must not find that surface again at its own start; going out through
     // the back of it is fine.

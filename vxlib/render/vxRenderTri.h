@@ -43,8 +43,14 @@ struct vxMidPointTable
     // Wraps from kIds - 1 to 0.
     int32_t nextCornerId = 0;
 
-    // The id for the corner a split makes; both halves of one split share it.
-    int32_t TakeCornerId();
+    // The id for the corner a split makes; both halves of one split share it. Here, since every split
+    // takes one.
+    int32_t TakeCornerId()
+    {
+        int32_t const id = nextCornerId >= 0 && nextCornerId < kIds ? nextCornerId : 0;
+        nextCornerId = id + 1 < kIds ? id + 1 : 0;
+        return id;
+    }
     // The entry of the edge between two corner ids, in either order; null for an id out of range.
     vxMidPoint* Entry(int32_t idA, int32_t idB)
     {

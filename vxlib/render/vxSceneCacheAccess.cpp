@@ -13,14 +13,11 @@
 #include <stdexcept>
 #include <string>
 
-vxRenderTri*& vxRowList::operator[](std::size_t i)
+vxRenderTri*& vxRowList::Grow(std::size_t i)
 {
-    if (i >= m_stored.size())
-    {
-        // Doubling keeps appending cheap; never past the list's size.
-        std::size_t wanted = std::max<std::size_t>({i + 1, 2 * m_stored.size(), 16});
-        Store(std::min(wanted, std::max(m_size, i + 1)));
-    }
+    // Doubling keeps appending cheap; never past the list's size.
+    std::size_t wanted = std::max<std::size_t>({i + 1, 2 * m_stored.size(), 16});
+    Store(std::min(wanted, std::max(m_size, i + 1)));
     return m_stored[i];
 }
 

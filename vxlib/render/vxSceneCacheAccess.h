@@ -21,7 +21,7 @@ public:
     std::size_t size() const { return m_size; }
     // Entries never written read null.
     vxRenderTri* operator[](std::size_t i) const { return i < m_stored.size() ? m_stored[i] : nullptr; }
-    vxRenderTri*& operator[](std::size_t i);
+    vxRenderTri*& operator[](std::size_t i) { return i < m_stored.size() ? m_stored[i] : Grow(i); }
     // Throws std::out_of_range beyond size().
     vxRenderTri* at(std::size_t i) const;
     // size() entries, all value.
@@ -38,6 +38,8 @@ public:
 
 private:
     void Store(std::size_t count);
+    // Entry i, stored first with the entries before it.
+    vxRenderTri*& Grow(std::size_t i);
 
     std::size_t m_size = 0;
     // Entries from m_stored.size() to m_size read m_fill.

@@ -457,24 +457,12 @@ void vxSubdivCache::WaitUntilIdle(std::unique_lock<vxCacheMutex>& lock)
     --waiting;
 }
 
-void vxSubdivCache::BeginUse()
+void vxSubdivCache::NotifyIdle()
 {
-    ++users;
-}
-
-void vxSubdivCache::EndUse()
-{
-    int n = users.load();
-    while (n > 0 && !users.compare_exchange_weak(n, n - 1))
-    {
-    }
     // The waiter holds the lock from its last look at users until it sleeps, so taking the lock here
     // cannot slip the notification in between.
-    if (n == 1 && waiting.load() > 0)
-    {
-        std::lock_guard<vxCacheMutex> guard(mutex);
-        idle.notify_all();
-    }
+    std::lock_guard<vxCacheMutex> guard(mutex);
+    idle.notify_all();
 }
 
 int64_t vxSubdivCache::FlushThreshold()
@@ -550,15 +538,8 @@ void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock)
     UpdateDue();
 }
 
-void vxSubdivCache::FlushIfNeededAndBeginUse()
+void vxSubdivCache::FlushThenBeginUse()
 {
-    // Only a ray of the owning thread fills the cache, so a flag found clear stays clear until this
-    // thread allocates again; and a flush elsewhere waits for the use counted here.
-    if (!due.load(std::memory_order_relaxed))
-    {
-        ++users;
-        return;
-    }
     std::unique_lock<vxCacheMutex> lock(mutex);
     FlushIfNeededLocked(lock);
     ++users;

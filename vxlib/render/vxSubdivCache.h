@@ -101,8 +101,17 @@ public:
             tri->LRUUse(&recencyHead[0], &recencyHead[1]);
         }
     }
-    void BeginUse();
-    void EndUse();
+    // These three are here: every ray calls them, and they rarely need more than a count.
+    void BeginUse() { ++users; }
+    void EndUse()
+    {
+        int n = users.load();
+        while (n > 0 && !users.compare_exchange_weak(n, n - 1))
+        {
+        }
+        if (n == 1 && waiting.load() > 0)
+            NotifyIdle();
+    }
     // At trunc(0.9 x capacity) records, or after an allocation found the cache full, waits until no ray
     // uses the cache; then flushes it if it has reached that count. Call it holding no use of this cache
     // and not holding its mutex, or it waits for itself.
@@ -120,8 +129,16 @@ public:
     // Before a bucket (or a band of one) with a row limit set: a new region's rows meet few of the trees
     // the last one's used, and keeping them would only add to what the new rows pile up.
     void FlushBetweenBuckets();
-    // Both under one hold of the mutex, as a ray starts.
-    void FlushIfNeededAndBeginUse();
+    // Both under one hold of the mutex, as a ray starts. Only a ray of the owning thread fills the
+    // cache, so a flag found clear stays clear until this thread allocates again; and a flush
+    // elsewhere waits for the use counted here.
+    void FlushIfNeededAndBeginUse()
+    {
+        if (!due.load(std::memory_order_relaxed))
+            ++users;
+        else
+            FlushThenBeginUse();
+    }
     // Destroys every record handed out, last first, after clearing the rows of every registered ray
     // cache. The cache stays emptied until Initialise.
     void Flush(bool keepBlocks);
@@ -149,6 +166,9 @@ public:
     static constexpr uint32_t kNoEpoch = 0;
 
 private:
+    void FlushThenBeginUse();
+    // Wakes the threads waiting for the last use to end.
+    void NotifyIdle();
     void FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock);
     // With the lock held: until no ray uses the cache.
     void WaitUntilIdle(std::unique_lock<vxCacheMutex>& lock);

@@ -6,6 +6,10 @@
 #include "vxlib/scene/vxFunction.h"
 #include "vxlib/scene/vxShaderPrivate.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,38 @@ void VisitChildren(vxBase* node, vxRenderState& state, unsigned char recursive, 
     }
 }
 } // namespace
+
+vxShader* vxAsShader(vxBase* node)
+{
+    if (!node)
+        return nullptr;
+    // The cast's answer is a function of the node's class and of which of its bases node is, and both
+    // are named by the table pointer at the start of the base: the same table, the same distance to the
+    // shader part or none. Plug-ins are never unloaded, so a table's address never comes to name
+    // another class.
+    static_assert(std::is_polymorphic_v<vxBase>);
+    struct Seen
+    {
+        void const* table = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool shader = false;
+    };
+    // In the static block: this library is loaded with the program, never opened later.
+    [[gnu::tls_model("initial-exec")]] thread_local Seen seen[16];
+    void const* table;
+    std::memcpy(&table, static_cast<void const*>(node), sizeof table);
+    Seen& s = seen[(reinterpret_cast<std::uintptr_t>(table) >> 4) & 15];
+    char* const at = reinterpret_cast<char*>(node);
+    if (s.table != table)
+    {
+        vxShader* const shader = dynamic_cast<vxShader*>(node);
+        s.table = table;
+        s.shader = shader != nullptr;
+        s.offset = shader ? reinterpret_cast<char*>(shader) - at : 0;
+        return shader;
+    }
+    return s.shader ? reinterpret_cast<vxShader*>(at + s.offset) : nullptr;
+}
 
 vxShader::vxShader() : m_shader(std::make_unique<vxShaderPrivate>())
 {
@@ -148,7 +184,7 @@ vxShader* vxShader::InputShader() const
 {
     // The link admits shader nodes only, but a node of a plug-in may claim to be one without being
     // one; such an input counts as none.
-    return dynamic_cast<vxShader*>(m_shader->input.LinkedNode(true));
+    return vxAsShader(m_shader->input.LinkedNode(true));
 }
 
 vxFunction* vxShader::InputFunction() const

@@ -61,6 +61,11 @@ private:
     std::unique_ptr<vxShaderPrivate> m_shader;
 };
 
+// dynamic_cast<vxShader*>(node), as cheap as a table lookup after a node's class has been seen on this
+// thread: shaders resolve their links at every shaded point, and a cast across libraries compares the
+// names of the classes on the way as strings.
+vxShader* vxAsShader(vxBase* node);
+
 // Base of surface and terrain shaders: everything stays to be written.
 class vxSurfaceShader : public vxShader
 {

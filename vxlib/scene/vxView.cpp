@@ -696,13 +696,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     auto need = [&](int i) __attribute__((always_inline))
     {
         int const n = i == 2 ? 0 : i + 1;
+        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
+        bool const rough =
+            roughly && b >= std::numeric_limits<double>::min() && b < std::numeric_limits<double>::infinity();
+        // The jitter is at most a half (table values lie in [0, 1]): most edges are settled without it.
+        double const octaves = rough ? RoughLog2(b) : 0.0;
+        if (rough && octaves + 0.5 < threshold - kRoughLog2Margin)
+            return 0.0;
         double J = 0.0;
         if (jitterTable)
             J = double(jitterTable[(hashes[i] + hashes[n]) % kJitterTableSize]) - 0.5;
-        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
-        if (roughly && b >= std::numeric_limits<double>::min() &&
-            b < std::numeric_limits<double>::infinity() && std::fabs(J) <= 1.0 &&
-            RoughLog2(b) + J < threshold - kRoughLog2Margin)
+        if (rough && std::fabs(J) <= 1.0 && octaves + J < threshold - kRoughLog2Margin)
             return 0.0;
         double const m = tri.edgeLength[i];
         double a;

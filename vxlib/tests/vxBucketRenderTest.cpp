@@ -646,10 +646,15 @@ public:
 // has it (and every finished bucket's callback) ask at every step as well.
 TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool rayTraced, int antiAliasing,
                         int filter, vxMicroHandler* handler = nullptr, int prePass = 0, int width = 64,
-                        int height = 48, double pitch = 0.0, bool bloom = false, bool fetchPixels = false)
+                        int height = 48, double pitch = 0.0, bool bloom = false, bool fetchPixels = false,
+                        vxView const* shutterOpen = nullptr, vxView const* shutterClose = nullptr)
 {
     vxView view;
     view.Init(eye, 0.0, pitch, 0.0, width, height, 0.5, 0.5, vxProjectionPerspective);
+    if (shutterOpen)
+        view.SetT0(*shutterOpen);
+    if (shutterClose)
+        view.SetT1(*shutterClose);
     vxFImage image;
     image.Init(0, 0, width, height);
     vxBImage bytes;
@@ -1067,6 +1072,26 @@ TEST_F(BucketRenderTest, RippledFrameIsTheSameWhateverTheThreads)
     for (int threads : {8, 64})
         EXPECT_TRUE(frame(threads) == single) << threads << " threads";
 }
+
+// A camera that moves while the shutter is open projects every piece at both ends of the shutter, the
+// open where the main view stands: regions that copy the roots another made draw what one region does.
+TEST_F(BucketRenderTest, MovingCameraFrameIsTheSameWhateverTheThreads)
+{
+    RippledGround ground;
+    vxView open, close;
+    open.Init(vxVector(0.0, 1.0, -8.0), 0.0, -0.3, 0.0, 128, 96, 0.5, 0.5, vxProjectionPerspective);
+    close.Init(vxVector(0.4, 1.2, -8.0), 0.0, -0.3, 0.0, 128, 96, 0.5, 0.5, vxProjectionPerspective);
+    auto frame = [&](int threads)
+    {
+        return RenderFrame(ground.scene, vxVector(0.0, 1.0, -8.0), threads, false, 2, 1, nullptr, 0, 128, 96,
+                           -0.3, false, false, &open, &close)
+            .bytes;
+    };
+    std::vector<uint8_t> const single = frame(1);
+    ASSERT_FALSE(single.empty());
+    for (int threads : {8, 64})
+        EXPECT_TRUE(frame(threads) == single) << threads << " threads";
+}
 } // namespace
 
 namespace
@@ -1178,6 +1203,14 @@ TEST(PreparedRootsTest, OneClaimPerElementAndExactCopies)
     vxRenderTri copy;
     copy.CopyPendingFrom(*roots.Ready(2));
     EXPECT_EQ(std::memcmp(&copy, &root, sizeof root), 0);
+    // Whether its projection is known goes with the kept root, so that regions copying it need not
+    // project it again.
+    EXPECT_FALSE(roots.Ready(2)->projectionKnown);
+    root.projectionKnown = true;
+    ASSERT_TRUE(roots.Claim(3));
+    roots.Publish(3, root);
+    ASSERT_NE(roots.Ready(3), nullptr);
+    EXPECT_TRUE(roots.Ready(3)->projectionKnown);
 
     roots.Reset(2);
     EXPECT_EQ(roots.Ready(2), nullptr);

@@ -254,6 +254,36 @@ TEST(vxPolygonEngineTest, RefusesNonFiniteAndZeroAreaPolygonsWithoutWriting)
     }
 }
 
+// Each of the nine coordinates alone, with the others those of a polygon that draws.
+TEST(vxPolygonEngineTest, RefusesANonFiniteValueInAnyCoordinate)
+{
+    float const values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (int k = 0; k < 9; ++k)
+        for (float value : values)
+        {
+            vxTimePolygon p = Polygon(1, 1, 9, 2, 4, 8, 0.5f);
+            (&p.corners[k / 3].x)[k % 3] = value;
+            Buffers b(12, 10);
+            vxPolygonEngine engine;
+            ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 1, 1), 1);
+            for (int mode : {0, 1, 2, 3})
+            {
+                vxSampleRect rect{1, 1, 5, 5};
+                EXPECT_EQ(engine.ScanPolygon(p, mode, &rect), 1) << k << " " << value << " " << mode;
+                EXPECT_TRUE(rect.Empty());
+            }
+            EXPECT_EQ(b.Written(), 0) << k << " " << value;
+            EXPECT_TRUE(b.GuardsIntact());
+        }
+    // The same polygon with finite corners draws.
+    Buffers b(12, 10);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 1, 1), 1);
+    EXPECT_EQ(engine.ScanPolygon(Polygon(1, 1, 9, 2, 4, 8, 0.5f), 0, nullptr), 1);
+    EXPECT_GT(b.Written(), 0);
+}
+
 TEST(vxPolygonEngineTest, DepthTestKeepsTheNearerAndTestModeWritesNothing)
 {
     Buffers b(8, 8, 6);

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -436,5 +439,71 @@ TEST(vxShaderTest, ChildrenStartRenderVisitsShadersDepthFirstWhenRecursive)
     calls.clear();
     EXPECT_EQ(vxShader::ChildrenFinishRender(&group, state, 1), 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"s2 finish", "s3 finish"}));
+}
+
+// Classes enough to fill every slot of a thread's record of seen classes several times over.
+template <int N> class vxNumberedShader : public vxColorShader
+{
+public:
+    long Shade(vxRenderState&) override { return N; }
+};
+template <int N> class vxNumberedNode : public vxBase
+{
+};
+struct vxSomethingFirst
+{
+    virtual ~vxSomethingFirst() = default;
+    double pad[3] = {};
+};
+class vxShaderSecond : public vxSomethingFirst, public vxNumberedShader<99>
+{
+};
+class vxNodeSecond : public vxSomethingFirst, public vxBase
+{
+};
+
+template <int... N>
+void AddNumbered(std::vector<std::unique_ptr<vxBase>>& nodes, std::integer_sequence<int, N...>)
+{
+    (nodes.push_back(std::make_unique<vxNumberedShader<N>>()), ...);
+    (nodes.push_back(std::make_unique<vxNumberedNode<N>>()), ...);
+}
+
+void ExpectCastsAsDynamicCast(std::vector<vxBase*> const& nodes)
+{
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+        {
+            // Forwards, then backwards, then every seventh: each class follows others each time.
+            vxBase* const node = nodes[round == 0   ? i
+                                       : round == 1 ? nodes.size() - 1 - i
+                                                    : (i * 7) % nodes.size()];
+            ASSERT_EQ(vxAsShader(node), dynamic_cast<vxShader*>(node)) << "round " << round << ", node " << i;
+        }
+}
+
+TEST(vxShaderTest, AsShaderAnswersAsTheCastDoesForEveryClassSeen)
+{
+    std::vector<std::unique_ptr<vxBase>> owned;
+    AddNumbered(owned, std::make_integer_sequence<int, 24>());
+    owned.push_back(std::make_unique<vxShaderSecond>());
+    owned.push_back(std::make_unique<vxNodeSecond>());
+    owned.push_back(std::make_unique<vxBase>());
+    std::vector<vxBase*> nodes;
+    for (auto const& n : owned)
+        nodes.push_back(n.get());
+    // A second object of a class already seen.
+    vxNumberedShader<3> another;
+    nodes.push_back(&another);
+
+    EXPECT_EQ(vxAsShader(nullptr), nullptr);
+    ExpectCastsAsDynamicCast(nodes);
+    int shaders = 0;
+    for (vxBase* n : nodes)
+        shaders += vxAsShader(n) != nullptr;
+    EXPECT_EQ(shaders, 26);
+    // Each thread keeps its own record.
+    std::thread other([&nodes] { ExpectCastsAsDynamicCast(nodes); });
+    other.join();
 }
 } // namespace

@@ -9,7 +9,7 @@
 // The shader an extra input links to, or nothing; a linked node that is no shader counts as unlinked.
 inline vxShader* kxLinkedShader(vxFile const& link)
 {
-    return dynamic_cast<vxShader*>(link.LinkedNode(true));
+    return vxAsShader(link.LinkedNode(true));
 }
 
 // A linked node's value of one kind; nodes of another kind convert their own value.

@@ -23,7 +23,7 @@ long FunctionToDisplacementShader::Displace(vxRenderState& state)
         input->Displace(state);
     if (!IsEnabled())
         return 1;
-    vxShader* source = dynamic_cast<vxShader*>(function.LinkedNode(true));
+    vxShader* source = vxAsShader(function.LinkedNode(true));
     if (!source)
         return 1;
     double const s = static_cast<double>(source->FloatValue(state)) * multiplier;

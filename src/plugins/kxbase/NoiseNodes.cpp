@@ -30,12 +30,12 @@ void kxNoiseInputs::Declare(vxBase& node)
 kxNoisePoint kxNoiseInputs::Read(vxShader& main, vxRenderState& state) const
 {
     kxNoisePoint at{main.VectorValue(state), 0};
-    if (vxShader* s = dynamic_cast<vxShader*>(scale.LinkedNode(true)))
+    if (vxShader* s = vxAsShader(scale.LinkedNode(true)))
     {
         vxVector const r = s->VectorValue(state).Inverse();
         at.p = vxVector(at.p.x * r.x, at.p.y * r.y, at.p.z * r.z);
     }
-    if (vxShader* s = dynamic_cast<vxShader*>(seed.LinkedNode(true)))
+    if (vxShader* s = vxAsShader(seed.LinkedNode(true)))
         at.seed = kxNoiseSeed(s->FloatValue(state));
     return at;
 }
@@ -61,20 +61,39 @@ double Perlin3Scalar::Noise(Slot& slot, kxNoisePoint const& at)
     return slot.inst.Noise3(at.p);
 }
 
+Perlin3Scalar::Slot& Perlin3Scalar::SlotOf(int thread)
+{
+    // Once made, the slots are found without the once-flag's own bookkeeping at every point.
+    Slot* slots = m_slotsReady.load(std::memory_order_acquire);
+    if (!slots)
+    {
+        std::call_once(m_slotsMade,
+                       [this]
+                       {
+                           m_slots = std::make_unique<Slot[]>(vxMaxThreads());
+                           m_slotsReady.store(m_slots.get(), std::memory_order_release);
+                       });
+        slots = m_slots.get();
+    }
+    return slots[thread];
+}
+
 float Perlin3Scalar::FloatValue(vxRenderState& state)
 {
-    return kxTransform<float>(*this, state, [&](vxShader& main) {
-        // The inputs are read before the slot is touched: they may hold other noise nodes.
-        kxNoisePoint const at = noise.Read(main, state);
-        int const thread = state.thread;
-        if (thread < 0 || static_cast<unsigned>(thread) >= vxMaxThreads())
-        {
-            Slot own;
-            return static_cast<float>(Noise(own, at));
-        }
-        std::call_once(m_slotsMade, [this] { m_slots = std::make_unique<Slot[]>(vxMaxThreads()); });
-        return static_cast<float>(Noise(m_slots[thread], at));
-    });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& main)
+                              {
+                                  // The inputs are read before the slot is touched: they may hold other
+                                  // noise nodes.
+                                  kxNoisePoint const at = noise.Read(main, state);
+                                  int const thread = state.thread;
+                                  if (thread < 0 || static_cast<unsigned>(thread) >= vxMaxThreads())
+                                  {
+                                      Slot own;
+                                      return static_cast<float>(Noise(own, at));
+                                  }
+                                  return static_cast<float>(Noise(SlotOf(thread), at));
+                              });
 }
 
 double kxVoronoiAt(kxNoisePoint const& at, vxVector& nearest, vxVector& second)
@@ -86,35 +105,43 @@ double kxVoronoiAt(kxNoisePoint const& at, vxVector& nearest, vxVector& second)
 
 float Voronoi3CellScalar::FloatValue(vxRenderState& state)
 {
-    return kxTransform<float>(*this, state, [&](vxShader& main) {
-        vxVector a, b;
-        return static_cast<float>(kxVoronoiAt(noise.Read(main, state), a, b));
-    });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& main)
+                              {
+                                  vxVector a, b;
+                                  return static_cast<float>(kxVoronoiAt(noise.Read(main, state), a, b));
+                              });
 }
 
 float Voronoi3DiffScalar::FloatValue(vxRenderState& state)
 {
-    return kxTransform<float>(*this, state, [&](vxShader& main) {
-        vxVector a, b;
-        kxVoronoiAt(noise.Read(main, state), a, b);
-        return static_cast<float>(b.Length() - a.Length());
-    });
+    return kxTransform<float>(*this, state,
+                              [&](vxShader& main)
+                              {
+                                  vxVector a, b;
+                                  kxVoronoiAt(noise.Read(main, state), a, b);
+                                  return static_cast<float>(b.Length() - a.Length());
+                              });
 }
 
 vxVector Voronoi3AVector::VectorValue(vxRenderState& state)
 {
-    return kxTransform<vxVector>(*this, state, [&](vxShader& main) {
-        vxVector a, b;
-        kxVoronoiAt(noise.Read(main, state), a, b);
-        return a;
-    });
+    return kxTransform<vxVector>(*this, state,
+                                 [&](vxShader& main)
+                                 {
+                                     vxVector a, b;
+                                     kxVoronoiAt(noise.Read(main, state), a, b);
+                                     return a;
+                                 });
 }
 
 vxVector Voronoi3BVector::VectorValue(vxRenderState& state)
 {
-    return kxTransform<vxVector>(*this, state, [&](vxShader& main) {
-        vxVector a, b;
-        kxVoronoiAt(noise.Read(main, state), a, b);
-        return b;
-    });
+    return kxTransform<vxVector>(*this, state,
+                                 [&](vxShader& main)
+                                 {
+                                     vxVector a, b;
+                                     kxVoronoiAt(noise.Read(main, state), a, b);
+                                     return b;
+                                 });
 }

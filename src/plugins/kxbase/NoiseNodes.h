@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -50,11 +51,14 @@ private:
         bool seeded = false;
     };
     double Noise(Slot& slot, kxNoisePoint const& at);
+    // The slot of a render thread, the slots made on the first call.
+    Slot& SlotOf(int thread);
 
     std::once_flag m_slotsMade;
     // Written once under m_slotsMade; afterwards each slot is touched only by the thread that
     // holds that render-state slot.
     std::unique_ptr<Slot[]> m_slots;
+    std::atomic<Slot*> m_slotsReady{nullptr};
 };
 
 // vxVoronoi3 at the point moved by its seed's offset; returns the nearest feature point's cell value.

@@ -242,7 +242,10 @@ bool HeightfieldShader::PlanetCoordinates(vxVector const& p, double const* corne
 
 long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
 {
-    at = Location();
+    // The chain is only read once it has been walked below: a fresh copy of it at every displaced point
+    // would cost more than the walk.
+    at.heightfield = nullptr;
+    at.x = at.y = at.blend = 0.0;
     vxVector const& p = state.position;
     if (state.normalInGeometry.y < 0.0)
         return 1;

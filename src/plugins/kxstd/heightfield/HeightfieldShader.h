@@ -48,7 +48,8 @@ public:
     // The linked heightfield when heightfield data is present, else none.
     vxHeightfield* LinkedHeightfield() const;
 
-    // Where a point lies on the heightfield and how strongly the shader acts there.
+    // Where a point lies on the heightfield and how strongly the shader acts there; the chain and the
+    // place only once the blend is not 0.
     struct Location
     {
         vxHeightfield* heightfield = nullptr;

@@ -7,7 +7,7 @@
 // change on the main thread, so render threads may resolve them at every call.
 inline vxShader* kxLinkedShader(vxFile const& link)
 {
-    return dynamic_cast<vxShader*>(link.LinkedNode(true));
+    return vxAsShader(link.LinkedNode(true));
 }
 
 // Every shader of the chain runs its input's displacement before its own.
