@@ -663,6 +663,25 @@ uint64_t HashOfBatchedQueries(vxBIH const& bih, TriSoup const& soup, std::vector
     return h.Value();
 }
 
+// Single and batched queries of every kind hash as expected, whether the walk culls by quads or by the
+// binary nodes alone.
+void ExpectHashes(TriSoup const& soup, std::vector<vxRay> const& rays, uint64_t const (&expected)[3])
+{
+    for (bool quads : {false, true})
+    {
+        SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
+        vxBIH bih;
+        bih.SetQuadsAtAnySize(quads);
+        bih.Build(&soup);
+        EXPECT_EQ(bih.HasQuads(), quads);
+        for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
+        {
+            SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
+            EXPECT_EQ(HashOfSingleQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
+            EXPECT_EQ(HashOfBatchedQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
+        }
+    }
+}
 } // namespace
 
 // The walk's arithmetic fixes every bit of a hit: where each item is tried from and to. These hashes
@@ -694,22 +713,10 @@ TEST(vxBIHTest, HitsKeepEveryBit)
          {0x54133fc8bfc599f1ull, 0x54133fc8bfc599f1ull, 0x54133fc8bfc599f1ull}},
     };
     for (Scene const& s : scenes)
-        for (bool quads : {false, true})
-        {
-            SCOPED_TRACE(s.what);
-            SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
-            TriSoup const soup(s.tris);
-            vxBIH bih;
-            bih.SetQuadsAtAnySize(quads);
-            bih.Build(&soup);
-            EXPECT_EQ(bih.HasQuads(), quads);
-            for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
-            {
-                SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
-                EXPECT_EQ(HashOfSingleQueries(bih, soup, s.rays, kQueryKinds[k]), s.expected[k]);
-                EXPECT_EQ(HashOfBatchedQueries(bih, soup, s.rays, kQueryKinds[k]), s.expected[k]);
-            }
-        }
+    {
+        SCOPED_TRACE(s.what);
+        ExpectHashes(TriSoup(s.tris), s.rays, s.expected);
+    }
 }
 
 // Segments along an axis, off it by a few ulps of their coordinates on the others: a stretch of such a
@@ -737,20 +744,7 @@ TEST(vxBIHTest, RaysOffAnAxisByUlpsKeepEveryBit)
     }
     TriSoup const soup(RandomTriangles(3000, 0.6, 77));
     uint64_t const expected[] = {0xfb04e87761d64d23ull, 0x19a4aed9c4c4ed25ull, 0xfb04e87761d64d23ull};
-    for (bool quads : {false, true})
-    {
-        SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
-        vxBIH bih;
-        bih.SetQuadsAtAnySize(quads);
-        bih.Build(&soup);
-        EXPECT_EQ(bih.HasQuads(), quads);
-        for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
-        {
-            SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
-            EXPECT_EQ(HashOfSingleQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
-            EXPECT_EQ(HashOfBatchedQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
-        }
-    }
+    ExpectHashes(soup, rays, expected);
 }
 
 TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)
