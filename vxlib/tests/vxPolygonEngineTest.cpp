@@ -263,7 +263,8 @@ TEST(vxPolygonEngineTest, RefusesANonFiniteValueInAnyCoordinate)
         for (float value : values)
         {
             vxTimePolygon p = Polygon(1, 1, 9, 2, 4, 8, 0.5f);
-            (&p.corners[k / 3].x)[k % 3] = value;
+            float vxFVector::*const coordinates[3] = {&vxFVector::x, &vxFVector::y, &vxFVector::z};
+            p.corners[k / 3].*coordinates[k % 3] = value;
             Buffers b(12, 10);
             vxPolygonEngine engine;
             ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 1, 1), 1);
