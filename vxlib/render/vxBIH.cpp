@@ -776,6 +776,25 @@ struct SlotOrders
 };
 constexpr SlotOrders kSlotOrders;
 
+// For an order of the slots and a set of them (bit k: slot k), the same set by place in the order.
+struct PlacedSlots
+{
+    uint8_t placed[256][16];
+
+    constexpr PlacedSlots() : placed{}
+    {
+        for (int order = 0; order < 256; ++order)
+            for (int set = 0; set < 16; ++set)
+            {
+                int bits = 0;
+                for (int k = 0; k < 4; ++k)
+                    bits |= (set >> (order >> (2 * k) & 3) & 1) << k;
+                placed[order][set] = uint8_t(bits);
+            }
+    }
+};
+constexpr PlacedSlots kPlacedSlots;
+
 // Beyond this size a scene's coordinates, or a segment's reciprocal direction, could overflow the
 // products of a float box test.
 constexpr double kQuadRange = 1e18;
@@ -1650,9 +1669,7 @@ struct vxBIH::Walker
                 }
                 int top = qs.top;
                 // The passing slots by their place in the order, stacked last first.
-                unsigned placed = 0;
-                for (int k = 0; k < 4; ++k)
-                    placed |= (passed >> (order >> (2 * k) & 3) & 1) << k;
+                unsigned placed = kPlacedSlots.placed[order][passed];
                 int32_t const depthBits = depth << 3;
                 unsigned const grandchild = q.inner.grandchild;
                 while (placed != 0)
