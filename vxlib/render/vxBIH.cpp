@@ -1023,9 +1023,9 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
             }
         }
     };
-    // About a quad or leaf for every two binary nodes.
-    quads.reserve(flat.size() / 2 + 8);
-    quadPlanes.reserve(flat.size() / 2 + 8);
+    // Each record stands for a binary node of its own; space reserved is not touched until used.
+    quads.reserve(flat.size());
+    quadPlanes.reserve(flat.size());
     quads.resize(1);
     quadPlanes.resize(1);
     Maker{*this, wide, 4e-6 * reach}.Lay();

@@ -220,7 +220,8 @@ private:
     // Read at every leaf a walk tests, so on huge pages like the nodes.
     Index itemIndex;
     std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
-    // Empty where the hierarchy is a single leaf or its boxes are too large for floats to test.
+    // Empty where the hierarchy is a single leaf, stays in a core's cache, or has boxes too large for
+    // floats to test.
     std::vector<QuadNode, vxAlignedAllocator<QuadNode>> quads;
     // By record; what a leaf's record has here is never read.
     std::vector<QuadPlanes, vxAlignedAllocator<QuadPlanes>> quadPlanes;
