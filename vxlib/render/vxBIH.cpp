@@ -810,6 +810,12 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     // quads save there is memory waits, and the binary walk has few.
     if (flat.empty() || flat[0].IsLeaf() || !finiteFrames || !(fetchAhead || quadsAtAnySize))
         return;
+    // An item whose box is turned inside out on some axis says nothing of where it lies: the binary
+    // walk tests it or not by quirks of its own box tests, which quads would not follow.
+    for (std::size_t k = 0; k < itemBoxes.size(); k += kBoxFloats)
+        for (std::size_t a = 0; a < 3; ++a)
+            if (!(itemBoxes[k + a] <= itemBoxes[k + a + 4]))
+                return;
     double reach = 0.0;
     for (int k = 0; k < 3; ++k)
         reach = std::max({reach, std::fabs(double(rootBox[k])), std::fabs(double(rootBox[k + 4]))});
@@ -901,10 +907,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
             else
                 for (int32_t k = 0; k < count; ++k)
                 {
-                    // An item without a box of its own is tried whenever its leaf's box is met.
                     Put(lanes, k, &bih.itemBoxes[std::size_t(w.first + k) * kBoxFloats]);
-                    if (!(lanes.present >> k & 1))
-                        Put(lanes, k, w.box);
                     q.leaf.item[k] = bih.itemIndex[std::size_t(w.first + k)];
                 }
             Quantize(q, lanes);
