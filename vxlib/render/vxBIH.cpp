@@ -951,7 +951,6 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 {
                     int const slot = 2 * side + g;
                     int32_t const gc = child.Children() + g;
-                    q.inner.grandchild |= uint8_t(1 << slot);
                     Put(m.lanes, slot, wide[std::size_t(gc)].box);
                     m.below[slot] = gc;
                     if (bih.flat[std::size_t(gc)].IsLeaf())
@@ -969,7 +968,6 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
         {
             int32_t const first = int32_t(bih.quads.size());
             bih.quads.resize(bih.quads.size() + std::size_t(count));
-            bih.quadPlanes.resize(bih.quads.size());
             return first;
         }
         // Level by level, so that the records below the children of any quad lie side by side in
@@ -997,8 +995,9 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                             next.emplace_back(record, m.below[slot]);
                         ++record;
                     }
+                    m.q.inner.planes = int32_t(bih.quadPlanes.size());
+                    bih.quadPlanes.push_back(m.planes);
                     bih.quads[std::size_t(at)] = m.q;
-                    bih.quadPlanes[std::size_t(at)] = m.planes;
                     quadsLaid.push_back(at);
                 }
                 level = std::move(next);
@@ -1030,7 +1029,6 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     quads.reserve(flat.size());
     quadPlanes.reserve(flat.size());
     quads.resize(1);
-    quadPlanes.resize(1);
     Maker{*this, wide, 4e-6 * reach}.Lay();
 }
 
@@ -1542,7 +1540,8 @@ struct vxBIH::Walker
         int depth;
         unsigned admitted;
         int8_t taken[kMaxQuadDepth];
-        int32_t quadAt[kMaxQuadDepth];
+        // The planes of the quad at each depth of the path walked.
+        int32_t planesAt[kMaxQuadDepth];
         Waiting todo[3 * kMaxQuadDepth + 4];
     } qs;
 
@@ -1652,7 +1651,7 @@ struct vxBIH::Walker
                 int const depth = qs.depth;
                 QuadNode const& q = quads[cur.ref];
                 qs.taken[depth] = -1;
-                qs.quadAt[depth] = cur.ref;
+                qs.planesAt[depth] = q.inner.planes;
                 unsigned const kinds = q.inner.kinds;
                 unsigned const passed = Meets(q) & kinds;
                 unsigned const order = kSlotOrders[octant][q.inner.shape];
@@ -1674,7 +1673,8 @@ struct vxBIH::Walker
                 // The passing slots by their place in the order, stacked last first.
                 unsigned placed = kPlacedSlots.placed[order][passed];
                 int32_t const depthBits = depth << 3;
-                unsigned const grandchild = q.inner.grandchild;
+                // Slots 1 and 3 always hold grandchildren; 0 and 2 do unless their child is a leaf.
+                unsigned const grandchild = ~((q.inner.shape >> 6 & 1) | (q.inner.shape >> 7 & 1) << 2);
                 while (placed != 0)
                 {
                     int const k = 31 - __builtin_clz(placed);
@@ -1697,7 +1697,7 @@ struct vxBIH::Walker
                 {
                     // What the records down to the leaf and its tests need comes in together.
                     for (int k = (qs.valid - 1) >> 1; k <= (cur.at >> 3); ++k)
-                        __builtin_prefetch(quadPlanes + qs.quadAt[k], 0, 3);
+                        __builtin_prefetch(quadPlanes + qs.planesAt[k], 0, 3);
                     if (count <= kInlineItems)
                         for (int k = 0; k < count; ++k)
                             if (qs.admitted >> k & 1)
@@ -1711,7 +1711,7 @@ struct vxBIH::Walker
                     for (;;)
                     {
                         Slot const& r = stack[d];
-                        QuadPlanes const& qp = quadPlanes[qs.quadAt[d >> 1]];
+                        QuadPlanes const& qp = quadPlanes[qs.planesAt[d >> 1]];
                         int const which = (d & 1) != 0 ? 1 + (qs.taken[d >> 1] >> 1) : 0;
                         int const a = qp.axis[which];
                         Heading const heading(r.end[a] - r.start[a]);
