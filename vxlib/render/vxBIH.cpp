@@ -787,7 +787,9 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     quads.shrink_to_fit();
     quadPlanes.clear();
     quadPlanes.shrink_to_fit();
-    if (flat.empty() || flat[0].IsLeaf() || !finiteFrames)
+    // A hierarchy that stays in a core's cache is walked faster by its binary nodes alone: what the
+    // quads save there is memory waits, and the binary walk has few.
+    if (flat.empty() || flat[0].IsLeaf() || !finiteFrames || !(fetchAhead || quadsAtAnySize))
         return;
     double reach = 0.0;
     for (int k = 0; k < 3; ++k)

@@ -87,6 +87,12 @@ public:
     void IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxIntersection* hits, bool* found,
                        int count, vxRenderState* state) const;
 
+    // For tests: the next Build lays out culling quads whatever the hierarchy's size, not only where
+    // its nodes would not stay in a core's cache.
+    void SetQuadsAtAnySize(bool on) { quadsAtAnySize = on; }
+    // Whether queries cull by quads.
+    bool HasQuads() const { return !quads.empty(); }
+
     vxBoundingBox const& Bounds() const { return bounds; }
     vxBIHNode const& Root() const { return root; }
     // Item numbers in the order the leaves' runs refer to.
@@ -226,6 +232,7 @@ private:
     // them ahead only costs instructions.
     static constexpr std::size_t kCachedNodeBytes = std::size_t(512) << 10;
     bool fetchAhead = true;
+    bool quadsAtAnySize = false;
     // A sphere round every item's stored box, grown far beyond the rounding of a segment: a segment
     // whose line passes outside it meets no item's box, and its walk could only come back empty. Most
     // worth it for a round object, whose box's corners hold nothing. An infinite radius where an item's

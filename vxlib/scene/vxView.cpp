@@ -577,12 +577,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     // Nearly every piece measures two edges, which between them touch all three corners. The table
     // is larger than the first-level cache, so the three edges' entries are asked for now and have
     // arrived by the time the measures below need them.
-    uint32_t hashes[3] = {0, 0, 0};
+    // The table entry of each edge's jitter.
+    uint32_t slots[3] = {0, 0, 0};
     if (jitterTable)
     {
+        uint32_t hashes[3];
         CornerHashes(tri.geomPosition, hashes);
         for (int k = 0; k < 3; ++k)
-            __builtin_prefetch(jitterTable + (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize);
+        {
+            slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
+            __builtin_prefetch(jitterTable + slots[k]);
+        }
     }
     double distSq[3];
     for (int k = 0; k < 3; ++k)
@@ -705,7 +710,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
             return 0.0;
         double J = 0.0;
         if (jitterTable)
-            J = double(jitterTable[(hashes[i] + hashes[n]) % kJitterTableSize]) - 0.5;
+            J = double(jitterTable[slots[i]]) - 0.5;
         if (rough && std::fabs(J) <= 1.0 && octaves + J < threshold - kRoughLog2Margin)
             return 0.0;
         double const m = tri.edgeLength[i];
@@ -743,25 +748,27 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     double chosenNeed = 0.0;
     if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))
     {
-        // Longest first, the lower index first among equals.
-        int order[3] = {0, 1, 2};
+        // Longest first, the lower index first among equals. The longest nearly always settles it, so
+        // the other two are put in order only when it needs nothing.
         auto before = [&](int x, int y)
         { return lengthSq[x] > lengthSq[y] || (lengthSq[x] == lengthSq[y] && x < y); };
-        if (before(order[1], order[0]))
-            std::swap(order[0], order[1]);
-        if (before(order[2], order[1]))
-            std::swap(order[1], order[2]);
-        if (before(order[1], order[0]))
-            std::swap(order[0], order[1]);
-        for (int i : order)
+        int const first = before(2, before(1, 0) ? 1 : 0) ? 2 : (before(1, 0) ? 1 : 0);
+        auto take = [&](int i)
         {
             double const u = need(i);
-            if (u > 0.0)
-            {
-                chosen = i;
-                chosenNeed = u;
-                break;
-            }
+            if (!(u > 0.0))
+                return false;
+            chosen = i;
+            chosenNeed = u;
+            return true;
+        };
+        if (!take(first))
+        {
+            int const low = first == 0 ? 1 : 0;
+            int const high = first == 2 ? 1 : 2;
+            bool const swapped = before(high, low);
+            if (!take(swapped ? high : low))
+                take(swapped ? low : high);
         }
     }
     else
@@ -782,7 +789,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     if (edge)
     {
         edge[0] = chosen;
-        edge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
+        edge[1] = chosen < 0 || chosen == 2 ? 0 : chosen + 1;
     }
     return chosen < 0 ? 1.0 : 1.0 + chosenNeed;
 }
