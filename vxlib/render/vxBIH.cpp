@@ -437,7 +437,8 @@ std::size_t RoundedSize(std::size_t bytes)
 
 void* vxAllocateLines(std::size_t bytes)
 {
-    if (bytes > std::size_t(-1) - kHugePage)
+    // No object may take half the address space or more.
+    if (bytes > std::size_t(PTRDIFF_MAX) - kHugePage)
         throw std::bad_array_new_length();
     std::size_t const size = RoundedSize(bytes);
     void* p = ::operator new(size, std::align_val_t(LineAlignment(bytes)));
@@ -534,6 +535,7 @@ bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d) const
 }
 
 static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
+static_assert(sizeof(vxBIH::QuadNode) == 64 && sizeof(vxBIH::QuadPlanes) == 64, "a cache line each");
 static_assert(offsetof(vxBIH::FlatNode, boxes) == offsetof(vxBIH::FlatNode, link) + 4 &&
                   offsetof(vxBIH::FlatNode, boxes) + 12 == sizeof(vxBIH::FlatNode),
               "the children's steps are read with the link in front of them");
@@ -730,6 +732,7 @@ void vxBIH::Flatten()
     };
     Compact{wide, itemBoxes, itemIndex, flat}(0, LoadBox(rootBox));
     fetchAhead = flat.size() * sizeof(FlatNode) > kCachedNodeBytes;
+    BuildQuads(wide);
     // Leaves that keep their items' boxes no longer need the list.
     bool const listNeeded =
         std::any_of(flat.begin(), flat.end(),
@@ -739,6 +742,274 @@ void vxBIH::Flatten()
         itemBoxes.clear();
         itemBoxes.shrink_to_fit();
     }
+}
+
+namespace
+{
+// For each sign pattern of a direction (bit k: it does not run up axis k) and each shape of a quad
+// (split axes of its binary node and of its children, which of them are leaves): the slots in the
+// order the binary walk comes to them, two bits each, first lowest.
+struct SlotOrders
+{
+    uint8_t orders[8][256];
+
+    constexpr SlotOrders() : orders{}
+    {
+        for (int octant = 0; octant < 8; ++octant)
+            for (int shape = 0; shape < 256; ++shape)
+            {
+                int const axis[3] = {shape & 3, shape >> 2 & 3, shape >> 4 & 3};
+                bool const leafChild[2] = {(shape >> 6 & 1) != 0, (shape >> 7 & 1) != 0};
+                int const first = axis[0] < 3 ? octant >> axis[0] & 1 : 0;
+                int order = 0;
+                int pos = 0;
+                for (int s : {first, first ^ 1})
+                {
+                    int const nearer = leafChild[s] || axis[1 + s] > 2 ? 0 : octant >> axis[1 + s] & 1;
+                    for (int g : {nearer, nearer ^ 1})
+                        order |= (2 * s + g) << (2 * pos++);
+                }
+                orders[octant][shape] = uint8_t(order);
+            }
+    }
+    uint8_t const* operator[](int octant) const { return orders[octant]; }
+};
+constexpr SlotOrders kSlotOrders;
+
+// Beyond this size a scene's coordinates, or a segment's reciprocal direction, could overflow the
+// products of a float box test.
+constexpr double kQuadRange = 1e18;
+} // namespace
+
+template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
+{
+    quads.clear();
+    quads.shrink_to_fit();
+    quadPlanes.clear();
+    quadPlanes.shrink_to_fit();
+    // A hierarchy that stays in a core's cache is walked faster by its binary nodes alone: what the
+    // quads save there is memory waits, and the binary walk has few.
+    if (flat.empty() || flat[0].IsLeaf() || !finiteFrames || !(fetchAhead || quadsAtAnySize))
+        return;
+    double reach = 0.0;
+    for (int k = 0; k < 3; ++k)
+        reach = std::max({reach, std::fabs(double(rootBox[k])), std::fabs(double(rootBox[k + 4]))});
+    if (!(reach <= kQuadRange))
+        return;
+    struct Maker
+    {
+        vxBIH& bih;
+        Wide const& wide;
+        // Far beyond the error of a float test: each segment start lies within the bounds, to a small
+        // share of their size, so no value the test forms is off by more than a few float ulps of
+        // reach along the segment.
+        double pad;
+
+        struct Lanes4
+        {
+            double lo[4][3];
+            double hi[4][3];
+            unsigned present = 0;
+        };
+        void Put(Lanes4& lanes, int lane, float const* box) const
+        {
+            if (!(box[0] <= box[4]) || !(box[1] <= box[5]) || !(box[2] <= box[6]))
+                return;
+            for (int k = 0; k < 3; ++k)
+            {
+                lanes.lo[lane][k] = double(box[k]) - pad;
+                lanes.hi[lane][k] = double(box[k + 4]) + pad;
+            }
+            lanes.present |= 1u << lane;
+        }
+        // The record's frame round its lanes' boxes, and their steps in it, each holding its box.
+        static void Quantize(QuadNode& q, Lanes4 const& lanes)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                double lo = std::numeric_limits<double>::infinity();
+                double hi = -lo;
+                for (int lane = 0; lane < 4; ++lane)
+                    if (lanes.present >> lane & 1)
+                    {
+                        lo = std::min(lo, lanes.lo[lane][k]);
+                        hi = std::max(hi, lanes.hi[lane][k]);
+                    }
+                float origin = float(lo);
+                if (double(origin) > lo)
+                    origin = std::nextafter(origin, -std::numeric_limits<float>::infinity());
+                float scale = float((hi - double(origin)) / 255.0);
+                while (double(origin) + 255.0 * double(scale) < hi)
+                    scale = std::nextafter(scale, std::numeric_limits<float>::infinity());
+                q.origin[k] = origin;
+                q.scale[k] = scale;
+                auto at = [&](int step) { return double(origin) + double(step) * double(scale); };
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    if (!(lanes.present >> lane & 1))
+                    {
+                        q.steps[k][lane] = 255;
+                        q.steps[k + 3][lane] = 0;
+                        continue;
+                    }
+                    double const from = lanes.lo[lane][k];
+                    double const to = lanes.hi[lane][k];
+                    int low =
+                        scale > 0.0f ? int(std::clamp(std::floor((from - origin) / scale), 0.0, 255.0)) : 0;
+                    int high =
+                        scale > 0.0f ? int(std::clamp(std::ceil((to - origin) / scale), 0.0, 255.0)) : 0;
+                    while (low > 0 && at(low) > from)
+                        --low;
+                    while (high < 255 && at(high) < to)
+                        ++high;
+                    q.steps[k][lane] = uint8_t(low);
+                    q.steps[k + 3][lane] = uint8_t(high);
+                }
+            }
+        }
+        void Leaf(int32_t at, int32_t c)
+        {
+            auto const& w = wide[std::size_t(c)];
+            int32_t const count = w.last - w.first + 1;
+            QuadNode q{};
+            Lanes4 lanes;
+            q.leaf.count = count;
+            if (count > kInlineItems)
+            {
+                Put(lanes, 0, w.box);
+                q.leaf.item[0] = w.first;
+            }
+            else
+                for (int32_t k = 0; k < count; ++k)
+                {
+                    // An item without a box of its own is tried whenever its leaf's box is met.
+                    Put(lanes, k, &bih.itemBoxes[std::size_t(w.first + k) * kBoxFloats]);
+                    if (!(lanes.present >> k & 1))
+                        Put(lanes, k, w.box);
+                    q.leaf.item[k] = bih.itemIndex[std::size_t(w.first + k)];
+                }
+            Quantize(q, lanes);
+            bih.quads[std::size_t(at)] = q;
+        }
+        struct Made
+        {
+            QuadNode q{};
+            QuadPlanes planes{};
+            Lanes4 lanes;
+            int32_t below[4] = {-1, -1, -1, -1};
+            unsigned leafSlots = 0;
+        };
+        // A quad but for where its children go.
+        Made Shape(int32_t binary) const
+        {
+            Made m;
+            QuadNode& q = m.q;
+            QuadPlanes& planes = m.planes;
+            FlatNode const& n = bih.flat[std::size_t(binary)];
+            planes.planes[0][0] = n.planes.leftMax;
+            planes.planes[0][1] = n.planes.rightMin;
+            planes.axis[0] = n.Axis();
+            bool leafChild[2] = {false, false};
+            for (int side = 0; side < 2; ++side)
+            {
+                int32_t const c = n.Children() + side;
+                FlatNode const& child = bih.flat[std::size_t(c)];
+                if (child.IsLeaf())
+                {
+                    leafChild[side] = true;
+                    Put(m.lanes, 2 * side, wide[std::size_t(c)].box);
+                    m.below[2 * side] = c;
+                    m.leafSlots |= 1u << (2 * side);
+                    continue;
+                }
+                planes.planes[1 + side][0] = child.planes.leftMax;
+                planes.planes[1 + side][1] = child.planes.rightMin;
+                planes.axis[1 + side] = child.Axis();
+                for (int g = 0; g < 2; ++g)
+                {
+                    int const slot = 2 * side + g;
+                    int32_t const gc = child.Children() + g;
+                    q.inner.grandchild |= uint8_t(1 << slot);
+                    Put(m.lanes, slot, wide[std::size_t(gc)].box);
+                    m.below[slot] = gc;
+                    if (bih.flat[std::size_t(gc)].IsLeaf())
+                        m.leafSlots |= 1u << slot;
+                }
+            }
+            Quantize(q, m.lanes);
+            m.leafSlots &= m.lanes.present;
+            q.inner.kinds = uint8_t(m.lanes.present | m.leafSlots << 4);
+            q.inner.shape = uint8_t(planes.axis[0] | planes.axis[1] << 2 | planes.axis[2] << 4 |
+                                    int(leafChild[0]) << 6 | int(leafChild[1]) << 7);
+            return m;
+        }
+        int32_t Block(int count)
+        {
+            int32_t const first = int32_t(bih.quads.size());
+            bih.quads.resize(bih.quads.size() + std::size_t(count));
+            bih.quadPlanes.resize(bih.quads.size());
+            return first;
+        }
+        // Level by level, so that the records below the children of any quad lie side by side in
+        // the order of those children: a walk asks for them a level ahead of need.
+        void Lay()
+        {
+            std::vector<std::pair<int32_t, int32_t>> level{{0, 0}};
+            std::vector<int32_t> quadsLaid;
+            while (!level.empty())
+            {
+                std::vector<std::pair<int32_t, int32_t>> next;
+                for (auto const& [at, binary] : level)
+                {
+                    Made m = Shape(binary);
+                    int32_t const first = Block(__builtin_popcount(m.lanes.present));
+                    m.q.inner.first = first;
+                    int32_t record = first;
+                    for (int slot = 0; slot < 4; ++slot)
+                    {
+                        if (!(m.lanes.present >> slot & 1))
+                            continue;
+                        if (m.leafSlots >> slot & 1)
+                            Leaf(record, m.below[slot]);
+                        else
+                            next.emplace_back(record, m.below[slot]);
+                        ++record;
+                    }
+                    bih.quads[std::size_t(at)] = m.q;
+                    bih.quadPlanes[std::size_t(at)] = m.planes;
+                    quadsLaid.push_back(at);
+                }
+                level = std::move(next);
+            }
+            for (int32_t at : quadsLaid)
+            {
+                QuadNode& q = bih.quads[std::size_t(at)];
+                q.inner.below = -1;
+                int32_t record = q.inner.first;
+                for (int slot = 0; slot < 4; ++slot)
+                {
+                    if (!(q.inner.kinds >> slot & 1))
+                        continue;
+                    if (!(q.inner.kinds >> (4 + slot) & 1))
+                    {
+                        QuadNode const& child = bih.quads[std::size_t(record)];
+                        if (q.inner.below < 0)
+                            q.inner.below = child.inner.first;
+                        q.inner.counts |= uint16_t(__builtin_popcount(child.inner.kinds & 15) << (3 * slot));
+                    }
+                    ++record;
+                }
+                if (q.inner.below < 0)
+                    q.inner.below = 0;
+            }
+        }
+    };
+    // About a quad or leaf for every two binary nodes.
+    quads.reserve(flat.size() / 2 + 8);
+    quadPlanes.reserve(flat.size() / 2 + 8);
+    quads.resize(1);
+    quadPlanes.resize(1);
+    Maker{*this, wide, 4e-6 * reach}.Lay();
 }
 
 void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
@@ -977,6 +1248,7 @@ struct vxBIH::Walker
     uint32_t admitted = 0;
     Slot stack[2 * kDepthBudget + 8];
     alignas(32) double rootFrame[kFrameDoubles];
+    alignas(32) double resumeFrame[kFrameDoubles];
 
     // Clips the ray to the hierarchy's bounds; false when nothing is left to walk.
     bool Begin(vxBIH const& owner, vxAcceleratorClient const& c, vxRay const& ray, vxIntersection& h,
@@ -1197,6 +1469,353 @@ struct vxBIH::Walker
         }
     }
 
+    // Whether the quads can serve this walk: a plain segment whose float tests cannot overflow.
+    bool QuadsServe() const
+    {
+        if (bih->quads.empty() || !bih->finiteFrames || !probe.Plain())
+            return false;
+        for (int k = 0; k < 3; ++k)
+        {
+            double const d = p1.v[k] - p0.v[k];
+            if (!(std::fabs(d) >= 1.0 / kQuadRange && std::fabs(d) <= kQuadRange &&
+                  std::fabs(p0.v[k]) <= kQuadRange))
+                return false;
+        }
+        return true;
+    }
+
+    // The walk by quads. It comes to the leaves in the order the binary walk does (by the signs of the
+    // segment's direction), culls by float boxes with the segment ended at the latest hit, and works
+    // out a leaf's segment and the binary walk's plane tests from the deepest node whose record still
+    // holds. Each record (in stack, by binary depth) holds what the binary walk would have stacked at
+    // that node. Should a node's exact segment head the other way along its axis than the whole one,
+    // which only rounding on a vanishing extent can make it do, the binary walk takes over at that
+    // node: nothing below it has been tried yet.
+    using Floats = float __attribute__((vector_size(16)));
+    static constexpr int kMaxQuadDepth = kDepthBudget / 2 + 2;
+    // A waiting slot of a quad: a quad or a leaf; the depth of the quad naming it, whether the slot
+    // holds a grandchild, and the slot.
+    struct Waiting
+    {
+        int32_t ref;
+        int32_t at;
+    };
+    struct QuadState
+    {
+        Floats inv[3];
+        Floats startInv[3];
+        // Where in a box's sides the segment enters and leaves it on each axis.
+        int nearRow[3];
+        int farRow[3];
+        int octant;
+        vxVector origin;
+        vxVector along;
+        double alongSq;
+        float tEnd;
+        int valid;
+        int32_t hits;
+        int top;
+        // What comes next.
+        Waiting next;
+        int depth;
+        unsigned admitted;
+        int8_t taken[kMaxQuadDepth];
+        int32_t quadAt[kMaxQuadDepth];
+        Waiting todo[3 * kMaxQuadDepth + 4];
+    } qs;
+
+    void QuadBegin()
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            double const d = p1.v[k] - p0.v[k];
+            float const i = float(1.0 / d);
+            float const si = float(p0.v[k]) * i;
+            qs.inv[k] = Floats{i, i, i, i};
+            qs.startInv[k] = Floats{si, si, si, si};
+            qs.nearRow[k] = i >= 0.0f ? k : k + 3;
+            qs.farRow[k] = i >= 0.0f ? k + 3 : k;
+        }
+        qs.octant = int(!(p1.v[0] - p0.v[0] > 0.0)) | int(!(p1.v[1] - p0.v[1] > 0.0)) << 1 |
+                    int(!(p1.v[2] - p0.v[2] > 0.0)) << 2;
+        qs.origin = p0.Vector();
+        qs.along = p1.Vector() - qs.origin;
+        qs.alongSq = qs.along.Dot(qs.along);
+        qs.tEnd = 1.0f;
+        Slot& rootRecord = stack[0];
+        rootRecord.start = p0.v;
+        rootRecord.end = p1.v;
+        rootRecord.hitsBefore = 0;
+        qs.valid = 1;
+        qs.hits = 0;
+        qs.top = 0;
+        qs.next = {0, 0};
+        qs.depth = 0;
+    }
+
+    // Which of a record's four boxes the segment, ended at the latest hit, may meet: a bit each.
+    unsigned Meets(QuadNode const& q) const
+    {
+        // Float rounding of a test's parameters, far beyond what the padded boxes leave to it.
+        constexpr float kSlack = 1e-6f;
+        float const tEnd = qs.tEnd;
+        Floats enter = Floats{-kSlack, -kSlack, -kSlack, -kSlack};
+        Floats leave = Floats{tEnd, tEnd, tEnd, tEnd};
+        for (int k = 0; k < 3; ++k)
+        {
+            float const inv = qs.inv[k][0];
+            float const along = q.scale[k] * inv;
+            float const from = std::fma(q.origin[k], inv, -qs.startInv[k][0]);
+            Floats const slope = Floats{along, along, along, along};
+            Floats const base = Floats{from, from, from, from};
+#if defined(__AVX2__)
+            int32_t nearBytes;
+            int32_t farBytes;
+            std::memcpy(&nearBytes, q.steps[qs.nearRow[k]], sizeof nearBytes);
+            std::memcpy(&farBytes, q.steps[qs.farRow[k]], sizeof farBytes);
+            Floats const nearAt = Floats(_mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(nearBytes))));
+            Floats const farAt = Floats(_mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(farBytes))));
+#else
+            using Steps = uint8_t __attribute__((vector_size(4)));
+            Steps nearSteps;
+            Steps farSteps;
+            std::memcpy(&nearSteps, q.steps[qs.nearRow[k]], sizeof nearSteps);
+            std::memcpy(&farSteps, q.steps[qs.farRow[k]], sizeof farSteps);
+            Floats const nearAt = __builtin_convertvector(nearSteps, Floats);
+            Floats const farAt = __builtin_convertvector(farSteps, Floats);
+#endif
+#if defined(__FMA__)
+            Floats const a = Floats(_mm_fmadd_ps(__m128(nearAt), __m128(slope), __m128(base)));
+            Floats const b = Floats(_mm_fmadd_ps(__m128(farAt), __m128(slope), __m128(base)));
+#else
+            Floats const a = nearAt * slope + base;
+            Floats const b = farAt * slope + base;
+#endif
+            enter = a > enter ? a : enter;
+            leave = b < leave ? b : leave;
+        }
+        auto const m = enter <= leave + kSlack;
+#if defined(__AVX__)
+        return unsigned(_mm_movemask_ps(__m128(m)));
+#else
+        return unsigned((m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0) |
+                        (m[3] != 0 ? 8 : 0));
+#endif
+    }
+
+    // The side taken below the node at binary depth d on the path walked.
+    int SideAt(int d) const
+    {
+        return qs.taken[d >> 1] >> (1 - (d & 1)) & 1;
+    }
+
+    // The walk by quads. It comes to the leaves in the order the binary walk does (by the signs of the
+    // segment's direction), culls by float boxes with the segment ended at the latest hit, and works
+    // out a leaf's segment and the binary walk's plane tests from the deepest node whose record still
+    // holds. Each record (in stack, by binary depth) holds what the binary walk would have stacked at
+    // that node. Should a node's exact segment head the other way along its axis than the whole one,
+    // which only rounding on a vanishing extent can make it do, the binary walk takes over at that
+    // node: nothing below it has been tried yet.
+    Status QuadWalk()
+    {
+        vxBIH const& owner = *bih;
+        QuadNode const* const quads = owner.quads.data();
+        QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
+        int const octant = qs.octant;
+        for (;;)
+        {
+            Waiting const cur = qs.next;
+            if (cur.ref >= 0)
+            {
+                int const depth = qs.depth;
+                QuadNode const& q = quads[cur.ref];
+                qs.taken[depth] = -1;
+                qs.quadAt[depth] = cur.ref;
+                unsigned const kinds = q.inner.kinds;
+                unsigned const passed = Meets(q) & kinds;
+                unsigned const order = kSlotOrders[octant][q.inner.shape];
+                int32_t const first = q.inner.first;
+                {
+                    // The records below the children that pass are asked for a level ahead.
+                    int32_t below = q.inner.below;
+                    unsigned const counts = q.inner.counts;
+                    for (int slot = 0; slot < 4; ++slot)
+                    {
+                        int const count = int(counts >> (3 * slot) & 7);
+                        if (passed >> slot & 1)
+                            for (int k = 0; k < count; ++k)
+                                __builtin_prefetch(quads + below + k, 0, 3);
+                        below += count;
+                    }
+                }
+                int top = qs.top;
+                // The passing slots by their place in the order, stacked last first.
+                unsigned placed = 0;
+                for (int k = 0; k < 4; ++k)
+                    placed |= (passed >> (order >> (2 * k) & 3) & 1) << k;
+                int32_t const depthBits = depth << 3;
+                unsigned const grandchild = q.inner.grandchild;
+                while (placed != 0)
+                {
+                    int const k = 31 - __builtin_clz(placed);
+                    placed &= ~(1u << k);
+                    int const slot = order >> (2 * k) & 3;
+                    int32_t const record = first + __builtin_popcount(kinds & 15 & ((1u << slot) - 1));
+                    __builtin_prefetch(quads + record, 0, 3);
+                    int32_t const ref = (kinds >> (4 + slot) & 1) != 0 ? ~record : record;
+                    qs.todo[top++] = {ref, depthBits | int32_t(grandchild >> slot & 1) << 2 | slot};
+                }
+                qs.top = top;
+            }
+            else
+            {
+                QuadNode const& leaf = quads[~cur.ref];
+                int32_t const count = leaf.leaf.count;
+                qs.admitted =
+                    count > kInlineItems ? (Meets(leaf) & 1) * ~0u : Meets(leaf) & ((1u << count) - 1);
+                if (qs.admitted != 0)
+                {
+                    // What the records down to the leaf and its tests need comes in together.
+                    for (int k = (qs.valid - 1) >> 1; k <= (cur.at >> 3); ++k)
+                        __builtin_prefetch(quadPlanes + qs.quadAt[k], 0, 3);
+                    if (count <= kInlineItems)
+                        for (int k = 0; k < count; ++k)
+                            if (qs.admitted >> k & 1)
+                                client->PrefetchItem(leaf.leaf.item[k]);
+                }
+                if (qs.admitted != 0)
+                {
+                    // The records down to the leaf, then its own segment.
+                    int const leafDepth = 2 * (cur.at >> 3) + 1 + (cur.at >> 2 & 1);
+                    int d = qs.valid - 1;
+                    for (;;)
+                    {
+                        Slot const& r = stack[d];
+                        QuadPlanes const& qp = quadPlanes[qs.quadAt[d >> 1]];
+                        int const which = (d & 1) != 0 ? 1 + (qs.taken[d >> 1] >> 1) : 0;
+                        int const a = qp.axis[which];
+                        Heading const heading(r.end[a] - r.start[a]);
+                        if (heading.nearSide != (octant >> a & 1))
+                            return Resume(d);
+                        int const side = SideAt(d);
+                        double const bound = qp.planes[which][side];
+                        double const ahead = heading.ahead;
+                        Lanes start = r.start;
+                        Lanes end = r.end;
+                        if (side == heading.nearSide)
+                        {
+                            if (!(ahead * bound > ahead * start[a]))
+                                break;
+                            end = Crossing<true>(r.start, r.end, a, bound, ahead).Or(r.end);
+                        }
+                        else
+                        {
+                            if (qs.hits > r.hitsBefore)
+                                end = Point::Of(hit->point).v;
+                            if (!(ahead * end[a] > ahead * bound))
+                                break;
+                            start = Crossing<false>(r.start, r.end, a, bound, ahead).Or(r.start);
+                        }
+                        if (++d == leafDepth)
+                        {
+                            if (TestLeaf(leaf, qs.admitted, start, end))
+                            {
+                                if (vxStopsAtFirstHit(*hit))
+                                    return Status::Hit;
+                                ++qs.hits;
+                                qs.tEnd = float((hit->point - qs.origin).Dot(qs.along) / qs.alongSq);
+                            }
+                            break;
+                        }
+                        Slot& next = stack[d];
+                        next.start = start;
+                        next.end = end;
+                        next.hitsBefore = qs.hits;
+                        qs.valid = d + 1;
+                    }
+                }
+            }
+            if (qs.top == 0)
+                return qs.hits > 0 ? Status::Hit : Status::Missed;
+            Waiting const w = qs.todo[--qs.top];
+            int const at = w.at >> 3;
+            int const slot = w.at & 3;
+            int const before = qs.taken[at];
+            qs.taken[at] = int8_t(slot);
+            qs.valid = std::min(qs.valid, before >= 0 && before >> 1 == slot >> 1 ? 2 * at + 2 : 2 * at + 1);
+            qs.next = w;
+            qs.depth = at + 1;
+        }
+    }
+
+    // A leaf's admitted items in order, each with a fresh ray from start to the nearest hit so far.
+    bool TestLeaf(QuadNode const& record, unsigned admitted, Lanes const& start, Lanes const& end)
+    {
+        vxRay segment(vxVector(start[0], start[1], start[2]), vxVector(end[0], end[1], end[2]), 0);
+        bool found = false;
+        auto const& leaf = record.leaf;
+        int32_t const count = leaf.count;
+        int32_t const* const index = bih->itemIndex.data();
+        for (int32_t k = 0; k < count; ++k)
+        {
+            if (count <= kInlineItems && !(admitted >> k & 1))
+                continue;
+            vxRay ray = segment;
+            if (client->IntersectItem(count > kInlineItems ? index[leaf.item[0] + k] : leaf.item[k], ray,
+                                      *hit, state))
+            {
+                if (vxStopsAtFirstHit(*hit))
+                    return true;
+                found = true;
+                segment.EndAt(hit->point);
+            }
+        }
+        return found;
+    }
+
+    // The binary walk goes on from the node of record d as just entered, with the far children of the
+    // nodes above it whose near side the path took waiting.
+    Status Resume(int d)
+    {
+        auto const sideAt = [&](int k) { return SideAt(k); };
+        int32_t const hitsSoFar = qs.hits;
+        FlatNode const* const nodes = bih->flat.data();
+        double const* box = rootFrame;
+        int32_t node = 0;
+        for (int k = 0; k < d; ++k)
+        {
+            stack[k].node = node;
+            ChildBoxes(box, nodes[node].boxes, false).Store(stack[k].boxes);
+            box = stack[k].boxes + 2 * sideAt(k);
+            node = nodes[node].Children() + sideAt(k);
+        }
+        if (d == 0)
+            frame = rootFrame;
+        else
+        {
+            std::memcpy(resumeFrame, stack[d - 1].boxes, sizeof resumeFrame);
+            frame = resumeFrame + 2 * sideAt(d - 1);
+        }
+        p0 = {stack[d].start};
+        p1 = {stack[d].end};
+        at = node;
+        int waiting = 0;
+        for (int k = 0; k < d; ++k)
+        {
+            Slot const& r = stack[k];
+            int const a = nodes[r.node].Axis();
+            if (sideAt(k) == Heading(r.end[a] - r.start[a]).nearSide)
+            {
+                if (waiting != k)
+                    stack[waiting] = r;
+                ++waiting;
+            }
+        }
+        depth = waiting;
+        hits = hitsSoFar;
+        return bih->fetchAhead ? Walk<false, true, true>() : Walk<false, true, false>();
+    }
+
     // Which items of a leaf that keeps their boxes the segment may meet, one bit each; kAllItems for a
     // leaf that does not keep them.
     static constexpr uint32_t kAllItems = ~0u;
@@ -1294,7 +1913,12 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
     if (!client)
         return false;
     Walker walker;
-    if (!walker.Begin(*this, *client, ray, hit, state) || walker.Run<false>() != Walker::Status::Hit)
+    if (!walker.Begin(*this, *client, ray, hit, state))
+        return false;
+    bool const byQuads = walker.QuadsServe();
+    if (byQuads)
+        walker.QuadBegin();
+    if ((byQuads ? walker.QuadWalk() : walker.Run<false>()) != Walker::Status::Hit)
         return false;
     EndRayAtHit(ray, hit);
     return true;

@@ -87,6 +87,12 @@ public:
     void IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxIntersection* hits, bool* found,
                        int count, vxRenderState* state) const;
 
+    // For tests: the next Build lays out culling quads whatever the hierarchy's size, not only where
+    // its nodes would not stay in a core's cache.
+    void SetQuadsAtAnySize(bool on) { quadsAtAnySize = on; }
+    // Whether queries cull by quads.
+    bool HasQuads() const { return !quads.empty(); }
+
     vxBoundingBox const& Bounds() const { return bounds; }
     vxBIHNode const& Root() const { return root; }
     // Item numbers in the order the leaves' runs refer to.
@@ -145,6 +151,53 @@ public:
         // The largest item number a leaf can name.
         static constexpr int32_t kLargestNamedItem = (INT32_MAX >> 3) - 1;
     };
+    // The same hierarchy two levels to a node, for culling only: a quad holds the boxes of a binary
+    // node's grandchildren (or of a child that is a leaf, beside an empty slot); a leaf's record holds
+    // its items' boxes. Boxes are steps of 1/255 of the record's own frame, grown beyond what the
+    // float arithmetic of a test can lose. Walks test four boxes at once here and work out the binary
+    // nodes' exact segments only on the way to a leaf whose items' boxes the segment may meet. A
+    // quad's children (quads and leaves) lie side by side in slot order.
+    struct alignas(64) QuadNode
+    {
+        float origin[3];
+        float scale[3];
+        // Lower x, y, z then upper x, y, z, one lane to a slot or item.
+        uint8_t steps[6][4];
+        union
+        {
+            struct
+            {
+                int32_t first;
+                // The first record below the children, where those of the children's quads begin,
+                // each after the one before in slot order.
+                int32_t below;
+                // Bits 0-3: the slot holds something; bits 4-7: a leaf.
+                uint8_t kinds;
+                // Bit k: slot k holds a grandchild (not a child that is a leaf).
+                uint8_t grandchild;
+                // The split axes of the binary node (bits 0-1) and of its children (2-3, 4-5); bits 6
+                // and 7: the child is a leaf. They fix the order of the slots for a direction.
+                uint8_t shape;
+                uint8_t unused;
+                // How many records each slot's quad has below it, three bits each.
+                uint16_t counts;
+            } inner;
+            // Up to three items, or more in a run of the index from item[0] with only the leaf's box
+            // in lane 0.
+            struct
+            {
+                int32_t item[3];
+                int32_t count;
+            } leaf;
+        };
+    };
+    // What a walk by quads reads of the binary nodes on its path: the planes and split axes of a quad's
+    // binary node (0) and of its children (1, 2).
+    struct alignas(64) QuadPlanes
+    {
+        double planes[3][2];
+        int32_t axis[3];
+    };
     // A leaf of up to this many items keeps their boxes itself.
     static constexpr int kInlineItems = 3;
     // A stored float box: two groups of four floats, so that each loads as one.
@@ -152,6 +205,7 @@ public:
 
 private:
     void Flatten();
+    template <class Wide> void BuildQuads(Wide const& wide);
     void Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
                vxBoundingBox const& box, int budget);
     void MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
@@ -166,6 +220,10 @@ private:
     // Read at every leaf a walk tests, so on huge pages like the nodes.
     Index itemIndex;
     std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
+    // Empty where the hierarchy is a single leaf or its boxes are too large for floats to test.
+    std::vector<QuadNode, vxAlignedAllocator<QuadNode>> quads;
+    // By record; what a leaf's record has here is never read.
+    std::vector<QuadPlanes, vxAlignedAllocator<QuadPlanes>> quadPlanes;
     // The stored box of all items, in which the root's children's boxes are given.
     float rootBox[kBoxFloats] = {};
     // No side of any node's box is infinite.
@@ -174,6 +232,7 @@ private:
     // them ahead only costs instructions.
     static constexpr std::size_t kCachedNodeBytes = std::size_t(512) << 10;
     bool fetchAhead = true;
+    bool quadsAtAnySize = false;
     // A sphere round every item's stored box, grown far beyond the rounding of a segment: a segment
     // whose line passes outside it meets no item's box, and its walk could only come back empty. Most
     // worth it for a round object, whose box's corners hold nothing. An infinite radius where an item's

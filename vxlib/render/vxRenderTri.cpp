@@ -80,6 +80,15 @@ void Count(vxSceneCacheAccess* rayCache, int which)
         rayCache->statistics[which] = int(unsigned(rayCache->statistics[which]) + 1u);
 }
 
+// Count for a walk that gathers a row: its ray cache is there (Descend checks).
+template <bool kGather> void CountIn(vxSceneCacheAccess* rayCache, int which)
+{
+    if constexpr (kGather)
+        rayCache->statistics[which] = int(unsigned(rayCache->statistics[which]) + 1u);
+    else
+        Count(rayCache, which);
+}
+
 void CountMany(vxSceneCacheAccess* rayCache, int which, int n)
 {
     if (rayCache && n > 0)
@@ -1084,17 +1093,22 @@ bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
 {
     // Gathering walks get code of their own (KX = -2), so that neither kind of walk tests which it is
     // at every piece.
-    return d.gather ? DescendIn<-2, -2, -2>(d, cacheBacked, depth)
-                    : DescendIn<-1, -1, -1>(d, cacheBacked, depth);
+    if (!d.gather)
+        return DescendIn<-1, -1, -1>(d, cacheBacked, depth);
+    // A row is gathered only into a ray cache, and only into one of its rows.
+    if (!d.rayCache || d.row >= vxSceneCacheAccess::kRows)
+    {
+        Count(d.rayCache, kStatCalls);
+        return false;
+    }
+    return DescendIn<-2, -2, -2>(d, cacheBacked, depth);
 }
 
 template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
     // Only a walk that intersects takes a fixed frame (NextHit).
     bool const gather = KX == -2;
-    Count(d.rayCache, kStatCalls);
-    if (gather && (!d.rayCache || d.row >= vxSceneCacheAccess::kRows))
-        return false;
+    CountIn<gather>(d.rayCache, kStatCalls);
     if (!gather && leaf)
     {
         if constexpr (KX >= 0)
@@ -1127,7 +1141,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
     double const reach = boundRadius + r1;
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
-    Count(d.rayCache, kStatSpherePasses);
+    CountIn<gather>(d.rayCache, kStatSpherePasses);
     return SplitAndDescendIn<KX, KY, KZ>(d, cacheBacked, r2, depth);
 }
 
@@ -1163,13 +1177,13 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             bool const use1 = child1 != nullptr;
             if (vxRenderTri* child = child0)
             {
-                Count(d.rayCache, kStatReuses);
+                CountIn<gather>(d.rayCache, kStatReuses);
                 hit = child->DescendIn<KX, KY, KZ>(d, cacheBacked && child->cached, depth + 1);
             }
             if (use1)
             {
                 vxRenderTri* child = child1;
-                Count(d.rayCache, kStatReuses);
+                CountIn<gather>(d.rayCache, kStatReuses);
                 // A hit may have turned the ray into another frame.
                 bool const cachedChild = cacheBacked && child->cached;
                 if (hit ? child->Descend(d, cachedChild, depth + 1)

@@ -696,13 +696,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     auto need = [&](int i) __attribute__((always_inline))
     {
         int const n = i == 2 ? 0 : i + 1;
+        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
+        bool const rough =
+            roughly && b >= std::numeric_limits<double>::min() && b < std::numeric_limits<double>::infinity();
+        // The jitter is at most a half (table values lie in [0, 1]): most edges are settled without it.
+        double const octaves = rough ? RoughLog2(b) : 0.0;
+        if (rough && octaves + 0.5 < threshold - kRoughLog2Margin)
+            return 0.0;
         double J = 0.0;
         if (jitterTable)
             J = double(jitterTable[(hashes[i] + hashes[n]) % kJitterTableSize]) - 0.5;
-        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
-        if (roughly && b >= std::numeric_limits<double>::min() &&
-            b < std::numeric_limits<double>::infinity() && std::fabs(J) <= 1.0 &&
-            RoughLog2(b) + J < threshold - kRoughLog2Margin)
+        if (rough && std::fabs(J) <= 1.0 && octaves + J < threshold - kRoughLog2Margin)
             return 0.0;
         double const m = tri.edgeLength[i];
         double a;
@@ -739,25 +743,27 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     double chosenNeed = 0.0;
     if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))
     {
-        // Longest first, the lower index first among equals.
-        int order[3] = {0, 1, 2};
+        // Longest first, the lower index first among equals. The longest nearly always settles it, so
+        // the other two are put in order only when it needs nothing.
         auto before = [&](int x, int y)
         { return lengthSq[x] > lengthSq[y] || (lengthSq[x] == lengthSq[y] && x < y); };
-        if (before(order[1], order[0]))
-            std::swap(order[0], order[1]);
-        if (before(order[2], order[1]))
-            std::swap(order[1], order[2]);
-        if (before(order[1], order[0]))
-            std::swap(order[0], order[1]);
-        for (int i : order)
+        int const first = before(2, before(1, 0) ? 1 : 0) ? 2 : (before(1, 0) ? 1 : 0);
+        auto take = [&](int i)
         {
             double const u = need(i);
-            if (u > 0.0)
-            {
-                chosen = i;
-                chosenNeed = u;
-                break;
-            }
+            if (!(u > 0.0))
+                return false;
+            chosen = i;
+            chosenNeed = u;
+            return true;
+        };
+        if (!take(first))
+        {
+            int const low = first == 0 ? 1 : 0;
+            int const high = first == 2 ? 1 : 2;
+            bool const swapped = before(high, low);
+            if (!take(swapped ? high : low))
+                take(swapped ? low : high);
         }
     }
     else
@@ -778,7 +784,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     if (edge)
     {
         edge[0] = chosen;
-        edge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
+        edge[1] = chosen < 0 || chosen == 2 ? 0 : chosen + 1;
     }
     return chosen < 0 ? 1.0 : 1.0 + chosenNeed;
 }

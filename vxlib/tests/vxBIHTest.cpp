@@ -121,9 +121,11 @@ bool Tie(TriSoup const& soup, vxRay const& ray, int item, double t)
 
 // Every nearest hit, and every any-hit answer, matches testing all items. Two items hit within 1e-9 of
 // each other may come back in either order.
-void ExpectAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& rays, int* hits = nullptr)
+void ExpectWalkAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& rays, int* hits,
+                                    bool quads)
 {
     vxBIH bih;
+    bih.SetQuadsAtAnySize(quads);
     bih.Build(&soup);
     int wrong = 0;
     int hitCount = 0;
@@ -160,6 +162,16 @@ void ExpectAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& r
     EXPECT_EQ(wrong, 0) << "of " << rays.size() << " rays";
     if (hits)
         *hits = hitCount;
+}
+
+// The same whether the walk culls by quads or by the binary nodes alone.
+void ExpectAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& rays, int* hits = nullptr)
+{
+    for (bool quads : {false, true})
+    {
+        SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
+        ExpectWalkAgreesWithBruteForce(soup, rays, quads ? nullptr : hits, quads);
+    }
 }
 
 // Walks the tree checking that the leaves' runs tile the index array in order, that every item lies
@@ -506,24 +518,29 @@ TEST(vxBIHTest, ItemsThatCannotBeSeparatedStopAtTheDepthBudget)
     {
         SCOPED_TRACE(c.what);
         TriSoup const soup(std::vector<Tri>(1000, c.tri));
-        vxBIH bih;
-        bih.Build(&soup);
-        int const depth = CheckTree(bih, soup);
-        if (c.reachesBudget)
+        for (bool quads : {false, true})
         {
-            EXPECT_EQ(depth, vxBIH::kDepthBudget);
-        }
+            SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
+            vxBIH bih;
+            bih.SetQuadsAtAnySize(quads);
+            bih.Build(&soup);
+            int const depth = CheckTree(bih, soup);
+            if (c.reachesBudget)
+            {
+                EXPECT_EQ(depth, vxBIH::kDepthBudget);
+            }
 
-        vxRay const down(vxVector(1.25, 2.25, 10), vxVector(1.25, 2.25, -10));
-        Answer const expected = BruteForce(soup, down);
-        vxRay through = down;
-        Answer const a = Query(bih, soup, through);
-        EXPECT_EQ(a.hit, expected.hit);
-        EXPECT_NEAR(a.t, expected.t, 1e-12);
-        vxRay any = down;
-        EXPECT_EQ(Query(bih, soup, any, kOpacityRay).hit, expected.hit);
-        vxRay beside(vxVector(5, 5, 10), vxVector(5, 5, -10));
-        EXPECT_FALSE(Query(bih, soup, beside).hit);
+            vxRay const down(vxVector(1.25, 2.25, 10), vxVector(1.25, 2.25, -10));
+            Answer const expected = BruteForce(soup, down);
+            vxRay through = down;
+            Answer const a = Query(bih, soup, through);
+            EXPECT_EQ(a.hit, expected.hit);
+            EXPECT_NEAR(a.t, expected.t, 1e-12);
+            vxRay any = down;
+            EXPECT_EQ(Query(bih, soup, any, kOpacityRay).hit, expected.hit);
+            vxRay beside(vxVector(5, 5, 10), vxVector(5, 5, -10));
+            EXPECT_FALSE(Query(bih, soup, beside).hit);
+        }
     }
 }
 
@@ -646,6 +663,25 @@ uint64_t HashOfBatchedQueries(vxBIH const& bih, TriSoup const& soup, std::vector
     return h.Value();
 }
 
+// Single and batched queries of every kind hash as expected, whether the walk culls by quads or by the
+// binary nodes alone.
+void ExpectHashes(TriSoup const& soup, std::vector<vxRay> const& rays, uint64_t const (&expected)[3])
+{
+    for (bool quads : {false, true})
+    {
+        SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
+        vxBIH bih;
+        bih.SetQuadsAtAnySize(quads);
+        bih.Build(&soup);
+        EXPECT_EQ(bih.HasQuads(), quads);
+        for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
+        {
+            SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
+            EXPECT_EQ(HashOfSingleQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
+            EXPECT_EQ(HashOfBatchedQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
+        }
+    }
+}
 } // namespace
 
 // The walk's arithmetic fixes every bit of a hit: where each item is tried from and to. These hashes
@@ -679,15 +715,7 @@ TEST(vxBIHTest, HitsKeepEveryBit)
     for (Scene const& s : scenes)
     {
         SCOPED_TRACE(s.what);
-        TriSoup const soup(s.tris);
-        vxBIH bih;
-        bih.Build(&soup);
-        for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
-        {
-            SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
-            EXPECT_EQ(HashOfSingleQueries(bih, soup, s.rays, kQueryKinds[k]), s.expected[k]);
-            EXPECT_EQ(HashOfBatchedQueries(bih, soup, s.rays, kQueryKinds[k]), s.expected[k]);
-        }
+        ExpectHashes(TriSoup(s.tris), s.rays, s.expected);
     }
 }
 
@@ -715,15 +743,8 @@ TEST(vxBIHTest, RaysOffAnAxisByUlpsKeepEveryBit)
         rays.emplace_back(from, to, static_cast<uint32_t>(i + 3));
     }
     TriSoup const soup(RandomTriangles(3000, 0.6, 77));
-    vxBIH bih;
-    bih.Build(&soup);
     uint64_t const expected[] = {0xfb04e87761d64d23ull, 0x19a4aed9c4c4ed25ull, 0xfb04e87761d64d23ull};
-    for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
-    {
-        SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
-        EXPECT_EQ(HashOfSingleQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
-        EXPECT_EQ(HashOfBatchedQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
-    }
+    ExpectHashes(soup, rays, expected);
 }
 
 TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)

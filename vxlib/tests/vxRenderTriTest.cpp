@@ -805,6 +805,40 @@ TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
     rayCache.rowCount[row] = 0;
 }
 
+// A gathering walk needs a ray cache and one of its rows: without them the piece is counted once and
+// nothing is split, listed or pinned, with or without the cache behind the tree.
+TEST_F(vxSubdivideTest, GatheringOutsideTheRowsTouchesNothing)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    vxSceneCacheAccess rayCache(&cache, &state);
+    int const sceneTriangle = 0;
+    vxRenderTri* root = CachedGround(cache, &sceneTriangle);
+    ASSERT_NE(root, nullptr);
+    int64_t const made = cache.Count();
+    for (int const row : {vxSceneCacheAccess::kRows, vxSceneCacheAccess::kRows + 5})
+    {
+        int const calls = rayCache.statistics[2];
+        vxRay down(vxVector(0, 100, 0), vxVector(0, -100, 0));
+        vxIntersection isect;
+        EXPECT_FALSE(
+            root->IntersectRayWithSubdivide(down, 2, isect, state, view, false, true, &rayCache, row));
+        EXPECT_EQ(rayCache.statistics[2], calls + 1) << row;
+        for (int k = 3; k < vxSceneCacheAccess::kStatistics; ++k)
+            EXPECT_EQ(rayCache.statistics[k], 0) << row << " " << k;
+    }
+    vxRay down(vxVector(0, 100, 0), vxVector(0, -100, 0));
+    vxIntersection isect;
+    EXPECT_FALSE(root->IntersectRayWithSubdivide(down, 2, isect, state, view, false, true, nullptr, 3));
+    EXPECT_EQ(cache.Count(), made);
+    EXPECT_EQ(root->child0, nullptr);
+    EXPECT_EQ(root->child1, nullptr);
+    EXPECT_FALSE(root->splitting);
+    EXPECT_EQ(root->rowReferences, 0);
+    for (int r = 0; r < vxSceneCacheAccess::kRows; ++r)
+        ASSERT_EQ(rayCache.rowCount[r], 0) << r;
+    state.subdivCache = nullptr;
+}
+
 TEST_F(vxSubdivideTest, BentLiftIsHitCloseToTheTrueSurface)
 {
     shader.bend = 0.05;

@@ -932,6 +932,39 @@ TEST_F(vxTriVisibilityTest, SplitsTheLongestEdgeThatNeedsIt)
     EXPECT_EQ(edge[1], 0);
 }
 
+// The jitter at either end of its range, with the hypotenuse a thousandth of its length either side of
+// where it starts to split: 2^-J / 64 of the detail.
+TEST_F(vxTriVisibilityTest, JitterAtItsLimitsMovesTheThreshold)
+{
+    struct Case
+    {
+        float tableValue;
+        double detail;
+        bool splits;
+    };
+    Case const cases[] = {
+        {1.0f, (1.0 + 1e-3) / 64.0, true},
+        {1.0f, (1.0 - 1e-3) / 64.0, false},
+        {0.0f, (1.0 + 1e-3) / 32.0, true},
+        {0.0f, (1.0 - 1e-3) / 32.0, false},
+        {0.5f, (1.0 + 1e-3) / 45.254833995939045, true},
+        {0.5f, (1.0 - 1e-3) / 45.254833995939045, false},
+    };
+    for (Case const& k : cases)
+    {
+        std::vector<float> const table(vxView::kJitterTableSize, k.tableValue);
+        HandTri t(view, a, b, c);
+        int edge[2] = {9, 9};
+        double const v = t.Visibility(view, k.detail, 1.0, table.data(), edge);
+        EXPECT_EQ(v > 1.0, k.splits) << k.tableValue << " " << k.detail << " gave " << v;
+        EXPECT_EQ(edge[0], k.splits ? 1 : -1) << k.tableValue << " " << k.detail;
+        if (k.splits)
+            EXPECT_NEAR(v, 1.0 + std::log2(1.0 + 1e-3), 1e-9);
+        else
+            EXPECT_EQ(v, 1.0);
+    }
+}
+
 TEST_F(vxTriVisibilityTest, CachedEdgeLengthsOnlyShrink)
 {
     HandTri t(view, a, b, c);
