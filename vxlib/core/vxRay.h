@@ -7,16 +7,17 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 // Axis of the component of largest magnitude; ties go to the lower axis (x before y before z).
 // Every ray, and every piece of code that picks a ray's main axis, goes through this.
 int32_t vxDominantAxis(vxVector const& v);
 
-// True only when the segment from a to b passes clear of the box from lo to hi by more than the
-// rounding of this test and of any exact test of the same segment against what lies inside the box;
-// false for an empty box and wherever a number is not finite. A cheap way to turn a segment away
-// before it is set up as a ray.
-inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector const& lo, vxVector const& hi)
+// vxSegmentClearOfBox one axis at a time, on any processor; the two give the same answer everywhere.
+inline bool vxSegmentClearOfBoxPlain(vxVector const& a, vxVector const& b, vxVector const& lo,
+                                     vxVector const& hi)
 {
     // Separating axes without a division: the box's three, and each across the segment and an axis.
     vxVector const c = (lo + hi) * 0.5;
@@ -41,6 +42,61 @@ inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector c
     return std::fabs(m.y * e.z - m.z * e.y) > h.y * ae.z + h.z * ae.y + slack * (ae.y + ae.z) ||
            std::fabs(m.z * e.x - m.x * e.z) > h.z * ae.x + h.x * ae.z + slack * (ae.z + ae.x) ||
            std::fabs(m.x * e.y - m.y * e.x) > h.x * ae.y + h.y * ae.x + slack * (ae.x + ae.y);
+}
+
+// True only when the segment from a to b passes clear of the box from lo to hi by more than the
+// rounding of this test and of any exact test of the same segment against what lies inside the box;
+// false for an empty box and wherever a number is not finite. A cheap way to turn a segment away
+// before it is set up as a ray.
+inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector const& lo, vxVector const& hi)
+{
+#ifdef __AVX2__
+    // The plain form's numbers, x, y and z in three lanes, each made by the same operations in the same
+    // order; the fourth lane holds zeros and is never read.
+    auto const load = [](vxVector const& v) { return _mm256_set_pd(0.0, v.z, v.y, v.x); };
+    __m256d const half = _mm256_set1_pd(0.5);
+    __m256d const sign = _mm256_set1_pd(-0.0);
+    __m256d const vlo = load(lo);
+    __m256d const vhi = load(hi);
+    __m256d const va = load(a);
+    __m256d const vb = load(b);
+    __m256d const c = _mm256_mul_pd(_mm256_add_pd(vlo, vhi), half);
+    __m256d const h = _mm256_mul_pd(_mm256_sub_pd(vhi, vlo), half);
+    __m256d const m = _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(va, vb), half), c);
+    __m256d const e = _mm256_mul_pd(_mm256_sub_pd(vb, va), half);
+    __m256d const ae = _mm256_andnot_pd(sign, e);
+    __m256d const am = _mm256_andnot_pd(sign, m);
+    __m256d const sums = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_andnot_pd(sign, c), am), ae), h);
+    int const bounded = _mm256_movemask_pd(_mm256_cmp_pd(sums, _mm256_set1_pd(1e150), _CMP_LE_OQ)) &
+                        _mm256_movemask_pd(_mm256_cmp_pd(h, _mm256_setzero_pd(), _CMP_GE_OQ));
+    if ((bounded & 7) != 7)
+        return false;
+    // Each lane is finite and not negative here, so the largest is the plain form's choice.
+    __m256d const swapped = _mm256_permute4x64_pd(sums, 0b11'00'10'01);
+    __m256d const most =
+        _mm256_max_pd(_mm256_max_pd(sums, swapped), _mm256_permute4x64_pd(sums, 0b11'01'00'10));
+    __m256d const slack = _mm256_mul_pd(_mm256_set1_pd(1e-12), most);
+    __m256d const axes = _mm256_cmp_pd(am, _mm256_add_pd(_mm256_add_pd(h, ae), slack), _CMP_GT_OQ);
+    // Lane k takes the two axes after k in turn (y and z for x, z and x for y, x and y for z).
+    constexpr int kNext = 0b11'00'10'01;
+    constexpr int kAfterNext = 0b11'01'00'10;
+    __m256d const m1 = _mm256_permute4x64_pd(m, kNext);
+    __m256d const m2 = _mm256_permute4x64_pd(m, kAfterNext);
+    __m256d const e1 = _mm256_permute4x64_pd(e, kNext);
+    __m256d const e2 = _mm256_permute4x64_pd(e, kAfterNext);
+    __m256d const h1 = _mm256_permute4x64_pd(h, kNext);
+    __m256d const h2 = _mm256_permute4x64_pd(h, kAfterNext);
+    __m256d const ae1 = _mm256_permute4x64_pd(ae, kNext);
+    __m256d const ae2 = _mm256_permute4x64_pd(ae, kAfterNext);
+    __m256d const across =
+        _mm256_andnot_pd(sign, _mm256_sub_pd(_mm256_mul_pd(m1, e2), _mm256_mul_pd(m2, e1)));
+    __m256d const reach = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h1, ae2), _mm256_mul_pd(h2, ae1)),
+                                        _mm256_mul_pd(slack, _mm256_add_pd(ae1, ae2)));
+    __m256d const crossing = _mm256_cmp_pd(across, reach, _CMP_GT_OQ);
+    return (_mm256_movemask_pd(_mm256_or_pd(axes, crossing)) & 7) != 0;
+#else
+    return vxSegmentClearOfBoxPlain(a, b, lo, hi);
+#endif
 }
 
 // The segment from origin (t = 0) to origin + direction (t = 1), with the derived forms of its

@@ -577,12 +577,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     // Nearly every piece measures two edges, which between them touch all three corners. The table
     // is larger than the first-level cache, so the three edges' entries are asked for now and have
     // arrived by the time the measures below need them.
-    uint32_t hashes[3] = {0, 0, 0};
+    // The table entry of each edge's jitter.
+    uint32_t slots[3] = {0, 0, 0};
     if (jitterTable)
     {
+        uint32_t hashes[3];
         CornerHashes(tri.geomPosition, hashes);
         for (int k = 0; k < 3; ++k)
-            __builtin_prefetch(jitterTable + (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize);
+        {
+            slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
+            __builtin_prefetch(jitterTable + slots[k]);
+        }
     }
     double distSq[3];
     for (int k = 0; k < 3; ++k)
@@ -705,7 +710,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
             return 0.0;
         double J = 0.0;
         if (jitterTable)
-            J = double(jitterTable[(hashes[i] + hashes[n]) % kJitterTableSize]) - 0.5;
+            J = double(jitterTable[slots[i]]) - 0.5;
         if (rough && std::fabs(J) <= 1.0 && octaves + J < threshold - kRoughLog2Margin)
             return 0.0;
         double const m = tri.edgeLength[i];

@@ -199,3 +199,54 @@ TEST(vxRayTest, ASegmentIsClearOfABoxOnlyWhenSeparatedFromIt)
     // An empty box never turns a segment away.
     EXPECT_FALSE(vxSegmentClearOfBox(vxVector(5, 5, 5), vxVector(6, 6, 6), hi, lo));
 }
+
+// The vector form of the box test answers exactly as the plain one: over segments and boxes of every
+// size, near and far from the origin, touching, degenerate, empty, huge and not finite.
+TEST(vxRayTest, SegmentBoxTestsAgreeInEveryForm)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed]
+    {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return double(seed >> 11) * (1.0 / 9007199254740992.0);
+    };
+    double const specials[] = {0.0, -0.0, 1.0, -1.0, 1e-300, 1e151, -1e151, 1e149, nan, inf, -inf};
+    auto coordinate = [&](double size)
+    {
+        if (next() < 0.03)
+            return specials[int(next() * 11) % 11];
+        // A grid of a few values makes touching and coinciding boxes and segments common.
+        if (next() < 0.3)
+            return std::round(next() * 8.0 - 4.0) * size * 0.25;
+        return (next() * 2.0 - 1.0) * size;
+    };
+    int clear = 0;
+    int kept = 0;
+    for (int i = 0; i < 200000; ++i)
+    {
+        double const size = std::pow(10.0, std::round(next() * 12.0 - 4.0));
+        vxVector const shift = next() < 0.5 ? vxVector(0, 0, 0) : vxVector(3e4, -2e4, 1e4);
+        auto point = [&] { return vxVector(coordinate(size), coordinate(size), coordinate(size)) + shift; };
+        vxVector const a = point();
+        vxVector const b = next() < 0.1 ? a : point();
+        vxVector lo = point();
+        vxVector hi = point();
+        // Mostly proper boxes; some stay empty on an axis.
+        if (next() < 0.9)
+            for (int k = 0; k < 3; ++k)
+                if (hi(k) < lo(k))
+                    std::swap(lo(k), hi(k));
+        bool const plain = vxSegmentClearOfBoxPlain(a, b, lo, hi);
+        ASSERT_EQ(vxSegmentClearOfBox(a, b, lo, hi), plain)
+            << i << ": " << a.ToString() << " " << b.ToString() << " " << lo.ToString() << " "
+            << hi.ToString();
+        (plain ? clear : kept) += 1;
+    }
+    // Both answers are common, so the comparison says something.
+    EXPECT_GT(clear, 20000);
+    EXPECT_GT(kept, 20000);
+}
