@@ -244,6 +244,22 @@ class vxNoise3Cell
 public:
     double Ready(double const* p)
     {
+#if defined(__AVX2__)
+        // The three axes side by side, the fourth lane 4096 throughout: the same cell is one compare.
+        __m256d const q =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), _mm_load_sd(p + 2), 1);
+        __m256d const t = _mm256_add_pd(q, _mm256_set1_pd(4096.0));
+        __m256d const cell = _mm256_floor_pd(t);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(cell, _mm256_load_pd(origin), _CMP_EQ_OQ)) != 0xf)
+        {
+            _mm256_store_pd(origin, cell);
+            Refill();
+        }
+        __m256d const r = _mm256_sub_pd(t, cell);
+        __m128d const low = _mm256_castpd256_pd128(r);
+        return vxNoise3Blend(gradients, _mm_cvtsd_f64(low), _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)),
+                             _mm_cvtsd_f64(_mm256_extractf128_pd(r, 1)));
+#else
         double const t[3] = {p[0] + 4096.0, p[1] + 4096.0, p[2] + 4096.0};
         // Within [0, 1) only when the floor of t is the kept origin (the subtraction rounds towards
         // neither boundary), so r is the offset vxNoiseSetup would find.
@@ -256,23 +272,31 @@ public:
         }
         if (!inside)
         {
-            int byte[3];
             for (int a = 0; a < 3; ++a)
             {
                 origin[a] = std::floor(t[a]);
-                byte[a] = vxNoiseCellByte(origin[a]);
                 r[a] = t[a] - origin[a];
             }
-            double const* corner[8];
-            vxNoiseCornerRows3(byte[0], byte[1], byte[2], corner);
-            vxNoiseGather3(corner, gradients);
+            Refill();
         }
         return vxNoise3Blend(gradients, r[0], r[1], r[2]);
+#endif
     }
 
 private:
-    // Not a number until the first point: every point misses.
-    double origin[3] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::quiet_NaN()};
+    // The gradients of the cell at origin.
+    void Refill()
+    {
+        double const* corner[8];
+        vxNoiseCornerRows3(vxNoiseCellByte(origin[0]), vxNoiseCellByte(origin[1]), vxNoiseCellByte(origin[2]),
+                           corner);
+        vxNoiseGather3(corner, gradients);
+    }
+
+    // Floors of the last point's coordinates plus 4096, then 4096. Not a number until the first point:
+    // every point misses.
+    alignas(32) double origin[4] = {
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     vxNoiseGradients3 gradients = {};
 };

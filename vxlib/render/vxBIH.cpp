@@ -776,6 +776,25 @@ struct SlotOrders
 };
 constexpr SlotOrders kSlotOrders;
 
+// For an order of the slots and a set of them (bit k: slot k), the same set by place in the order.
+struct PlacedSlots
+{
+    uint8_t placed[256][16];
+
+    constexpr PlacedSlots() : placed{}
+    {
+        for (int order = 0; order < 256; ++order)
+            for (int set = 0; set < 16; ++set)
+            {
+                int bits = 0;
+                for (int k = 0; k < 4; ++k)
+                    bits |= (set >> (order >> (2 * k) & 3) & 1) << k;
+                placed[order][set] = uint8_t(bits);
+            }
+    }
+};
+constexpr PlacedSlots kPlacedSlots;
+
 // Beyond this size a scene's coordinates, or a segment's reciprocal direction, could overflow the
 // products of a float box test.
 constexpr double kQuadRange = 1e18;
@@ -791,6 +810,12 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     // quads save there is memory waits, and the binary walk has few.
     if (flat.empty() || flat[0].IsLeaf() || !finiteFrames || !(fetchAhead || quadsAtAnySize))
         return;
+    // An item whose box is turned inside out on some axis says nothing of where it lies: the binary
+    // walk tests it or not by quirks of its own box tests, which quads would not follow.
+    for (std::size_t k = 0; k < itemBoxes.size(); k += kBoxFloats)
+        for (std::size_t a = 0; a < 3; ++a)
+            if (!(itemBoxes[k + a] <= itemBoxes[k + a + 4]))
+                return;
     double reach = 0.0;
     for (int k = 0; k < 3; ++k)
         reach = std::max({reach, std::fabs(double(rootBox[k])), std::fabs(double(rootBox[k + 4]))});
@@ -882,10 +907,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
             else
                 for (int32_t k = 0; k < count; ++k)
                 {
-                    // An item without a box of its own is tried whenever its leaf's box is met.
                     Put(lanes, k, &bih.itemBoxes[std::size_t(w.first + k) * kBoxFloats]);
-                    if (!(lanes.present >> k & 1))
-                        Put(lanes, k, w.box);
                     q.leaf.item[k] = bih.itemIndex[std::size_t(w.first + k)];
                 }
             Quantize(q, lanes);
@@ -929,7 +951,6 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 {
                     int const slot = 2 * side + g;
                     int32_t const gc = child.Children() + g;
-                    q.inner.grandchild |= uint8_t(1 << slot);
                     Put(m.lanes, slot, wide[std::size_t(gc)].box);
                     m.below[slot] = gc;
                     if (bih.flat[std::size_t(gc)].IsLeaf())
@@ -947,7 +968,6 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
         {
             int32_t const first = int32_t(bih.quads.size());
             bih.quads.resize(bih.quads.size() + std::size_t(count));
-            bih.quadPlanes.resize(bih.quads.size());
             return first;
         }
         // Level by level, so that the records below the children of any quad lie side by side in
@@ -975,8 +995,9 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                             next.emplace_back(record, m.below[slot]);
                         ++record;
                     }
+                    m.q.inner.planes = int32_t(bih.quadPlanes.size());
+                    bih.quadPlanes.push_back(m.planes);
                     bih.quads[std::size_t(at)] = m.q;
-                    bih.quadPlanes[std::size_t(at)] = m.planes;
                     quadsLaid.push_back(at);
                 }
                 level = std::move(next);
@@ -1004,11 +1025,10 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
             }
         }
     };
-    // About a quad or leaf for every two binary nodes.
-    quads.reserve(flat.size() / 2 + 8);
-    quadPlanes.reserve(flat.size() / 2 + 8);
+    // Each record stands for a binary node of its own; space reserved is not touched until used.
+    quads.reserve(flat.size());
+    quadPlanes.reserve(flat.size());
     quads.resize(1);
-    quadPlanes.resize(1);
     Maker{*this, wide, 4e-6 * reach}.Lay();
 }
 
@@ -1520,7 +1540,8 @@ struct vxBIH::Walker
         int depth;
         unsigned admitted;
         int8_t taken[kMaxQuadDepth];
-        int32_t quadAt[kMaxQuadDepth];
+        // The planes of the quad at each depth of the path walked.
+        int32_t planesAt[kMaxQuadDepth];
         Waiting todo[3 * kMaxQuadDepth + 4];
     } qs;
 
@@ -1630,7 +1651,7 @@ struct vxBIH::Walker
                 int const depth = qs.depth;
                 QuadNode const& q = quads[cur.ref];
                 qs.taken[depth] = -1;
-                qs.quadAt[depth] = cur.ref;
+                qs.planesAt[depth] = q.inner.planes;
                 unsigned const kinds = q.inner.kinds;
                 unsigned const passed = Meets(q) & kinds;
                 unsigned const order = kSlotOrders[octant][q.inner.shape];
@@ -1650,11 +1671,10 @@ struct vxBIH::Walker
                 }
                 int top = qs.top;
                 // The passing slots by their place in the order, stacked last first.
-                unsigned placed = 0;
-                for (int k = 0; k < 4; ++k)
-                    placed |= (passed >> (order >> (2 * k) & 3) & 1) << k;
+                unsigned placed = kPlacedSlots.placed[order][passed];
                 int32_t const depthBits = depth << 3;
-                unsigned const grandchild = q.inner.grandchild;
+                // Slots 1 and 3 always hold grandchildren; 0 and 2 do unless their child is a leaf.
+                unsigned const grandchild = ~((q.inner.shape >> 6 & 1) | (q.inner.shape >> 7 & 1) << 2);
                 while (placed != 0)
                 {
                     int const k = 31 - __builtin_clz(placed);
@@ -1677,7 +1697,7 @@ struct vxBIH::Walker
                 {
                     // What the records down to the leaf and its tests need comes in together.
                     for (int k = (qs.valid - 1) >> 1; k <= (cur.at >> 3); ++k)
-                        __builtin_prefetch(quadPlanes + qs.quadAt[k], 0, 3);
+                        __builtin_prefetch(quadPlanes + qs.planesAt[k], 0, 3);
                     if (count <= kInlineItems)
                         for (int k = 0; k < count; ++k)
                             if (qs.admitted >> k & 1)
@@ -1691,7 +1711,7 @@ struct vxBIH::Walker
                     for (;;)
                     {
                         Slot const& r = stack[d];
-                        QuadPlanes const& qp = quadPlanes[qs.quadAt[d >> 1]];
+                        QuadPlanes const& qp = quadPlanes[qs.planesAt[d >> 1]];
                         int const which = (d & 1) != 0 ? 1 + (qs.taken[d >> 1] >> 1) : 0;
                         int const a = qp.axis[which];
                         Heading const heading(r.end[a] - r.start[a]);

@@ -171,14 +171,14 @@ public:
                 // The first record below the children, where those of the children's quads begin,
                 // each after the one before in slot order.
                 int32_t below;
+                // Where its binary nodes' planes are.
+                int32_t planes;
                 // Bits 0-3: the slot holds something; bits 4-7: a leaf.
                 uint8_t kinds;
-                // Bit k: slot k holds a grandchild (not a child that is a leaf).
-                uint8_t grandchild;
                 // The split axes of the binary node (bits 0-1) and of its children (2-3, 4-5); bits 6
-                // and 7: the child is a leaf. They fix the order of the slots for a direction.
+                // and 7: the child is a leaf, so that slot 0 or 2 holds it, not a grandchild. They fix
+                // the order of the slots for a direction.
                 uint8_t shape;
-                uint8_t unused;
                 // How many records each slot's quad has below it, three bits each.
                 uint16_t counts;
             } inner;
@@ -220,9 +220,10 @@ private:
     // Read at every leaf a walk tests, so on huge pages like the nodes.
     Index itemIndex;
     std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
-    // Empty where the hierarchy is a single leaf or its boxes are too large for floats to test.
+    // Empty where the hierarchy is a single leaf, stays in a core's cache, or has boxes too large for
+    // floats to test.
     std::vector<QuadNode, vxAlignedAllocator<QuadNode>> quads;
-    // By record; what a leaf's record has here is never read.
+    // By quad.
     std::vector<QuadPlanes, vxAlignedAllocator<QuadPlanes>> quadPlanes;
     // The stored box of all items, in which the root's children's boxes are given.
     float rootBox[kBoxFloats] = {};

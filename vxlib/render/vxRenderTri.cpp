@@ -692,23 +692,19 @@ bool vxRenderTri::IntersectRayMoller(vxRay const& ray, vxIntersection& isect)
     return true;
 }
 
-bool vxRenderTri::FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& isect)
+namespace
 {
-    // The record is written only once the hit is taken.
-    vxRayTriHit hit;
-    return vxIntersectRayTri(ray, finalPosition, hit) && TakeHit(ray, kind, isect, hit);
-}
-
-// Inlined into the walks, which call it for every triangle they meet (mostly the ray's own start).
-[[gnu::always_inline]] inline bool vxRenderTri::TakeHit(vxRay& ray, int kind, vxIntersection& isect,
-                                                        vxRayTriHit const& hit)
+// TakeHit, inlined into the walks, which take it for every triangle they meet (mostly the ray's own
+// start).
+[[gnu::always_inline]] inline bool AcceptHit(vxRenderTri& tri, vxRay& ray, int kind, vxIntersection& isect,
+                                             vxRayTriHit const& hit)
 {
     // A ray leaving a surface must not find that surface again at its own start; going out through
     // the back of it is fine.
-    if (!isect.medium || isect.medium == material)
+    if (!isect.medium || isect.medium == tri.material)
     {
         double const dist = (hit.point - ray.origin).Dot(ray.unitDirection);
-        double facing = planeNormal.Dot(ray.unitDirection);
+        double facing = tri.planeNormal.Dot(ray.unitDirection);
         if (isect.internal)
             facing = -facing;
         if (!(dist > isect.footprint || facing > 0.0))
@@ -719,11 +715,24 @@ bool vxRenderTri::FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& ise
     isect.u = hit.u;
     isect.v = hit.v;
     isect.point = hit.point;
-    isect.renderTri = this;
+    isect.renderTri = &tri;
     if (kind > 0 && kind % 2 == 1 && isect.anyHit)
         return true;
     ray.EndAt(isect.point);
     return true;
+}
+} // namespace
+
+bool vxRenderTri::FinalSubdivIntersect(vxRay& ray, int kind, vxIntersection& isect)
+{
+    // The record is written only once the hit is taken.
+    vxRayTriHit hit;
+    return vxIntersectRayTri(ray, finalPosition, hit) && AcceptHit(*this, ray, kind, isect, hit);
+}
+
+bool vxRenderTri::TakeHit(vxRay& ray, int kind, vxIntersection& isect, vxRayTriHit const& hit)
+{
+    return AcceptHit(*this, ray, kind, isect, hit);
 }
 
 vxRenderTri::Descent::Descent(vxRay& ray_, int kind_, vxIntersection& isect_, vxRenderState& state_,
@@ -1033,7 +1042,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
     auto meets = [&](vxRenderTri* piece)
     {
         if (piece->leaf)
-            return piece->TakeHit(d.ray, d.kind, d.isect, hit);
+            return AcceptHit(*piece, d.ray, d.kind, d.isect, hit);
         if (piece->boundRadius < 0.0)
         {
             piece->ComputeIntersectionParams(d.state);
@@ -1116,7 +1125,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
             // The ray is in this frame, so this is the very test FinalSubdivIntersect would make.
             vxRayTriHit hit;
             return vxIntersectRayTriInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit) &&
-                   TakeHit(d.ray, d.kind, d.isect, hit);
+                   AcceptHit(*this, d.ray, d.kind, d.isect, hit);
         }
         else
             return FinalSubdivIntersect(d.ray, d.kind, d.isect);

@@ -395,7 +395,8 @@ void vxSubdivCache::Evict(int64_t target)
             if (rayCache->rowCode[r] && last - std::min(rayCache->rowEpoch[r], last) > keepAge)
                 rayCache->ClearRow(r);
 
-    std::vector<bool> keep(n, false);
+    // A byte a slot: a bit vector's reads and writes cost several instructions each.
+    std::vector<uint8_t> keep(n, 0);
     ForEachSlot(
         [&](std::size_t i, vxRenderTri const* tri)
         {
@@ -403,7 +404,7 @@ void vxSubdivCache::Evict(int64_t target)
                 return;
             // A kept piece keeps the pieces it hangs from.
             for (int64_t k = int64_t(i); k >= 0 && !keep[std::size_t(k)]; k = parentSlot[std::size_t(k)])
-                keep[std::size_t(k)] = true;
+                keep[std::size_t(k)] = 1;
         });
     auto& byTri = index->get<ByTri>();
     ForEachSlot(

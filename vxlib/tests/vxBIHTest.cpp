@@ -747,6 +747,34 @@ TEST(vxBIHTest, RaysOffAnAxisByUlpsKeepEveryBit)
     ExpectHashes(soup, rays, expected);
 }
 
+// The binary walk tests an item whose box is inside out on some axis by quirks of its own box tests,
+// which culling by quads would not follow: such a hierarchy keeps the binary walk.
+TEST(vxBIHTest, AnItemBoxInsideOutKeepsTheBinaryWalk)
+{
+    struct InsideOut : TriSoup
+    {
+        using TriSoup::TriSoup;
+        vxBoundingBox ItemBoundingBox(int item) const override
+        {
+            vxBoundingBox box = TriSoup::ItemBoundingBox(item);
+            if (item == 7)
+                std::swap(box.min.y, box.max.y);
+            return box;
+        }
+    };
+    std::vector<Tri> const tris = RandomTriangles(500, 0.6, 13);
+    for (bool insideOut : {false, true})
+    {
+        SCOPED_TRACE(insideOut);
+        std::unique_ptr<TriSoup> const soup =
+            insideOut ? std::make_unique<InsideOut>(tris) : std::make_unique<TriSoup>(tris);
+        vxBIH bih;
+        bih.SetQuadsAtAnySize(true);
+        bih.Build(soup.get());
+        EXPECT_EQ(bih.HasQuads(), !insideOut);
+    }
+}
+
 TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)
 {
     TriSoup const none;
