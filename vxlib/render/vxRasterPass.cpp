@@ -551,7 +551,7 @@ vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
         d->finalPosition[k] = tri.finalPosition[k];
         d->shadingFade[k] = tri.shadingFade[k];
     }
-    std::memcpy(static_cast<void*>(d->geomPosition), tri.geomPosition, CornerBlockBytes<vxRenderTri>());
+    vxCopyBlock<CornerBlockBytes<vxRenderTri>()>(d->geomPosition, tri.geomPosition);
     d->shadingSource = tri.shadingSource;
     if (d->shadingSource)
         ++d->shadingSource->references;
