@@ -98,24 +98,11 @@ TEST(SphereGeometryShaderTest, TheInputDisplacesFirstAndADisabledShaderKeepsItsR
     EXPECT_EQ(state.normal, vxVector(0.0, 1.0, 0.0));
 }
 
-class White : public vxSurfaceShader
-{
-public:
-    long Displace(vxRenderState&) override { return 0; }
-    long Shade(vxRenderState& state) override
-    {
-        state.finalColour = vxFCol(1.0f, 1.0f, 1.0f);
-        state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
-        return 1;
-    }
-    bool HasDisplacement() override { return false; }
-    bool HasShade() override { return true; }
-};
-
 // Pixels a sphere of radius 3 covers, seen from 10 away, made of the given polygons.
 int CoveredPixels(bool rayTrace, int segments, int rings, vxShader* geometry)
 {
-    White white;
+    // Full red: a pixel counts as covered by its red channel.
+    vxExample::ConstantShader constant;
     vxExample::Scene example;
     vxScene& scene = example.scene;
     scene.Init();
@@ -124,7 +111,7 @@ int CoveredPixels(bool rayTrace, int segments, int rings, vxShader* geometry)
         return -1;
     scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(geometry != nullptr);
     // The tolerance covers how far the sphere bulges out of the polygons' boxes.
-    uint32_t const m = scene.AddMaterial(vxMaterial(geometry, &white, nullptr, geometry ? 1.0f : 0.0f));
+    uint32_t const m = scene.AddMaterial(vxMaterial(geometry, &constant, nullptr, geometry ? 1.0f : 0.0f));
     bool const added = scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 3.0, segments, rings, m) == 1;
     scene.EndGroup();
     scene.PrepForRender();
