@@ -1113,7 +1113,8 @@ bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
     return DescendIn<-2, -2, -2>(d, cacheBacked, depth);
 }
 
-template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
+template <int KX, int KY, int KZ, bool kOwnFlag>
+bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
     // Only a walk that intersects takes a fixed frame (NextHit).
     bool const gather = KX == -2;
@@ -1151,7 +1152,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
     CountIn<gather>(d.rayCache, kStatSpherePasses);
-    return SplitAndDescendIn<KX, KY, KZ>(d, cacheBacked, r2, depth);
+    return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
 }
 
 template <int KX, int KY, int KZ>
@@ -1187,16 +1188,15 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             if (vxRenderTri* child = child0)
             {
                 CountIn<gather>(d.rayCache, kStatReuses);
-                hit = child->DescendIn<KX, KY, KZ>(d, cacheBacked && child->cached, depth + 1);
+                hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
             }
             if (use1)
             {
                 vxRenderTri* child = child1;
                 CountIn<gather>(d.rayCache, kStatReuses);
                 // A hit may have turned the ray into another frame.
-                bool const cachedChild = cacheBacked && child->cached;
-                if (hit ? child->Descend(d, cachedChild, depth + 1)
-                        : child->DescendIn<KX, KY, KZ>(d, cachedChild, depth + 1))
+                if (hit ? child->Descend(d, cacheBacked && child->cached, depth + 1)
+                        : child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1))
                     hit = true;
             }
             return hit;
