@@ -905,6 +905,8 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
     settings.bloomKernel = render->bloomKernel;
     settings.floatImages = render->floatImages;
     settings.byteImages = render->byteImages;
+    if (render->shared->toneMapsReady.load(std::memory_order_acquire))
+        settings.toneMaps = render->shared->toneMaps.data();
     pixels.samples = &samples;
     pixels.bloomBuffer = &bloomBuffer;
     pixels.left = gridLeft;

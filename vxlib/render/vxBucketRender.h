@@ -112,6 +112,10 @@ struct vxRenderShared
     std::condition_variable_any splitEvent;
     // Only for a rasterised pass of more than one region.
     vxPreparedRoots roots;
+    // One per byte image, built by the owner's thread while the threads start their first buckets;
+    // read by any thread once toneMapsReady is set, never changed while it is.
+    std::array<vxToneMap, vxMaxListImages> toneMaps;
+    std::atomic<bool> toneMapsReady{false};
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty
