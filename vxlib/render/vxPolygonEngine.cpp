@@ -19,11 +19,17 @@ struct Corner
     double x, y, z;
 };
 
+// floor(v) pinned to [low, high] (whole numbers): one compare-free step each way.
+int FloorWithin(double v, double low, double high)
+{
+    return static_cast<int>(std::floor(std::min(std::max(v, low), high)));
+}
+
 // Coordinates far outside any buffer are pinned so that the conversion to int stays defined.
 int FloorInt(double v)
 {
     constexpr double kLimit = 1e9;
-    return static_cast<int>(std::floor(std::clamp(v, -kLimit, kLimit)));
+    return FloorWithin(v, -kLimit, kLimit);
 }
 
 // Smallest r >= first with r mod step = residue (residue in 0..step-1).
@@ -352,6 +358,37 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     if (!(std::fabs(area) > 1e-12))
         return 1;
 
+    double const zMin = std::min({c[0].z, c[1].z, c[2].z});
+    double const zMax = std::max({c[0].z, c[1].z, c[2].z});
+    int const xMin = FloorInt(std::min({c[0].x, c[1].x, c[2].x}));
+    int const xMax = FloorInt(std::max({c[0].x, c[1].x, c[2].x}));
+    int const yTop = FloorInt(std::min({c[0].y, c[1].y, c[2].y}));
+    int const yBot = FloorInt(std::max({c[0].y, c[1].y, c[2].y}));
+
+    // Every sample the scan visits lies in these bounds.
+    int const first = std::max(xMin, m_clipLeft);
+    int const last = std::min(xMax, m_clipRight);
+    int const firstRow = std::max(yTop, m_clipTop);
+    int const lastRow = std::min(yBot, m_clipBottom);
+    if (first > last || firstRow > lastRow)
+        return 1;
+    if (rect || keep)
+    {
+        vxSampleRect const r{m_originX + first, m_originY + firstRow, m_originX + last, m_originY + lastRow};
+        if (rect)
+            *rect = r;
+        if (keep)
+            m_keptRect = r;
+    }
+
+    // Every depth the scan gives lies in [zMin, zMax], so where each sample of the bounds already holds
+    // zMax or nearer, a depth-tested scan writes and keeps nothing. Larger bounds hold samples the
+    // polygon misses, and the scan answers sooner there.
+    constexpr int kMostLooked = 16;
+    if (mode != kWriteAll && (last - first + 1) * (lastRow - firstRow + 1) <= kMostLooked &&
+        NothingNearer(first, last, firstRow, lastRow, static_cast<float>(zMax), lattice))
+        return 1;
+
     // Stable sort by y, so ties keep the polygon's corner order and the result does not depend on
     // how the sort breaks them.
     if (c[1].y < c[0].y)
@@ -363,30 +400,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     const Corner& top = c[0];
     const Corner& mid = c[1];
     const Corner& bot = c[2];
-
-    double const zMin = std::min({top.z, mid.z, bot.z});
-    double const zMax = std::max({top.z, mid.z, bot.z});
-    int const xMin = FloorInt(std::min({top.x, mid.x, bot.x}));
-    int const xMax = FloorInt(std::max({top.x, mid.x, bot.x}));
-    int const yTop = FloorInt(top.y);
     int const yMid = FloorInt(mid.y);
-    int const yBot = FloorInt(bot.y);
-
-    if (rect || keep)
-    {
-        vxSampleRect r;
-        r.left = m_originX + std::max(xMin, m_clipLeft);
-        r.top = m_originY + std::max(yTop, m_clipTop);
-        r.right = m_originX + std::min(m_clipRight, xMax);
-        r.bottom = m_originY + std::min(m_clipBottom, yBot);
-        if (!r.Empty())
-        {
-            if (rect)
-                *rect = r;
-            if (keep)
-                m_keptRect = r;
-        }
-    }
 
     auto makeEdge = [](const Corner& a, const Corner& b)
     {
@@ -395,29 +409,36 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     };
     Edge const longEdge = makeEdge(top, bot);
     bool const longIsLeft = longEdge.X(mid.y) < mid.x;
+    // A span's ends pinned to one column beyond the bounds keep their order against the other end.
+    Span const span{static_cast<double>(first),
+                    static_cast<double>(last) + 1.0,
+                    static_cast<double>(first) - 1.0,
+                    static_cast<double>(last),
+                    zMin,
+                    zMax};
 
     if (yTop < yMid)
     {
         Edge const upper = makeEdge(top, mid);
         const Edge& left = longIsLeft ? longEdge : upper;
         const Edge& right = longIsLeft ? upper : longEdge;
-        if (!ScanRows(left, right, yTop, yMid - 1, xMin, xMax, zMin, zMax, polygon, mode, lattice))
+        if (!ScanRows(left, right, firstRow, std::min(yMid - 1, lastRow), span, polygon, mode, lattice))
             return 0;
     }
     // The lower half always runs, so that a polygon within one sample row still covers it.
     Edge const lower = makeEdge(mid, bot);
     const Edge& left = longIsLeft ? longEdge : lower;
     const Edge& right = longIsLeft ? lower : longEdge;
-    int const result = ScanRows(left, right, yMid, yBot, xMin, xMax, zMin, zMax, polygon, mode, lattice);
+    int const result = ScanRows(left, right, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
     return keep ? (m_kept.empty() ? 1 : 0) : result;
 }
 
-int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow, int xMin,
-                              int xMax, double zMin, double zMax, const vxTimePolygon& polygon, int mode,
+int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
+                              const Span& span, const vxTimePolygon& polygon, int mode,
                               const Lattice& lattice)
 {
-    firstRow = std::max(firstRow, m_clipTop);
-    lastRow = std::min(lastRow, m_clipBottom);
+    double const zMin = span.zMin;
+    double const zMax = span.zMax;
     for (int r = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep); r <= lastRow; r += lattice.rowStep)
     {
         double const yc = r + 0.5;
@@ -428,8 +449,8 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
         double const spanEnd = right.dxdy > 0.0 ? right.X(yc + 1.0) : xr;
         if (std::isnan(spanStart) || std::isnan(spanEnd))
             continue;
-        int const first = std::max({FloorInt(spanStart), m_clipLeft, xMin});
-        int const last = std::min({FloorInt(spanEnd), m_clipRight, xMax});
+        int const first = FloorWithin(spanStart, span.startLow, span.startHigh);
+        int const last = FloorWithin(spanEnd, span.endLow, span.endHigh);
 
         if (first > last)
             continue;
@@ -459,6 +480,20 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
         }
     }
     return 1;
+}
+
+bool vxPolygonEngine::NothingNearer(int first, int last, int firstRow, int lastRow, float nearest,
+                                    const Lattice& lattice) const
+{
+    int const firstColumn = RoundUpToResidue(first, lattice.column, lattice.columnStep);
+    for (int r = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep); r <= lastRow; r += lattice.rowStep)
+    {
+        float const* row = m_depth.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
+        for (int col = firstColumn; col <= last; col += lattice.columnStep)
+            if (row[col] < nearest)
+                return false;
+    }
+    return true;
 }
 
 void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygon& polygon)
