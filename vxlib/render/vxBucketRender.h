@@ -3,6 +3,7 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
+#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/render/vxRasterPass.h"
 #include "vxlib/scene/vxImage.h"
@@ -109,6 +110,8 @@ struct vxRenderShared
     std::condition_variable_any splitEvent;
     // Only for a rasterised pass of more than one region.
     vxPreparedRoots roots;
+    // The traced scene's groups' hull planes for this pass.
+    vxGroupHullPlanes hullPlanes;
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty
