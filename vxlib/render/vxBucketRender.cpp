@@ -137,13 +137,15 @@ void vxPreparedRoots::Reset(int n)
     records = nullptr;
     count = 0;
     marks.reset();
+    culls.reset();
     n = int(std::min<std::size_t>(std::size_t(std::max(n, 0)), kMaxBytes / sizeof(vxRenderTri)));
     if (n <= 0)
         return;
     // Without room every region makes its own roots, as it would anyway. The room is given in huge
     // pages where the system has them: fewer page faults filling it, and a quick release.
     marks.reset(new (std::nothrow) std::atomic<uint8_t>[std::size_t(n)]());
-    if (!marks)
+    culls.reset(new (std::nothrow) vxCropCull[std::size_t(n)]);
+    if (!marks || !culls)
         return;
     try
     {
@@ -152,6 +154,7 @@ void vxPreparedRoots::Reset(int n)
     catch (std::bad_alloc const&)
     {
         marks.reset();
+        culls.reset();
         return;
     }
     count = n;
@@ -178,13 +181,14 @@ bool vxPreparedRoots::Claim(int index)
                                                                  std::memory_order_relaxed);
 }
 
-void vxPreparedRoots::Publish(int index, vxRenderTri const& root)
+void vxPreparedRoots::Publish(int index, vxRenderTri const& root, vxCropCull const& cull)
 {
     if (index < 1 || index > count)
         return;
     vxRenderTri* slot = ::new (static_cast<void*>(Slot(index))) vxRenderTri;
     slot->CopyPendingFrom(root);
     slot->projectionKnown = root.projectionKnown;
+    culls[std::size_t(index - 1)] = cull;
     marks[std::size_t(index - 1)].store(kReady, std::memory_order_release);
 }
 
@@ -751,6 +755,9 @@ void vxBucketRender::PushSceneTri(int index, vxTri& tri, vxScene& scene)
     std::unique_ptr<vxRenderTri> root;
     if (ready)
     {
+        // Most regions drop most roots at their edges: they do so without a copy.
+        if (pass.Drops(roots.Cull(index)))
+            return;
         root = std::make_unique<vxRenderTri>();
         root->CopyPendingFrom(*ready);
         root->projectionKnown = ready->projectionKnown;
@@ -759,7 +766,7 @@ void vxBucketRender::PushSceneTri(int index, vxTri& tri, vxScene& scene)
     {
         root = state->MakeSceneRoot(tri, scene);
         root->projectionKnown = ProjectsAsHeld(*root, *view);
-        roots.Publish(index, *root);
+        roots.Publish(index, *root, pass.CropCull(*root));
     }
     if (PushRenderTri(root.get()))
         root.release();
@@ -898,6 +905,8 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
     settings.bloomKernel = render->bloomKernel;
     settings.floatImages = render->floatImages;
     settings.byteImages = render->byteImages;
+    if (render->shared->toneMapsReady.load(std::memory_order_acquire))
+        settings.toneMaps = render->shared->toneMaps.data();
     pixels.samples = &samples;
     pixels.bloomBuffer = &bloomBuffer;
     pixels.left = gridLeft;

@@ -4,6 +4,7 @@
 #include "vxlib/core/vxVector.h"
 #include "vxlib/render/vxPolygonEngine.h"
 #include "vxlib/render/vxRenderTri.h"
+#include "vxlib/scene/vxView.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,6 @@ class vxMaterial;
 class vxRenderState;
 class vxRenderTri;
 class vxScene;
-class vxView;
 
 // What the rasterised pass needs from the bucket renderer that owns it.
 class vxRasterTarget
@@ -86,6 +86,11 @@ public:
     // Takes one piece popped from the stack. Children of a piece outside the subdivision cache leave
     // it on the stack or are deleted here, so the caller may delete the piece afterwards.
     void Process(vxRenderTri* tri);
+    // What the cull in Process makes of a piece it has not looked at yet, whichever the bucket: a pass
+    // of the same render in another bucket drops the piece, unprocessed, where Drops says so.
+    vxCropCull CropCull(vxRenderTri const& tri) const;
+    // Whether Process would drop a piece with that answer in this pass's bucket, doing nothing else.
+    bool Drops(vxCropCull const& cull) const { return !state || !view || view->DropsInCrop(cull); }
     // A parent is shaded for its children to fade from whether or not the bucket's samples hide
     // it: whether they do depends on where the bucket ends, and the children must look alike in
     // every bucket and grid. Outside the subdivision cache that shading waits until a child that

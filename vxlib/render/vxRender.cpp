@@ -318,9 +318,28 @@ int vxRender::ReStart()
             c = 0;
     }
     ResetDirtyPixels();
+    shared->toneMapsReady.store(false, std::memory_order_relaxed);
     if (microHandler && state)
         microHandler->RenderStart(*state);
     return 1;
+}
+
+void vxRender::BuildToneMaps()
+{
+    if (shared->toneMapsReady.load(std::memory_order_relaxed))
+        return;
+    if (byteImages)
+        for (int i = 0; i < byteImages->count && i < vxMaxListImages; ++i)
+        {
+            vxToneMap& map = shared->toneMaps[std::size_t(i)];
+            double const m = byteImages->multiplier[i];
+            double const s = byteImages->softClip[i];
+            double const c = byteImages->contrast[i];
+            double const g = byteImages->gamma[i];
+            if (byteImages->images[i] && !map.Matches(m, s, c, g))
+                map.Build(m, s, c, g);
+        }
+    shared->toneMapsReady.store(true, std::memory_order_release);
 }
 
 void vxRender::StartPass()
@@ -472,6 +491,8 @@ int vxRender::RenderMore()
             if (shared->threads.empty())
                 StopPass();
         }
+        // Until the maps are ready, resolves take the exact tone mapping: the bytes are the same.
+        BuildToneMaps();
         return 1;
     }
     if (threadCount > 0)
