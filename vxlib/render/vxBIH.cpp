@@ -1007,6 +1007,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 QuadNode& q = bih.quads[std::size_t(at)];
                 q.inner.below = -1;
                 int32_t record = q.inner.first;
+                int offset = 0;
                 for (int slot = 0; slot < 4; ++slot)
                 {
                     if (!(q.inner.kinds >> slot & 1))
@@ -1016,7 +1017,8 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                         QuadNode const& child = bih.quads[std::size_t(record)];
                         if (q.inner.below < 0)
                             q.inner.below = child.inner.first;
-                        q.inner.counts |= uint16_t(__builtin_popcount(child.inner.kinds & 15) << (3 * slot));
+                        q.inner.starts |= uint16_t(offset << (4 * slot));
+                        offset += __builtin_popcount(child.inner.kinds & 15);
                     }
                     ++record;
                 }
@@ -1684,16 +1686,21 @@ struct vxBIH::Walker
                 unsigned const kinds = q.inner.kinds;
                 unsigned const passed = Meets(q) & kinds;
                 {
-                    // The records below the children that pass are asked for a level ahead.
-                    int32_t below = q.inner.below;
-                    unsigned const counts = q.inner.counts;
-                    for (int slot = 0; slot < 4; ++slot)
+                    // The records below the quads that pass are asked for a level ahead: four lines
+                    // from where each one's begin, as many as a quad has children, which costs less
+                    // than counting them (lines past a quad's own are its neighbours', or nothing's).
+                    std::uintptr_t const below =
+                        reinterpret_cast<std::uintptr_t>(quads + q.inner.below) - sizeof(QuadNode);
+                    unsigned const starts = q.inner.starts;
+                    unsigned quadsPassed = passed & ~(kinds >> 4);
+                    while (quadsPassed != 0)
                     {
-                        int const count = int(counts >> (3 * slot) & 7);
-                        if (passed >> slot & 1)
-                            for (int k = 0; k < count; ++k)
-                                __builtin_prefetch(quads + below + k, 0, 3);
-                        below += count;
+                        int const slot = __builtin_ctz(quadsPassed);
+                        quadsPassed &= quadsPassed - 1;
+                        std::uintptr_t const at = below + (starts >> (4 * slot) & 15) * sizeof(QuadNode);
+                        for (int k = 1; k <= 4; ++k)
+                            __builtin_prefetch(reinterpret_cast<void const*>(at + k * sizeof(QuadNode)), 0,
+                                               3);
                     }
                 }
                 if (passed != 0)
