@@ -3,6 +3,7 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
+#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/render/vxRasterPass.h"
 #include "vxlib/scene/vxImage.h"
@@ -116,6 +117,8 @@ struct vxRenderShared
     // read by any thread once toneMapsReady is set, never changed while it is.
     std::array<vxToneMap, vxMaxListImages> toneMaps;
     std::atomic<bool> toneMapsReady{false};
+    // The traced scene's groups' hull planes for this pass.
+    vxGroupHullPlanes hullPlanes;
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty

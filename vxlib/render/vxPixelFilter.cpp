@@ -133,7 +133,8 @@ public:
           bright(settings.bloomFilter && settings.bloomFilter->width == normal.width &&
                          settings.bloomFilter->height == normal.height
                      ? *settings.bloomFilter
-                     : normal)
+                     : normal),
+          dimShare(BrightShare(0.0))
     {
     }
 
@@ -152,7 +153,9 @@ private:
     vxBucketPixels const& bucket;
     vxFilterTable const& normal;
     vxFilterTable const& bright;
+    // The fast exponential answers by its argument alone (its low half stays 0).
     vxFastExp fastExp;
+    double dimShare;
 };
 
 void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* target)
@@ -186,10 +189,18 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
                     if (wN == 0.0 && wB == 0.0)
                         continue;
                     float const* sample = FloatsAt(samples, column, row) + 3 * image;
+                    // The weight of a sample no brighter than 1, whose bright share is always the same.
+                    double const dim = wB * dimShare + wN * (1.0 - dimShare);
                     for (int c = 0; c < 3; ++c)
                     {
-                        double const b = BrightShare(exposure * sample[c]);
-                        sum[c] += (wB * b + wN * (1.0 - b)) * sample[c];
+                        double const v = exposure * sample[c];
+                        if (v > 1.0)
+                        {
+                            double const b = BrightShare(v);
+                            sum[c] += (wB * b + wN * (1.0 - b)) * sample[c];
+                        }
+                        else
+                            sum[c] += dim * sample[c];
                     }
                 }
             }
@@ -229,7 +240,7 @@ void Resolver::Bloom(int image, Rect const& rect, vxFImage& target)
                     float const* neighbour = FloatsAt(buffer, nx, ny) + 3 * image;
                     for (int c = 0; c < 3; ++c)
                     {
-                        double const b = BrightShare(neighbour[c]);
+                        double const b = neighbour[c] > 1.0f ? BrightShare(neighbour[c]) : dimShare;
                         sum[c] += weight * (b * neighbour[c] + (1.0 - b) * own[c]);
                     }
                 }
