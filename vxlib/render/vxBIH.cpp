@@ -460,6 +460,24 @@ vxBIH::vxBIH() = default;
 
 vxBIH::~vxBIH() = default;
 
+struct vxBIH::Extents
+{
+    // Centre, lower then upper side, three of each to an item.
+    std::vector<double> values;
+
+    Extents(vxAcceleratorClient const& client, int n) : values(std::size_t(n) * 9)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            double* v = &values[std::size_t(i) * 9];
+            client.ItemExtents(i, v, v + 3, v + 6);
+        }
+    }
+    double Centre(int32_t item, int axis) const { return values[std::size_t(item) * 9 + std::size_t(axis)]; }
+    double Min(int32_t item, int axis) const { return values[std::size_t(item) * 9 + 3 + std::size_t(axis)]; }
+    double Max(int32_t item, int axis) const { return values[std::size_t(item) * 9 + 6 + std::size_t(axis)]; }
+};
+
 void vxBIH::Build(vxAcceleratorClient const* client)
 {
     root = vxBIHNode();
@@ -478,21 +496,30 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     itemIndex.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         itemIndex[static_cast<std::size_t>(i)] = i;
-    bounds = client->ItemBoundingBox(0);
-    for (int i = 1; i < n; ++i)
-        Grow(bounds, client->ItemBoundingBox(i));
+    // By item until the split has ordered the items.
+    std::vector<float> boxes(std::size_t(n) * kBoxFloats);
+    for (int i = 0; i < n; ++i)
+    {
+        vxBoundingBox const box = client->ItemBoundingBox(i);
+        if (i == 0)
+            bounds = box;
+        else
+            Grow(bounds, box);
+        StoreItemBox(box, &boxes[std::size_t(i) * kBoxFloats]);
+    }
 
     root.first = 0;
     root.last = n - 1;
     if (n - 1 > 2)
     {
+        Extents const extents(*client, n);
         root.axis = SplitAxis(bounds);
-        Split(*client, root, 0, n - 1, bounds, kDepthBudget);
+        Split(extents, root, 0, n - 1, bounds, kDepthBudget);
     }
     itemBoxes.resize(std::size_t(n) * kBoxFloats);
     for (int k = 0; k < n; ++k)
-        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]),
-                     &itemBoxes[std::size_t(k) * kBoxFloats]);
+        std::copy_n(&boxes[std::size_t(itemIndex[std::size_t(k)]) * kBoxFloats], kBoxFloats,
+                    &itemBoxes[std::size_t(k) * kBoxFloats]);
     EncloseItems();
     Flatten();
 }
@@ -1007,6 +1034,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 QuadNode& q = bih.quads[std::size_t(at)];
                 q.inner.below = -1;
                 int32_t record = q.inner.first;
+                int offset = 0;
                 for (int slot = 0; slot < 4; ++slot)
                 {
                     if (!(q.inner.kinds >> slot & 1))
@@ -1016,7 +1044,8 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                         QuadNode const& child = bih.quads[std::size_t(record)];
                         if (q.inner.below < 0)
                             q.inner.below = child.inner.first;
-                        q.inner.counts |= uint16_t(__builtin_popcount(child.inner.kinds & 15) << (3 * slot));
+                        q.inner.starts |= uint16_t(offset << (4 * slot));
+                        offset += __builtin_popcount(child.inner.kinds & 15);
                     }
                     ++record;
                 }
@@ -1032,7 +1061,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     Maker{*this, wide, 4e-6 * reach}.Lay();
 }
 
-void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
+void vxBIH::Split(Extents const& extents, vxBIHNode& node, int32_t first, int32_t last,
                   vxBoundingBox const& box, int budget)
 {
     int const a = node.axis;
@@ -1044,9 +1073,9 @@ void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t fi
     int32_t j = last;
     for (;;)
     {
-        while (i <= j && client.ItemCentre(itemIndex[i], a) < s)
+        while (i <= j && extents.Centre(itemIndex[i], a) < s)
             ++i;
-        while (i <= j && client.ItemCentre(itemIndex[j], a) > s)
+        while (i <= j && extents.Centre(itemIndex[j], a) > s)
             --j;
         if (i >= j)
             break;
@@ -1069,7 +1098,7 @@ void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t fi
         leftMax = -std::numeric_limits<double>::infinity();
         for (int32_t k = first; k < split; ++k)
         {
-            double const v = client.ItemMax(itemIndex[k], a);
+            double const v = extents.Max(itemIndex[k], a);
             if (v > leftMax)
                 leftMax = v;
         }
@@ -1080,7 +1109,7 @@ void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t fi
         rightMin = std::numeric_limits<double>::infinity();
         for (int32_t k = split; k <= last; ++k)
         {
-            double const v = client.ItemMin(itemIndex[k], a);
+            double const v = extents.Min(itemIndex[k], a);
             if (v < rightMin)
                 rightMin = v;
         }
@@ -1089,11 +1118,11 @@ void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t fi
     node.children = std::make_unique<vxBIHNode[]>(2);
     node.leftMax = leftMax;
     node.rightMin = rightMin;
-    MakeChild(client, node.children[0], first, split - 1, leftBox, budget);
-    MakeChild(client, node.children[1], split, last, rightBox, budget);
+    MakeChild(extents, node.children[0], first, split - 1, leftBox, budget);
+    MakeChild(extents, node.children[1], split, last, rightBox, budget);
 }
 
-void vxBIH::MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
+void vxBIH::MakeChild(Extents const& extents, vxBIHNode& child, int32_t first, int32_t last,
                       vxBoundingBox const& box, int budget)
 {
     if (last < first)
@@ -1103,7 +1132,7 @@ void vxBIH::MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32
     if (budget >= 2 && last - first + 1 >= 4)
     {
         child.axis = SplitAxis(box);
-        Split(client, child, first, last, box, budget - 1);
+        Split(extents, child, first, last, box, budget - 1);
     }
 }
 
@@ -1504,13 +1533,6 @@ struct vxBIH::Walker
         return true;
     }
 
-    // The walk by quads. It comes to the leaves in the order the binary walk does (by the signs of the
-    // segment's direction), culls by float boxes with the segment ended at the latest hit, and works
-    // out a leaf's segment and the binary walk's plane tests from the deepest node whose record still
-    // holds. Each record (in stack, by binary depth) holds what the binary walk would have stacked at
-    // that node. Should a node's exact segment head the other way along its axis than the whole one,
-    // which only rounding on a vanishing extent can make it do, the binary walk takes over at that
-    // node: nothing below it has been tried yet.
     using Floats = float __attribute__((vector_size(16)));
     static constexpr int kMaxQuadDepth = kDepthBudget / 2 + 2;
     // A waiting slot of a quad: a quad or a leaf; the depth of the quad naming it, whether the slot
@@ -1520,83 +1542,118 @@ struct vxBIH::Walker
         int32_t ref;
         int32_t at;
     };
+    // Float rounding of a box test's parameters, far beyond what the padded boxes leave to it.
+    static constexpr float kQuadSlack = 1e-6f;
     struct QuadState
     {
+#if defined(__AVX2__) && defined(__FMA__)
+        // By axis: the reciprocal of the direction and the start times it, in the four lanes of the
+        // sides the segment enters boxes by, negated in the four of those it leaves them by, so that
+        // one maximum serves both.
+        __m256 inv[3];
+        __m256 startInv[3];
+        // The rows of a record's steps the segment enters and leaves by, axis by axis.
+        __m256i rows;
+        // Where a test's maximum starts: the segment's start, then its end at the latest hit, negated.
+        __m256 reach;
+#else
         Floats inv[3];
         Floats startInv[3];
         // Where in a box's sides the segment enters and leaves it on each axis.
         int nearRow[3];
         int farRow[3];
+#endif
         int octant;
         vxVector origin;
         vxVector along;
         double alongSq;
         float tEnd;
-        int valid;
         int32_t hits;
-        int top;
-        // What comes next.
-        Waiting next;
-        int depth;
-        unsigned admitted;
-        int8_t taken[kMaxQuadDepth];
-        // The planes of the quad at each depth of the path walked.
+        // The planes of the quad at each depth of the path walked, and the slot taken there.
         int32_t planesAt[kMaxQuadDepth];
+        int8_t taken[kMaxQuadDepth];
         Waiting todo[3 * kMaxQuadDepth + 4];
     } qs;
 
+    void SetQuadEnd(float tEnd)
+    {
+        qs.tEnd = tEnd;
+#if defined(__AVX2__) && defined(__FMA__)
+        qs.reach =
+            _mm256_setr_ps(-kQuadSlack, -kQuadSlack, -kQuadSlack, -kQuadSlack, -tEnd, -tEnd, -tEnd, -tEnd);
+#endif
+    }
+
     void QuadBegin()
     {
+        int rows[8] = {};
         for (int k = 0; k < 3; ++k)
         {
             double const d = p1.v[k] - p0.v[k];
             float const i = float(1.0 / d);
             float const si = float(p0.v[k]) * i;
+            int const nearRow = i >= 0.0f ? k : k + 3;
+            int const farRow = i >= 0.0f ? k + 3 : k;
+#if defined(__AVX2__) && defined(__FMA__)
+            qs.inv[k] = _mm256_setr_ps(i, i, i, i, -i, -i, -i, -i);
+            qs.startInv[k] = _mm256_setr_ps(si, si, si, si, -si, -si, -si, -si);
+            rows[2 * k] = nearRow;
+            rows[2 * k + 1] = farRow;
+#else
             qs.inv[k] = Floats{i, i, i, i};
             qs.startInv[k] = Floats{si, si, si, si};
-            qs.nearRow[k] = i >= 0.0f ? k : k + 3;
-            qs.farRow[k] = i >= 0.0f ? k + 3 : k;
+            qs.nearRow[k] = nearRow;
+            qs.farRow[k] = farRow;
+#endif
         }
+#if defined(__AVX2__) && defined(__FMA__)
+        std::memcpy(&qs.rows, rows, sizeof rows);
+#else
+        (void)rows;
+#endif
         qs.octant = int(!(p1.v[0] - p0.v[0] > 0.0)) | int(!(p1.v[1] - p0.v[1] > 0.0)) << 1 |
                     int(!(p1.v[2] - p0.v[2] > 0.0)) << 2;
         qs.origin = p0.Vector();
         qs.along = p1.Vector() - qs.origin;
         qs.alongSq = qs.along.Dot(qs.along);
-        qs.tEnd = 1.0f;
+        SetQuadEnd(1.0f);
         Slot& rootRecord = stack[0];
         rootRecord.start = p0.v;
         rootRecord.end = p1.v;
         rootRecord.hitsBefore = 0;
-        qs.valid = 1;
         qs.hits = 0;
-        qs.top = 0;
-        qs.next = {0, 0};
-        qs.depth = 0;
     }
 
     // Which of a record's four boxes the segment, ended at the latest hit, may meet: a bit each.
     unsigned Meets(QuadNode const& q) const
     {
-        // Float rounding of a test's parameters, far beyond what the padded boxes leave to it.
-        constexpr float kSlack = 1e-6f;
+#if defined(__AVX2__) && defined(__FMA__)
+        // All six rows of steps, those the segment enters by first on each axis.
+        static_assert(offsetof(QuadNode, steps) + 32 <= sizeof(QuadNode), "the steps load as one");
+        __m256i const rows = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&q.steps[0][0])), qs.rows);
+        __m128i const xy = _mm256_castsi256_si128(rows);
+        __m128i const byAxis[3] = {xy, _mm_unpackhi_epi64(xy, xy), _mm256_extracti128_si256(rows, 1)};
+        __m256 reach = qs.reach;
+        for (int k = 0; k < 3; ++k)
+        {
+            __m256 const base = _mm256_fmsub_ps(_mm256_broadcast_ss(&q.origin[k]), qs.inv[k], qs.startInv[k]);
+            __m256 const slope = _mm256_mul_ps(_mm256_broadcast_ss(&q.scale[k]), qs.inv[k]);
+            __m256 const at = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(byAxis[k]));
+            reach = _mm256_max_ps(_mm256_fmadd_ps(at, slope, base), reach);
+        }
+        __m128 const enter = _mm256_castps256_ps128(reach);
+        __m128 const leave = _mm_sub_ps(_mm_set1_ps(kQuadSlack), _mm256_extractf128_ps(reach, 1));
+        return unsigned(_mm_movemask_ps(_mm_cmple_ps(enter, leave)));
+#else
         float const tEnd = qs.tEnd;
-        Floats enter = Floats{-kSlack, -kSlack, -kSlack, -kSlack};
+        Floats enter = Floats{-kQuadSlack, -kQuadSlack, -kQuadSlack, -kQuadSlack};
         Floats leave = Floats{tEnd, tEnd, tEnd, tEnd};
         for (int k = 0; k < 3; ++k)
         {
             float const inv = qs.inv[k][0];
             float const along = q.scale[k] * inv;
             float const from = std::fma(q.origin[k], inv, -qs.startInv[k][0]);
-            Floats const slope = Floats{along, along, along, along};
-            Floats const base = Floats{from, from, from, from};
-#if defined(__AVX2__)
-            int32_t nearBytes;
-            int32_t farBytes;
-            std::memcpy(&nearBytes, q.steps[qs.nearRow[k]], sizeof nearBytes);
-            std::memcpy(&farBytes, q.steps[qs.farRow[k]], sizeof farBytes);
-            Floats const nearAt = Floats(_mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(nearBytes))));
-            Floats const farAt = Floats(_mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(farBytes))));
-#else
             using Steps = uint8_t __attribute__((vector_size(4)));
             Steps nearSteps;
             Steps farSteps;
@@ -1604,21 +1661,17 @@ struct vxBIH::Walker
             std::memcpy(&farSteps, q.steps[qs.farRow[k]], sizeof farSteps);
             Floats const nearAt = __builtin_convertvector(nearSteps, Floats);
             Floats const farAt = __builtin_convertvector(farSteps, Floats);
-#endif
-#if defined(__FMA__)
-            Floats const a = Floats(_mm_fmadd_ps(__m128(nearAt), __m128(slope), __m128(base)));
-            Floats const b = Floats(_mm_fmadd_ps(__m128(farAt), __m128(slope), __m128(base)));
-#else
-            Floats const a = nearAt * slope + base;
-            Floats const b = farAt * slope + base;
-#endif
+            Floats a;
+            Floats b;
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                a[lane] = std::fma(nearAt[lane], along, from);
+                b[lane] = std::fma(farAt[lane], along, from);
+            }
             enter = a > enter ? a : enter;
             leave = b < leave ? b : leave;
         }
-        auto const m = enter <= leave + kSlack;
-#if defined(__AVX__)
-        return unsigned(_mm_movemask_ps(__m128(m)));
-#else
+        auto const m = enter <= leave + kQuadSlack;
         return unsigned((m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0) |
                         (m[3] != 0 ? 8 : 0));
 #endif
@@ -1636,78 +1689,99 @@ struct vxBIH::Walker
     // holds. Each record (in stack, by binary depth) holds what the binary walk would have stacked at
     // that node. Should a node's exact segment head the other way along its axis than the whole one,
     // which only rounding on a vanishing extent can make it do, the binary walk takes over at that
-    // node: nothing below it has been tried yet.
+    // node: nothing below it has been tried yet. A quad's first passing slot is entered at once, the
+    // others wait.
     Status QuadWalk()
     {
         vxBIH const& owner = *bih;
         QuadNode const* const quads = owner.quads.data();
         QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
         int const octant = qs.octant;
+        uint8_t const* const orders = kSlotOrders[octant];
+        Waiting cur = {0, 0};
+        // The quad depth of cur, for a quad.
+        int depth = 0;
+        int top = 0;
+        // Records (by binary depth) that still hold for the path walked.
+        int valid = 1;
         for (;;)
         {
-            Waiting const cur = qs.next;
             if (cur.ref >= 0)
             {
-                int const depth = qs.depth;
                 QuadNode const& q = quads[cur.ref];
-                qs.taken[depth] = -1;
                 qs.planesAt[depth] = q.inner.planes;
                 unsigned const kinds = q.inner.kinds;
                 unsigned const passed = Meets(q) & kinds;
-                unsigned const order = kSlotOrders[octant][q.inner.shape];
-                int32_t const first = q.inner.first;
                 {
-                    // The records below the children that pass are asked for a level ahead.
-                    int32_t below = q.inner.below;
-                    unsigned const counts = q.inner.counts;
-                    for (int slot = 0; slot < 4; ++slot)
+                    // The records below the quads that pass are asked for a level ahead: four lines
+                    // from where each one's begin, as many as a quad has children, which costs less
+                    // than counting them (lines past a quad's own are its neighbours', or nothing's).
+                    std::uintptr_t const below =
+                        reinterpret_cast<std::uintptr_t>(quads + q.inner.below) - sizeof(QuadNode);
+                    unsigned const starts = q.inner.starts;
+                    unsigned quadsPassed = passed & ~(kinds >> 4);
+                    while (quadsPassed != 0)
                     {
-                        int const count = int(counts >> (3 * slot) & 7);
-                        if (passed >> slot & 1)
-                            for (int k = 0; k < count; ++k)
-                                __builtin_prefetch(quads + below + k, 0, 3);
-                        below += count;
+                        int const slot = __builtin_ctz(quadsPassed);
+                        quadsPassed &= quadsPassed - 1;
+                        std::uintptr_t const at = below + (starts >> (4 * slot) & 15) * sizeof(QuadNode);
+                        for (int k = 1; k <= 4; ++k)
+                            __builtin_prefetch(reinterpret_cast<void const*>(at + k * sizeof(QuadNode)), 0,
+                                               3);
                     }
                 }
-                int top = qs.top;
-                // The passing slots by their place in the order, stacked last first.
-                unsigned placed = kPlacedSlots.placed[order][passed];
-                int32_t const depthBits = depth << 3;
-                // Slots 1 and 3 always hold grandchildren; 0 and 2 do unless their child is a leaf.
-                unsigned const grandchild = ~((q.inner.shape >> 6 & 1) | (q.inner.shape >> 7 & 1) << 2);
-                while (placed != 0)
+                if (passed != 0)
                 {
-                    int const k = 31 - __builtin_clz(placed);
-                    placed &= ~(1u << k);
-                    int const slot = order >> (2 * k) & 3;
-                    int32_t const record = first + __builtin_popcount(kinds & 15 & ((1u << slot) - 1));
-                    __builtin_prefetch(quads + record, 0, 3);
-                    int32_t const ref = (kinds >> (4 + slot) & 1) != 0 ? ~record : record;
-                    qs.todo[top++] = {ref, depthBits | int32_t(grandchild >> slot & 1) << 2 | slot};
+                    unsigned const order = orders[q.inner.shape];
+                    // The passing slots by their place in the order.
+                    unsigned placed = kPlacedSlots.placed[order][passed];
+                    int32_t const first = q.inner.first;
+                    int32_t const depthBits = depth << 3;
+                    // Slots 1 and 3 always hold grandchildren; 0 and 2 do unless their child is a leaf.
+                    unsigned const grandchild = ~((q.inner.shape >> 6 & 1) | (q.inner.shape >> 7 & 1) << 2);
+                    auto const waitingAt = [&](int k)
+                    {
+                        int const slot = order >> (2 * k) & 3;
+                        int32_t const record = first + __builtin_popcount(kinds & 15 & ((1u << slot) - 1));
+                        int32_t const ref = (kinds >> (4 + slot) & 1) != 0 ? ~record : record;
+                        return Waiting{ref, depthBits | int32_t(grandchild >> slot & 1) << 2 | slot};
+                    };
+                    int const nearest = __builtin_ctz(placed);
+                    placed &= placed - 1;
+                    // The others wait, last first.
+                    while (placed != 0)
+                    {
+                        int const k = 31 - __builtin_clz(placed);
+                        placed &= ~(1u << k);
+                        Waiting const w = waitingAt(k);
+                        __builtin_prefetch(quads + (w.ref >= 0 ? w.ref : ~w.ref), 0, 3);
+                        qs.todo[top++] = w;
+                    }
+                    cur = waitingAt(nearest);
+                    qs.taken[depth] = int8_t(cur.at & 3);
+                    valid = std::min(valid, 2 * depth + 1);
+                    ++depth;
+                    continue;
                 }
-                qs.top = top;
             }
             else
             {
                 QuadNode const& leaf = quads[~cur.ref];
                 int32_t const count = leaf.leaf.count;
-                qs.admitted =
+                unsigned const admitted =
                     count > kInlineItems ? (Meets(leaf) & 1) * ~0u : Meets(leaf) & ((1u << count) - 1);
-                if (qs.admitted != 0)
+                if (admitted != 0)
                 {
                     // What the records down to the leaf and its tests need comes in together.
-                    for (int k = (qs.valid - 1) >> 1; k <= (cur.at >> 3); ++k)
+                    for (int k = (valid - 1) >> 1; k <= (cur.at >> 3); ++k)
                         __builtin_prefetch(quadPlanes + qs.planesAt[k], 0, 3);
                     if (count <= kInlineItems)
                         for (int k = 0; k < count; ++k)
-                            if (qs.admitted >> k & 1)
+                            if (admitted >> k & 1)
                                 client->PrefetchItem(leaf.leaf.item[k]);
-                }
-                if (qs.admitted != 0)
-                {
                     // The records down to the leaf, then its own segment.
                     int const leafDepth = 2 * (cur.at >> 3) + 1 + (cur.at >> 2 & 1);
-                    int d = qs.valid - 1;
+                    int d = valid - 1;
                     for (;;)
                     {
                         Slot const& r = stack[d];
@@ -1738,12 +1812,12 @@ struct vxBIH::Walker
                         }
                         if (++d == leafDepth)
                         {
-                            if (TestLeaf(leaf, qs.admitted, start, end))
+                            if (TestLeaf(leaf, admitted, start, end))
                             {
                                 if (vxStopsAtFirstHit(*hit))
                                     return Status::Hit;
                                 ++qs.hits;
-                                qs.tEnd = float((hit->point - qs.origin).Dot(qs.along) / qs.alongSq);
+                                SetQuadEnd(float((hit->point - qs.origin).Dot(qs.along) / qs.alongSq));
                             }
                             break;
                         }
@@ -1751,20 +1825,20 @@ struct vxBIH::Walker
                         next.start = start;
                         next.end = end;
                         next.hitsBefore = qs.hits;
-                        qs.valid = d + 1;
+                        valid = d + 1;
                     }
                 }
             }
-            if (qs.top == 0)
+            if (top == 0)
                 return qs.hits > 0 ? Status::Hit : Status::Missed;
-            Waiting const w = qs.todo[--qs.top];
-            int const at = w.at >> 3;
-            int const slot = w.at & 3;
+            cur = qs.todo[--top];
+            int const at = cur.at >> 3;
+            int const slot = cur.at & 3;
+            // Every quad a waiting slot names has had a slot taken.
             int const before = qs.taken[at];
             qs.taken[at] = int8_t(slot);
-            qs.valid = std::min(qs.valid, before >= 0 && before >> 1 == slot >> 1 ? 2 * at + 2 : 2 * at + 1);
-            qs.next = w;
-            qs.depth = at + 1;
+            valid = std::min(valid, before >> 1 == slot >> 1 ? 2 * at + 2 : 2 * at + 1);
+            depth = at + 1;
         }
     }
 

@@ -137,13 +137,15 @@ void vxPreparedRoots::Reset(int n)
     records = nullptr;
     count = 0;
     marks.reset();
+    culls.reset();
     n = int(std::min<std::size_t>(std::size_t(std::max(n, 0)), kMaxBytes / sizeof(vxRenderTri)));
     if (n <= 0)
         return;
     // Without room every region makes its own roots, as it would anyway. The room is given in huge
     // pages where the system has them: fewer page faults filling it, and a quick release.
     marks.reset(new (std::nothrow) std::atomic<uint8_t>[std::size_t(n)]());
-    if (!marks)
+    culls.reset(new (std::nothrow) vxCropCull[std::size_t(n)]);
+    if (!marks || !culls)
         return;
     try
     {
@@ -152,6 +154,7 @@ void vxPreparedRoots::Reset(int n)
     catch (std::bad_alloc const&)
     {
         marks.reset();
+        culls.reset();
         return;
     }
     count = n;
@@ -178,13 +181,14 @@ bool vxPreparedRoots::Claim(int index)
                                                                  std::memory_order_relaxed);
 }
 
-void vxPreparedRoots::Publish(int index, vxRenderTri const& root)
+void vxPreparedRoots::Publish(int index, vxRenderTri const& root, vxCropCull const& cull)
 {
     if (index < 1 || index > count)
         return;
     vxRenderTri* slot = ::new (static_cast<void*>(Slot(index))) vxRenderTri;
     slot->CopyPendingFrom(root);
     slot->projectionKnown = root.projectionKnown;
+    culls[std::size_t(index - 1)] = cull;
     marks[std::size_t(index - 1)].store(kReady, std::memory_order_release);
 }
 
@@ -293,7 +297,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     }
     view = new vxView(*render->view);
     {
-        std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+        std::lock_guard<vxPixelLock> pixels(pixelMutex);
         engine.reset();
         depthMap.reset();
     }
@@ -360,7 +364,7 @@ void vxBucketRender::ReserveBuffers()
     if (w <= 0 || h <= 0 || w * sX > INT_MAX || h * sY > INT_MAX)
         return;
     std::size_t const count = std::size_t(w * sX) * std::size_t(h * sY);
-    std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+    std::lock_guard<vxPixelLock> pixels(pixelMutex);
     if (samples.Capacity() < count * std::size_t(channels) * 4 &&
         !samples.Init(0, 0, int(w * sX), int(h * sY), channels, 4))
         return;
@@ -413,7 +417,7 @@ int vxBucketRender::SetUpBucket(int k, int columns)
     char const* failure = nullptr;
     {
         // The owner resolves buckets under their pixel locks alone, so what it reads changes only here.
-        std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+        std::lock_guard<vxPixelLock> pixels(pixelMutex);
         margin = m;
         gridLeft = left;
         gridTop = top;
@@ -653,7 +657,7 @@ int vxBucketRender::TraceStep(double baseX, double baseY, long long column, long
     // The bucket's buffers, which other bands of it may be writing too, in rows of their own.
     vxBucketRender& h = *home;
     vxImage& buffer = h.samples;
-    std::shared_lock<std::shared_mutex> pixels(h.pixelMutex);
+    std::shared_lock<vxPixelLock> pixels(h.pixelMutex);
     if (buffer.HasPixels())
         for (int i = 0; i < sY; ++i)
             for (int j = 0; j < sX; ++j)
@@ -751,6 +755,9 @@ void vxBucketRender::PushSceneTri(int index, vxTri& tri, vxScene& scene)
     std::unique_ptr<vxRenderTri> root;
     if (ready)
     {
+        // Most regions drop most roots at their edges: they do so without a copy.
+        if (pass.Drops(roots.Cull(index)))
+            return;
         root = std::make_unique<vxRenderTri>();
         root->CopyPendingFrom(*ready);
         root->projectionKnown = ready->projectionKnown;
@@ -759,7 +766,7 @@ void vxBucketRender::PushSceneTri(int index, vxTri& tri, vxScene& scene)
     {
         root = state->MakeSceneRoot(tri, scene);
         root->projectionKnown = ProjectsAsHeld(*root, *view);
-        roots.Publish(index, *root);
+        roots.Publish(index, *root, pass.CropCull(*root));
     }
     if (PushRenderTri(root.get()))
         root.release();
@@ -845,7 +852,7 @@ void vxBucketRender::FinishRegion()
 
 bool vxBucketRender::IsDirty()
 {
-    std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    std::lock_guard<vxPixelLock> lock(pixelMutex);
     return dirty.dirty;
 }
 
@@ -898,6 +905,8 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
     settings.bloomKernel = render->bloomKernel;
     settings.floatImages = render->floatImages;
     settings.byteImages = render->byteImages;
+    if (render->shared->toneMapsReady.load(std::memory_order_acquire))
+        settings.toneMaps = render->shared->toneMaps.data();
     pixels.samples = &samples;
     pixels.bloomBuffer = &bloomBuffer;
     pixels.left = gridLeft;
@@ -936,7 +945,7 @@ int vxBucketRender::ResolveTiles(vxResolveSettings const& settings, vxBucketPixe
 int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
     std::lock_guard<std::mutex> order(resolveMutex);
-    std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    std::lock_guard<vxPixelLock> lock(pixelMutex);
     vxResolveSettings settings;
     vxBucketPixels pixels;
     if (!DescribePixels(settings, pixels))
@@ -953,7 +962,7 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
     vxBucketPixels pixels;
     vxDirtyRect taken;
     {
-        std::unique_lock<std::shared_mutex> lock(pixelMutex);
+        std::unique_lock<vxPixelLock> lock(pixelMutex);
         bool const described = DescribePixels(settings, pixels);
         // The bloom pass keeps what it filtered in the bucket's own buffer.
         if (!described || !dirty.dirty || settings.bloomKernel || !samples.HasPixels())
@@ -1001,7 +1010,7 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
 
 void vxBucketRender::ResetDirty()
 {
-    std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    std::lock_guard<vxPixelLock> lock(pixelMutex);
     dirty.Reset();
     dirtyTiles.Clear();
 }
@@ -1025,7 +1034,7 @@ void vxBucketRender::ReleaseResources()
     pass.view = nullptr;
     helpEngine.reset();
     // Resolving looks at the view under this lock.
-    std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    std::lock_guard<vxPixelLock> lock(pixelMutex);
     delete view;
     view = nullptr;
     engine.reset();

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
+#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/render/vxRasterPass.h"
 #include "vxlib/scene/vxImage.h"
@@ -47,9 +48,11 @@ public:
     vxRenderTri const* Ready(int index) const;
     // True for the one caller that is to publish element index's root; every other caller makes its own.
     bool Claim(int index);
-    // Keeps a copy of root as element index's (with whether its projection is known), for the caller
-    // whose claim succeeded.
-    void Publish(int index, vxRenderTri const& root);
+    // Keeps a copy of root as element index's (with whether its projection is known, and what the
+    // pass's cull makes of it whichever the region), for the caller whose claim succeeded.
+    void Publish(int index, vxRenderTri const& root, vxCropCull const& cull = vxCropCull());
+    // What the pass's cull makes of a root that Ready gives.
+    vxCropCull const& Cull(int index) const { return culls[std::size_t(index - 1)]; }
 
     static constexpr std::size_t kMaxBytes = std::size_t(32) << 20;
 
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> marks;
     // Raw room for count records, touched only where a root is published.
     unsigned char* records = nullptr;
+    std::unique_ptr<vxCropCull[]> culls;
 };
 
 // Everything of a renderer that its render threads touch.
@@ -109,6 +113,12 @@ struct vxRenderShared
     std::condition_variable_any splitEvent;
     // Only for a rasterised pass of more than one region.
     vxPreparedRoots roots;
+    // One per byte image, built by the owner's thread while the threads start their first buckets;
+    // read by any thread once toneMapsReady is set, never changed while it is.
+    std::array<vxToneMap, vxMaxListImages> toneMaps;
+    std::atomic<bool> toneMapsReady{false};
+    // The traced scene's groups' hull planes for this pass.
+    vxGroupHullPlanes hullPlanes;
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty
@@ -274,7 +284,7 @@ public:
     // and what resolving reads besides (view, margin, grid bounds), which the owner takes without the
     // render mutex. Threads that draw different bands of the bucket take it shared: their rows never
     // overlap.
-    std::shared_mutex pixelMutex;
+    vxPixelLock pixelMutex;
     // Guards dirty between threads that hold pixelMutex shared.
     std::mutex dirtyMutex;
     // Taken before pixelMutex by every resolve, so that a resolve from an older copy of the samples

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -132,7 +133,8 @@ public:
           bright(settings.bloomFilter && settings.bloomFilter->width == normal.width &&
                          settings.bloomFilter->height == normal.height
                      ? *settings.bloomFilter
-                     : normal)
+                     : normal),
+          dimShare(BrightShare(0.0))
     {
     }
 
@@ -151,7 +153,9 @@ private:
     vxBucketPixels const& bucket;
     vxFilterTable const& normal;
     vxFilterTable const& bright;
+    // The fast exponential answers by its argument alone (its low half stays 0).
     vxFastExp fastExp;
+    double dimShare;
 };
 
 void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* target)
@@ -185,10 +189,18 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
                     if (wN == 0.0 && wB == 0.0)
                         continue;
                     float const* sample = FloatsAt(samples, column, row) + 3 * image;
+                    // The weight of a sample no brighter than 1, whose bright share is always the same.
+                    double const dim = wB * dimShare + wN * (1.0 - dimShare);
                     for (int c = 0; c < 3; ++c)
                     {
-                        double const b = BrightShare(exposure * sample[c]);
-                        sum[c] += (wB * b + wN * (1.0 - b)) * sample[c];
+                        double const v = exposure * sample[c];
+                        if (v > 1.0)
+                        {
+                            double const b = BrightShare(v);
+                            sum[c] += (wB * b + wN * (1.0 - b)) * sample[c];
+                        }
+                        else
+                            sum[c] += dim * sample[c];
                     }
                 }
             }
@@ -228,7 +240,7 @@ void Resolver::Bloom(int image, Rect const& rect, vxFImage& target)
                     float const* neighbour = FloatsAt(buffer, nx, ny) + 3 * image;
                     for (int c = 0; c < 3; ++c)
                     {
-                        double const b = BrightShare(neighbour[c]);
+                        double const b = neighbour[c] > 1.0f ? BrightShare(neighbour[c]) : dimShare;
                         sum[c] += weight * (b * neighbour[c] + (1.0 - b) * own[c]);
                     }
                 }
@@ -239,7 +251,8 @@ void Resolver::Bloom(int image, Rect const& rect, vxFImage& target)
     }
 }
 
-void ConvertToBytes(vxFImage& source, vxBImage& target, vxBImageList const& list, int n, Rect const& rect)
+template <typename ToByte>
+void ConvertToBytes(vxFImage& source, vxBImage& target, Rect const& rect, ToByte const& toByte)
 {
     Rect const area = Intersect(Extent(source), Extent(target));
     Rect const r = Intersect(rect, area);
@@ -249,15 +262,44 @@ void ConvertToBytes(vxFImage& source, vxBImage& target, vxBImageList const& list
         {
             vxFCol const colour = *source.FPixelOffset(x, y);
             vxBCol* out = target.BPixelOffset(x, y);
-            out->red = vxToneMappedByte(colour.r, list.multiplier[n], list.softClip[n], list.contrast[n],
-                                        list.gamma[n]);
-            out->green = vxToneMappedByte(colour.g, list.multiplier[n], list.softClip[n], list.contrast[n],
-                                          list.gamma[n]);
-            out->blue = vxToneMappedByte(colour.b, list.multiplier[n], list.softClip[n], list.contrast[n],
-                                         list.gamma[n]);
+            out->red = toByte(colour.r);
+            out->green = toByte(colour.g);
+            out->blue = toByte(colour.b);
         }
     }
 }
+
+void ConvertToBytes(vxFImage& source, vxBImage& target, vxBImageList const& list, int n, Rect const& rect,
+                    vxToneMap const* map)
+{
+    double const m = list.multiplier[n];
+    double const s = list.softClip[n];
+    double const c = list.contrast[n];
+    double const g = list.gamma[n];
+    if (map && map->Stepped() && map->Matches(m, s, c, g))
+        ConvertToBytes(source, target, rect, [map](float v) { return map->Byte(v); });
+    else
+        ConvertToBytes(source, target, rect, [=](float v) { return vxToneMappedByte(v, m, s, c, g); });
+}
+
+uint32_t BitsOf(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float FloatOf(uint32_t bits)
+{
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Bit patterns of the positive floats, the least denormal to infinity: in this range the patterns
+// order as the values do.
+constexpr uint32_t kLeastPositive = 1;
+constexpr uint32_t kInfinityBits = 0x7f800000u;
 } // namespace
 
 int vxBoundedAntiAliasing(int requested)
@@ -434,6 +476,105 @@ uint8_t vxToneMappedByte(float value, double multiplier, double softClip, double
     return static_cast<uint8_t>(scaled);
 }
 
+void vxToneMap::Build(double multiplier_, double softClip_, double contrast_, double gamma_)
+{
+    built = true;
+    stepped = false;
+    multiplier = multiplier_;
+    softClip = softClip_;
+    contrast = contrast_;
+    gamma = gamma_;
+    zeroByte = vxToneMappedByte(0.0f, multiplier, softClip, contrast, gamma);
+    // Settings under which every stage rises with the value (NaN fails each test): elsewhere the
+    // bisection could miss a dip, and the exact function serves.
+    if (!(multiplier >= 0.0 && softClip >= 0.0 && contrast >= 0.0 && gamma > 0.0))
+        return;
+    int const lowByte = Exact(kLeastPositive);
+    int const highByte = Exact(kInfinityBits);
+    if (lowByte > highByte)
+        return;
+    for (int k = 0; k < 256; ++k)
+        steps[k] = k <= lowByte ? 0 : UINT32_MAX;
+    if (lowByte < highByte && !FindSteps(kLeastPositive, lowByte, kInfinityBits, highByte))
+        return;
+    stepped = Verify();
+}
+
+bool vxToneMap::Matches(double multiplier_, double softClip_, double contrast_, double gamma_) const
+{
+    return built && multiplier == multiplier_ && softClip == softClip_ && contrast == contrast_ &&
+           gamma == gamma_;
+}
+
+uint8_t vxToneMap::Byte(float value) const
+{
+    uint32_t const bits = BitsOf(value);
+    // Zero, negative values and NaN share the byte of zero.
+    if (bits - kLeastPositive >= kInfinityBits)
+        return zeroByte;
+    return stepped ? Stepwise(bits) : Exact(bits);
+}
+
+uint8_t vxToneMap::Exact(uint32_t bits) const
+{
+    return vxToneMappedByte(FloatOf(bits), multiplier, softClip, contrast, gamma);
+}
+
+uint8_t vxToneMap::Stepwise(uint32_t bits) const
+{
+    // The number of steps at or below bits; without branches, as the bytes of an image vary.
+    unsigned k = 0;
+    for (unsigned half = 128; half > 0; half /= 2)
+        k += steps[k + half] <= bits ? half : 0;
+    return static_cast<uint8_t>(k);
+}
+
+// Between low and high (low < high, lowByte < highByte) the exact function is taken to rise with the
+// value; where it does not, Verify fails.
+bool vxToneMap::FindSteps(uint32_t low, int lowByte, uint32_t high, int highByte)
+{
+    if (high - low == 1)
+    {
+        for (int k = lowByte + 1; k <= highByte; ++k)
+            steps[k] = high;
+        return true;
+    }
+    uint32_t const middle = low + (high - low) / 2;
+    int const middleByte = Exact(middle);
+    if (middleByte < lowByte || middleByte > highByte)
+        return false;
+    if (middleByte > lowByte && !FindSteps(low, lowByte, middle, middleByte))
+        return false;
+    return middleByte == highByte || FindSteps(middle, middleByte, high, highByte);
+}
+
+bool vxToneMap::Verify() const
+{
+    auto agrees = [this](uint32_t bits) { return Exact(bits) == Stepwise(bits); };
+    uint32_t previous = kLeastPositive;
+    for (int k = 1; k <= 256; ++k)
+    {
+        // Past the last step, the run up to infinity.
+        uint32_t const step = k < 256 && steps[k] <= kInfinityBits ? steps[k] : kInfinityBits;
+        // Steps below the least positive float, or of more than one byte at once, were checked.
+        if (step <= previous)
+            continue;
+        // Points spread through the run since the previous step.
+        for (uint32_t i = 1; i < 8; ++i)
+            if (!agrees(previous + uint32_t(uint64_t(step - previous) * i / 8)))
+                return false;
+        uint32_t const first = step - std::min(step - kLeastPositive, kWindow);
+        uint32_t const last = step + std::min(kInfinityBits - step, kWindow);
+        for (uint32_t bits = first; bits <= last; ++bits)
+            if (!agrees(bits))
+                return false;
+        if (step == kInfinityBits)
+            break;
+        previous = step;
+    }
+    return true;
+}
+
 void vxDirtyRect::Grow(int l, int t, int r, int b)
 {
     if (!dirty)
@@ -490,7 +631,8 @@ int vxResolveDirtyPixels(vxResolveSettings const& settings, vxBucketPixels const
             if (settings.bloomKernel)
                 resolver.Bloom(n, rect, *image);
             if (n < byteCount && bytes->images[n])
-                ConvertToBytes(*image, *bytes->images[n], *bytes, n, rect);
+                ConvertToBytes(*image, *bytes->images[n], *bytes, n, rect,
+                               settings.toneMaps ? &settings.toneMaps[n] : nullptr);
         }
     }
     // Only the bucket proper is ever written; a grown rectangle could reach outside the picture.

@@ -50,6 +50,43 @@ int vxMakeFilterTables(int samplesX, int samplesY, int type, bool bloom, vxFilte
 // One linear channel through multiplier, soft clip, contrast and gamma to a byte. NaN gives 0.
 uint8_t vxToneMappedByte(float value, double multiplier, double softClip, double contrast, double gamma);
 
+// vxToneMappedByte for one set of tone settings, read from the floats at which its byte steps up: the
+// exact function takes up to three pow and an exp a channel. The steps are found by bisection over the
+// float bit patterns and kept only when the exact function gives the same bytes as the steps at every
+// float of a window around each step and at points between them; otherwise every value takes the exact
+// function. Zero, negative values and NaN all give the byte of zero, as in the exact function.
+class vxToneMap
+{
+public:
+    // Some thousand exact evaluations.
+    void Build(double multiplier, double softClip, double contrast, double gamma);
+    // Built for exactly these settings.
+    bool Matches(double multiplier, double softClip, double contrast, double gamma) const;
+    // Whether the steps are in use rather than the exact function.
+    bool Stepped() const { return stepped; }
+    uint8_t Byte(float value) const;
+
+    // Floats checked on either side of a step.
+    static constexpr uint32_t kWindow = 16;
+
+private:
+    uint8_t Exact(uint32_t bits) const;
+    uint8_t Stepwise(uint32_t bits) const;
+    bool FindSteps(uint32_t low, int lowByte, uint32_t high, int highByte);
+    bool Verify() const;
+
+    bool built = false;
+    bool stepped = false;
+    double multiplier = 0.0;
+    double softClip = 0.0;
+    double contrast = 0.0;
+    double gamma = 0.0;
+    uint8_t zeroByte = 0;
+    // steps[k]: the lowest bit pattern of a positive float whose byte is at least k; 0 where even the
+    // least positive float reaches k, and above every float where none does. steps[0] is 0.
+    uint32_t steps[256] = {};
+};
+
 // Inclusive pixel bounds of what changed in a bucket; (0, 0, -1, -1) when nothing did.
 struct vxDirtyRect
 {
@@ -74,6 +111,8 @@ struct vxResolveSettings
     vxFilterTable const* bloomKernel = nullptr;
     vxFImageList const* floatImages = nullptr;
     vxBImageList const* byteImages = nullptr;
+    // One per byte image, or null; a map built for other settings than the image's is not used.
+    vxToneMap const* toneMaps = nullptr;
 };
 
 // One bucket's buffers in frame coordinates: samples at sub-sample resolution and, with a bloom kernel,

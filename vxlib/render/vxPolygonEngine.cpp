@@ -19,11 +19,17 @@ struct Corner
     double x, y, z;
 };
 
+// floor(v) pinned to [low, high] (whole numbers): one compare-free step each way.
+int FloorWithin(double v, double low, double high)
+{
+    return static_cast<int>(std::floor(std::min(std::max(v, low), high)));
+}
+
 // Coordinates far outside any buffer are pinned so that the conversion to int stays defined.
+constexpr double kLimit = 1e9;
 int FloorInt(double v)
 {
-    constexpr double kLimit = 1e9;
-    return static_cast<int>(std::floor(std::clamp(v, -kLimit, kLimit)));
+    return FloorWithin(v, -kLimit, kLimit);
 }
 
 // Smallest r >= first with r mod step = residue (residue in 0..step-1).
@@ -34,6 +40,51 @@ int RoundUpToResidue(int first, int residue, int step)
         return first;
     int const m = ((residue - first) % step + step) % step;
     return first + m;
+}
+
+// The corners' doubled signed area and the FloorInt of their least and greatest x and y, all less the
+// origin.
+struct Footprint
+{
+    double area;
+    int xMin, xMax, yTop, yBot;
+};
+
+Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
+{
+#ifdef __AVX2__
+    // Lanes (x0, x1, x2, x0) and (y0, y1, y2, y0), the same arithmetic as one corner at a time.
+    __m256 const xy =
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(&corners[0].x), _mm256_setr_epi32(0, 3, 6, 0, 1, 4, 7, 1));
+    __m256d const x = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(xy)), _mm256_set1_pd(originX));
+    __m256d const y = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1)), _mm256_set1_pd(originY));
+    __m256d const dx = _mm256_sub_pd(x, _mm256_permute4x64_pd(x, 0));
+    __m256d const dy = _mm256_sub_pd(y, _mm256_permute4x64_pd(y, 0));
+    // Lanes 1 and 2: (x1 - x0)(y2 - y0) and (x2 - x0)(y1 - y0).
+    __m256d const cross = _mm256_mul_pd(dx, _mm256_permute4x64_pd(dy, _MM_SHUFFLE(3, 1, 2, 0)));
+    __m128d const low = _mm256_castpd256_pd128(cross);
+    double const area = _mm_cvtsd_f64(_mm_sub_sd(_mm_unpackhi_pd(low, low), _mm256_extractf128_pd(cross, 1)));
+    // (x0, x1, y0, y1) against (x2, x0, y2, y0), then neighbours: every lane holds its least or greatest.
+    __m256d const first = _mm256_permute2f128_pd(x, y, 0x20);
+    __m256d const second = _mm256_permute2f128_pd(x, y, 0x31);
+    __m256d least = _mm256_min_pd(first, second);
+    __m256d greatest = _mm256_max_pd(first, second);
+    least = _mm256_min_pd(least, _mm256_permute_pd(least, 0b0101));
+    greatest = _mm256_max_pd(greatest, _mm256_permute_pd(greatest, 0b0101));
+    __m256d bounds = _mm256_floor_pd(_mm256_blend_pd(least, greatest, 0b1010));
+    bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_set1_pd(-kLimit)), _mm256_set1_pd(kLimit));
+    __m128i const i = _mm256_cvttpd_epi32(bounds);
+    return {area, _mm_cvtsi128_si32(i), _mm_extract_epi32(i, 1), _mm_extract_epi32(i, 2),
+            _mm_extract_epi32(i, 3)};
+#else
+    Corner c[3];
+    for (int k = 0; k < 3; ++k)
+        c[k] = {static_cast<double>(corners[k].x) - originX, static_cast<double>(corners[k].y) - originY,
+                0.0};
+    return {(c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y),
+            FloorInt(std::min({c[0].x, c[1].x, c[2].x})), FloorInt(std::max({c[0].x, c[1].x, c[2].x})),
+            FloorInt(std::min({c[0].y, c[1].y, c[2].y})), FloorInt(std::max({c[0].y, c[1].y, c[2].y}))};
+#endif
 }
 
 bool SameCorners(std::span<const vxTimePolygon> polygons)
@@ -341,6 +392,40 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
 
     if (!AllFinite(polygon.corners))
         return 1;
+    Footprint const f = FootprintOf(polygon.corners, m_originX, m_originY);
+    if (!(std::fabs(f.area) > 1e-12))
+        return 1;
+
+    // Every sample the scan visits lies in these bounds.
+    Box const box{std::max(f.xMin, m_clipLeft), std::min(f.xMax, m_clipRight), std::max(f.yTop, m_clipTop),
+                  std::min(f.yBot, m_clipBottom), f.yTop};
+    if (box.first > box.last || box.firstRow > box.lastRow)
+        return 1;
+    if (rect || keep)
+    {
+        vxSampleRect const r{m_originX + box.first, m_originY + box.firstRow, m_originX + box.last,
+                             m_originY + box.lastRow};
+        if (rect)
+            *rect = r;
+        if (keep)
+            m_keptRect = r;
+    }
+
+    // Every depth the scan gives lies within the corners' depths, so where each sample of the bounds
+    // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Larger
+    // bounds hold samples the polygon misses, and the scan answers sooner there.
+    constexpr int kMostLooked = 16;
+    const vxFVector* const v = polygon.corners;
+    if (mode != kWriteAll && (box.last - box.first + 1) * (box.lastRow - box.firstRow + 1) <= kMostLooked &&
+        NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
+                      lattice))
+        return 1;
+    int const result = ScanEdges(polygon, mode, lattice, box);
+    return keep ? (m_kept.empty() ? 1 : 0) : result;
+}
+
+int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
+{
     Corner c[3];
     for (int k = 0; k < 3; ++k)
     {
@@ -348,9 +433,9 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
         c[k] = {static_cast<double>(v.x) - m_originX, static_cast<double>(v.y) - m_originY,
                 static_cast<double>(v.z)};
     }
-    double const area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
-    if (!(std::fabs(area) > 1e-12))
-        return 1;
+    double const zMin = std::min({c[0].z, c[1].z, c[2].z});
+    double const zMax = std::max({c[0].z, c[1].z, c[2].z});
+    int const first = box.first, last = box.last, firstRow = box.firstRow, lastRow = box.lastRow;
 
     // Stable sort by y, so ties keep the polygon's corner order and the result does not depend on
     // how the sort breaks them.
@@ -363,30 +448,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     const Corner& top = c[0];
     const Corner& mid = c[1];
     const Corner& bot = c[2];
-
-    double const zMin = std::min({top.z, mid.z, bot.z});
-    double const zMax = std::max({top.z, mid.z, bot.z});
-    int const xMin = FloorInt(std::min({top.x, mid.x, bot.x}));
-    int const xMax = FloorInt(std::max({top.x, mid.x, bot.x}));
-    int const yTop = FloorInt(top.y);
     int const yMid = FloorInt(mid.y);
-    int const yBot = FloorInt(bot.y);
-
-    if (rect || keep)
-    {
-        vxSampleRect r;
-        r.left = m_originX + std::max(xMin, m_clipLeft);
-        r.top = m_originY + std::max(yTop, m_clipTop);
-        r.right = m_originX + std::min(m_clipRight, xMax);
-        r.bottom = m_originY + std::min(m_clipBottom, yBot);
-        if (!r.Empty())
-        {
-            if (rect)
-                *rect = r;
-            if (keep)
-                m_keptRect = r;
-        }
-    }
 
     auto makeEdge = [](const Corner& a, const Corner& b)
     {
@@ -395,29 +457,35 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     };
     Edge const longEdge = makeEdge(top, bot);
     bool const longIsLeft = longEdge.X(mid.y) < mid.x;
+    // A span's ends pinned to one column beyond the bounds keep their order against the other end.
+    Span const span{static_cast<double>(first),
+                    static_cast<double>(last) + 1.0,
+                    static_cast<double>(first) - 1.0,
+                    static_cast<double>(last),
+                    zMin,
+                    zMax};
 
-    if (yTop < yMid)
+    if (box.yTop < yMid)
     {
         Edge const upper = makeEdge(top, mid);
         const Edge& left = longIsLeft ? longEdge : upper;
         const Edge& right = longIsLeft ? upper : longEdge;
-        if (!ScanRows(left, right, yTop, yMid - 1, xMin, xMax, zMin, zMax, polygon, mode, lattice))
+        if (!ScanRows(left, right, firstRow, std::min(yMid - 1, lastRow), span, polygon, mode, lattice))
             return 0;
     }
     // The lower half always runs, so that a polygon within one sample row still covers it.
     Edge const lower = makeEdge(mid, bot);
     const Edge& left = longIsLeft ? longEdge : lower;
     const Edge& right = longIsLeft ? lower : longEdge;
-    int const result = ScanRows(left, right, yMid, yBot, xMin, xMax, zMin, zMax, polygon, mode, lattice);
-    return keep ? (m_kept.empty() ? 1 : 0) : result;
+    return ScanRows(left, right, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
 }
 
-int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow, int xMin,
-                              int xMax, double zMin, double zMax, const vxTimePolygon& polygon, int mode,
+int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
+                              const Span& span, const vxTimePolygon& polygon, int mode,
                               const Lattice& lattice)
 {
-    firstRow = std::max(firstRow, m_clipTop);
-    lastRow = std::min(lastRow, m_clipBottom);
+    double const zMin = span.zMin;
+    double const zMax = span.zMax;
     for (int r = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep); r <= lastRow; r += lattice.rowStep)
     {
         double const yc = r + 0.5;
@@ -428,8 +496,8 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
         double const spanEnd = right.dxdy > 0.0 ? right.X(yc + 1.0) : xr;
         if (std::isnan(spanStart) || std::isnan(spanEnd))
             continue;
-        int const first = std::max({FloorInt(spanStart), m_clipLeft, xMin});
-        int const last = std::min({FloorInt(spanEnd), m_clipRight, xMax});
+        int const first = FloorWithin(spanStart, span.startLow, span.startHigh);
+        int const last = FloorWithin(spanEnd, span.endLow, span.endHigh);
 
         if (first > last)
             continue;
@@ -459,6 +527,20 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
         }
     }
     return 1;
+}
+
+bool vxPolygonEngine::NothingNearer(int first, int last, int firstRow, int lastRow, float nearest,
+                                    const Lattice& lattice) const
+{
+    int const firstColumn = RoundUpToResidue(first, lattice.column, lattice.columnStep);
+    for (int r = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep); r <= lastRow; r += lattice.rowStep)
+    {
+        float const* row = m_depth.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
+        for (int col = firstColumn; col <= last; col += lattice.columnStep)
+            if (row[col] < nearest)
+                return false;
+    }
+    return true;
 }
 
 void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygon& polygon)

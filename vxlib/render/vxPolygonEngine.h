@@ -105,12 +105,31 @@ private:
         int columnStep, column, rowStep, row;
     };
 
+    // The columns a row's span may reach, as the pins of its two ends, and the depth range.
+    struct Span
+    {
+        double startLow, startHigh, endLow, endHigh;
+        double zMin, zMax;
+    };
+
+    // The clipped bounds of a polygon's samples, and its first row before clipping.
+    struct Box
+    {
+        int first, last, firstRow, lastRow, yTop;
+    };
+
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
-    // Inlined in both of its calls: it is called for every half of every polygon, with ten arguments.
+    // The scan proper, kept out of line so that the checks before it stay lean.
+    [[gnu::noinline]] int ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice,
+                                    const Box& box);
+    // Inlined in both of its calls: it is called for every half of every polygon.
     [[gnu::always_inline]] inline int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
-                                               int xMin, int xMax, double zMin, double zMax,
-                                               const vxTimePolygon& polygon, int mode,
+                                               const Span& span, const vxTimePolygon& polygon, int mode,
                                                const Lattice& lattice);
+    // Whether every sample of the lattice in the columns and rows (all inside the clip) holds `nearest`
+    // or nearer.
+    [[gnu::always_inline]] inline bool NothingNearer(int first, int last, int firstRow, int lastRow,
+                                                     float nearest, const Lattice& lattice) const;
     void WriteSample(std::size_t index, float z, const vxTimePolygon& polygon);
 
     struct KeptSample

@@ -63,6 +63,35 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
     return true;
 }
 
+// The screen bounds a piece is culled by: its corners at both shutter times. A still camera's second
+// set is a copy of the first, which would change neither bound.
+[[gnu::always_inline]] inline void ScreenBounds(bool still, vxVector const screen0[3],
+                                                vxVector const screen1[3], vxVector& lo, vxVector& hi)
+{
+    lo = hi = screen0[0];
+    for (int t = 0; t < (still ? 1 : 2); ++t)
+    {
+        vxVector const* set = t == 0 ? screen0 : screen1;
+        for (int k = 0; k < 3; ++k)
+        {
+            lo = vxVector(std::min(lo.x, set[k].x), std::min(lo.y, set[k].y), std::min(lo.z, set[k].z));
+            hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
+        }
+    }
+}
+
+// The polygon engine draws from the corners rounded to float, which can carry a piece ending just
+// short of a bucket's first row or column onto it; the bucket there must not drop it.
+vxVector Reach(vxVector const& hi)
+{
+    return vxVector(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
+}
+
+double CullMargin(vxRenderTri const& tri)
+{
+    return tri.material ? tri.material->DisplacementTolerance() : 0.0;
+}
+
 void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int sY, vxFVector out[3])
 {
     for (int k = 0; k < 3; ++k)
@@ -113,26 +142,13 @@ void vxRasterPass::Process(vxRenderTri* tri)
         screen0 = projectedScreen0;
         screen1 = projectedScreen1;
     }
-    // A still camera's second set is a copy of the first, which would change neither bound.
-    vxVector lo = screen0[0], hi = screen0[0];
-    for (int t = 0; t < (still ? 1 : 2); ++t)
-    {
-        vxVector const* set = t == 0 ? screen0 : screen1;
-        for (int k = 0; k < 3; ++k)
-        {
-            lo = vxVector(std::min(lo.x, set[k].x), std::min(lo.y, set[k].y), std::min(lo.z, set[k].z));
-            hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
-        }
-    }
+    vxVector lo, hi;
+    ScreenBounds(still, screen0, screen1, lo, hi);
 
     int edge[2] = {0, 1};
-    double const tolerance = tri->material ? tri->material->DisplacementTolerance() : 0.0;
-    // The polygon engine draws from the corners rounded to float, which can carry a piece ending
-    // just short of a bucket's first row or column onto it; the bucket there must not drop it.
-    vxVector const reach(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
     double const v =
-        view->TriVisibility(*tri, lo, reach, tolerance, backFaceCulling ? 1 : 0, 0.5, state->detail,
-                            state->detailBlending, detailJitter, edge, 0, randomTable);
+        view->TriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), backFaceCulling ? 1 : 0, 0.5,
+                            state->detail, state->detailBlending, detailJitter, edge, 0, randomTable);
     if (!(v >= 1.0))
         return;
     if (v > 1.0)
@@ -160,6 +176,28 @@ void vxRasterPass::Process(vxRenderTri* tri)
         Draw(*tri, shading.polygons);
     polygonStore.swap(shading.polygons);
     ++counters[kFinalSize];
+}
+
+vxCropCull vxRasterPass::CropCull(vxRenderTri const& tri) const
+{
+    if (!state || !view)
+        return vxCropCull();
+    // As Process finds the bounds of a piece it has not looked at yet.
+    bool const still = !view->T0() && !view->T1();
+    vxVector const* screen0 = tri.screenPosition;
+    vxVector const* screen1 = tri.screenPosition;
+    vxVector view0[3], view1[3], projected0[3], projected1[3];
+    if (!(still && tri.projectionKnown))
+    {
+        for (int k = 0; k < 3; ++k)
+            projected0[k] = projected1[k] = tri.screenPosition[k];
+        vxRenderTri::ProjectAtShutter(*view, tri.finalPosition, view0, projected0, view1, projected1);
+        screen0 = projected0;
+        screen1 = projected1;
+    }
+    vxVector lo, hi;
+    ScreenBounds(still, screen0, screen1, lo, hi);
+    return view->CropCullOf(tri, lo, Reach(hi), CullMargin(tri), 0);
 }
 
 bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const
@@ -635,7 +673,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
             std::copy(open, open + 3, close);
         result.polygons.swap(polygonStore);
         engine->MakePolygons(open, close, result.polygons);
-        std::shared_lock<std::shared_mutex> lock = LockPixels();
+        std::shared_lock<vxPixelLock> lock = LockPixels();
         if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
             return result;
     }
@@ -667,10 +705,9 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     return result;
 }
 
-std::shared_lock<std::shared_mutex> vxRasterPass::LockPixels() const
+std::shared_lock<vxPixelLock> vxRasterPass::LockPixels() const
 {
-    return pixelMutex ? std::shared_lock<std::shared_mutex>(*pixelMutex)
-                      : std::shared_lock<std::shared_mutex>();
+    return pixelMutex ? std::shared_lock<vxPixelLock>(*pixelMutex) : std::shared_lock<vxPixelLock>();
 }
 
 void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
@@ -687,7 +724,7 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
     }
     if (engine)
     {
-        std::shared_lock<std::shared_mutex> lock = LockPixels();
+        std::shared_lock<vxPixelLock> lock = LockPixels();
         vxSampleRect rect;
         // The test that let the piece be shaded kept the samples it would write.
         if (!engine->DrawKept(polygons, &rect))
@@ -698,4 +735,50 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
                               FloorDiv(rect.bottom, samplesY) + margin);
     }
     ++counters[kRasterised];
+}
+
+void vxPixelLock::WaitToRead()
+{
+    for (;;)
+    {
+        // A writer has it or waits for it: step back out, and in again once it is done.
+        unlock_shared();
+        uint32_t s = state.load(std::memory_order_relaxed);
+        while (s & kWriter)
+        {
+            state.wait(s, std::memory_order_relaxed);
+            s = state.load(std::memory_order_relaxed);
+        }
+        if (!(state.fetch_add(1, std::memory_order_acquire) & kWriter))
+            return;
+    }
+}
+
+void vxPixelLock::lock()
+{
+    writers.lock();
+    uint32_t s = state.fetch_or(kWriter, std::memory_order_acquire);
+    while (s & ~kWriter)
+    {
+        state.wait(s | kWriter, std::memory_order_acquire);
+        s = state.load(std::memory_order_acquire);
+    }
+}
+
+bool vxPixelLock::try_lock()
+{
+    if (!writers.try_lock())
+        return false;
+    uint32_t expected = 0;
+    if (state.compare_exchange_strong(expected, kWriter, std::memory_order_acquire))
+        return true;
+    writers.unlock();
+    return false;
+}
+
+void vxPixelLock::unlock()
+{
+    state.fetch_and(~kWriter, std::memory_order_release);
+    state.notify_all();
+    writers.unlock();
 }

@@ -318,9 +318,28 @@ int vxRender::ReStart()
             c = 0;
     }
     ResetDirtyPixels();
+    shared->toneMapsReady.store(false, std::memory_order_relaxed);
     if (microHandler && state)
         microHandler->RenderStart(*state);
     return 1;
+}
+
+void vxRender::BuildToneMaps()
+{
+    if (shared->toneMapsReady.load(std::memory_order_relaxed))
+        return;
+    if (byteImages)
+        for (int i = 0; i < byteImages->count && i < vxMaxListImages; ++i)
+        {
+            vxToneMap& map = shared->toneMaps[std::size_t(i)];
+            double const m = byteImages->multiplier[i];
+            double const s = byteImages->softClip[i];
+            double const c = byteImages->contrast[i];
+            double const g = byteImages->gamma[i];
+            if (byteImages->images[i] && !map.Matches(m, s, c, g))
+                map.Build(m, s, c, g);
+        }
+    shared->toneMapsReady.store(true, std::memory_order_release);
 }
 
 void vxRender::StartPass()
@@ -392,6 +411,7 @@ void vxRender::StartPass()
     // Roots are worth keeping only where a second region takes them again.
     bool const regions = bucketsAcross * bucketsDown > bucketRun;
     shared->roots.Reset(!rayTracedPass && regions ? scene->NumSortedElements() : 0);
+    shared->hullPlanes.Reset(scene);
 }
 
 bool vxRender::PassDoneLocked() const
@@ -471,6 +491,8 @@ int vxRender::RenderMore()
             if (shared->threads.empty())
                 StopPass();
         }
+        // Until the maps are ready, resolves take the exact tone mapping: the bytes are the same.
+        BuildToneMaps();
         return 1;
     }
     if (threadCount > 0)
@@ -684,6 +706,7 @@ void vxRender::Cleanup()
         shared->resolveCopy.Cleanup();
     }
     shared->roots.Reset(0);
+    shared->hullPlanes.Reset(nullptr);
     delete pixelFilter;
     delete bloomFilter;
     delete bloomKernel;

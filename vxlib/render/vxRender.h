@@ -182,6 +182,8 @@ private:
     bool TakeBucketEvent();
     void JoinThreads();
     void AbortBuckets();
+    // On the owner's thread; the tone maps of the byte images, for resolves from then on.
+    void BuildToneMaps();
     void EndOfPass();
     struct BucketGrid
     {

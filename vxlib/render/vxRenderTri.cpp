@@ -575,7 +575,19 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
     if (!child || child == this || !ValidCorner(corner) || !ValidCorner(halvedEdge))
         return false;
 
-    child->CopyShapeFrom(*this);
+    // The shape without the shading the child fades from, which is written below: whole blocks, the
+    // last reaching into that shading.
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, finalPosition);
+    constexpr std::size_t kShadingBegin = offsetof(vxRenderTri, parentShading);
+    constexpr std::size_t kCopied =
+        (kShadingBegin - kShapeBegin + sizeof(vxBlock) - 1) / sizeof(vxBlock) * sizeof(vxBlock);
+    static_assert(kShadingBegin + sizeof(parentShading) == offsetof(vxRenderTri, cornerId) &&
+                  offsetof(vxRenderTri, cornerId) + sizeof(cornerId) == offsetof(vxRenderTri, shadingFade) &&
+                  kShapeBegin + kCopied <= kShadingBegin + sizeof(parentShading));
+    CopyBytes<kCopied>(reinterpret_cast<unsigned char*>(child) + kShapeBegin,
+                       reinterpret_cast<unsigned char const*>(this) + kShapeBegin);
+    for (int k = 0; k < 3; ++k)
+        child->cornerId[k] = cornerId[k];
     child->boundsFinal = false;
     child->leaf = false;
 
@@ -594,7 +606,12 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
 
     vxVector const* g = child->geomPosition;
     if (!((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0))
+    {
+        // Left as whole a copy of the shape as before, though no caller reads a degenerate child.
+        std::copy(parentShading, parentShading + 6, child->parentShading);
+        std::copy(shadingFade, shadingFade + 3, child->shadingFade);
         return false;
+    }
 
     float const weight = fade ? 1.0f - float(need) : 0.0f;
     vxFCol* const shading = child->parentShading;

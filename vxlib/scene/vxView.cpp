@@ -80,6 +80,48 @@ double RoughLog2(double x)
     return exponent + t * (1.4234941842167086 + t * (-0.5877692379852281 + t * 0.1655898771862513));
 }
 
+// The squared distances of the corners from the eye, and the reciprocal of the reach of the nearest:
+// the root of a tenth of its squared distance (of a ten-thousandth in hemispherical views).
+[[gnu::always_inline]] inline double InverseReach(vxRenderTri const& tri, vxProjectionMode mode,
+                                                  double distSq[3])
+{
+    for (int k = 0; k < 3; ++k)
+        distSq[k] = tri.viewPosition[k].LengthSq();
+    double const c = mode == vxProjectionHemispherical ? 1e-4 : 0.1;
+    return vxGuardedReciprocal(RootOfSquares(c * std::min({distSq[0], distSq[1], distSq[2]})));
+}
+
+// The longest edge against that reach: above 1 the piece is near. lengthSq gets the squared lengths
+// of the geometry edges (their roots are the lengths, and they order the edges), lengths each edge's
+// length or the shorter one the piece measured before. Negative for an edge too short to draw, with
+// only the edges before it measured.
+[[gnu::always_inline]] inline double NearMeasure(vxRenderTri const& tri, double invE, double lengthSq[3],
+                                                 double lengths[3])
+{
+    for (int i = 0; i < 3; ++i)
+        lengthSq[i] = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
+    double L = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        double m = RootOfSquares(lengthSq[i]);
+        if (m <= double(1e-6f))
+            return -1.0;
+        if (tri.edgeLength[i] >= 0.0)
+            m = std::min(m, tri.edgeLength[i]);
+        lengths[i] = m;
+        L = std::max(L, invE * m);
+    }
+    return L;
+}
+
+double LongestViewEdge(vxRenderTri const& tri)
+{
+    double N = 0.0;
+    for (int i = 0; i < 3; ++i)
+        N = std::max(N, (tri.viewPosition[(i + 1) % 3] - tri.viewPosition[i]).Length());
+    return N;
+}
+
 } // namespace
 
 vxView::vxView() = default;
@@ -559,6 +601,68 @@ double vxView::EdgeJitter(vxVector const& a, vxVector const& b, float const* jit
     return double(jitterTable[index]) - 0.5;
 }
 
+[[gnu::always_inline]] inline double vxView::MarginGrow(vxRenderTri const& tri, double margin,
+                                                        double longestViewEdge) const
+{
+    // Hemispherical views have no size projection; they cull without the margin rather than report an
+    // error for every piece.
+    vxVector ss(0.0, 0.0, 0.0);
+    if (projectionMode != vxProjectionHemispherical)
+    {
+        vxVector const size(longestViewEdge, longestViewEdge, longestViewEdge);
+        WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
+    }
+    return std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
+}
+
+bool vxView::OutsideRestriction(vxRenderTri const& tri, double margin, double longestViewEdge) const
+{
+    double const grow = margin * longestViewEdge;
+    vxBoundingBox region(restrictionBox.min - vxVector(grow, grow, grow),
+                         restrictionBox.max + vxVector(grow, grow, grow));
+    vxBoundingBox corners(tri.finalPosition[0]);
+    corners.Union(tri.finalPosition[1]).Union(tri.finalPosition[2]);
+    return !Overlaps(region, corners);
+}
+
+vxCropCull vxView::CropCullOf(vxRenderTri const& tri, vxVector const& screenMin, vxVector const& screenMax,
+                              double margin, unsigned char noCull) const
+{
+    vxCropCull cull;
+    double distSq[3], lengthSq[3], lengths[3];
+    double const L = NearMeasure(tri, InverseReach(tri, projectionMode, distSq), lengthSq, lengths);
+    bool const culls = L <= 1.0 && !noCull;
+    if (L < 0.0 || (culls && screenMin.z <= 0.0))
+        cull.kind = vxCropCull::kDroppedEverywhere;
+    if (L < 0.0 || !culls || screenMin.z <= 0.0)
+        return cull;
+    double const N = LongestViewEdge(tri);
+    if (hasRestrictionBox && OutsideRestriction(tri, margin, N))
+    {
+        cull.kind = vxCropCull::kDroppedEverywhere;
+        return cull;
+    }
+    cull.kind = vxCropCull::kWindow;
+    cull.meetsKeeps = margin >= 0.0;
+    cull.minX = screenMin.x;
+    cull.minY = screenMin.y;
+    cull.maxX = screenMax.x;
+    cull.maxY = screenMax.y;
+    cull.grow = MarginGrow(tri, margin, N);
+    return cull;
+}
+
+bool vxView::DropsInCrop(vxCropCull const& cull) const
+{
+    if (cull.kind != vxCropCull::kWindow)
+        return cull.kind == vxCropCull::kDroppedEverywhere;
+    if (cropX1 <= cropX0 || cropY1 <= cropY0)
+        return true;
+    if (cull.meetsKeeps && MeetsCrop(cull.minX, cull.minY, cull.maxX, cull.maxY))
+        return false;
+    return MissesCrop(cull.minX, cull.minY, cull.maxX, cull.maxY, cull.grow);
+}
+
 double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                              double margin, int, double, double detail, double blend, double, int* edge,
                              unsigned char noCull, float const* jitterTable) const
@@ -590,31 +694,15 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         }
     }
     double distSq[3];
-    for (int k = 0; k < 3; ++k)
-        distSq[k] = tri.viewPosition[k].LengthSq();
-    double const c = projectionMode == vxProjectionHemispherical ? 1e-4 : 0.1;
-    double const e = RootOfSquares(c * std::min({distSq[0], distSq[1], distSq[2]}));
-    double const invE = vxGuardedReciprocal(e);
+    double const invE = InverseReach(tri, projectionMode, distSq);
     double const focal = FocalScale();
-
-    // Squared lengths of the geometry edges: their roots are the lengths, and they order the edges.
-    double lengthSq[3];
-    for (int i = 0; i < 3; ++i)
-        lengthSq[i] = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
 
     // The lengths are measured (and remembered) for every edge; the jitter and the logarithms only for
     // the edges whose need decides the result.
-    double L = 0.0;
-    for (int i = 0; i < 3; ++i)
-    {
-        double m = RootOfSquares(lengthSq[i]);
-        if (m <= double(1e-6f))
-            return dropped();
-        if (tri.edgeLength[i] >= 0.0)
-            m = std::min(m, tri.edgeLength[i]);
-        tri.edgeLength[i] = m;
-        L = std::max(L, invE * m);
-    }
+    double lengthSq[3];
+    double const L = NearMeasure(tri, invE, lengthSq, tri.edgeLength);
+    if (L < 0.0)
+        return dropped();
 
     if (L <= 1.0 && !noCull)
     {
@@ -622,47 +710,24 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
             return dropped();
         if (cropX1 <= cropX0 || cropY1 <= cropY0)
             return dropped();
-        auto longestViewEdge = [&tri]
-        {
-            double N = 0.0;
-            for (int i = 0; i < 3; ++i)
-                N = std::max(N, (tri.viewPosition[(i + 1) % 3] - tri.viewPosition[i]).Length());
-            return N;
-        };
         double N = 0.0;
         bool measured = false;
         // The margin's screen size S is never negative when the margin is not (or it is NaN, and
         // nothing compares true): then it only widens the window, and bounds that meet the window as
         // they are keep the piece whatever S is.
-        bool const meets = margin >= 0.0 && cropX0 <= screenMax.x && cropY0 <= screenMax.y &&
-                           screenMin.x < cropX1 && screenMin.y < cropY1;
+        bool const meets = margin >= 0.0 && MeetsCrop(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
         if (!meets)
         {
-            N = longestViewEdge();
+            N = LongestViewEdge(tri);
             measured = true;
-            // Hemispherical views have no size projection; they cull without the margin rather than
-            // report an error for every piece.
-            vxVector ss(0.0, 0.0, 0.0);
-            if (projectionMode != vxProjectionHemispherical)
-            {
-                vxVector const size(N, N, N);
-                WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
-            }
-            double const S = std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
-            if (cropX0 > screenMax.x + S || cropY0 > screenMax.y + S || screenMin.x - S >= cropX1 ||
-                screenMin.y - S >= cropY1)
+            if (MissesCrop(screenMin.x, screenMin.y, screenMax.x, screenMax.y, MarginGrow(tri, margin, N)))
                 return dropped();
         }
         if (hasRestrictionBox)
         {
             if (!measured)
-                N = longestViewEdge();
-            double const grow = margin * N;
-            vxBoundingBox region(restrictionBox.min - vxVector(grow, grow, grow),
-                                 restrictionBox.max + vxVector(grow, grow, grow));
-            vxBoundingBox corners(tri.finalPosition[0]);
-            corners.Union(tri.finalPosition[1]).Union(tri.finalPosition[2]);
-            if (!Overlaps(region, corners))
+                N = LongestViewEdge(tri);
+            if (OutsideRestriction(tri, margin, N))
                 return dropped();
         }
     }

@@ -12,6 +12,25 @@
 
 class vxRenderTri;
 
+// What the cull of TriVisibility makes of a piece before the crop window enters. Regions of one render
+// see the same camera through different windows, and most of them drop a given scene triangle: they
+// can tell from this alone, before taking a copy.
+struct vxCropCull
+{
+    enum Kind : uint8_t
+    {
+        kDroppedEverywhere,
+        kNeverDropped,
+        // Dropped where the window misses the bounds grown by grow.
+        kWindow
+    };
+    Kind kind = kNeverDropped;
+    // Bounds that meet the window as they are keep the piece (a margin that is not negative).
+    bool meetsKeeps = false;
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    double grow = 0.0;
+};
+
 // The camera of a render: where it is, where it looks, the image it makes and how it projects, with
 // optional copies of itself for the opening and closing of the shutter. A value type; copies are deep.
 // Render threads share views read-only.
@@ -100,6 +119,12 @@ public:
     double TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                          double margin, int, double, double detail, double blend, double, int* edge,
                          unsigned char noCull, float const* jitterTable) const;
+    // The part of TriVisibility's answer for the same piece and arguments that does not depend on the
+    // crop window: any view that differs from this one in its window alone gives the same.
+    vxCropCull CropCullOf(vxRenderTri const& tri, vxVector const& screenMin, vxVector const& screenMax,
+                          double margin, unsigned char noCull) const;
+    // Whether TriVisibility drops that piece in this view's window.
+    bool DropsInCrop(vxCropCull const& cull) const;
     // The jitter of the edge between two geometry corners: the same whichever way round they are given.
     static double EdgeJitter(vxVector const& a, vxVector const& b, float const* jitterTable);
     // The hash of a geometry corner that picks the jitter of the edges it ends; CornerHashes gives
@@ -141,6 +166,19 @@ private:
     bool ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const;
     double FocalScale() const;
     int VisibilityIn(vxVector const& p, vxVector const& s, double x0, double y0, double x1, double y1) const;
+    // The cull of TriVisibility, step by step: a piece whose bounds meet the window is kept; one
+    // whose bounds, grown by the margin's screen size, miss it is dropped, and so is one outside the
+    // restriction box grown by the margin.
+    bool MeetsCrop(double minX, double minY, double maxX, double maxY) const
+    {
+        return cropX0 <= maxX && cropY0 <= maxY && minX < cropX1 && minY < cropY1;
+    }
+    bool MissesCrop(double minX, double minY, double maxX, double maxY, double grow) const
+    {
+        return cropX0 > maxX + grow || cropY0 > maxY + grow || minX - grow >= cropX1 || minY - grow >= cropY1;
+    }
+    double MarginGrow(vxRenderTri const& tri, double margin, double longestViewEdge) const;
+    bool OutsideRestriction(vxRenderTri const& tri, double margin, double longestViewEdge) const;
 };
 
 inline void PrintTo(vxView const& view, std::ostream* os)

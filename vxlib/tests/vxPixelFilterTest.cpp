@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,111 @@ TEST(vxPixelFilterTest, ToneMappedBytes)
         EXPECT_EQ(int(vxToneMappedByte(c.value, c.multiplier, c.softClip, c.contrast, c.gamma)), c.byte)
             << c.value << " x " << c.multiplier << " clip " << c.softClip << " contrast " << c.contrast
             << " gamma " << c.gamma;
+}
+
+struct ToneSettings
+{
+    double multiplier, softClip, contrast, gamma;
+};
+
+std::ostream& operator<<(std::ostream& out, ToneSettings const& t)
+{
+    return out << "x " << t.multiplier << " clip " << t.softClip << " contrast " << t.contrast << " gamma "
+               << t.gamma;
+}
+
+float FloatOfBits(uint32_t bits)
+{
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Mismatches of the map against the exact function: every positive float at a stride up to infinity
+// and every float between two strided ones whose bytes differ, so every step is checked to the ulp.
+int MapMismatches(vxToneMap const& map, ToneSettings const& t)
+{
+    constexpr uint32_t kStride = 2048;
+    constexpr uint32_t kInfinity = 0x7f800000u;
+    auto exact = [&t](uint32_t bits)
+    { return vxToneMappedByte(FloatOfBits(bits), t.multiplier, t.softClip, t.contrast, t.gamma); };
+    int mismatches = 0;
+    auto check = [&](uint32_t bits, uint8_t expected)
+    {
+        if (map.Byte(FloatOfBits(bits)) != expected && ++mismatches <= 3)
+            ADD_FAILURE() << t << ": float bits " << std::hex << bits;
+    };
+    uint8_t previous = exact(0);
+    check(0, previous);
+    for (uint32_t bits = kStride; bits - kStride < kInfinity; bits = std::min(bits + kStride, kInfinity))
+    {
+        uint8_t const byte = exact(bits);
+        check(bits, byte);
+        if (byte != previous)
+            for (uint32_t between = bits - kStride + 1; between < bits; ++between)
+                check(between, exact(between));
+        previous = byte;
+        if (bits == kInfinity)
+            break;
+    }
+    return mismatches;
+}
+
+TEST(vxPixelFilterTest, ToneMapGivesTheExactByteOfEveryFloat)
+{
+    ToneSettings const cases[] = {
+        {1, 0, 1, 2.2},   {1, 1, 1, 1},      {1, 0, 2, 1},        {0.25, 0.5, 1.5, 2.2},
+        {4, 2, 0.7, 1.8}, {1e-3, 0, 3, 2.2}, {1e20, 0.3, 1, 2.2},
+    };
+    for (ToneSettings const& t : cases)
+    {
+        vxToneMap map;
+        map.Build(t.multiplier, t.softClip, t.contrast, t.gamma);
+        EXPECT_TRUE(map.Stepped()) << t;
+        EXPECT_TRUE(map.Matches(t.multiplier, t.softClip, t.contrast, t.gamma));
+        EXPECT_FALSE(map.Matches(t.multiplier, t.softClip, t.contrast, t.gamma * 1.5));
+        EXPECT_EQ(MapMismatches(map, t), 0) << t;
+    }
+}
+
+// Settings under which the byte does not rise with the value, or is constant, or undefined.
+TEST(vxPixelFilterTest, ToneMapOfOddSettingsStillGivesTheExactByte)
+{
+    struct Case
+    {
+        ToneSettings tone;
+        bool stepped;
+    };
+    Case const cases[] = {
+        {{1, 0, 1, -2.2}, false}, {{-1, 0, 1, 2.2}, false},  {{1, 0, -2, 1}, false},
+        {{0, 0, 1, 2.2}, true},   {{1, 0, 1, 0}, false},     {{1, -1, 1, 1}, false},
+        {{1, 0, 1, kNaN}, false}, {{kInf, 0, 1, 2.2}, true}, {{1, 0, 0, 2.2}, true},
+        {{1, kInf, 1, 1}, true},  {{1, 0, 1, kInf}, true},
+    };
+    for (Case const& c : cases)
+    {
+        ToneSettings const& t = c.tone;
+        vxToneMap map;
+        map.Build(t.multiplier, t.softClip, t.contrast, t.gamma);
+        EXPECT_EQ(map.Stepped(), c.stepped) << t;
+        EXPECT_EQ(MapMismatches(map, t), 0) << t;
+    }
+}
+
+TEST(vxPixelFilterTest, ToneMapOfZeroNegativeAndNaN)
+{
+    float const values[] = {
+        0.0f,   -0.0f, -1e-45f, -0.5f, -kInf, kNaN, -kNaN, FloatOfBits(0x7f800001u), FloatOfBits(0xffffffffu),
+        1e-45f, kInf};
+    ToneSettings const tones[] = {{1, 0, 1, 2.2}, {1, 1, 2, 1}, {1, 0, -2, 1}};
+    for (ToneSettings const& t : tones)
+    {
+        vxToneMap map;
+        map.Build(t.multiplier, t.softClip, t.contrast, t.gamma);
+        for (float const v : values)
+            EXPECT_EQ(map.Byte(v), vxToneMappedByte(v, t.multiplier, t.softClip, t.contrast, t.gamma))
+                << t << ": " << v;
+    }
 }
 
 TEST(vxPixelFilterTest, DirtyRectGrowsAndResets)
@@ -522,6 +629,23 @@ TEST(vxPixelFilterTest, TwoImagesUseTheirOwnChannelsFactorsAndTones)
     EXPECT_NEAR(bucket.Float(1, 1, 1).b, 0.25f, 1e-6f);
     EXPECT_EQ(bucket.Byte(1, 1, 0), vxBCol(186, 186, 186));
     EXPECT_EQ(bucket.Byte(1, 1, 1), vxBCol(128, 0, 64));
+}
+
+// The maps are used only for the settings they were built for.
+TEST(vxPixelFilterTest, ResolveTakesToneMapsOnlyForTheirOwnSettings)
+{
+    Bucket bucket(2, 2, 1, 0, false, 0, 0, 1, 1, 2);
+    bucket.bytes.gamma[1] = 1.0;
+    bucket.FillSamples(vxFCol(0.5f, 0.25f, 1e-3f), 0);
+    bucket.FillSamples(vxFCol(0.5f, 0.25f, 1e-3f), 1);
+    vxToneMap maps[vxMaxListImages];
+    maps[0].Build(1.0, 0.0, 1.0, 2.2);
+    // Built for gamma 2.2, while the second image's is 1.
+    maps[1].Build(1.0, 0.0, 1.0, 2.2);
+    bucket.settings.toneMaps = maps;
+    ASSERT_EQ(bucket.Resolve(), 1);
+    EXPECT_EQ(bucket.Byte(1, 1, 0), vxBCol(186, 136, 11));
+    EXPECT_EQ(bucket.Byte(1, 1, 1), vxBCol(128, 64, 0));
 }
 
 TEST(vxPixelFilterTest, NonFiniteSamplesBecomeBlackOrWhite)

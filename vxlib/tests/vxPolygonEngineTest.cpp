@@ -401,6 +401,20 @@ TEST(vxPolygonEngineTest, RectanglesAreInAbsoluteSamplesAndEmptyOffTheBuffer)
     EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kDepthTest, &rect), 1);
     EXPECT_TRUE(rect.Empty());
 
+    // Each corner in turn holds the least and the greatest x and y.
+    float const xs[3] = {102.5f, 108.25f, 100.75f}, ys[3] = {203.5f, 209.75f, 201.25f};
+    int const orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& ox : orders)
+        for (const auto& oy : orders)
+        {
+            polygons[0] = Polygon(xs[ox[0]], ys[oy[0]], xs[ox[1]], ys[oy[1]], xs[ox[2]], ys[oy[2]]);
+            if (engine.Draw(polygons, vxPolygonEngine::kWriteAll, &rect) != 1 || rect.Empty())
+                continue; // corners on one line
+            EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom),
+                      std::make_tuple(100, 201, 108, 209))
+                << ox[0] << ox[1] << ox[2] << " " << oy[0] << oy[1] << oy[2];
+        }
+
     // Too few polygons for the slots is refused.
     vxPolygonEngine nine;
     ASSERT_EQ(nine.Setup(b.Colour(), 12, b.Depth(), 100, 200, 10, 10, 3, 3), 1);
@@ -688,4 +702,100 @@ TEST(vxPolygonEngineTest, KeptTestDrawsWhatADepthTestedDrawWould)
         EXPECT_GT(visible, 100);
         EXPECT_LT(visible, 550);
     }
+}
+
+// A depth-tested draw writes exactly the samples an untested draw visits with a nearer depth, a test
+// answers whether there is one, and a kept test draws the same. The stored depths sit on and one ulp
+// either side of the corners' depths, where a piece's depth range alone settles the nearest questions.
+TEST(vxPolygonEngineTest, DepthTestedDrawsWriteWhereAnUntestedDrawIsNearer)
+{
+    UnitRandom next{4242u};
+    struct Case
+    {
+        int sx, sy, clipTop, clipBottom;
+    } const cases[] = {{1, 1, 0, 99}, {1, 1, 2, 6}, {2, 2, 0, 99}, {3, 2, 1, 8}};
+    int written = 0, hidden = 0;
+    for (const Case& k : cases)
+        for (int n = 0; n < 800; ++n)
+        {
+            vxFVector open[3], close[3];
+            float const size = n % 7 == 0 ? 6.0f : (n % 7 == 1 ? 0.4f : 1.6f);
+            float const x = 2.0f + next() * 12.0f, y = 1.0f + next() * 10.0f;
+            float const zs[3] = {0.25f + next() * 0.5f, 0.25f + next() * 0.5f,
+                                 n % 3 == 0 ? 0.5f : 0.25f + next() * 0.5f};
+            for (int c = 0; c < 3; ++c)
+            {
+                open[c] = vxFVector(x + next() * size, y + next() * size, zs[c]);
+                close[c] = n % 4 ? open[c] : vxFVector(open[c].x + next(), open[c].y - next(), next());
+            }
+            float const zMax = std::max({zs[0], zs[1], zs[2]}), zMin = std::min({zs[0], zs[1], zs[2]});
+            float const near[] = {0.0f,
+                                  zMax,
+                                  std::nextafter(zMax, 0.0f),
+                                  std::nextafter(zMax, 1.0f),
+                                  zMin,
+                                  std::nextafter(zMin, 1.0f),
+                                  zs[n % 3],
+                                  1.0f};
+            Buffers base(12, 10, 6);
+            int const choice = n % 5; // from all depths alike to every sample its own
+            for (int r = 0; r < base.height; ++r)
+                for (int c = 0; c < base.width; ++c)
+                {
+                    float const u = next();
+                    int const pick = choice == 0 ? 1 : (choice == 1 ? (u < 0.8f ? 1 : 2) : int(u * 8.0f) % 8);
+                    base.depth[static_cast<std::size_t>(kPad + r * base.width + c)] = near[pick];
+                    for (int f = 0; f < 6; ++f)
+                        base.colour[static_cast<std::size_t>(kPad + (r * base.width + c) * 6 + f)] = -1.0f;
+                }
+
+            auto engineOver = [&](Buffers& b, vxPolygonEngine& e)
+            {
+                EXPECT_EQ(e.Setup(b.Colour(), 24, b.Depth(), 3, 2, 12, 10, k.sx, k.sy), 1);
+                e.SetClipRows(k.clipTop, k.clipBottom);
+            };
+            Buffers untested = base, expected = base, drawn = base, kept = base;
+            vxPolygonEngine all, depth, test, keep;
+            engineOver(untested, all);
+            engineOver(drawn, depth);
+            engineOver(kept, keep);
+            engineOver(base, test);
+            std::vector<vxTimePolygon> polygons;
+            all.MakePolygons(open, close, polygons);
+            for (vxTimePolygon& p : polygons)
+            {
+                p.colour = vxFVector(0.125f, 0.25f, 0.375f);
+                p.second = vxFVector(0.5f, 0.625f, 0.75f);
+            }
+            all.Draw(polygons, vxPolygonEngine::kWriteAll, nullptr);
+            bool writes = false;
+            for (int r = 0; r < base.height; ++r)
+                for (int c = 0; c < base.width; ++c)
+                {
+                    std::size_t const i = static_cast<std::size_t>(r * base.width + c);
+                    bool const visited = untested.colour[kPad + i * 6] != -1.0f;
+                    if (visited && base.depth[kPad + i] < untested.depth[kPad + i])
+                    {
+                        writes = true;
+                        expected.depth[kPad + i] = untested.depth[kPad + i];
+                        for (int f = 0; f < 6; ++f)
+                            expected.colour[kPad + i * 6 + f] = untested.colour[kPad + i * 6 + f];
+                    }
+                }
+            written += writes;
+            hidden += !writes;
+
+            EXPECT_EQ(test.Draw(polygons, vxPolygonEngine::kTest, nullptr) == 0, writes) << n;
+            depth.Draw(polygons, vxPolygonEngine::kDepthTest, nullptr);
+            EXPECT_EQ(keep.Draw(polygons, vxPolygonEngine::kTestKeep, nullptr) == 0, writes) << n;
+            if (!keep.DrawKept(polygons, nullptr))
+                keep.Draw(polygons, vxPolygonEngine::kDepthTest, nullptr);
+            for (const Buffers* b : {&drawn, &kept})
+            {
+                EXPECT_EQ(b->depth, expected.depth) << k.sx << "x" << k.sy << " " << n;
+                EXPECT_EQ(b->colour, expected.colour) << k.sx << "x" << k.sy << " " << n;
+            }
+        }
+    EXPECT_GT(written, 800);
+    EXPECT_GT(hidden, 800);
 }

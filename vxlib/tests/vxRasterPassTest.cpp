@@ -14,9 +14,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -173,7 +177,7 @@ protected:
     std::vector<float> random = std::vector<float>(vxRender::kRandomTableSize);
     std::vector<float> colour, depth;
     vxPolygonEngine engine;
-    std::shared_mutex mutex;
+    vxPixelLock mutex;
     vxFakeTarget target;
     vxRasterPass pass;
 };
@@ -590,4 +594,145 @@ TEST_F(vxRasterPassTest, ARendersMicroHandlerGetsEachPiecesOwnSetUp)
     }
     state.render = nullptr;
     EXPECT_EQ(drawn[0], drawn[1]);
+}
+
+// What a pass makes of a piece it has not looked at says, for a pass in any bucket of the same camera,
+// whether Process drops the piece there: near and far pieces, pieces behind the camera or far off the
+// image, with and without a displacement margin, the camera still or moving, the corners' projection
+// known or not.
+TEST_F(vxRasterPassTest, APieceItSaysABucketDropsIsOneProcessDropsThere)
+{
+    // Without an engine nothing is drawn, so no piece hides another and a piece that is neither split
+    // nor shaded was dropped.
+    pass.engine = nullptr;
+    vxMersenneTwister mt;
+    mt.sgenrand(11);
+    auto next = [&mt] { return mt.genrand() / 4294967296.0; };
+    vxView atOpen, atClose;
+    atOpen.Init(vxVector(-3.0, 20.0, 0.0), 0.0, -M_PI / 2.0, 0.0, kWidth, kHeight, 1.0, 1.0,
+                vxProjectionPerspective);
+    atClose.Init(vxVector(3.0, 20.0, 1.0), 0.0, -M_PI / 2.0, 0.0, kWidth, kHeight, 1.0, 1.0,
+                 vxProjectionPerspective);
+    struct Window
+    {
+        int x, y, w, h;
+    };
+    Window const windows[] = {{0, 0, kWidth, kHeight}, {-2, -2, 20, 14}, {30, 20, 10, 10},  {50, 0, 30, 48},
+                              {0, 40, 64, 20},         {10, 10, 0, 5},   {-40, -30, 30, 20}};
+    int outcomes[2] = {0, 0};
+    int never = 0;
+    for (bool moving : {false, true})
+        for (int n = 0; n < 400; ++n)
+        {
+            view.Init(vxVector(0.0, 20.0, 0.0), 0.0, -M_PI / 2.0, 0.0, kWidth, kHeight, 1.0, 1.0,
+                      vxProjectionPerspective);
+            if (moving)
+            {
+                view.SetT0(atOpen);
+                view.SetT1(atClose);
+            }
+            material = vxMaterial(nullptr, &shader, nullptr, float(n % 3) * 0.25f);
+            double const size = std::pow(10.0, next() * 3.5 - 2.0);
+            vxVector const centre((next() - 0.5) * 24.0, n % 9 == 4 ? 24.0 : 0.0, (next() - 0.5) * 18.0);
+            auto corner = [&] { return centre + vxVector(next() - 0.5, 0.0, next() - 0.5) * size; };
+            vxVector const a = corner(), b = corner(), c = corner();
+            std::unique_ptr<vxRenderTri> piece(MakeTri(a, b, c));
+            piece->projectionKnown = !moving && n % 2 == 0;
+            pass.backFaceCulling = n % 4 < 2;
+            vxCropCull const cull = pass.CropCull(*piece);
+            never += cull.kind == vxCropCull::kNeverDropped;
+            for (Window const& w : windows)
+            {
+                view.SetCropUnBounded(w.x, w.y, w.w, w.h);
+                auto* copy = new vxRenderTri;
+                copy->CopyPendingFrom(*piece);
+                copy->projectionKnown = piece->projectionKnown;
+                int const before =
+                    pass.counters[vxRasterPass::kSubdivided] + pass.counters[vxRasterPass::kFinalSize];
+                pass.Process(copy);
+                delete copy;
+                for (vxRenderTri* t : target.stack)
+                    delete t;
+                target.stack.clear();
+                bool const dropped =
+                    pass.counters[vxRasterPass::kSubdivided] + pass.counters[vxRasterPass::kFinalSize] ==
+                    before;
+                ASSERT_EQ(pass.Drops(cull), dropped)
+                    << n << " moving " << moving << " window " << w.x << "," << w.y;
+                ++outcomes[dropped];
+            }
+        }
+    EXPECT_GT(outcomes[0], 1000);
+    EXPECT_GT(outcomes[1], 1000);
+    EXPECT_GT(never, 20);
+}
+
+// Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
+// waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
+TEST(vxPixelLockTest, WritersHaveItAloneAndReadersTogether)
+{
+    vxPixelLock lock;
+    std::atomic<int> readers{0}, writers{0}, bothInside{0};
+    std::atomic<bool> start{false};
+    long written = 0;
+    auto reader = [&]
+    {
+        while (!start.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 50000; ++i)
+        {
+            std::shared_lock<vxPixelLock> held(lock);
+            readers.fetch_add(1);
+            if (writers.load() != 0)
+                bothInside.fetch_add(1);
+            readers.fetch_sub(1);
+        }
+    };
+    auto writer = [&]
+    {
+        while (!start.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 10000; ++i)
+        {
+            std::lock_guard<vxPixelLock> held(lock);
+            if (writers.fetch_add(1) != 0 || readers.load() != 0)
+                bothInside.fetch_add(1);
+            ++written;
+            writers.fetch_sub(1);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back(reader);
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back(writer);
+    start = true;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(bothInside.load(), 0);
+    EXPECT_EQ(written, 20000);
+
+    // Held shared: more readers come in, a writer does not.
+    lock.lock_shared();
+    EXPECT_TRUE(lock.try_lock_shared());
+    EXPECT_FALSE(lock.try_lock());
+    lock.unlock_shared();
+    lock.unlock_shared();
+    // Held exclusively: nobody else.
+    ASSERT_TRUE(lock.try_lock());
+    EXPECT_FALSE(lock.try_lock_shared());
+    EXPECT_FALSE(lock.try_lock());
+    // A reader waiting for the writer gets in once it leaves.
+    std::atomic<bool> in{false};
+    std::thread late(
+        [&]
+        {
+            std::shared_lock<vxPixelLock> held(lock);
+            in = true;
+        });
+    lock.unlock();
+    late.join();
+    EXPECT_TRUE(in.load());
+    EXPECT_TRUE(lock.try_lock());
+    lock.unlock();
 }

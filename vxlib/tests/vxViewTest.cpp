@@ -551,7 +551,8 @@ double FullVisibility(vxView const& view, vxRenderTri& tri, vxVector const& scre
 
 // Pieces near and far, on the window's edges, with cached lengths, every kind of margin, blending,
 // jitter and restriction, and detail set so that edges fall just either side of needing a split: the
-// same answer, edge and lengths, bit for bit, as the full arithmetic.
+// same answer, edge and lengths, bit for bit, as the full arithmetic; and whether it is dropped, in
+// its window and in others, as its cull without the window says.
 TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
 {
     std::vector<float> const ramp = RampTable();
@@ -572,6 +573,14 @@ TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
     vxProjectionMode const modes[] = {vxProjectionPerspective, vxProjectionOrthographic,
                                       vxProjectionHemispherical};
     int outcomes[3] = {0, 0, 0};
+    int windowDrops[2] = {0, 0};
+    // Its own stream, so that the pieces are those of the stream above alone.
+    uint64_t windowSeed = 0xD1B54A32D192ED03ull;
+    auto nextWindow = [&windowSeed]
+    {
+        windowSeed = windowSeed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(windowSeed >> 11) * 0x1p-53;
+    };
     int nearThreshold = 0;
     for (int n = 0; n < 150000; ++n)
     {
@@ -636,12 +645,30 @@ TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
         float const* table = tables[(n / 3) % 4];
         double const lengths[3] = {piece.tri->edgeLength[0], piece.tri->edgeLength[1],
                                    piece.tri->edgeLength[2]};
+        vxCropCull const cull = view.CropCullOf(*piece.tri, piece.min, piece.max, margin, noCull);
         int edge[2] = {7, 7};
         double const v = view.TriVisibility(*piece.tri, piece.min, piece.max, margin, 1, 0.5, detail, blend,
                                             1.0, edge, noCull, table);
         double const shortcut[3] = {piece.tri->edgeLength[0], piece.tri->edgeLength[1],
                                     piece.tri->edgeLength[2]};
         std::copy(lengths, lengths + 3, piece.tri->edgeLength);
+        ASSERT_EQ(view.DropsInCrop(cull), v == 0.0) << n;
+        // The same answer in other windows of the same camera: beside the piece, on it, off the image
+        // and empty.
+        for (int w = 0; w < 3; ++w)
+        {
+            vxView other(view);
+            double const x = w == 0 ? piece.min.x : piece.max.x + (nextWindow() - 0.5) * 40.0;
+            double const y = w == 1 ? piece.max.y : piece.min.y + (nextWindow() - 0.5) * 40.0;
+            int const width = w == 2 && n % 2 ? 0 : int(nextWindow() * 200.0);
+            other.SetCropUnBounded(int(std::clamp(x, -1e6, 1e6)) - width * (n % 3 == 0),
+                                   int(std::clamp(y, -1e6, 1e6)), width, int(nextWindow() * 150.0));
+            double const there = other.TriVisibility(*piece.tri, piece.min, piece.max, margin, 1, 0.5, detail,
+                                                     blend, 1.0, nullptr, noCull, table);
+            std::copy(lengths, lengths + 3, piece.tri->edgeLength);
+            ASSERT_EQ(other.DropsInCrop(cull), there == 0.0) << n << " window " << w;
+            windowDrops[other.DropsInCrop(cull)]++;
+        }
         int fullEdge[2] = {7, 7};
         double const full = FullVisibility(view, *piece.tri, piece.min, piece.max, margin, detail, blend,
                                            fullEdge, noCull, table);
@@ -656,6 +683,8 @@ TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
     // Every outcome is well represented.
     for (int count : outcomes)
         EXPECT_GT(count, 10000);
+    for (int count : windowDrops)
+        EXPECT_GT(count, 50000);
     EXPECT_GT(nearThreshold, 50000);
 }
 
