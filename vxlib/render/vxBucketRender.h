@@ -3,6 +3,7 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
+#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/render/vxRasterPass.h"
 #include "vxlib/scene/vxImage.h"
@@ -114,6 +115,8 @@ struct vxRenderShared
     // read by any thread once toneMapsReady is set, never changed while it is.
     std::array<vxToneMap, vxMaxListImages> toneMaps;
     std::atomic<bool> toneMapsReady{false};
+    // The traced scene's groups' hull planes for this pass.
+    vxGroupHullPlanes hullPlanes;
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty
@@ -279,7 +282,7 @@ public:
     // and what resolving reads besides (view, margin, grid bounds), which the owner takes without the
     // render mutex. Threads that draw different bands of the bucket take it shared: their rows never
     // overlap.
-    std::shared_mutex pixelMutex;
+    vxPixelLock pixelMutex;
     // Guards dirty between threads that hold pixelMutex shared.
     std::mutex dirtyMutex;
     // Taken before pixelMutex by every resolve, so that a resolve from an older copy of the samples

@@ -26,9 +26,9 @@ int FloorWithin(double v, double low, double high)
 }
 
 // Coordinates far outside any buffer are pinned so that the conversion to int stays defined.
+constexpr double kLimit = 1e9;
 int FloorInt(double v)
 {
-    constexpr double kLimit = 1e9;
     return FloorWithin(v, -kLimit, kLimit);
 }
 
@@ -40,6 +40,51 @@ int RoundUpToResidue(int first, int residue, int step)
         return first;
     int const m = ((residue - first) % step + step) % step;
     return first + m;
+}
+
+// The corners' doubled signed area and the FloorInt of their least and greatest x and y, all less the
+// origin.
+struct Footprint
+{
+    double area;
+    int xMin, xMax, yTop, yBot;
+};
+
+Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
+{
+#ifdef __AVX2__
+    // Lanes (x0, x1, x2, x0) and (y0, y1, y2, y0), the same arithmetic as one corner at a time.
+    __m256 const xy =
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(&corners[0].x), _mm256_setr_epi32(0, 3, 6, 0, 1, 4, 7, 1));
+    __m256d const x = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(xy)), _mm256_set1_pd(originX));
+    __m256d const y = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1)), _mm256_set1_pd(originY));
+    __m256d const dx = _mm256_sub_pd(x, _mm256_permute4x64_pd(x, 0));
+    __m256d const dy = _mm256_sub_pd(y, _mm256_permute4x64_pd(y, 0));
+    // Lanes 1 and 2: (x1 - x0)(y2 - y0) and (x2 - x0)(y1 - y0).
+    __m256d const cross = _mm256_mul_pd(dx, _mm256_permute4x64_pd(dy, _MM_SHUFFLE(3, 1, 2, 0)));
+    __m128d const low = _mm256_castpd256_pd128(cross);
+    double const area = _mm_cvtsd_f64(_mm_sub_sd(_mm_unpackhi_pd(low, low), _mm256_extractf128_pd(cross, 1)));
+    // (x0, x1, y0, y1) against (x2, x0, y2, y0), then neighbours: every lane holds its least or greatest.
+    __m256d const first = _mm256_permute2f128_pd(x, y, 0x20);
+    __m256d const second = _mm256_permute2f128_pd(x, y, 0x31);
+    __m256d least = _mm256_min_pd(first, second);
+    __m256d greatest = _mm256_max_pd(first, second);
+    least = _mm256_min_pd(least, _mm256_permute_pd(least, 0b0101));
+    greatest = _mm256_max_pd(greatest, _mm256_permute_pd(greatest, 0b0101));
+    __m256d bounds = _mm256_floor_pd(_mm256_blend_pd(least, greatest, 0b1010));
+    bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_set1_pd(-kLimit)), _mm256_set1_pd(kLimit));
+    __m128i const i = _mm256_cvttpd_epi32(bounds);
+    return {area, _mm_cvtsi128_si32(i), _mm_extract_epi32(i, 1), _mm_extract_epi32(i, 2),
+            _mm_extract_epi32(i, 3)};
+#else
+    Corner c[3];
+    for (int k = 0; k < 3; ++k)
+        c[k] = {static_cast<double>(corners[k].x) - originX, static_cast<double>(corners[k].y) - originY,
+                0.0};
+    return {(c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y),
+            FloorInt(std::min({c[0].x, c[1].x, c[2].x})), FloorInt(std::max({c[0].x, c[1].x, c[2].x})),
+            FloorInt(std::min({c[0].y, c[1].y, c[2].y})), FloorInt(std::max({c[0].y, c[1].y, c[2].y}))};
+#endif
 }
 
 bool SameCorners(std::span<const vxTimePolygon> polygons)
@@ -347,6 +392,40 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
 
     if (!AllFinite(polygon.corners))
         return 1;
+    Footprint const f = FootprintOf(polygon.corners, m_originX, m_originY);
+    if (!(std::fabs(f.area) > 1e-12))
+        return 1;
+
+    // Every sample the scan visits lies in these bounds.
+    Box const box{std::max(f.xMin, m_clipLeft), std::min(f.xMax, m_clipRight), std::max(f.yTop, m_clipTop),
+                  std::min(f.yBot, m_clipBottom), f.yTop};
+    if (box.first > box.last || box.firstRow > box.lastRow)
+        return 1;
+    if (rect || keep)
+    {
+        vxSampleRect const r{m_originX + box.first, m_originY + box.firstRow, m_originX + box.last,
+                             m_originY + box.lastRow};
+        if (rect)
+            *rect = r;
+        if (keep)
+            m_keptRect = r;
+    }
+
+    // Every depth the scan gives lies within the corners' depths, so where each sample of the bounds
+    // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Larger
+    // bounds hold samples the polygon misses, and the scan answers sooner there.
+    constexpr int kMostLooked = 16;
+    const vxFVector* const v = polygon.corners;
+    if (mode != kWriteAll && (box.last - box.first + 1) * (box.lastRow - box.firstRow + 1) <= kMostLooked &&
+        NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
+                      lattice))
+        return 1;
+    int const result = ScanEdges(polygon, mode, lattice, box);
+    return keep ? (m_kept.empty() ? 1 : 0) : result;
+}
+
+int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
+{
     Corner c[3];
     for (int k = 0; k < 3; ++k)
     {
@@ -354,40 +433,9 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
         c[k] = {static_cast<double>(v.x) - m_originX, static_cast<double>(v.y) - m_originY,
                 static_cast<double>(v.z)};
     }
-    double const area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
-    if (!(std::fabs(area) > 1e-12))
-        return 1;
-
     double const zMin = std::min({c[0].z, c[1].z, c[2].z});
     double const zMax = std::max({c[0].z, c[1].z, c[2].z});
-    int const xMin = FloorInt(std::min({c[0].x, c[1].x, c[2].x}));
-    int const xMax = FloorInt(std::max({c[0].x, c[1].x, c[2].x}));
-    int const yTop = FloorInt(std::min({c[0].y, c[1].y, c[2].y}));
-    int const yBot = FloorInt(std::max({c[0].y, c[1].y, c[2].y}));
-
-    // Every sample the scan visits lies in these bounds.
-    int const first = std::max(xMin, m_clipLeft);
-    int const last = std::min(xMax, m_clipRight);
-    int const firstRow = std::max(yTop, m_clipTop);
-    int const lastRow = std::min(yBot, m_clipBottom);
-    if (first > last || firstRow > lastRow)
-        return 1;
-    if (rect || keep)
-    {
-        vxSampleRect const r{m_originX + first, m_originY + firstRow, m_originX + last, m_originY + lastRow};
-        if (rect)
-            *rect = r;
-        if (keep)
-            m_keptRect = r;
-    }
-
-    // Every depth the scan gives lies in [zMin, zMax], so where each sample of the bounds already holds
-    // zMax or nearer, a depth-tested scan writes and keeps nothing. Larger bounds hold samples the
-    // polygon misses, and the scan answers sooner there.
-    constexpr int kMostLooked = 16;
-    if (mode != kWriteAll && (last - first + 1) * (lastRow - firstRow + 1) <= kMostLooked &&
-        NothingNearer(first, last, firstRow, lastRow, static_cast<float>(zMax), lattice))
-        return 1;
+    int const first = box.first, last = box.last, firstRow = box.firstRow, lastRow = box.lastRow;
 
     // Stable sort by y, so ties keep the polygon's corner order and the result does not depend on
     // how the sort breaks them.
@@ -417,7 +465,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
                     zMin,
                     zMax};
 
-    if (yTop < yMid)
+    if (box.yTop < yMid)
     {
         Edge const upper = makeEdge(top, mid);
         const Edge& left = longIsLeft ? longEdge : upper;
@@ -429,8 +477,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     Edge const lower = makeEdge(mid, bot);
     const Edge& left = longIsLeft ? longEdge : lower;
     const Edge& right = longIsLeft ? lower : longEdge;
-    int const result = ScanRows(left, right, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
-    return keep ? (m_kept.empty() ? 1 : 0) : result;
+    return ScanRows(left, right, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
 }
 
 int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,

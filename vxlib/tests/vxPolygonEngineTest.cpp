@@ -401,6 +401,20 @@ TEST(vxPolygonEngineTest, RectanglesAreInAbsoluteSamplesAndEmptyOffTheBuffer)
     EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kDepthTest, &rect), 1);
     EXPECT_TRUE(rect.Empty());
 
+    // Each corner in turn holds the least and the greatest x and y.
+    float const xs[3] = {102.5f, 108.25f, 100.75f}, ys[3] = {203.5f, 209.75f, 201.25f};
+    int const orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& ox : orders)
+        for (const auto& oy : orders)
+        {
+            polygons[0] = Polygon(xs[ox[0]], ys[oy[0]], xs[ox[1]], ys[oy[1]], xs[ox[2]], ys[oy[2]]);
+            if (engine.Draw(polygons, vxPolygonEngine::kWriteAll, &rect) != 1 || rect.Empty())
+                continue; // corners on one line
+            EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom),
+                      std::make_tuple(100, 201, 108, 209))
+                << ox[0] << ox[1] << ox[2] << " " << oy[0] << oy[1] << oy[2];
+        }
+
     // Too few polygons for the slots is refused.
     vxPolygonEngine nine;
     ASSERT_EQ(nine.Setup(b.Colour(), 12, b.Depth(), 100, 200, 10, 10, 3, 3), 1);
