@@ -284,7 +284,7 @@ public:
     // and what resolving reads besides (view, margin, grid bounds), which the owner takes without the
     // render mutex. Threads that draw different bands of the bucket take it shared: their rows never
     // overlap.
-    std::shared_mutex pixelMutex;
+    vxPixelLock pixelMutex;
     // Guards dirty between threads that hold pixelMutex shared.
     std::mutex dirtyMutex;
     // Taken before pixelMutex by every resolve, so that a resolve from an older copy of the samples
