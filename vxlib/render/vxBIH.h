@@ -179,8 +179,8 @@ public:
                 // and 7: the child is a leaf, so that slot 0 or 2 holds it, not a grandchild. They fix
                 // the order of the slots for a direction.
                 uint8_t shape;
-                // How many records each slot's quad has below it, three bits each.
-                uint16_t counts;
+                // Where the records below each slot's quad begin, from below on, four bits each.
+                uint16_t starts;
             } inner;
             // Up to three items, or more in a run of the index from item[0] with only the leaf's box
             // in lane 0.
@@ -206,9 +206,11 @@ public:
 private:
     void Flatten();
     template <class Wide> void BuildQuads(Wide const& wide);
-    void Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
-               vxBoundingBox const& box, int budget);
-    void MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
+    // Every item's centre and true extent, asked of the client once rather than at every level.
+    struct Extents;
+    void Split(Extents const& extents, vxBIHNode& node, int32_t first, int32_t last, vxBoundingBox const& box,
+               int budget);
+    void MakeChild(Extents const& extents, vxBIHNode& child, int32_t first, int32_t last,
                    vxBoundingBox const& box, int budget);
     void EncloseItems();
     // Whether the line through start along d passes outside the sphere that holds every item.

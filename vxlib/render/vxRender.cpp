@@ -411,6 +411,7 @@ void vxRender::StartPass()
     // Roots are worth keeping only where a second region takes them again.
     bool const regions = bucketsAcross * bucketsDown > bucketRun;
     shared->roots.Reset(!rayTracedPass && regions ? scene->NumSortedElements() : 0);
+    shared->hullPlanes.Reset(scene);
 }
 
 bool vxRender::PassDoneLocked() const
@@ -705,6 +706,7 @@ void vxRender::Cleanup()
         shared->resolveCopy.Cleanup();
     }
     shared->roots.Reset(0);
+    shared->hullPlanes.Reset(nullptr);
     delete pixelFilter;
     delete bloomFilter;
     delete bloomKernel;

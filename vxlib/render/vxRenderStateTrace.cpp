@@ -6,6 +6,8 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxRay.h"
 #include "vxlib/render/vxBIH.h"
+#include "vxlib/render/vxBucketRender.h"
+#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
@@ -434,6 +436,12 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
 {
     bool found = false;
     bool particlesToMeet = false;
+    // The rasterised pass shades points on the closed objects' faces, whose shadow rays mostly leave
+    // them outwards; the traced pass has few such rays and no memory to spare.
+    vxGroupHullPlanes const* hulls =
+        !particles && state.rasterisedPass && state.render && state.render->shared
+            ? &state.render->shared->hullPlanes
+            : nullptr;
     for (int i = 1; i <= scene.NumGroups() && !trace.stop; ++i)
     {
         vxScene* group = GroupScene(scene, i);
@@ -474,7 +482,20 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         }
         // As the transform carries a ray: through both of its ends.
         vxTransform<double> const toLocal = toWorld.Inverse();
-        vxRay local(toLocal.Point(trace.rayA.origin), toLocal.Point(trace.rayA.End()), trace.rayA.id);
+        vxVector const from = toLocal.Point(trace.rayA.origin);
+        vxVector const to = toLocal.Point(trace.rayA.End());
+        // A ray that leaves a closed object outwards starts inside every bound of its hierarchy, yet a
+        // plane of the object's hull has the object behind it and the whole segment in front.
+        if (hulls && client && accelerator)
+        {
+            vxHullPlanes const* hull = hulls->Of(scene, i);
+            if (hull && hull->Separates(from, to))
+            {
+                labelOnly();
+                continue;
+            }
+        }
+        vxRay local(from, to, trace.rayA.id);
         bool const hitHere =
             particles ? state.IntersectRayParticleAccelerator(trace.kind, local, group, trace.best)
                       : state.IntersectRayTriAccelerator(trace.kind, local, group, trace.best, trace.giRay);
