@@ -19,6 +19,17 @@ public:
     // True extent of the item along the axis; may be smaller than its bounding box.
     virtual double ItemMin(int item, int axis) const = 0;
     virtual double ItemMax(int item, int axis) const = 0;
+    // What ItemCentre, ItemMin and ItemMax give on each axis, all at once: a client that reads the
+    // item once for all nine does well to override it.
+    virtual void ItemExtents(int item, double centre[3], double min[3], double max[3]) const
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            centre[axis] = ItemCentre(item, axis);
+            min[axis] = ItemMin(item, axis);
+            max[axis] = ItemMax(item, axis);
+        }
+    }
     // Exact test against the segment of ray. On a hit the client fills hit, its point above all, which
     // is where the accelerator will end the search.
     virtual bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const = 0;

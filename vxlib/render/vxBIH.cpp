@@ -460,6 +460,24 @@ vxBIH::vxBIH() = default;
 
 vxBIH::~vxBIH() = default;
 
+struct vxBIH::Extents
+{
+    // Centre, lower then upper side, three of each to an item.
+    std::vector<double> values;
+
+    Extents(vxAcceleratorClient const& client, int n) : values(std::size_t(n) * 9)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            double* v = &values[std::size_t(i) * 9];
+            client.ItemExtents(i, v, v + 3, v + 6);
+        }
+    }
+    double Centre(int32_t item, int axis) const { return values[std::size_t(item) * 9 + std::size_t(axis)]; }
+    double Min(int32_t item, int axis) const { return values[std::size_t(item) * 9 + 3 + std::size_t(axis)]; }
+    double Max(int32_t item, int axis) const { return values[std::size_t(item) * 9 + 6 + std::size_t(axis)]; }
+};
+
 void vxBIH::Build(vxAcceleratorClient const* client)
 {
     root = vxBIHNode();
@@ -478,21 +496,30 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     itemIndex.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         itemIndex[static_cast<std::size_t>(i)] = i;
-    bounds = client->ItemBoundingBox(0);
-    for (int i = 1; i < n; ++i)
-        Grow(bounds, client->ItemBoundingBox(i));
+    // By item until the split has ordered the items.
+    std::vector<float> boxes(std::size_t(n) * kBoxFloats);
+    for (int i = 0; i < n; ++i)
+    {
+        vxBoundingBox const box = client->ItemBoundingBox(i);
+        if (i == 0)
+            bounds = box;
+        else
+            Grow(bounds, box);
+        StoreItemBox(box, &boxes[std::size_t(i) * kBoxFloats]);
+    }
 
     root.first = 0;
     root.last = n - 1;
     if (n - 1 > 2)
     {
+        Extents const extents(*client, n);
         root.axis = SplitAxis(bounds);
-        Split(*client, root, 0, n - 1, bounds, kDepthBudget);
+        Split(extents, root, 0, n - 1, bounds, kDepthBudget);
     }
     itemBoxes.resize(std::size_t(n) * kBoxFloats);
     for (int k = 0; k < n; ++k)
-        StoreItemBox(client->ItemBoundingBox(itemIndex[std::size_t(k)]),
-                     &itemBoxes[std::size_t(k) * kBoxFloats]);
+        std::copy_n(&boxes[std::size_t(itemIndex[std::size_t(k)]) * kBoxFloats], kBoxFloats,
+                    &itemBoxes[std::size_t(k) * kBoxFloats]);
     EncloseItems();
     Flatten();
 }
@@ -1034,7 +1061,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     Maker{*this, wide, 4e-6 * reach}.Lay();
 }
 
-void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
+void vxBIH::Split(Extents const& extents, vxBIHNode& node, int32_t first, int32_t last,
                   vxBoundingBox const& box, int budget)
 {
     int const a = node.axis;
@@ -1046,9 +1073,9 @@ void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t fi
     int32_t j = last;
     for (;;)
     {
-        while (i <= j && client.ItemCentre(itemIndex[i], a) < s)
+        while (i <= j && extents.Centre(itemIndex[i], a) < s)
             ++i;
-        while (i <= j && client.ItemCentre(itemIndex[j], a) > s)
+        while (i <= j && extents.Centre(itemIndex[j], a) > s)
             --j;
         if (i >= j)
             break;
@@ -1071,7 +1098,7 @@ void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t fi
         leftMax = -std::numeric_limits<double>::infinity();
         for (int32_t k = first; k < split; ++k)
         {
-            double const v = client.ItemMax(itemIndex[k], a);
+            double const v = extents.Max(itemIndex[k], a);
             if (v > leftMax)
                 leftMax = v;
         }
@@ -1082,7 +1109,7 @@ void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t fi
         rightMin = std::numeric_limits<double>::infinity();
         for (int32_t k = split; k <= last; ++k)
         {
-            double const v = client.ItemMin(itemIndex[k], a);
+            double const v = extents.Min(itemIndex[k], a);
             if (v < rightMin)
                 rightMin = v;
         }
@@ -1091,11 +1118,11 @@ void vxBIH::Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t fi
     node.children = std::make_unique<vxBIHNode[]>(2);
     node.leftMax = leftMax;
     node.rightMin = rightMin;
-    MakeChild(client, node.children[0], first, split - 1, leftBox, budget);
-    MakeChild(client, node.children[1], split, last, rightBox, budget);
+    MakeChild(extents, node.children[0], first, split - 1, leftBox, budget);
+    MakeChild(extents, node.children[1], split, last, rightBox, budget);
 }
 
-void vxBIH::MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
+void vxBIH::MakeChild(Extents const& extents, vxBIHNode& child, int32_t first, int32_t last,
                       vxBoundingBox const& box, int budget)
 {
     if (last < first)
@@ -1105,7 +1132,7 @@ void vxBIH::MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32
     if (budget >= 2 && last - first + 1 >= 4)
     {
         child.axis = SplitAxis(box);
-        Split(client, child, first, last, box, budget - 1);
+        Split(extents, child, first, last, box, budget - 1);
     }
 }
 
@@ -1546,6 +1573,14 @@ struct vxBIH::Walker
         int32_t planesAt[kMaxQuadDepth];
         int8_t taken[kMaxQuadDepth];
         Waiting todo[3 * kMaxQuadDepth + 4];
+        // Where a walk that gives way stands: the record next, its depth, the waiting slots and the
+        // records that hold; at a leaf whose data is on its way, the items it admits.
+        Waiting cur;
+        int depth;
+        int top;
+        int valid;
+        unsigned admitted;
+        bool atLeaf;
     } qs;
 
     void SetQuadEnd(float tEnd)
@@ -1595,6 +1630,11 @@ struct vxBIH::Walker
         rootRecord.end = p1.v;
         rootRecord.hitsBefore = 0;
         qs.hits = 0;
+        qs.cur = {0, 0};
+        qs.depth = 0;
+        qs.top = 0;
+        qs.valid = 1;
+        qs.atLeaf = false;
     }
 
     // Which of a record's four boxes the segment, ended at the latest hit, may meet: a bit each.
@@ -1663,20 +1703,29 @@ struct vxBIH::Walker
     // that node. Should a node's exact segment head the other way along its axis than the whole one,
     // which only rounding on a vanishing extent can make it do, the binary walk takes over at that
     // node: nothing below it has been tried yet. A quad's first passing slot is entered at once, the
-    // others wait.
-    Status QuadWalk()
+    // others wait. With kYield the walk gives way after each step down and once at a leaf whose items
+    // it tests, while what it needs next comes in from memory.
+    template <bool kYield> Status QuadWalk()
     {
         vxBIH const& owner = *bih;
         QuadNode const* const quads = owner.quads.data();
         QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
         int const octant = qs.octant;
         uint8_t const* const orders = kSlotOrders[octant];
-        Waiting cur = {0, 0};
+        Waiting cur = qs.cur;
         // The quad depth of cur, for a quad.
-        int depth = 0;
-        int top = 0;
+        int depth = qs.depth;
+        int top = qs.top;
         // Records (by binary depth) that still hold for the path walked.
-        int valid = 1;
+        int valid = qs.valid;
+        auto const pause = [&]
+        {
+            qs.cur = cur;
+            qs.depth = depth;
+            qs.top = top;
+            qs.valid = valid;
+            return Status::Walking;
+        };
         for (;;)
         {
             if (cur.ref >= 0)
@@ -1734,6 +1783,8 @@ struct vxBIH::Walker
                     qs.taken[depth] = int8_t(cur.at & 3);
                     valid = std::min(valid, 2 * depth + 1);
                     ++depth;
+                    if constexpr (kYield)
+                        return pause();
                     continue;
                 }
             }
@@ -1741,9 +1792,12 @@ struct vxBIH::Walker
             {
                 QuadNode const& leaf = quads[~cur.ref];
                 int32_t const count = leaf.leaf.count;
-                unsigned const admitted =
-                    count > kInlineItems ? (Meets(leaf) & 1) * ~0u : Meets(leaf) & ((1u << count) - 1);
-                if (admitted != 0)
+                bool const resumed = kYield && qs.atLeaf;
+                qs.atLeaf = false;
+                unsigned const admitted = resumed                ? qs.admitted
+                                          : count > kInlineItems ? (Meets(leaf) & 1) * ~0u
+                                                                 : Meets(leaf) & ((1u << count) - 1);
+                if (admitted != 0 && !resumed)
                 {
                     // What the records down to the leaf and its tests need comes in together.
                     for (int k = (valid - 1) >> 1; k <= (cur.at >> 3); ++k)
@@ -1752,6 +1806,15 @@ struct vxBIH::Walker
                         for (int k = 0; k < count; ++k)
                             if (admitted >> k & 1)
                                 client->PrefetchItem(leaf.leaf.item[k]);
+                    if constexpr (kYield)
+                    {
+                        qs.admitted = admitted;
+                        qs.atLeaf = true;
+                        return pause();
+                    }
+                }
+                if (admitted != 0)
+                {
                     // The records down to the leaf, then its own segment.
                     int const leafDepth = 2 * (cur.at >> 3) + 1 + (cur.at >> 2 & 1);
                     int d = valid - 1;
@@ -1985,7 +2048,7 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
     bool const byQuads = walker.QuadsServe();
     if (byQuads)
         walker.QuadBegin();
-    if ((byQuads ? walker.QuadWalk() : walker.Run<false>()) != Walker::Status::Hit)
+    if ((byQuads ? walker.QuadWalk<false>() : walker.Run<false>()) != Walker::Status::Hit)
         return false;
     EndRayAtHit(ray, hit);
     return true;
@@ -2004,6 +2067,8 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     std::unique_ptr<Walker[]> walkers(new Walker[kInFlight]);
     int walkerOf[kInFlight];
     int rayOf[kInFlight];
+    // By walker: it culls by quads.
+    bool byQuads[kInFlight];
     for (int k = 0; k < kInFlight; ++k)
         walkerOf[k] = k;
     int active = 0;
@@ -2014,9 +2079,13 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
         while (next < count)
         {
             int const i = next++;
-            if (walkers[walkerOf[slot]].Begin(*this, *client, rays[i], hits[i], state))
+            Walker& walker = walkers[walkerOf[slot]];
+            if (walker.Begin(*this, *client, rays[i], hits[i], state))
             {
                 rayOf[slot] = i;
+                byQuads[walkerOf[slot]] = walker.QuadsServe();
+                if (byQuads[walkerOf[slot]])
+                    walker.QuadBegin();
                 return true;
             }
         }
@@ -2028,7 +2097,9 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     {
         for (int slot = 0; slot < active;)
         {
-            Walker::Status const status = walkers[walkerOf[slot]].Run<true>();
+            Walker& walker = walkers[walkerOf[slot]];
+            Walker::Status const status =
+                byQuads[walkerOf[slot]] ? walker.QuadWalk<true>() : walker.Run<true>();
             if (status == Walker::Status::Walking)
             {
                 ++slot;

@@ -206,9 +206,11 @@ public:
 private:
     void Flatten();
     template <class Wide> void BuildQuads(Wide const& wide);
-    void Split(vxAcceleratorClient const& client, vxBIHNode& node, int32_t first, int32_t last,
-               vxBoundingBox const& box, int budget);
-    void MakeChild(vxAcceleratorClient const& client, vxBIHNode& child, int32_t first, int32_t last,
+    // Every item's centre and true extent, asked of the client once rather than at every level.
+    struct Extents;
+    void Split(Extents const& extents, vxBIHNode& node, int32_t first, int32_t last, vxBoundingBox const& box,
+               int budget);
+    void MakeChild(Extents const& extents, vxBIHNode& child, int32_t first, int32_t last,
                    vxBoundingBox const& box, int budget);
     void EncloseItems();
     // Whether the line through start along d passes outside the sphere that holds every item.

@@ -297,7 +297,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     }
     view = new vxView(*render->view);
     {
-        std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+        std::lock_guard<vxPixelLock> pixels(pixelMutex);
         engine.reset();
         depthMap.reset();
     }
@@ -364,7 +364,7 @@ void vxBucketRender::ReserveBuffers()
     if (w <= 0 || h <= 0 || w * sX > INT_MAX || h * sY > INT_MAX)
         return;
     std::size_t const count = std::size_t(w * sX) * std::size_t(h * sY);
-    std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+    std::lock_guard<vxPixelLock> pixels(pixelMutex);
     if (samples.Capacity() < count * std::size_t(channels) * 4 &&
         !samples.Init(0, 0, int(w * sX), int(h * sY), channels, 4))
         return;
@@ -417,7 +417,7 @@ int vxBucketRender::SetUpBucket(int k, int columns)
     char const* failure = nullptr;
     {
         // The owner resolves buckets under their pixel locks alone, so what it reads changes only here.
-        std::lock_guard<std::shared_mutex> pixels(pixelMutex);
+        std::lock_guard<vxPixelLock> pixels(pixelMutex);
         margin = m;
         gridLeft = left;
         gridTop = top;
@@ -657,7 +657,7 @@ int vxBucketRender::TraceStep(double baseX, double baseY, long long column, long
     // The bucket's buffers, which other bands of it may be writing too, in rows of their own.
     vxBucketRender& h = *home;
     vxImage& buffer = h.samples;
-    std::shared_lock<std::shared_mutex> pixels(h.pixelMutex);
+    std::shared_lock<vxPixelLock> pixels(h.pixelMutex);
     if (buffer.HasPixels())
         for (int i = 0; i < sY; ++i)
             for (int j = 0; j < sX; ++j)
@@ -852,7 +852,7 @@ void vxBucketRender::FinishRegion()
 
 bool vxBucketRender::IsDirty()
 {
-    std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    std::lock_guard<vxPixelLock> lock(pixelMutex);
     return dirty.dirty;
 }
 
@@ -945,7 +945,7 @@ int vxBucketRender::ResolveTiles(vxResolveSettings const& settings, vxBucketPixe
 int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bottom)
 {
     std::lock_guard<std::mutex> order(resolveMutex);
-    std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    std::lock_guard<vxPixelLock> lock(pixelMutex);
     vxResolveSettings settings;
     vxBucketPixels pixels;
     if (!DescribePixels(settings, pixels))
@@ -962,7 +962,7 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
     vxBucketPixels pixels;
     vxDirtyRect taken;
     {
-        std::unique_lock<std::shared_mutex> lock(pixelMutex);
+        std::unique_lock<vxPixelLock> lock(pixelMutex);
         bool const described = DescribePixels(settings, pixels);
         // The bloom pass keeps what it filtered in the bucket's own buffer.
         if (!described || !dirty.dirty || settings.bloomKernel || !samples.HasPixels())
@@ -1010,7 +1010,7 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
 
 void vxBucketRender::ResetDirty()
 {
-    std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    std::lock_guard<vxPixelLock> lock(pixelMutex);
     dirty.Reset();
     dirtyTiles.Clear();
 }
@@ -1034,7 +1034,7 @@ void vxBucketRender::ReleaseResources()
     pass.view = nullptr;
     helpEngine.reset();
     // Resolving looks at the view under this lock.
-    std::lock_guard<std::shared_mutex> lock(pixelMutex);
+    std::lock_guard<vxPixelLock> lock(pixelMutex);
     delete view;
     view = nullptr;
     engine.reset();
@@ -1152,7 +1152,7 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
         granted = false;
         victim->splitHelper = this;
         victim->splitRow = row;
-        shared.splitEvent.wait(lock, [this] { return answered; });
+        answerEvent.wait(lock, [this] { return answered; });
         if (granted)
         {
             working = true;
@@ -1253,10 +1253,10 @@ void vxBucketRender::Answer(bool taken)
     {
         splitHelper->answered = true;
         splitHelper->granted = taken;
+        splitHelper->answerEvent.notify_one();
     }
     splitHelper = nullptr;
     splitRow = kNoSplit;
-    render->shared->splitEvent.notify_all();
 }
 
 void vxBucketRender::RefuseSplitLocked()

@@ -673,7 +673,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
             std::copy(open, open + 3, close);
         result.polygons.swap(polygonStore);
         engine->MakePolygons(open, close, result.polygons);
-        std::shared_lock<std::shared_mutex> lock = LockPixels();
+        std::shared_lock<vxPixelLock> lock = LockPixels();
         if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
             return result;
     }
@@ -705,10 +705,9 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     return result;
 }
 
-std::shared_lock<std::shared_mutex> vxRasterPass::LockPixels() const
+std::shared_lock<vxPixelLock> vxRasterPass::LockPixels() const
 {
-    return pixelMutex ? std::shared_lock<std::shared_mutex>(*pixelMutex)
-                      : std::shared_lock<std::shared_mutex>();
+    return pixelMutex ? std::shared_lock<vxPixelLock>(*pixelMutex) : std::shared_lock<vxPixelLock>();
 }
 
 void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
@@ -725,7 +724,7 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
     }
     if (engine)
     {
-        std::shared_lock<std::shared_mutex> lock = LockPixels();
+        std::shared_lock<vxPixelLock> lock = LockPixels();
         vxSampleRect rect;
         // The test that let the piece be shaded kept the samples it would write.
         if (!engine->DrawKept(polygons, &rect))
@@ -736,4 +735,50 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
                               FloorDiv(rect.bottom, samplesY) + margin);
     }
     ++counters[kRasterised];
+}
+
+void vxPixelLock::WaitToRead()
+{
+    for (;;)
+    {
+        // A writer has it or waits for it: step back out, and in again once it is done.
+        unlock_shared();
+        uint32_t s = state.load(std::memory_order_relaxed);
+        while (s & kWriter)
+        {
+            state.wait(s, std::memory_order_relaxed);
+            s = state.load(std::memory_order_relaxed);
+        }
+        if (!(state.fetch_add(1, std::memory_order_acquire) & kWriter))
+            return;
+    }
+}
+
+void vxPixelLock::lock()
+{
+    writers.lock();
+    uint32_t s = state.fetch_or(kWriter, std::memory_order_acquire);
+    while (s & ~kWriter)
+    {
+        state.wait(s | kWriter, std::memory_order_acquire);
+        s = state.load(std::memory_order_acquire);
+    }
+}
+
+bool vxPixelLock::try_lock()
+{
+    if (!writers.try_lock())
+        return false;
+    uint32_t expected = 0;
+    if (state.compare_exchange_strong(expected, kWriter, std::memory_order_acquire))
+        return true;
+    writers.unlock();
+    return false;
+}
+
+void vxPixelLock::unlock()
+{
+    state.fetch_and(~kWriter, std::memory_order_release);
+    state.notify_all();
+    writers.unlock();
 }

@@ -7,6 +7,7 @@
 #include "vxlib/scene/vxView.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -16,6 +17,50 @@
 
 class vxMaterial;
 class vxRenderState;
+
+// The lock around what the rasterised pass draws into: held shared by the threads that draw a
+// bucket's bands, each into rows of its own, and exclusively by whoever reads or sets up the
+// bucket's pixels. It keeps std::shared_mutex's guarantees at one atomic add each way for a reader
+// that meets no writer: the pass takes it for every piece that may show. A writer that waits keeps
+// new readers out, so writers are never starved; writers queue on a mutex of their own.
+class vxPixelLock
+{
+public:
+    vxPixelLock() = default;
+    vxPixelLock(vxPixelLock const&) = delete;
+    vxPixelLock& operator=(vxPixelLock const&) = delete;
+
+    void lock_shared()
+    {
+        if (state.fetch_add(1, std::memory_order_acquire) & kWriter)
+            WaitToRead();
+    }
+    bool try_lock_shared()
+    {
+        if (!(state.fetch_add(1, std::memory_order_acquire) & kWriter))
+            return true;
+        unlock_shared();
+        return false;
+    }
+    void unlock_shared()
+    {
+        // The last reader out wakes a writer waiting for it.
+        if (state.fetch_sub(1, std::memory_order_release) == (kWriter | 1))
+            state.notify_all();
+    }
+    void lock();
+    bool try_lock();
+    void unlock();
+
+private:
+    static constexpr uint32_t kWriter = 0x80000000u;
+    void WaitToRead();
+
+    // kWriter while a writer holds the lock or waits for it, and the readers inside (or stepping back
+    // out while a writer has it) below.
+    std::atomic<uint32_t> state{0};
+    std::mutex writers;
+};
 class vxRenderTri;
 class vxScene;
 
@@ -114,7 +159,7 @@ public:
     vxPolygonEngine* engine = nullptr;
     // Guards what engine draws into; taken shared (bands of one bucket are drawn at once, each into its
     // own rows) and only after the micro handler has returned.
-    std::shared_mutex* pixelMutex = nullptr;
+    vxPixelLock* pixelMutex = nullptr;
     // vxRender::kRandomTableSize entries; none gives even weights and no jitter.
     float const* randomTable = nullptr;
     bool backFaceCulling = false;
@@ -146,7 +191,7 @@ private:
     void RunShaders(vxMaterial& material, uint32_t hash);
     vxRenderTri* MakeChild(vxRenderTri& tri);
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
-    std::shared_lock<std::shared_mutex> LockPixels() const;
+    std::shared_lock<vxPixelLock> LockPixels() const;
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;

@@ -575,7 +575,19 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
     if (!child || child == this || !ValidCorner(corner) || !ValidCorner(halvedEdge))
         return false;
 
-    child->CopyShapeFrom(*this);
+    // The shape without the shading the child fades from, which is written below: whole blocks, the
+    // last reaching into that shading.
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, finalPosition);
+    constexpr std::size_t kShadingBegin = offsetof(vxRenderTri, parentShading);
+    constexpr std::size_t kCopied =
+        (kShadingBegin - kShapeBegin + sizeof(vxBlock) - 1) / sizeof(vxBlock) * sizeof(vxBlock);
+    static_assert(kShadingBegin + sizeof(parentShading) == offsetof(vxRenderTri, cornerId) &&
+                  offsetof(vxRenderTri, cornerId) + sizeof(cornerId) == offsetof(vxRenderTri, shadingFade) &&
+                  kShapeBegin + kCopied <= kShadingBegin + sizeof(parentShading));
+    CopyBytes<kCopied>(reinterpret_cast<unsigned char*>(child) + kShapeBegin,
+                       reinterpret_cast<unsigned char const*>(this) + kShapeBegin);
+    for (int k = 0; k < 3; ++k)
+        child->cornerId[k] = cornerId[k];
     child->boundsFinal = false;
     child->leaf = false;
 
@@ -594,7 +606,12 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
 
     vxVector const* g = child->geomPosition;
     if (!((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0))
+    {
+        // Left as whole a copy of the shape as before, though no caller reads a degenerate child.
+        std::copy(parentShading, parentShading + 6, child->parentShading);
+        std::copy(shadingFade, shadingFade + 3, child->shadingFade);
         return false;
+    }
 
     float const weight = fade ? 1.0f - float(need) : 0.0f;
     vxFCol* const shading = child->parentShading;
@@ -1113,7 +1130,8 @@ bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
     return DescendIn<-2, -2, -2>(d, cacheBacked, depth);
 }
 
-template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
+template <int KX, int KY, int KZ, bool kOwnFlag>
+bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
     // Only a walk that intersects takes a fixed frame (NextHit).
     bool const gather = KX == -2;
@@ -1151,7 +1169,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
     CountIn<gather>(d.rayCache, kStatSpherePasses);
-    return SplitAndDescendIn<KX, KY, KZ>(d, cacheBacked, r2, depth);
+    return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
 }
 
 template <int KX, int KY, int KZ>
@@ -1187,16 +1205,15 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             if (vxRenderTri* child = child0)
             {
                 CountIn<gather>(d.rayCache, kStatReuses);
-                hit = child->DescendIn<KX, KY, KZ>(d, cacheBacked && child->cached, depth + 1);
+                hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
             }
             if (use1)
             {
                 vxRenderTri* child = child1;
                 CountIn<gather>(d.rayCache, kStatReuses);
                 // A hit may have turned the ray into another frame.
-                bool const cachedChild = cacheBacked && child->cached;
-                if (hit ? child->Descend(d, cachedChild, depth + 1)
-                        : child->DescendIn<KX, KY, KZ>(d, cachedChild, depth + 1))
+                if (hit ? child->Descend(d, cacheBacked && child->cached, depth + 1)
+                        : child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1))
                     hit = true;
             }
             return hit;

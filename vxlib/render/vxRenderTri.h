@@ -237,8 +237,10 @@ private:
     bool Descend(Descent const& d, bool cacheBacked, int depth);
     // The same with the ray's frame fixed while the ray is unchanged (KX = -1: read at each triangle;
     // -2: a walk that gathers a row).
-    // Inlined into its callers, so that a half the ray misses costs no call.
-    template <int KX, int KY, int KZ>
+    // Inlined into its callers, so that a half the ray misses costs no call. With kOwnFlag, cacheBacked
+    // is the parent's and this piece's own flag joins it only once the ray passes the piece's sphere: a
+    // half the ray misses is then read for its sphere alone.
+    template <int KX, int KY, int KZ, bool kOwnFlag = false>
     [[gnu::always_inline]] inline bool DescendIn(Descent const& d, bool cacheBacked, int depth);
     template <int KX, int KY, int KZ>
     bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);

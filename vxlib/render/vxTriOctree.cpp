@@ -75,6 +75,18 @@ double vxTriOctree::ItemMax(int item, int axis) const
     return std::max({p[0](axis), p[1](axis), p[2](axis)});
 }
 
+void vxTriOctree::ItemExtents(int item, double centre[3], double min[3], double max[3]) const
+{
+    vxVector p[3];
+    Corners(item, p);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        centre[axis] = (p[0](axis) + p[1](axis) + p[2](axis)) / 3.0;
+        min[axis] = std::min({p[0](axis), p[1](axis), p[2](axis)});
+        max[axis] = std::max({p[0](axis), p[1](axis), p[2](axis)});
+    }
+}
+
 void vxTriOctree::PrefetchItem(int item) const
 {
     if (vxTri const* tri = Tri(item))

@@ -19,6 +19,8 @@ public:
     // The corners' own extent, never grown.
     double ItemMin(int item, int axis) const override;
     double ItemMax(int item, int axis) const override;
+    // All nine from one look at the corners.
+    void ItemExtents(int item, double centre[3], double min[3], double max[3]) const override;
     // The render state's triangle test, with the ray kind and GI flag taken from hit. Without a state,
     // the plain triangle: a hit records the handle and the scene, has no micro-triangle, and ends the
     // ray unless an any-hit opacity ray may stop there. Non-finite hits are refused either way.

@@ -580,6 +580,64 @@ TEST(vxBIHTest, RebuildReplacesTheItems)
 
 namespace
 {
+// The soup's triangles through the client interface alone, which asks for extents axis by axis.
+class AxisByAxisClient : public vxAcceleratorClient
+{
+public:
+    explicit AxisByAxisClient(TriSoup const& s) : soup(s) {}
+    int NumItems() const override { return soup.NumItems(); }
+    vxBoundingBox ItemBoundingBox(int item) const override { return soup.ItemBoundingBox(item); }
+    double ItemCentre(int item, int axis) const override
+    {
+        ++asked;
+        return soup.ItemCentre(item, axis);
+    }
+    double ItemMin(int item, int axis) const override { return soup.ItemMin(item, axis); }
+    double ItemMax(int item, int axis) const override { return soup.ItemMax(item, axis); }
+    bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const override
+    {
+        return soup.IntersectItem(item, ray, hit, state);
+    }
+
+    TriSoup const& soup;
+    mutable long asked = 0;
+};
+
+void ExpectSameNodes(vxBIHNode const& a, vxBIHNode const& b)
+{
+    ASSERT_EQ(a.IsLeaf(), b.IsLeaf());
+    if (a.IsLeaf())
+    {
+        EXPECT_EQ(a.first, b.first);
+        EXPECT_EQ(a.last, b.last);
+        return;
+    }
+    EXPECT_EQ(a.axis, b.axis);
+    EXPECT_EQ(a.leftMax, b.leftMax);
+    EXPECT_EQ(a.rightMin, b.rightMin);
+    for (int side = 0; side < 2; ++side)
+        ExpectSameNodes(a.children[side], b.children[side]);
+}
+} // namespace
+
+// A client that gives extents only axis by axis gets the very hierarchy of one that gives them all at
+// once, and is asked once per item and axis, not at every level.
+TEST(vxBIHTest, ExtentsAreAskedOnceAndAgreeAxisByAxis)
+{
+    TriSoup const soup(RandomTriangles(3000, 0.4, 17));
+    AxisByAxisClient const plain(soup);
+    vxBIH bySoup;
+    bySoup.Build(&soup);
+    vxBIH byAxis;
+    byAxis.Build(&plain);
+    EXPECT_EQ(plain.asked, 3 * soup.NumItems());
+    ASSERT_EQ(bySoup.ItemIndex().size(), byAxis.ItemIndex().size());
+    EXPECT_TRUE(std::equal(bySoup.ItemIndex().begin(), bySoup.ItemIndex().end(), byAxis.ItemIndex().begin()));
+    ExpectSameNodes(bySoup.Root(), byAxis.Root());
+}
+
+namespace
+{
 // FNV-1a over the bytes of every value a query hands back, so that a single changed bit shows.
 class HitHash
 {

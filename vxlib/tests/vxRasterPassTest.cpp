@@ -14,9 +14,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -173,7 +177,7 @@ protected:
     std::vector<float> random = std::vector<float>(vxRender::kRandomTableSize);
     std::vector<float> colour, depth;
     vxPolygonEngine engine;
-    std::shared_mutex mutex;
+    vxPixelLock mutex;
     vxFakeTarget target;
     vxRasterPass pass;
 };
@@ -661,4 +665,74 @@ TEST_F(vxRasterPassTest, APieceItSaysABucketDropsIsOneProcessDropsThere)
     EXPECT_GT(outcomes[0], 1000);
     EXPECT_GT(outcomes[1], 1000);
     EXPECT_GT(never, 20);
+}
+
+// Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
+// waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
+TEST(vxPixelLockTest, WritersHaveItAloneAndReadersTogether)
+{
+    vxPixelLock lock;
+    std::atomic<int> readers{0}, writers{0}, bothInside{0};
+    std::atomic<bool> start{false};
+    long written = 0;
+    auto reader = [&]
+    {
+        while (!start.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 50000; ++i)
+        {
+            std::shared_lock<vxPixelLock> held(lock);
+            readers.fetch_add(1);
+            if (writers.load() != 0)
+                bothInside.fetch_add(1);
+            readers.fetch_sub(1);
+        }
+    };
+    auto writer = [&]
+    {
+        while (!start.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 10000; ++i)
+        {
+            std::lock_guard<vxPixelLock> held(lock);
+            if (writers.fetch_add(1) != 0 || readers.load() != 0)
+                bothInside.fetch_add(1);
+            ++written;
+            writers.fetch_sub(1);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back(reader);
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back(writer);
+    start = true;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(bothInside.load(), 0);
+    EXPECT_EQ(written, 20000);
+
+    // Held shared: more readers come in, a writer does not.
+    lock.lock_shared();
+    EXPECT_TRUE(lock.try_lock_shared());
+    EXPECT_FALSE(lock.try_lock());
+    lock.unlock_shared();
+    lock.unlock_shared();
+    // Held exclusively: nobody else.
+    ASSERT_TRUE(lock.try_lock());
+    EXPECT_FALSE(lock.try_lock_shared());
+    EXPECT_FALSE(lock.try_lock());
+    // A reader waiting for the writer gets in once it leaves.
+    std::atomic<bool> in{false};
+    std::thread late(
+        [&]
+        {
+            std::shared_lock<vxPixelLock> held(lock);
+            in = true;
+        });
+    lock.unlock();
+    late.join();
+    EXPECT_TRUE(in.load());
+    EXPECT_TRUE(lock.try_lock());
+    lock.unlock();
 }

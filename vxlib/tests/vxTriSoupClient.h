@@ -39,6 +39,16 @@ public:
     {
         return std::max({tris[item][0](axis), tris[item][1](axis), tris[item][2](axis)});
     }
+    void ItemExtents(int item, double centre[3], double min[3], double max[3]) const override
+    {
+        Tri const& t = tris[item];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            centre[axis] = (t[0](axis) + t[1](axis) + t[2](axis)) / 3;
+            min[axis] = std::min({t[0](axis), t[1](axis), t[2](axis)});
+            max[axis] = std::max({t[0](axis), t[1](axis), t[2](axis)});
+        }
+    }
     bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState*) const override
     {
         ++tests;
