@@ -1152,7 +1152,7 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
         granted = false;
         victim->splitHelper = this;
         victim->splitRow = row;
-        shared.splitEvent.wait(lock, [this] { return answered; });
+        answerEvent.wait(lock, [this] { return answered; });
         if (granted)
         {
             working = true;
@@ -1253,10 +1253,10 @@ void vxBucketRender::Answer(bool taken)
     {
         splitHelper->answered = true;
         splitHelper->granted = taken;
+        splitHelper->answerEvent.notify_one();
     }
     splitHelper = nullptr;
     splitRow = kNoSplit;
-    render->shared->splitEvent.notify_all();
 }
 
 void vxBucketRender::RefuseSplitLocked()

@@ -109,8 +109,6 @@ struct vxRenderShared
     // Bucket renderers that get a thread (and a render state) in this pass: no more than the machine
     // runs at once, since more would only repeat each other's subdivision.
     int runnableBuckets = 1;
-    // Notified under renderMutex when a bucket renderer answers a request for part of its band.
-    std::condition_variable_any splitEvent;
     // Only for a rasterised pass of more than one region.
     vxPreparedRoots roots;
     // One per byte image, built by the owner's thread while the threads start their first buckets;
@@ -357,6 +355,10 @@ public:
     // the same worker before this one wakes; guarded by renderMutex.
     bool answered = false;
     bool granted = false;
+    // Notified under renderMutex when the worker asked answers. One for each asker: a single one for
+    // all woke every waiting helper at every answer, and each took the render mutex in turn, which the
+    // next worker to answer then waited for.
+    std::condition_variable_any answerEvent;
     // Bands of this bucket being rendered, its own included, and what the helpers' bands counted;
     // guarded by renderMutex.
     int bands = 0;

@@ -412,9 +412,9 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     }
 
     // Every depth the scan gives lies within the corners' depths, so where each sample of the bounds
-    // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Larger
-    // bounds hold samples the polygon misses, and the scan answers sooner there.
-    constexpr int kMostLooked = 16;
+    // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Bounds
+    // of more samples nearly always hold a nearer one that the polygon misses, so they are left to the scan.
+    constexpr int kMostLooked = 2;
     const vxFVector* const v = polygon.corners;
     if (mode != kWriteAll && (box.last - box.first + 1) * (box.lastRow - box.firstRow + 1) <= kMostLooked &&
         NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
@@ -426,28 +426,26 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
 
 int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
 {
-    Corner c[3];
-    for (int k = 0; k < 3; ++k)
+    // The corners in stable y order, so ties keep the polygon's corner order and the result does not
+    // depend on how a sort breaks them: one row for each outcome of (y1 < y0) + 2 (y2 < y0) + 4 (y2 < y1).
+    // Outcomes 2 and 5 cannot happen.
+    static constexpr uint8_t kOrders[8][3] = {{0, 1, 2}, {1, 0, 2}, {0, 1, 2}, {1, 2, 0},
+                                              {0, 2, 1}, {0, 1, 2}, {2, 0, 1}, {2, 1, 0}};
+    const vxFVector* const v = polygon.corners;
+    double const ox = m_originX, oy = m_originY;
+    double const y0 = static_cast<double>(v[0].y) - oy;
+    double const y1 = static_cast<double>(v[1].y) - oy;
+    double const y2 = static_cast<double>(v[2].y) - oy;
+    const uint8_t* const order = kOrders[int(y1 < y0) | int(y2 < y0) << 1 | int(y2 < y1) << 2];
+    auto corner = [&](int k)
     {
-        const vxFVector& v = polygon.corners[k];
-        c[k] = {static_cast<double>(v.x) - m_originX, static_cast<double>(v.y) - m_originY,
-                static_cast<double>(v.z)};
-    }
-    double const zMin = std::min({c[0].z, c[1].z, c[2].z});
-    double const zMax = std::max({c[0].z, c[1].z, c[2].z});
+        const vxFVector& p = v[order[k]];
+        return Corner{static_cast<double>(p.x) - ox, static_cast<double>(p.y) - oy, static_cast<double>(p.z)};
+    };
+    Corner const top = corner(0), mid = corner(1), bot = corner(2);
+    double const zMin = std::min({v[0].z, v[1].z, v[2].z});
+    double const zMax = std::max({v[0].z, v[1].z, v[2].z});
     int const first = box.first, last = box.last, firstRow = box.firstRow, lastRow = box.lastRow;
-
-    // Stable sort by y, so ties keep the polygon's corner order and the result does not depend on
-    // how the sort breaks them.
-    if (c[1].y < c[0].y)
-        std::swap(c[0], c[1]);
-    if (c[2].y < c[1].y)
-        std::swap(c[1], c[2]);
-    if (c[1].y < c[0].y)
-        std::swap(c[0], c[1]);
-    const Corner& top = c[0];
-    const Corner& mid = c[1];
-    const Corner& bot = c[2];
     int const yMid = FloorInt(mid.y);
 
     auto makeEdge = [](const Corner& a, const Corner& b)

@@ -119,9 +119,9 @@ private:
     };
 
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
-    // The scan proper, kept out of line so that the checks before it stay lean.
-    [[gnu::noinline]] int ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice,
-                                    const Box& box);
+    // The scan past the checks of ScanPolygon, which works it out afresh from the corners.
+    [[gnu::always_inline]] inline int ScanEdges(const vxTimePolygon& polygon, int mode,
+                                                const Lattice& lattice, const Box& box);
     // Inlined in both of its calls: it is called for every half of every polygon.
     [[gnu::always_inline]] inline int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
                                                const Span& span, const vxTimePolygon& polygon, int mode,
