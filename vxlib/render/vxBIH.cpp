@@ -1707,6 +1707,9 @@ struct vxBIH::Walker
     // it tests, while what it needs next comes in from memory.
     template <bool kYield> Status QuadWalk()
     {
+        // Quads this near the root are read by every walk and stay in cache: stepping down to them
+        // is not worth giving way for.
+        constexpr int kWarmQuadLevels = 6;
         vxBIH const& owner = *bih;
         QuadNode const* const quads = owner.quads.data();
         QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
@@ -1784,7 +1787,8 @@ struct vxBIH::Walker
                     valid = std::min(valid, 2 * depth + 1);
                     ++depth;
                     if constexpr (kYield)
-                        return pause();
+                        if (depth >= kWarmQuadLevels)
+                            return pause();
                     continue;
                 }
             }
