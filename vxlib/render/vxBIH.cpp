@@ -1573,6 +1573,14 @@ struct vxBIH::Walker
         int32_t planesAt[kMaxQuadDepth];
         int8_t taken[kMaxQuadDepth];
         Waiting todo[3 * kMaxQuadDepth + 4];
+        // Where a walk that gives way stands: the record next, its depth, the waiting slots and the
+        // records that hold; at a leaf whose data is on its way, the items it admits.
+        Waiting cur;
+        int depth;
+        int top;
+        int valid;
+        unsigned admitted;
+        bool atLeaf;
     } qs;
 
     void SetQuadEnd(float tEnd)
@@ -1622,6 +1630,11 @@ struct vxBIH::Walker
         rootRecord.end = p1.v;
         rootRecord.hitsBefore = 0;
         qs.hits = 0;
+        qs.cur = {0, 0};
+        qs.depth = 0;
+        qs.top = 0;
+        qs.valid = 1;
+        qs.atLeaf = false;
     }
 
     // Which of a record's four boxes the segment, ended at the latest hit, may meet: a bit each.
@@ -1690,20 +1703,32 @@ struct vxBIH::Walker
     // that node. Should a node's exact segment head the other way along its axis than the whole one,
     // which only rounding on a vanishing extent can make it do, the binary walk takes over at that
     // node: nothing below it has been tried yet. A quad's first passing slot is entered at once, the
-    // others wait.
-    Status QuadWalk()
+    // others wait. With kYield the walk gives way after each step down and once at a leaf whose items
+    // it tests, while what it needs next comes in from memory.
+    template <bool kYield> Status QuadWalk()
     {
+        // Quads this near the root are read by every walk and stay in cache: stepping down to them
+        // is not worth giving way for.
+        constexpr int kWarmQuadLevels = 6;
         vxBIH const& owner = *bih;
         QuadNode const* const quads = owner.quads.data();
         QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
         int const octant = qs.octant;
         uint8_t const* const orders = kSlotOrders[octant];
-        Waiting cur = {0, 0};
+        Waiting cur = qs.cur;
         // The quad depth of cur, for a quad.
-        int depth = 0;
-        int top = 0;
+        int depth = qs.depth;
+        int top = qs.top;
         // Records (by binary depth) that still hold for the path walked.
-        int valid = 1;
+        int valid = qs.valid;
+        auto const pause = [&]
+        {
+            qs.cur = cur;
+            qs.depth = depth;
+            qs.top = top;
+            qs.valid = valid;
+            return Status::Walking;
+        };
         for (;;)
         {
             if (cur.ref >= 0)
@@ -1761,6 +1786,9 @@ struct vxBIH::Walker
                     qs.taken[depth] = int8_t(cur.at & 3);
                     valid = std::min(valid, 2 * depth + 1);
                     ++depth;
+                    if constexpr (kYield)
+                        if (depth >= kWarmQuadLevels)
+                            return pause();
                     continue;
                 }
             }
@@ -1768,9 +1796,12 @@ struct vxBIH::Walker
             {
                 QuadNode const& leaf = quads[~cur.ref];
                 int32_t const count = leaf.leaf.count;
-                unsigned const admitted =
-                    count > kInlineItems ? (Meets(leaf) & 1) * ~0u : Meets(leaf) & ((1u << count) - 1);
-                if (admitted != 0)
+                bool const resumed = kYield && qs.atLeaf;
+                qs.atLeaf = false;
+                unsigned const admitted = resumed                ? qs.admitted
+                                          : count > kInlineItems ? (Meets(leaf) & 1) * ~0u
+                                                                 : Meets(leaf) & ((1u << count) - 1);
+                if (admitted != 0 && !resumed)
                 {
                     // What the records down to the leaf and its tests need comes in together.
                     for (int k = (valid - 1) >> 1; k <= (cur.at >> 3); ++k)
@@ -1779,6 +1810,15 @@ struct vxBIH::Walker
                         for (int k = 0; k < count; ++k)
                             if (admitted >> k & 1)
                                 client->PrefetchItem(leaf.leaf.item[k]);
+                    if constexpr (kYield)
+                    {
+                        qs.admitted = admitted;
+                        qs.atLeaf = true;
+                        return pause();
+                    }
+                }
+                if (admitted != 0)
+                {
                     // The records down to the leaf, then its own segment.
                     int const leafDepth = 2 * (cur.at >> 3) + 1 + (cur.at >> 2 & 1);
                     int d = valid - 1;
@@ -2012,7 +2052,7 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
     bool const byQuads = walker.QuadsServe();
     if (byQuads)
         walker.QuadBegin();
-    if ((byQuads ? walker.QuadWalk() : walker.Run<false>()) != Walker::Status::Hit)
+    if ((byQuads ? walker.QuadWalk<false>() : walker.Run<false>()) != Walker::Status::Hit)
         return false;
     EndRayAtHit(ray, hit);
     return true;
@@ -2031,6 +2071,8 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     std::unique_ptr<Walker[]> walkers(new Walker[kInFlight]);
     int walkerOf[kInFlight];
     int rayOf[kInFlight];
+    // By walker: it culls by quads.
+    bool byQuads[kInFlight];
     for (int k = 0; k < kInFlight; ++k)
         walkerOf[k] = k;
     int active = 0;
@@ -2041,9 +2083,13 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
         while (next < count)
         {
             int const i = next++;
-            if (walkers[walkerOf[slot]].Begin(*this, *client, rays[i], hits[i], state))
+            Walker& walker = walkers[walkerOf[slot]];
+            if (walker.Begin(*this, *client, rays[i], hits[i], state))
             {
                 rayOf[slot] = i;
+                byQuads[walkerOf[slot]] = walker.QuadsServe();
+                if (byQuads[walkerOf[slot]])
+                    walker.QuadBegin();
                 return true;
             }
         }
@@ -2055,7 +2101,9 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     {
         for (int slot = 0; slot < active;)
         {
-            Walker::Status const status = walkers[walkerOf[slot]].Run<true>();
+            Walker& walker = walkers[walkerOf[slot]];
+            Walker::Status const status =
+                byQuads[walkerOf[slot]] ? walker.QuadWalk<true>() : walker.Run<true>();
             if (status == Walker::Status::Walking)
             {
                 ++slot;

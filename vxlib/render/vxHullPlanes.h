@@ -43,8 +43,10 @@ public:
     // Ends must lie in front of a plane by this share of the largest coordinate of the triangles' corners
     // and of the start.
     static constexpr double kMargin = 1e-9;
+    // Larger sets get no planes: their making would cost more than most renders save with them.
+    static constexpr int kMostTriangles = 1 << 16;
     // A cell lists at most this many planes.
-    static constexpr int kPlanesPerCell = 8;
+    static constexpr int kPlanesPerCell = 12;
 
 private:
     // Every corner x has n . x <= c, with c grown beyond the rounding of that product; n is a unit
@@ -84,8 +86,9 @@ public:
     // Forgets every group's planes; those of scene's groups (none for null) are made when asked for.
     // Call while no ray is traced.
     void Reset(vxScene const* scene);
-    // Of group i (1-based) of the scene given to Reset; null for another scene or no such group. Safe
-    // from any number of threads.
+    // Of group i (1-based) of the scene given to Reset, made by the first thread that asks; null for
+    // another scene or no such group, and while another thread is making them. Safe from any number of
+    // threads.
     vxHullPlanes const* Of(vxScene const& scene, int group) const;
 
 private:

@@ -232,6 +232,11 @@ TEST(vxHullPlanes, NothingToSeparateBy)
     subdividing.Init();
     subdividing.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.0, 8, 4, 0);
     EXPECT_EQ(0, vxHullPlanes(subdividing).NumPlanes());
+    // Too large to be worth the making.
+    std::vector<vxVector> many;
+    for (int t = 0; t <= vxHullPlanes::kMostTriangles; ++t)
+        many.insert(many.end(), {vxVector(t, 0.0, 0.0), vxVector(t + 1.0, 0.0, 0.0), vxVector(t, 1.0, 0.0)});
+    EXPECT_EQ(0, vxHullPlanes(many).NumPlanes());
     // A single triangle separates on both of its sides.
     vxHullPlanes const one(std::vector<vxVector>{{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}});
     EXPECT_TRUE(one.Separates(vxVector(0.2, 0.2, 0.5), vxVector(0.2, 0.2, 1.0)));
@@ -258,19 +263,22 @@ TEST(vxGroupHullPlanes, EachGroupOncePerPassFromTheGeometryAsItIsThen)
     EXPECT_EQ(nullptr, table.Of(top, 0));
     EXPECT_EQ(nullptr, table.Of(top, 2));
 
-    // Asked from several threads at once, the group gets one set of planes.
+    // Asked from several threads at once, the group gets one set of planes; a thread that finds another
+    // making them goes on without.
     vxHullPlanes const* seen[8] = {};
     std::vector<std::thread> threads;
     for (auto& s : seen)
         threads.emplace_back([&table, &top, &s] { s = table.Of(top, 1); });
     for (std::thread& t : threads)
         t.join();
-    ASSERT_NE(nullptr, seen[0]);
+    vxHullPlanes const* made = table.Of(top, 1);
+    ASSERT_NE(nullptr, made);
     for (auto const* s : seen)
-        EXPECT_EQ(seen[0], s);
+        if (s)
+            EXPECT_EQ(made, s);
     vxVector const a(0.0, 1.1, 0.0);
     vxVector const b(0.0, 3.0, 0.0);
-    EXPECT_TRUE(seen[0]->Separates(a, b));
+    EXPECT_TRUE(made->Separates(a, b));
 
     // The ball moved up between passes: the next pass sees it where it is.
     vxScene& ball = *top.GetPGroup(1)->Scene();
