@@ -352,8 +352,9 @@ public:
     // Who asks, prepared by PrepareHelp; guarded by renderMutex.
     vxBucketRender* splitHelper = nullptr;
     // The answer to this bucket renderer's own request, kept by the asker since another helper may ask
-    // the same worker before this one wakes; guarded by renderMutex.
-    bool answered = false;
+    // the same worker before this one wakes; written under renderMutex (answered is also read without
+    // it, while the asker waits awake).
+    std::atomic<bool> answered{false};
     bool granted = false;
     // Notified under renderMutex when the worker asked answers. One for each asker: a single one for
     // all woke every waiting helper at every answer, and each took the render mutex in turn, which the
@@ -400,6 +401,8 @@ private:
     // Under renderMutex: asks the worker with the largest band for its lower half and waits for the
     // answer. True when this bucket renderer now renders those rows.
     bool JoinBand(std::unique_lock<std::recursive_mutex>& lock);
+    // Without the render mutex: waits awake a little while for the worker asked to answer.
+    void AwaitAnswer() const;
     // Whether a helper may ask for part of this worker's band; under renderMutex.
     bool Splittable() const;
     // Rows of the band a helper could still take; under renderMutex.

@@ -199,6 +199,8 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     for (int i = 0; i < kMaxSlots; ++i)
         m_timeOffsets[i] =
             static_cast<float>(i + 0.25 + static_cast<double>(generator.genrand()) * 0.5 * kTwoToMinus32);
+    for (int i = 0; i < kMaxSlots; ++i)
+        m_slotTimes[i] = m_timeOffsets[i] / static_cast<float>(n);
 
     m_ready = true;
     return 1;
@@ -222,16 +224,15 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
     }
     // Corners that do not move come out of every slot's interpolation with the same bits (a zero
     // step, or the same NaN), so the first slot's polygon stands for them all.
-    bool const still = std::memcmp(open, close, 3 * sizeof(vxFVector)) == 0;
-    int const n = SlotCount();
-    // Every field of every polygon is written below, so what the array held is not cleared first.
-    polygons.resize(still ? 1 : static_cast<std::size_t>(n));
-    if (still)
+    if (std::memcmp(open, close, 3 * sizeof(vxFVector)) == 0)
     {
+        // Every field is written below, so what the array held is not cleared first.
+        if (polygons.size() != 1)
+            polygons.resize(1);
         // The same interpolation as below, all nine coordinates at once.
         typedef float Lanes __attribute__((vector_size(32)));
         static_assert(sizeof(vxFVector) == 3 * sizeof(float));
-        float const t = m_timeOffsets[0] / static_cast<float>(n);
+        float const t = m_slotTimes[0];
         Lanes o, c;
         std::memcpy(&o, open, sizeof o);
         std::memcpy(&c, close, sizeof c);
@@ -249,10 +250,17 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
         p.second = vxFVector(0.0f, 0.0f, 0.0f);
         return;
     }
+    MakeMovingPolygons(open, close, polygons);
+}
+
+void vxPolygonEngine::MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
+                                         std::vector<vxTimePolygon>& polygons) const
+{
+    polygons.resize(static_cast<std::size_t>(SlotCount()));
     static constexpr int kCornerOrder[3] = {0, 2, 1};
     for (int i = 0; i < static_cast<int>(polygons.size()); ++i)
     {
-        float const t = m_timeOffsets[i] / static_cast<float>(n);
+        float const t = m_slotTimes[i];
         vxTimePolygon& p = polygons[static_cast<std::size_t>(i)];
         for (int k = 0; k < 3; ++k)
         {
@@ -274,33 +282,36 @@ void vxPolygonEngine::SetSamplePosition(int column, int row)
 int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)
 {
     m_keptValid = false;
+    // One sample a pixel, or one polygon for every slot: the first polygon over every sample.
+    if (m_ready && !polygons.empty() && (polygons.size() == 1 || SlotCount() == 1))
+    {
+        int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
+        m_sampleColumn = 0;
+        m_sampleRow = 0;
+        m_keptValid = mode == kTestKeep;
+        return result;
+    }
+    return DrawSlots(polygons, mode, rect);
+}
+
+int vxPolygonEngine::DrawSlots(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)
+{
     vxSampleRect united;
     if (rect)
         *rect = united;
     int const n = SlotCount();
-    bool const one = polygons.size() == 1;
-    if (!m_ready || (polygons.size() < static_cast<std::size_t>(n) && !one))
+    if (!m_ready || polygons.size() < static_cast<std::size_t>(n))
         return 1;
 
     // Polygons of a still camera are one shape in every slot: each sample belongs to exactly one
     // slot's residues and sees the same arithmetic in one scan of all samples, and the slots' rectangles
     // are alike.
-    if (n > 1 && (one || SameCorners(polygons.first(static_cast<std::size_t>(n)))))
+    if (SameCorners(polygons.first(static_cast<std::size_t>(n))))
     {
-        int const visible = ScanPolygon(polygons[0], mode, rect ? &united : nullptr, Lattice{1, 0, 1, 0});
+        int const visible = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
         SetSamplePosition(0, 0);
-        if (rect)
-            *rect = united;
         m_keptValid = mode == kTestKeep;
-        return mode == kTest || mode == kTestKeep ? visible : 1;
-    }
-
-    // One sample a pixel: the first slot's polygon over every sample.
-    if (n == 1)
-    {
-        int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
-        m_keptValid = mode == kTestKeep;
-        return result;
+        return visible;
     }
 
     // Slot by slot, a kept test is a plain one.

@@ -390,11 +390,11 @@ void vxRenderTri::OnConstruct()
 
 void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
 {
-    // The shape is the run of plain values from finalPosition to shadingFade: one block copy, a third
+    // The shape is the run of plain values from boundRadius to shadingFade: one block copy, a third
     // of what field by field costs.
     static_assert(std::is_standard_layout_v<vxRenderTri> && std::is_trivially_copyable_v<vxVector> &&
                   std::is_trivially_copyable_v<vxFCol>);
-    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, finalPosition);
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
     constexpr std::size_t kShapeEnd = offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade);
     static_assert(offsetof(vxRenderTri, child1) < kShapeBegin &&
                   kShapeBegin < offsetof(vxRenderTri, material) &&
@@ -577,7 +577,7 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
 
     // The shape without the shading the child fades from, which is written below: whole blocks, the
     // last reaching into that shading.
-    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, finalPosition);
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
     constexpr std::size_t kShadingBegin = offsetof(vxRenderTri, parentShading);
     constexpr std::size_t kCopied =
         (kShadingBegin - kShapeBegin + sizeof(vxBlock) - 1) / sizeof(vxBlock) * sizeof(vxBlock);
