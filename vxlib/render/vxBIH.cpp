@@ -520,6 +520,8 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     for (int k = 0; k < n; ++k)
         std::copy_n(&boxes[std::size_t(itemIndex[std::size_t(k)]) * kBoxFloats], kBoxFloats,
                     &itemBoxes[std::size_t(k) * kBoxFloats]);
+    // Not kept while the layout is made, the build's largest moment.
+    std::vector<float>().swap(boxes);
     EncloseItems();
     Flatten();
 }
@@ -775,10 +777,11 @@ namespace
 {
 // For each sign pattern of a direction (bit k: it does not run up axis k) and each shape of a quad
 // (split axes of its binary node and of its children, which of them are leaves): the slots in the
-// order the binary walk comes to them, two bits each, first lowest.
+// order the binary walk comes to them, two bits each, first lowest; above them, from bit 8, the slots
+// that hold grandchildren (1 and 3 always; 0 and 2 unless their child is a leaf).
 struct SlotOrders
 {
-    uint8_t orders[8][256];
+    uint16_t orders[8][256];
 
     constexpr SlotOrders() : orders{}
     {
@@ -796,10 +799,11 @@ struct SlotOrders
                     for (int g : {nearer, nearer ^ 1})
                         order |= (2 * s + g) << (2 * pos++);
                 }
-                orders[octant][shape] = uint8_t(order);
+                int const grandchildren = 10 | int(!leafChild[0]) | int(!leafChild[1]) << 2;
+                orders[octant][shape] = uint16_t(order | grandchildren << 8);
             }
     }
-    uint8_t const* operator[](int octant) const { return orders[octant]; }
+    uint16_t const* operator[](int octant) const { return orders[octant]; }
 };
 constexpr SlotOrders kSlotOrders;
 
@@ -1573,6 +1577,14 @@ struct vxBIH::Walker
         int32_t planesAt[kMaxQuadDepth];
         int8_t taken[kMaxQuadDepth];
         Waiting todo[3 * kMaxQuadDepth + 4];
+        // Where a walk that gives way stands: the record next, its depth, the waiting slots and the
+        // records that hold; at a leaf whose data is on its way, the items it admits.
+        Waiting cur;
+        int depth;
+        int top;
+        int valid;
+        unsigned admitted;
+        bool atLeaf;
     } qs;
 
     void SetQuadEnd(float tEnd)
@@ -1622,6 +1634,11 @@ struct vxBIH::Walker
         rootRecord.end = p1.v;
         rootRecord.hitsBefore = 0;
         qs.hits = 0;
+        qs.cur = {0, 0};
+        qs.depth = 0;
+        qs.top = 0;
+        qs.valid = 1;
+        qs.atLeaf = false;
     }
 
     // Which of a record's four boxes the segment, ended at the latest hit, may meet: a bit each.
@@ -1690,20 +1707,32 @@ struct vxBIH::Walker
     // that node. Should a node's exact segment head the other way along its axis than the whole one,
     // which only rounding on a vanishing extent can make it do, the binary walk takes over at that
     // node: nothing below it has been tried yet. A quad's first passing slot is entered at once, the
-    // others wait.
-    Status QuadWalk()
+    // others wait. With kYield the walk gives way after each step down and once at a leaf whose items
+    // it tests, while what it needs next comes in from memory.
+    template <bool kYield> Status QuadWalk()
     {
+        // Quads this near the root are read by every walk and stay in cache: stepping down to them
+        // is not worth giving way for.
+        constexpr int kWarmQuadLevels = 6;
         vxBIH const& owner = *bih;
         QuadNode const* const quads = owner.quads.data();
         QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
         int const octant = qs.octant;
-        uint8_t const* const orders = kSlotOrders[octant];
-        Waiting cur = {0, 0};
+        uint16_t const* const orders = kSlotOrders[octant];
+        Waiting cur = qs.cur;
         // The quad depth of cur, for a quad.
-        int depth = 0;
-        int top = 0;
+        int depth = qs.depth;
+        int top = qs.top;
         // Records (by binary depth) that still hold for the path walked.
-        int valid = 1;
+        int valid = qs.valid;
+        auto const pause = [&]
+        {
+            qs.cur = cur;
+            qs.depth = depth;
+            qs.top = top;
+            qs.valid = valid;
+            return Status::Walking;
+        };
         for (;;)
         {
             if (cur.ref >= 0)
@@ -1732,13 +1761,13 @@ struct vxBIH::Walker
                 }
                 if (passed != 0)
                 {
-                    unsigned const order = orders[q.inner.shape];
+                    unsigned const shaped = orders[q.inner.shape];
+                    unsigned const order = shaped & 255;
                     // The passing slots by their place in the order.
                     unsigned placed = kPlacedSlots.placed[order][passed];
                     int32_t const first = q.inner.first;
                     int32_t const depthBits = depth << 3;
-                    // Slots 1 and 3 always hold grandchildren; 0 and 2 do unless their child is a leaf.
-                    unsigned const grandchild = ~((q.inner.shape >> 6 & 1) | (q.inner.shape >> 7 & 1) << 2);
+                    unsigned const grandchild = shaped >> 8;
                     auto const waitingAt = [&](int k)
                     {
                         int const slot = order >> (2 * k) & 3;
@@ -1761,6 +1790,9 @@ struct vxBIH::Walker
                     qs.taken[depth] = int8_t(cur.at & 3);
                     valid = std::min(valid, 2 * depth + 1);
                     ++depth;
+                    if constexpr (kYield)
+                        if (depth >= kWarmQuadLevels)
+                            return pause();
                     continue;
                 }
             }
@@ -1768,9 +1800,12 @@ struct vxBIH::Walker
             {
                 QuadNode const& leaf = quads[~cur.ref];
                 int32_t const count = leaf.leaf.count;
-                unsigned const admitted =
-                    count > kInlineItems ? (Meets(leaf) & 1) * ~0u : Meets(leaf) & ((1u << count) - 1);
-                if (admitted != 0)
+                bool const resumed = kYield && qs.atLeaf;
+                qs.atLeaf = false;
+                unsigned const admitted = resumed                ? qs.admitted
+                                          : count > kInlineItems ? (Meets(leaf) & 1) * ~0u
+                                                                 : Meets(leaf) & ((1u << count) - 1);
+                if (admitted != 0 && !resumed)
                 {
                     // What the records down to the leaf and its tests need comes in together.
                     for (int k = (valid - 1) >> 1; k <= (cur.at >> 3); ++k)
@@ -1779,6 +1814,15 @@ struct vxBIH::Walker
                         for (int k = 0; k < count; ++k)
                             if (admitted >> k & 1)
                                 client->PrefetchItem(leaf.leaf.item[k]);
+                    if constexpr (kYield)
+                    {
+                        qs.admitted = admitted;
+                        qs.atLeaf = true;
+                        return pause();
+                    }
+                }
+                if (admitted != 0)
+                {
                     // The records down to the leaf, then its own segment.
                     int const leafDepth = 2 * (cur.at >> 3) + 1 + (cur.at >> 2 & 1);
                     int d = valid - 1;
@@ -2012,7 +2056,7 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
     bool const byQuads = walker.QuadsServe();
     if (byQuads)
         walker.QuadBegin();
-    if ((byQuads ? walker.QuadWalk() : walker.Run<false>()) != Walker::Status::Hit)
+    if ((byQuads ? walker.QuadWalk<false>() : walker.Run<false>()) != Walker::Status::Hit)
         return false;
     EndRayAtHit(ray, hit);
     return true;
@@ -2031,6 +2075,8 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     std::unique_ptr<Walker[]> walkers(new Walker[kInFlight]);
     int walkerOf[kInFlight];
     int rayOf[kInFlight];
+    // By walker: it culls by quads.
+    bool byQuads[kInFlight];
     for (int k = 0; k < kInFlight; ++k)
         walkerOf[k] = k;
     int active = 0;
@@ -2041,9 +2087,13 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
         while (next < count)
         {
             int const i = next++;
-            if (walkers[walkerOf[slot]].Begin(*this, *client, rays[i], hits[i], state))
+            Walker& walker = walkers[walkerOf[slot]];
+            if (walker.Begin(*this, *client, rays[i], hits[i], state))
             {
                 rayOf[slot] = i;
+                byQuads[walkerOf[slot]] = walker.QuadsServe();
+                if (byQuads[walkerOf[slot]])
+                    walker.QuadBegin();
                 return true;
             }
         }
@@ -2055,7 +2105,9 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     {
         for (int slot = 0; slot < active;)
         {
-            Walker::Status const status = walkers[walkerOf[slot]].Run<true>();
+            Walker& walker = walkers[walkerOf[slot]];
+            Walker::Status const status =
+                byQuads[walkerOf[slot]] ? walker.QuadWalk<true>() : walker.Run<true>();
             if (status == Walker::Status::Walking)
             {
                 ++slot;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -1152,7 +1153,10 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
         granted = false;
         victim->splitHelper = this;
         victim->splitRow = row;
-        shared.splitEvent.wait(lock, [this] { return answered; });
+        lock.unlock();
+        AwaitAnswer();
+        lock.lock();
+        answerEvent.wait(lock, [this] { return answered.load(); });
         if (granted)
         {
             working = true;
@@ -1160,6 +1164,26 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
         }
         home = this;
         firstBand = true;
+    }
+}
+
+void vxBucketRender::AwaitAnswer() const
+{
+    // A working thread answers at its next step, nearly always within microseconds. A thread put to
+    // sleep for that gives its core up, and on a loaded machine waits milliseconds to be given one
+    // again (at 15 threads that was a tenth of a second of waiting in a frame).
+    constexpr auto kAwake = std::chrono::microseconds(200);
+    auto const until = std::chrono::steady_clock::now() + kAwake;
+    while (!answered.load(std::memory_order_acquire))
+    {
+        for (int i = 0; i < 32; ++i)
+        {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return;
     }
 }
 
@@ -1253,10 +1277,10 @@ void vxBucketRender::Answer(bool taken)
     {
         splitHelper->answered = true;
         splitHelper->granted = taken;
+        splitHelper->answerEvent.notify_one();
     }
     splitHelper = nullptr;
     splitRow = kNoSplit;
-    render->shared->splitEvent.notify_all();
 }
 
 void vxBucketRender::RefuseSplitLocked()

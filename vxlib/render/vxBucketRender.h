@@ -3,9 +3,9 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
-#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/render/vxRasterPass.h"
+#include "vxlib/render/vxTracedGroups.h"
 #include "vxlib/scene/vxImage.h"
 
 #include <array>
@@ -109,16 +109,14 @@ struct vxRenderShared
     // Bucket renderers that get a thread (and a render state) in this pass: no more than the machine
     // runs at once, since more would only repeat each other's subdivision.
     int runnableBuckets = 1;
-    // Notified under renderMutex when a bucket renderer answers a request for part of its band.
-    std::condition_variable_any splitEvent;
     // Only for a rasterised pass of more than one region.
     vxPreparedRoots roots;
     // One per byte image, built by the owner's thread while the threads start their first buckets;
     // read by any thread once toneMapsReady is set, never changed while it is.
     std::array<vxToneMap, vxMaxListImages> toneMaps;
     std::atomic<bool> toneMapsReady{false};
-    // The traced scene's groups' hull planes for this pass.
-    vxGroupHullPlanes hullPlanes;
+    // The traced scene's groups for this pass, with their hull planes.
+    vxTracedGroups tracedGroups;
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty
@@ -354,9 +352,14 @@ public:
     // Who asks, prepared by PrepareHelp; guarded by renderMutex.
     vxBucketRender* splitHelper = nullptr;
     // The answer to this bucket renderer's own request, kept by the asker since another helper may ask
-    // the same worker before this one wakes; guarded by renderMutex.
-    bool answered = false;
+    // the same worker before this one wakes; written under renderMutex (answered is also read without
+    // it, while the asker waits awake).
+    std::atomic<bool> answered{false};
     bool granted = false;
+    // Notified under renderMutex when the worker asked answers. One for each asker: a single one for
+    // all woke every waiting helper at every answer, and each took the render mutex in turn, which the
+    // next worker to answer then waited for.
+    std::condition_variable_any answerEvent;
     // Bands of this bucket being rendered, its own included, and what the helpers' bands counted;
     // guarded by renderMutex.
     int bands = 0;
@@ -398,6 +401,8 @@ private:
     // Under renderMutex: asks the worker with the largest band for its lower half and waits for the
     // answer. True when this bucket renderer now renders those rows.
     bool JoinBand(std::unique_lock<std::recursive_mutex>& lock);
+    // Without the render mutex: waits awake a little while for the worker asked to answer.
+    void AwaitAnswer() const;
     // Whether a helper may ask for part of this worker's band; under renderMutex.
     bool Splittable() const;
     // Rows of the band a helper could still take; under renderMutex.

@@ -1,6 +1,5 @@
 #include "vxlib/render/vxHullPlanes.h"
 
-#include "vxlib/scene/vxGeomGroup.h"
 #include "vxlib/scene/vxScene.h"
 
 #include <algorithm>
@@ -160,7 +159,7 @@ vxHullPlanes::vxHullPlanes(std::vector<vxVector> const& corners)
 
 vxHullPlanes::vxHullPlanes(vxScene const& scene)
 {
-    if (scene.AllowsTriSubdivision())
+    if (scene.AllowsTriSubdivision() || scene.NumTris() > kMostTriangles)
         return;
     std::vector<vxVector> corners;
     corners.reserve(std::size_t(scene.NumTris()) * 3);
@@ -195,7 +194,7 @@ std::size_t vxHullPlanes::Bytes() const
 void vxHullPlanes::Build(std::vector<vxVector> const& corners, std::vector<vxVector> points)
 {
     std::size_t const triangles = corners.size() / 3;
-    if (triangles == 0 || triangles > UINT32_MAX / 8 || points.empty())
+    if (triangles == 0 || triangles > std::size_t(kMostTriangles) || points.empty())
         return;
     for (vxVector const& c : corners)
     {
@@ -280,7 +279,7 @@ void vxHullPlanes::Build(std::vector<vxVector> const& corners, std::vector<vxVec
 
 void vxHullPlanes::ListPlanes(std::vector<vxVector> const& corners, std::vector<uint32_t> const& owners)
 {
-    side = std::clamp(int(std::lround(2.0 * std::sqrt(double(planes.size()) / 6.0))), 1, kLargestSide);
+    side = std::clamp(int(std::lround(1.5 * std::sqrt(double(planes.size()) / 6.0))), 1, kLargestSide);
     std::size_t const cells = std::size_t(6 * side * side);
     double const step = 2.0 / side;
     // Each plane's cells in turn, as (cell, plane).
@@ -326,32 +325,40 @@ void vxHullPlanes::ListPlanes(std::vector<vxVector> const& corners, std::vector<
             }
             // The triangle's edges as lines with the triangle on their positive side; a sliver keeps its
             // whole box.
-            double ea[3];
-            double eb[3];
-            double e0[3];
             double const area = (qa[1] - qa[0]) * (qb[2] - qb[0]) - (qb[1] - qb[0]) * (qa[2] - qa[0]);
-            bool const edges = std::fabs(area) > 1e-9 * step * step;
-            for (int e = 0; e < 3; ++e)
+            double const orient = area > 0.0 ? 1.0 : -1.0;
+            // Each edge's value over the nearest corner of the first cell of the box, and its steps from
+            // cell to cell along either axis; a cell is off the triangle where any of them is negative.
+            double first[3];
+            double alongA[3];
+            double alongB[3];
+            int edges = std::fabs(area) > 1e-9 * step * step ? 3 : 0;
+            for (int e = 0; e < edges; ++e)
             {
                 int const j = (e + 1) % 3;
-                double const orient = area > 0.0 ? 1.0 : -1.0;
-                ea[e] = -(qb[j] - qb[e]) * orient;
-                eb[e] = (qa[j] - qa[e]) * orient;
-                e0[e] = -(ea[e] * qa[e] + eb[e] * qb[e]);
+                double const ea = -(qb[j] - qb[e]) * orient;
+                double const eb = (qa[j] - qa[e]) * orient;
+                double const ca = -1.0 + (a0 + 0.5) * step;
+                double const cb = -1.0 + (b0 + 0.5) * step;
+                first[e] = ea * (ca - qa[e]) + eb * (cb - qb[e]) +
+                           (std::fabs(ea) + std::fabs(eb)) * 0.5 * step + 1e-9 * step;
+                alongA[e] = ea * step;
+                alongB[e] = eb * step;
             }
             for (int ia = a0; ia <= a1; ++ia)
+            {
+                double row[3];
+                for (int e = 0; e < edges; ++e)
+                    row[e] = first[e] + alongA[e] * (ia - a0);
                 for (int ib = b0; ib <= b1; ++ib)
                 {
-                    double const ca = -1.0 + (ia + 0.5) * step;
-                    double const cb = -1.0 + (ib + 0.5) * step;
                     bool inside = true;
-                    for (int e = 0; e < 3 && edges && inside; ++e)
-                        inside = ea[e] * ca + eb[e] * cb + e0[e] +
-                                     (std::fabs(ea[e]) + std::fabs(eb[e])) * 0.5 * step >=
-                                 -1e-9 * step;
+                    for (int e = 0; e < edges; ++e)
+                        inside = inside && row[e] + alongB[e] * (ib - b0) >= 0.0;
                     if (inside)
                         listed.emplace_back(uint32_t((face * side + ia) * side + ib), uint32_t(i));
                 }
+            }
             covered = true;
         }
         // A start far in front of the plane lies in the direction of its normal, wherever the centre is;
@@ -436,29 +443,4 @@ bool vxHullPlanes::Separates(vxVector const& a, vxVector const& b) const
             return true;
     }
     return false;
-}
-
-void vxGroupHullPlanes::Reset(vxScene const* scene_)
-{
-    scene = scene_;
-    count = scene ? scene->NumGroups() : 0;
-    slots = count > 0 ? std::make_unique<Slot[]>(std::size_t(count)) : nullptr;
-}
-
-vxHullPlanes const* vxGroupHullPlanes::Of(vxScene const& asked, int group) const
-{
-    if (&asked != scene || group < 1 || group > count)
-        return nullptr;
-    Slot& slot = slots[std::size_t(group - 1)];
-    if (vxHullPlanes const* ready = slot.ready.load(std::memory_order_acquire))
-        return ready;
-    std::lock_guard<std::mutex> const lock(buildMutex);
-    if (!slot.planes)
-    {
-        vxGeomGroup const* entry = scene->GetPGroup(group);
-        slot.planes = entry && entry->Scene() ? std::make_unique<vxHullPlanes>(*entry->Scene())
-                                              : std::make_unique<vxHullPlanes>();
-        slot.ready.store(slot.planes.get(), std::memory_order_release);
-    }
-    return slot.planes.get();
 }

@@ -2,11 +2,8 @@
 
 #include "vxlib/core/vxVector.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 class vxScene;
@@ -43,8 +40,10 @@ public:
     // Ends must lie in front of a plane by this share of the largest coordinate of the triangles' corners
     // and of the start.
     static constexpr double kMargin = 1e-9;
+    // Larger sets get no planes: their making would cost more than most renders save with them.
+    static constexpr int kMostTriangles = 1 << 16;
     // A cell lists at most this many planes.
-    static constexpr int kPlanesPerCell = 8;
+    static constexpr int kPlanesPerCell = 12;
 
 private:
     // Every corner x has n . x <= c, with c grown beyond the rounding of that product; n is a unit
@@ -70,33 +69,4 @@ private:
     std::vector<uint32_t> cellStart;
     std::vector<uint32_t> cellPlanes;
     std::vector<Plane> planes;
-};
-
-// The hull planes of a scene's groups for one pass of a render, each group's made the first time a ray
-// asks for it. Made again for every pass, they always describe the geometry as it is rendered.
-class vxGroupHullPlanes
-{
-public:
-    vxGroupHullPlanes() = default;
-    vxGroupHullPlanes(vxGroupHullPlanes const&) = delete;
-    vxGroupHullPlanes& operator=(vxGroupHullPlanes const&) = delete;
-
-    // Forgets every group's planes; those of scene's groups (none for null) are made when asked for.
-    // Call while no ray is traced.
-    void Reset(vxScene const* scene);
-    // Of group i (1-based) of the scene given to Reset; null for another scene or no such group. Safe
-    // from any number of threads.
-    vxHullPlanes const* Of(vxScene const& scene, int group) const;
-
-private:
-    struct Slot
-    {
-        std::atomic<vxHullPlanes const*> ready{nullptr};
-        std::unique_ptr<vxHullPlanes> planes;
-    };
-
-    vxScene const* scene = nullptr;
-    int count = 0;
-    std::unique_ptr<Slot[]> slots;
-    mutable std::mutex buildMutex;
 };

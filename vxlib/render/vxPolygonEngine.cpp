@@ -199,6 +199,8 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     for (int i = 0; i < kMaxSlots; ++i)
         m_timeOffsets[i] =
             static_cast<float>(i + 0.25 + static_cast<double>(generator.genrand()) * 0.5 * kTwoToMinus32);
+    for (int i = 0; i < kMaxSlots; ++i)
+        m_slotTimes[i] = m_timeOffsets[i] / static_cast<float>(n);
 
     m_ready = true;
     return 1;
@@ -222,16 +224,15 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
     }
     // Corners that do not move come out of every slot's interpolation with the same bits (a zero
     // step, or the same NaN), so the first slot's polygon stands for them all.
-    bool const still = std::memcmp(open, close, 3 * sizeof(vxFVector)) == 0;
-    int const n = SlotCount();
-    // Every field of every polygon is written below, so what the array held is not cleared first.
-    polygons.resize(still ? 1 : static_cast<std::size_t>(n));
-    if (still)
+    if (std::memcmp(open, close, 3 * sizeof(vxFVector)) == 0)
     {
+        // Every field is written below, so what the array held is not cleared first.
+        if (polygons.size() != 1)
+            polygons.resize(1);
         // The same interpolation as below, all nine coordinates at once.
         typedef float Lanes __attribute__((vector_size(32)));
         static_assert(sizeof(vxFVector) == 3 * sizeof(float));
-        float const t = m_timeOffsets[0] / static_cast<float>(n);
+        float const t = m_slotTimes[0];
         Lanes o, c;
         std::memcpy(&o, open, sizeof o);
         std::memcpy(&c, close, sizeof c);
@@ -249,10 +250,17 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
         p.second = vxFVector(0.0f, 0.0f, 0.0f);
         return;
     }
+    MakeMovingPolygons(open, close, polygons);
+}
+
+void vxPolygonEngine::MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
+                                         std::vector<vxTimePolygon>& polygons) const
+{
+    polygons.resize(static_cast<std::size_t>(SlotCount()));
     static constexpr int kCornerOrder[3] = {0, 2, 1};
     for (int i = 0; i < static_cast<int>(polygons.size()); ++i)
     {
-        float const t = m_timeOffsets[i] / static_cast<float>(n);
+        float const t = m_slotTimes[i];
         vxTimePolygon& p = polygons[static_cast<std::size_t>(i)];
         for (int k = 0; k < 3; ++k)
         {
@@ -274,33 +282,36 @@ void vxPolygonEngine::SetSamplePosition(int column, int row)
 int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)
 {
     m_keptValid = false;
+    // One sample a pixel, or one polygon for every slot: the first polygon over every sample.
+    if (m_ready && !polygons.empty() && (polygons.size() == 1 || SlotCount() == 1))
+    {
+        int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
+        m_sampleColumn = 0;
+        m_sampleRow = 0;
+        m_keptValid = mode == kTestKeep;
+        return result;
+    }
+    return DrawSlots(polygons, mode, rect);
+}
+
+int vxPolygonEngine::DrawSlots(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)
+{
     vxSampleRect united;
     if (rect)
         *rect = united;
     int const n = SlotCount();
-    bool const one = polygons.size() == 1;
-    if (!m_ready || (polygons.size() < static_cast<std::size_t>(n) && !one))
+    if (!m_ready || polygons.size() < static_cast<std::size_t>(n))
         return 1;
 
     // Polygons of a still camera are one shape in every slot: each sample belongs to exactly one
     // slot's residues and sees the same arithmetic in one scan of all samples, and the slots' rectangles
     // are alike.
-    if (n > 1 && (one || SameCorners(polygons.first(static_cast<std::size_t>(n)))))
+    if (SameCorners(polygons.first(static_cast<std::size_t>(n))))
     {
-        int const visible = ScanPolygon(polygons[0], mode, rect ? &united : nullptr, Lattice{1, 0, 1, 0});
+        int const visible = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
         SetSamplePosition(0, 0);
-        if (rect)
-            *rect = united;
         m_keptValid = mode == kTestKeep;
-        return mode == kTest || mode == kTestKeep ? visible : 1;
-    }
-
-    // One sample a pixel: the first slot's polygon over every sample.
-    if (n == 1)
-    {
-        int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
-        m_keptValid = mode == kTestKeep;
-        return result;
+        return visible;
     }
 
     // Slot by slot, a kept test is a plain one.
@@ -412,9 +423,9 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     }
 
     // Every depth the scan gives lies within the corners' depths, so where each sample of the bounds
-    // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Larger
-    // bounds hold samples the polygon misses, and the scan answers sooner there.
-    constexpr int kMostLooked = 16;
+    // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Bounds
+    // of more samples nearly always hold a nearer one that the polygon misses, so they are left to the scan.
+    constexpr int kMostLooked = 2;
     const vxFVector* const v = polygon.corners;
     if (mode != kWriteAll && (box.last - box.first + 1) * (box.lastRow - box.firstRow + 1) <= kMostLooked &&
         NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
@@ -426,28 +437,26 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
 
 int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
 {
-    Corner c[3];
-    for (int k = 0; k < 3; ++k)
+    // The corners in stable y order, so ties keep the polygon's corner order and the result does not
+    // depend on how a sort breaks them: one row for each outcome of (y1 < y0) + 2 (y2 < y0) + 4 (y2 < y1).
+    // Outcomes 2 and 5 cannot happen.
+    static constexpr uint8_t kOrders[8][3] = {{0, 1, 2}, {1, 0, 2}, {0, 1, 2}, {1, 2, 0},
+                                              {0, 2, 1}, {0, 1, 2}, {2, 0, 1}, {2, 1, 0}};
+    const vxFVector* const v = polygon.corners;
+    double const ox = m_originX, oy = m_originY;
+    double const y0 = static_cast<double>(v[0].y) - oy;
+    double const y1 = static_cast<double>(v[1].y) - oy;
+    double const y2 = static_cast<double>(v[2].y) - oy;
+    const uint8_t* const order = kOrders[int(y1 < y0) | int(y2 < y0) << 1 | int(y2 < y1) << 2];
+    auto corner = [&](int k)
     {
-        const vxFVector& v = polygon.corners[k];
-        c[k] = {static_cast<double>(v.x) - m_originX, static_cast<double>(v.y) - m_originY,
-                static_cast<double>(v.z)};
-    }
-    double const zMin = std::min({c[0].z, c[1].z, c[2].z});
-    double const zMax = std::max({c[0].z, c[1].z, c[2].z});
+        const vxFVector& p = v[order[k]];
+        return Corner{static_cast<double>(p.x) - ox, static_cast<double>(p.y) - oy, static_cast<double>(p.z)};
+    };
+    Corner const top = corner(0), mid = corner(1), bot = corner(2);
+    double const zMin = std::min({v[0].z, v[1].z, v[2].z});
+    double const zMax = std::max({v[0].z, v[1].z, v[2].z});
     int const first = box.first, last = box.last, firstRow = box.firstRow, lastRow = box.lastRow;
-
-    // Stable sort by y, so ties keep the polygon's corner order and the result does not depend on
-    // how the sort breaks them.
-    if (c[1].y < c[0].y)
-        std::swap(c[0], c[1]);
-    if (c[2].y < c[1].y)
-        std::swap(c[1], c[2]);
-    if (c[1].y < c[0].y)
-        std::swap(c[0], c[1]);
-    const Corner& top = c[0];
-    const Corner& mid = c[1];
-    const Corner& bot = c[2];
     int const yMid = FloorInt(mid.y);
 
     auto makeEdge = [](const Corner& a, const Corner& b)

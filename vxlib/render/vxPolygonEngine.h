@@ -118,10 +118,15 @@ private:
         int first, last, firstRow, lastRow, yTop;
     };
 
+    // MakePolygons for corners that move: one polygon per slot, every field written.
+    [[gnu::noinline]] void MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
+                                              std::vector<vxTimePolygon>& polygons) const;
+    // Draw for several slots' polygons (at least two, as many as the slots).
+    [[gnu::noinline]] int DrawSlots(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect);
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
-    // The scan proper, kept out of line so that the checks before it stay lean.
-    [[gnu::noinline]] int ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice,
-                                    const Box& box);
+    // The scan past the checks of ScanPolygon, which works it out afresh from the corners.
+    [[gnu::always_inline]] inline int ScanEdges(const vxTimePolygon& polygon, int mode,
+                                                const Lattice& lattice, const Box& box);
     // Inlined in both of its calls: it is called for every half of every polygon.
     [[gnu::always_inline]] inline int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
                                                const Span& span, const vxTimePolygon& polygon, int mode,
@@ -145,6 +150,8 @@ private:
     bool m_keptValid = false;
 
     float m_timeOffsets[kMaxSlots] = {};
+    // Each slot's time as a fraction of the shutter: its offset over the slot count.
+    float m_slotTimes[kMaxSlots] = {};
     int m_sampleColumn = 0;
     int m_sampleRow = 0;
     int m_clipLeft = 0;

@@ -390,11 +390,11 @@ void vxRenderTri::OnConstruct()
 
 void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
 {
-    // The shape is the run of plain values from finalPosition to shadingFade: one block copy, a third
+    // The shape is the run of plain values from boundRadius to shadingFade: one block copy, a third
     // of what field by field costs.
     static_assert(std::is_standard_layout_v<vxRenderTri> && std::is_trivially_copyable_v<vxVector> &&
                   std::is_trivially_copyable_v<vxFCol>);
-    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, finalPosition);
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
     constexpr std::size_t kShapeEnd = offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade);
     static_assert(offsetof(vxRenderTri, child1) < kShapeBegin &&
                   kShapeBegin < offsetof(vxRenderTri, material) &&
@@ -577,7 +577,7 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
 
     // The shape without the shading the child fades from, which is written below: whole blocks, the
     // last reaching into that shading.
-    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, finalPosition);
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
     constexpr std::size_t kShadingBegin = offsetof(vxRenderTri, parentShading);
     constexpr std::size_t kCopied =
         (kShadingBegin - kShapeBegin + sizeof(vxBlock) - 1) / sizeof(vxBlock) * sizeof(vxBlock);
@@ -1130,7 +1130,8 @@ bool vxRenderTri::Descend(Descent const& d, bool cacheBacked, int depth)
     return DescendIn<-2, -2, -2>(d, cacheBacked, depth);
 }
 
-template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
+template <int KX, int KY, int KZ, bool kOwnFlag>
+bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
     // Only a walk that intersects takes a fixed frame (NextHit).
     bool const gather = KX == -2;
@@ -1168,7 +1169,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::DescendIn(Descent const& d, 
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
     CountIn<gather>(d.rayCache, kStatSpherePasses);
-    return SplitAndDescendIn<KX, KY, KZ>(d, cacheBacked, r2, depth);
+    return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
 }
 
 template <int KX, int KY, int KZ>
@@ -1204,16 +1205,15 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             if (vxRenderTri* child = child0)
             {
                 CountIn<gather>(d.rayCache, kStatReuses);
-                hit = child->DescendIn<KX, KY, KZ>(d, cacheBacked && child->cached, depth + 1);
+                hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
             }
             if (use1)
             {
                 vxRenderTri* child = child1;
                 CountIn<gather>(d.rayCache, kStatReuses);
                 // A hit may have turned the ray into another frame.
-                bool const cachedChild = cacheBacked && child->cached;
-                if (hit ? child->Descend(d, cachedChild, depth + 1)
-                        : child->DescendIn<KX, KY, KZ>(d, cachedChild, depth + 1))
+                if (hit ? child->Descend(d, cacheBacked && child->cached, depth + 1)
+                        : child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1))
                     hit = true;
             }
             return hit;

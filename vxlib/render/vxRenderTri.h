@@ -177,8 +177,11 @@ public:
     void LRUForget(vxRenderTri** /*head*/, vxRenderTri** /*tail*/) {}
     void AssertAncestorsAreNewerRecursive() {}
 
-    // What a ray passing a piece reads comes first, in two or three cache lines: the flags, the
-    // halves, the corners and the bounds; the plane and the material follow, for a hit.
+    // What a ray passing a piece reads comes first, in two or three cache lines: the halves, the flags,
+    // the sphere and the corners; the plane and the material follow, for a hit. The halves and flags
+    // sit next to the sphere, so that most walks that test a piece's sphere read one line or two.
+    vxRenderTri* child0;
+    vxRenderTri* child1;
     bool leaf;
     bool splitting;
     // Its children are released through the subdivision cache, never deleted by the piece.
@@ -192,17 +195,15 @@ public:
     bool projectionKnown;
     // Ray-cache rows that list this piece.
     uint16_t rowReferences;
-    vxRenderTri* child0;
-    vxRenderTri* child1;
-    // The shape, from finalPosition to shadingFade: what a half takes over from its parent.
-    // Equal to position except for a morphed midpoint.
-    vxVector finalPosition[3];
+    // The shape, from boundRadius to shadingFade: what a half takes over from its parent.
     // Shrinks only, once set.
     double boundRadius;
-    double size;
     // Centroid() of finalPosition, to the bit: set with the bounds and by SetupSubTri, so that the
     // sphere test of a passing ray reads it instead of the corners.
     vxVector centroid;
+    double size;
+    // Equal to position except for a morphed midpoint.
+    vxVector finalPosition[3];
     // Not owned.
     vxMaterial* material;
     vxVector planeNormal;
@@ -237,8 +238,10 @@ private:
     bool Descend(Descent const& d, bool cacheBacked, int depth);
     // The same with the ray's frame fixed while the ray is unchanged (KX = -1: read at each triangle;
     // -2: a walk that gathers a row).
-    // Inlined into its callers, so that a half the ray misses costs no call.
-    template <int KX, int KY, int KZ>
+    // Inlined into its callers, so that a half the ray misses costs no call. With kOwnFlag, cacheBacked
+    // is the parent's and this piece's own flag joins it only once the ray passes the piece's sphere: a
+    // half the ray misses is then read for its sphere alone.
+    template <int KX, int KY, int KZ, bool kOwnFlag = false>
     [[gnu::always_inline]] inline bool DescendIn(Descent const& d, bool cacheBacked, int depth);
     template <int KX, int KY, int KZ>
     bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);

@@ -10,7 +10,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -232,6 +231,11 @@ TEST(vxHullPlanes, NothingToSeparateBy)
     subdividing.Init();
     subdividing.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.0, 8, 4, 0);
     EXPECT_EQ(0, vxHullPlanes(subdividing).NumPlanes());
+    // Too large to be worth the making.
+    std::vector<vxVector> many;
+    for (int t = 0; t <= vxHullPlanes::kMostTriangles; ++t)
+        many.insert(many.end(), {vxVector(t, 0.0, 0.0), vxVector(t + 1.0, 0.0, 0.0), vxVector(t, 1.0, 0.0)});
+    EXPECT_EQ(0, vxHullPlanes(many).NumPlanes());
     // A single triangle separates on both of its sides.
     vxHullPlanes const one(std::vector<vxVector>{{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}});
     EXPECT_TRUE(one.Separates(vxVector(0.2, 0.2, 0.5), vxVector(0.2, 0.2, 1.0)));
@@ -239,48 +243,4 @@ TEST(vxHullPlanes, NothingToSeparateBy)
     EXPECT_FALSE(one.Separates(vxVector(0.2, 0.2, 0.5), vxVector(0.2, 0.2, -0.5)));
 }
 
-TEST(vxGroupHullPlanes, EachGroupOncePerPassFromTheGeometryAsItIsThen)
-{
-    vxScene top;
-    top.Init();
-    int const g = top.BeginGroup();
-    ASSERT_EQ(1, g);
-    top.GetPGroup(g)->Scene()->SetAllowsTriSubdivision(false);
-    top.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.0, 16, 8, 0);
-    top.EndGroup();
-    vxScene other;
-    other.Init();
-
-    vxGroupHullPlanes table;
-    EXPECT_EQ(nullptr, table.Of(top, 1));
-    table.Reset(&top);
-    EXPECT_EQ(nullptr, table.Of(other, 1));
-    EXPECT_EQ(nullptr, table.Of(top, 0));
-    EXPECT_EQ(nullptr, table.Of(top, 2));
-
-    // Asked from several threads at once, the group gets one set of planes.
-    vxHullPlanes const* seen[8] = {};
-    std::vector<std::thread> threads;
-    for (auto& s : seen)
-        threads.emplace_back([&table, &top, &s] { s = table.Of(top, 1); });
-    for (std::thread& t : threads)
-        t.join();
-    ASSERT_NE(nullptr, seen[0]);
-    for (auto const* s : seen)
-        EXPECT_EQ(seen[0], s);
-    vxVector const a(0.0, 1.1, 0.0);
-    vxVector const b(0.0, 3.0, 0.0);
-    EXPECT_TRUE(seen[0]->Separates(a, b));
-
-    // The ball moved up between passes: the next pass sees it where it is.
-    vxScene& ball = *top.GetPGroup(1)->Scene();
-    for (int h = 1; h <= ball.NumPts(); ++h)
-        ball.GetPPoint(uint32_t(h))->y += 2.0f;
-    table.Reset(&top);
-    vxHullPlanes const* moved = table.Of(top, 1);
-    ASSERT_NE(nullptr, moved);
-    EXPECT_FALSE(moved->Separates(a, b));
-    table.Reset(nullptr);
-    EXPECT_EQ(nullptr, table.Of(top, 1));
-}
 } // namespace

@@ -188,6 +188,7 @@ TEST(vxPolygonEngineTest, MakePolygonsInterpolatesEachSlotAndReordersCorners)
 
 // Every sample whose centre lies inside is drawn; nothing outside the polygon's floored bounds or
 // the buffer is written, however far the polygon reaches past the buffer.
+// In any order of the corners; without two corners on one row the order cannot change a sample.
 TEST(vxPolygonEngineTest, CoversInteriorAndStaysInsideBoundsAndBuffer)
 {
     struct Case
@@ -199,35 +200,49 @@ TEST(vxPolygonEngineTest, CoversInteriorAndStaysInsideBoundsAndBuffer)
         {-50.0f, -50.0f, 60.0f, -40.0f, 5.0f, 80.0f, 60}, {-3.0f, 4.0f, 2.0f, 5.0f, -1.0f, 14.0f, 2},
         {20.0f, 1.0f, 30.0f, 2.0f, 25.0f, 9.0f, 0},       {1.0f, -9.0f, 9.0f, -8.0f, 5.0f, -1.0f, 0},
         {2.1f, 3.2f, 2.4f, 3.3f, 2.2f, 3.6f, 1},          {1e30f, 1e30f, -1e30f, 1e30f, 0.0f, -1e30f, 60},
-        {3.0f, 5.1f, 9.0f, 5.2f, 6.0f, 5.9f, 1},
+        {3.0f, 5.1f, 9.0f, 5.2f, 6.0f, 5.9f, 1},          {1.0f, 2.0f, 10.0f, 2.0f, 4.0f, 9.0f, 20},
+        {2.0f, 1.5f, 7.0f, 8.5f, 11.0f, 8.5f, 15},        {9.5f, 0.5f, 1.5f, 4.5f, 6.5f, 9.5f, 20},
     };
+    int const orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const Case& c : cases)
     {
-        Buffers b(12, 10);
-        vxPolygonEngine engine;
-        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 1, 1), 1);
-        vxTimePolygon const p = Polygon(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(engine.ScanPolygon(p, vxPolygonEngine::kWriteAll, nullptr), 1);
-        EXPECT_TRUE(b.GuardsIntact());
-        EXPECT_GE(b.Written(), c.minWritten) << c.x0 << "," << c.y0;
-        double const xMin = std::floor(std::min({c.x0, c.x1, c.x2}));
-        double const xMax = std::floor(std::max({c.x0, c.x1, c.x2}));
-        double const yMin = std::floor(std::min({c.y0, c.y1, c.y2}));
-        double const yMax = std::floor(std::max({c.y0, c.y1, c.y2}));
-        for (int r = 0; r < 10; ++r)
-            for (int col = 0; col < 12; ++col)
-            {
-                bool const written = b.DepthAt(col, r) != 0.0f;
-                if (Inside(p, col + 0.5, r + 0.5))
+        float const xs[3] = {c.x0, c.x1, c.x2}, ys[3] = {c.y0, c.y1, c.y2};
+        bool const onOneRow = c.y0 == c.y1 || c.y1 == c.y2 || c.y0 == c.y2;
+        std::vector<float> firstDepths;
+        for (const auto& o : orders)
+        {
+            Buffers b(12, 10);
+            vxPolygonEngine engine;
+            ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 1, 1), 1);
+            vxTimePolygon p = Polygon(xs[o[0]], ys[o[0]], xs[o[1]], ys[o[1]], xs[o[2]], ys[o[2]]);
+            for (int k = 0; k < 3; ++k)
+                p.corners[k].z = 0.25f + 0.25f * float(o[k]); // each corner keeps its depth
+            EXPECT_EQ(engine.ScanPolygon(p, vxPolygonEngine::kWriteAll, nullptr), 1);
+            EXPECT_TRUE(b.GuardsIntact());
+            EXPECT_GE(b.Written(), c.minWritten) << c.x0 << "," << c.y0;
+            double const xMin = std::floor(std::min({c.x0, c.x1, c.x2}));
+            double const xMax = std::floor(std::max({c.x0, c.x1, c.x2}));
+            double const yMin = std::floor(std::min({c.y0, c.y1, c.y2}));
+            double const yMax = std::floor(std::max({c.y0, c.y1, c.y2}));
+            for (int r = 0; r < 10; ++r)
+                for (int col = 0; col < 12; ++col)
                 {
-                    EXPECT_TRUE(written) << "hole at " << col << "," << r;
+                    bool const written = b.DepthAt(col, r) != 0.0f;
+                    if (Inside(p, col + 0.5, r + 0.5))
+                    {
+                        EXPECT_TRUE(written) << "hole at " << col << "," << r;
+                    }
+                    if (written)
+                    {
+                        EXPECT_TRUE(col >= xMin && col <= xMax && r >= yMin && r <= yMax) << col << "," << r;
+                        EXPECT_EQ(b.ColourAt(col, r, 1), 0.5f);
+                    }
                 }
-                if (written)
-                {
-                    EXPECT_TRUE(col >= xMin && col <= xMax && r >= yMin && r <= yMax) << col << "," << r;
-                    EXPECT_EQ(b.ColourAt(col, r, 1), 0.5f);
-                }
-            }
+            if (firstDepths.empty())
+                firstDepths = b.depth;
+            else if (!onOneRow)
+                EXPECT_EQ(b.depth, firstDepths) << c.x0 << "," << c.y0 << " order " << o[0] << o[1] << o[2];
+        }
     }
 }
 
