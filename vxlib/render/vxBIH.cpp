@@ -520,6 +520,8 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     for (int k = 0; k < n; ++k)
         std::copy_n(&boxes[std::size_t(itemIndex[std::size_t(k)]) * kBoxFloats], kBoxFloats,
                     &itemBoxes[std::size_t(k) * kBoxFloats]);
+    // Not kept while the layout is made, the build's largest moment.
+    std::vector<float>().swap(boxes);
     EncloseItems();
     Flatten();
 }
@@ -775,10 +777,11 @@ namespace
 {
 // For each sign pattern of a direction (bit k: it does not run up axis k) and each shape of a quad
 // (split axes of its binary node and of its children, which of them are leaves): the slots in the
-// order the binary walk comes to them, two bits each, first lowest.
+// order the binary walk comes to them, two bits each, first lowest; above them, from bit 8, the slots
+// that hold grandchildren (1 and 3 always; 0 and 2 unless their child is a leaf).
 struct SlotOrders
 {
-    uint8_t orders[8][256];
+    uint16_t orders[8][256];
 
     constexpr SlotOrders() : orders{}
     {
@@ -796,10 +799,11 @@ struct SlotOrders
                     for (int g : {nearer, nearer ^ 1})
                         order |= (2 * s + g) << (2 * pos++);
                 }
-                orders[octant][shape] = uint8_t(order);
+                int const grandchildren = 10 | int(!leafChild[0]) | int(!leafChild[1]) << 2;
+                orders[octant][shape] = uint16_t(order | grandchildren << 8);
             }
     }
-    uint8_t const* operator[](int octant) const { return orders[octant]; }
+    uint16_t const* operator[](int octant) const { return orders[octant]; }
 };
 constexpr SlotOrders kSlotOrders;
 
@@ -1714,7 +1718,7 @@ struct vxBIH::Walker
         QuadNode const* const quads = owner.quads.data();
         QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
         int const octant = qs.octant;
-        uint8_t const* const orders = kSlotOrders[octant];
+        uint16_t const* const orders = kSlotOrders[octant];
         Waiting cur = qs.cur;
         // The quad depth of cur, for a quad.
         int depth = qs.depth;
@@ -1757,13 +1761,13 @@ struct vxBIH::Walker
                 }
                 if (passed != 0)
                 {
-                    unsigned const order = orders[q.inner.shape];
+                    unsigned const shaped = orders[q.inner.shape];
+                    unsigned const order = shaped & 255;
                     // The passing slots by their place in the order.
                     unsigned placed = kPlacedSlots.placed[order][passed];
                     int32_t const first = q.inner.first;
                     int32_t const depthBits = depth << 3;
-                    // Slots 1 and 3 always hold grandchildren; 0 and 2 do unless their child is a leaf.
-                    unsigned const grandchild = ~((q.inner.shape >> 6 & 1) | (q.inner.shape >> 7 & 1) << 2);
+                    unsigned const grandchild = shaped >> 8;
                     auto const waitingAt = [&](int k)
                     {
                         int const slot = order >> (2 * k) & 3;

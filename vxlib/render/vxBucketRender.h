@@ -3,9 +3,9 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
-#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/render/vxRasterPass.h"
+#include "vxlib/render/vxTracedGroups.h"
 #include "vxlib/scene/vxImage.h"
 
 #include <array>
@@ -115,8 +115,8 @@ struct vxRenderShared
     // read by any thread once toneMapsReady is set, never changed while it is.
     std::array<vxToneMap, vxMaxListImages> toneMaps;
     std::atomic<bool> toneMapsReady{false};
-    // The traced scene's groups' hull planes for this pass.
-    vxGroupHullPlanes hullPlanes;
+    // The traced scene's groups for this pass, with their hull planes.
+    vxTracedGroups tracedGroups;
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty
