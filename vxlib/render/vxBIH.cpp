@@ -520,6 +520,8 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     for (int k = 0; k < n; ++k)
         std::copy_n(&boxes[std::size_t(itemIndex[std::size_t(k)]) * kBoxFloats], kBoxFloats,
                     &itemBoxes[std::size_t(k) * kBoxFloats]);
+    // Not kept while the layout is made, the build's largest moment.
+    std::vector<float>().swap(boxes);
     EncloseItems();
     Flatten();
 }
@@ -775,10 +777,11 @@ namespace
 {
 // For each sign pattern of a direction (bit k: it does not run up axis k) and each shape of a quad
 // (split axes of its binary node and of its children, which of them are leaves): the slots in the
-// order the binary walk comes to them, two bits each, first lowest.
+// order the binary walk comes to them, two bits each, first lowest; above them, from bit 8, the slots
+// that hold grandchildren (1 and 3 always; 0 and 2 unless their child is a leaf).
 struct SlotOrders
 {
-    uint8_t orders[8][256];
+    uint16_t orders[8][256];
 
     constexpr SlotOrders() : orders{}
     {
@@ -796,10 +799,11 @@ struct SlotOrders
                     for (int g : {nearer, nearer ^ 1})
                         order |= (2 * s + g) << (2 * pos++);
                 }
-                orders[octant][shape] = uint8_t(order);
+                int const grandchildren = 10 | int(!leafChild[0]) | int(!leafChild[1]) << 2;
+                orders[octant][shape] = uint16_t(order | grandchildren << 8);
             }
     }
-    uint8_t const* operator[](int octant) const { return orders[octant]; }
+    uint16_t const* operator[](int octant) const { return orders[octant]; }
 };
 constexpr SlotOrders kSlotOrders;
 
@@ -1714,7 +1718,7 @@ struct vxBIH::Walker
         QuadNode const* const quads = owner.quads.data();
         QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
         int const octant = qs.octant;
-        uint8_t const* const orders = kSlotOrders[octant];
+        uint16_t const* const orders = kSlotOrders[octant];
         Waiting cur = qs.cur;
         // The quad depth of cur, for a quad.
         int depth = qs.depth;
@@ -1757,13 +1761,13 @@ struct vxBIH::Walker
                 }
                 if (passed != 0)
                 {
-                    unsigned const order = orders[q.inner.shape];
+                    unsigned const shaped = orders[q.inner.shape];
+                    unsigned const order = shaped & 255;
                     // The passing slots by their place in the order.
                     unsigned placed = kPlacedSlots.placed[order][passed];
                     int32_t const first = q.inner.first;
                     int32_t const depthBits = depth << 3;
-                    // Slots 1 and 3 always hold grandchildren; 0 and 2 do unless their child is a leaf.
-                    unsigned const grandchild = ~((q.inner.shape >> 6 & 1) | (q.inner.shape >> 7 & 1) << 2);
+                    unsigned const grandchild = shaped >> 8;
                     auto const waitingAt = [&](int k)
                     {
                         int const slot = order >> (2 * k) & 3;
@@ -1825,29 +1829,34 @@ struct vxBIH::Walker
                     for (;;)
                     {
                         Slot const& r = stack[d];
+                        int const slot = qs.taken[d >> 1];
+                        bool const lower = (d & 1) != 0;
                         QuadPlanes const& qp = quadPlanes[qs.planesAt[d >> 1]];
-                        int const which = (d & 1) != 0 ? 1 + (qs.taken[d >> 1] >> 1) : 0;
+                        int const which = lower ? 1 + (slot >> 1) : 0;
                         int const a = qp.axis[which];
-                        Heading const heading(r.end[a] - r.start[a]);
+                        double const p0a = r.start[a];
+                        double const p1a = r.end[a];
+                        Heading const heading(p1a - p0a);
                         if (heading.nearSide != (octant >> a & 1))
                             return Resume(d);
-                        int const side = SideAt(d);
+                        int const side = lower ? slot & 1 : slot >> 1;
                         double const bound = qp.planes[which][side];
                         double const ahead = heading.ahead;
-                        Lanes start = r.start;
-                        Lanes end = r.end;
+                        Lanes start;
+                        Lanes end;
                         if (side == heading.nearSide)
                         {
-                            if (!(ahead * bound > ahead * start[a]))
+                            if (!(ahead * bound > ahead * p0a))
                                 break;
+                            start = r.start;
                             end = Crossing<true>(r.start, r.end, a, bound, ahead).Or(r.end);
                         }
                         else
                         {
-                            if (qs.hits > r.hitsBefore)
-                                end = Point::Of(hit->point).v;
-                            if (!(ahead * end[a] > ahead * bound))
+                            bool const cut = qs.hits > r.hitsBefore;
+                            if (!(ahead * (cut ? hit->point(a) : p1a) > ahead * bound))
                                 break;
+                            end = cut ? Point::Of(hit->point).v : r.end;
                             start = Crossing<false>(r.start, r.end, a, bound, ahead).Or(r.start);
                         }
                         if (++d == leafDepth)

@@ -3,9 +3,9 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxVector.h"
-#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxPixelFilter.h"
 #include "vxlib/render/vxRasterPass.h"
+#include "vxlib/render/vxTracedGroups.h"
 #include "vxlib/scene/vxImage.h"
 
 #include <array>
@@ -115,8 +115,8 @@ struct vxRenderShared
     // read by any thread once toneMapsReady is set, never changed while it is.
     std::array<vxToneMap, vxMaxListImages> toneMaps;
     std::atomic<bool> toneMapsReady{false};
-    // The traced scene's groups' hull planes for this pass.
-    vxGroupHullPlanes hullPlanes;
+    // The traced scene's groups for this pass, with their hull planes.
+    vxTracedGroups tracedGroups;
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty
@@ -357,8 +357,8 @@ public:
     std::atomic<bool> answered{false};
     bool granted = false;
     // Notified under renderMutex when the worker asked answers. One for each asker: a single one for
-    // all woke every waiting helper at every answer, and each took the render mutex in turn, which the
-    // next worker to answer then waited for.
+    // all would wake every waiting helper at every answer, each taking the render mutex in turn while
+    // the next worker to answer waits for it.
     std::condition_variable_any answerEvent;
     // Bands of this bucket being rendered, its own included, and what the helpers' bands counted;
     // guarded by renderMutex.

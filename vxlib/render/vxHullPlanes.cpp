@@ -1,6 +1,5 @@
 #include "vxlib/render/vxHullPlanes.h"
 
-#include "vxlib/scene/vxGeomGroup.h"
 #include "vxlib/scene/vxScene.h"
 
 #include <algorithm>
@@ -444,33 +443,4 @@ bool vxHullPlanes::Separates(vxVector const& a, vxVector const& b) const
             return true;
     }
     return false;
-}
-
-void vxGroupHullPlanes::Reset(vxScene const* scene_)
-{
-    scene = scene_;
-    count = scene ? scene->NumGroups() : 0;
-    slots = count > 0 ? std::make_unique<Slot[]>(std::size_t(count)) : nullptr;
-}
-
-vxHullPlanes const* vxGroupHullPlanes::Of(vxScene const& asked, int group) const
-{
-    if (&asked != scene || group < 1 || group > count)
-        return nullptr;
-    Slot& slot = slots[std::size_t(group - 1)];
-    if (vxHullPlanes const* ready = slot.ready.load(std::memory_order_acquire))
-        return ready;
-    // A ray that finds another thread making them walks as it would without: the planes only save
-    // work, and waiting would cost more than they save it.
-    std::unique_lock<std::mutex> const lock(buildMutex, std::try_to_lock);
-    if (!lock.owns_lock())
-        return nullptr;
-    if (!slot.planes)
-    {
-        vxGeomGroup const* entry = scene->GetPGroup(group);
-        slot.planes = entry && entry->Scene() ? std::make_unique<vxHullPlanes>(*entry->Scene())
-                                              : std::make_unique<vxHullPlanes>();
-        slot.ready.store(slot.planes.get(), std::memory_order_release);
-    }
-    return slot.planes.get();
 }

@@ -2,11 +2,8 @@
 
 #include "vxlib/core/vxVector.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 class vxScene;
@@ -72,34 +69,4 @@ private:
     std::vector<uint32_t> cellStart;
     std::vector<uint32_t> cellPlanes;
     std::vector<Plane> planes;
-};
-
-// The hull planes of a scene's groups for one pass of a render, each group's made the first time a ray
-// asks for it. Made again for every pass, they always describe the geometry as it is rendered.
-class vxGroupHullPlanes
-{
-public:
-    vxGroupHullPlanes() = default;
-    vxGroupHullPlanes(vxGroupHullPlanes const&) = delete;
-    vxGroupHullPlanes& operator=(vxGroupHullPlanes const&) = delete;
-
-    // Forgets every group's planes; those of scene's groups (none for null) are made when asked for.
-    // Call while no ray is traced.
-    void Reset(vxScene const* scene);
-    // Of group i (1-based) of the scene given to Reset, made by the first thread that asks; null for
-    // another scene or no such group, and while another thread is making them. Safe from any number of
-    // threads.
-    vxHullPlanes const* Of(vxScene const& scene, int group) const;
-
-private:
-    struct Slot
-    {
-        std::atomic<vxHullPlanes const*> ready{nullptr};
-        std::unique_ptr<vxHullPlanes> planes;
-    };
-
-    vxScene const* scene = nullptr;
-    int count = 0;
-    std::unique_ptr<Slot[]> slots;
-    mutable std::mutex buildMutex;
 };

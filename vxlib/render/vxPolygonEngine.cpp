@@ -472,7 +472,9 @@ int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lat
                     static_cast<double>(first) - 1.0,
                     static_cast<double>(last),
                     zMin,
-                    zMax};
+                    zMax,
+                    static_cast<float>(zMax),
+                    mode != kWriteAll};
 
     if (box.yTop < yMid)
     {
@@ -510,12 +512,21 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
 
         if (first > last)
             continue;
+        std::size_t const rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
+        int col = RoundUpToResidue(first, lattice.column, lattice.columnStep);
+        if (span.depthTested)
+        {
+            // Samples already holding the polygon's nearest depth or nearer take nothing from it.
+            float const* const row = m_depth.data() + rowStart;
+            while (col <= last && !(row[col] < span.nearest))
+                col += lattice.columnStep;
+            if (col > last)
+                continue;
+        }
         double const zl = std::clamp(left.Z(yc), zMin, zMax);
         double const zr = std::clamp(right.Z(yc), zMin, zMax);
         double const g = (zr - zl) / Guarded(xr - xl, 1e-6);
-        std::size_t const rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
-        for (int col = RoundUpToResidue(first, lattice.column, lattice.columnStep); col <= last;
-             col += lattice.columnStep)
+        for (; col <= last; col += lattice.columnStep)
         {
             float const z = static_cast<float>(std::clamp(zl + (col + 0.5 - xl) * g, zMin, zMax));
             std::size_t const index = rowStart + static_cast<std::size_t>(col);

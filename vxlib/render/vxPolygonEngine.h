@@ -110,6 +110,9 @@ private:
     {
         double startLow, startHigh, endLow, endHigh;
         double zMin, zMax;
+        // For a depth-tested scan, the nearest depth it can give.
+        float nearest;
+        bool depthTested;
     };
 
     // The clipped bounds of a polygon's samples, and its first row before clipping.

@@ -411,7 +411,7 @@ void vxRender::StartPass()
     // Roots are worth keeping only where a second region takes them again.
     bool const regions = bucketsAcross * bucketsDown > bucketRun;
     shared->roots.Reset(!rayTracedPass && regions ? scene->NumSortedElements() : 0);
-    shared->hullPlanes.Reset(scene);
+    shared->tracedGroups.Reset(scene);
 }
 
 bool vxRender::PassDoneLocked() const
@@ -706,7 +706,7 @@ void vxRender::Cleanup()
         shared->resolveCopy.Cleanup();
     }
     shared->roots.Reset(0);
-    shared->hullPlanes.Reset(nullptr);
+    shared->tracedGroups.Reset(nullptr);
     delete pixelFilter;
     delete bloomFilter;
     delete bloomKernel;

@@ -7,11 +7,11 @@
 #include "vxlib/core/vxRay.h"
 #include "vxlib/render/vxBIH.h"
 #include "vxlib/render/vxBucketRender.h"
-#include "vxlib/render/vxHullPlanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
 #include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/render/vxTracedGroups.h"
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
@@ -19,9 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#ifdef __AVX__
-#include <immintrin.h>
-#endif
 #include <vector>
 
 namespace
@@ -114,17 +111,6 @@ bool IsOpacityKind(int kind)
     return kind > 0 && kind % 2 == 1;
 }
 
-bool SeesGroup(vxScene const& group, int kind)
-{
-    if (kind < 0)
-        return false;
-    if (kind == 0)
-        return group.IsVisibleInReflections();
-    if (kind == 1)
-        return group.CastsShadows();
-    return group.IsVisibleToCamera();
-}
-
 // A depth below 1 counts as 1, so that no row is ever written with the code of an empty row.
 uint8_t RayTag(int kind, int depth, bool giRay)
 {
@@ -175,12 +161,6 @@ double CameraDistance(vxRenderState const& state, vxVector const& p)
 vxScene* TracedScene(vxRenderState const& state)
 {
     return vxTracedScene(state);
-}
-
-vxScene* GroupScene(vxScene& scene, int i)
-{
-    vxGeomGroup const* group = scene.GetPGroup(i);
-    return group ? group->Scene() : nullptr;
 }
 
 // The box of a triangle's corners, as the union of their boxes in turn makes it, without the calls.
@@ -362,8 +342,9 @@ struct vxTrace
     vxRenderTri::Descent const walk(trace.rayB, trace.kind, gathered, state, view, trace.giRay, &rays, row);
     for (int i = 1; i <= scene.NumGroups(); ++i)
     {
-        vxScene* group = GroupScene(scene, i);
-        if (!group || !group->AllowsTriSubdivision() || !SeesGroup(*group, trace.kind))
+        vxTracedGroup const g = vxTracedGroup::Of(scene, i);
+        vxScene* group = g.scene;
+        if (!group || !g.subdivides || !g.Sees(trace.kind))
             continue;
         if (!group->BoundingBoxT().IntersectRay(trace.rayB, nullptr, nullptr))
             continue;
@@ -436,37 +417,42 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
 {
     bool found = false;
     bool particlesToMeet = false;
+    vxTracedGroups const* pass =
+        state.render && state.render->shared ? &state.render->shared->tracedGroups : nullptr;
+    vxTracedGroup const* groups = pass ? pass->Groups(scene) : nullptr;
     // The rasterised pass shades points on the closed objects' faces, whose shadow rays mostly leave
     // them outwards; the traced pass has few such rays and no memory to spare.
-    vxGroupHullPlanes const* hulls =
-        !particles && state.rasterisedPass && state.render && state.render->shared
-            ? &state.render->shared->hullPlanes
-            : nullptr;
+    bool const hulls = pass && !particles && state.rasterisedPass;
+    // Without a render's pass, each group is read as the ray comes to it.
+    vxTracedGroup read;
     for (int i = 1; i <= scene.NumGroups() && !trace.stop; ++i)
     {
-        vxScene* group = GroupScene(scene, i);
-        if (!group || !SeesGroup(*group, trace.kind))
+        vxTracedGroup const* g = groups ? &groups[i - 1] : nullptr;
+        if (!g)
+        {
+            read = vxTracedGroup::Of(scene, i);
+            g = &read;
+        }
+        vxScene* group = g->scene;
+        if (!group || !g->Sees(trace.kind))
             continue;
         if (!particles)
         {
-            vxBIH const* held = group->GetPParticleAccelerator();
-            particlesToMeet = particlesToMeet ||
-                              (held && !held->ItemIndex().empty() && group->GetPParticleAcceleratorClient());
-            if (group->AllowsTriSubdivision())
+            particlesToMeet = particlesToMeet || g->ParticlesToMeet();
+            if (g->subdivides)
                 continue;
         }
         // A group with nothing of the kind to meet (most have no particles) is not worth carrying the
         // ray into its space: its query only labels the record and finds nothing.
-        vxBIH const* accelerator = particles ? group->GetPParticleAccelerator() : group->GetPTriAccelerator();
-        bool const client = (particles ? group->GetPParticleAcceleratorClient()
-                                       : group->GetPTriAcceleratorClient()) != nullptr;
+        vxBIH const* accelerator = particles ? g->particles : g->tris;
+        bool const client = particles ? g->particleClient : g->triClient;
         auto const labelOnly = [&]
         {
             trace.best.kind = trace.kind;
             if (!particles)
                 trace.best.giRay = trace.giRay;
         };
-        if (client && accelerator && accelerator->ItemIndex().empty())
+        if (client && accelerator && (particles ? g->noParticles : g->noTris))
         {
             labelOnly();
             continue;
@@ -475,7 +461,7 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         // Most rays pass the group by: those clear of its hierarchy's bounds would meet nothing there,
         // so they are not set up as rays at all.
         if (client && accelerator &&
-            vxSegmentClearOfGroupBox(toWorld, accelerator->Bounds(), trace.rayA.origin, trace.rayA.End()))
+            g->SegmentClearOf(accelerator->Bounds(), trace.rayA.origin, trace.rayA.End()))
         {
             labelOnly();
             continue;
@@ -488,7 +474,7 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         // plane of the object's hull has the object behind it and the whole segment in front.
         if (hulls && client && accelerator)
         {
-            vxHullPlanes const* hull = hulls->Of(scene, i);
+            vxHullPlanes const* hull = pass->HullPlanes(scene, i);
             if (hull && hull->Separates(from, to))
             {
                 labelOnly();
@@ -749,20 +735,6 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
     }
 }
 
-vxFCol vxRenderState::TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
-                                 unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                                 unsigned char giRay)
-{
-    return TraceRay(depth <= 0 ? 2 : 0, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
-}
-
-vxFCol vxRenderState::TraceOpacity(vxVector const& from, vxVector const& to, unsigned char internal,
-                                   unsigned char doSurfaces, unsigned char doAtmosphere,
-                                   vxIntersection& isect, unsigned char giRay)
-{
-    return TraceRay(depth <= 0 ? 3 : 1, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
-}
-
 bool vxRenderState::IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,
                                                bool giRay)
 {
@@ -901,33 +873,15 @@ bool vxRenderState::IntersectRayParticle(vxParticle* particle, int kind, vxRay& 
 bool vxSegmentClearOfGroupBox(vxTransform<double> const& toWorld, vxBoundingBox const& localBox,
                               vxVector const& from, vxVector const& to)
 {
-    // A group that is only moved (most are) carries p to p + t: the matrix's ones and zeros change no
-    // bit of a finite point but a zero's sign, which the test does not see, and a point that is not
-    // finite is kept either way. That is taken without the matrix; anything else goes through it.
-    double const(&inv)[4][4] = toWorld.mInv.m;
-    bool moved;
-#ifdef __AVX__
-    // Each row against the identity's, lane 0 first; the translation column is not compared.
-    auto const same = [&](int r, double x, double y, double z, double w)
-    {
-        __m256d const expected = _mm256_set_pd(w, z, y, x);
-        return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(inv[r]), expected, _CMP_EQ_OQ));
-    };
-    moved = (same(0, 1.0, 0.0, 0.0, 0.0) & same(1, 0.0, 1.0, 0.0, 0.0) & same(2, 0.0, 0.0, 1.0, 0.0) &
-             same(3, 0.0, 0.0, 0.0, 1.0) & 7) == 7 &&
-            inv[3][3] == 1.0;
-#else
-    moved = inv[0][0] == 1.0 && inv[0][1] == 0.0 && inv[0][2] == 0.0 && inv[1][0] == 0.0 &&
-            inv[1][1] == 1.0 && inv[1][2] == 0.0 && inv[2][0] == 0.0 && inv[2][1] == 0.0 &&
-            inv[2][2] == 1.0 && inv[3][0] == 0.0 && inv[3][1] == 0.0 && inv[3][2] == 0.0 && inv[3][3] == 1.0;
-#endif
+    // A group that is only moved (most are) carries p to p + t: that is taken without the matrix;
+    // anything else goes through it.
+    vxVector shift;
     vxVector a;
     vxVector b;
-    if (moved)
+    if (vxOnlyMoves(toWorld, shift))
     {
-        vxVector const t(inv[0][3], inv[1][3], inv[2][3]);
-        a = from + t;
-        b = to + t;
+        a = from + shift;
+        b = to + shift;
     }
     else
     {

@@ -91,27 +91,27 @@ double RoughLog2(double x)
     return vxGuardedReciprocal(RootOfSquares(c * std::min({distSq[0], distSq[1], distSq[2]})));
 }
 
-// The longest edge against that reach: above 1 the piece is near. lengthSq gets the squared lengths
+// L, the longest edge against that reach: above 1 the piece is near. lengthSq gets the squared lengths
 // of the geometry edges (their roots are the lengths, and they order the edges), lengths each edge's
-// length or the shorter one the piece measured before. Negative for an edge too short to draw, with
-// only the edges before it measured.
-[[gnu::always_inline]] inline double NearMeasure(vxRenderTri const& tri, double invE, double lengthSq[3],
-                                                 double lengths[3])
+// length or the shorter one the piece measured before. False for an edge too short to draw, with only
+// the edges before it measured.
+[[gnu::always_inline]] inline bool NearMeasure(vxRenderTri const& tri, double invE, double lengthSq[3],
+                                               double lengths[3], double& L)
 {
     for (int i = 0; i < 3; ++i)
         lengthSq[i] = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
-    double L = 0.0;
+    L = 0.0;
     for (int i = 0; i < 3; ++i)
     {
         double m = RootOfSquares(lengthSq[i]);
         if (m <= double(1e-6f))
-            return -1.0;
+            return false;
         if (tri.edgeLength[i] >= 0.0)
             m = std::min(m, tri.edgeLength[i]);
         lengths[i] = m;
         L = std::max(L, invE * m);
     }
-    return L;
+    return true;
 }
 
 double LongestViewEdge(vxRenderTri const& tri)
@@ -630,11 +630,16 @@ vxCropCull vxView::CropCullOf(vxRenderTri const& tri, vxVector const& screenMin,
 {
     vxCropCull cull;
     double distSq[3], lengthSq[3], lengths[3];
-    double const L = NearMeasure(tri, InverseReach(tri, projectionMode, distSq), lengthSq, lengths);
-    bool const culls = L <= 1.0 && !noCull;
-    if (L < 0.0 || (culls && screenMin.z <= 0.0))
+    double L = 0.0;
+    if (!NearMeasure(tri, InverseReach(tri, projectionMode, distSq), lengthSq, lengths, L))
+    {
         cull.kind = vxCropCull::kDroppedEverywhere;
-    if (L < 0.0 || !culls || screenMin.z <= 0.0)
+        return cull;
+    }
+    bool const culls = L <= 1.0 && !noCull;
+    if (culls && screenMin.z <= 0.0)
+        cull.kind = vxCropCull::kDroppedEverywhere;
+    if (!culls || screenMin.z <= 0.0)
         return cull;
     double const N = LongestViewEdge(tri);
     if (hasRestrictionBox && OutsideRestriction(tri, margin, N))
@@ -700,8 +705,8 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     // The lengths are measured (and remembered) for every edge; the jitter and the logarithms only for
     // the edges whose need decides the result.
     double lengthSq[3];
-    double const L = NearMeasure(tri, invE, lengthSq, tri.edgeLength);
-    if (L < 0.0)
+    double L = 0.0;
+    if (!NearMeasure(tri, invE, lengthSq, tri.edgeLength, L))
         return dropped();
 
     if (L <= 1.0 && !noCull)

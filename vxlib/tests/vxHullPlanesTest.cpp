@@ -10,7 +10,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -244,51 +243,4 @@ TEST(vxHullPlanes, NothingToSeparateBy)
     EXPECT_FALSE(one.Separates(vxVector(0.2, 0.2, 0.5), vxVector(0.2, 0.2, -0.5)));
 }
 
-TEST(vxGroupHullPlanes, EachGroupOncePerPassFromTheGeometryAsItIsThen)
-{
-    vxScene top;
-    top.Init();
-    int const g = top.BeginGroup();
-    ASSERT_EQ(1, g);
-    top.GetPGroup(g)->Scene()->SetAllowsTriSubdivision(false);
-    top.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.0, 16, 8, 0);
-    top.EndGroup();
-    vxScene other;
-    other.Init();
-
-    vxGroupHullPlanes table;
-    EXPECT_EQ(nullptr, table.Of(top, 1));
-    table.Reset(&top);
-    EXPECT_EQ(nullptr, table.Of(other, 1));
-    EXPECT_EQ(nullptr, table.Of(top, 0));
-    EXPECT_EQ(nullptr, table.Of(top, 2));
-
-    // Asked from several threads at once, the group gets one set of planes; a thread that finds another
-    // making them goes on without.
-    vxHullPlanes const* seen[8] = {};
-    std::vector<std::thread> threads;
-    for (auto& s : seen)
-        threads.emplace_back([&table, &top, &s] { s = table.Of(top, 1); });
-    for (std::thread& t : threads)
-        t.join();
-    vxHullPlanes const* made = table.Of(top, 1);
-    ASSERT_NE(nullptr, made);
-    for (auto const* s : seen)
-        if (s)
-            EXPECT_EQ(made, s);
-    vxVector const a(0.0, 1.1, 0.0);
-    vxVector const b(0.0, 3.0, 0.0);
-    EXPECT_TRUE(made->Separates(a, b));
-
-    // The ball moved up between passes: the next pass sees it where it is.
-    vxScene& ball = *top.GetPGroup(1)->Scene();
-    for (int h = 1; h <= ball.NumPts(); ++h)
-        ball.GetPPoint(uint32_t(h))->y += 2.0f;
-    table.Reset(&top);
-    vxHullPlanes const* moved = table.Of(top, 1);
-    ASSERT_NE(nullptr, moved);
-    EXPECT_FALSE(moved->Separates(a, b));
-    table.Reset(nullptr);
-    EXPECT_EQ(nullptr, table.Of(top, 1));
-}
 } // namespace
