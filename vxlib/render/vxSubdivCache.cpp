@@ -285,7 +285,16 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
     vxRenderTri* tri = ::new (static_cast<void*>(Record(slot))) vxRenderTri;
     // Counted before it is filed, so that a flush destroys it whatever happens below.
     slotEpoch[std::size_t(slot)] = epoch;
-    slotParent[std::size_t(slot)] = SlotOf(parent);
+    // A split's parent is a record of this cache that knows its slot; anything else is looked up.
+    int64_t parentSlot = -1;
+    if (parent)
+    {
+        int64_t const known = parent->cacheSlot;
+        bool const mine =
+            known < used && slotEpoch[std::size_t(known)] != kNoEpoch && Record(known) == parent;
+        parentSlot = mine ? known : SlotOf(parent);
+    }
+    slotParent[std::size_t(slot)] = parentSlot;
     if (++count >= dueCount)
         due = true;
     tri->cached = true;
