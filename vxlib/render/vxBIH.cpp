@@ -1829,29 +1829,34 @@ struct vxBIH::Walker
                     for (;;)
                     {
                         Slot const& r = stack[d];
+                        int const slot = qs.taken[d >> 1];
+                        bool const lower = (d & 1) != 0;
                         QuadPlanes const& qp = quadPlanes[qs.planesAt[d >> 1]];
-                        int const which = (d & 1) != 0 ? 1 + (qs.taken[d >> 1] >> 1) : 0;
+                        int const which = lower ? 1 + (slot >> 1) : 0;
                         int const a = qp.axis[which];
-                        Heading const heading(r.end[a] - r.start[a]);
+                        double const p0a = r.start[a];
+                        double const p1a = r.end[a];
+                        Heading const heading(p1a - p0a);
                         if (heading.nearSide != (octant >> a & 1))
                             return Resume(d);
-                        int const side = SideAt(d);
+                        int const side = lower ? slot & 1 : slot >> 1;
                         double const bound = qp.planes[which][side];
                         double const ahead = heading.ahead;
-                        Lanes start = r.start;
-                        Lanes end = r.end;
+                        Lanes start;
+                        Lanes end;
                         if (side == heading.nearSide)
                         {
-                            if (!(ahead * bound > ahead * start[a]))
+                            if (!(ahead * bound > ahead * p0a))
                                 break;
+                            start = r.start;
                             end = Crossing<true>(r.start, r.end, a, bound, ahead).Or(r.end);
                         }
                         else
                         {
-                            if (qs.hits > r.hitsBefore)
-                                end = Point::Of(hit->point).v;
-                            if (!(ahead * end[a] > ahead * bound))
+                            bool const cut = qs.hits > r.hitsBefore;
+                            if (!(ahead * (cut ? hit->point(a) : p1a) > ahead * bound))
                                 break;
+                            end = cut ? Point::Of(hit->point).v : r.end;
                             start = Crossing<false>(r.start, r.end, a, bound, ahead).Or(r.start);
                         }
                         if (++d == leafDepth)

@@ -1172,7 +1172,7 @@ void vxBucketRender::AwaitAnswer() const
 {
     // A working thread answers at its next step, nearly always within microseconds. A thread put to
     // sleep for that gives its core up, and on a loaded machine waits milliseconds to be given one
-    // again (at 15 threads that was a tenth of a second of waiting in a frame).
+    // again: at 15 threads, some tenth of a second of waiting in a frame.
     constexpr auto kAwake = std::chrono::microseconds(200);
     auto const until = std::chrono::steady_clock::now() + kAwake;
     while (!answered.load(std::memory_order_acquire))

@@ -357,8 +357,8 @@ public:
     std::atomic<bool> answered{false};
     bool granted = false;
     // Notified under renderMutex when the worker asked answers. One for each asker: a single one for
-    // all woke every waiting helper at every answer, and each took the render mutex in turn, which the
-    // next worker to answer then waited for.
+    // all would wake every waiting helper at every answer, each taking the render mutex in turn while
+    // the next worker to answer waits for it.
     std::condition_variable_any answerEvent;
     // Bands of this bucket being rendered, its own included, and what the helpers' bands counted;
     // guarded by renderMutex.

@@ -24,8 +24,10 @@ namespace
 struct vxStateBirth
 {
     std::mutex lock;
-    // Notified whenever a slot is given back.
+    // Notified whenever a slot is given back while a state waits for one.
     std::condition_variable slotFreed;
+    // States waiting for a slot. Guarded by lock.
+    int waiting = 0;
     // Live states holding slot k; a slot is free at 0. Guarded by lock.
     std::array<uint16_t, vxMaxThreads()> holders{};
     // The thread that made the states holding slot k, which evaluate on it; none for a slot taken by a
@@ -94,7 +96,9 @@ int TakeThreadSlot(bool forRenderThread)
         lock.unlock();
         vxOutWarning("All 256 render-state thread slots are in use; waiting for one to be given back");
         lock.lock();
+        ++birth.waiting;
         birth.slotFreed.wait(lock, [&] { return (slot = FirstFreeSlot(birth)) >= 0; });
+        --birth.waiting;
     }
     birth.holders[std::size_t(slot)] = 1;
     birth.maker[std::size_t(slot)] = forRenderThread ? std::thread::id() : std::this_thread::get_id();
@@ -118,6 +122,8 @@ void GiveThreadSlotBack(int slot)
         if (--birth.holders[std::size_t(slot)])
             return;
         birth.maker[std::size_t(slot)] = std::thread::id();
+        if (birth.waiting == 0)
+            return;
     }
     birth.slotFreed.notify_all();
 }
@@ -223,11 +229,15 @@ void vxRenderState::Restore(vxRenderStateRecord const& saved)
 
 vxRenderState::~vxRenderState()
 {
-    FreeIrradianceCaches();
-    FreeSceneCaches();
+    // Only what the state owns needs a call: most states are made for a while and own nothing else.
+    if (ownsIrradianceCaches)
+        FreeIrradianceCaches();
+    if (ownsSceneCacheAccess || ownsSubdivCache)
+        FreeSceneCaches();
     Drop(midPointTable, ownsMidPointTable);
     Drop(rand, ownsRand);
-    FreeLightStates();
+    if (ownsLightStates)
+        FreeLightStates();
     if (ownsThread)
         GiveThreadSlotBack(thread);
 }

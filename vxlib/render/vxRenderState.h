@@ -203,12 +203,19 @@ public:
     vxFCol TraceRayAttempt(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
                            unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
                            unsigned char giRay);
+    // The kinds from the depth, here so that a shadow ray's caller calls TraceRay itself.
     vxFCol TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
                       unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                      unsigned char giRay);
+                      unsigned char giRay)
+    {
+        return TraceRay(depth <= 0 ? 2 : 0, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
+    }
     vxFCol TraceOpacity(vxVector const& from, vxVector const& to, unsigned char internal,
                         unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                        unsigned char giRay);
+                        unsigned char giRay)
+    {
+        return TraceRay(depth <= 0 ? 3 : 1, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
+    }
     // The ray is in the space of the given scene; a hit shortens it unless the test may stop there.
     bool IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect, bool giRay);
     bool IntersectRayParticleAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect);

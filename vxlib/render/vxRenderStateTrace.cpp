@@ -735,20 +735,6 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
     }
 }
 
-vxFCol vxRenderState::TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
-                                 unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                                 unsigned char giRay)
-{
-    return TraceRay(depth <= 0 ? 2 : 0, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
-}
-
-vxFCol vxRenderState::TraceOpacity(vxVector const& from, vxVector const& to, unsigned char internal,
-                                   unsigned char doSurfaces, unsigned char doAtmosphere,
-                                   vxIntersection& isect, unsigned char giRay)
-{
-    return TraceRay(depth <= 0 ? 3 : 1, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
-}
-
 bool vxRenderState::IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,
                                                bool giRay)
 {
