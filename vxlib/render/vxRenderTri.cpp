@@ -1320,7 +1320,12 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                 child = &*temp[i];
                 temporary = true;
             }
-            child->touched = true;
+            // Through the cache for its own records, which lists them for its next stamp: the
+            // allocation may have stamped them already.
+            if (child->cached)
+                CacheTouched(state, child);
+            else
+                child->touched = true;
         }
         // A descent that finds nothing leaves the record as it was.
         if (child->Descend(d, cacheBacked && child->cached, depth + 1))

@@ -193,8 +193,12 @@ public:
     // finalPosition (a still camera), so the pass need not project the corners again. Set only by
     // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
     bool projectionKnown;
+    // Set while the subdivision cache's list of records touched since it last stamped them holds this
+    // one; its slot there, for a record of the cache.
+    bool stampDue;
     // Ray-cache rows that list this piece.
     uint16_t rowReferences;
+    uint32_t cacheSlot;
     // The shape, from boundRadius to shadingFade: what a half takes over from its parent.
     // Shrinks only, once set.
     double boundRadius;

@@ -290,6 +290,13 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
         due = true;
     tri->cached = true;
     tri->touched = true;
+    if (slot <= int64_t(UINT32_MAX))
+    {
+        tri->cacheSlot = uint32_t(slot);
+        NoteTouched(tri);
+    }
+    else
+        stampAll = true;
     tri->sourceKey = key;
     tri->parent = parent;
     if (!parent)
@@ -329,18 +336,34 @@ template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
     }
 }
 
+void vxSubdivCache::NoteTouched(vxRenderTri* tri)
+{
+    tri->stampDue = true;
+    touchedSlots.push_back(tri->cacheSlot);
+}
+
 void vxSubdivCache::Mark()
 {
     allocationsSinceMark = 0;
-    ForEachSlot(
-        [this](std::size_t i, vxRenderTri* tri)
+    auto stamp = [this](std::size_t i, vxRenderTri* tri)
+    {
+        if (tri->touched)
         {
-            if (tri->touched)
-            {
-                slotEpoch[i] = epoch;
-                tri->touched = false;
-            }
-        });
+            slotEpoch[i] = epoch;
+            tri->touched = false;
+        }
+        tri->stampDue = false;
+    };
+    // Only records touched since the last stamp can be touched now: a record is listed the first time
+    // it is touched (or made) after a stamp.
+    if (stampAll)
+        ForEachSlot(stamp);
+    else
+        for (uint32_t const slot : touchedSlots)
+            if (int64_t(slot) < used && slotEpoch[slot] != kNoEpoch)
+                stamp(slot, Record(slot));
+    touchedSlots.clear();
+    stampAll = false;
     ++epoch;
     // Never back to kNoEpoch; a wrap only makes every record look old once.
     if (epoch == kNoEpoch)
@@ -569,6 +592,8 @@ void vxSubdivCache::Flush(bool keepBlocks)
     slotEpoch.clear();
     slotParent.clear();
     freeSlots.clear();
+    touchedSlots.clear();
+    stampAll = false;
     used = 0;
     if (!keepBlocks)
     {

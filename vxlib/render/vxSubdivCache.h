@@ -92,12 +92,15 @@ public:
     // Frees nothing: the space comes back only with the next flush.
     void Release(vxRenderTri* tri);
     // Only the owning thread touches its pieces, and the flag is all a mark reads, so a ray touching
-    // every piece it passes takes no lock for it (nor a call).
+    // every piece it passes takes no lock for it (nor a call). A record touched first since the last
+    // stamp is listed, so that stamping reads the records touched rather than every one.
     void Touched(vxRenderTri* tri)
     {
         if (tri)
         {
             tri->touched = true;
+            if (!tri->stampDue) [[unlikely]]
+                NoteTouched(tri);
             tri->LRUUse(&recencyHead[0], &recencyHead[1]);
         }
     }
@@ -166,6 +169,8 @@ public:
     static constexpr uint32_t kNoEpoch = 0;
 
 private:
+    // Out of line: a record is listed once between stamps, and touched far more often.
+    [[gnu::noinline, gnu::cold]] void NoteTouched(vxRenderTri* tri);
     void FlushThenBeginUse();
     // Wakes the threads waiting for the last use to end.
     void NotifyIdle();
@@ -229,6 +234,11 @@ private:
     // Per slot: the slot of the parent the record was made under, -1 for none or one of no cache.
     std::vector<int64_t> slotParent;
     std::vector<int64_t> freeSlots;
+    // Slots of the records touched since the last stamp (some may have been touched elsewhere and
+    // hold another record, which a stamp then treats as any other).
+    std::vector<uint32_t> touchedSlots;
+    // Set when a slot was beyond what the list holds: the next stamp reads every record.
+    bool stampAll = false;
     uint32_t epoch = 1;
     int64_t allocationsSinceMark = 0;
     int64_t keepLimit = INT64_MAX;

@@ -474,6 +474,35 @@ TEST(vxSubdivCacheTest, AKeepLimitDropsTheTreesUsedLeastRecently)
     EXPECT_EQ(cache.Allocate(1, nullptr), cache.Allocate(1, nullptr));
 }
 
+// A stamp reads only the records touched since the last one: a record touched again after a stamp
+// (however often, and whether or not it was touched before) is stamped again at the next.
+TEST(vxSubdivCacheTest, ARecordTouchedAfterAStampIsStampedAgain)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    // A stamp every 40 records; at 160 the cache keeps the newest quarters down to 80.
+    int64_t const limit = 160;
+    cache.SetKeepLimit(limit);
+    vxRenderTri* const plain = cache.Allocate(1, nullptr);
+    vxRenderTri* const used = cache.Allocate(2, nullptr);
+    cache.Touched(used);
+    for (int64_t k = 10; cache.Count() < limit; ++k)
+    {
+        ASSERT_NE(cache.Allocate(vxSubdivCache::Key(k), nullptr), nullptr);
+        if (cache.Count() == 120)
+        {
+            cache.Touched(used);
+            cache.Touched(used);
+        }
+    }
+    cache.FlushIfNeeded();
+
+    EXPECT_LE(cache.Count(), limit / 2);
+    EXPECT_EQ(cache.Find(2), used) << "its last touch was not stamped";
+    EXPECT_EQ(cache.Find(1), nullptr);
+    EXPECT_NE(cache.Find(10 + 150), nullptr);
+    (void)plain;
+}
+
 // A row limit drops old trees between rows only, and the trees of the rows just traced stay.
 TEST(vxSubdivCacheTest, ARowLimitKeepsTheTreesOfRecentRows)
 {
