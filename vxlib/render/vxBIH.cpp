@@ -826,6 +826,10 @@ struct PlacedSlots
 };
 constexpr PlacedSlots kPlacedSlots;
 
+// Quads this near the root (or in the upper half of a shallow hierarchy) are read by every walk and
+// stay in cache: a batched walk does not give way for stepping down to them.
+constexpr int kWarmQuadLevels = 6;
+
 // Beyond this size a scene's coordinates, or a segment's reciprocal direction, could overflow the
 // products of a float box test.
 constexpr double kQuadRange = 1e18;
@@ -1007,8 +1011,10 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
         {
             std::vector<std::pair<int32_t, int32_t>> level{{0, 0}};
             std::vector<int32_t> quadsLaid;
+            int levels = 0;
             while (!level.empty())
             {
+                ++levels;
                 std::vector<std::pair<int32_t, int32_t>> next;
                 for (auto const& [at, binary] : level)
                 {
@@ -1033,6 +1039,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 }
                 level = std::move(next);
             }
+            bih.warmQuadLevels = std::min(kWarmQuadLevels, levels / 2);
             for (int32_t at : quadsLaid)
             {
                 QuadNode& q = bih.quads[std::size_t(at)];
@@ -1711,9 +1718,6 @@ struct vxBIH::Walker
     // it tests, while what it needs next comes in from memory.
     template <bool kYield> Status QuadWalk()
     {
-        // Quads this near the root are read by every walk and stay in cache: stepping down to them
-        // is not worth giving way for.
-        constexpr int kWarmQuadLevels = 6;
         vxBIH const& owner = *bih;
         QuadNode const* const quads = owner.quads.data();
         QuadPlanes const* const quadPlanes = owner.quadPlanes.data();
@@ -1791,7 +1795,7 @@ struct vxBIH::Walker
                     valid = std::min(valid, 2 * depth + 1);
                     ++depth;
                     if constexpr (kYield)
-                        if (depth >= kWarmQuadLevels)
+                        if (depth >= bih->warmQuadLevels)
                             return pause();
                     continue;
                 }

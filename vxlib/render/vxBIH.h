@@ -236,6 +236,8 @@ private:
     static constexpr std::size_t kCachedNodeBytes = std::size_t(512) << 10;
     bool fetchAhead = true;
     bool quadsAtAnySize = false;
+    // Quad levels below the root a batched walk steps down without giving way.
+    int warmQuadLevels = 0;
     // A sphere round every item's stored box, grown far beyond the rounding of a segment: a segment
     // whose line passes outside it meets no item's box, and its walk could only come back empty. Most
     // worth it for a round object, whose box's corners hold nothing. An infinite radius where an item's

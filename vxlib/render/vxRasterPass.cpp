@@ -146,9 +146,9 @@ void vxRasterPass::Process(vxRenderTri* tri)
     ScreenBounds(still, screen0, screen1, lo, hi);
 
     int edge[2] = {0, 1};
-    double const v =
-        view->TriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), backFaceCulling ? 1 : 0, 0.5,
-                            state->detail, state->detailBlending, detailJitter, edge, 0, randomTable);
+    double const v = view->TriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), backFaceCulling ? 1 : 0, 0.5,
+                                         state->detail, state->detailBlending, detailJitter, edge, 0,
+                                         randomTable, jitterFreeBelow);
     if (!(v >= 1.0))
         return;
     if (v > 1.0)

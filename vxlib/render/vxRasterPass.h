@@ -164,6 +164,8 @@ public:
     float const* randomTable = nullptr;
     bool backFaceCulling = false;
     double detailJitter = 0.0;
+    // vxView::JitterFreeBelow(state->detailBlending), or 0 (the split test's own arithmetic throughout).
+    double jitterFreeBelow = 0.0;
     double microVertexJitter = 0.0;
     int samplesX = 1;
     int samplesY = 1;

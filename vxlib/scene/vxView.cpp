@@ -668,9 +668,20 @@ bool vxView::DropsInCrop(vxCropCull const& cull) const
     return MissesCrop(cull.minX, cull.minY, cull.maxX, cull.maxY, cull.grow);
 }
 
+double vxView::JitterFreeBelow(double blend)
+{
+    // As TriVisibility finds the threshold, with half an octave of jitter at most, a millionth of an
+    // octave for the rounding of the need's arithmetic and a little for the power's own.
+    bool const blends = blend > 0.0;
+    if (blends && !(blend <= 1e6))
+        return 0.0;
+    double const threshold = blends ? 0.5 - 0.5 * blend : 0.5;
+    return std::exp2(threshold - 0.5 - 1e-6) * (1.0 - 1e-12);
+}
+
 double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                              double margin, int, double, double detail, double blend, double, int* edge,
-                             unsigned char noCull, float const* jitterTable) const
+                             unsigned char noCull, float const* jitterTable, double jitterFreeBelow) const
 {
     // A dropped piece still leaves the caller a defined edge.
     auto dropped = [edge]
@@ -762,6 +773,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     bool const blends = blend > 0.0;
     bool const roughly = !blends || blend <= 1e6;
     double const threshold = blends ? 0.5 - 0.5 * blend : 0.5;
+    double const freeBelow = roughly ? jitterFreeBelow : 0.0;
     // The need of edge i: the smaller of its size in the scene (against the distance) and on the
     // screen, in octaves, jittered. The smaller size counts, so an edge whose screen size alone is
     // surely below the threshold gives 0 without its size in the scene or a logarithm: the arithmetic
@@ -772,6 +784,8 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     {
         int const n = i == 2 ? 0 : i + 1;
         double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
+        if (b < freeBelow)
+            return 0.0;
         bool const rough =
             roughly && b >= std::numeric_limits<double>::min() && b < std::numeric_limits<double>::infinity();
         // The jitter is at most a half (table values lie in [0, 1]): most edges are settled without it.

@@ -116,9 +116,14 @@ public:
     // along edge (edge[0], edge[1]) with the excess as the split's need. Measures the triangle's
     // edgeLength entries on the way. jitterTable holds kJitterTableSize values in [0, 1]; none means
     // no jitter.
+    // jitterFreeBelow, JitterFreeBelow(blend) or 0, settles an edge whose screen size times detail lies
+    // below it with one compare.
     double TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                          double margin, int, double, double detail, double blend, double, int* edge,
-                         unsigned char noCull, float const* jitterTable) const;
+                         unsigned char noCull, float const* jitterTable, double jitterFreeBelow = 0.0) const;
+    // The screen size times detail below which an edge needs no split at this blend, whatever its
+    // jitter and its size in the scene; 0 where that is left to the full arithmetic.
+    static double JitterFreeBelow(double blend);
     // The part of TriVisibility's answer for the same piece and arguments that does not depend on the
     // crop window: any view that differs from this one in its window alone gives the same.
     vxCropCull CropCullOf(vxRenderTri const& tri, vxVector const& screenMin, vxVector const& screenMax,
