@@ -347,6 +347,8 @@ template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
 
 void vxSubdivCache::NoteTouched(vxRenderTri* tri)
 {
+    // A stamp elsewhere reads the list under the lock (a ray's walk holds it already).
+    std::lock_guard<vxCacheMutex> guard(mutex);
     tri->stampDue = true;
     touchedSlots.push_back(tri->cacheSlot);
 }
