@@ -157,7 +157,10 @@ public:
         field.HfValidate();
         field.HfSetScaleEnabled(true);
         field.HfSetScale(Layout::kSizeX / (n - 1), Layout::kSizeZ / (n - 1), 1.0);
-        node = vxClasses.CreateObject("heightfield_shader", &root, 1);
+        // Made as a project's node is read, not as a user adds one: a new shader makes itself a
+        // "heightfield_load" sibling, a class only the application registers, where this one is given
+        // its heightfield.
+        node = vxClasses.CreateObjectLean("heightfield_shader", &root, 1);
         if (!node)
             return nullptr;
         // Linear between the samples, as POV-Ray's height field lies between them, and read where the
