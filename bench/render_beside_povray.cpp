@@ -273,7 +273,7 @@ Timing RenderOurs(Options const& o, vxShader* displacement, std::string const& b
         double figures[3] = {-1.0, 0.0, 0.0};
         if (example.Build("terrain", o.settings, displacement))
         {
-            vxExample::Result const r = vxExample::Render(example, o.settings, o.threads, bmp.c_str());
+            vxExample::Result const r = vxExample::Render(example, o.settings, o.threads, bmp.c_str(), false);
             if (r.ok)
             {
                 figures[0] = r.seconds;

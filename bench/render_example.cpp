@@ -587,8 +587,9 @@ int main(int argc, char** argv)
         return CheckThreads(example, o);
 
     int const threads = o.compareThreads > 0 ? o.compareThreads : o.threads;
-    vxExample::Result const main =
-        vxExample::Render(example, o.settings, threads, o.out.empty() ? nullptr : o.out.c_str());
+    // The pixels are only compared when the render is done again.
+    vxExample::Result const main = vxExample::Render(
+        example, o.settings, threads, o.out.empty() ? nullptr : o.out.c_str(), o.compareThreads > 0);
     if (!main.ok)
     {
         std::fprintf(stderr, "render_example: the render failed\n");
