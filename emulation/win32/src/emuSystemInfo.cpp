@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
+#include <fcntl.h>
 #include <optional>
 #include <tuple>
 #include <unistd.h>
@@ -22,17 +23,32 @@ namespace
 // most 64; higher-numbered host processors are left out.
 int const groupSize = 64;
 
-// sysfs texts are short; the limit only keeps a hostile tree from costing memory.
+// sysfs texts are short; the limit only keeps a hostile tree from costing memory. Read with one call
+// each way: a probe opens hundreds of these files, and a stream's set-up would cost more than the read.
 bool ReadText(std::string const& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
     {
         return false;
     }
     char buffer[4096];
-    in.read(buffer, sizeof(buffer));
-    text.assign(buffer, size_t(in.gcount()));
+    size_t length = 0;
+    while (length < sizeof(buffer))
+    {
+        ssize_t const got = read(fd, buffer + length, sizeof(buffer) - length);
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got <= 0)
+        {
+            break;
+        }
+        length += size_t(got);
+    }
+    close(fd);
+    text.assign(buffer, length);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
     {
         text.pop_back();
@@ -237,15 +253,23 @@ DWORD CacheSize(std::string const& text)
     return DWORD(std::min(size, 0xffffffffull));
 }
 
-// One record per distinct cache: level, kind and the processors sharing it.
+// One record per distinct cache: level, kind and the processors sharing it. A processor that a cache
+// already found lists among its sharers has that cache at the same index, so its files are not read
+// again: on a machine of many cores that is most of them.
 void AddCaches(std::string const& root, ULONG_PTR online,
                std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION>& records)
 {
     std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> caches;
+    // The processors each index's caches found so far cover.
+    ULONG_PTR covered[32] = {};
     for (int const cpu : ProcessorsOf(online))
     {
         for (int index = 0; index < 32; ++index)
         {
+            if (covered[index] & (ULONG_PTR(1) << cpu))
+            {
+                continue;
+            }
             std::string const folder =
                 root + "/cpu" + std::to_string(cpu) + "/cache/index" + std::to_string(index) + "/";
             long level = 0;
@@ -276,6 +300,7 @@ void AddCaches(std::string const& root, ULONG_PTR online,
             {
                 continue;
             }
+            covered[index] |= mask;
             SYSTEM_LOGICAL_PROCESSOR_INFORMATION record = Record(RelationCache, mask);
             record.Cache.Level = BYTE(std::clamp(level, 0L, 255L));
             record.Cache.Type = kind;
