@@ -157,7 +157,10 @@ public:
         field.HfValidate();
         field.HfSetScaleEnabled(true);
         field.HfSetScale(Layout::kSizeX / (n - 1), Layout::kSizeZ / (n - 1), 1.0);
-        node = vxClasses.CreateObject("heightfield_shader", &root, 1);
+        // Made as a project's node is read, not as a user adds one: a new shader makes itself a
+        // "heightfield_load" sibling, a class only the application registers, where this one is given
+        // its heightfield.
+        node = vxClasses.CreateObjectLean("heightfield_shader", &root, 1);
         if (!node)
             return nullptr;
         // Linear between the samples, as POV-Ray's height field lies between them, and read where the
@@ -270,7 +273,7 @@ Timing RenderOurs(Options const& o, vxShader* displacement, std::string const& b
         double figures[3] = {-1.0, 0.0, 0.0};
         if (example.Build("terrain", o.settings, displacement))
         {
-            vxExample::Result const r = vxExample::Render(example, o.settings, o.threads, bmp.c_str());
+            vxExample::Result const r = vxExample::Render(example, o.settings, o.threads, bmp.c_str(), false);
             if (r.ok)
             {
                 figures[0] = r.seconds;

@@ -379,7 +379,9 @@ public:
         double const range = std::max(double(terrain.zmax - terrain.zmin), 1e-6);
         field.HfSetScaleEnabled(true);
         field.HfSetScale(L::kSizeX / (w - 1), L::kSizeZ / (h - 1), 6.0 / range);
-        node = vxClasses.CreateObject("heightfield_shader", &root, 1);
+        // Made as a project's node is read: a new shader would make itself a "heightfield_load" sibling,
+        // a class only the application registers, where this one is given its heightfield.
+        node = vxClasses.CreateObjectLean("heightfield_shader", &root, 1);
         if (!node)
         {
             std::fprintf(stderr, "render_example: no class \"heightfield_shader\"\n");
@@ -585,8 +587,9 @@ int main(int argc, char** argv)
         return CheckThreads(example, o);
 
     int const threads = o.compareThreads > 0 ? o.compareThreads : o.threads;
-    vxExample::Result const main =
-        vxExample::Render(example, o.settings, threads, o.out.empty() ? nullptr : o.out.c_str());
+    // The pixels are only compared when the render is done again.
+    vxExample::Result const main = vxExample::Render(
+        example, o.settings, threads, o.out.empty() ? nullptr : o.out.c_str(), o.compareThreads > 0);
     if (!main.ok)
     {
         std::fprintf(stderr, "render_example: the render failed\n");

@@ -457,8 +457,9 @@ inline uint64_t RayNumbersUsed(std::vector<uint32_t> const& before)
 }
 
 // Renders with the given number of threads (0 steps the render on this thread) and, with a path,
-// writes the image there as a BMP.
-inline Result Render(Scene& example, Settings const& s, int threads, char const* bmpPath = nullptr)
+// writes the image there as a BMP. The result holds a copy of the pixels unless told it need not.
+inline Result Render(Scene& example, Settings const& s, int threads, char const* bmpPath = nullptr,
+                     bool keepPixels = true)
 {
     Result result;
     vxFImage image;
@@ -498,12 +499,15 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
     result.rays = RayNumbersUsed(before) / 2;
     render.MicroTrisRendered(&result.microTris, nullptr, nullptr, nullptr);
 
-    result.pixels.reserve(std::size_t(s.width) * std::size_t(s.height) * 3);
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
+    result.pixels.resize(keepPixels ? std::size_t(s.width) * std::size_t(s.height) * 3 : 0);
+    uint8_t* to = result.pixels.data();
+    for (int y = 0; keepPixels && y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x, to += 3)
         {
             vxBCol const c = *bytes.BPixelRaw(x, y);
-            result.pixels.insert(result.pixels.end(), {c.red, c.green, c.blue});
+            to[0] = c.red;
+            to[1] = c.green;
+            to[2] = c.blue;
         }
     result.ok = !bmpPath || bytes.WriteBMP(bmpPath);
     return result;

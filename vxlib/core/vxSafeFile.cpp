@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -15,6 +16,8 @@ int (*vxSafeFileStat)(char const* path, struct stat* info) = ::stat;
 
 namespace
 {
+constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+
 // Temporary files a termination signal must not leave behind. A handler may only read what is
 // complete, so an entry's path is filled before it is marked ready.
 struct CleanupEntry
@@ -254,6 +257,12 @@ std::FILE* vxSafeFileWriter::OpenBeside(struct stat const* existing)
         Discard();
         return nullptr;
     }
+    // The stream's own 4 KB buffer writes an image in hundreds of system calls and small extents,
+    // which the flush to disk in Commit then pays for again. Without the memory the stream keeps its own.
+    if (!m_buffer)
+        m_buffer.reset(new (std::nothrow) char[kStreamBufferBytes]);
+    if (m_buffer)
+        std::setvbuf(m_file, m_buffer.get(), _IOFBF, kStreamBufferBytes);
     return m_file;
 }
 

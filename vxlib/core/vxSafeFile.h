@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 struct stat;
@@ -45,6 +46,8 @@ private:
     std::FILE* OpenBeside(struct stat const* existing);
 
     std::FILE* m_file = nullptr;
+    // The stream's buffer for a file written beside its target; it outlives the stream.
+    std::unique_ptr<char[]> m_buffer;
     std::string m_target;
     std::string m_temporary;
     std::string m_error;

@@ -280,7 +280,7 @@ vxRenderTri* vxRasterPass::MakeChild(vxRenderTri& tri)
             child = state->subdivCache->Allocate(tri.sourceKey, &tri);
     }
     else
-        child = new vxRenderTri;
+        child = new vxRenderTri(vxRenderTri::kUnshapedHalf); // SetupSubTri gives it its shape
     if (child)
         child->parent = &tri;
     return child;
@@ -650,13 +650,8 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     ShadeResult result;
     vxRenderState& s = *state;
     s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
-    for (int k = 0; k < 3; ++k)
-    {
-        s.cornerPosition[k] = tri.position[k];
-        s.cornerFinalPosition[k] = tri.finalPosition[k];
-        s.cornerViewPosition[k] = tri.viewPosition[k];
-        s.cornerScreenPosition[k] = tri.screenPosition[k];
-    }
+    // The state's corners are the piece's once SetUpShadingPoint has run, for its shaders and the
+    // micro handler; most pieces are hidden, and nothing reads them for those.
 
     vxMaterial* const material = tri.material;
     if (!material || !Facing(tri))

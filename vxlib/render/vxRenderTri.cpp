@@ -370,6 +370,17 @@ vxRenderTri::vxRenderTri()
     OnConstruct();
 }
 
+vxRenderTri::vxRenderTri(UnshapedHalf)
+{
+    // The links, flags and counters lie before the shape, the deferred shading, key and parent after
+    // it; both runs start as zero bits, as OnConstruct leaves them.
+    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
+    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, shadingSource);
+    static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade) == kTailBegin);
+    ClearBytes<kShapeBegin>(reinterpret_cast<unsigned char*>(this));
+    ClearBytes<sizeof(vxRenderTri) - kTailBegin>(reinterpret_cast<unsigned char*>(this) + kTailBegin);
+}
+
 // Every byte of a record costs pieces in the subdivision cache and memory in each thread's store of
 // freed records; a new field should take the place of an old one or of padding.
 static_assert(sizeof(vxRenderTri) <= 912);
@@ -572,7 +583,7 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
                               double const& need, bool fade, bool forRays)
 {
     vxRenderTri* child = which == 0 ? child0 : (which == 1 ? child1 : nullptr);
-    if (!child || child == this || !ValidCorner(corner) || !ValidCorner(halvedEdge))
+    if (!child || child == this)
         return false;
 
     // The shape without the shading the child fades from, which is written below: whole blocks, the
@@ -588,6 +599,13 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
                        reinterpret_cast<unsigned char const*>(this) + kShapeBegin);
     for (int k = 0; k < 3; ++k)
         child->cornerId[k] = cornerId[k];
+    if (!ValidCorner(corner) || !ValidCorner(halvedEdge))
+    {
+        // An unshaped half holds a whole shape before it is turned down.
+        std::copy(parentShading, parentShading + 6, child->parentShading);
+        std::copy(shadingFade, shadingFade + 3, child->shadingFade);
+        return false;
+    }
     child->boundsFinal = false;
     child->leaf = false;
 

@@ -83,6 +83,15 @@ public:
 
     // As OnConstruct, so that no record is ever seen uninitialised.
     vxRenderTri();
+    // A half about to be given its shape by SetupSubTri, which writes all of it: only the links,
+    // flags, key and deferred shading around the shape start cleared, rather than every byte
+    // being cleared and then overwritten. Until SetupSubTri has run, nothing but its destruction
+    // may read it.
+    enum UnshapedHalf
+    {
+        kUnshapedHalf
+    };
+    explicit vxRenderTri(UnshapedHalf);
     // Destroys the children it owns and unlinks itself from its parent.
     ~vxRenderTri() { OnDestroy(); }
     // A copy would share the links, and its destruction would free the children of the original.
@@ -116,6 +125,7 @@ public:
                          vxMaterial const* material, double fraction, double jitter,
                          float const* randomTable);
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
+    // The child's whole shape is written (a half made unshaped included) whenever it is there.
     // Without forRays (a piece no ray will test) the child's intersection parameters stay its
     // parent's and no ancestor's bounds change; ComputeIntersectionParams makes them when needed.
     bool SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,

@@ -72,7 +72,7 @@ constexpr double kRoughLog2Error = 0.0015;
 // The rough value's error and far more than the rounding of the need's arithmetic.
 constexpr double kRoughLog2Margin = kRoughLog2Error + 1e-6;
 
-double RoughLog2(double x)
+[[maybe_unused]] double RoughLog2(double x)
 {
     uint64_t const bits = std::bit_cast<uint64_t>(x);
     double const exponent = double(int(bits >> 52) - 1023);
@@ -80,27 +80,80 @@ double RoughLog2(double x)
     return exponent + t * (1.4234941842167086 + t * (-0.5877692379852281 + t * 0.1655898771862513));
 }
 
-// The squared distances of the corners from the eye, and the reciprocal of the reach of the nearest:
-// the root of a tenth of its squared distance (of a ten-thousandth in hemispherical views).
-[[gnu::always_inline]] inline double InverseReach(vxRenderTri const& tri, vxProjectionMode mode,
-                                                  double distSq[3])
+#ifdef __AVX2__
+// Three corners, one coordinate a register, a corner a lane; the fourth lane repeats a coordinate, so
+// that differences of corners are 0 there.
+struct CornerLanes
 {
+    __m256d x, y, z;
+};
+
+[[gnu::always_inline]] inline CornerLanes LoadCorners(vxVector const corners[3])
+{
+    static_assert(sizeof(vxVector) == 3 * sizeof(double));
+    double const* const p = &corners[0].x;
+    __m256d const r0 = _mm256_loadu_pd(p);     // x0 y0 z0 x1
+    __m256d const r1 = _mm256_loadu_pd(p + 4); // y1 z1 x2 y2
+    __m256d const z2 = _mm256_broadcast_sd(p + 8);
+    CornerLanes c;
+    c.x = _mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(3, 3, 3, 0)), r1, 0b0100);
+    c.y = _mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(1, 1, 1, 1)),
+                          _mm256_permute4x64_pd(r1, _MM_SHUFFLE(3, 3, 0, 0)), 0b1110);
+    c.z = _mm256_blend_pd(_mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(2, 2, 2, 2)),
+                                          _mm256_permute4x64_pd(r1, _MM_SHUFFLE(1, 1, 1, 1)), 0b0010),
+                          z2, 0b1100);
+    return c;
+}
+
+// Lane i: x * x + y * y + z * z of corner i, as LengthSq rounds it.
+[[gnu::always_inline]] inline __m256d LengthsSq(__m256d x, __m256d y, __m256d z)
+{
+    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)), _mm256_mul_pd(z, z));
+}
+
+// Lane i: the squared length of corner (i + 1) % 3 minus corner i.
+[[gnu::always_inline]] inline __m256d EdgeLengthsSq(vxVector const corners[3])
+{
+    CornerLanes const c = LoadCorners(corners);
+    auto next = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 0, 2, 1)); };
+    return LengthsSq(_mm256_sub_pd(next(c.x), c.x), _mm256_sub_pd(next(c.y), c.y),
+                     _mm256_sub_pd(next(c.z), c.z));
+}
+#endif
+
+// The squared distances of the corners from the eye and the squared lengths of the geometry edges
+// (their roots are the lengths, and they order the edges), three at once where the processor can.
+[[gnu::always_inline]] inline void MeasureCorners(vxRenderTri const& tri, double distSq[4],
+                                                  double lengthSq[4])
+{
+#ifdef __AVX2__
+    CornerLanes const v = LoadCorners(tri.viewPosition);
+    _mm256_storeu_pd(distSq, LengthsSq(v.x, v.y, v.z));
+    _mm256_storeu_pd(lengthSq, EdgeLengthsSq(tri.geomPosition));
+#else
     for (int k = 0; k < 3; ++k)
+    {
         distSq[k] = tri.viewPosition[k].LengthSq();
+        lengthSq[k] = (tri.geomPosition[(k + 1) % 3] - tri.geomPosition[k]).LengthSq();
+    }
+#endif
+}
+
+// The reciprocal of the reach of the nearest corner: the root of a tenth of its squared distance (of a
+// ten-thousandth in hemispherical views).
+[[gnu::always_inline]] inline double InverseReach(vxProjectionMode mode, double const distSq[3])
+{
     double const c = mode == vxProjectionHemispherical ? 1e-4 : 0.1;
     return vxGuardedReciprocal(RootOfSquares(c * std::min({distSq[0], distSq[1], distSq[2]})));
 }
 
-// L, the longest edge against that reach: above 1 the piece is near. lengthSq gets the squared lengths
-// of the geometry edges (their roots are the lengths, and they order the edges), lengths each edge's
-// length or the shorter one the piece measured before. False for an edge too short to draw, with only
-// the edges before it measured.
-[[gnu::always_inline]] inline bool NearMeasure(vxRenderTri const& tri, double invE, double lengthSq[3],
-                                               double lengths[3], double& L)
+// Whether the longest edge against that reach, L, exceeds 1: then the piece is near. lengths gets each
+// edge's length or the shorter one the piece measured before. False for an edge too short to draw, with
+// only the edges before it measured.
+[[gnu::always_inline]] inline bool NearMeasureEach(vxRenderTri const& tri, double invE,
+                                                   double const lengthSq[3], double lengths[3], bool& near)
 {
-    for (int i = 0; i < 3; ++i)
-        lengthSq[i] = (tri.geomPosition[(i + 1) % 3] - tri.geomPosition[i]).LengthSq();
-    L = 0.0;
+    double L = 0.0;
     for (int i = 0; i < 3; ++i)
     {
         double m = RootOfSquares(lengthSq[i]);
@@ -111,7 +164,112 @@ double RoughLog2(double x)
         lengths[i] = m;
         L = std::max(L, invE * m);
     }
+    near = L > 1.0;
     return true;
+}
+
+// The same with the three edges in lanes: L is the largest of the edges' values that are not NaN, and
+// of 0, so it exceeds 1 where any of them does.
+[[gnu::always_inline]] inline bool NearMeasure(vxRenderTri const& tri, double invE, double const lengthSq[4],
+                                               double lengths[3], bool& near)
+{
+#ifdef __AVX2__
+    __m256d const m = _mm256_sqrt_pd(_mm256_loadu_pd(lengthSq));
+    // Lane 3, of no edge, is 0 and would count as too short.
+    if ((_mm256_movemask_pd(_mm256_cmp_pd(m, _mm256_set1_pd(double(1e-6f)), _CMP_LE_OQ)) & 7) != 0)
+        return NearMeasureEach(tri, invE, lengthSq, lengths, near);
+    __m256d const before = _mm256_setr_pd(tri.edgeLength[0], tri.edgeLength[1], tri.edgeLength[2], 0.0);
+    // std::min(m, before) is before only where before < m.
+    __m256d const shorter = _mm256_and_pd(_mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                          _mm256_cmp_pd(before, m, _CMP_LT_OQ));
+    __m256d const measured = _mm256_blendv_pd(m, before, shorter);
+    alignas(32) double out[4];
+    _mm256_store_pd(out, measured);
+    lengths[0] = out[0];
+    lengths[1] = out[1];
+    lengths[2] = out[2];
+    __m256d const large =
+        _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(invE), measured), _mm256_set1_pd(1.0), _CMP_GT_OQ);
+    near = (_mm256_movemask_pd(large) & 7) != 0;
+    return true;
+#else
+    return NearMeasureEach(tri, invE, lengthSq, lengths, near);
+#endif
+}
+
+// The screen size of each edge times detail, its jitter, and the edges whose need those settle as 0
+// (bit i for edge i): below freeBelow, or with the rough logarithm plus the largest jitter, or plus its
+// own, below limit.
+struct EdgeScreenBounds
+{
+    double size[4];
+    double jitter[4];
+    unsigned zero;
+};
+
+[[gnu::always_inline]] inline EdgeScreenBounds ScreenBounds(vxRenderTri const& tri, double detail,
+                                                            bool roughly, double freeBelow, double limit,
+                                                            float const* jitterTable, uint32_t const slots[3])
+{
+    EdgeScreenBounds e;
+#ifdef __AVX2__
+    __m256d const b =
+        _mm256_mul_pd(_mm256_sqrt_pd(EdgeLengthsSq(tri.screenPosition)), _mm256_set1_pd(detail));
+    __m256d J = _mm256_setzero_pd();
+    if (jitterTable)
+        J = _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
+                                                      jitterTable[slots[2]], 0.5f)),
+                          _mm256_set1_pd(0.5));
+    __m256d zero = _mm256_cmp_pd(b, _mm256_set1_pd(freeBelow), _CMP_LT_OQ);
+    if (roughly)
+    {
+        __m256d const rough = _mm256_and_pd(
+            _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
+            _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::infinity()), _CMP_LT_OQ));
+        // RoughLog2 lane by lane; the exponent of a positive number, below 2^11, is converted exactly
+        // through the bits of 2^52 plus it.
+        __m256i const bits = _mm256_castpd_si256(b);
+        __m256d const exponent =
+            _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(bits, 52),
+                                                              _mm256_set1_epi64x(0x4330000000000000ll))),
+                          _mm256_set1_pd(0x1p52 + 1023.0));
+        __m256d const t = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(
+                                            _mm256_and_si256(bits, _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll)),
+                                            _mm256_set1_epi64x(0x3FF0000000000000ll))),
+                                        _mm256_set1_pd(1.0));
+        __m256d poly = _mm256_add_pd(_mm256_set1_pd(-0.5877692379852281),
+                                     _mm256_mul_pd(t, _mm256_set1_pd(0.1655898771862513)));
+        poly = _mm256_add_pd(_mm256_set1_pd(1.4234941842167086), _mm256_mul_pd(t, poly));
+        __m256d const octaves = _mm256_add_pd(exponent, _mm256_mul_pd(t, poly));
+        __m256d const lim = _mm256_set1_pd(limit);
+        __m256d const below = _mm256_cmp_pd(_mm256_add_pd(octaves, _mm256_set1_pd(0.5)), lim, _CMP_LT_OQ);
+        __m256d const small =
+            _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), J), _mm256_set1_pd(1.0), _CMP_LE_OQ);
+        __m256d const jittered =
+            _mm256_and_pd(small, _mm256_cmp_pd(_mm256_add_pd(octaves, J), lim, _CMP_LT_OQ));
+        zero = _mm256_or_pd(zero, _mm256_and_pd(rough, _mm256_or_pd(below, jittered)));
+    }
+    _mm256_storeu_pd(e.size, b);
+    _mm256_storeu_pd(e.jitter, J);
+    e.zero = unsigned(_mm256_movemask_pd(zero)) & 7u;
+#else
+    e.zero = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        int const n = i == 2 ? 0 : i + 1;
+        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
+        double const J = jitterTable ? double(jitterTable[slots[i]]) - 0.5 : 0.0;
+        bool const rough =
+            roughly && b >= std::numeric_limits<double>::min() && b < std::numeric_limits<double>::infinity();
+        double const octaves = rough ? RoughLog2(b) : 0.0;
+        bool const settled = b < freeBelow || (rough && octaves + 0.5 < limit) ||
+                             (rough && std::fabs(J) <= 1.0 && octaves + J < limit);
+        e.size[i] = b;
+        e.jitter[i] = J;
+        e.zero |= settled ? 1u << i : 0u;
+    }
+#endif
+    return e;
 }
 
 double LongestViewEdge(vxRenderTri const& tri)
@@ -629,14 +787,15 @@ vxCropCull vxView::CropCullOf(vxRenderTri const& tri, vxVector const& screenMin,
                               double margin, unsigned char noCull) const
 {
     vxCropCull cull;
-    double distSq[3], lengthSq[3], lengths[3];
-    double L = 0.0;
-    if (!NearMeasure(tri, InverseReach(tri, projectionMode, distSq), lengthSq, lengths, L))
+    double distSq[4], lengthSq[4], lengths[3];
+    MeasureCorners(tri, distSq, lengthSq);
+    bool near = false;
+    if (!NearMeasure(tri, InverseReach(projectionMode, distSq), lengthSq, lengths, near))
     {
         cull.kind = vxCropCull::kDroppedEverywhere;
         return cull;
     }
-    bool const culls = L <= 1.0 && !noCull;
+    bool const culls = !near && !noCull;
     if (culls && screenMin.z <= 0.0)
         cull.kind = vxCropCull::kDroppedEverywhere;
     if (!culls || screenMin.z <= 0.0)
@@ -709,18 +868,18 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
             __builtin_prefetch(jitterTable + slots[k]);
         }
     }
-    double distSq[3];
-    double const invE = InverseReach(tri, projectionMode, distSq);
+    double distSq[4], lengthSq[4];
+    MeasureCorners(tri, distSq, lengthSq);
+    double const invE = InverseReach(projectionMode, distSq);
     double const focal = FocalScale();
 
-    // The lengths are measured (and remembered) for every edge; the jitter and the logarithms only for
-    // the edges whose need decides the result.
-    double lengthSq[3];
-    double L = 0.0;
-    if (!NearMeasure(tri, invE, lengthSq, tri.edgeLength, L))
+    // The lengths are measured (and remembered) for every edge; the logarithms only for the edges whose
+    // need decides the result.
+    bool near = false;
+    if (!NearMeasure(tri, invE, lengthSq, tri.edgeLength, near))
         return dropped();
 
-    if (L <= 1.0 && !noCull)
+    if (!near && !noCull)
     {
         if (screenMin.z <= 0.0)
             return dropped();
@@ -749,11 +908,11 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     }
 
     // Near pieces split along their longest edge whatever it needs; with culling off nothing splits.
-    if (L > 1.0 || noCull)
+    if (near || noCull)
     {
         int chosen = -1;
         double longest = 0.0;
-        if (L > 1.0)
+        if (near)
             for (int i = 0; i < 3; ++i)
                 if (chosen < 0 || lengthSq[i] > longest)
                 {
@@ -776,27 +935,19 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     double const freeBelow = roughly ? jitterFreeBelow : 0.0;
     // The need of edge i: the smaller of its size in the scene (against the distance) and on the
     // screen, in octaves, jittered. The smaller size counts, so an edge whose screen size alone is
-    // surely below the threshold gives 0 without its size in the scene or a logarithm: the arithmetic
+    // surely below the threshold needs 0 without its size in the scene or a logarithm: the arithmetic
     // below is monotonic in M and its rounding far below the rough logarithm's error (a NaN need
-    // splits nothing either). Inlined: called from two loops, it would otherwise be a call with a
-    // dozen captures per edge.
+    // splits nothing either). The screen sizes and those bounds are taken for the three edges at once.
+    EdgeScreenBounds const screen =
+        ScreenBounds(tri, detail, roughly, freeBelow, threshold - kRoughLog2Margin, jitterTable, slots);
+    // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
     auto need = [&](int i) __attribute__((always_inline))
     {
+        if (screen.zero & (1u << i))
+            return 0.0;
         int const n = i == 2 ? 0 : i + 1;
-        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
-        if (b < freeBelow)
-            return 0.0;
-        bool const rough =
-            roughly && b >= std::numeric_limits<double>::min() && b < std::numeric_limits<double>::infinity();
-        // The jitter is at most a half (table values lie in [0, 1]): most edges are settled without it.
-        double const octaves = rough ? RoughLog2(b) : 0.0;
-        if (rough && octaves + 0.5 < threshold - kRoughLog2Margin)
-            return 0.0;
-        double J = 0.0;
-        if (jitterTable)
-            J = double(jitterTable[slots[i]]) - 0.5;
-        if (rough && std::fabs(J) <= 1.0 && octaves + J < threshold - kRoughLog2Margin)
-            return 0.0;
+        double const b = screen.size[i];
+        double const J = screen.jitter[i];
         double const m = tri.edgeLength[i];
         double a;
         if (projectionMode == vxProjectionOrthographic)
@@ -825,6 +976,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
             return (M - 0.5) / blend + 0.5;
         return M >= 0.5 ? M + 1.0 : M - 1.0;
     };
+
+    // Most pieces that are drawn as they are need nothing of any edge: no order to find.
+    if (screen.zero == 7u)
+    {
+        if (edge)
+        {
+            edge[0] = -1;
+            edge[1] = 0;
+        }
+        return 1.0;
+    }
 
     // The longest edge that needs splitting, the first of equals. Tried longest first, the first that
     // needs it is the one; only a NaN length, which has no order, makes all three go in turn.

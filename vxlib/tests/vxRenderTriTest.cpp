@@ -505,6 +505,46 @@ TEST_F(vxRenderTriTest, DegenerateHalfIsRefused)
     tri.child0 = nullptr;
 }
 
+// A half made unshaped, in storage full of stale bytes, comes out of SetupSubTri byte for byte as one
+// made cleared does: set up, turned down as degenerate, or turned down for a corner that does not exist.
+TEST_F(vxRenderTriTest, UnshapedHalfEndsAsAClearedOne)
+{
+    struct Case
+    {
+        bool degenerate;
+        int corner;
+        bool accepted;
+    };
+    Case const cases[] = {{false, 1, true}, {true, 1, false}, {false, 3, false}};
+    for (Case const& c : cases)
+    {
+        vxRenderTri tri;
+        vxVector const second = c.degenerate ? vxVector(0, 0, 0) : vxVector(4, 0, 0);
+        MakeRoot(tri, vxVector(0, 0, 0), second, vxVector(0, 0, 4), &material);
+        tri.ComputeIntersectionParams(state);
+        tri.edgeLength[0] = 4.0;
+        tri.cornerId[1] = 3;
+        tri.shadingFade[1] = 0.5f;
+        tri.parentShading[4] = vxFCol(0.25f, 0.5f, 0.75f);
+        tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr);
+
+        vxRenderTri cleared;
+        alignas(vxRenderTri) unsigned char room[sizeof(vxRenderTri)];
+        std::memset(room, 0xA5, sizeof room);
+        vxRenderTri* const unshaped = new (room) vxRenderTri(vxRenderTri::kUnshapedHalf);
+        for (vxRenderTri* half : {&cleared, unshaped})
+        {
+            tri.child0 = half;
+            half->parent = &tri;
+            EXPECT_EQ(tri.SetupSubTri(state, 0, c.corner, 5, 0, 0.25, true, false), c.accepted) << c.corner;
+        }
+        EXPECT_EQ(std::memcmp(&cleared, unshaped, sizeof(vxRenderTri)), 0) << c.degenerate << " " << c.corner;
+        cleared.parent = unshaped->parent = nullptr;
+        tri.child0 = nullptr;
+        unshaped->~vxRenderTri();
+    }
+}
+
 // A parent split into two leaves shrinks its sphere to the farthest leaf corner from its centroid.
 TEST_F(vxRenderTriTest, FinalBoundsTightenTheAncestors)
 {

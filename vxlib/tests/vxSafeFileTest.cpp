@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,32 @@ TEST_F(vxSafeFileTest, AFileIsReplacedWholeAndKeepsItsMode)
     }
     EXPECT_EQ(Read(path), "new");
     EXPECT_EQ(Entries(), 1u);
+}
+
+// One writer, several files in turn, each larger than the stream's buffer and written in uneven pieces,
+// with a dropped write between them: every committed file holds exactly its bytes.
+TEST_F(vxSafeFileTest, FilesLargerThanTheStreamBufferArriveWhole)
+{
+    vxSafeFileWriter writer;
+    for (std::size_t const size :
+         {std::size_t(1), std::size_t(65535), std::size_t(65536), std::size_t(300001)})
+    {
+        SCOPED_TRACE(size);
+        std::string text(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            text[i] = char((i * 131 + size) % 251);
+        fs::path const path = dir / std::to_string(size);
+        ASSERT_NE(writer.Open((dir / "dropped").c_str()), nullptr);
+        writer.Discard();
+        std::FILE* file = writer.Open(path.c_str());
+        ASSERT_NE(file, nullptr);
+        for (std::size_t at = 0, piece = 1; at < size; at += piece, piece = piece * 3 + 7)
+            ASSERT_EQ(std::fwrite(text.data() + at, 1, std::min(piece, size - at), file),
+                      std::min(piece, size - at));
+        ASSERT_TRUE(writer.Commit()) << writer.ErrorText();
+        EXPECT_EQ(Read(path), text);
+    }
+    EXPECT_FALSE(fs::exists(dir / "dropped"));
 }
 
 TEST_F(vxSafeFileTest, LinksAreFollowedEvenWhenTheyDangle)

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
+#include <fcntl.h>
 #include <optional>
 #include <tuple>
 #include <unistd.h>
@@ -22,17 +23,54 @@ namespace
 // most 64; higher-numbered host processors are left out.
 int const groupSize = 64;
 
-// sysfs texts are short; the limit only keeps a hostile tree from costing memory.
-bool ReadText(std::string const& path, std::string& text)
+// A folder held open, so that the files in it are opened by name alone.
+class Folder
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+public:
+    Folder(int at, std::string const& name) : fd(openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~Folder()
+    {
+        if (fd >= 0)
+        {
+            close(fd);
+        }
+    }
+    Folder(Folder const&) = delete;
+    Folder& operator=(Folder const&) = delete;
+
+    bool IsOpen() const { return fd >= 0; }
+    int const fd;
+};
+
+// sysfs texts are short; the limit only keeps a hostile tree from costing memory, and a pipe in one
+// from blocking the read. Read with one call each way, relative to an open folder: a probe opens
+// hundreds of these files, and a stream's set-up or a long path costs more than the read.
+bool ReadText(int at, char const* name, std::string& text)
+{
+    int const fd = openat(at, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
     {
         return false;
     }
     char buffer[4096];
-    in.read(buffer, sizeof(buffer));
-    text.assign(buffer, size_t(in.gcount()));
+    size_t length = 0;
+    while (length < sizeof(buffer))
+    {
+        ssize_t const got = read(fd, buffer + length, sizeof(buffer) - length);
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got <= 0)
+        {
+            break;
+        }
+        length += size_t(got);
+    }
+    close(fd);
+    text.assign(buffer, length);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
     {
         text.pop_back();
@@ -40,10 +78,15 @@ bool ReadText(std::string const& path, std::string& text)
     return !text.empty();
 }
 
-bool ReadNumber(std::string const& path, long& value)
+bool ReadText(std::string const& path, std::string& text)
+{
+    return ReadText(AT_FDCWD, path.c_str(), text);
+}
+
+bool ReadNumber(int at, char const* name, long& value)
 {
     std::string text;
-    if (!ReadText(path, text))
+    if (!ReadText(at, name, text))
     {
         return false;
     }
@@ -180,13 +223,16 @@ void AddCoresAndPackages(std::string const& root, ULONG_PTR online,
     std::vector<std::pair<long, ULONG_PTR>> packages;
     for (int const cpu : ProcessorsOf(online))
     {
-        std::string const topology = root + "/cpu" + std::to_string(cpu) + "/topology/";
+        Folder const topology(AT_FDCWD, root + "/cpu" + std::to_string(cpu) + "/topology");
         long package = 0;
         long die = 0;
         long core = -1 - cpu;
-        ReadNumber(topology + "physical_package_id", package);
-        ReadNumber(topology + "die_id", die);
-        ReadNumber(topology + "core_id", core);
+        if (topology.IsOpen())
+        {
+            ReadNumber(topology.fd, "physical_package_id", package);
+            ReadNumber(topology.fd, "die_id", die);
+            ReadNumber(topology.fd, "core_id", core);
+        }
         ULONG_PTR const bit = ULONG_PTR(1) << cpu;
 
         auto sameCore = [&](auto const& c)
@@ -237,20 +283,29 @@ DWORD CacheSize(std::string const& text)
     return DWORD(std::min(size, 0xffffffffull));
 }
 
-// One record per distinct cache: level, kind and the processors sharing it.
+// One record per distinct cache: level, kind and the processors sharing it. A processor that a cache
+// already found lists among its sharers has that cache at the same index, so its files are not read
+// again: on a machine of many cores that is most of them.
 void AddCaches(std::string const& root, ULONG_PTR online,
                std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION>& records)
 {
     std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> caches;
+    // The processors each index's caches found so far cover.
+    ULONG_PTR covered[32] = {};
     for (int const cpu : ProcessorsOf(online))
     {
+        Folder const cache(AT_FDCWD, root + "/cpu" + std::to_string(cpu) + "/cache");
         for (int index = 0; index < 32; ++index)
         {
-            std::string const folder =
-                root + "/cpu" + std::to_string(cpu) + "/cache/index" + std::to_string(index) + "/";
+            if (covered[index] & (ULONG_PTR(1) << cpu))
+            {
+                continue;
+            }
+            Folder const folder(cache.fd, "index" + std::to_string(index));
             long level = 0;
             std::string type;
-            if (!ReadNumber(folder + "level", level) || !ReadText(folder + "type", type))
+            if (!folder.IsOpen() || !ReadNumber(folder.fd, "level", level) ||
+                !ReadText(folder.fd, "type", type))
             {
                 break;
             }
@@ -264,7 +319,7 @@ void AddCaches(std::string const& root, ULONG_PTR online,
                 kind = CacheInstruction;
             }
             std::string shared;
-            ULONG_PTR mask = ReadText(folder + "shared_cpu_list", shared) ? MaskOfList(shared) & online : 0;
+            ULONG_PTR mask = ReadText(folder.fd, "shared_cpu_list", shared) ? MaskOfList(shared) & online : 0;
             mask |= ULONG_PTR(1) << cpu;
 
             auto const known = std::find_if(caches.begin(), caches.end(),
@@ -276,17 +331,18 @@ void AddCaches(std::string const& root, ULONG_PTR online,
             {
                 continue;
             }
+            covered[index] |= mask;
             SYSTEM_LOGICAL_PROCESSOR_INFORMATION record = Record(RelationCache, mask);
             record.Cache.Level = BYTE(std::clamp(level, 0L, 255L));
             record.Cache.Type = kind;
             long ways = 0;
             long line = 0;
             std::string size;
-            ReadNumber(folder + "ways_of_associativity", ways);
-            ReadNumber(folder + "coherency_line_size", line);
+            ReadNumber(folder.fd, "ways_of_associativity", ways);
+            ReadNumber(folder.fd, "coherency_line_size", line);
             record.Cache.Associativity = BYTE(std::clamp(ways, 0L, long(CACHE_FULLY_ASSOCIATIVE)));
             record.Cache.LineSize = WORD(std::clamp(line, 0L, 0xffffL));
-            record.Cache.Size = ReadText(folder + "size", size) ? CacheSize(size) : 0;
+            record.Cache.Size = ReadText(folder.fd, "size", size) ? CacheSize(size) : 0;
             caches.push_back(record);
         }
     }
