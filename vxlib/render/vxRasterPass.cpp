@@ -15,6 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -68,6 +71,31 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
 [[gnu::always_inline]] inline void ScreenBounds(bool still, vxVector const screen0[3],
                                                 vxVector const screen1[3], vxVector& lo, vxVector& hi)
 {
+#ifdef __AVX2__
+    // A corner in lanes 0 to 2; the bounds take std::min and std::max lane by lane, which min_pd and
+    // max_pd are with the new corner first (NaN and signed zeros alike). The last corner is read from
+    // the one before it's z, so that nothing past the array is read.
+    static_assert(sizeof(vxVector) == 3 * sizeof(double));
+    auto corner = [](vxVector const* set, int k)
+    {
+        return k < 2 ? _mm256_loadu_pd(&set[k].x)
+                     : _mm256_permute4x64_pd(_mm256_loadu_pd(&set[1].z), _MM_SHUFFLE(3, 3, 2, 1));
+    };
+    __m256d low = corner(screen0, 0);
+    __m256d high = low;
+    for (int t = 0; t < (still ? 1 : 2); ++t)
+        for (int k = 0; k < 3; ++k)
+        {
+            __m256d const c = corner(t == 0 ? screen0 : screen1, k);
+            low = _mm256_min_pd(c, low);
+            high = _mm256_max_pd(c, high);
+        }
+    alignas(32) double l[4], h[4];
+    _mm256_store_pd(l, low);
+    _mm256_store_pd(h, high);
+    lo = vxVector(l[0], l[1], l[2]);
+    hi = vxVector(h[0], h[1], h[2]);
+#else
     lo = hi = screen0[0];
     for (int t = 0; t < (still ? 1 : 2); ++t)
     {
@@ -78,6 +106,7 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
             hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
         }
     }
+#endif
 }
 
 // The polygon engine draws from the corners rounded to float, which can carry a piece ending just

@@ -139,12 +139,17 @@ struct CornerLanes
 #endif
 }
 
-// The reciprocal of the reach of the nearest corner: the root of a tenth of its squared distance (of a
-// ten-thousandth in hemispherical views).
-[[gnu::always_inline]] inline double InverseReach(vxProjectionMode mode, double const distSq[3])
+// The squared reach of the nearest corner: a tenth of its squared distance (a ten-thousandth in
+// hemispherical views).
+[[gnu::always_inline]] inline double ReachSq(vxProjectionMode mode, double const distSq[3])
 {
     double const c = mode == vxProjectionHemispherical ? 1e-4 : 0.1;
-    return vxGuardedReciprocal(RootOfSquares(c * std::min({distSq[0], distSq[1], distSq[2]})));
+    return c * std::min({distSq[0], distSq[1], distSq[2]});
+}
+
+[[gnu::always_inline]] inline double InverseReach(double reachSq)
+{
+    return vxGuardedReciprocal(RootOfSquares(reachSq));
 }
 
 // Whether the longest edge against that reach, L, exceeds 1: then the piece is near. lengths gets each
@@ -170,14 +175,14 @@ struct CornerLanes
 
 // The same with the three edges in lanes: L is the largest of the edges' values that are not NaN, and
 // of 0, so it exceeds 1 where any of them does.
-[[gnu::always_inline]] inline bool NearMeasure(vxRenderTri const& tri, double invE, double const lengthSq[4],
-                                               double lengths[3], bool& near)
+[[gnu::always_inline]] inline bool NearMeasure(vxRenderTri const& tri, double reachSq,
+                                               double const lengthSq[4], double lengths[3], bool& near)
 {
 #ifdef __AVX2__
     __m256d const m = _mm256_sqrt_pd(_mm256_loadu_pd(lengthSq));
     // Lane 3, of no edge, is 0 and would count as too short.
     if ((_mm256_movemask_pd(_mm256_cmp_pd(m, _mm256_set1_pd(double(1e-6f)), _CMP_LE_OQ)) & 7) != 0)
-        return NearMeasureEach(tri, invE, lengthSq, lengths, near);
+        return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
     __m256d const before = _mm256_setr_pd(tri.edgeLength[0], tri.edgeLength[1], tri.edgeLength[2], 0.0);
     // std::min(m, before) is before only where before < m.
     __m256d const shorter = _mm256_and_pd(_mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ),
@@ -188,12 +193,23 @@ struct CornerLanes
     lengths[0] = out[0];
     lengths[1] = out[1];
     lengths[2] = out[2];
-    __m256d const large =
-        _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(invE), measured), _mm256_set1_pd(1.0), _CMP_GT_OQ);
+    // Edges whose squares lie a trillionth below the squared reach are shorter than it after every
+    // rounding of the root and the products (each a few parts in 1e16): then the root, the reciprocal
+    // and their wait are not needed. An edge is longer than 1e-6, so the reach that passes is above the
+    // reciprocal's guard.
+    __m256d const clearlyFar =
+        _mm256_cmp_pd(_mm256_mul_pd(measured, measured), _mm256_set1_pd(reachSq * (1.0 - 1e-12)), _CMP_LT_OQ);
+    if ((_mm256_movemask_pd(clearlyFar) & 7) == 7)
+    {
+        near = false;
+        return true;
+    }
+    __m256d const large = _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(InverseReach(reachSq)), measured),
+                                        _mm256_set1_pd(1.0), _CMP_GT_OQ);
     near = (_mm256_movemask_pd(large) & 7) != 0;
     return true;
 #else
-    return NearMeasureEach(tri, invE, lengthSq, lengths, near);
+    return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
 #endif
 }
 
@@ -634,11 +650,51 @@ int vxView::BfcVisibility(int cull, double a, double b)
 
 bool vxView::Faces(vxVector const p[3]) const
 {
-    vxVector const cross = (p[2] - p[0]).Cross(p[1] - p[0]);
+    vxVector cross, sum;
+    double crossSq, sumSq, d;
+#ifdef __AVX2__
+    // A corner's x, y, z in lanes 0 to 2 (the last read from the one before it's z, inside the array):
+    // the same products and sums, in the same order, as one component at a time.
+    static_assert(sizeof(vxVector) == 3 * sizeof(double));
+    __m256d const p0 = _mm256_loadu_pd(&p[0].x);
+    __m256d const p1 = _mm256_loadu_pd(&p[1].x);
+    __m256d const p2 = _mm256_permute4x64_pd(_mm256_loadu_pd(&p[1].z), _MM_SHUFFLE(3, 3, 2, 1));
+    __m256d const a = _mm256_sub_pd(p2, p0);
+    __m256d const b = _mm256_sub_pd(p1, p0);
+    auto yzx = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 0, 2, 1)); };
+    auto zxy = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 1, 0, 2)); };
+    __m256d const c = _mm256_sub_pd(_mm256_mul_pd(yzx(a), zxy(b)), _mm256_mul_pd(zxy(a), yzx(b)));
+    __m256d const s = _mm256_add_pd(_mm256_add_pd(p0, p1), p2);
+    // (x, y, z) of c * c, s * s and c * s summed as x + y + z: lanes crossSq, sumSq, d.
+    __m256d const cc = _mm256_mul_pd(c, c);
+    __m256d const ss = _mm256_mul_pd(s, s);
+    __m256d const cs = _mm256_mul_pd(c, s);
+    __m256d const low = _mm256_unpacklo_pd(cc, ss);
+    __m256d const high = _mm256_unpackhi_pd(cc, ss);
+    __m256d const dotLow = _mm256_unpacklo_pd(cs, cs);
+    __m256d const dotHigh = _mm256_unpackhi_pd(cs, cs);
+    __m256d const sums = _mm256_add_pd(
+        _mm256_add_pd(_mm256_permute2f128_pd(low, dotLow, 0x20), _mm256_permute2f128_pd(high, dotHigh, 0x20)),
+        _mm256_permute2f128_pd(low, dotLow, 0x31));
+    alignas(32) double cl[4], sl[4], tl[4];
+    _mm256_store_pd(cl, c);
+    _mm256_store_pd(sl, s);
+    _mm256_store_pd(tl, sums);
+    cross = vxVector(cl[0], cl[1], cl[2]);
+    sum = vxVector(sl[0], sl[1], sl[2]);
+    crossSq = tl[0];
+    sumSq = tl[1];
+    d = tl[2];
+#else
+    cross = (p[2] - p[0]).Cross(p[1] - p[0]);
+    sum = p[0] + p[1] + p[2];
+    crossSq = cross.LengthSq();
+    sumSq = sum.LengthSq();
+    d = cross.Dot(sum);
+#endif
     // Normalising scales by positive numbers, which leaves the sign of a dot product that stands
     // clear of its rounding (a trillionth of its terms' size); with lengths in a moderate range no
     // term that counts underflows. Otherwise the sign is taken as first written.
-    double const crossSq = cross.LengthSq();
     bool const moderate = crossSq >= 1e-100 && crossSq <= 1e100;
     if (projectionMode == vxProjectionOrthographic)
     {
@@ -646,11 +702,8 @@ bool vxView::Faces(vxVector const p[3]) const
             return cross.z < 0.0;
         return cross.Normalized().z <= 0.0;
     }
-    vxVector const sum = p[0] + p[1] + p[2];
-    double const sumSq = sum.LengthSq();
     if (moderate && sumSq >= 1e-100 && sumSq <= 1e100)
     {
-        double const d = cross.Dot(sum);
         // The terms' sum is at most the product of the lengths, so a dot product twice a trillionth of
         // that clears both tests below; most pieces are decided here.
         if (d * d > 4e-24 * (crossSq * sumSq))
@@ -790,7 +843,7 @@ vxCropCull vxView::CropCullOf(vxRenderTri const& tri, vxVector const& screenMin,
     double distSq[4], lengthSq[4], lengths[3];
     MeasureCorners(tri, distSq, lengthSq);
     bool near = false;
-    if (!NearMeasure(tri, InverseReach(projectionMode, distSq), lengthSq, lengths, near))
+    if (!NearMeasure(tri, ReachSq(projectionMode, distSq), lengthSq, lengths, near))
     {
         cull.kind = vxCropCull::kDroppedEverywhere;
         return cull;
@@ -870,13 +923,12 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     }
     double distSq[4], lengthSq[4];
     MeasureCorners(tri, distSq, lengthSq);
-    double const invE = InverseReach(projectionMode, distSq);
     double const focal = FocalScale();
 
     // The lengths are measured (and remembered) for every edge; the logarithms only for the edges whose
     // need decides the result.
     bool near = false;
-    if (!NearMeasure(tri, invE, lengthSq, tri.edgeLength, near))
+    if (!NearMeasure(tri, ReachSq(projectionMode, distSq), lengthSq, tri.edgeLength, near))
         return dropped();
 
     if (!near && !noCull)
