@@ -1743,6 +1743,11 @@ struct vxBIH::Walker
             {
                 QuadNode const& q = quads[cur.ref];
                 qs.planesAt[depth] = q.inner.planes;
+                // A leaf below that the segment may meet needs the planes of every quad on its path, and
+                // a walk on its own comes to it too soon after for them to arrive if asked for only
+                // there. A batched walk gives way at the leaf, so asks for them there.
+                if constexpr (!kYield)
+                    __builtin_prefetch(quadPlanes + q.inner.planes, 0, 3);
                 unsigned const kinds = q.inner.kinds;
                 unsigned const passed = Meets(q) & kinds;
                 {
@@ -1812,8 +1817,9 @@ struct vxBIH::Walker
                 if (admitted != 0 && !resumed)
                 {
                     // What the records down to the leaf and its tests need comes in together.
-                    for (int k = (valid - 1) >> 1; k <= (cur.at >> 3); ++k)
-                        __builtin_prefetch(quadPlanes + qs.planesAt[k], 0, 3);
+                    if constexpr (kYield)
+                        for (int k = (valid - 1) >> 1; k <= (cur.at >> 3); ++k)
+                            __builtin_prefetch(quadPlanes + qs.planesAt[k], 0, 3);
                     if (count <= kInlineItems)
                         for (int k = 0; k < count; ++k)
                             if (admitted >> k & 1)
@@ -1848,12 +1854,19 @@ struct vxBIH::Walker
                         double const ahead = heading.ahead;
                         Lanes start;
                         Lanes end;
+                        // A plane at or beyond the end (for the near child) or the start (for the far
+                        // one) leaves the segment as it is: the crossing lies past the plane by the
+                        // margin, which is far beyond any rounding of it, so it would be kept. Most
+                        // planes near the root are such, and each crossing worked out waits on a
+                        // division and on the crossing before it.
                         if (side == heading.nearSide)
                         {
                             if (!(ahead * bound > ahead * p0a))
                                 break;
                             start = r.start;
-                            end = Crossing<true>(r.start, r.end, a, bound, ahead).Or(r.end);
+                            end = ahead * bound >= ahead * p1a
+                                      ? r.end
+                                      : Crossing<true>(r.start, r.end, a, bound, ahead).Or(r.end);
                         }
                         else
                         {
@@ -1861,7 +1874,9 @@ struct vxBIH::Walker
                             if (!(ahead * (cut ? hit->point(a) : p1a) > ahead * bound))
                                 break;
                             end = cut ? Point::Of(hit->point).v : r.end;
-                            start = Crossing<false>(r.start, r.end, a, bound, ahead).Or(r.start);
+                            start = ahead * bound <= ahead * p0a
+                                        ? r.start
+                                        : Crossing<false>(r.start, r.end, a, bound, ahead).Or(r.start);
                         }
                         if (++d == leafDepth)
                         {
