@@ -1,6 +1,7 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/scene/vxScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -54,6 +55,23 @@ bool AllocHandles(std::vector<uint32_t>& handles, int64_t count, char const* mes
         return false;
     }
 }
+
+// Room ahead for a shape's points or triangles, grown as the list would grow on its own: a sphere of
+// thousands of triangles is otherwise copied into ever larger lists, each new one faulted in anew.
+template <class T> void ReserveAhead(std::vector<T>& list, int64_t more)
+{
+    int64_t const wanted = int64_t(list.size()) + more;
+    if (more <= 0 || wanted <= int64_t(list.capacity()) || wanted > int64_t(vxScene::kMaxListSize))
+        return;
+    try
+    {
+        list.reserve(std::max(std::size_t(wanted), 2 * list.capacity()));
+    }
+    catch (std::bad_alloc const&)
+    {
+        // Adding then reports what cannot be had.
+    }
+}
 } // namespace
 
 long vxScene::AddPolySphere(vxVector const& c, double r, vxVector const& axis, double startLongitude,
@@ -69,6 +87,9 @@ long vxScene::AddPolySphere(vxVector const& c, double r, vxVector const& axis, d
                       "AddPolySphere: Not enough memory to allocate list of point handles"))
         return 0;
     Frame const f = FrameAbout(axis);
+    vxScene* const target = AddTarget();
+    ReserveAhead(target->points, int64_t(h.size()));
+    ReserveAhead(target->tris, 2 * int64_t(s) * (rings - 1));
 
     size_t const north = h.size() - 1;
     if (!(h[0] = AddPoint(c - axis * r)))

@@ -149,7 +149,7 @@ void HfAddFractalDetail(vxHeightfield& hf, HfFractalDetail const& detail, bool f
     }
 }
 
-double HfBlendAt(vxRenderState& state, double x, double y, double nx, double ny, HfBlendSources const& from)
+double HfBlendSome(vxRenderState& state, double x, double y, double nx, double ny, HfBlendSources const& from)
 {
     double blend = 1.0;
     double const w = from.borderBlending;
@@ -221,11 +221,4 @@ void HfCreateLoadSibling(vxBase& shader)
         return;
     load->SetBundledWith(&shader);
     shader.SetParam("heightfield", load->Name(), &shader);
-}
-
-void HfRaise(vxRenderState& state, double zScale, double h, double blend, bool flatten)
-{
-    if (flatten)
-        state.position.y = (1.0 - blend) * state.position.y + blend * 0.0;
-    state.position.y = state.position.y + zScale * h * blend;
 }

@@ -7,9 +7,9 @@
 #include "vxlib/core/vxColor.h"
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/core/vxHints.h"
+#include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxHeightfield.h"
 
-class vxRenderState;
 class vxShader;
 
 struct HfFractalDetail
@@ -36,9 +36,20 @@ struct HfBlendSources
     bool invertShader = false;
 };
 
+// HfBlendAt where something blends.
+double HfBlendSome(vxRenderState& state, double x, double y, double nx, double ny,
+                   HfBlendSources const& from);
+
 // The weight of the effect at grid point (x, y) of an nx by ny field: the border fade, then the blending
-// heightfield and the blending shader where given; 0 where the point is not affected.
-double HfBlendAt(vxRenderState& state, double x, double y, double nx, double ny, HfBlendSources const& from);
+// heightfield and the blending shader where given; 0 where the point is not affected. Inline, since it
+// is asked at every displaced point and mostly nothing blends.
+inline double HfBlendAt(vxRenderState& state, double x, double y, double nx, double ny,
+                        HfBlendSources const& from)
+{
+    if (!(from.borderBlending > 0.0) && !from.heightfield && !from.shader)
+        return 1.0;
+    return HfBlendSome(state, x, y, nx, ny, from);
+}
 
 struct HfCoverColour
 {
@@ -108,4 +119,9 @@ template <class Node> void HfReadPoint(Node const& n, vxHeightfield& hf, bool fl
 
 // Raises the state along world y by height h of a field of that vertical scale at the blend, flattened
 // first where asked.
-void HfRaise(vxRenderState& state, double zScale, double h, double blend, bool flatten);
+inline void HfRaise(vxRenderState& state, double zScale, double h, double blend, bool flatten)
+{
+    if (flatten)
+        state.position.y = (1.0 - blend) * state.position.y + blend * 0.0;
+    state.position.y = state.position.y + zScale * h * blend;
+}
