@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -122,12 +123,46 @@ int vxScene::CollectSortedElements(vxVector const& d, bool bySize)
     }
 
     int n = 0;
+    // Each point placed once, as GetPointVecs places it: a point is a corner of about six triangles.
+    std::vector<vxVector> placed;
+    auto placePoints = [&placed](vxScene const& s)
+    {
+        try
+        {
+            placed.assign(s.points.size() + 1, vxVector(0.0, 0.0, 0.0));
+        }
+        catch (std::bad_alloc const&)
+        {
+            placed.clear();
+            return false;
+        }
+        for (std::size_t h = 1; h < placed.size(); ++h)
+            placed[h] = s.transform.Point(s.points[h - 1].Vector());
+        return true;
+    };
+    // The corners up to the first handle that names no point, zero after it.
+    auto placedCorners = [&placed](vxTri const& t, vxVector p[3])
+    {
+        std::fill(p, p + 3, vxVector(0.0, 0.0, 0.0));
+        for (int i = 0; i < 3; ++i)
+        {
+            uint32_t const h = t.pts[i];
+            if (h == 0 || h >= placed.size())
+                return;
+            p[i] = placed[h];
+        }
+    };
     auto addTris = [&](vxScene& s, bool own)
     {
+        // Where points outnumber corners, or without the room for them, corners are placed one by one.
+        bool const once = s.points.size() < 3 * s.tris.size() && placePoints(s);
         for (vxTri& t : s.tris)
         {
             vxVector p[3];
-            s.GetPointVecs(t, p, true);
+            if (once)
+                placedCorners(t, p);
+            else
+                s.GetPointVecs(t, p, true);
             double key;
             if (!bySize)
                 key = ((p[0] + p[1] + p[2]) * (1.0 / 3.0)).Dot(d);
