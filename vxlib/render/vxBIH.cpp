@@ -1239,6 +1239,22 @@ template <bool kForward> struct Crossing
     }
 };
 
+// What Crossing<kForward>(start, end, ...).Or() of the point that would move gives, for a segment with
+// finite ends. A plane at or beyond the end (forward) or the start (backward) leaves the segment as it
+// is: the crossing would lie past the plane by the margin, far beyond any rounding of it, and be kept.
+// Most planes near the root are such, and each crossing worked out waits on a division and on the
+// crossing before it.
+template <bool kForward>
+Lanes Crossed(Lanes const& start, Lanes const& end, int axis, double bound, double ahead)
+{
+    Lanes const& old = kForward ? end : start;
+    if (ahead * bound >= ahead * end[axis] && kForward)
+        return old;
+    if (ahead * bound <= ahead * start[axis] && !kForward)
+        return old;
+    return Crossing<kForward>(start, end, axis, bound, ahead).Or(old);
+}
+
 // What Crossing<true> (forward: the end moves) or Crossing<false> (the start moves) does to the
 // segment from start to end, chosen without a branch: the same values.
 [[gnu::always_inline]] inline void CrossingEither(Lanes& start, Lanes& end, int axis, double bound,
@@ -1435,7 +1451,10 @@ struct vxBIH::Walker
                     slot.node = node;
                     slot.hitsBefore = hits;
                     depth += farWanted ? 1 : 0;
-                    a1 = Crossing<true>(a0, a1, a, nearBound, ahead).Or(a1);
+                    if constexpr (kPlain)
+                        a1 = Crossed<true>(a0, a1, a, nearBound, ahead);
+                    else
+                        a1 = Crossing<true>(a0, a1, a, nearBound, ahead).Or(a1);
                     side = nearSide;
                 }
                 else
@@ -1443,7 +1462,10 @@ struct vxBIH::Walker
                     // The near child is skipped, so the far one sees the whole segment at once.
                     if (!(farWanted & (ahead * p1a > ahead * farBound)))
                         goto next;
-                    a0 = Crossing<false>(a0, a1, a, farBound, ahead).Or(a0);
+                    if constexpr (kPlain)
+                        a0 = Crossed<false>(a0, a1, a, farBound, ahead);
+                    else
+                        a0 = Crossing<false>(a0, a1, a, farBound, ahead).Or(a0);
                     side = farSide;
                 }
                 node = children + side;
@@ -1518,8 +1540,11 @@ struct vxBIH::Walker
                 Lanes const e = hits > waiting.hitsBefore ? Point::Of(hit->point).v : waiting.end;
                 if (heading.ahead * e[a] > heading.ahead * farBound)
                 {
-                    a0 = Crossing<false>(waiting.start, waiting.end, a, farBound, heading.ahead)
-                             .Or(waiting.start);
+                    if constexpr (kPlain)
+                        a0 = Crossed<false>(waiting.start, waiting.end, a, farBound, heading.ahead);
+                    else
+                        a0 = Crossing<false>(waiting.start, waiting.end, a, farBound, heading.ahead)
+                                 .Or(waiting.start);
                     a1 = e;
                     box = waiting.boxes + 2 * farSide;
                     node = parent.Children() + farSide;
@@ -1854,19 +1879,12 @@ struct vxBIH::Walker
                         double const ahead = heading.ahead;
                         Lanes start;
                         Lanes end;
-                        // A plane at or beyond the end (for the near child) or the start (for the far
-                        // one) leaves the segment as it is: the crossing lies past the plane by the
-                        // margin, which is far beyond any rounding of it, so it would be kept. Most
-                        // planes near the root are such, and each crossing worked out waits on a
-                        // division and on the crossing before it.
                         if (side == heading.nearSide)
                         {
                             if (!(ahead * bound > ahead * p0a))
                                 break;
                             start = r.start;
-                            end = ahead * bound >= ahead * p1a
-                                      ? r.end
-                                      : Crossing<true>(r.start, r.end, a, bound, ahead).Or(r.end);
+                            end = Crossed<true>(r.start, r.end, a, bound, ahead);
                         }
                         else
                         {
@@ -1874,9 +1892,7 @@ struct vxBIH::Walker
                             if (!(ahead * (cut ? hit->point(a) : p1a) > ahead * bound))
                                 break;
                             end = cut ? Point::Of(hit->point).v : r.end;
-                            start = ahead * bound <= ahead * p0a
-                                        ? r.start
-                                        : Crossing<false>(r.start, r.end, a, bound, ahead).Or(r.start);
+                            start = Crossed<false>(r.start, r.end, a, bound, ahead);
                         }
                         if (++d == leafDepth)
                         {
