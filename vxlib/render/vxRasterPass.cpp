@@ -630,14 +630,16 @@ vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
     return d;
 }
 
-void vxRasterPass::Release(vxDeferredShading* d)
+void vxRasterPass::Free(vxDeferredShading* d)
 {
-    while (d && --d->references <= 0)
+    for (;;)
     {
         vxDeferredShading* const up = d->shadingSource;
         d->shadingSource = nullptr;
         deferredFree.push_back(d);
         d = up;
+        if (!d || --d->references > 0)
+            return;
     }
 }
 
