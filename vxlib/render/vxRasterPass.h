@@ -185,7 +185,14 @@ private:
     vxDeferredShading* Defer(vxRenderTri const& tri);
     vxDeferredShading* NewDeferred();
     vxDeferredShading* AdoptDeferred(vxDeferredShading const* d, Copies& copies);
-    void Release(vxDeferredShading* deferred);
+    // Inline, since every piece gives up its parent's shading and most only drop a reference.
+    void Release(vxDeferredShading* deferred)
+    {
+        if (deferred && --deferred->references <= 0)
+            Free(deferred);
+    }
+    // Keeps an unreferenced deferred shading for reuse and releases what it faded from.
+    void Free(vxDeferredShading* deferred);
     // The six shading triples of the deferred parent, shading it (and what it fades from) first.
     vxFCol const* Resolve(vxDeferredShading& deferred);
     template <class Piece> bool Facing(Piece const& piece) const;
