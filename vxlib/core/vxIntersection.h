@@ -28,6 +28,9 @@ struct vxIntersection
     uint8_t anyHit = 1;
     uint8_t giRay = 0;
     uint8_t internal = 0;
+    // Set by a caller that reads nothing of the record but its transmission (a shadow test): the
+    // tracer may then stop at whichever blocker it finds first.
+    uint8_t pointUnread = 0;
     double footprint = 0;
     vxMaterial* medium = nullptr;
 };

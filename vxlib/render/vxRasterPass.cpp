@@ -90,11 +90,10 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
             low = _mm256_min_pd(c, low);
             high = _mm256_max_pd(c, high);
         }
-    alignas(32) double l[4], h[4];
-    _mm256_store_pd(l, low);
-    _mm256_store_pd(h, high);
-    lo = vxVector(l[0], l[1], l[2]);
-    hi = vxVector(h[0], h[1], h[2]);
+    _mm_storeu_pd(&lo.x, _mm256_castpd256_pd128(low));
+    _mm_store_sd(&lo.z, _mm256_extractf128_pd(low, 1));
+    _mm_storeu_pd(&hi.x, _mm256_castpd256_pd128(high));
+    _mm_store_sd(&hi.z, _mm256_extractf128_pd(high, 1));
 #else
     lo = hi = screen0[0];
     for (int t = 0; t < (still ? 1 : 2); ++t)

@@ -694,15 +694,30 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
             {
                 ++depth;
                 use.Begin();
-                TraceMicroTriangles(*this, trace, isect, d0);
+                auto const accelerators = [&]
+                {
+                    bool const particlesToMeet =
+                        scene && !trace.stop && TraceAccelerators(*this, *scene, trace, isect, false);
+                    if (particlesToMeet && !trace.stop)
+                        TraceAccelerators(*this, *scene, trace, isect, true);
+                };
+                // Any blocker answers a test whose caller reads nothing but the light let through, and
+                // blockers found by the accelerators (most shadows fall from plain objects) make the
+                // dearer search of the micro-triangles needless. Either order finds a blocker if there
+                // is one; the point of the hit, which the order decides, is not read.
+                bool const acceleratorsFirst = opacity && isect.anyHit && isect.pointUnread;
+                if (acceleratorsFirst)
+                    accelerators();
+                if (!trace.stop)
+                    TraceMicroTriangles(*this, trace, isect, d0);
                 if (sceneCacheAccess)
                     Count(sceneCacheAccess->statistics[kStatRays]);
-                if (trace.hit)
-                    trace.ShortenRays();
-                bool const particlesToMeet =
-                    scene && !trace.stop && TraceAccelerators(*this, *scene, trace, isect, false);
-                if (particlesToMeet && !trace.stop)
-                    TraceAccelerators(*this, *scene, trace, isect, true);
+                if (!acceleratorsFirst)
+                {
+                    if (trace.hit)
+                        trace.ShortenRays();
+                    accelerators();
+                }
             }
 
             // A hit that names no triangle (a particle whose inflator gives none) has nothing to shade,

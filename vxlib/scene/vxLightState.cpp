@@ -50,10 +50,11 @@ public:
     vxShadowRecord() : m_shared(!shadowSlot.inUse)
     {
         if (!m_shared)
-            m_own.emplace();
+            m_own.emplace().pointUnread = 1;
         else if (!shadowSlot.made)
         {
             new (shadowSlot.bytes) vxIntersection();
+            (**this).pointUnread = 1;
             shadowSlot.made = true;
         }
         if (m_shared)

@@ -645,16 +645,18 @@ TEST_F(vxRayTraceTest, SegmentsClearOfAGroupsBoundsMeetNothingInIt)
     EXPECT_GT(hits, 3000);
 }
 
-// A scene of one group that subdivides, holding the plane from corner along edgeU and edgeV.
+// A scene of one group that subdivides, holding the plane from corner along edgeU and edgeV; without
+// prepare, groups may still be added before the scene is prepared.
 void AddSubdividingPlane(vxScene& scene, vxVector const& corner, vxVector const& edgeU, vxVector const& edgeV,
-                         vxMaterial const& material)
+                         vxMaterial const& material, bool prepare = true)
 {
     scene.Init();
     int const index = scene.BeginGroup();
     scene.GetPGroup(index)->Scene()->SetAllowsTriSubdivision(true);
     scene.AddPolyPlane(corner, edgeU, edgeV, scene.AddMaterial(material));
     scene.EndGroup();
-    scene.PrepForRender();
+    if (prepare)
+        scene.PrepForRender();
 }
 
 // A final render of the scene through the view, set up without its report, that gives the states it
@@ -680,10 +682,21 @@ protected:
     // Where the tracer counts the root triangles it tests.
     static constexpr int kRootTests = 1;
 
-    vxRayCacheTest()
+    // With a blocker, a plain quad hangs over [0, 1] x [0, 1] in z = -0.5, in a group of its own.
+    explicit vxRayCacheTest(bool withBlocker = false)
     {
+        vxMaterial const material(nullptr, nullptr, nullptr, 0.0f);
         AddSubdividingPlane(scene, vxVector(-1.0, -1.0, 0.0), vxVector(2.0, 0.0, 0.0),
-                            vxVector(0.0, 2.0, 0.0), vxMaterial(nullptr, nullptr, nullptr, 0.0f));
+                            vxVector(0.0, 2.0, 0.0), material, false);
+        if (withBlocker)
+        {
+            int const blocker = scene.BeginGroup();
+            scene.GetPGroup(blocker)->Scene()->SetAllowsTriSubdivision(false);
+            scene.AddPolyPlane(vxVector(0.0, 0.0, -0.5), vxVector(1.0, 0.0, 0.0), vxVector(0.0, 1.0, 0.0),
+                               scene.AddMaterial(material));
+            scene.EndGroup();
+        }
+        scene.PrepForRender();
         view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 640, 480, 0.5, 0.5, vxProjectionPerspective);
         initialised = InitFinalRender(render, scene, view);
 
@@ -757,6 +770,50 @@ TEST_F(vxRayCacheTest, RaysFromOneStartAreToldApartByTheirEnds)
         EXPECT_EQ(first + 1, other) << "a far end gathers";
         EXPECT_EQ(other, trace(0.3 - 1e-3, 0.2)) << "the first row is still found behind the newer one";
         EXPECT_EQ(other, trace(-0.6 - 1e-3, 0.5));
+    }
+}
+
+// The example terrain's pattern: a displaced ground (the ray-cache test's quad) under a plain object.
+class vxBlockerOrderTest : public vxRayCacheTest
+{
+protected:
+    vxBlockerOrderTest() : vxRayCacheTest(true) {}
+};
+
+// A caller that reads the hit point gets the micro-triangle's, as it always has; a shadow test (which
+// reads nothing but the light let through) is answered by the plain blocker alone, without a row of the
+// ray cache. Either way the ray is blocked, and a ray that only the ground blocks is blocked too. Opacity
+// rays run along +z from z = -1 to z = 4.
+TEST_F(vxBlockerOrderTest, AShadowTestTakesAPlainBlockerWithoutSearchingTheMicroTriangles)
+{
+    ASSERT_EQ(1, initialised);
+    vxSceneCacheAccess* rays = state->sceneCacheAccess;
+    ASSERT_NE(nullptr, rays);
+    struct Case
+    {
+        char const* name;
+        double x;
+        bool pointUnread;
+        bool gathers;
+        double hitZ;
+    };
+    Case const cases[] = {
+        {"both, point read", 0.5, false, true, 0.0},
+        {"both, point unread", 0.25, true, false, -0.5},
+        {"ground only, point read", -0.6, false, true, 0.0},
+        {"ground only, point unread", -0.2, true, true, 0.0},
+    };
+    for (Case const& c : cases)
+    {
+        vxIntersection isect;
+        isect.pointUnread = c.pointUnread ? 1 : 0;
+        int const rows = rays->nextRow;
+        vxFCol const opacity =
+            state->TraceRay(1, vxVector(c.x, 0.5, -1.0), vxVector(c.x, 0.5, 4.0), 0, 1, 0, isect, 0);
+        ExpectColour(kWhite, opacity, c.name);
+        ExpectColour(kBlack, isect.transmission, c.name);
+        EXPECT_EQ(c.gathers ? rows + 1 : rows, rays->nextRow) << c.name;
+        EXPECT_NEAR(c.hitZ, isect.point.z, 1e-6) << c.name;
     }
 }
 
