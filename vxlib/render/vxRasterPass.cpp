@@ -520,7 +520,8 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
         s.surfaceAlpha = s.finalAlpha;
         material.AtmosShade(s);
     }
-    if (scene && !(s.depth == 1 && !s.atmosphereVisible))
+    // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
+    if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
         scene->AtmosShade(s);
     s.rayOrigin = savedOrigin;
 }
