@@ -81,28 +81,18 @@ constexpr double kRoughLog2Margin = kRoughLog2Error + 1e-6;
 }
 
 #ifdef __AVX2__
-// Three corners, one coordinate a register, a corner a lane; the fourth lane repeats a coordinate, so
-// that differences of corners are 0 there.
+// A corner's x, y, z in lanes 0 to 2 of each; the last corner is read from the one before it's z, so
+// that nothing past the array is read.
 struct CornerLanes
 {
-    __m256d x, y, z;
+    __m256d c0, c1, c2;
 };
 
 [[gnu::always_inline]] inline CornerLanes LoadCorners(vxVector const corners[3])
 {
     static_assert(sizeof(vxVector) == 3 * sizeof(double));
-    double const* const p = &corners[0].x;
-    __m256d const r0 = _mm256_loadu_pd(p);     // x0 y0 z0 x1
-    __m256d const r1 = _mm256_loadu_pd(p + 4); // y1 z1 x2 y2
-    __m256d const z2 = _mm256_broadcast_sd(p + 8);
-    CornerLanes c;
-    c.x = _mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(3, 3, 3, 0)), r1, 0b0100);
-    c.y = _mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(1, 1, 1, 1)),
-                          _mm256_permute4x64_pd(r1, _MM_SHUFFLE(3, 3, 0, 0)), 0b1110);
-    c.z = _mm256_blend_pd(_mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(2, 2, 2, 2)),
-                                          _mm256_permute4x64_pd(r1, _MM_SHUFFLE(1, 1, 1, 1)), 0b0010),
-                          z2, 0b1100);
-    return c;
+    return {_mm256_loadu_pd(&corners[0].x), _mm256_loadu_pd(&corners[1].x),
+            _mm256_permute4x64_pd(_mm256_loadu_pd(&corners[1].z), _MM_SHUFFLE(3, 3, 2, 1))};
 }
 
 // Lanes 0 to 2 into three doubles, without a store past them.
@@ -112,19 +102,31 @@ struct CornerLanes
     _mm_store_sd(out + 2, _mm256_extractf128_pd(v, 1));
 }
 
-// Lane i: x * x + y * y + z * z of corner i, as LengthSq rounds it.
-[[gnu::always_inline]] inline __m256d LengthsSq(__m256d x, __m256d y, __m256d z)
+// Lane i: x + y + z of the i-th vector (lanes 0 to 2 of each), added in that order; lane 3 repeats
+// lane 2.
+[[gnu::always_inline]] inline __m256d Sums(__m256d a, __m256d b, __m256d c)
 {
-    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)), _mm256_mul_pd(z, z));
+    __m256d const low = _mm256_unpacklo_pd(a, b);  // a.x b.x a.z b.z
+    __m256d const high = _mm256_unpackhi_pd(a, b); // a.y b.y
+    __m256d const cLow = _mm256_unpacklo_pd(c, c); // c.x c.x c.z c.z
+    __m256d const cHigh = _mm256_unpackhi_pd(c, c);
+    __m256d const x = _mm256_permute2f128_pd(low, cLow, 0x20);
+    __m256d const y = _mm256_permute2f128_pd(high, cHigh, 0x20);
+    __m256d const z = _mm256_permute2f128_pd(low, cLow, 0x31);
+    return _mm256_add_pd(_mm256_add_pd(x, y), z);
+}
+
+// Lane i: x * x + y * y + z * z of the i-th vector, as LengthSq rounds it.
+[[gnu::always_inline]] inline __m256d LengthsSq(__m256d a, __m256d b, __m256d c)
+{
+    return Sums(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b), _mm256_mul_pd(c, c));
 }
 
 // Lane i: the squared length of corner (i + 1) % 3 minus corner i.
 [[gnu::always_inline]] inline __m256d EdgeLengthsSq(vxVector const corners[3])
 {
     CornerLanes const c = LoadCorners(corners);
-    auto next = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 0, 2, 1)); };
-    return LengthsSq(_mm256_sub_pd(next(c.x), c.x), _mm256_sub_pd(next(c.y), c.y),
-                     _mm256_sub_pd(next(c.z), c.z));
+    return LengthsSq(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1), _mm256_sub_pd(c.c0, c.c2));
 }
 #endif
 
@@ -135,7 +137,7 @@ struct CornerLanes
 {
 #ifdef __AVX2__
     CornerLanes const v = LoadCorners(tri.viewPosition);
-    _mm256_storeu_pd(distSq, LengthsSq(v.x, v.y, v.z));
+    _mm256_storeu_pd(distSq, LengthsSq(v.c0, v.c1, v.c2));
     _mm256_storeu_pd(lengthSq, EdgeLengthsSq(tri.geomPosition));
 #else
     for (int k = 0; k < 3; ++k)
@@ -187,7 +189,7 @@ struct CornerLanes
 {
 #ifdef __AVX2__
     __m256d const m = _mm256_sqrt_pd(_mm256_loadu_pd(lengthSq));
-    // Lane 3, of no edge, is 0 and would count as too short.
+    // Only lanes 0 to 2 hold edges.
     if ((_mm256_movemask_pd(_mm256_cmp_pd(m, _mm256_set1_pd(double(1e-6f)), _CMP_LE_OQ)) & 7) != 0)
         return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
     __m256d const before = _mm256_setr_pd(tri.edgeLength[0], tri.edgeLength[1], tri.edgeLength[2], 0.0);
@@ -656,29 +658,17 @@ bool vxView::Faces(vxVector const p[3]) const
     vxVector cross, sum;
     double crossSq, sumSq, d;
 #ifdef __AVX2__
-    // A corner's x, y, z in lanes 0 to 2 (the last read from the one before it's z, inside the array):
-    // the same products and sums, in the same order, as one component at a time.
-    static_assert(sizeof(vxVector) == 3 * sizeof(double));
-    __m256d const p0 = _mm256_loadu_pd(&p[0].x);
-    __m256d const p1 = _mm256_loadu_pd(&p[1].x);
-    __m256d const p2 = _mm256_permute4x64_pd(_mm256_loadu_pd(&p[1].z), _MM_SHUFFLE(3, 3, 2, 1));
+    // The same products and sums, in the same order, as one component at a time.
+    CornerLanes const corners = LoadCorners(p);
+    __m256d const p0 = corners.c0, p1 = corners.c1, p2 = corners.c2;
     __m256d const a = _mm256_sub_pd(p2, p0);
     __m256d const b = _mm256_sub_pd(p1, p0);
     auto yzx = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 0, 2, 1)); };
     auto zxy = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 1, 0, 2)); };
     __m256d const c = _mm256_sub_pd(_mm256_mul_pd(yzx(a), zxy(b)), _mm256_mul_pd(zxy(a), yzx(b)));
     __m256d const s = _mm256_add_pd(_mm256_add_pd(p0, p1), p2);
-    // (x, y, z) of c * c, s * s and c * s summed as x + y + z: lanes crossSq, sumSq, d.
-    __m256d const cc = _mm256_mul_pd(c, c);
-    __m256d const ss = _mm256_mul_pd(s, s);
-    __m256d const cs = _mm256_mul_pd(c, s);
-    __m256d const low = _mm256_unpacklo_pd(cc, ss);
-    __m256d const high = _mm256_unpackhi_pd(cc, ss);
-    __m256d const dotLow = _mm256_unpacklo_pd(cs, cs);
-    __m256d const dotHigh = _mm256_unpackhi_pd(cs, cs);
-    __m256d const sums = _mm256_add_pd(
-        _mm256_add_pd(_mm256_permute2f128_pd(low, dotLow, 0x20), _mm256_permute2f128_pd(high, dotHigh, 0x20)),
-        _mm256_permute2f128_pd(low, dotLow, 0x31));
+    // Lanes crossSq, sumSq and d.
+    __m256d const sums = Sums(_mm256_mul_pd(c, c), _mm256_mul_pd(s, s), _mm256_mul_pd(c, s));
     double t[3];
     StoreThree(&cross.x, c);
     StoreThree(&sum.x, s);
