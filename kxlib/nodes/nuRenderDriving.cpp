@@ -343,6 +343,15 @@ void nuRenderNode::Update(vxRender*)
     m_pixelsReady.store(true);
 }
 
+void nuRenderNode::AwaitRenderStep(int milliseconds)
+{
+    // A paused render has steps due that its ticks do not take.
+    if (m_render && m_rendering && !m_paused)
+        m_render->AwaitStep(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 bool nuRenderNode::ContinueRender()
 {
     if (!m_rendering)
@@ -537,7 +546,7 @@ long nuRenderFramesNow(nuRenderNode& node, long first, long last, long step, vxS
     // them, so it need not spin.
     while (node.IsRendering())
         if (node.ContinueRender() && node.maximumThreads > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            node.AwaitRenderStep(5);
     if (node.LastRenderFailed())
     {
         error = node.LastRenderError();

@@ -67,6 +67,9 @@ public:
     long StartRender(long first, long last, long step, bool toOutputs, bool newRender);
     // The tick: true while the frame goes on or the render is paused.
     bool ContinueRender();
+    // Between the ticks of a threaded render: waits at most the given time, less where the render has
+    // a step to take (its threads to start, its pass to end).
+    void AwaitRenderStep(int milliseconds);
     void PauseRender();
     void ResumeRender();
     void AbortRender();

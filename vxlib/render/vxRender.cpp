@@ -441,9 +441,13 @@ bool vxRender::TakeBucketEvent()
 bool vxRender::AwaitStep(int milliseconds)
 {
     std::unique_lock<std::recursive_mutex> lock(shared->renderMutex);
-    // The pass and thread flags change only in RenderMore, on this owner's thread.
+    // The pass and thread flags change only in RenderMore, on this owner's thread. A pass is done for
+    // RenderMore once an event says so: the last bucket is released before its thread asks for more.
     auto const due = [this]
-    { return finished || !passStarted || !shared->threadsStarted || threadCount <= 0 || PassDoneLocked(); };
+    {
+        return finished || !passStarted || !shared->threadsStarted || threadCount <= 0 ||
+               (shared->bucketEvents > 0 && PassDoneLocked());
+    };
     // Every bucket handed out or refused, and every thread that ends, wakes the owner.
     return shared->bucketEvent.wait_for(lock, std::chrono::milliseconds(std::max(milliseconds, 0)), due);
 }
