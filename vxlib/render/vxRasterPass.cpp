@@ -376,8 +376,20 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
 
     // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
     // until the micro handler sees them.
-    bool ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, tri.cached));
-    bool ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, tri.cached));
+    bool ready0 = false;
+    bool ready1 = false;
+    if (made0 && made1 && tri.child0 && tri.child1 && !tri.cached)
+    {
+        bool ready[2];
+        tri.SetupHalves(*state, b, a, k, a, blend, shaded, ready);
+        ready0 = ready[0];
+        ready1 = ready[1];
+    }
+    else
+    {
+        ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, tri.cached));
+        ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, tri.cached));
+    }
     // A new half holds the corners of this piece and the midpoint, which was projected through this
     // view just now.
     bool const known = tri.projectionKnown && !tri.cached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
