@@ -90,11 +90,10 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
             low = _mm256_min_pd(c, low);
             high = _mm256_max_pd(c, high);
         }
-    alignas(32) double l[4], h[4];
-    _mm256_store_pd(l, low);
-    _mm256_store_pd(h, high);
-    lo = vxVector(l[0], l[1], l[2]);
-    hi = vxVector(h[0], h[1], h[2]);
+    _mm_storeu_pd(&lo.x, _mm256_castpd256_pd128(low));
+    _mm_store_sd(&lo.z, _mm256_extractf128_pd(low, 1));
+    _mm_storeu_pd(&hi.x, _mm256_castpd256_pd128(high));
+    _mm_store_sd(&hi.z, _mm256_extractf128_pd(high, 1));
 #else
     lo = hi = screen0[0];
     for (int t = 0; t < (still ? 1 : 2); ++t)
@@ -377,8 +376,20 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
 
     // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
     // until the micro handler sees them.
-    bool ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, tri.cached));
-    bool ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, tri.cached));
+    bool ready0 = false;
+    bool ready1 = false;
+    if (made0 && made1 && tri.child0 && tri.child1 && !tri.cached)
+    {
+        bool ready[2];
+        tri.SetupHalves(*state, b, a, k, a, blend, shaded, ready);
+        ready0 = ready[0];
+        ready1 = ready[1];
+    }
+    else
+    {
+        ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, tri.cached));
+        ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, tri.cached));
+    }
     // A new half holds the corners of this piece and the midpoint, which was projected through this
     // view just now.
     bool const known = tri.projectionKnown && !tri.cached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
@@ -521,7 +532,8 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
         s.surfaceAlpha = s.finalAlpha;
         material.AtmosShade(s);
     }
-    if (scene && !(s.depth == 1 && !s.atmosphereVisible))
+    // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
+    if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
         scene->AtmosShade(s);
     s.rayOrigin = savedOrigin;
 }

@@ -579,60 +579,73 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     return hit;
 }
 
-bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
-                              double const& need, bool fade, bool forRays)
+namespace
 {
-    vxRenderTri* child = which == 0 ? child0 : (which == 1 ? child1 : nullptr);
-    if (!child || child == this)
-        return false;
+// The shape without the shading the child fades from, which FinishHalf writes: whole blocks, the last
+// reaching into that shading.
+constexpr std::size_t kHalfShapeBegin = offsetof(vxRenderTri, boundRadius);
+constexpr std::size_t kHalfShadingBegin = offsetof(vxRenderTri, parentShading);
+constexpr std::size_t kHalfCopied =
+    (kHalfShadingBegin - kHalfShapeBegin + sizeof(vxBlock) - 1) / sizeof(vxBlock) * sizeof(vxBlock);
+static_assert(kHalfShadingBegin + sizeof(vxRenderTri::parentShading) == offsetof(vxRenderTri, cornerId) &&
+              offsetof(vxRenderTri, cornerId) + sizeof(vxRenderTri::cornerId) ==
+                  offsetof(vxRenderTri, shadingFade) &&
+              kHalfShapeBegin + kHalfCopied <= kHalfShadingBegin + sizeof(vxRenderTri::parentShading));
 
-    // The shape without the shading the child fades from, which is written below: whole blocks, the
-    // last reaching into that shading.
-    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
-    constexpr std::size_t kShadingBegin = offsetof(vxRenderTri, parentShading);
-    constexpr std::size_t kCopied =
-        (kShadingBegin - kShapeBegin + sizeof(vxBlock) - 1) / sizeof(vxBlock) * sizeof(vxBlock);
-    static_assert(kShadingBegin + sizeof(parentShading) == offsetof(vxRenderTri, cornerId) &&
-                  offsetof(vxRenderTri, cornerId) + sizeof(cornerId) == offsetof(vxRenderTri, shadingFade) &&
-                  kShapeBegin + kCopied <= kShadingBegin + sizeof(parentShading));
-    CopyBytes<kCopied>(reinterpret_cast<unsigned char*>(child) + kShapeBegin,
-                       reinterpret_cast<unsigned char const*>(this) + kShapeBegin);
+template <std::size_t... I>
+[[gnu::always_inline]] inline void CopyBlocksTwice(unsigned char* to0, unsigned char* to1,
+                                                   unsigned char const* from, std::index_sequence<I...>)
+{
+    auto one = [&](std::size_t at)
+    {
+        vxBlock b;
+        std::memcpy(&b, from + at, sizeof b);
+        std::memcpy(to0 + at, &b, sizeof b);
+        std::memcpy(to1 + at, &b, sizeof b);
+    };
+    (one(I * sizeof(vxBlock)), ...);
+}
+} // namespace
+
+inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, int corner, int newId,
+                                    int halvedEdge, double const& need, bool fade) const
+{
     for (int k = 0; k < 3; ++k)
-        child->cornerId[k] = cornerId[k];
+        child.cornerId[k] = cornerId[k];
     if (!ValidCorner(corner) || !ValidCorner(halvedEdge))
     {
         // An unshaped half holds a whole shape before it is turned down.
-        std::copy(parentShading, parentShading + 6, child->parentShading);
-        std::copy(shadingFade, shadingFade + 3, child->shadingFade);
+        std::copy(parentShading, parentShading + 6, child.parentShading);
+        std::copy(shadingFade, shadingFade + 3, child.shadingFade);
         return false;
     }
-    child->boundsFinal = false;
-    child->leaf = false;
+    child.boundsFinal = false;
+    child.leaf = false;
 
-    child->geomPosition[corner] = state.positionInGeometry;
-    child->position[corner] = state.position;
-    child->finalPosition[corner] = state.cornerFinalPosition[0];
-    child->viewPosition[corner] = state.cornerViewPosition[0];
-    child->screenPosition[corner] = state.cornerScreenPosition[0];
-    child->texturePosition[corner] = state.positionInTexture;
-    child->geomNormal[corner] = state.normalInGeometry;
-    child->textureNormal[corner] = state.normalInTexture;
-    child->smoothNormal[corner] = state.smoothNormal;
-    child->cornerId[corner] = newId;
-    child->centroid = child->Centroid();
-    child->edgeLength[halvedEdge] = 0.5 * edgeLength[halvedEdge];
+    child.geomPosition[corner] = state.positionInGeometry;
+    child.position[corner] = state.position;
+    child.finalPosition[corner] = state.cornerFinalPosition[0];
+    child.viewPosition[corner] = state.cornerViewPosition[0];
+    child.screenPosition[corner] = state.cornerScreenPosition[0];
+    child.texturePosition[corner] = state.positionInTexture;
+    child.geomNormal[corner] = state.normalInGeometry;
+    child.textureNormal[corner] = state.normalInTexture;
+    child.smoothNormal[corner] = state.smoothNormal;
+    child.cornerId[corner] = newId;
+    child.centroid = child.Centroid();
+    child.edgeLength[halvedEdge] = 0.5 * edgeLength[halvedEdge];
 
-    vxVector const* g = child->geomPosition;
+    vxVector const* g = child.geomPosition;
     if (!((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0))
     {
         // Left as whole a copy of the shape as before, though no caller reads a degenerate child.
-        std::copy(parentShading, parentShading + 6, child->parentShading);
-        std::copy(shadingFade, shadingFade + 3, child->shadingFade);
+        std::copy(parentShading, parentShading + 6, child.parentShading);
+        std::copy(shadingFade, shadingFade + 3, child.shadingFade);
         return false;
     }
 
     float const weight = fade ? 1.0f - float(need) : 0.0f;
-    vxFCol* const shading = child->parentShading;
+    vxFCol* const shading = child.parentShading;
     // The state keeps its six shading colours side by side in this order, as the piece does: they go
     // over as one block (the compiler knows the layout, so only one branch is left).
     vxFCol const* const colours[6] = {&state.finalColour,   &state.finalOpacity,   &state.finalAlpha,
@@ -641,22 +654,55 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
     for (std::size_t k = 1; k < 6; ++k)
         together = together && reinterpret_cast<uintptr_t>(colours[k]) ==
                                    reinterpret_cast<uintptr_t>(colours[0]) + k * sizeof(vxFCol);
-    static_assert(sizeof(child->parentShading) == 6 * sizeof(vxFCol));
+    static_assert(sizeof(child.parentShading) == 6 * sizeof(vxFCol));
     if (together)
-        CopyBytes<sizeof(child->parentShading)>(reinterpret_cast<unsigned char*>(shading),
-                                                reinterpret_cast<unsigned char const*>(colours[0]));
+        CopyBytes<sizeof(child.parentShading)>(reinterpret_cast<unsigned char*>(shading),
+                                               reinterpret_cast<unsigned char const*>(colours[0]));
     else
         for (std::size_t k = 0; k < 6; ++k)
             shading[k] = *colours[k];
-    for (float& w : child->shadingFade)
+    for (float& w : child.shadingFade)
         w = weight;
+    return true;
+}
 
+bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
+                              double const& need, bool fade, bool forRays)
+{
+    vxRenderTri* child = which == 0 ? child0 : (which == 1 ? child1 : nullptr);
+    if (!child || child == this)
+        return false;
+    CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(child) + kHalfShapeBegin,
+                           reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
+    if (!FinishHalf(state, *child, corner, newId, halvedEdge, need, fade))
+        return false;
     if (forRays)
     {
         child->ComputeIntersectionParams(state);
         child->SetFinalBoundsForAncestors();
     }
     return true;
+}
+
+void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
+                              double const& need, bool fade, bool ready[2])
+{
+    vxRenderTri* const first = child0;
+    vxRenderTri* const second = child1;
+    if (!first || !second || first == this || second == this || first == second)
+    {
+        ready[0] = SetupSubTri(state, 0, corner0, newId, halvedEdge, need, fade, false);
+        ready[1] = SetupSubTri(state, 1, corner1, newId, halvedEdge, need, fade, false);
+        return;
+    }
+    // Without rays neither half reads the other, so both take the shape in one pass over the parent.
+    static_assert(kHalfCopied % sizeof(vxBlock) == 0);
+    CopyBlocksTwice(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin,
+                    reinterpret_cast<unsigned char*>(second) + kHalfShapeBegin,
+                    reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin,
+                    std::make_index_sequence<kHalfCopied / sizeof(vxBlock)>());
+    ready[0] = FinishHalf(state, *first, corner0, newId, halvedEdge, need, fade);
+    ready[1] = FinishHalf(state, *second, corner1, newId, halvedEdge, need, fade);
 }
 
 void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],

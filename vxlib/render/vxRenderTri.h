@@ -130,6 +130,10 @@ public:
     // parent's and no ancestor's bounds change; ComputeIntersectionParams makes them when needed.
     bool SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
                      double const& need, bool fade, bool forRays = true);
+    // SetupSubTri for child 0 (its new corner corner0) and then child 1 (corner1), without forRays;
+    // ready[i] is its answer for child i.
+    void SetupHalves(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
+                     double const& need, bool fade, bool ready[2]);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
     static void ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
@@ -263,6 +267,10 @@ private:
     bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
     // A piece the ray stops at: tested, or listed in the row being gathered.
     bool Settle(Descent const& d);
+    // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
+    [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
+                                                  int newId, int halvedEdge, double const& need,
+                                                  bool fade) const;
     // Everything a child takes over from the piece it is split from: the material, the corners and
     // the measures, bounds, plane and shading; not the key, flags, counters or links.
     void CopyShapeFrom(vxRenderTri const& other);

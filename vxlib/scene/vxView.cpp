@@ -81,43 +81,52 @@ constexpr double kRoughLog2Margin = kRoughLog2Error + 1e-6;
 }
 
 #ifdef __AVX2__
-// Three corners, one coordinate a register, a corner a lane; the fourth lane repeats a coordinate, so
-// that differences of corners are 0 there.
+// A corner's x, y, z in lanes 0 to 2 of each; the last corner is read from the one before it's z, so
+// that nothing past the array is read.
 struct CornerLanes
 {
-    __m256d x, y, z;
+    __m256d c0, c1, c2;
 };
 
 [[gnu::always_inline]] inline CornerLanes LoadCorners(vxVector const corners[3])
 {
     static_assert(sizeof(vxVector) == 3 * sizeof(double));
-    double const* const p = &corners[0].x;
-    __m256d const r0 = _mm256_loadu_pd(p);     // x0 y0 z0 x1
-    __m256d const r1 = _mm256_loadu_pd(p + 4); // y1 z1 x2 y2
-    __m256d const z2 = _mm256_broadcast_sd(p + 8);
-    CornerLanes c;
-    c.x = _mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(3, 3, 3, 0)), r1, 0b0100);
-    c.y = _mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(1, 1, 1, 1)),
-                          _mm256_permute4x64_pd(r1, _MM_SHUFFLE(3, 3, 0, 0)), 0b1110);
-    c.z = _mm256_blend_pd(_mm256_blend_pd(_mm256_permute4x64_pd(r0, _MM_SHUFFLE(2, 2, 2, 2)),
-                                          _mm256_permute4x64_pd(r1, _MM_SHUFFLE(1, 1, 1, 1)), 0b0010),
-                          z2, 0b1100);
-    return c;
+    return {_mm256_loadu_pd(&corners[0].x), _mm256_loadu_pd(&corners[1].x),
+            _mm256_permute4x64_pd(_mm256_loadu_pd(&corners[1].z), _MM_SHUFFLE(3, 3, 2, 1))};
 }
 
-// Lane i: x * x + y * y + z * z of corner i, as LengthSq rounds it.
-[[gnu::always_inline]] inline __m256d LengthsSq(__m256d x, __m256d y, __m256d z)
+// Lanes 0 to 2 into three doubles, without a store past them.
+[[gnu::always_inline]] inline void StoreThree(double* out, __m256d v)
 {
-    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)), _mm256_mul_pd(z, z));
+    _mm_storeu_pd(out, _mm256_castpd256_pd128(v));
+    _mm_store_sd(out + 2, _mm256_extractf128_pd(v, 1));
+}
+
+// Lane i: x + y + z of the i-th vector (lanes 0 to 2 of each), added in that order; lane 3 repeats
+// lane 2.
+[[gnu::always_inline]] inline __m256d Sums(__m256d a, __m256d b, __m256d c)
+{
+    __m256d const low = _mm256_unpacklo_pd(a, b);  // a.x b.x a.z b.z
+    __m256d const high = _mm256_unpackhi_pd(a, b); // a.y b.y
+    __m256d const cLow = _mm256_unpacklo_pd(c, c); // c.x c.x c.z c.z
+    __m256d const cHigh = _mm256_unpackhi_pd(c, c);
+    __m256d const x = _mm256_permute2f128_pd(low, cLow, 0x20);
+    __m256d const y = _mm256_permute2f128_pd(high, cHigh, 0x20);
+    __m256d const z = _mm256_permute2f128_pd(low, cLow, 0x31);
+    return _mm256_add_pd(_mm256_add_pd(x, y), z);
+}
+
+// Lane i: x * x + y * y + z * z of the i-th vector, as LengthSq rounds it.
+[[gnu::always_inline]] inline __m256d LengthsSq(__m256d a, __m256d b, __m256d c)
+{
+    return Sums(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b), _mm256_mul_pd(c, c));
 }
 
 // Lane i: the squared length of corner (i + 1) % 3 minus corner i.
 [[gnu::always_inline]] inline __m256d EdgeLengthsSq(vxVector const corners[3])
 {
     CornerLanes const c = LoadCorners(corners);
-    auto next = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 0, 2, 1)); };
-    return LengthsSq(_mm256_sub_pd(next(c.x), c.x), _mm256_sub_pd(next(c.y), c.y),
-                     _mm256_sub_pd(next(c.z), c.z));
+    return LengthsSq(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1), _mm256_sub_pd(c.c0, c.c2));
 }
 #endif
 
@@ -128,7 +137,7 @@ struct CornerLanes
 {
 #ifdef __AVX2__
     CornerLanes const v = LoadCorners(tri.viewPosition);
-    _mm256_storeu_pd(distSq, LengthsSq(v.x, v.y, v.z));
+    _mm256_storeu_pd(distSq, LengthsSq(v.c0, v.c1, v.c2));
     _mm256_storeu_pd(lengthSq, EdgeLengthsSq(tri.geomPosition));
 #else
     for (int k = 0; k < 3; ++k)
@@ -180,7 +189,7 @@ struct CornerLanes
 {
 #ifdef __AVX2__
     __m256d const m = _mm256_sqrt_pd(_mm256_loadu_pd(lengthSq));
-    // Lane 3, of no edge, is 0 and would count as too short.
+    // Only lanes 0 to 2 hold edges.
     if ((_mm256_movemask_pd(_mm256_cmp_pd(m, _mm256_set1_pd(double(1e-6f)), _CMP_LE_OQ)) & 7) != 0)
         return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
     __m256d const before = _mm256_setr_pd(tri.edgeLength[0], tri.edgeLength[1], tri.edgeLength[2], 0.0);
@@ -188,11 +197,7 @@ struct CornerLanes
     __m256d const shorter = _mm256_and_pd(_mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ),
                                           _mm256_cmp_pd(before, m, _CMP_LT_OQ));
     __m256d const measured = _mm256_blendv_pd(m, before, shorter);
-    alignas(32) double out[4];
-    _mm256_store_pd(out, measured);
-    lengths[0] = out[0];
-    lengths[1] = out[1];
-    lengths[2] = out[2];
+    StoreThree(lengths, measured);
     // Edges whose squares lie a trillionth below the squared reach are shorter than it after every
     // rounding of the root and the products (each a few parts in 1e16): then the root, the reciprocal
     // and their wait are not needed. An edge is longer than 1e-6, so the reach that passes is above the
@@ -653,38 +658,24 @@ bool vxView::Faces(vxVector const p[3]) const
     vxVector cross, sum;
     double crossSq, sumSq, d;
 #ifdef __AVX2__
-    // A corner's x, y, z in lanes 0 to 2 (the last read from the one before it's z, inside the array):
-    // the same products and sums, in the same order, as one component at a time.
-    static_assert(sizeof(vxVector) == 3 * sizeof(double));
-    __m256d const p0 = _mm256_loadu_pd(&p[0].x);
-    __m256d const p1 = _mm256_loadu_pd(&p[1].x);
-    __m256d const p2 = _mm256_permute4x64_pd(_mm256_loadu_pd(&p[1].z), _MM_SHUFFLE(3, 3, 2, 1));
+    // The same products and sums, in the same order, as one component at a time.
+    CornerLanes const corners = LoadCorners(p);
+    __m256d const p0 = corners.c0, p1 = corners.c1, p2 = corners.c2;
     __m256d const a = _mm256_sub_pd(p2, p0);
     __m256d const b = _mm256_sub_pd(p1, p0);
     auto yzx = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 0, 2, 1)); };
     auto zxy = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 1, 0, 2)); };
     __m256d const c = _mm256_sub_pd(_mm256_mul_pd(yzx(a), zxy(b)), _mm256_mul_pd(zxy(a), yzx(b)));
     __m256d const s = _mm256_add_pd(_mm256_add_pd(p0, p1), p2);
-    // (x, y, z) of c * c, s * s and c * s summed as x + y + z: lanes crossSq, sumSq, d.
-    __m256d const cc = _mm256_mul_pd(c, c);
-    __m256d const ss = _mm256_mul_pd(s, s);
-    __m256d const cs = _mm256_mul_pd(c, s);
-    __m256d const low = _mm256_unpacklo_pd(cc, ss);
-    __m256d const high = _mm256_unpackhi_pd(cc, ss);
-    __m256d const dotLow = _mm256_unpacklo_pd(cs, cs);
-    __m256d const dotHigh = _mm256_unpackhi_pd(cs, cs);
-    __m256d const sums = _mm256_add_pd(
-        _mm256_add_pd(_mm256_permute2f128_pd(low, dotLow, 0x20), _mm256_permute2f128_pd(high, dotHigh, 0x20)),
-        _mm256_permute2f128_pd(low, dotLow, 0x31));
-    alignas(32) double cl[4], sl[4], tl[4];
-    _mm256_store_pd(cl, c);
-    _mm256_store_pd(sl, s);
-    _mm256_store_pd(tl, sums);
-    cross = vxVector(cl[0], cl[1], cl[2]);
-    sum = vxVector(sl[0], sl[1], sl[2]);
-    crossSq = tl[0];
-    sumSq = tl[1];
-    d = tl[2];
+    // Lanes crossSq, sumSq and d.
+    __m256d const sums = Sums(_mm256_mul_pd(c, c), _mm256_mul_pd(s, s), _mm256_mul_pd(c, s));
+    double t[3];
+    StoreThree(&cross.x, c);
+    StoreThree(&sum.x, s);
+    StoreThree(t, sums);
+    crossSq = t[0];
+    sumSq = t[1];
+    d = t[2];
 #else
     cross = (p[2] - p[0]).Cross(p[1] - p[0]);
     sum = p[0] + p[1] + p[2];
@@ -776,12 +767,49 @@ uint32_t vxView::CornerHash(vxVector const& p)
     return std::bit_cast<uint32_t>(x) ^ std::bit_cast<uint32_t>(y) ^ std::bit_cast<uint32_t>(z);
 }
 
+#ifdef __AVX2__
+namespace
+{
+// The three corners' hashes in lanes 0 to 2: eight of the nine coordinates, which lie one after another,
+// are converted, offset and scaled in two vector lanes of four (the same roundings, lane by lane), and
+// each corner's three are gathered into one lane for the exclusive or.
+[[gnu::always_inline]] inline __m128i HashLanes(vxVector const corners[3])
+{
+    static_assert(sizeof(vxVector) == 3 * sizeof(double));
+    double const* const c = &corners[0].x;
+    // Coordinates x0 y0 z0 x1 and y1 z1 x2 y2; z2 alone.
+    __m128 const offsetA = _mm_setr_ps(1.953953f, 1.346346f, 1.7387738f, 1.953953f);
+    __m128 const scaleA = _mm_setr_ps(0.82762825f, 0.25583625f, 0.73624676f, 0.82762825f);
+    __m128 const offsetB = _mm_setr_ps(1.346346f, 1.7387738f, 1.953953f, 1.346346f);
+    __m128 const scaleB = _mm_setr_ps(0.25583625f, 0.73624676f, 0.82762825f, 0.25583625f);
+    __m128 const a = _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c)), offsetA), scaleA);
+    __m128 const b = _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c + 4)), offsetB), scaleB);
+    float const z2 = (float(c[8]) + 1.7387738f) * 0.73624676f;
+    __m256i const all = _mm256_castps_si256(_mm256_set_m128(b, a));
+    auto pick = [&](int i, int j, int k)
+    {
+        return _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(all, _mm256_setr_epi32(i, j, k, k, 0, 0, 0, 0)));
+    };
+    __m128i const x = pick(0, 3, 6);
+    __m128i const y = pick(1, 4, 7);
+    __m128i const z = _mm_insert_epi32(pick(2, 5, 5), int(std::bit_cast<uint32_t>(z2)), 2);
+    return _mm_xor_si128(_mm_xor_si128(x, y), z);
+}
+} // namespace
+#endif
+
 // Eight of the nine coordinates, which lie one after another, are converted, offset and scaled in two
 // vector lanes of four: the same roundings, lane by lane.
 void vxView::CornerHashes(vxVector const corners[3], uint32_t hashes[3])
 {
     static_assert(sizeof(vxVector) == 3 * sizeof(double));
-#ifdef __AVX__
+#ifdef __AVX2__
+    __m128i const h = HashLanes(corners);
+    hashes[0] = uint32_t(_mm_cvtsi128_si32(h));
+    hashes[1] = uint32_t(_mm_extract_epi32(h, 1));
+    hashes[2] = uint32_t(_mm_extract_epi32(h, 2));
+#elif defined(__AVX__)
     double const* const c = &corners[0].x;
     // Coordinates x0 y0 z0 x1 and y1 z1 x2 y2; z2 alone.
     __m128 const offsetA = _mm_setr_ps(1.953953f, 1.346346f, 1.7387738f, 1.953953f);
@@ -869,6 +897,20 @@ vxCropCull vxView::CropCullOf(vxRenderTri const& tri, vxVector const& screenMin,
     return cull;
 }
 
+[[gnu::always_inline]] inline bool vxView::MeetsCrop(vxVector const& min, vxVector const& max) const
+{
+#ifdef __AVX2__
+    // The window's corners are whole numbers, exact as doubles: (x0, y0) <= (max.x, max.y) and
+    // (min.x, min.y) < (x1, y1), lane by lane, as the compares one at a time take them.
+    __m256d const window = _mm256_cvtepi32_pd(_mm_setr_epi32(cropX0, cropY0, cropX1, cropY1));
+    __m128d const from = _mm_cmple_pd(_mm256_castpd256_pd128(window), _mm_loadu_pd(&max.x));
+    __m128d const to = _mm_cmplt_pd(_mm_loadu_pd(&min.x), _mm256_extractf128_pd(window, 1));
+    return _mm_movemask_pd(_mm_and_pd(from, to)) == 3;
+#else
+    return MeetsCrop(min.x, min.y, max.x, max.y);
+#endif
+}
+
 bool vxView::DropsInCrop(vxCropCull const& cull) const
 {
     if (cull.kind != vxCropCull::kWindow)
@@ -913,6 +955,18 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     uint32_t slots[3] = {0, 0, 0};
     if (jitterTable)
     {
+#ifdef __AVX2__
+        // The hash of each edge's two corners summed, lane by lane; the table's size is a power of two.
+        static_assert((kJitterTableSize & (kJitterTableSize - 1)) == 0);
+        __m128i const h = HashLanes(tri.geomPosition);
+        __m128i const s = _mm_and_si128(_mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(3, 0, 2, 1))),
+                                        _mm_set1_epi32(int(kJitterTableSize - 1)));
+        slots[0] = uint32_t(_mm_cvtsi128_si32(s));
+        slots[1] = uint32_t(_mm_extract_epi32(s, 1));
+        slots[2] = uint32_t(_mm_extract_epi32(s, 2));
+        for (uint32_t slot : slots)
+            __builtin_prefetch(jitterTable + slot);
+#else
         uint32_t hashes[3];
         CornerHashes(tri.geomPosition, hashes);
         for (int k = 0; k < 3; ++k)
@@ -920,6 +974,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
             slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
             __builtin_prefetch(jitterTable + slots[k]);
         }
+#endif
     }
     double distSq[4], lengthSq[4];
     MeasureCorners(tri, distSq, lengthSq);
@@ -942,7 +997,7 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         // The margin's screen size S is never negative when the margin is not (or it is NaN, and
         // nothing compares true): then it only widens the window, and bounds that meet the window as
         // they are keep the piece whatever S is.
-        bool const meets = margin >= 0.0 && MeetsCrop(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
+        bool const meets = margin >= 0.0 && MeetsCrop(screenMin, screenMax);
         if (!meets)
         {
             N = LongestViewEdge(tri);

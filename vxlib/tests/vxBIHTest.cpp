@@ -805,6 +805,48 @@ TEST(vxBIHTest, RaysOffAnAxisByUlpsKeepEveryBit)
     ExpectHashes(soup, rays, expected);
 }
 
+// Corners and segment ends on a grid of 1/64, each end taking some of its coordinates from a triangle's
+// corners: the split planes are the items' extents, so thousands of segments start or end exactly on a
+// plane of their path, where a walk may keep the segment without working out the crossing, but must
+// give the bits of one that does.
+TEST(vxBIHTest, SegmentsEndingOnSplitPlanesKeepEveryBit)
+{
+    std::mt19937_64 rng(95);
+    std::uniform_int_distribution<int> grid(0, 640);
+    std::uniform_int_distribution<int> corner(-32, 32);
+    auto const at = [&] { return grid(rng) / 64.0; };
+    std::vector<Tri> tris;
+    for (int i = 0; i < 3000; ++i)
+    {
+        vxVector const c(at(), at(), at());
+        Tri t;
+        for (vxVector& p : t)
+            p = c + vxVector(corner(rng) / 64.0, corner(rng) / 64.0, corner(rng) / 64.0);
+        tris.push_back(t);
+    }
+    std::uniform_int_distribution<int> pickTri(0, 2999);
+    std::uniform_int_distribution<int> pickCorner(0, 2);
+    std::uniform_int_distribution<int> axis(0, 2);
+    std::vector<vxRay> rays;
+    for (int i = 0; i < 4000; ++i)
+    {
+        vxVector from(at(), at(), at());
+        vxVector to(at(), at(), at());
+        for (int k = 0; k < 3; ++k)
+        {
+            Tri const& t = tris[std::size_t(pickTri(rng))];
+            double const v = t[std::size_t(pickCorner(rng))](axis(rng));
+            if (i % 2 == 0)
+                to(k) = v;
+            else
+                from(k) = v;
+        }
+        rays.emplace_back(from, to, static_cast<uint32_t>(i + 5));
+    }
+    uint64_t const expected[] = {0x07b7ec8b6c59a4d0ull, 0x5982ae3c11612f76ull, 0x07b7ec8b6c59a4d0ull};
+    ExpectHashes(TriSoup(tris), rays, expected);
+}
+
 // The binary walk tests an item whose box is inside out on some axis by quirks of its own box tests,
 // which culling by quads would not follow: such a hierarchy keeps the binary walk.
 TEST(vxBIHTest, AnItemBoxInsideOutKeepsTheBinaryWalk)

@@ -106,6 +106,20 @@ protected:
         state.cameraPosition = view.Pos();
     }
 
+    // A root with measures, ids, fades and shading of its own, its edge (0, 1) midpoint in the state;
+    // degenerate with corners 0 and 1 together.
+    void MakeSplitParent(vxRenderTri& tri, bool degenerate)
+    {
+        vxVector const second = degenerate ? vxVector(0, 0, 0) : vxVector(4, 0, 0);
+        MakeRoot(tri, vxVector(0, 0, 0), second, vxVector(0, 0, 4), &material);
+        tri.ComputeIntersectionParams(state);
+        tri.edgeLength[0] = 4.0;
+        tri.cornerId[1] = 3;
+        tri.shadingFade[1] = 0.5f;
+        tri.parentShading[4] = vxFCol(0.25f, 0.5f, 0.75f);
+        tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr);
+    }
+
     vxRenderState state;
     std::unique_ptr<vxMidPointTable> table;
     vxView view;
@@ -519,14 +533,7 @@ TEST_F(vxRenderTriTest, UnshapedHalfEndsAsAClearedOne)
     for (Case const& c : cases)
     {
         vxRenderTri tri;
-        vxVector const second = c.degenerate ? vxVector(0, 0, 0) : vxVector(4, 0, 0);
-        MakeRoot(tri, vxVector(0, 0, 0), second, vxVector(0, 0, 4), &material);
-        tri.ComputeIntersectionParams(state);
-        tri.edgeLength[0] = 4.0;
-        tri.cornerId[1] = 3;
-        tri.shadingFade[1] = 0.5f;
-        tri.parentShading[4] = vxFCol(0.25f, 0.5f, 0.75f);
-        tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr);
+        MakeSplitParent(tri, c.degenerate);
 
         vxRenderTri cleared;
         alignas(vxRenderTri) unsigned char room[sizeof(vxRenderTri)];
@@ -542,6 +549,43 @@ TEST_F(vxRenderTriTest, UnshapedHalfEndsAsAClearedOne)
         cleared.parent = unshaped->parent = nullptr;
         tri.child0 = nullptr;
         unshaped->~vxRenderTri();
+    }
+}
+
+// Both halves set up in one pass over the parent come out byte for byte as two SetupSubTri calls
+// without rays make them: set up, degenerate, or with a corner that does not exist.
+TEST_F(vxRenderTriTest, HalvesTogetherMatchHalvesInTurn)
+{
+    struct Case
+    {
+        bool degenerate;
+        int corner0;
+        int corner1;
+    };
+    Case const cases[] = {{false, 1, 0}, {true, 1, 0}, {false, 3, 0}, {false, 1, -1}};
+    for (Case const& c : cases)
+    {
+        vxRenderTri tri;
+        MakeSplitParent(tri, c.degenerate);
+        state.finalColour = vxFCol(0.1f, 0.2f, 0.3f);
+
+        vxRenderTri inTurn[2];
+        vxRenderTri together[2];
+        tri.child0 = &inTurn[0];
+        tri.child1 = &inTurn[1];
+        bool const expected[2] = {tri.SetupSubTri(state, 0, c.corner0, 5, 0, 0.25, true, false),
+                                  tri.SetupSubTri(state, 1, c.corner1, 5, 0, 0.25, true, false)};
+        tri.child0 = &together[0];
+        tri.child1 = &together[1];
+        bool ready[2] = {!expected[0], !expected[1]};
+        tri.SetupHalves(state, c.corner0, c.corner1, 5, 0, 0.25, true, ready);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(ready[i], expected[i]) << c.corner0 << " " << c.corner1 << " " << i;
+            EXPECT_EQ(std::memcmp(&inTurn[i], &together[i], sizeof(vxRenderTri)), 0)
+                << c.degenerate << " " << c.corner0 << " " << c.corner1 << " " << i;
+        }
+        tri.child0 = tri.child1 = nullptr;
     }
 }
 
