@@ -481,7 +481,8 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
                      threads, threads, std::max(800, 100 * threads), false))
         return result;
     // The application steps a threaded render from a timer and shows what changed whenever the
-    // render asks; spinning here would take a core from the render threads.
+    // render asks; spinning here would take a core from the render threads. The wait ends early where
+    // a step is due: the threads' start, and the end of the pass.
     while (render.RenderMore())
     {
         if (render.IsUpdateNeeded())
@@ -490,7 +491,7 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
             ++result.updates;
         }
         if (threads > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            render.AwaitStep(2);
     }
     render.PreFinish(false);
     render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);

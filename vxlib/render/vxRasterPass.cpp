@@ -184,7 +184,8 @@ void vxRasterPass::Process(vxRenderTri* tri)
         // The split reads the edge's entry of the midpoint table only after the halves are made, and
         // the table is too large for the processor's cache: the lines that decide whether the entry
         // holds the midpoint are asked for now.
-        if (vxMidPoint const* const entry = MidPointEntry(state->midPointTable, *tri, edge))
+        vxMidPoint const* const entry = MidPointEntry(state->midPointTable, *tri, edge);
+        if (entry)
         {
             __builtin_prefetch(entry);
             __builtin_prefetch(reinterpret_cast<char const*>(entry) + offsetof(vxMidPoint, position) - 1);
@@ -193,7 +194,7 @@ void vxRasterPass::Process(vxRenderTri* tri)
         // than it saves.
         if ((hi.x - lo.x) * (hi.y - lo.y) >= kOcclusionTestArea && HiddenBelow(*tri, view0, view1))
             return;
-        Split(*tri, v, edge);
+        Split(*tri, v, edge, entry);
         ++counters[kSubdivided];
         return;
     }
@@ -330,7 +331,7 @@ void vxRasterPass::GiveBack(vxRenderTri& tri, vxRenderTri*& child)
         delete c;
 }
 
-void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
+void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint const* entry)
 {
     double const blend = std::clamp(v - 1.0, 0.0, 1.0);
     bool shaded = false;
@@ -357,7 +358,6 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2])
     int const a = edge[0];
     int const b = edge[1];
     vxMidPointTable* const table = state->midPointTable;
-    vxMidPoint const* const entry = MidPointEntry(table, tri, edge);
     bool const held =
         tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable);
     // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of

@@ -438,6 +438,16 @@ bool vxRender::TakeBucketEvent()
     }
 }
 
+bool vxRender::AwaitStep(int milliseconds)
+{
+    std::unique_lock<std::recursive_mutex> lock(shared->renderMutex);
+    // The pass and thread flags change only in RenderMore, on this owner's thread.
+    auto const due = [this]
+    { return finished || !passStarted || !shared->threadsStarted || threadCount <= 0 || PassDoneLocked(); };
+    // Every bucket handed out or refused, and every thread that ends, wakes the owner.
+    return shared->bucketEvent.wait_for(lock, std::chrono::milliseconds(std::max(milliseconds, 0)), due);
+}
+
 void vxRender::EndOfPass()
 {
     bool stopped = false;

@@ -83,6 +83,10 @@ public:
              int maximumThreads, int subdivCacheSizeMb, bool preallocateSubdivCache);
     // 1 while rendering, 0 when done.
     int RenderMore();
+    // For an owner that steps a threaded render from a timer, in place of its sleep between steps:
+    // waits at most the given time, and answers at once while the render threads are still to start
+    // or once every bucket of the pass is done, as RenderMore then has work. True when it has.
+    bool AwaitStep(int milliseconds);
     // Inclusive bounds of the pixels that changed; any pointer may be null. 0 with (0, 0, -1, -1)
     // when nothing was dirty.
     int GetDirtyPixels(int* left, int* top, int* right, int* bottom);

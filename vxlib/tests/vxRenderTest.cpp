@@ -570,6 +570,35 @@ struct ThrowingCallBack : vxRenderCallBack
     }
 };
 
+// An owner waiting between steps is not kept waiting where the render has a step to take: before the
+// pass and its threads start, once every bucket is done, and after the end.
+TEST_F(RenderTest, AwaitStepAnswersWhereAStepIsDue)
+{
+    Settings s;
+    s.width = 64;
+    s.height = 48;
+    s.minThreads = s.maxThreads = 3;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s), 1);
+    EXPECT_TRUE(render.AwaitStep(600000));
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_TRUE(render.passStarted);
+    ASSERT_FALSE(render.shared->threadsStarted);
+    EXPECT_TRUE(render.AwaitStep(600000));
+    ASSERT_EQ(render.RenderMore(), 1);
+    ASSERT_TRUE(render.shared->threadsStarted);
+    // The empty scene's buckets end at once; the last one wakes the owner.
+    EXPECT_TRUE(render.AwaitStep(600000));
+    {
+        std::lock_guard<std::recursive_mutex> lock(render.shared->renderMutex);
+        EXPECT_EQ(render.pendingBuckets + render.shared->activeBuckets, 0);
+    }
+    EXPECT_TRUE(RunToEnd());
+    EXPECT_TRUE(render.AwaitStep(600000));
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(RenderTest, RenderEndsWhenEveryThreadDied)
 {
     Settings s;
