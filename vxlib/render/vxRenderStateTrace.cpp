@@ -38,12 +38,15 @@ constexpr int kStart2 = 2;
 constexpr int kEnd2 = 3;
 // A gathered list longer than this widens the gathering for rays of its tag.
 constexpr int kLongRow = 500;
-// Each reuse of a row narrows its tag's radii by this factor, each gathering widens them by kWiden. A
-// narrower row lists smaller pieces, which its rays pass or meet without splitting them further; the
-// rows it costs to gather more often are paid back (0.992: about 1 % fewer instructions than 0.996 for
-// the example terrain rasterised or traced, the surfaces scene and eight threads alike).
-constexpr double kNarrowOnReuse = 0.992;
+// Each reuse of a row narrows its tag's radii by this factor, each gathering widens them by kWiden.
+constexpr double kNarrowOnReuse = 0.996;
 constexpr double kWiden = 0.3;
+// A gathering splits pieces down to this share of the row's gathering radius, so that a row lists
+// pieces small enough for its rays to pass or meet without splitting or descending them: the longer
+// rows cost less than the descents they save. With it the rows may narrow slowly again (0.3 with
+// 0.996 against 1 with 0.992: 3.5 % fewer instructions for the example terrain rasterised, 6.1 %
+// traced, 3.1 % for the surfaces scene).
+constexpr double kGatheredPieceShare = 0.3;
 
 char const kOverflowWarning[] =
     "Subdiv cache is not large enough to prevent an overflow, possibly causing rendering errors. You should "
@@ -337,8 +340,8 @@ struct vxTrace
     rays.rowCode[row] = tag;
     rays.radius[kStart1][row] = d0 * F * matchScale;
     rays.radius[kEnd1][row] = far * F * matchScale;
-    rays.radius[kStart2][row] = d0 * F * gatherScale;
-    rays.radius[kEnd2][row] = far * F * gatherScale;
+    rays.radius[kStart2][row] = d0 * F * gatherScale * kGatheredPieceShare;
+    rays.radius[kEnd2][row] = far * F * gatherScale * kGatheredPieceShare;
     rays.SetRowRay(row, start, end);
     if (trace.giRay)
         rays.radius[kEnd1][row] += 0.15 * trace.rayB.direction.Length();

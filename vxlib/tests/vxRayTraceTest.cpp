@@ -945,32 +945,36 @@ TEST(vxRayRestoreTest, EveryRayLeavesTheWholeStateAsItFoundIt)
     for (int kind : {1, 0})
         for (unsigned char rasterised : {1, 0})
         {
-            vxRenderState state(&render);
-            state.Init(true);
-            state.footprintPerDistance = 0.01;
-            state.rasterisedPass = rasterised;
-            state.depth = 2;
-            state.position = vxVector(7.0, 8.0, 9.0);
-            state.rayOrigin = vxVector(1.0, 1.0, 1.0);
-            state.finalColour = vxFCol(0.25f, 0.5f, 0.75f);
-            state.doAlpha = 1;
-            vxSceneCacheAccess const& rays = *state.sceneCacheAccess;
             int changed = 0;
             int splitInFoundRows = 0;
-            for (int i = 1; i < 32; ++i)
-                for (int j = 1; j < 32; ++j)
-                {
-                    vxVector const target(-10.0 + 0.625 * i, 0.0, -10.0 + 0.625 * j);
-                    std::vector<unsigned char> const before = RecordBytes(state);
-                    int const rows = rays.nextRow;
-                    int const displacements = ridge.displacements;
-                    vxIntersection isect;
-                    state.TraceRay(kind, light, light + (target - light) * 1.5, 0, 1, 0, isect, 0);
-                    if (RecordBytes(state) != before)
-                        ++changed;
-                    if (rays.nextRow == rows && ridge.displacements > displacements)
-                        ++splitInFoundRows;
-                }
+            // The wider footprint's rows list pieces coarse enough for the rays that find them to split.
+            for (double footprint : {0.01, 0.05})
+            {
+                vxRenderState state(&render);
+                state.Init(true);
+                state.footprintPerDistance = footprint;
+                state.rasterisedPass = rasterised;
+                state.depth = 2;
+                state.position = vxVector(7.0, 8.0, 9.0);
+                state.rayOrigin = vxVector(1.0, 1.0, 1.0);
+                state.finalColour = vxFCol(0.25f, 0.5f, 0.75f);
+                state.doAlpha = 1;
+                vxSceneCacheAccess const& rays = *state.sceneCacheAccess;
+                for (int i = 1; i < 32; ++i)
+                    for (int j = 1; j < 32; ++j)
+                    {
+                        vxVector const target(-10.0 + 0.625 * i, 0.0, -10.0 + 0.625 * j);
+                        std::vector<unsigned char> const before = RecordBytes(state);
+                        int const rows = rays.nextRow;
+                        int const displacements = ridge.displacements;
+                        vxIntersection isect;
+                        state.TraceRay(kind, light, light + (target - light) * 1.5, 0, 1, 0, isect, 0);
+                        if (RecordBytes(state) != before)
+                            ++changed;
+                        if (rays.nextRow == rows && ridge.displacements > displacements)
+                            ++splitInFoundRows;
+                    }
+            }
             std::string const what =
                 "kind " + std::to_string(kind) + ", rasterised pass " + std::to_string(int(rasterised));
             EXPECT_EQ(0, changed) << what;
