@@ -168,6 +168,39 @@ TEST_F(vxSystemWinTest, HyperThreadedCoresCountOnceWhenTheProcessorSaysSo)
     }
 }
 
+// The library's probe counts from the core records alone where the system gives them, and from the
+// full records where it does not or fails: the same answer either way, without a message.
+TEST_F(vxSystemWinTest, TheProbeAnswersAsTheFullRecordsWithOrWithoutTheCoreQuery)
+{
+    struct Case
+    {
+        int packages, cores, threads;
+    };
+    for (Case const& c : {Case{1, 4, 2}, Case{2, 3, 1}, Case{2, 20, 1}})
+        for (int way = 0; way < 3; ++way)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << c.packages << "x" << c.cores << "x" << c.threads << " way " << way);
+            MakeTree(c.packages, c.cores, c.threads);
+            if (way == 1)
+                emuSetExportHidden("GetLogicalProcessorInformationEx", true);
+            if (way == 2)
+                emuSetFailure("GetLogicalProcessorInformationEx", ERROR_INVALID_PARAMETER);
+            int32_t full = 0;
+            ASSERT_EQ(vxCountProcessorCores(&full), 1);
+            vxCoreCount library;
+            bool ok = false;
+            int detected = 0;
+            std::string const printed = vxCaptured([&] { detected = library.Detected(ok); });
+            EXPECT_EQ(detected, full);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(printed, "");
+            emuResetHooks();
+            fs::remove_all(root);
+            root.clear();
+        }
+}
+
 TEST_F(vxSystemWinTest, WithoutTheProcessorQueryTheProcessorCountIsUsed)
 {
     MakeTree(1, 3, 2);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -50,13 +52,78 @@ bool Grow(std::vector<Record>& records, DWORD length)
     return true;
 }
 
-int64_t CoresOf(Record const& record, vxHyperThreading threading)
+int64_t CoresOf(BYTE flags, ULONG_PTR mask, vxHyperThreading threading)
 {
     bool const oneForTheCore = threading == vxHyperThreading::Unknown
-                                   ? (record.ProcessorCore.Flags & LTP_PC_SMT) != 0
+                                   ? (flags & LTP_PC_SMT) != 0
                                    : threading == vxHyperThreading::Reported;
     // Every bit of the mask, not only the low 32: a 64-bit system groups up to 64 processors.
-    return oneForTheCore ? 1 : std::popcount(static_cast<uint64_t>(record.ProcessorMask));
+    return oneForTheCore ? 1 : std::popcount(static_cast<uint64_t>(mask));
+}
+
+int64_t CoresOf(Record const& record, vxHyperThreading threading)
+{
+    return CoresOf(record.ProcessorCore.Flags, record.ProcessorMask, threading);
+}
+
+using CoreQueryFunction = BOOL(WINAPI*)(LOGICAL_PROCESSOR_RELATIONSHIP,
+                                        PSYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX, PDWORD);
+
+// The same count from the core records alone, which the system makes without reading what it knows of
+// the caches (most of the time the full records take). Only a system of one processor group answers
+// here: the full records cover the caller's group, these every group. False where this cannot answer.
+bool CountCoresOnly(int32_t& count, vxHyperThreading threading)
+{
+    HMODULE const kernel = GetModuleHandleA("kernel32");
+    if (!kernel || !GetProcAddress(kernel, "GetLogicalProcessorInformation"))
+        return false;
+    auto const query =
+        reinterpret_cast<CoreQueryFunction>(GetProcAddress(kernel, "GetLogicalProcessorInformationEx"));
+    if (!query)
+        return false;
+    // Room for a core a processor of one group, so that one call nearly always does.
+    std::vector<unsigned char> records(64 * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX));
+    DWORD length = DWORD(records.size());
+    for (int queries = 1;
+         !query(RelationProcessorCore,
+                reinterpret_cast<PSYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX>(records.data()), &length);
+         ++queries)
+    {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || queries >= kMaxQueries || length > kMaxRecordBytes)
+            return false;
+        try
+        {
+            records.assign(length, 0);
+        }
+        catch (std::bad_alloc const&)
+        {
+            return false;
+        }
+    }
+    std::size_t const filled = std::min<std::size_t>(records.size(), length);
+    int64_t cores = 0;
+    for (std::size_t at = 0; at < filled;)
+    {
+        SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX record;
+        std::size_t const head = offsetof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX, Processor.GroupMask);
+        if (filled - at < head)
+            return false;
+        std::memcpy(&record, records.data() + at, std::min(filled - at, sizeof(record)));
+        if (record.Size < head || record.Size > filled - at)
+            return false;
+        if (record.Relationship == RelationProcessorCore)
+        {
+            if (record.Processor.GroupCount != 1 || record.Size < head + sizeof(GROUP_AFFINITY) ||
+                record.Processor.GroupMask[0].Group != 0)
+                return false;
+            cores += CoresOf(record.Processor.Flags, record.Processor.GroupMask[0].Mask, threading);
+        }
+        at += record.Size;
+    }
+    if (cores < 1)
+        return false;
+    count = static_cast<int32_t>(std::min<int64_t>(cores, 0x7fffffff));
+    return true;
 }
 } // namespace
 
@@ -132,7 +199,9 @@ long vxCountProcessorCores(int32_t* count, vxHyperThreading threading)
 bool vxProbeNumCores(int& count)
 {
     int32_t cores = 1;
-    vxCountProcessorCores(&cores);
+    // Where the short way cannot answer, the full records say what failed.
+    if (!CountCoresOnly(cores, vxHostHyperThreading()))
+        vxCountProcessorCores(&cores);
     count = cores;
     return true;
 }

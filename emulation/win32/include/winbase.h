@@ -120,6 +120,9 @@ extern "C"
     void WINAPI GetSystemInfo(LPSYSTEM_INFO lpSystemInfo);
     BOOL WINAPI GetLogicalProcessorInformation(PSYSTEM_LOGICAL_PROCESSOR_INFORMATION Buffer,
                                                PDWORD ReturnedLength);
+    BOOL WINAPI GetLogicalProcessorInformationEx(LOGICAL_PROCESSOR_RELATIONSHIP RelationshipType,
+                                                 PSYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX Buffer,
+                                                 PDWORD ReturnedLength);
 
     BOOL WINAPI FreeLibrary(HMODULE hLibModule);
     DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);

@@ -55,6 +55,7 @@ SystemModule const& Kernel32()
             {"GetCurrentThread", AsProc(&GetCurrentThread)},
             {"GetLastError", AsProc(&GetLastError)},
             {"GetLogicalProcessorInformation", AsProc(&GetLogicalProcessorInformation)},
+            {"GetLogicalProcessorInformationEx", AsProc(&GetLogicalProcessorInformationEx)},
             {"GetModuleHandleA", AsProc(&GetModuleHandleA)},
             {"GetProcAddress", AsProc(&GetProcAddress)},
             {"GetSystemInfo", AsProc(&GetSystemInfo)},

@@ -390,6 +390,25 @@ struct SizedRecords
     std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> records;
 };
 
+// Gives the records to a buffer long enough for them, or names the length they need.
+BOOL HandOver(void* buffer, PDWORD length, void const* records, DWORD needed)
+{
+    if (*length < needed)
+    {
+        *length = needed;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    if (!buffer)
+    {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    std::memcpy(buffer, records, needed);
+    *length = needed;
+    return TRUE;
+}
+
 void FillProcessorModel(SYSTEM_INFO& info)
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -474,19 +493,54 @@ BOOL WINAPI GetLogicalProcessorInformation(PSYSTEM_LOGICAL_PROCESSOR_INFORMATION
     }
     asked.reset();
     DWORD const needed = DWORD(records.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
-    if (*ReturnedLength < needed)
+    bool const lengthQuery = *ReturnedLength < needed;
+    BOOL const handed = HandOver(Buffer, ReturnedLength, records.data(), needed);
+    if (lengthQuery)
     {
-        *ReturnedLength = needed;
         asked = SizedRecords{root, online, std::move(records)};
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
     }
-    if (!Buffer)
+    return handed;
+}
+
+BOOL WINAPI GetLogicalProcessorInformationEx(LOGICAL_PROCESSOR_RELATIONSHIP RelationshipType,
+                                             PSYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX Buffer,
+                                             PDWORD ReturnedLength)
+{
+    if (emu::InjectedFailure("GetLogicalProcessorInformationEx"))
     {
-        SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    std::memcpy(Buffer, records.data(), needed);
-    *ReturnedLength = needed;
-    return TRUE;
+    if (!ReturnedLength)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The cores alone, as the records above list them, in one group: only the topology files are read,
+    // a fraction of what the caches take.
+    if (RelationshipType != RelationProcessorCore)
+    {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    std::string const root = emu::CpuSysfsRoot();
+    std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> records;
+    AddCoresAndPackages(root, OnlineProcessors(root), records);
+    std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX> cores;
+    for (auto const& record : records)
+    {
+        if (record.Relationship != RelationProcessorCore)
+        {
+            continue;
+        }
+        SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX core;
+        std::memset(&core, 0, sizeof(core));
+        core.Relationship = RelationProcessorCore;
+        core.Size = DWORD(sizeof(core));
+        core.Processor.Flags = record.ProcessorCore.Flags;
+        core.Processor.GroupCount = 1;
+        core.Processor.GroupMask[0].Mask = record.ProcessorMask;
+        cores.push_back(core);
+    }
+    return HandOver(Buffer, ReturnedLength, cores.data(),
+                    DWORD(cores.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX)));
 }

@@ -225,6 +225,61 @@ TEST_F(SystemInfoTest, HyperThreadedPackagesGiveOneRecordPerCore)
     EXPECT_EQ(info.dwActiveProcessorMask, 0xffu);
 }
 
+// The core relation alone lists the cores of the full records, in their order and with their flags,
+// on this machine and on a made-up one of hyper-threaded packages.
+TEST_F(SystemInfoTest, TheCoreRelationGivesTheCoresOfTheFullRecords)
+{
+    using Cores = std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX>;
+    for (bool madeUp : {false, true})
+    {
+        SCOPED_TRACE(madeUp ? "made-up tree" : "this machine");
+        if (madeUp)
+        {
+            MakeTree();
+            Write("cpu/online", "0-7");
+            for (int cpu = 0; cpu < 8; ++cpu)
+            {
+                std::string const dir = "cpu/cpu" + std::to_string(cpu) + "/topology/";
+                Write(dir + "physical_package_id", std::to_string((cpu % 4) / 2));
+                Write(dir + "core_id", std::to_string(cpu % 2));
+            }
+        }
+        Records const full = Only(ProcessorRecords(), RelationProcessorCore);
+        DWORD length = 0;
+        SetLastError(0);
+        ASSERT_FALSE(GetLogicalProcessorInformationEx(RelationProcessorCore, nullptr, &length));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+        ASSERT_EQ(length, full.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX));
+        Cores cores(full.size());
+        DWORD shorter = length - 1;
+        EXPECT_FALSE(GetLogicalProcessorInformationEx(RelationProcessorCore, cores.data(), &shorter));
+        EXPECT_EQ(shorter, length);
+        ASSERT_TRUE(GetLogicalProcessorInformationEx(RelationProcessorCore, cores.data(), &length));
+        ASSERT_EQ(length, full.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX));
+        for (std::size_t i = 0; i < full.size(); ++i)
+        {
+            EXPECT_EQ(cores[i].Relationship, RelationProcessorCore);
+            EXPECT_EQ(cores[i].Size, DWORD(sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX)));
+            EXPECT_EQ(cores[i].Processor.Flags, full[i].ProcessorCore.Flags);
+            ASSERT_EQ(cores[i].Processor.GroupCount, 1);
+            EXPECT_EQ(cores[i].Processor.GroupMask[0].Group, 0);
+            EXPECT_EQ(cores[i].Processor.GroupMask[0].Mask, full[i].ProcessorMask);
+        }
+        if (madeUp)
+        {
+            EXPECT_EQ(Masks(full), (std::vector<ULONG_PTR>{0x11, 0x22, 0x44, 0x88}));
+        }
+    }
+    // The layer answers the core relation only.
+    DWORD length = 0;
+    SetLastError(0);
+    EXPECT_FALSE(GetLogicalProcessorInformationEx(RelationCache, nullptr, &length));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+    SetLastError(0);
+    EXPECT_FALSE(GetLogicalProcessorInformationEx(RelationProcessorCore, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
 // The length query reads the tree and the call that follows takes that reading;
 // processors going offline in between make it read again.
 TEST_F(SystemInfoTest, TheFillAfterALengthQueryReadsTheTreeOnlyIfProcessorsChanged)
