@@ -363,7 +363,7 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
     // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
     // its edge file their halves' edges under the same entries and the second side finds them there
     // too. An id left by an earlier occupant of the entry only costs the halves their entries.
-    std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0][0]) : 0;
+    std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
     int k = 0;
     if (held)
         k = midPointIds[slot];

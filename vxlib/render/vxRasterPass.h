@@ -206,7 +206,7 @@ private:
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;
     // The corner id of the midpoint in each entry of the midpoint table, by entry.
-    std::array<uint8_t, vxMidPointTable::kIds * vxMidPointTable::kIds> midPointIds{};
+    std::array<uint8_t, vxMidPointTable::kSlots> midPointIds{};
     static_assert(vxMidPointTable::kIds <= 256);
     std::deque<vxDeferredShading> deferredStore;
     std::vector<vxDeferredShading*> deferredFree;

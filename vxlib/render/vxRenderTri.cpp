@@ -357,6 +357,13 @@ void vxMidPointTable::operator delete(void* table) noexcept
     std::free(table);
 }
 
+void vxMidPointTable::Clear()
+{
+    for (vxMidPoint& entry : entries)
+        entry.valid = 0;
+    nextCornerId = 0;
+}
+
 vxMidPointTable* vxMidPointTable::MakeEmpty()
 {
     // The table is a plain aggregate, so the zeroed storage already holds one: every valid flag 0

@@ -34,12 +34,18 @@ struct vxMidPoint
     vxVector smoothNormal;
 };
 
-// The per-thread displacement cache, owned by a render state.
+// The per-thread displacement cache, owned by a render state. An edge's second side asks for its
+// midpoint soon after the first, within a few hundred other edges: a quarter as many slots as id pairs,
+// each pair in one slot, keeps nearly every such hit in a quarter of the memory, so that the tables of
+// many threads stay out of each other's way in the processors' caches.
 struct vxMidPointTable
 {
     static constexpr int kIds = 64;
+    static constexpr int kSlotBits = 10;
+    static constexpr int kSlots = 1 << kSlotBits;
+    static_assert(kSlots <= kIds * kIds);
 
-    vxMidPoint entries[kIds][kIds];
+    vxMidPoint entries[kSlots];
     // Wraps from kIds - 1 to 0.
     int32_t nextCornerId = 0;
 
@@ -56,19 +62,28 @@ struct vxMidPointTable
     {
         int32_t const lo = idA < idB ? idA : idB;
         int32_t const hi = idA < idB ? idB : idA;
-        return lo < 0 || hi >= kIds ? nullptr : &entries[lo][hi];
+        return lo < 0 || hi >= kIds ? nullptr : &entries[Slot(lo, hi)];
     }
     vxMidPoint const* Entry(int32_t idA, int32_t idB) const
     {
         return const_cast<vxMidPointTable*>(this)->Entry(idA, idB);
     }
+    // Every entry invalid, the next id 0.
+    void Clear();
 
     // Tables come from zeroed memory, so that an empty one is every entry invalid with the next id 0.
     static void* operator new(std::size_t size);
     static void operator delete(void* table) noexcept;
     // An empty table that writes none of its bytes: a thread's splits fill only some of its entries,
-    // and the pages of the others stay untouched, so the megabyte a thread costs little.
+    // and the pages of the others stay untouched, so the table a thread costs little.
     static vxMidPointTable* MakeEmpty();
+
+    // Ids are made in turn and asked for together: a multiplicative hash of the ordered pair spreads
+    // neighbouring pairs over the slots.
+    static uint32_t Slot(int32_t lo, int32_t hi)
+    {
+        return (static_cast<uint32_t>(lo * kIds + hi) * 0x9E3779B1u) >> (32 - kSlotBits);
+    }
 };
 
 // A piece of a scene triangle in the two-way split tree of adaptive displacement. A plain record:

@@ -264,7 +264,8 @@ TEST(vxRenderStateTest, InitWithoutARenderMakesTheTableAndGeneratorOnce)
     ASSERT_NE(state.midPointTable, nullptr);
     EXPECT_EQ(state.ownsMidPointTable, 1);
     EXPECT_EQ(state.midPointTable->nextCornerId, 0);
-    EXPECT_EQ(state.midPointTable->entries[0][63].valid, 0);
+    ASSERT_NE(state.midPointTable->Entry(0, 63), nullptr);
+    EXPECT_EQ(state.midPointTable->Entry(0, 63)->valid, 0);
     ASSERT_NE(state.rand, nullptr);
     EXPECT_EQ(state.ownsRand, 1);
     EXPECT_EQ(state.sceneLightCount, 0);

@@ -78,10 +78,7 @@ struct vxMidPointResult
 
 void Clear(vxMidPointTable& table)
 {
-    for (auto& row : table.entries)
-        for (vxMidPoint& entry : row)
-            entry.valid = 0;
-    table.nextCornerId = 0;
+    table.Clear();
 }
 
 bool BitIdentical(vxMidPointResult const& a, vxMidPointResult const& b)
@@ -213,6 +210,45 @@ TEST(vxMidPointTableTest, CornerIdsWrapFrom63To0)
         EXPECT_EQ(table->TakeCornerId(), 0) << broken;
         EXPECT_EQ(table->nextCornerId, 1) << broken;
     }
+}
+
+// The table is smaller than the square of id pairs: each pair has one slot, whichever id comes first,
+// and the pairs are spread over the slots so that none is shared by many.
+TEST(vxMidPointTableTest, EveryPairHasOneSlotAndTheSlotsAreSharedEvenly)
+{
+    auto table = std::make_unique<vxMidPointTable>();
+    constexpr int kIds = vxMidPointTable::kIds;
+    for (auto [a, b] : {std::pair{-1, 3}, std::pair{3, kIds}, std::pair{kIds, kIds}, std::pair{-5, -1}})
+    {
+        EXPECT_EQ(table->Entry(a, b), nullptr) << a << " " << b;
+        EXPECT_EQ(table->Entry(b, a), nullptr) << a << " " << b;
+    }
+    std::vector<int> pairsInSlot(vxMidPointTable::kSlots, 0);
+    for (int lo = 0; lo < kIds; ++lo)
+        for (int hi = lo; hi < kIds; ++hi)
+        {
+            vxMidPoint* const entry = table->Entry(hi, lo);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(table->Entry(lo, hi), entry);
+            std::ptrdiff_t const slot = entry - &table->entries[0];
+            ASSERT_GE(slot, 0);
+            ASSERT_LT(slot, vxMidPointTable::kSlots);
+            ++pairsInSlot[static_cast<std::size_t>(slot)];
+        }
+    // 2,080 pairs in 1,024 slots: two a slot on average; none left with many, few left empty.
+    int empty = 0;
+    for (int slot = 0; slot < vxMidPointTable::kSlots; ++slot)
+    {
+        EXPECT_LE(pairsInSlot[static_cast<std::size_t>(slot)], 4) << slot;
+        empty += pairsInSlot[static_cast<std::size_t>(slot)] == 0 ? 1 : 0;
+    }
+    EXPECT_LE(empty, vxMidPointTable::kSlots / 20);
+
+    table->entries[5].valid = 1;
+    table->nextCornerId = 7;
+    table->Clear();
+    EXPECT_EQ(table->entries[5].valid, 0);
+    EXPECT_EQ(table->nextCornerId, 0);
 }
 
 TEST_F(vxRenderTriTest, InitialDisplacementMovesCornersAndBoundsThem)
