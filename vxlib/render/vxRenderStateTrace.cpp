@@ -44,8 +44,8 @@ constexpr double kWiden = 0.3;
 // A gathering splits pieces down to this share of the row's gathering radius, so that a row lists
 // pieces small enough for its rays to pass or meet without splitting or descending them: the longer
 // rows cost less than the descents they save. With it the rows may narrow slowly again (0.3 with
-// 0.996 against 1 with 0.992: 3.5 % fewer instructions for the example terrain rasterised, 6.1 %
-// traced, 3.1 % for the surfaces scene).
+// 0.996 against 1 with 0.992: 3.5 % fewer instructions for the example terrain rasterised, 3.1 %
+// for the surfaces scene). The rasterised pass's rays only: see GatherRow.
 constexpr double kGatheredPieceShare = 0.3;
 
 char const kOverflowWarning[] =
@@ -340,8 +340,11 @@ struct vxTrace
     rays.rowCode[row] = tag;
     rays.radius[kStart1][row] = d0 * F * matchScale;
     rays.radius[kEnd1][row] = far * F * matchScale;
-    rays.radius[kStart2][row] = d0 * F * gatherScale * kGatheredPieceShare;
-    rays.radius[kEnd2][row] = far * F * gatherScale * kGatheredPieceShare;
+    // Rasterised pass only: in the traced pass the finer rows of 15 threads outgrow their caches
+    // (peak memory 140 -> 210 MB, and 60 % slower, at 640x480).
+    double const share = state.rasterisedPass ? kGatheredPieceShare : 1.0;
+    rays.radius[kStart2][row] = d0 * F * gatherScale * share;
+    rays.radius[kEnd2][row] = far * F * gatherScale * share;
     rays.SetRowRay(row, start, end);
     if (trace.giRay)
         rays.radius[kEnd1][row] += 0.15 * trace.rayB.direction.Length();
