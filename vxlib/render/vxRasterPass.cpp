@@ -1,5 +1,6 @@
 #include "vxlib/render/vxRasterPass.h"
 
+#include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxRenderTri.h"
@@ -15,9 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#ifdef __AVX2__
-#include <immintrin.h>
-#endif
 
 namespace
 {
@@ -73,27 +71,18 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
 {
 #ifdef __AVX2__
     // A corner in lanes 0 to 2; the bounds take std::min and std::max lane by lane, which min_pd and
-    // max_pd are with the new corner first (NaN and signed zeros alike). The last corner is read from
-    // the one before it's z, so that nothing past the array is read.
-    static_assert(sizeof(vxVector) == 3 * sizeof(double));
-    auto corner = [](vxVector const* set, int k)
-    {
-        return k < 2 ? _mm256_loadu_pd(&set[k].x)
-                     : _mm256_permute4x64_pd(_mm256_loadu_pd(&set[1].z), _MM_SHUFFLE(3, 3, 2, 1));
-    };
-    __m256d low = corner(screen0, 0);
+    // max_pd are with the new corner first (NaN and signed zeros alike).
+    __m256d low = vxLoadCorner(screen0, 0);
     __m256d high = low;
     for (int t = 0; t < (still ? 1 : 2); ++t)
         for (int k = 0; k < 3; ++k)
         {
-            __m256d const c = corner(t == 0 ? screen0 : screen1, k);
+            __m256d const c = vxLoadCorner(t == 0 ? screen0 : screen1, k);
             low = _mm256_min_pd(c, low);
             high = _mm256_max_pd(c, high);
         }
-    _mm_storeu_pd(&lo.x, _mm256_castpd256_pd128(low));
-    _mm_store_sd(&lo.z, _mm256_extractf128_pd(low, 1));
-    _mm_storeu_pd(&hi.x, _mm256_castpd256_pd128(high));
-    _mm_store_sd(&hi.z, _mm256_extractf128_pd(high, 1));
+    vxStoreThree(&lo.x, low);
+    vxStoreThree(&hi.x, high);
 #else
     lo = hi = screen0[0];
     for (int t = 0; t < (still ? 1 : 2); ++t)

@@ -1,6 +1,7 @@
 #include "vxlib/scene/vxView.h"
 
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderTri.h"
 
@@ -81,27 +82,6 @@ constexpr double kRoughLog2Margin = kRoughLog2Error + 1e-6;
 }
 
 #ifdef __AVX2__
-// A corner's x, y, z in lanes 0 to 2 of each; the last corner is read from the one before it's z, so
-// that nothing past the array is read.
-struct CornerLanes
-{
-    __m256d c0, c1, c2;
-};
-
-[[gnu::always_inline]] inline CornerLanes LoadCorners(vxVector const corners[3])
-{
-    static_assert(sizeof(vxVector) == 3 * sizeof(double));
-    return {_mm256_loadu_pd(&corners[0].x), _mm256_loadu_pd(&corners[1].x),
-            _mm256_permute4x64_pd(_mm256_loadu_pd(&corners[1].z), _MM_SHUFFLE(3, 3, 2, 1))};
-}
-
-// Lanes 0 to 2 into three doubles, without a store past them.
-[[gnu::always_inline]] inline void StoreThree(double* out, __m256d v)
-{
-    _mm_storeu_pd(out, _mm256_castpd256_pd128(v));
-    _mm_store_sd(out + 2, _mm256_extractf128_pd(v, 1));
-}
-
 // Lane i: x + y + z of the i-th vector (lanes 0 to 2 of each), added in that order; lane 3 repeats
 // lane 2.
 [[gnu::always_inline]] inline __m256d Sums(__m256d a, __m256d b, __m256d c)
@@ -125,7 +105,7 @@ struct CornerLanes
 // Lane i: the squared length of corner (i + 1) % 3 minus corner i.
 [[gnu::always_inline]] inline __m256d EdgeLengthsSq(vxVector const corners[3])
 {
-    CornerLanes const c = LoadCorners(corners);
+    vxCornerLanes const c = vxLoadCorners(corners);
     return LengthsSq(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1), _mm256_sub_pd(c.c0, c.c2));
 }
 #endif
@@ -136,7 +116,7 @@ struct CornerLanes
                                                   double lengthSq[4])
 {
 #ifdef __AVX2__
-    CornerLanes const v = LoadCorners(tri.viewPosition);
+    vxCornerLanes const v = vxLoadCorners(tri.viewPosition);
     _mm256_storeu_pd(distSq, LengthsSq(v.c0, v.c1, v.c2));
     _mm256_storeu_pd(lengthSq, EdgeLengthsSq(tri.geomPosition));
 #else
@@ -197,7 +177,7 @@ struct CornerLanes
     __m256d const shorter = _mm256_and_pd(_mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ),
                                           _mm256_cmp_pd(before, m, _CMP_LT_OQ));
     __m256d const measured = _mm256_blendv_pd(m, before, shorter);
-    StoreThree(lengths, measured);
+    vxStoreThree(lengths, measured);
     // Edges whose squares lie a trillionth below the squared reach are shorter than it after every
     // rounding of the root and the products (each a few parts in 1e16): then the root, the reciprocal
     // and their wait are not needed. An edge is longer than 1e-6, so the reach that passes is above the
@@ -659,7 +639,7 @@ bool vxView::Faces(vxVector const p[3]) const
     double crossSq, sumSq, d;
 #ifdef __AVX2__
     // The same products and sums, in the same order, as one component at a time.
-    CornerLanes const corners = LoadCorners(p);
+    vxCornerLanes const corners = vxLoadCorners(p);
     __m256d const p0 = corners.c0, p1 = corners.c1, p2 = corners.c2;
     __m256d const a = _mm256_sub_pd(p2, p0);
     __m256d const b = _mm256_sub_pd(p1, p0);
@@ -670,9 +650,9 @@ bool vxView::Faces(vxVector const p[3]) const
     // Lanes crossSq, sumSq and d.
     __m256d const sums = Sums(_mm256_mul_pd(c, c), _mm256_mul_pd(s, s), _mm256_mul_pd(c, s));
     double t[3];
-    StoreThree(&cross.x, c);
-    StoreThree(&sum.x, s);
-    StoreThree(t, sums);
+    vxStoreThree(&cross.x, c);
+    vxStoreThree(&sum.x, s);
+    vxStoreThree(t, sums);
     crossSq = t[0];
     sumSq = t[1];
     d = t[2];
