@@ -39,7 +39,7 @@ float MaxAbs(vxFCol const& c)
 }
 
 // The midpoint table entry of a piece's edge, where the split will look for the edge's midpoint.
-vxMidPoint const* MidPointEntry(vxMidPointTable const* table, vxRenderTri const& tri, int const edge[2])
+vxMidPoint* MidPointEntry(vxMidPointTable* table, vxRenderTri const& tri, int const edge[2])
 {
     if (!table || edge[0] < 0 || edge[0] > 2 || edge[1] < 0 || edge[1] > 2)
         return nullptr;
@@ -173,7 +173,7 @@ void vxRasterPass::Process(vxRenderTri* tri)
         // The split reads the edge's entry of the midpoint table only after the halves are made, and
         // the table is too large for the processor's cache: the lines that decide whether the entry
         // holds the midpoint are asked for now.
-        vxMidPoint const* const entry = MidPointEntry(state->midPointTable, *tri, edge);
+        vxMidPoint* const entry = MidPointEntry(state->midPointTable, *tri, edge);
         if (entry)
         {
             __builtin_prefetch(entry);
@@ -320,7 +320,7 @@ void vxRasterPass::GiveBack(vxRenderTri& tri, vxRenderTri*& child)
         delete c;
 }
 
-void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint const* entry)
+void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry)
 {
     double const blend = std::clamp(v - 1.0, 0.0, 1.0);
     bool shaded = false;
@@ -347,8 +347,8 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
     int const a = edge[0];
     int const b = edge[1];
     vxMidPointTable* const table = state->midPointTable;
-    bool const held =
-        tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable);
+    bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter,
+                                          randomTable, entry);
     // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
     // its edge file their halves' edges under the same entries and the second side finds them there
     // too. An id left by an earlier occupant of the entry only costs the halves their entries.

@@ -503,7 +503,15 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     vxMidPoint* const entry = TableEntry(state, cornerId[a], cornerId[b]);
     if (entry)
         __builtin_prefetch(entry);
+    return ComputeMidPoint(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
+}
 
+bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
+                                  vxMaterial const* mat, double fraction, double jitter,
+                                  float const* randomTable, vxMidPoint* entry)
+{
+    if (!ValidCorner(a) || !ValidCorner(b))
+        return false;
     // Both triangles of an edge order its endpoints the same way, so they compute the same point
     // with the same arithmetic whichever of them asks first.
     int ka = a;

@@ -139,6 +139,11 @@ public:
     bool ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
                          vxMaterial const* material, double fraction, double jitter,
                          float const* randomTable);
+    // The same for a caller that has looked the edge's midpoint-table entry up already: entry is the
+    // state's table's entry of corner ids (cornerId[a], cornerId[b]), null without a table.
+    bool ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
+                         vxMaterial const* material, double fraction, double jitter, float const* randomTable,
+                         vxMidPoint* entry);
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
     // The child's whole shape is written (a half made unshaped included) whenever it is there.
     // Without forRays (a piece no ray will test) the child's intersection parameters stay its
