@@ -469,14 +469,27 @@ void vxSubdivCache::Evict(int64_t target)
         {
             if (keep[i])
                 return;
+            // A piece filed under its parent is not read: whatever hangs from it goes too, and only a
+            // kept parent is told, as its destruction would tell it.
+            if (int64_t const p = parentSlot[i]; p >= 0)
+            {
+                if (keep[std::size_t(p)])
+                {
+                    vxRenderTri* const up = Record(p);
+                    if (up->child0 == tri || up->child1 == tri)
+                    {
+                        (up->child0 == tri ? up->child0 : up->child1) = nullptr;
+                        up->splitting = false;
+                    }
+                }
+                slotEpoch[i] = kNoEpoch;
+                --count;
+                return;
+            }
             if (!tri->parent)
                 byTri.erase(tri);
-            // Whatever hangs from it goes too, so only a kept parent is told; the others are unlinked
-            // here.
             tri->child0 = nullptr;
             tri->child1 = nullptr;
-            if (parentSlot[i] >= 0 && !keep[std::size_t(parentSlot[i])])
-                tri->parent = nullptr;
             Destroy(tri, int64_t(i));
         });
     // The lowest slots are reused first, so that the records in use stay together: the free list runs
