@@ -109,6 +109,27 @@ double CullMargin(vxRenderTri const& tri)
     return tri.material ? tri.material->DisplacementTolerance() : 0.0;
 }
 
+#ifdef __AVX2__
+// vxVector::Normalized of lanes 0 to 2 (lane 3 zero), to the bit: the squares summed x, y, then z.
+[[gnu::always_inline]] inline __m256d NormalizedLanes(__m256d v)
+{
+    __m256d const squares = _mm256_mul_pd(v, v);
+    __m128d const xy = _mm256_castpd256_pd128(squares);
+    double const lengthSq = (_mm_cvtsd_f64(xy) + _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))) +
+                            _mm_cvtsd_f64(_mm256_extractf128_pd(squares, 1));
+    return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(std::sqrt(lengthSq))));
+}
+
+// vxVector::Cross of lanes 0 to 2, lane 3 zero.
+[[gnu::always_inline]] inline __m256d CrossLanes(__m256d a, __m256d b)
+{
+    constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1);
+    constexpr int kZxy = _MM_SHUFFLE(3, 1, 0, 2);
+    return _mm256_sub_pd(_mm256_mul_pd(_mm256_permute4x64_pd(a, kYzx), _mm256_permute4x64_pd(b, kZxy)),
+                         _mm256_mul_pd(_mm256_permute4x64_pd(a, kZxy), _mm256_permute4x64_pd(b, kYzx)));
+}
+#endif
+
 void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int sY, vxFVector out[3])
 {
     for (int k = 0; k < 3; ++k)
@@ -450,9 +471,19 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
         s.cornerViewPosition[k] = piece.viewPosition[k];
         s.cornerScreenPosition[k] = piece.screenPosition[k];
     }
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of vxVector's operators.
+    __m256d const corner0 = vxLoadThree(piece.position[0]);
+    __m256d const edge02 = NormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
+    __m256d const edge01 = NormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
+    vxStoreThree(&s.edge02.x, edge02);
+    vxStoreThree(&s.edge01.x, edge01);
+    vxStoreThree(&s.normal.x, NormalizedLanes(CrossLanes(edge02, edge01)));
+#else
     s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
     s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
     s.normal = s.edge02.Cross(s.edge01).Normalized();
+#endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
     // frame and pass.
@@ -469,6 +500,21 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     double const scale = 1.0 / (w[0] + w[1] + w[2]);
     for (double& x : w)
         x *= scale;
+#ifdef __AVX2__
+    __m256d const w0 = _mm256_set1_pd(w[0]), w1 = _mm256_set1_pd(w[1]), w2 = _mm256_set1_pd(w[2]);
+    auto mix = [&](vxVector const c[3])
+    {
+        return _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(vxLoadThree(c[0]), w0), _mm256_mul_pd(vxLoadThree(c[1]), w1)),
+            _mm256_mul_pd(vxLoadThree(c[2]), w2));
+    };
+    vxStoreThree(&s.position.x, mix(piece.position));
+    vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+    vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+    vxStoreThree(&s.normalInGeometry.x, NormalizedLanes(mix(piece.geomNormal)));
+    vxStoreThree(&s.normalInTexture.x, NormalizedLanes(mix(piece.textureNormal)));
+    vxStoreThree(&s.smoothNormal.x, NormalizedLanes(mix(piece.smoothNormal)));
+#else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
     s.positionInGeometry = mix(piece.geomPosition);
@@ -476,6 +522,7 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
     s.normalInTexture = mix(piece.textureNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
+#endif
     return h;
 }
 

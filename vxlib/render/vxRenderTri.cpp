@@ -538,9 +538,8 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     double const wQ = p == kb ? 1.0 - f : f;
 #ifdef __AVX2__
     // The blends in vector lanes, lane by lane the arithmetic of vxVector's operators.
-    __m256i const threeLanes = _mm256_setr_epi64x(-1, -1, -1, 0);
     __m256d const weightP = _mm256_set1_pd(wP), weightQ = _mm256_set1_pd(wQ);
-    auto lanes = [&](vxVector const& v) { return _mm256_maskload_pd(&v.x, threeLanes); };
+    auto lanes = [](vxVector const& v) { return vxLoadThree(v); };
     auto blendLanes = [&](vxVector const* corners)
     {
         return _mm256_add_pd(_mm256_mul_pd(lanes(corners[p]), weightP),
