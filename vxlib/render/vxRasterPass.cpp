@@ -295,7 +295,7 @@ vxRenderTri* vxRasterPass::MakeChild(vxRenderTri& tri)
     if (tri.cached)
     {
         if (state->subdivCache)
-            child = state->subdivCache->Allocate(tri.sourceKey, &tri);
+            child = state->subdivCache->Allocate(tri.sourceKey, &tri, vxRenderTri::kUnshapedHalf);
     }
     else
         child = new vxRenderTri(vxRenderTri::kUnshapedHalf); // SetupSubTri gives it its shape

@@ -55,12 +55,13 @@ public:
     vxTempTri(vxTempTri const&) = delete;
     vxTempTri& operator=(vxTempTri const&) = delete;
 
-    vxRenderTri& Make()
+    // Unshaped: SetupSubTri writes its whole shape before anything reads it.
+    vxRenderTri& MakeHalf()
     {
         if (m_made)
             Get().~vxRenderTri();
         m_made = false;
-        new (m_room) vxRenderTri;
+        new (m_room) vxRenderTri(vxRenderTri::kUnshapedHalf);
         m_made = true;
         return Get();
     }
@@ -180,9 +181,9 @@ template <std::size_t N> [[gnu::always_inline]] inline void ClearBytes(unsigned 
 }
 
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
-vxRenderTri* CacheAllocate(vxRenderState& state, uint64_t key, vxRenderTri* parent)
+vxRenderTri* CacheAllocateHalf(vxRenderState& state, uint64_t key, vxRenderTri* parent)
 {
-    return state.subdivCache ? state.subdivCache->Allocate(key, parent) : nullptr;
+    return state.subdivCache ? state.subdivCache->Allocate(key, parent, vxRenderTri::kUnshapedHalf) : nullptr;
 }
 
 void CacheTouched(vxRenderState& state, vxRenderTri* tri)
@@ -379,18 +380,20 @@ vxRenderTri::vxRenderTri()
 
 vxRenderTri::vxRenderTri(UnshapedHalf)
 {
-    // The links, flags and counters lie before the shape, the deferred shading, key and parent after
+    // The links and flags lie before the shape, the counters, deferred shading, key and parent after
     // it; both runs start as zero bits, as OnConstruct leaves them.
     constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
-    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, shadingSource);
+    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, rowReferences);
     static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade) == kTailBegin);
     ClearBytes<kShapeBegin>(reinterpret_cast<unsigned char*>(this));
     ClearBytes<sizeof(vxRenderTri) - kTailBegin>(reinterpret_cast<unsigned char*>(this) + kTailBegin);
 }
 
 // Every byte of a record costs pieces in the subdivision cache and memory in each thread's store of
-// freed records; a new field should take the place of an old one or of padding.
-static_assert(sizeof(vxRenderTri) <= 912);
+// freed records; a new field should take the place of an old one or of padding. A whole number of
+// cache lines keeps every record of the cache's line-aligned blocks starting on a line.
+static_assert(sizeof(vxRenderTri) <= 896 && sizeof(vxRenderTri) % 64 == 0);
+static_assert(offsetof(vxRenderTri, size) + sizeof(double) <= 64, "what a passing ray reads fills one line");
 
 void vxRenderTri::OnConstruct()
 {
@@ -403,7 +406,6 @@ void vxRenderTri::OnConstruct()
         length = -1.0;
     boundRadius = -1.0;
     size = -1.0;
-    cameraDistance = -1.0;
 }
 
 void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
@@ -416,8 +418,8 @@ void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
     constexpr std::size_t kShapeEnd = offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade);
     static_assert(offsetof(vxRenderTri, child1) < kShapeBegin &&
                   kShapeBegin < offsetof(vxRenderTri, material) &&
-                  offsetof(vxRenderTri, shadingFade) < offsetof(vxRenderTri, shadingSource) &&
-                  kShapeEnd <= offsetof(vxRenderTri, shadingSource));
+                  offsetof(vxRenderTri, shadingFade) < offsetof(vxRenderTri, rowReferences) &&
+                  kShapeEnd <= offsetof(vxRenderTri, rowReferences));
     if (&other == this)
         return;
     CopyBytes<kShapeEnd - kShapeBegin>(reinterpret_cast<unsigned char*>(this) + kShapeBegin,
@@ -470,18 +472,16 @@ void vxRenderTri::InitialDisplacement(vxRenderState& state)
     ComputeIntersectionParams(state);
 }
 
-void vxRenderTri::ComputeIntersectionParams(vxRenderState const& state)
+void vxRenderTri::ComputeIntersectionParams(vxRenderState const& /*state*/)
 {
     vxVector const& c0 = finalPosition[0];
     vxVector const& c1 = finalPosition[1];
     vxVector const& c2 = finalPosition[2];
     vxVector const n = (c1 - c0).Cross(c2 - c0);
     planeNormal = n * vxGuardedReciprocal(n.Length());
-    planeOffset = -planeNormal.Dot(c0);
     size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
     boundRadius = size * std::max(0.667, DisplacementTolerance(material));
     centroid = Centroid();
-    cameraDistance = (centroid - state.cameraPosition).Length();
 }
 
 void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
@@ -1355,7 +1355,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                     newId = TakeCornerId(state);
                     midPointMade = true;
                 }
-                *children[i] = &temp[i].Make();
+                *children[i] = &temp[i].MakeHalf();
                 use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
                 *children[i] = nullptr;
             }
@@ -1382,7 +1382,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
             Count(rayCache, kStatCreations);
             if (cacheBacked)
             {
-                vxRenderTri* made = CacheAllocate(state, sourceKey, this);
+                vxRenderTri* made = CacheAllocateHalf(state, sourceKey, this);
                 // The ray passes what the cache cannot hold; a hit already found still counts,
                 // since it has shortened the ray.
                 if (!made)
