@@ -354,103 +354,122 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
             shaded = deferred = ShadesAsParent(tri);
     }
 
-    // A piece split before that has lost both children is not split again.
-    if (!tri.child0 && !tri.child1 && tri.splitting)
-        return;
-    tri.splitting = true;
-    bool const made0 = !tri.child0;
-    bool const made1 = !tri.child1;
-    if (made0)
-        tri.child0 = MakeChild(tri);
-    if (made1)
-        tri.child1 = MakeChild(tri);
-
-    int const a = edge[0];
-    int const b = edge[1];
-    vxMidPointTable* const table = state->midPointTable;
-    bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter,
-                                          randomTable, entry);
-    // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
-    // its edge file their halves' edges under the same entries and the second side finds them there
-    // too. An id left by an earlier occupant of the entry only costs the halves their entries.
-    std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
-    int k = 0;
-    if (held)
-        k = midPointIds[slot];
-    else if (table)
+    // Most pieces split are the pass's own, outside the subdivision cache: the steps for each kind are
+    // laid out on their own, without the other kind's tests.
+    auto split = [&](auto cachedKind)
     {
-        k = table->TakeCornerId();
-        if (entry)
-            midPointIds[slot] = static_cast<uint8_t>(k);
-    }
-
-    // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
-    // until the micro handler sees them.
-    bool ready0 = false;
-    bool ready1 = false;
-    if (made0 && made1 && tri.child0 && tri.child1 && !tri.cached)
-    {
-        bool ready[2];
-        tri.SetupHalves(*state, b, a, k, a, blend, shaded, ready);
-        ready0 = ready[0];
-        ready1 = ready[1];
-    }
-    else
-    {
-        ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, tri.cached));
-        ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, tri.cached));
-    }
-    // A new half holds the corners of this piece and the midpoint, which was projected through this
-    // view just now.
-    bool const known = tri.projectionKnown && !tri.cached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
-    if (made0 && ready0)
-        tri.child0->projectionKnown = known;
-    if (made1 && ready1)
-        tri.child1->projectionKnown = known;
-    if (made0 && tri.child0 && !ready0)
-        GiveBack(tri, tri.child0);
-    if (made1 && tri.child1 && !ready1)
-        GiveBack(tri, tri.child1);
-    if (deferred && (ready0 || ready1))
-    {
-        vxDeferredShading* const source = Defer(tri);
-        for (vxRenderTri* child : {ready0 ? tri.child0 : nullptr, ready1 ? tri.child1 : nullptr})
-            if (child)
-            {
-                child->shadingSource = source;
-                ++source->references;
-            }
-    }
-
-    vxRenderTri* order[2] = {tri.child0, tri.child1};
-    bool ready[2] = {ready0, ready1};
-    auto depthSum = [](vxRenderTri const* t)
-    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
-    if (ready0 && ready1 && !(depthSum(tri.child0) > depthSum(tri.child1)))
-    {
-        std::swap(order[0], order[1]);
-        std::swap(ready[0], ready[1]);
-    }
-    for (int i = 0; i < 2; ++i)
-    {
-        vxRenderTri* child = order[i];
-        if (!ready[i] || !child)
-            continue;
-        bool const pushed = target && target->PushRenderTri(child);
-        if (tri.cached)
-            continue; // stays in the cache, linked to its parent
-        // Outside the cache a child on the stack belongs to the stack, and one the stack refused is
-        // not rendered in this bucket; either way the parent lets go of it.
-        vxRenderTri*& link = child == tri.child0 ? tri.child0 : tri.child1;
-        link = nullptr;
-        child->parent = nullptr;
-        if (!pushed)
+        constexpr bool kCached = decltype(cachedKind)::value;
+        // A piece split before that has lost both children is not split again.
+        if (!tri.child0 && !tri.child1 && tri.splitting)
+            return;
+        tri.splitting = true;
+        bool const made0 = !tri.child0;
+        bool const made1 = !tri.child1;
+        auto make = [&]
         {
-            Release(child->shadingSource);
-            child->shadingSource = nullptr;
-            delete child;
+            if constexpr (kCached)
+                return MakeChild(tri);
+            // SetupSubTri gives it its shape.
+            vxRenderTri* const child = new vxRenderTri(vxRenderTri::kUnshapedHalf);
+            child->parent = &tri;
+            return child;
+        };
+        if (made0)
+            tri.child0 = make();
+        if (made1)
+            tri.child1 = make();
+
+        int const a = edge[0];
+        int const b = edge[1];
+        vxMidPointTable* const table = state->midPointTable;
+        bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5,
+                                              microVertexJitter, randomTable, entry);
+        // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
+        // its edge file their halves' edges under the same entries and the second side finds them there
+        // too. An id left by an earlier occupant of the entry only costs the halves their entries.
+        std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
+        int k = 0;
+        if (held)
+            k = midPointIds[slot];
+        else if (table)
+        {
+            k = table->TakeCornerId();
+            if (entry)
+                midPointIds[slot] = static_cast<uint8_t>(k);
         }
-    }
+
+        // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
+        // until the micro handler sees them.
+        bool ready0 = false;
+        bool ready1 = false;
+        if (made0 && made1 && tri.child0 && tri.child1 && !kCached)
+        {
+            bool ready[2];
+            tri.SetupHalves(*state, b, a, k, a, blend, shaded, ready);
+            ready0 = ready[0];
+            ready1 = ready[1];
+        }
+        else
+        {
+            ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, kCached));
+            ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, kCached));
+        }
+        // A new half holds the corners of this piece and the midpoint, which was projected through this
+        // view just now.
+        bool const known = tri.projectionKnown && !kCached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
+        if (made0 && ready0)
+            tri.child0->projectionKnown = known;
+        if (made1 && ready1)
+            tri.child1->projectionKnown = known;
+        if (made0 && tri.child0 && !ready0)
+            GiveBack(tri, tri.child0);
+        if (made1 && tri.child1 && !ready1)
+            GiveBack(tri, tri.child1);
+        if (deferred && (ready0 || ready1))
+        {
+            vxDeferredShading* const source = Defer(tri);
+            for (vxRenderTri* child : {ready0 ? tri.child0 : nullptr, ready1 ? tri.child1 : nullptr})
+                if (child)
+                {
+                    child->shadingSource = source;
+                    ++source->references;
+                }
+        }
+
+        vxRenderTri* order[2] = {tri.child0, tri.child1};
+        bool ready[2] = {ready0, ready1};
+        auto depthSum = [](vxRenderTri const* t)
+        { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+        if (ready0 && ready1 && !(depthSum(tri.child0) > depthSum(tri.child1)))
+        {
+            std::swap(order[0], order[1]);
+            std::swap(ready[0], ready[1]);
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            vxRenderTri* child = order[i];
+            if (!ready[i] || !child)
+                continue;
+            bool const pushed = target && target->PushRenderTri(child);
+            if (kCached)
+                continue; // stays in the cache, linked to its parent
+            // Outside the cache a child on the stack belongs to the stack, and one the stack refused is
+            // not rendered in this bucket; either way the parent lets go of it.
+            vxRenderTri*& link = child == tri.child0 ? tri.child0 : tri.child1;
+            link = nullptr;
+            child->parent = nullptr;
+            if (!pushed)
+            {
+                Release(child->shadingSource);
+                child->shadingSource = nullptr;
+                delete child;
+            }
+        }
+    };
+    if (tri.cached)
+        split(std::true_type());
+    else
+        split(std::false_type());
 }
 
 template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
