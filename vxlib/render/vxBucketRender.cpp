@@ -124,6 +124,71 @@ unsigned long PixelSeed(long long x, long long y, bool prePass)
 }
 } // namespace
 
+void vxStateReaper::Free(vxRenderState* state)
+{
+    if (!state)
+        return;
+    try
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending.push_back(state);
+        try
+        {
+            if (!thread.joinable())
+                thread = std::thread([this] { Run(); });
+        }
+        catch (...)
+        {
+            pending.pop_back();
+            throw;
+        }
+        wake.notify_one();
+        return;
+    }
+    catch (...)
+    {
+    }
+    Drop(state);
+}
+
+void vxStateReaper::Drop(vxRenderState* state) const
+{
+    if (release)
+        release(state);
+    else
+        DeleteThreadState(state);
+}
+
+void vxStateReaper::Join()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!thread.joinable())
+            return;
+        stop = true;
+    }
+    wake.notify_one();
+    thread.join();
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = false;
+}
+
+void vxStateReaper::Run()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;)
+    {
+        wake.wait(lock, [this] { return stop || !pending.empty(); });
+        if (pending.empty())
+            return;
+        vxRenderState* const state = pending.back();
+        pending.pop_back();
+        lock.unlock();
+        Drop(state);
+        lock.lock();
+    }
+}
+
 vxPreparedRoots::~vxPreparedRoots()
 {
     Reset(0);
@@ -330,6 +395,15 @@ void vxBucketRender::DropState()
     DeleteThreadState(state);
     state = nullptr;
     pass.state = nullptr;
+}
+
+void vxBucketRender::DropStateLater()
+{
+    vxRenderState* const gone = state;
+    state = nullptr;
+    pass.state = nullptr;
+    if (gone)
+        render->shared->reaper.Free(gone);
 }
 
 int vxBucketRender::BucketMargin() const

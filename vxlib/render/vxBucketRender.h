@@ -72,6 +72,37 @@ private:
     std::unique_ptr<vxCropCull[]> culls;
 };
 
+// Frees the render states that render threads give up, one after another on a thread of its own. A
+// render thread that freed its own state on the way out kept the end of the pass waiting: the states of
+// threads ending together unmap their memory at once, each waiting for the process's address-space lock
+// (15 threads: the last ones ended up to 10 ms after their last band). One thread started per pass.
+class vxStateReaper
+{
+public:
+    // How a state is freed; null for a state made for a render thread.
+    using Release = void (*)(vxRenderState*);
+    explicit vxStateReaper(Release how = nullptr) : release(how) {}
+    ~vxStateReaper() { Join(); }
+    vxStateReaper(vxStateReaper const&) = delete;
+    vxStateReaper& operator=(vxStateReaper const&) = delete;
+
+    // Takes a state made for a render thread; freed at once here when no thread can be started.
+    void Free(vxRenderState* state);
+    // Returns once every state given is freed.
+    void Join();
+
+private:
+    void Run();
+    void Drop(vxRenderState* state) const;
+
+    Release release = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<vxRenderState*> pending;
+    bool stop = false;
+    std::thread thread;
+};
+
 // Everything of a renderer that its render threads touch.
 struct vxRenderShared
 {
@@ -87,6 +118,8 @@ struct vxRenderShared
     std::vector<std::thread> threads;
     // Set while render threads may run; read by pause requests from any thread (callbacks among them).
     std::atomic<bool> threadsRunning{false};
+    // Frees the states of render threads that ended.
+    vxStateReaper reaper;
     // Made by Init, destroyed by Cleanup, on the owner's thread while no render thread runs.
     std::unique_ptr<vxBucketRender[]> buckets;
     int bucketCount = 0;
@@ -214,6 +247,8 @@ public:
     void ForkState(vxRenderState const& mainState);
     // No state for a pass in which this bucket renderer gets no thread.
     void DropState();
+    // The same, the state freed on a thread of its own (here when none can be started).
+    void DropStateLater();
     // Outside the render mutex, while no band draws into the buffers: storage for the largest region
     // the renderer may hand out, so that setting a bucket up under the mutex only clears it.
     void ReserveBuffers();

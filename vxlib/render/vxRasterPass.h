@@ -174,7 +174,7 @@ public:
 
 private:
     // entry: the midpoint table's entry of the edge, MidPointEntry of it.
-    void Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint const* entry);
+    void Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry);
     // With the corners projected at shutter open and close already.
     ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
                       vxVector const view1[3], vxVector const screen1[3]);

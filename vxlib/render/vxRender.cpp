@@ -294,6 +294,8 @@ int vxRender::ReStart()
     }
     AbortBuckets();
     JoinThreads();
+    // States about to be forked again may take the thread slots those give back.
+    shared->reaper.Join();
     for (int i = 0; i < shared->bucketCount; ++i)
         shared->buckets[i].SetUpForRender(this);
     if (floatImages)
@@ -711,6 +713,8 @@ void vxRender::Cleanup()
     if (!shared->threads.empty())
         PreFinish(true);
     JoinThreads();
+    // The scene the states refer to may go once this returns.
+    shared->reaper.Join();
     for (int i = 0; i < shared->bucketCount; ++i)
         shared->buckets[i].ReleaseResources();
     shared->buckets.reset();

@@ -56,17 +56,10 @@ void vxBucketRender::RunThread()
         {
         }
     }
-    // No bucket comes to this thread any more, and a pass that follows forks states anew. Its state
-    // goes now, in parallel with the others and into the allocator arena it came from: freed one after
-    // another when the render was cleaned up, those of 15 threads took 13 to 24 ms. The last thread
-    // leaves its state to the clean-up, as the owner waits for it to end the pass.
-    bool last = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(render->shared->renderMutex);
-        last = render->shared->liveThreads <= 1;
-    }
-    if (!last)
-        DropState();
+    // No bucket comes to this thread any more, and a pass that follows forks states anew. Its state goes
+    // to the renderer's reaper: freed here, the states of the threads that ended last kept the pass's
+    // end waiting, and freed one after another at clean-up, those of 15 threads took 13 to 24 ms.
+    DropStateLater();
     // The owner counts the threads that are left, so that a pass whose threads all ended can end too.
     std::lock_guard<std::recursive_mutex> lock(render->shared->renderMutex);
     --render->shared->liveThreads;

@@ -139,6 +139,11 @@ public:
     bool ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
                          vxMaterial const* material, double fraction, double jitter,
                          float const* randomTable);
+    // The same for a caller that has looked the edge's midpoint-table entry up already: entry is the
+    // state's table's entry of corner ids (cornerId[a], cornerId[b]), null without a table.
+    bool ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
+                         vxMaterial const* material, double fraction, double jitter, float const* randomTable,
+                         vxMidPoint* entry);
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
     // The child's whole shape is written (a half made unshaped included) whenever it is there.
     // Without forRays (a piece no ray will test) the child's intersection parameters stay its
@@ -206,9 +211,10 @@ public:
     void LRUForget(vxRenderTri** /*head*/, vxRenderTri** /*tail*/) {}
     void AssertAncestorsAreNewerRecursive() {}
 
-    // What a ray passing a piece reads comes first, in two or three cache lines: the halves, the flags,
-    // the sphere and the corners; the plane and the material follow, for a hit. The halves and flags
-    // sit next to the sphere, so that most walks that test a piece's sphere read one line or two.
+    // What a ray passing a piece reads comes first: the halves, the flags, the sphere and the size fill
+    // the first 64 bytes, so that a walk that tests a piece's sphere and goes on to its halves reads
+    // one cache line of it (the subdivision cache's records start on a line); the corners, the
+    // material and the plane follow, for a hit.
     vxRenderTri* child0;
     vxRenderTri* child1;
     bool leaf;
@@ -223,11 +229,8 @@ public:
     // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
     bool projectionKnown;
     // Set while the subdivision cache's list of records touched since it last stamped them holds this
-    // one; its slot there, for a record of the cache.
+    // one; its slot is cacheSlot.
     bool stampDue;
-    // Ray-cache rows that list this piece.
-    uint16_t rowReferences;
-    uint32_t cacheSlot;
     // The shape, from boundRadius to shadingFade: what a half takes over from its parent.
     // Shrinks only, once set.
     double boundRadius;
@@ -240,7 +243,6 @@ public:
     // Not owned.
     vxMaterial* material;
     vxVector planeNormal;
-    double planeOffset;
     vxVector geomPosition[3];
     vxVector position[3];
     vxVector viewPosition[3];
@@ -251,12 +253,15 @@ public:
     vxVector smoothNormal[3];
     // -1 while not measured.
     double edgeLength[3];
-    double cameraDistance;
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
     // Beside shadingFade, so that the two fill 24 bytes without padding.
     int32_t cornerId[3];
     float shadingFade[3];
+    // Ray-cache rows that list this piece.
+    uint16_t rowReferences;
+    // The record's slot in the subdivision cache, for a record of the cache.
+    uint32_t cacheSlot;
     // Set while the parent's shading is still to be done (by the rasterised pass, only once a child
     // that shows needs it); parentShading is then not used. Not owned, not copied to children.
     vxDeferredShading* shadingSource;

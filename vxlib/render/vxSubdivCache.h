@@ -87,6 +87,10 @@ public:
     // Without a parent, the root filed under key, made when there is none yet; with a parent, a new
     // record each time. Null when the cache is full or a block cannot be allocated.
     vxRenderTri* Allocate(Key key, vxRenderTri* parent);
+    // The same for a half that its caller gives its whole shape at once (CopyShapeFrom, SetupSubTri):
+    // made as vxRenderTri(kUnshapedHalf) makes one, so that the shape's bytes of a record landing in
+    // cold memory are written once rather than cleared first.
+    vxRenderTri* Allocate(Key key, vxRenderTri* parent, vxRenderTri::UnshapedHalf);
     // The root filed under key, or null.
     vxRenderTri* Find(Key key);
     // Frees nothing: the space comes back only with the next flush.
@@ -207,6 +211,7 @@ private:
 
     // After the count, the capacity or the keep limit changed.
     void UpdateDue();
+    vxRenderTri* AllocateRecord(Key key, vxRenderTri* parent, bool unshaped);
 
     // Guards every field below except the atomics.
     vxCacheMutex mutex;

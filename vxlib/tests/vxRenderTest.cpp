@@ -16,8 +16,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -597,6 +599,46 @@ TEST_F(RenderTest, AwaitStepAnswersWhereAStepIsDue)
     EXPECT_TRUE(render.AwaitStep(600000));
     render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
     testing::internal::GetCapturedStdout();
+}
+
+namespace
+{
+std::atomic<int> released{0};
+std::atomic<bool> releasedElsewhere{true};
+std::thread::id releaseCaller;
+
+void CountRelease(vxRenderState*)
+{
+    // Slow enough that a Join returning early would find some still pending.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (std::this_thread::get_id() == releaseCaller)
+        releasedElsewhere = false;
+    ++released;
+}
+} // namespace
+
+TEST(vxStateReaperTest, FreesEveryStateElsewhereBeforeJoinReturns)
+{
+    released = 0;
+    releaseCaller = std::this_thread::get_id();
+    vxStateReaper reaper(&CountRelease);
+    alignas(vxRenderState) unsigned char room[4];
+    auto const fake = [&](int i) { return reinterpret_cast<vxRenderState*>(room + i); };
+    // A second round after a join starts the reaper's thread again, as the next pass does.
+    for (int round = 1; round <= 2; ++round)
+    {
+        std::vector<std::thread> givers;
+        for (int i = 0; i < 4; ++i)
+            givers.emplace_back([&, i] { reaper.Free(fake(i)); });
+        for (std::thread& t : givers)
+            t.join();
+        reaper.Free(nullptr);
+        reaper.Join();
+        EXPECT_EQ(released.load(), 4 * round);
+    }
+    reaper.Join();
+    EXPECT_EQ(released.load(), 8);
+    EXPECT_TRUE(releasedElsewhere.load());
 }
 
 TEST_F(RenderTest, RenderEndsWhenEveryThreadDied)
