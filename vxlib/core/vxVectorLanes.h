@@ -26,6 +26,12 @@ struct vxCornerLanes
     return {vxLoadCorner(corners, 0), vxLoadCorner(corners, 1), vxLoadCorner(corners, 2)};
 }
 
+// A vector's x, y, z in lanes 0 to 2, lane 3 zero, without a read past them.
+[[gnu::always_inline]] inline __m256d vxLoadThree(vxVector const& v)
+{
+    return _mm256_maskload_pd(&v.x, _mm256_setr_epi64x(-1, -1, -1, 0));
+}
+
 // Lanes 0 to 2 into three doubles, without a store past them.
 [[gnu::always_inline]] inline void vxStoreThree(double* out, __m256d v)
 {

@@ -109,6 +109,27 @@ double CullMargin(vxRenderTri const& tri)
     return tri.material ? tri.material->DisplacementTolerance() : 0.0;
 }
 
+#ifdef __AVX2__
+// vxVector::Normalized of lanes 0 to 2 (lane 3 zero), to the bit: the squares summed x, y, then z.
+[[gnu::always_inline]] inline __m256d NormalizedLanes(__m256d v)
+{
+    __m256d const squares = _mm256_mul_pd(v, v);
+    __m128d const xy = _mm256_castpd256_pd128(squares);
+    double const lengthSq = (_mm_cvtsd_f64(xy) + _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))) +
+                            _mm_cvtsd_f64(_mm256_extractf128_pd(squares, 1));
+    return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(std::sqrt(lengthSq))));
+}
+
+// vxVector::Cross of lanes 0 to 2, lane 3 zero.
+[[gnu::always_inline]] inline __m256d CrossLanes(__m256d a, __m256d b)
+{
+    constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1);
+    constexpr int kZxy = _MM_SHUFFLE(3, 1, 0, 2);
+    return _mm256_sub_pd(_mm256_mul_pd(_mm256_permute4x64_pd(a, kYzx), _mm256_permute4x64_pd(b, kZxy)),
+                         _mm256_mul_pd(_mm256_permute4x64_pd(a, kZxy), _mm256_permute4x64_pd(b, kYzx)));
+}
+#endif
+
 void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int sY, vxFVector out[3])
 {
     for (int k = 0; k < 3; ++k)
@@ -333,103 +354,122 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
             shaded = deferred = ShadesAsParent(tri);
     }
 
-    // A piece split before that has lost both children is not split again.
-    if (!tri.child0 && !tri.child1 && tri.splitting)
-        return;
-    tri.splitting = true;
-    bool const made0 = !tri.child0;
-    bool const made1 = !tri.child1;
-    if (made0)
-        tri.child0 = MakeChild(tri);
-    if (made1)
-        tri.child1 = MakeChild(tri);
-
-    int const a = edge[0];
-    int const b = edge[1];
-    vxMidPointTable* const table = state->midPointTable;
-    bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter,
-                                          randomTable, entry);
-    // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
-    // its edge file their halves' edges under the same entries and the second side finds them there
-    // too. An id left by an earlier occupant of the entry only costs the halves their entries.
-    std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
-    int k = 0;
-    if (held)
-        k = midPointIds[slot];
-    else if (table)
+    // Most pieces split are the pass's own, outside the subdivision cache: the steps for each kind are
+    // laid out on their own, without the other kind's tests.
+    auto split = [&](auto cachedKind)
     {
-        k = table->TakeCornerId();
-        if (entry)
-            midPointIds[slot] = static_cast<uint8_t>(k);
-    }
-
-    // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
-    // until the micro handler sees them.
-    bool ready0 = false;
-    bool ready1 = false;
-    if (made0 && made1 && tri.child0 && tri.child1 && !tri.cached)
-    {
-        bool ready[2];
-        tri.SetupHalves(*state, b, a, k, a, blend, shaded, ready);
-        ready0 = ready[0];
-        ready1 = ready[1];
-    }
-    else
-    {
-        ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, tri.cached));
-        ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, tri.cached));
-    }
-    // A new half holds the corners of this piece and the midpoint, which was projected through this
-    // view just now.
-    bool const known = tri.projectionKnown && !tri.cached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
-    if (made0 && ready0)
-        tri.child0->projectionKnown = known;
-    if (made1 && ready1)
-        tri.child1->projectionKnown = known;
-    if (made0 && tri.child0 && !ready0)
-        GiveBack(tri, tri.child0);
-    if (made1 && tri.child1 && !ready1)
-        GiveBack(tri, tri.child1);
-    if (deferred && (ready0 || ready1))
-    {
-        vxDeferredShading* const source = Defer(tri);
-        for (vxRenderTri* child : {ready0 ? tri.child0 : nullptr, ready1 ? tri.child1 : nullptr})
-            if (child)
-            {
-                child->shadingSource = source;
-                ++source->references;
-            }
-    }
-
-    vxRenderTri* order[2] = {tri.child0, tri.child1};
-    bool ready[2] = {ready0, ready1};
-    auto depthSum = [](vxRenderTri const* t)
-    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
-    if (ready0 && ready1 && !(depthSum(tri.child0) > depthSum(tri.child1)))
-    {
-        std::swap(order[0], order[1]);
-        std::swap(ready[0], ready[1]);
-    }
-    for (int i = 0; i < 2; ++i)
-    {
-        vxRenderTri* child = order[i];
-        if (!ready[i] || !child)
-            continue;
-        bool const pushed = target && target->PushRenderTri(child);
-        if (tri.cached)
-            continue; // stays in the cache, linked to its parent
-        // Outside the cache a child on the stack belongs to the stack, and one the stack refused is
-        // not rendered in this bucket; either way the parent lets go of it.
-        vxRenderTri*& link = child == tri.child0 ? tri.child0 : tri.child1;
-        link = nullptr;
-        child->parent = nullptr;
-        if (!pushed)
+        constexpr bool kCached = decltype(cachedKind)::value;
+        // A piece split before that has lost both children is not split again.
+        if (!tri.child0 && !tri.child1 && tri.splitting)
+            return;
+        tri.splitting = true;
+        bool const made0 = !tri.child0;
+        bool const made1 = !tri.child1;
+        auto make = [&]
         {
-            Release(child->shadingSource);
-            child->shadingSource = nullptr;
-            delete child;
+            if constexpr (kCached)
+                return MakeChild(tri);
+            // SetupSubTri gives it its shape.
+            vxRenderTri* const child = new vxRenderTri(vxRenderTri::kUnshapedHalf);
+            child->parent = &tri;
+            return child;
+        };
+        if (made0)
+            tri.child0 = make();
+        if (made1)
+            tri.child1 = make();
+
+        int const a = edge[0];
+        int const b = edge[1];
+        vxMidPointTable* const table = state->midPointTable;
+        bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5,
+                                              microVertexJitter, randomTable, entry);
+        // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
+        // its edge file their halves' edges under the same entries and the second side finds them there
+        // too. An id left by an earlier occupant of the entry only costs the halves their entries.
+        std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
+        int k = 0;
+        if (held)
+            k = midPointIds[slot];
+        else if (table)
+        {
+            k = table->TakeCornerId();
+            if (entry)
+                midPointIds[slot] = static_cast<uint8_t>(k);
         }
-    }
+
+        // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
+        // until the micro handler sees them.
+        bool ready0 = false;
+        bool ready1 = false;
+        if (made0 && made1 && tri.child0 && tri.child1 && !kCached)
+        {
+            bool ready[2];
+            tri.SetupHalves(*state, b, a, k, a, blend, shaded, ready);
+            ready0 = ready[0];
+            ready1 = ready[1];
+        }
+        else
+        {
+            ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, kCached));
+            ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, kCached));
+        }
+        // A new half holds the corners of this piece and the midpoint, which was projected through this
+        // view just now.
+        bool const known = tri.projectionKnown && !kCached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
+        if (made0 && ready0)
+            tri.child0->projectionKnown = known;
+        if (made1 && ready1)
+            tri.child1->projectionKnown = known;
+        if (made0 && tri.child0 && !ready0)
+            GiveBack(tri, tri.child0);
+        if (made1 && tri.child1 && !ready1)
+            GiveBack(tri, tri.child1);
+        if (deferred && (ready0 || ready1))
+        {
+            vxDeferredShading* const source = Defer(tri);
+            for (vxRenderTri* child : {ready0 ? tri.child0 : nullptr, ready1 ? tri.child1 : nullptr})
+                if (child)
+                {
+                    child->shadingSource = source;
+                    ++source->references;
+                }
+        }
+
+        vxRenderTri* order[2] = {tri.child0, tri.child1};
+        bool ready[2] = {ready0, ready1};
+        auto depthSum = [](vxRenderTri const* t)
+        { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+        if (ready0 && ready1 && !(depthSum(tri.child0) > depthSum(tri.child1)))
+        {
+            std::swap(order[0], order[1]);
+            std::swap(ready[0], ready[1]);
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            vxRenderTri* child = order[i];
+            if (!ready[i] || !child)
+                continue;
+            bool const pushed = target && target->PushRenderTri(child);
+            if (kCached)
+                continue; // stays in the cache, linked to its parent
+            // Outside the cache a child on the stack belongs to the stack, and one the stack refused is
+            // not rendered in this bucket; either way the parent lets go of it.
+            vxRenderTri*& link = child == tri.child0 ? tri.child0 : tri.child1;
+            link = nullptr;
+            child->parent = nullptr;
+            if (!pushed)
+            {
+                Release(child->shadingSource);
+                child->shadingSource = nullptr;
+                delete child;
+            }
+        }
+    };
+    if (tri.cached)
+        split(std::true_type());
+    else
+        split(std::false_type());
 }
 
 template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
@@ -450,9 +490,19 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
         s.cornerViewPosition[k] = piece.viewPosition[k];
         s.cornerScreenPosition[k] = piece.screenPosition[k];
     }
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of vxVector's operators.
+    __m256d const corner0 = vxLoadThree(piece.position[0]);
+    __m256d const edge02 = NormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
+    __m256d const edge01 = NormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
+    vxStoreThree(&s.edge02.x, edge02);
+    vxStoreThree(&s.edge01.x, edge01);
+    vxStoreThree(&s.normal.x, NormalizedLanes(CrossLanes(edge02, edge01)));
+#else
     s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
     s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
     s.normal = s.edge02.Cross(s.edge01).Normalized();
+#endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
     // frame and pass.
@@ -469,6 +519,21 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     double const scale = 1.0 / (w[0] + w[1] + w[2]);
     for (double& x : w)
         x *= scale;
+#ifdef __AVX2__
+    __m256d const w0 = _mm256_set1_pd(w[0]), w1 = _mm256_set1_pd(w[1]), w2 = _mm256_set1_pd(w[2]);
+    auto mix = [&](vxVector const c[3])
+    {
+        return _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(vxLoadThree(c[0]), w0), _mm256_mul_pd(vxLoadThree(c[1]), w1)),
+            _mm256_mul_pd(vxLoadThree(c[2]), w2));
+    };
+    vxStoreThree(&s.position.x, mix(piece.position));
+    vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+    vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+    vxStoreThree(&s.normalInGeometry.x, NormalizedLanes(mix(piece.geomNormal)));
+    vxStoreThree(&s.normalInTexture.x, NormalizedLanes(mix(piece.textureNormal)));
+    vxStoreThree(&s.smoothNormal.x, NormalizedLanes(mix(piece.smoothNormal)));
+#else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
     s.positionInGeometry = mix(piece.geomPosition);
@@ -476,6 +541,7 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
     s.normalInTexture = mix(piece.textureNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
+#endif
     return h;
 }
 

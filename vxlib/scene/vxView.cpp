@@ -200,8 +200,9 @@ constexpr double kRoughLog2Margin = kRoughLog2Error + 1e-6;
 
 // The screen size of each edge times detail, its jitter, and the edges whose need those settle as 0
 // (bit i for edge i): below freeBelow, or with the rough logarithm plus the largest jitter, or plus its
-// own, below limit. Where the first two settle all three edges the jitter is not looked up (it stays 0,
-// and no need is asked for); slotsOf fills in the table entries of the three edges' jitter otherwise.
+// own, below limit. Each bound is taken only while an edge is left unsettled; where no edge is left, the
+// jitter is not looked up (it stays 0, and no need is asked for). slotsOf fills in the table entries of
+// the three edges' jitter.
 struct EdgeScreenBounds
 {
     double size[4];
@@ -222,7 +223,9 @@ template <class Slots>
     __m256d rough = _mm256_setzero_pd();
     __m256d octaves = _mm256_setzero_pd();
     __m256d const lim = _mm256_set1_pd(limit);
-    if (roughly)
+    // freeBelow, where it is given, lies above the rough bound without jitter: when it settles all three
+    // edges, as it does for many pieces drawn as they are, no logarithm is taken.
+    if (roughly && (_mm256_movemask_pd(zero) & 7) != 7)
     {
         rough = _mm256_and_pd(
             _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
@@ -273,13 +276,17 @@ template <class Slots>
     {
         int const n = i == 2 ? 0 : i + 1;
         double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
-        rough[i] =
-            roughly && b >= std::numeric_limits<double>::min() && b < std::numeric_limits<double>::infinity();
-        octaves[i] = rough[i] ? RoughLog2(b) : 0.0;
-        bool const settled = b < freeBelow || (rough[i] && octaves[i] + 0.5 < limit);
         e.size[i] = b;
         e.jitter[i] = 0.0;
-        e.zero |= settled ? 1u << i : 0u;
+        e.zero |= b < freeBelow ? 1u << i : 0u;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        double const b = e.size[i];
+        rough[i] = roughly && e.zero != 7u && b >= std::numeric_limits<double>::min() &&
+                   b < std::numeric_limits<double>::infinity();
+        octaves[i] = rough[i] ? RoughLog2(b) : 0.0;
+        e.zero |= rough[i] && octaves[i] + 0.5 < limit ? 1u << i : 0u;
     }
     if (jitterTable && e.zero != 7u)
     {
