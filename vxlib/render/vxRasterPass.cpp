@@ -469,9 +469,19 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
         s.cornerViewPosition[k] = piece.viewPosition[k];
         s.cornerScreenPosition[k] = piece.screenPosition[k];
     }
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of vxVector's operators.
+    __m256d const corner0 = vxLoadThree(piece.position[0]);
+    __m256d const edge02 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
+    __m256d const edge01 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
+    vxStoreThree(&s.edge02.x, edge02);
+    vxStoreThree(&s.edge01.x, edge01);
+    vxStoreThree(&s.normal.x, vxNormalizedLanes(vxCrossLanes(edge02, edge01)));
+#else
     s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
     s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
     s.normal = s.edge02.Cross(s.edge01).Normalized();
+#endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
     // frame and pass.
@@ -488,6 +498,21 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     double const scale = 1.0 / (w[0] + w[1] + w[2]);
     for (double& x : w)
         x *= scale;
+#ifdef __AVX2__
+    __m256d const w0 = _mm256_set1_pd(w[0]), w1 = _mm256_set1_pd(w[1]), w2 = _mm256_set1_pd(w[2]);
+    auto mix = [&](vxVector const c[3])
+    {
+        return _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(vxLoadThree(c[0]), w0), _mm256_mul_pd(vxLoadThree(c[1]), w1)),
+            _mm256_mul_pd(vxLoadThree(c[2]), w2));
+    };
+    vxStoreThree(&s.position.x, mix(piece.position));
+    vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+    vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+    vxStoreThree(&s.normalInGeometry.x, vxNormalizedLanes(mix(piece.geomNormal)));
+    vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
+    vxStoreThree(&s.smoothNormal.x, vxNormalizedLanes(mix(piece.smoothNormal)));
+#else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
     s.positionInGeometry = mix(piece.geomPosition);
@@ -495,6 +520,7 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
     s.normalInTexture = mix(piece.textureNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
+#endif
     return h;
 }
 

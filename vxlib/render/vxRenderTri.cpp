@@ -3,6 +3,7 @@
 #include "vxlib/core/vxGeometry.h"
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxRay.h"
+#include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
@@ -535,7 +536,20 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     int const q = p == kb ? ka : kb;
     double const wP = p == kb ? f : 1.0 - f;
     double const wQ = p == kb ? 1.0 - f : f;
+#ifdef __AVX2__
+    // The blends in vector lanes, lane by lane the arithmetic of vxVector's operators.
+    __m256d const weightP = _mm256_set1_pd(wP), weightQ = _mm256_set1_pd(wQ);
+    auto lanes = [](vxVector const& v) { return vxLoadThree(v); };
+    auto blendLanes = [&](vxVector const* corners)
+    {
+        return _mm256_add_pd(_mm256_mul_pd(lanes(corners[p]), weightP),
+                             _mm256_mul_pd(lanes(corners[q]), weightQ));
+    };
+    auto blendInto = [&](vxVector& to, vxVector const* corners) { vxStoreThree(&to.x, blendLanes(corners)); };
+#else
     auto blend = [&](vxVector const* corners) { return corners[p] * wP + corners[q] * wQ; };
+    auto blendInto = [&](vxVector& to, vxVector const* corners) { to = blend(corners); };
+#endif
 
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
@@ -552,12 +566,12 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     else
     {
         state.SetTriCorners(position);
-        state.positionInGeometry = blend(geomPosition);
+        blendInto(state.positionInGeometry, geomPosition);
         state.position = state.positionInGeometry;
-        state.positionInTexture = blend(texturePosition);
-        state.normalInGeometry = blend(geomNormal);
-        state.normalInTexture = blend(textureNormal);
-        state.smoothNormal = blend(smoothNormal);
+        blendInto(state.positionInTexture, texturePosition);
+        blendInto(state.normalInGeometry, geomNormal);
+        blendInto(state.normalInTexture, textureNormal);
+        blendInto(state.smoothNormal, smoothNormal);
         state.normal = state.smoothNormal;
         if (mat)
             mat->GeometryDisplace(state);
@@ -586,9 +600,17 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
         }
     }
 
+    double const flat = FlatShare(need, state.displacementFilter);
+#ifdef __AVX2__
+    __m256d const displaced = lanes(state.position);
+    vxStoreThree(&state.cornerFinalPosition[0].x,
+                 _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(blendLanes(finalPosition), displaced),
+                                                        _mm256_set1_pd(flat))));
+#else
     vxVector final = state.position;
-    final += (blend(finalPosition) - final) * FlatShare(need, state.displacementFilter);
+    final += (blend(finalPosition) - final) * flat;
     state.cornerFinalPosition[0] = final;
+#endif
     view.WPos2SPos(&state.cornerFinalPosition[0], &state.cornerViewPosition[0],
                    &state.cornerScreenPosition[0], 1);
     return hit;
@@ -661,12 +683,24 @@ template <bool kBoth>
                                                    float weight)
 {
     child.cornerId[corner] = newId;
-    // Centroid()'s arithmetic, to the bit.
-    child.centroid = (child.finalPosition[0] + child.finalPosition[1] + child.finalPosition[2]) * (1.0 / 3.0);
     child.edgeLength[halvedEdge] = 0.5 * parent.edgeLength[halvedEdge];
-
+    vxVector const* f = child.finalPosition;
     vxVector const* g = child.geomPosition;
-    if (!((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0))
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of Centroid() and of vxVector's operators.
+    vxStoreThree(
+        &child.centroid.x,
+        _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(vxLoadThree(f[0]), vxLoadThree(f[1])), vxLoadThree(f[2])),
+                      _mm256_set1_pd(1.0 / 3.0)));
+    __m256d const g1 = vxLoadThree(g[1]);
+    bool const degenerate = !(vxLengthSqLanes(vxCrossLanes(_mm256_sub_pd(vxLoadThree(g[0]), g1),
+                                                           _mm256_sub_pd(g1, vxLoadThree(g[2])))) > 0.0);
+#else
+    // Centroid()'s arithmetic, to the bit.
+    child.centroid = (f[0] + f[1] + f[2]) * (1.0 / 3.0);
+    bool const degenerate = !((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0);
+#endif
+    if (degenerate)
     {
         // Left as whole a copy of the shape as before, though no caller reads a degenerate child.
         std::copy(parent.parentShading, parent.parentShading + 6, child.parentShading);

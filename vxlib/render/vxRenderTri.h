@@ -222,15 +222,9 @@ public:
     // Its children are released through the subdivision cache, never deleted by the piece.
     bool cached;
     bool boundsFinal;
-    bool destroyed;
-    bool touched;
-    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
-    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
-    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
-    bool projectionKnown;
-    // Set while the subdivision cache's list of records touched since it last stamped them holds this
-    // one; its slot is cacheSlot.
-    bool stampDue;
+    // The record's slot in the subdivision cache, for a record of the cache: a ray passing the piece
+    // stamps the slot's use with the line it has read already.
+    uint32_t cacheSlot;
     // The shape, from boundRadius to shadingFade: what a half takes over from its parent.
     // Shrinks only, once set.
     double boundRadius;
@@ -260,8 +254,12 @@ public:
     float shadingFade[3];
     // Ray-cache rows that list this piece.
     uint16_t rowReferences;
-    // The record's slot in the subdivision cache, for a record of the cache.
-    uint32_t cacheSlot;
+    bool destroyed;
+    bool touched;
+    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
+    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
+    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
+    bool projectionKnown;
     // Set while the parent's shading is still to be done (by the rasterised pass, only once a child
     // that shows needs it); parentShading is then not used. Not owned, not copied to children.
     vxDeferredShading* shadingSource;

@@ -312,13 +312,9 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
         due = true;
     tri->cached = true;
     tri->touched = true;
-    if (slot <= int64_t(UINT32_MAX))
-    {
-        tri->cacheSlot = uint32_t(slot);
-        NoteTouched(tri);
-    }
-    else
-        stampAll = true;
+    // Beyond four thousand million slots (terabytes) a record is stamped only as it is made, and may
+    // be dropped sooner: that changes when pieces are made again, never what a ray meets.
+    tri->cacheSlot = uint32_t(std::min<int64_t>(slot, UINT32_MAX));
     tri->sourceKey = key;
     tri->parent = parent;
     if (!parent)
@@ -366,36 +362,9 @@ template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
     }
 }
 
-void vxSubdivCache::NoteTouched(vxRenderTri* tri)
-{
-    // A stamp elsewhere reads the list under the lock (a ray's walk holds it already).
-    std::lock_guard<vxCacheMutex> guard(mutex);
-    tri->stampDue = true;
-    touchedSlots.push_back(tri->cacheSlot);
-}
-
 void vxSubdivCache::Mark()
 {
     allocationsSinceMark = 0;
-    auto stamp = [this](std::size_t i, vxRenderTri* tri)
-    {
-        if (tri->touched)
-        {
-            slotEpoch[i] = epoch;
-            tri->touched = false;
-        }
-        tri->stampDue = false;
-    };
-    // Only records touched since the last stamp can be touched now: a record is listed the first time
-    // it is touched (or made) after a stamp.
-    if (stampAll)
-        ForEachSlot(stamp);
-    else
-        for (uint32_t const slot : touchedSlots)
-            if (int64_t(slot) < used && slotEpoch[slot] != kNoEpoch)
-                stamp(slot, Record(slot));
-    touchedSlots.clear();
-    stampAll = false;
     ++epoch;
     // Never back to kNoEpoch; a wrap only makes every record look old once.
     if (epoch == kNoEpoch)
@@ -643,8 +612,6 @@ void vxSubdivCache::Flush(bool keepBlocks)
     slotEpoch.clear();
     slotParent.clear();
     freeSlots.clear();
-    touchedSlots.clear();
-    stampAll = false;
     used = 0;
     if (!keepBlocks)
     {

@@ -548,7 +548,7 @@ TEST(vxSubdivCacheTest, HalvesMadeUnshapedStartOnALineWithNothingOfTheirSlot)
     vxRenderTri stranger;
     old->child0 = &stranger;
     old->child1 = &stranger;
-    old->leaf = old->splitting = old->boundsFinal = old->stampDue = old->projectionKnown = true;
+    old->leaf = old->splitting = old->boundsFinal = old->projectionKnown = true;
     old->rowReferences = 3;
     old->shadingSource = reinterpret_cast<vxDeferredShading*>(&stranger);
     cache.Flush(true);
