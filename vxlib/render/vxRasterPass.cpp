@@ -188,9 +188,9 @@ void vxRasterPass::Process(vxRenderTri* tri)
         return;
     }
     ShadeResult shading = Shade(*tri, false, view0, screen0, view1, screen1);
-    // With shading off nothing was shaded, so stale opacities must not decide.
-    bool const opaque = !state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f;
-    if (shading.done && opaque)
+    // With shading off nothing was shaded, so stale opacities must not decide. Most pieces are hidden
+    // or face away and are not done: their opacity is not looked at.
+    if (shading.done && (!state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f))
         Draw(*tri, shading.polygons);
     polygonStore.swap(shading.polygons);
     ++counters[kFinalSize];
