@@ -361,6 +361,8 @@ public:
 
     // Neither a segment that may meet anything nor one flat along an axis.
     bool Plain() const { return !anything && !flat; }
+    // 1 / the segment's extent along axis k, on an axis it is not flat along.
+    double Inverse(int k) const { return inv[k]; }
 
     // Whether the segment may meet the left box (bit 0) and the right one (bit 2); the same answers as
     // MayMeet gives for each. kPlain: the segment is known to be plain.
@@ -1633,8 +1635,9 @@ struct vxBIH::Walker
         int rows[8] = {};
         for (int k = 0; k < 3; ++k)
         {
-            double const d = p1.v[k] - p0.v[k];
-            float const i = float(1.0 / d);
+            // The probe's reciprocal of the same extent: a segment the quads serve is plain, so it has
+            // one on every axis.
+            float const i = float(probe.Inverse(k));
             float const si = float(p0.v[k]) * i;
             int const nearRow = i >= 0.0f ? k : k + 3;
             int const farRow = i >= 0.0f ? k + 3 : k;
@@ -1816,9 +1819,7 @@ struct vxBIH::Walker
                     {
                         int const k = 31 - __builtin_clz(placed);
                         placed &= ~(1u << k);
-                        Waiting const w = waitingAt(k);
-                        __builtin_prefetch(quads + (w.ref >= 0 ? w.ref : ~w.ref), 0, 3);
-                        qs.todo[top++] = w;
+                        qs.todo[top++] = waitingAt(k);
                     }
                     cur = waitingAt(nearest);
                     qs.taken[depth] = int8_t(cur.at & 3);
@@ -1860,6 +1861,8 @@ struct vxBIH::Walker
                 {
                     // The records down to the leaf, then its own segment.
                     int const leafDepth = 2 * (cur.at >> 3) + 1 + (cur.at >> 2 & 1);
+                    // Read once: the compiler cannot tell the records' stores from it.
+                    int32_t const hitsNow = qs.hits;
                     int d = valid - 1;
                     for (;;)
                     {
@@ -1888,7 +1891,7 @@ struct vxBIH::Walker
                         }
                         else
                         {
-                            bool const cut = qs.hits > r.hitsBefore;
+                            bool const cut = hitsNow > r.hitsBefore;
                             if (!(ahead * (cut ? hit->point(a) : p1a) > ahead * bound))
                                 break;
                             end = cut ? Point::Of(hit->point).v : r.end;
@@ -1908,7 +1911,7 @@ struct vxBIH::Walker
                         Slot& next = stack[d];
                         next.start = start;
                         next.end = end;
-                        next.hitsBefore = qs.hits;
+                        next.hitsBefore = hitsNow;
                         valid = d + 1;
                     }
                 }
@@ -1945,7 +1948,10 @@ struct vxBIH::Walker
                 if (vxStopsAtFirstHit(*hit))
                     return true;
                 found = true;
-                segment.EndAt(hit->point);
+                // Only a later item's ray needs the shortened segment.
+                bool const later = count > kInlineItems ? k + 1 < count : (admitted >> (k + 1)) != 0;
+                if (later)
+                    segment.EndAt(hit->point);
             }
         }
         return found;
@@ -2037,7 +2043,8 @@ struct vxBIH::Walker
                 if (vxStopsAtFirstHit(*hit))
                     return true;
                 found = true;
-                segment.EndAt(hit->point);
+                if (k + 1 < count)
+                    segment.EndAt(hit->point);
             }
         }
         return found;

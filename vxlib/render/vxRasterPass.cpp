@@ -188,9 +188,9 @@ void vxRasterPass::Process(vxRenderTri* tri)
         return;
     }
     ShadeResult shading = Shade(*tri, false, view0, screen0, view1, screen1);
-    // With shading off nothing was shaded, so stale opacities must not decide.
-    bool const opaque = !state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f;
-    if (shading.done && opaque)
+    // With shading off nothing was shaded, so stale opacities must not decide. Most pieces are hidden
+    // or face away and are not done: their opacity is not looked at.
+    if (shading.done && (!state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f))
         Draw(*tri, shading.polygons);
     polygonStore.swap(shading.polygons);
     ++counters[kFinalSize];
@@ -295,7 +295,7 @@ vxRenderTri* vxRasterPass::MakeChild(vxRenderTri& tri)
     if (tri.cached)
     {
         if (state->subdivCache)
-            child = state->subdivCache->Allocate(tri.sourceKey, &tri);
+            child = state->subdivCache->Allocate(tri.sourceKey, &tri, vxRenderTri::kUnshapedHalf);
     }
     else
         child = new vxRenderTri(vxRenderTri::kUnshapedHalf); // SetupSubTri gives it its shape
@@ -333,103 +333,122 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
             shaded = deferred = ShadesAsParent(tri);
     }
 
-    // A piece split before that has lost both children is not split again.
-    if (!tri.child0 && !tri.child1 && tri.splitting)
-        return;
-    tri.splitting = true;
-    bool const made0 = !tri.child0;
-    bool const made1 = !tri.child1;
-    if (made0)
-        tri.child0 = MakeChild(tri);
-    if (made1)
-        tri.child1 = MakeChild(tri);
-
-    int const a = edge[0];
-    int const b = edge[1];
-    vxMidPointTable* const table = state->midPointTable;
-    bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter,
-                                          randomTable, entry);
-    // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
-    // its edge file their halves' edges under the same entries and the second side finds them there
-    // too. An id left by an earlier occupant of the entry only costs the halves their entries.
-    std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
-    int k = 0;
-    if (held)
-        k = midPointIds[slot];
-    else if (table)
+    // Most pieces split are the pass's own, outside the subdivision cache: the steps for each kind are
+    // laid out on their own, without the other kind's tests.
+    auto split = [&](auto cachedKind)
     {
-        k = table->TakeCornerId();
-        if (entry)
-            midPointIds[slot] = static_cast<uint8_t>(k);
-    }
-
-    // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
-    // until the micro handler sees them.
-    bool ready0 = false;
-    bool ready1 = false;
-    if (made0 && made1 && tri.child0 && tri.child1 && !tri.cached)
-    {
-        bool ready[2];
-        tri.SetupHalves(*state, b, a, k, a, blend, shaded, ready);
-        ready0 = ready[0];
-        ready1 = ready[1];
-    }
-    else
-    {
-        ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, tri.cached));
-        ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, tri.cached));
-    }
-    // A new half holds the corners of this piece and the midpoint, which was projected through this
-    // view just now.
-    bool const known = tri.projectionKnown && !tri.cached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
-    if (made0 && ready0)
-        tri.child0->projectionKnown = known;
-    if (made1 && ready1)
-        tri.child1->projectionKnown = known;
-    if (made0 && tri.child0 && !ready0)
-        GiveBack(tri, tri.child0);
-    if (made1 && tri.child1 && !ready1)
-        GiveBack(tri, tri.child1);
-    if (deferred && (ready0 || ready1))
-    {
-        vxDeferredShading* const source = Defer(tri);
-        for (vxRenderTri* child : {ready0 ? tri.child0 : nullptr, ready1 ? tri.child1 : nullptr})
-            if (child)
-            {
-                child->shadingSource = source;
-                ++source->references;
-            }
-    }
-
-    vxRenderTri* order[2] = {tri.child0, tri.child1};
-    bool ready[2] = {ready0, ready1};
-    auto depthSum = [](vxRenderTri const* t)
-    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
-    if (ready0 && ready1 && !(depthSum(tri.child0) > depthSum(tri.child1)))
-    {
-        std::swap(order[0], order[1]);
-        std::swap(ready[0], ready[1]);
-    }
-    for (int i = 0; i < 2; ++i)
-    {
-        vxRenderTri* child = order[i];
-        if (!ready[i] || !child)
-            continue;
-        bool const pushed = target && target->PushRenderTri(child);
-        if (tri.cached)
-            continue; // stays in the cache, linked to its parent
-        // Outside the cache a child on the stack belongs to the stack, and one the stack refused is
-        // not rendered in this bucket; either way the parent lets go of it.
-        vxRenderTri*& link = child == tri.child0 ? tri.child0 : tri.child1;
-        link = nullptr;
-        child->parent = nullptr;
-        if (!pushed)
+        constexpr bool kCached = decltype(cachedKind)::value;
+        // A piece split before that has lost both children is not split again.
+        if (!tri.child0 && !tri.child1 && tri.splitting)
+            return;
+        tri.splitting = true;
+        bool const made0 = !tri.child0;
+        bool const made1 = !tri.child1;
+        auto make = [&]
         {
-            Release(child->shadingSource);
-            child->shadingSource = nullptr;
-            delete child;
+            if constexpr (kCached)
+                return MakeChild(tri);
+            // SetupSubTri gives it its shape.
+            vxRenderTri* const child = new vxRenderTri(vxRenderTri::kUnshapedHalf);
+            child->parent = &tri;
+            return child;
+        };
+        if (made0)
+            tri.child0 = make();
+        if (made1)
+            tri.child1 = make();
+
+        int const a = edge[0];
+        int const b = edge[1];
+        vxMidPointTable* const table = state->midPointTable;
+        bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5,
+                                              microVertexJitter, randomTable, entry);
+        // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
+        // its edge file their halves' edges under the same entries and the second side finds them there
+        // too. An id left by an earlier occupant of the entry only costs the halves their entries.
+        std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
+        int k = 0;
+        if (held)
+            k = midPointIds[slot];
+        else if (table)
+        {
+            k = table->TakeCornerId();
+            if (entry)
+                midPointIds[slot] = static_cast<uint8_t>(k);
         }
-    }
+
+        // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
+        // until the micro handler sees them.
+        bool ready0 = false;
+        bool ready1 = false;
+        if (made0 && made1 && tri.child0 && tri.child1 && !kCached)
+        {
+            bool ready[2];
+            tri.SetupHalves(*state, b, a, k, a, blend, shaded, ready);
+            ready0 = ready[0];
+            ready1 = ready[1];
+        }
+        else
+        {
+            ready0 = tri.child0 && (!made0 || tri.SetupSubTri(*state, 0, b, k, a, blend, shaded, kCached));
+            ready1 = tri.child1 && (!made1 || tri.SetupSubTri(*state, 1, a, k, a, blend, shaded, kCached));
+        }
+        // A new half holds the corners of this piece and the midpoint, which was projected through this
+        // view just now.
+        bool const known = tri.projectionKnown && !kCached && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
+        if (made0 && ready0)
+            tri.child0->projectionKnown = known;
+        if (made1 && ready1)
+            tri.child1->projectionKnown = known;
+        if (made0 && tri.child0 && !ready0)
+            GiveBack(tri, tri.child0);
+        if (made1 && tri.child1 && !ready1)
+            GiveBack(tri, tri.child1);
+        if (deferred && (ready0 || ready1))
+        {
+            vxDeferredShading* const source = Defer(tri);
+            for (vxRenderTri* child : {ready0 ? tri.child0 : nullptr, ready1 ? tri.child1 : nullptr})
+                if (child)
+                {
+                    child->shadingSource = source;
+                    ++source->references;
+                }
+        }
+
+        vxRenderTri* order[2] = {tri.child0, tri.child1};
+        bool ready[2] = {ready0, ready1};
+        auto depthSum = [](vxRenderTri const* t)
+        { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+        if (ready0 && ready1 && !(depthSum(tri.child0) > depthSum(tri.child1)))
+        {
+            std::swap(order[0], order[1]);
+            std::swap(ready[0], ready[1]);
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            vxRenderTri* child = order[i];
+            if (!ready[i] || !child)
+                continue;
+            bool const pushed = target && target->PushRenderTri(child);
+            if (kCached)
+                continue; // stays in the cache, linked to its parent
+            // Outside the cache a child on the stack belongs to the stack, and one the stack refused is
+            // not rendered in this bucket; either way the parent lets go of it.
+            vxRenderTri*& link = child == tri.child0 ? tri.child0 : tri.child1;
+            link = nullptr;
+            child->parent = nullptr;
+            if (!pushed)
+            {
+                Release(child->shadingSource);
+                child->shadingSource = nullptr;
+                delete child;
+            }
+        }
+    };
+    if (tri.cached)
+        split(std::true_type());
+    else
+        split(std::false_type());
 }
 
 template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
@@ -450,9 +469,19 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
         s.cornerViewPosition[k] = piece.viewPosition[k];
         s.cornerScreenPosition[k] = piece.screenPosition[k];
     }
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of vxVector's operators.
+    __m256d const corner0 = vxLoadThree(piece.position[0]);
+    __m256d const edge02 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
+    __m256d const edge01 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
+    vxStoreThree(&s.edge02.x, edge02);
+    vxStoreThree(&s.edge01.x, edge01);
+    vxStoreThree(&s.normal.x, vxNormalizedLanes(vxCrossLanes(edge02, edge01)));
+#else
     s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
     s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
     s.normal = s.edge02.Cross(s.edge01).Normalized();
+#endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
     // frame and pass.
@@ -469,6 +498,21 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     double const scale = 1.0 / (w[0] + w[1] + w[2]);
     for (double& x : w)
         x *= scale;
+#ifdef __AVX2__
+    __m256d const w0 = _mm256_set1_pd(w[0]), w1 = _mm256_set1_pd(w[1]), w2 = _mm256_set1_pd(w[2]);
+    auto mix = [&](vxVector const c[3])
+    {
+        return _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(vxLoadThree(c[0]), w0), _mm256_mul_pd(vxLoadThree(c[1]), w1)),
+            _mm256_mul_pd(vxLoadThree(c[2]), w2));
+    };
+    vxStoreThree(&s.position.x, mix(piece.position));
+    vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+    vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+    vxStoreThree(&s.normalInGeometry.x, vxNormalizedLanes(mix(piece.geomNormal)));
+    vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
+    vxStoreThree(&s.smoothNormal.x, vxNormalizedLanes(mix(piece.smoothNormal)));
+#else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
     s.positionInGeometry = mix(piece.geomPosition);
@@ -476,6 +520,7 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
     s.normalInTexture = mix(piece.textureNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
+#endif
     return h;
 }
 

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxGeometry.h"
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxRay.h"
+#include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
@@ -55,12 +56,13 @@ public:
     vxTempTri(vxTempTri const&) = delete;
     vxTempTri& operator=(vxTempTri const&) = delete;
 
-    vxRenderTri& Make()
+    // Unshaped: SetupSubTri writes its whole shape before anything reads it.
+    vxRenderTri& MakeHalf()
     {
         if (m_made)
             Get().~vxRenderTri();
         m_made = false;
-        new (m_room) vxRenderTri;
+        new (m_room) vxRenderTri(vxRenderTri::kUnshapedHalf);
         m_made = true;
         return Get();
     }
@@ -180,9 +182,9 @@ template <std::size_t N> [[gnu::always_inline]] inline void ClearBytes(unsigned 
 }
 
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
-vxRenderTri* CacheAllocate(vxRenderState& state, uint64_t key, vxRenderTri* parent)
+vxRenderTri* CacheAllocateHalf(vxRenderState& state, uint64_t key, vxRenderTri* parent)
 {
-    return state.subdivCache ? state.subdivCache->Allocate(key, parent) : nullptr;
+    return state.subdivCache ? state.subdivCache->Allocate(key, parent, vxRenderTri::kUnshapedHalf) : nullptr;
 }
 
 void CacheTouched(vxRenderState& state, vxRenderTri* tri)
@@ -379,18 +381,20 @@ vxRenderTri::vxRenderTri()
 
 vxRenderTri::vxRenderTri(UnshapedHalf)
 {
-    // The links, flags and counters lie before the shape, the deferred shading, key and parent after
+    // The links and flags lie before the shape, the counters, deferred shading, key and parent after
     // it; both runs start as zero bits, as OnConstruct leaves them.
     constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
-    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, shadingSource);
+    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, rowReferences);
     static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade) == kTailBegin);
     ClearBytes<kShapeBegin>(reinterpret_cast<unsigned char*>(this));
     ClearBytes<sizeof(vxRenderTri) - kTailBegin>(reinterpret_cast<unsigned char*>(this) + kTailBegin);
 }
 
 // Every byte of a record costs pieces in the subdivision cache and memory in each thread's store of
-// freed records; a new field should take the place of an old one or of padding.
-static_assert(sizeof(vxRenderTri) <= 912);
+// freed records; a new field should take the place of an old one or of padding. A whole number of
+// cache lines keeps every record of the cache's line-aligned blocks starting on a line.
+static_assert(sizeof(vxRenderTri) <= 896 && sizeof(vxRenderTri) % 64 == 0);
+static_assert(offsetof(vxRenderTri, size) + sizeof(double) <= 64, "what a passing ray reads fills one line");
 
 void vxRenderTri::OnConstruct()
 {
@@ -403,7 +407,6 @@ void vxRenderTri::OnConstruct()
         length = -1.0;
     boundRadius = -1.0;
     size = -1.0;
-    cameraDistance = -1.0;
 }
 
 void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
@@ -416,8 +419,8 @@ void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
     constexpr std::size_t kShapeEnd = offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade);
     static_assert(offsetof(vxRenderTri, child1) < kShapeBegin &&
                   kShapeBegin < offsetof(vxRenderTri, material) &&
-                  offsetof(vxRenderTri, shadingFade) < offsetof(vxRenderTri, shadingSource) &&
-                  kShapeEnd <= offsetof(vxRenderTri, shadingSource));
+                  offsetof(vxRenderTri, shadingFade) < offsetof(vxRenderTri, rowReferences) &&
+                  kShapeEnd <= offsetof(vxRenderTri, rowReferences));
     if (&other == this)
         return;
     CopyBytes<kShapeEnd - kShapeBegin>(reinterpret_cast<unsigned char*>(this) + kShapeBegin,
@@ -470,18 +473,16 @@ void vxRenderTri::InitialDisplacement(vxRenderState& state)
     ComputeIntersectionParams(state);
 }
 
-void vxRenderTri::ComputeIntersectionParams(vxRenderState const& state)
+void vxRenderTri::ComputeIntersectionParams(vxRenderState const& /*state*/)
 {
     vxVector const& c0 = finalPosition[0];
     vxVector const& c1 = finalPosition[1];
     vxVector const& c2 = finalPosition[2];
     vxVector const n = (c1 - c0).Cross(c2 - c0);
     planeNormal = n * vxGuardedReciprocal(n.Length());
-    planeOffset = -planeNormal.Dot(c0);
     size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
     boundRadius = size * std::max(0.667, DisplacementTolerance(material));
     centroid = Centroid();
-    cameraDistance = (centroid - state.cameraPosition).Length();
 }
 
 void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
@@ -535,7 +536,20 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     int const q = p == kb ? ka : kb;
     double const wP = p == kb ? f : 1.0 - f;
     double const wQ = p == kb ? 1.0 - f : f;
+#ifdef __AVX2__
+    // The blends in vector lanes, lane by lane the arithmetic of vxVector's operators.
+    __m256d const weightP = _mm256_set1_pd(wP), weightQ = _mm256_set1_pd(wQ);
+    auto lanes = [](vxVector const& v) { return vxLoadThree(v); };
+    auto blendLanes = [&](vxVector const* corners)
+    {
+        return _mm256_add_pd(_mm256_mul_pd(lanes(corners[p]), weightP),
+                             _mm256_mul_pd(lanes(corners[q]), weightQ));
+    };
+    auto blendInto = [&](vxVector& to, vxVector const* corners) { vxStoreThree(&to.x, blendLanes(corners)); };
+#else
     auto blend = [&](vxVector const* corners) { return corners[p] * wP + corners[q] * wQ; };
+    auto blendInto = [&](vxVector& to, vxVector const* corners) { to = blend(corners); };
+#endif
 
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
@@ -552,12 +566,12 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     else
     {
         state.SetTriCorners(position);
-        state.positionInGeometry = blend(geomPosition);
+        blendInto(state.positionInGeometry, geomPosition);
         state.position = state.positionInGeometry;
-        state.positionInTexture = blend(texturePosition);
-        state.normalInGeometry = blend(geomNormal);
-        state.normalInTexture = blend(textureNormal);
-        state.smoothNormal = blend(smoothNormal);
+        blendInto(state.positionInTexture, texturePosition);
+        blendInto(state.normalInGeometry, geomNormal);
+        blendInto(state.normalInTexture, textureNormal);
+        blendInto(state.smoothNormal, smoothNormal);
         state.normal = state.smoothNormal;
         if (mat)
             mat->GeometryDisplace(state);
@@ -586,9 +600,17 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
         }
     }
 
+    double const flat = FlatShare(need, state.displacementFilter);
+#ifdef __AVX2__
+    __m256d const displaced = lanes(state.position);
+    vxStoreThree(&state.cornerFinalPosition[0].x,
+                 _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(blendLanes(finalPosition), displaced),
+                                                        _mm256_set1_pd(flat))));
+#else
     vxVector final = state.position;
-    final += (blend(finalPosition) - final) * FlatShare(need, state.displacementFilter);
+    final += (blend(finalPosition) - final) * flat;
     state.cornerFinalPosition[0] = final;
+#endif
     view.WPos2SPos(&state.cornerFinalPosition[0], &state.cornerViewPosition[0],
                    &state.cornerScreenPosition[0], 1);
     return hit;
@@ -622,44 +644,70 @@ template <std::size_t... I>
 }
 } // namespace
 
-inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, int corner, int newId,
-                                    int halvedEdge, double const& need, bool fade) const
+namespace
 {
-    for (int k = 0; k < 3; ++k)
-        child.cornerId[k] = cornerId[k];
-    if (!ValidCorner(corner) || !ValidCorner(halvedEdge))
+// The midpoint ComputeMidPoint left in the state, as corner `corner` of a half; with kBoth also as
+// corner `otherCorner` of the other half, each value read once for both.
+template <bool kBoth>
+[[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, vxRenderTri& __restrict child,
+                                               int corner, vxRenderTri* __restrict other, int otherCorner)
+{
+    auto put = [&](vxVector(vxRenderTri::*field)[3], vxVector const& from)
     {
-        // An unshaped half holds a whole shape before it is turned down.
-        std::copy(parentShading, parentShading + 6, child.parentShading);
-        std::copy(shadingFade, shadingFade + 3, child.shadingFade);
-        return false;
-    }
-    child.boundsFinal = false;
-    child.leaf = false;
+        vxVector const v = from;
+        (child.*field)[corner] = v;
+        if constexpr (kBoth)
+            (other->*field)[otherCorner] = v;
+    };
+    put(&vxRenderTri::geomPosition, state.positionInGeometry);
+    put(&vxRenderTri::position, state.position);
+    put(&vxRenderTri::finalPosition, state.cornerFinalPosition[0]);
+    put(&vxRenderTri::viewPosition, state.cornerViewPosition[0]);
+    put(&vxRenderTri::screenPosition, state.cornerScreenPosition[0]);
+    put(&vxRenderTri::texturePosition, state.positionInTexture);
+    put(&vxRenderTri::geomNormal, state.normalInGeometry);
+    put(&vxRenderTri::textureNormal, state.normalInTexture);
+    put(&vxRenderTri::smoothNormal, state.smoothNormal);
+}
 
-    child.geomPosition[corner] = state.positionInGeometry;
-    child.position[corner] = state.position;
-    child.finalPosition[corner] = state.cornerFinalPosition[0];
-    child.viewPosition[corner] = state.cornerViewPosition[0];
-    child.screenPosition[corner] = state.cornerScreenPosition[0];
-    child.texturePosition[corner] = state.positionInTexture;
-    child.geomNormal[corner] = state.normalInGeometry;
-    child.textureNormal[corner] = state.normalInTexture;
-    child.smoothNormal[corner] = state.smoothNormal;
+// The fade weight of a half whose parent was shaded for it (fade), by the split's need.
+[[gnu::always_inline]] inline float HalfFade(double const& need, bool fade)
+{
+    return fade ? 1.0f - float(need) : 0.0f;
+}
+
+// The rest of a half once its new corner is in: its ids, centroid and halved edge, and the shading it
+// fades from (the state's) unless it is degenerate. False for a degenerate half.
+[[gnu::always_inline]] inline bool FinishHalfShape(vxRenderState const& state, vxRenderTri const& parent,
+                                                   vxRenderTri& child, int corner, int newId, int halvedEdge,
+                                                   float weight)
+{
     child.cornerId[corner] = newId;
-    child.centroid = child.Centroid();
-    child.edgeLength[halvedEdge] = 0.5 * edgeLength[halvedEdge];
-
+    child.edgeLength[halvedEdge] = 0.5 * parent.edgeLength[halvedEdge];
+    vxVector const* f = child.finalPosition;
     vxVector const* g = child.geomPosition;
-    if (!((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0))
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of Centroid() and of vxVector's operators.
+    vxStoreThree(
+        &child.centroid.x,
+        _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(vxLoadThree(f[0]), vxLoadThree(f[1])), vxLoadThree(f[2])),
+                      _mm256_set1_pd(1.0 / 3.0)));
+    __m256d const g1 = vxLoadThree(g[1]);
+    bool const degenerate = !(vxLengthSqLanes(vxCrossLanes(_mm256_sub_pd(vxLoadThree(g[0]), g1),
+                                                           _mm256_sub_pd(g1, vxLoadThree(g[2])))) > 0.0);
+#else
+    // Centroid()'s arithmetic, to the bit.
+    child.centroid = (f[0] + f[1] + f[2]) * (1.0 / 3.0);
+    bool const degenerate = !((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0);
+#endif
+    if (degenerate)
     {
         // Left as whole a copy of the shape as before, though no caller reads a degenerate child.
-        std::copy(parentShading, parentShading + 6, child.parentShading);
-        std::copy(shadingFade, shadingFade + 3, child.shadingFade);
+        std::copy(parent.parentShading, parent.parentShading + 6, child.parentShading);
+        std::copy(parent.shadingFade, parent.shadingFade + 3, child.shadingFade);
         return false;
     }
 
-    float const weight = fade ? 1.0f - float(need) : 0.0f;
     vxFCol* const shading = child.parentShading;
     // The state keeps its six shading colours side by side in this order, as the piece does: they go
     // over as one block (the compiler knows the layout, so only one branch is left).
@@ -679,6 +727,25 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
     for (float& w : child.shadingFade)
         w = weight;
     return true;
+}
+} // namespace
+
+inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, int corner, int newId,
+                                    int halvedEdge, double const& need, bool fade) const
+{
+    for (int k = 0; k < 3; ++k)
+        child.cornerId[k] = cornerId[k];
+    if (!ValidCorner(corner) || !ValidCorner(halvedEdge))
+    {
+        // An unshaped half holds a whole shape before it is turned down.
+        std::copy(parentShading, parentShading + 6, child.parentShading);
+        std::copy(shadingFade, shadingFade + 3, child.shadingFade);
+        return false;
+    }
+    child.boundsFinal = false;
+    child.leaf = false;
+    PutMidPoint<false>(state, child, corner, nullptr, 0);
+    return FinishHalfShape(state, *this, child, corner, newId, halvedEdge, HalfFade(need, fade));
 }
 
 bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
@@ -716,8 +783,21 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
                     reinterpret_cast<unsigned char*>(second) + kHalfShapeBegin,
                     reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin,
                     std::make_index_sequence<kHalfCopied / sizeof(vxBlock)>());
-    ready[0] = FinishHalf(state, *first, corner0, newId, halvedEdge, need, fade);
-    ready[1] = FinishHalf(state, *second, corner1, newId, halvedEdge, need, fade);
+    if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
+    {
+        ready[0] = FinishHalf(state, *first, corner0, newId, halvedEdge, need, fade);
+        ready[1] = FinishHalf(state, *second, corner1, newId, halvedEdge, need, fade);
+        return;
+    }
+    // FinishHalf for both at once: what they share is read once.
+    for (int k = 0; k < 3; ++k)
+        first->cornerId[k] = second->cornerId[k] = cornerId[k];
+    first->boundsFinal = second->boundsFinal = false;
+    first->leaf = second->leaf = false;
+    PutMidPoint<true>(state, *first, corner0, second, corner1);
+    float const weight = HalfFade(need, fade);
+    ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);
+    ready[1] = FinishHalfShape(state, *this, *second, corner1, newId, halvedEdge, weight);
 }
 
 void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
@@ -1355,7 +1435,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                     newId = TakeCornerId(state);
                     midPointMade = true;
                 }
-                *children[i] = &temp[i].Make();
+                *children[i] = &temp[i].MakeHalf();
                 use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
                 *children[i] = nullptr;
             }
@@ -1382,7 +1462,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
             Count(rayCache, kStatCreations);
             if (cacheBacked)
             {
-                vxRenderTri* made = CacheAllocate(state, sourceKey, this);
+                vxRenderTri* made = CacheAllocateHalf(state, sourceKey, this);
                 // The ray passes what the cache cannot hold; a hit already found still counts,
                 // since it has shortened the ray.
                 if (!made)

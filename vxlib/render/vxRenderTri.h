@@ -211,9 +211,10 @@ public:
     void LRUForget(vxRenderTri** /*head*/, vxRenderTri** /*tail*/) {}
     void AssertAncestorsAreNewerRecursive() {}
 
-    // What a ray passing a piece reads comes first, in two or three cache lines: the halves, the flags,
-    // the sphere and the corners; the plane and the material follow, for a hit. The halves and flags
-    // sit next to the sphere, so that most walks that test a piece's sphere read one line or two.
+    // What a ray passing a piece reads comes first: the halves, the flags, the sphere and the size fill
+    // the first 64 bytes, so that a walk that tests a piece's sphere and goes on to its halves reads
+    // one cache line of it (the subdivision cache's records start on a line); the corners, the
+    // material and the plane follow, for a hit.
     vxRenderTri* child0;
     vxRenderTri* child1;
     bool leaf;
@@ -221,17 +222,8 @@ public:
     // Its children are released through the subdivision cache, never deleted by the piece.
     bool cached;
     bool boundsFinal;
-    bool destroyed;
-    bool touched;
-    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
-    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
-    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
-    bool projectionKnown;
-    // Set while the subdivision cache's list of records touched since it last stamped them holds this
-    // one; its slot there, for a record of the cache.
-    bool stampDue;
-    // Ray-cache rows that list this piece.
-    uint16_t rowReferences;
+    // The record's slot in the subdivision cache, for a record of the cache: a ray passing the piece
+    // stamps the slot's use with the line it has read already.
     uint32_t cacheSlot;
     // The shape, from boundRadius to shadingFade: what a half takes over from its parent.
     // Shrinks only, once set.
@@ -245,7 +237,6 @@ public:
     // Not owned.
     vxMaterial* material;
     vxVector planeNormal;
-    double planeOffset;
     vxVector geomPosition[3];
     vxVector position[3];
     vxVector viewPosition[3];
@@ -256,12 +247,19 @@ public:
     vxVector smoothNormal[3];
     // -1 while not measured.
     double edgeLength[3];
-    double cameraDistance;
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
     // Beside shadingFade, so that the two fill 24 bytes without padding.
     int32_t cornerId[3];
     float shadingFade[3];
+    // Ray-cache rows that list this piece.
+    uint16_t rowReferences;
+    bool destroyed;
+    bool touched;
+    // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of
+    // finalPosition (a still camera), so the pass need not project the corners again. Set only by
+    // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
+    bool projectionKnown;
     // Set while the parent's shading is still to be done (by the rasterised pass, only once a child
     // that shows needs it); parentShading is then not used. Not owned, not copied to children.
     vxDeferredShading* shadingSource;

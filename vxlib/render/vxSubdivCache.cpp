@@ -235,6 +235,17 @@ int64_t vxSubdivCache::SlotOf(vxRenderTri const* tri) const
 
 vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
 {
+    return AllocateRecord(key, parent, false);
+}
+
+vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent, vxRenderTri::UnshapedHalf)
+{
+    // A root is filled field by field from its scene triangle, which leaves some of its shape alone.
+    return AllocateRecord(key, parent, parent != nullptr);
+}
+
+vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool unshaped)
+{
     std::lock_guard<vxCacheMutex> guard(mutex);
     if (!initialised)
         Initialise();
@@ -281,8 +292,10 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
     else
         freeSlots.pop_back();
 
-    // Made as OnConstruct makes it (every field cleared, the measures -1).
-    vxRenderTri* tri = ::new (static_cast<void*>(Record(slot))) vxRenderTri;
+    // Made as OnConstruct makes it (every field cleared, the measures -1), or unshaped.
+    void* const where = static_cast<void*>(Record(slot));
+    vxRenderTri* tri =
+        unshaped ? ::new (where) vxRenderTri(vxRenderTri::kUnshapedHalf) : ::new (where) vxRenderTri;
     // Counted before it is filed, so that a flush destroys it whatever happens below.
     slotEpoch[std::size_t(slot)] = epoch;
     // A split's parent is a record of this cache that knows its slot; anything else is looked up.
@@ -299,13 +312,9 @@ vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
         due = true;
     tri->cached = true;
     tri->touched = true;
-    if (slot <= int64_t(UINT32_MAX))
-    {
-        tri->cacheSlot = uint32_t(slot);
-        NoteTouched(tri);
-    }
-    else
-        stampAll = true;
+    // Beyond four thousand million slots (terabytes) a record is stamped only as it is made, and may
+    // be dropped sooner: that changes when pieces are made again, never what a ray meets.
+    tri->cacheSlot = uint32_t(std::min<int64_t>(slot, UINT32_MAX));
     tri->sourceKey = key;
     tri->parent = parent;
     if (!parent)
@@ -327,9 +336,17 @@ vxRenderTri* vxSubdivCache::Find(Key key)
     return found == byKey.end() ? nullptr : found->tri;
 }
 
-void vxSubdivCache::Release(vxRenderTri*)
+void vxSubdivCache::Release(vxRenderTri* tri)
 {
     std::lock_guard<vxCacheMutex> guard(mutex);
+    // A half given back has been unlinked from its parent: the parent filed for it no longer holds
+    // it, and the eviction walks read the filed parent rather than the record.
+    int64_t const slot = SlotOf(tri);
+    if (slot < 0)
+        return;
+    int64_t& parentSlot = slotParent[std::size_t(slot)];
+    if (parentSlot >= 0 && Record(parentSlot) != tri->parent)
+        parentSlot = -1;
 }
 
 template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
@@ -345,36 +362,9 @@ template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
     }
 }
 
-void vxSubdivCache::NoteTouched(vxRenderTri* tri)
-{
-    // A stamp elsewhere reads the list under the lock (a ray's walk holds it already).
-    std::lock_guard<vxCacheMutex> guard(mutex);
-    tri->stampDue = true;
-    touchedSlots.push_back(tri->cacheSlot);
-}
-
 void vxSubdivCache::Mark()
 {
     allocationsSinceMark = 0;
-    auto stamp = [this](std::size_t i, vxRenderTri* tri)
-    {
-        if (tri->touched)
-        {
-            slotEpoch[i] = epoch;
-            tri->touched = false;
-        }
-        tri->stampDue = false;
-    };
-    // Only records touched since the last stamp can be touched now: a record is listed the first time
-    // it is touched (or made) after a stamp.
-    if (stampAll)
-        ForEachSlot(stamp);
-    else
-        for (uint32_t const slot : touchedSlots)
-            if (int64_t(slot) < used && slotEpoch[slot] != kNoEpoch)
-                stamp(slot, Record(slot));
-    touchedSlots.clear();
-    stampAll = false;
     ++epoch;
     // Never back to kNoEpoch; a wrap only makes every record look old once.
     if (epoch == kNoEpoch)
@@ -399,20 +389,22 @@ void vxSubdivCache::Evict(int64_t target)
     std::vector<int64_t> parentSlot(n, -1);
     constexpr uint32_t kAges = 64;
     std::vector<int64_t> byAge(kAges, 0);
-    ForEachSlot(
-        [&](std::size_t i, vxRenderTri const* tri)
-        {
-            uint32_t stamp = slotEpoch[i];
-            // The parent's slot as filed, unless the piece has been unlinked since.
-            int64_t p = slotParent[i];
-            if (p >= 0 && (slotEpoch[std::size_t(p)] == kNoEpoch || Record(p) != tri->parent))
-                p = -1;
-            parentSlot[i] = p;
-            if (p >= 0)
-                stamp = std::max(stamp, slotEpoch[std::size_t(p)]);
-            age[i] = std::min(last - std::min(stamp, last), kAges - 1);
-            ++byAge[age[i]];
-        });
+    // From the slots' own tables alone: reading the records would cost a cache line or two each.
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        uint32_t stamp = slotEpoch[i];
+        if (stamp == kNoEpoch)
+            continue;
+        // The parent's slot as filed (Release forgets a parent that let go of the piece).
+        int64_t p = slotParent[i];
+        if (p >= 0 && slotEpoch[std::size_t(p)] == kNoEpoch)
+            p = -1;
+        parentSlot[i] = p;
+        if (p >= 0)
+            stamp = std::max(stamp, slotEpoch[std::size_t(p)]);
+        age[i] = std::min(last - std::min(stamp, last), kAges - 1);
+        ++byAge[age[i]];
+    }
     // The oldest go first, whole epochs at a time; what the last epoch used always stays.
     uint32_t keepAge = kAges - 1;
     int64_t kept = count;
@@ -446,14 +438,27 @@ void vxSubdivCache::Evict(int64_t target)
         {
             if (keep[i])
                 return;
+            // A piece filed under its parent is not read: whatever hangs from it goes too, and only a
+            // kept parent is told, as its destruction would tell it.
+            if (int64_t const p = parentSlot[i]; p >= 0)
+            {
+                if (keep[std::size_t(p)])
+                {
+                    vxRenderTri* const up = Record(p);
+                    if (up->child0 == tri || up->child1 == tri)
+                    {
+                        (up->child0 == tri ? up->child0 : up->child1) = nullptr;
+                        up->splitting = false;
+                    }
+                }
+                slotEpoch[i] = kNoEpoch;
+                --count;
+                return;
+            }
             if (!tri->parent)
                 byTri.erase(tri);
-            // Whatever hangs from it goes too, so only a kept parent is told; the others are unlinked
-            // here.
             tri->child0 = nullptr;
             tri->child1 = nullptr;
-            if (parentSlot[i] >= 0 && !keep[std::size_t(parentSlot[i])])
-                tri->parent = nullptr;
             Destroy(tri, int64_t(i));
         });
     // The lowest slots are reused first, so that the records in use stay together: the free list runs
@@ -588,10 +593,14 @@ void vxSubdivCache::Flush(bool keepBlocks)
     for (vxSceneCacheAccess* rayCache : rayCaches)
         rayCache->ClearAllRows();
     // Every record goes, so none needs unlinking from another of the cache; slots reused after an
-    // eviction may hold a piece before the piece it was split from.
+    // eviction may hold a piece before the piece it was split from. A piece filed under a parent of
+    // the cache has nothing outside to unlink from, so its record is not read at all.
     for (int64_t i = used; i-- > 0;)
     {
         if (slotEpoch[std::size_t(i)] == kNoEpoch)
+            continue;
+        int64_t const p = slotParent[std::size_t(i)];
+        if (p >= 0 && slotEpoch[std::size_t(p)] != kNoEpoch)
             continue;
         vxRenderTri* tri = Record(i);
         if (SlotOf(tri->parent) >= 0)
@@ -603,8 +612,6 @@ void vxSubdivCache::Flush(bool keepBlocks)
     slotEpoch.clear();
     slotParent.clear();
     freeSlots.clear();
-    touchedSlots.clear();
-    stampAll = false;
     used = 0;
     if (!keepBlocks)
     {

@@ -87,20 +87,29 @@ public:
     // Without a parent, the root filed under key, made when there is none yet; with a parent, a new
     // record each time. Null when the cache is full or a block cannot be allocated.
     vxRenderTri* Allocate(Key key, vxRenderTri* parent);
+    // The same for a half that its caller gives its whole shape at once (CopyShapeFrom, SetupSubTri):
+    // made as vxRenderTri(kUnshapedHalf) makes one, so that the shape's bytes of a record landing in
+    // cold memory are written once rather than cleared first.
+    vxRenderTri* Allocate(Key key, vxRenderTri* parent, vxRenderTri::UnshapedHalf);
     // The root filed under key, or null.
     vxRenderTri* Find(Key key);
     // Frees nothing: the space comes back only with the next flush.
     void Release(vxRenderTri* tri);
-    // Only the owning thread touches its pieces, and the flag is all a mark reads, so a ray touching
-    // every piece it passes takes no lock for it (nor a call). A record touched first since the last
-    // stamp is listed, so that stamping reads the records touched rather than every one.
+    // Stamps the record's slot with the current epoch, which is what it would be stamped with at the
+    // next advance. Only the owning thread touches its pieces, grows the slot table or flushes, so a
+    // ray touching every piece it passes takes no lock for it (nor a call), and no record is read
+    // beyond the line that holds its slot. A slot not in use (a record of no cache) is left alone.
     void Touched(vxRenderTri* tri)
     {
         if (tri)
         {
-            tri->touched = true;
-            if (!tri->stampDue) [[unlikely]]
-                NoteTouched(tri);
+            uint64_t const slot = tri->cacheSlot;
+            if (int64_t(slot) < used) [[likely]]
+            {
+                // Without a branch on the old stamp: a free slot keeps kNoEpoch.
+                uint32_t& stamp = slotEpoch[std::size_t(slot)];
+                stamp = stamp != kNoEpoch ? epoch : kNoEpoch;
+            }
             tri->LRUUse(&recencyHead[0], &recencyHead[1]);
         }
     }
@@ -169,8 +178,6 @@ public:
     static constexpr uint32_t kNoEpoch = 0;
 
 private:
-    // Out of line: a record is listed once between stamps, and touched far more often.
-    [[gnu::noinline, gnu::cold]] void NoteTouched(vxRenderTri* tri);
     void FlushThenBeginUse();
     // Wakes the threads waiting for the last use to end.
     void NotifyIdle();
@@ -191,7 +198,7 @@ private:
     int64_t SlotOf(vxRenderTri const* tri) const;
     // Calls visit(slot, record) for every slot below used that holds a record, in slot order.
     template <class Visit> void ForEachSlot(Visit&& visit);
-    // Stamps the records touched since the last call with the epoch and advances it.
+    // Advances the epoch: the records touched since the last advance hold the one before.
     void Mark();
     // Drops the least recently used trees (and the rows that list them) until at most target records
     // remain where that can be done without dropping what the last epoch used.
@@ -207,6 +214,7 @@ private:
 
     // After the count, the capacity or the keep limit changed.
     void UpdateDue();
+    vxRenderTri* AllocateRecord(Key key, vxRenderTri* parent, bool unshaped);
 
     // Guards every field below except the atomics.
     vxCacheMutex mutex;
@@ -234,11 +242,6 @@ private:
     // Per slot: the slot of the parent the record was made under, -1 for none or one of no cache.
     std::vector<int64_t> slotParent;
     std::vector<int64_t> freeSlots;
-    // Slots of the records touched since the last stamp (some may have been touched elsewhere and
-    // hold another record, which a stamp then treats as any other).
-    std::vector<uint32_t> touchedSlots;
-    // Set when a slot was beyond what the list holds: the next stamp reads every record.
-    bool stampAll = false;
     uint32_t epoch = 1;
     int64_t allocationsSinceMark = 0;
     int64_t keepLimit = INT64_MAX;

@@ -200,7 +200,9 @@ constexpr double kRoughLog2Margin = kRoughLog2Error + 1e-6;
 
 // The screen size of each edge times detail, its jitter, and the edges whose need those settle as 0
 // (bit i for edge i): below freeBelow, or with the rough logarithm plus the largest jitter, or plus its
-// own, below limit.
+// own, below limit. Each bound is taken only while an edge is left unsettled; where no edge is left, the
+// jitter is not looked up (it stays 0, and no need is asked for). slotsOf fills in the table entries of
+// the three edges' jitter.
 struct EdgeScreenBounds
 {
     double size[4];
@@ -208,23 +210,24 @@ struct EdgeScreenBounds
     unsigned zero;
 };
 
+template <class Slots>
 [[gnu::always_inline]] inline EdgeScreenBounds ScreenBounds(vxRenderTri const& tri, double detail,
                                                             bool roughly, double freeBelow, double limit,
-                                                            float const* jitterTable, uint32_t const slots[3])
+                                                            float const* jitterTable, Slots const& slotsOf)
 {
     EdgeScreenBounds e;
 #ifdef __AVX2__
     __m256d const b =
         _mm256_mul_pd(_mm256_sqrt_pd(EdgeLengthsSq(tri.screenPosition)), _mm256_set1_pd(detail));
-    __m256d J = _mm256_setzero_pd();
-    if (jitterTable)
-        J = _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
-                                                      jitterTable[slots[2]], 0.5f)),
-                          _mm256_set1_pd(0.5));
     __m256d zero = _mm256_cmp_pd(b, _mm256_set1_pd(freeBelow), _CMP_LT_OQ);
-    if (roughly)
+    __m256d rough = _mm256_setzero_pd();
+    __m256d octaves = _mm256_setzero_pd();
+    __m256d const lim = _mm256_set1_pd(limit);
+    // freeBelow, where it is given, lies above the rough bound without jitter: when it settles all three
+    // edges, as it does for many pieces drawn as they are, no logarithm is taken.
+    if (roughly && (_mm256_movemask_pd(zero) & 7) != 7)
     {
-        __m256d const rough = _mm256_and_pd(
+        rough = _mm256_and_pd(
             _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
             _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::infinity()), _CMP_LT_OQ));
         // RoughLog2 lane by lane; the exponent of a positive number, below 2^11, is converted exactly
@@ -241,33 +244,61 @@ struct EdgeScreenBounds
         __m256d poly = _mm256_add_pd(_mm256_set1_pd(-0.5877692379852281),
                                      _mm256_mul_pd(t, _mm256_set1_pd(0.1655898771862513)));
         poly = _mm256_add_pd(_mm256_set1_pd(1.4234941842167086), _mm256_mul_pd(t, poly));
-        __m256d const octaves = _mm256_add_pd(exponent, _mm256_mul_pd(t, poly));
-        __m256d const lim = _mm256_set1_pd(limit);
+        octaves = _mm256_add_pd(exponent, _mm256_mul_pd(t, poly));
         __m256d const below = _mm256_cmp_pd(_mm256_add_pd(octaves, _mm256_set1_pd(0.5)), lim, _CMP_LT_OQ);
-        __m256d const small =
-            _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), J), _mm256_set1_pd(1.0), _CMP_LE_OQ);
-        __m256d const jittered =
-            _mm256_and_pd(small, _mm256_cmp_pd(_mm256_add_pd(octaves, J), lim, _CMP_LT_OQ));
-        zero = _mm256_or_pd(zero, _mm256_and_pd(rough, _mm256_or_pd(below, jittered)));
+        zero = _mm256_or_pd(zero, _mm256_and_pd(rough, below));
+    }
+    __m256d J = _mm256_setzero_pd();
+    if (jitterTable && (_mm256_movemask_pd(zero) & 7) != 7)
+    {
+        uint32_t slots[3];
+        slotsOf(slots);
+        J = _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
+                                                      jitterTable[slots[2]], 0.5f)),
+                          _mm256_set1_pd(0.5));
+        if (roughly)
+        {
+            __m256d const small =
+                _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), J), _mm256_set1_pd(1.0), _CMP_LE_OQ);
+            __m256d const jittered =
+                _mm256_and_pd(small, _mm256_cmp_pd(_mm256_add_pd(octaves, J), lim, _CMP_LT_OQ));
+            zero = _mm256_or_pd(zero, _mm256_and_pd(rough, jittered));
+        }
     }
     _mm256_storeu_pd(e.size, b);
     _mm256_storeu_pd(e.jitter, J);
     e.zero = unsigned(_mm256_movemask_pd(zero)) & 7u;
 #else
     e.zero = 0;
+    bool rough[3];
+    double octaves[3];
     for (int i = 0; i < 3; ++i)
     {
         int const n = i == 2 ? 0 : i + 1;
         double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
-        double const J = jitterTable ? double(jitterTable[slots[i]]) - 0.5 : 0.0;
-        bool const rough =
-            roughly && b >= std::numeric_limits<double>::min() && b < std::numeric_limits<double>::infinity();
-        double const octaves = rough ? RoughLog2(b) : 0.0;
-        bool const settled = b < freeBelow || (rough && octaves + 0.5 < limit) ||
-                             (rough && std::fabs(J) <= 1.0 && octaves + J < limit);
         e.size[i] = b;
-        e.jitter[i] = J;
-        e.zero |= settled ? 1u << i : 0u;
+        e.jitter[i] = 0.0;
+        e.zero |= b < freeBelow ? 1u << i : 0u;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        double const b = e.size[i];
+        rough[i] = roughly && e.zero != 7u && b >= std::numeric_limits<double>::min() &&
+                   b < std::numeric_limits<double>::infinity();
+        octaves[i] = rough[i] ? RoughLog2(b) : 0.0;
+        e.zero |= rough[i] && octaves[i] + 0.5 < limit ? 1u << i : 0u;
+    }
+    if (jitterTable && e.zero != 7u)
+    {
+        uint32_t slots[3];
+        slotsOf(slots);
+        for (int i = 0; i < 3; ++i)
+        {
+            double const J = double(jitterTable[slots[i]]) - 0.5;
+            bool const settled = rough[i] && std::fabs(J) <= 1.0 && octaves[i] + J < limit;
+            e.jitter[i] = J;
+            e.zero |= settled ? 1u << i : 0u;
+        }
     }
 #endif
     return e;
@@ -928,34 +959,6 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
         return 0.0;
     };
 
-    // Nearly every piece measures two edges, which between them touch all three corners. The table
-    // is larger than the first-level cache, so the three edges' entries are asked for now and have
-    // arrived by the time the measures below need them.
-    // The table entry of each edge's jitter.
-    uint32_t slots[3] = {0, 0, 0};
-    if (jitterTable)
-    {
-#ifdef __AVX2__
-        // The hash of each edge's two corners summed, lane by lane; the table's size is a power of two.
-        static_assert((kJitterTableSize & (kJitterTableSize - 1)) == 0);
-        __m128i const h = HashLanes(tri.geomPosition);
-        __m128i const s = _mm_and_si128(_mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(3, 0, 2, 1))),
-                                        _mm_set1_epi32(int(kJitterTableSize - 1)));
-        slots[0] = uint32_t(_mm_cvtsi128_si32(s));
-        slots[1] = uint32_t(_mm_extract_epi32(s, 1));
-        slots[2] = uint32_t(_mm_extract_epi32(s, 2));
-        for (uint32_t slot : slots)
-            __builtin_prefetch(jitterTable + slot);
-#else
-        uint32_t hashes[3];
-        CornerHashes(tri.geomPosition, hashes);
-        for (int k = 0; k < 3; ++k)
-        {
-            slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
-            __builtin_prefetch(jitterTable + slots[k]);
-        }
-#endif
-    }
     double distSq[4], lengthSq[4];
     MeasureCorners(tri, distSq, lengthSq);
     double const focal = FocalScale();
@@ -1025,8 +1028,27 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     // surely below the threshold needs 0 without its size in the scene or a logarithm: the arithmetic
     // below is monotonic in M and its rounding far below the rough logarithm's error (a NaN need
     // splits nothing either). The screen sizes and those bounds are taken for the three edges at once.
+    // The table entry of each edge's jitter: its corners' hashes summed.
+    auto slotsOf = [&tri](uint32_t slots[3]) __attribute__((always_inline))
+    {
+#ifdef __AVX2__
+        // Lane by lane; the table's size is a power of two.
+        static_assert((kJitterTableSize & (kJitterTableSize - 1)) == 0);
+        __m128i const h = HashLanes(tri.geomPosition);
+        __m128i const s = _mm_and_si128(_mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(3, 0, 2, 1))),
+                                        _mm_set1_epi32(int(kJitterTableSize - 1)));
+        slots[0] = uint32_t(_mm_cvtsi128_si32(s));
+        slots[1] = uint32_t(_mm_extract_epi32(s, 1));
+        slots[2] = uint32_t(_mm_extract_epi32(s, 2));
+#else
+        uint32_t hashes[3];
+        CornerHashes(tri.geomPosition, hashes);
+        for (int k = 0; k < 3; ++k)
+            slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
+#endif
+    };
     EdgeScreenBounds const screen =
-        ScreenBounds(tri, detail, roughly, freeBelow, threshold - kRoughLog2Margin, jitterTable, slots);
+        ScreenBounds(tri, detail, roughly, freeBelow, threshold - kRoughLog2Margin, jitterTable, slotsOf);
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
     auto need = [&](int i) __attribute__((always_inline))
     {

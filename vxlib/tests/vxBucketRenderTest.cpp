@@ -1205,7 +1205,7 @@ TEST(PreparedRootsTest, OneClaimPerElementAndExactCopies)
         root.screenPosition[k] = vxVector(10.0 * k, 5.0, 0.25);
     }
     root.boundRadius = 1.5;
-    root.cameraDistance = 12.0;
+    root.size = 12.0;
     ASSERT_TRUE(roots.Claim(2));
     EXPECT_FALSE(roots.Claim(2));
     EXPECT_EQ(roots.Ready(2), nullptr) << "claimed, not yet published";

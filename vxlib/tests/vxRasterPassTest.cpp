@@ -80,9 +80,8 @@ public:
         own.material = tri.material;
         std::copy(tri.finalPosition, tri.finalPosition + 3, own.finalPosition);
         own.ComputeIntersectionParams(state);
-        bool const same = own.planeNormal == tri.planeNormal && own.planeOffset == tri.planeOffset &&
-                          own.size == tri.size && own.boundRadius == tri.boundRadius &&
-                          own.cameraDistance == tri.cameraDistance;
+        bool const same = own.planeNormal == tri.planeNormal && own.size == tri.size &&
+                          own.boundRadius == tri.boundRadius && own.centroid == tri.centroid;
         handedOwnParameters += same;
     }
     void GrowDirty(int l, int t, int r, int b) override

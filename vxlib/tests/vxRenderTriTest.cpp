@@ -140,7 +140,6 @@ TEST_F(vxRenderTriTest, FreshRecordIsUnmeasuredAndUnlinked)
     }
     EXPECT_EQ(tri.boundRadius, -1.0);
     EXPECT_EQ(tri.size, -1.0);
-    EXPECT_EQ(tri.cameraDistance, -1.0);
     EXPECT_EQ(tri.sourceKey, 0u);
     EXPECT_FALSE(tri.leaf || tri.cached || tri.splitting || tri.boundsFinal || tri.destroyed || tri.touched);
     EXPECT_EQ(tri.rowReferences, 0);
@@ -167,13 +166,12 @@ TEST_F(vxRenderTriTest, ResetRecordHoldsNothingOfItsPast)
         EXPECT_TRUE(c.r == 0.0f && c.g == 0.0f && c.b == 0.0f);
     EXPECT_EQ(tri->planeNormal, vxVector(0, 0, 0));
     EXPECT_EQ(tri->centroid, vxVector(0, 0, 0));
-    EXPECT_EQ(tri->planeOffset, 0.0);
     EXPECT_EQ(tri->material, nullptr);
     EXPECT_EQ(tri->shadingSource, nullptr);
     EXPECT_FALSE(tri->projectionKnown);
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(tri->cornerId[k] == 0 && tri->edgeLength[k] == -1.0 && tri->shadingFade[k] == 0.0f) << k;
-    EXPECT_TRUE(tri->boundRadius == -1.0 && tri->size == -1.0 && tri->cameraDistance == -1.0);
+    EXPECT_TRUE(tri->boundRadius == -1.0 && tri->size == -1.0);
     EXPECT_FALSE(tri->leaf || tri->cached || tri->splitting || tri->boundsFinal || tri->destroyed ||
                  tri->touched);
     EXPECT_TRUE(tri->parent == nullptr && tri->child0 == nullptr && tri->child1 == nullptr);
@@ -270,9 +268,8 @@ TEST_F(vxRenderTriTest, InitialDisplacementMovesCornersAndBoundsThem)
     EXPECT_DOUBLE_EQ(tri.boundRadius, 0.667 * longest);
     vxVector const n = (expected[1] - expected[0]).Cross(expected[2] - expected[0]);
     EXPECT_VEC_NEAR(tri.planeNormal, n * (1.0 / n.Length()), 1e-15);
-    EXPECT_NEAR(tri.planeOffset, -tri.planeNormal.Dot(expected[0]), 1e-15);
     vxVector const centroid = (expected[0] + expected[1] + expected[2]) * (1.0 / 3.0);
-    EXPECT_DOUBLE_EQ(tri.cameraDistance, (centroid - state.cameraPosition).Length());
+    EXPECT_VEC_NEAR(tri.centroid, centroid, 1e-15);
 }
 
 // A displacement shader sees the corners of the triangle it displaces: the undisplaced corners of a

@@ -503,6 +503,70 @@ TEST(vxSubdivCacheTest, ARecordTouchedAfterAStampIsStampedAgain)
     (void)plain;
 }
 
+// A half the rasterised pass gives back (unlinked, then released) no longer keeps its old parent:
+// once the parent falls out of use it goes, though the half is still in use.
+TEST(vxSubdivCacheTest, AHalfGivenBackNoLongerKeepsItsParent)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    int64_t const limit = 160;
+    cache.SetKeepLimit(limit);
+    vxRenderTri* const kept = cache.Allocate(1, nullptr);
+    vxRenderTri* const keptHalf = Child(cache, kept, 0);
+    vxRenderTri* const left = cache.Allocate(2, nullptr);
+    vxRenderTri* const given = Child(cache, left, 0);
+    left->child0 = nullptr;
+    left->splitting = false;
+    given->parent = nullptr;
+    cache.Release(given);
+    for (int64_t k = 10; cache.Count() < limit; ++k)
+    {
+        ASSERT_NE(cache.Allocate(vxSubdivCache::Key(k), nullptr), nullptr);
+        cache.Touched(given);
+        cache.Touched(keptHalf);
+    }
+    cache.FlushIfNeeded();
+
+    EXPECT_LE(cache.Count(), limit / 2);
+    EXPECT_EQ(cache.Find(2), nullptr) << "the half given back kept its old parent";
+    EXPECT_EQ(given->parent, nullptr);
+    EXPECT_EQ(cache.Find(1), kept) << "a half in use keeps its parent";
+    EXPECT_EQ(kept->child0, keptHalf);
+    EXPECT_EQ(keptHalf->parent, kept);
+    cache.Flush(true);
+    EXPECT_EQ(cache.Count(), 0);
+}
+
+// Records start on a cache line, so that what a passing ray reads of one is one line; a half made
+// unshaped over a slot that held another record starts with no links, flags or counters of it.
+TEST(vxSubdivCacheTest, HalvesMadeUnshapedStartOnALineWithNothingOfTheirSlot)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    vxRenderTri* const root = cache.Allocate(1, nullptr);
+    vxRenderTri* old = Child(cache, root, 0);
+    for (int k = 0; k < 40; ++k)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(Child(cache, root, 1)) % 64, 0u) << k;
+    vxRenderTri stranger;
+    old->child0 = &stranger;
+    old->child1 = &stranger;
+    old->leaf = old->splitting = old->boundsFinal = old->projectionKnown = true;
+    old->rowReferences = 3;
+    old->shadingSource = reinterpret_cast<vxDeferredShading*>(&stranger);
+    cache.Flush(true);
+    cache.Initialise();
+
+    vxRenderTri* const parent = cache.Allocate(7, nullptr);
+    vxRenderTri* const half = cache.Allocate(7, parent, vxRenderTri::kUnshapedHalf);
+    ASSERT_EQ(half, old) << "not the slot the old record had";
+    EXPECT_TRUE(half->child0 == nullptr && half->child1 == nullptr);
+    EXPECT_FALSE(half->leaf || half->splitting || half->boundsFinal || half->projectionKnown);
+    EXPECT_EQ(half->rowReferences, 0);
+    EXPECT_EQ(half->shadingSource, nullptr);
+    EXPECT_TRUE(half->cached && half->touched);
+    EXPECT_EQ(half->parent, parent);
+    EXPECT_EQ(half->sourceKey, 7u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(half) % 64, 0u);
+}
+
 // A row limit drops old trees between rows only, and the trees of the rows just traced stay.
 TEST(vxSubdivCacheTest, ARowLimitKeepsTheTreesOfRecentRows)
 {
