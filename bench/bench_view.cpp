@@ -84,7 +84,8 @@ void BM_ProjectBothShutterTimes(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectBothShutterTimes);
 
-void BM_TriVisibility(benchmark::State& state)
+// freeBelow 0 takes every bound in turn; the rasterised pass gives JitterFreeBelow of its blend.
+void TriVisibilityLoop(benchmark::State& state, double freeBelow)
 {
     Ground const& g = TheGround();
     std::size_t i = 0;
@@ -101,13 +102,24 @@ void BM_TriVisibility(benchmark::State& state)
                 hi(a) = std::max(hi(a), piece.screenPosition[k](a));
             }
         int edge[2] = {0, 1};
-        double const v =
-            g.view.TriVisibility(piece, lo, hi, 0.5, 1, 0.5, 1.0, 1.0, 1.0, edge, 0, g.table.data());
+        double const v = g.view.TriVisibility(piece, lo, hi, 0.5, 1, 0.5, 1.0, 1.0, 1.0, edge, 0,
+                                              g.table.data(), freeBelow);
         splits += v > 1.0;
         i = (i + 1) % g.pieces.size();
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["split_share"] = benchmark::Counter(splits / double(state.iterations()));
 }
+
+void BM_TriVisibility(benchmark::State& state)
+{
+    TriVisibilityLoop(state, 0.0);
+}
 BENCHMARK(BM_TriVisibility);
+
+void BM_TriVisibilityAsThePassCalls(benchmark::State& state)
+{
+    TriVisibilityLoop(state, vxView::JitterFreeBelow(1.0));
+}
+BENCHMARK(BM_TriVisibilityAsThePassCalls);
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include <cmath>
+
 // A corner's x, y, z in lanes 0 to 2 of each.
 struct vxCornerLanes
 {
@@ -30,6 +32,30 @@ struct vxCornerLanes
 [[gnu::always_inline]] inline __m256d vxLoadThree(vxVector const& v)
 {
     return _mm256_maskload_pd(&v.x, _mm256_setr_epi64x(-1, -1, -1, 0));
+}
+
+// vxVector::LengthSq of lanes 0 to 2, to the bit: the squares summed x, y, then z.
+[[gnu::always_inline]] inline double vxLengthSqLanes(__m256d v)
+{
+    __m256d const squares = _mm256_mul_pd(v, v);
+    __m128d const xy = _mm256_castpd256_pd128(squares);
+    return (_mm_cvtsd_f64(xy) + _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))) +
+           _mm_cvtsd_f64(_mm256_extractf128_pd(squares, 1));
+}
+
+// vxVector::Normalized of lanes 0 to 2, to the bit.
+[[gnu::always_inline]] inline __m256d vxNormalizedLanes(__m256d v)
+{
+    return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(std::sqrt(vxLengthSqLanes(v)))));
+}
+
+// vxVector::Cross of lanes 0 to 2, to the bit.
+[[gnu::always_inline]] inline __m256d vxCrossLanes(__m256d a, __m256d b)
+{
+    constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1);
+    constexpr int kZxy = _MM_SHUFFLE(3, 1, 0, 2);
+    return _mm256_sub_pd(_mm256_mul_pd(_mm256_permute4x64_pd(a, kYzx), _mm256_permute4x64_pd(b, kZxy)),
+                         _mm256_mul_pd(_mm256_permute4x64_pd(a, kZxy), _mm256_permute4x64_pd(b, kYzx)));
 }
 
 // Lanes 0 to 2 into three doubles, without a store past them.

@@ -109,27 +109,6 @@ double CullMargin(vxRenderTri const& tri)
     return tri.material ? tri.material->DisplacementTolerance() : 0.0;
 }
 
-#ifdef __AVX2__
-// vxVector::Normalized of lanes 0 to 2 (lane 3 zero), to the bit: the squares summed x, y, then z.
-[[gnu::always_inline]] inline __m256d NormalizedLanes(__m256d v)
-{
-    __m256d const squares = _mm256_mul_pd(v, v);
-    __m128d const xy = _mm256_castpd256_pd128(squares);
-    double const lengthSq = (_mm_cvtsd_f64(xy) + _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))) +
-                            _mm_cvtsd_f64(_mm256_extractf128_pd(squares, 1));
-    return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(std::sqrt(lengthSq))));
-}
-
-// vxVector::Cross of lanes 0 to 2, lane 3 zero.
-[[gnu::always_inline]] inline __m256d CrossLanes(__m256d a, __m256d b)
-{
-    constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1);
-    constexpr int kZxy = _MM_SHUFFLE(3, 1, 0, 2);
-    return _mm256_sub_pd(_mm256_mul_pd(_mm256_permute4x64_pd(a, kYzx), _mm256_permute4x64_pd(b, kZxy)),
-                         _mm256_mul_pd(_mm256_permute4x64_pd(a, kZxy), _mm256_permute4x64_pd(b, kYzx)));
-}
-#endif
-
 void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int sY, vxFVector out[3])
 {
     for (int k = 0; k < 3; ++k)
@@ -209,9 +188,9 @@ void vxRasterPass::Process(vxRenderTri* tri)
         return;
     }
     ShadeResult shading = Shade(*tri, false, view0, screen0, view1, screen1);
-    // With shading off nothing was shaded, so stale opacities must not decide.
-    bool const opaque = !state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f;
-    if (shading.done && opaque)
+    // With shading off nothing was shaded, so stale opacities must not decide. Most pieces are hidden
+    // or face away and are not done: their opacity is not looked at.
+    if (shading.done && (!state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f))
         Draw(*tri, shading.polygons);
     polygonStore.swap(shading.polygons);
     ++counters[kFinalSize];
@@ -493,11 +472,11 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators.
     __m256d const corner0 = vxLoadThree(piece.position[0]);
-    __m256d const edge02 = NormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
-    __m256d const edge01 = NormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
+    __m256d const edge02 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
+    __m256d const edge01 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
     vxStoreThree(&s.edge02.x, edge02);
     vxStoreThree(&s.edge01.x, edge01);
-    vxStoreThree(&s.normal.x, NormalizedLanes(CrossLanes(edge02, edge01)));
+    vxStoreThree(&s.normal.x, vxNormalizedLanes(vxCrossLanes(edge02, edge01)));
 #else
     s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
     s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
@@ -530,9 +509,9 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     vxStoreThree(&s.position.x, mix(piece.position));
     vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
     vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
-    vxStoreThree(&s.normalInGeometry.x, NormalizedLanes(mix(piece.geomNormal)));
-    vxStoreThree(&s.normalInTexture.x, NormalizedLanes(mix(piece.textureNormal)));
-    vxStoreThree(&s.smoothNormal.x, NormalizedLanes(mix(piece.smoothNormal)));
+    vxStoreThree(&s.normalInGeometry.x, vxNormalizedLanes(mix(piece.geomNormal)));
+    vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
+    vxStoreThree(&s.smoothNormal.x, vxNormalizedLanes(mix(piece.smoothNormal)));
 #else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);

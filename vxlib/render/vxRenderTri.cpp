@@ -683,12 +683,24 @@ template <bool kBoth>
                                                    float weight)
 {
     child.cornerId[corner] = newId;
-    // Centroid()'s arithmetic, to the bit.
-    child.centroid = (child.finalPosition[0] + child.finalPosition[1] + child.finalPosition[2]) * (1.0 / 3.0);
     child.edgeLength[halvedEdge] = 0.5 * parent.edgeLength[halvedEdge];
-
+    vxVector const* f = child.finalPosition;
     vxVector const* g = child.geomPosition;
-    if (!((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0))
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of Centroid() and of vxVector's operators.
+    vxStoreThree(
+        &child.centroid.x,
+        _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(vxLoadThree(f[0]), vxLoadThree(f[1])), vxLoadThree(f[2])),
+                      _mm256_set1_pd(1.0 / 3.0)));
+    __m256d const g1 = vxLoadThree(g[1]);
+    bool const degenerate = !(vxLengthSqLanes(vxCrossLanes(_mm256_sub_pd(vxLoadThree(g[0]), g1),
+                                                           _mm256_sub_pd(g1, vxLoadThree(g[2])))) > 0.0);
+#else
+    // Centroid()'s arithmetic, to the bit.
+    child.centroid = (f[0] + f[1] + f[2]) * (1.0 / 3.0);
+    bool const degenerate = !((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0);
+#endif
+    if (degenerate)
     {
         // Left as whole a copy of the shape as before, though no caller reads a degenerate child.
         std::copy(parent.parentShading, parent.parentShading + 6, child.parentShading);
