@@ -532,15 +532,19 @@ TEST_F(BucketRenderTest, RunsOnlyWhenThreadsExceedTheCores)
     ASSERT_EQ(Init(640, 480, 1, 64, 0, false), 1);
     ASSERT_EQ(render.RenderMore(), 1);
     int const running = render.shared->runnableBuckets;
-    // Regions the size of the buckets of a grid for 16 threads or fewer take two of these at least.
+    // 16 threads or fewer render blocks of two buckets at least, and each of them has a block.
     if (running <= 16)
-        EXPECT_GE(render.bucketRun, 2) << running << " running";
+        EXPECT_GE(render.bucketRun * render.bucketRows, 2) << running << " running";
+    int const blocksAcross = (render.bucketsAcross + render.bucketRun - 1) / render.bucketRun;
+    int const blocksDown = (render.bucketsDown + render.bucketRows - 1) / render.bucketRows;
+    EXPECT_GE(blocksAcross * blocksDown, std::min(running, render.bucketsAcross * render.bucketsDown));
     if (running >= 64)
-        EXPECT_EQ(render.bucketRun, 1);
+        EXPECT_EQ(render.bucketRun * render.bucketRows, 1);
 
     ASSERT_EQ(Init(640, 480, 1, running, 0, false), 1);
     ASSERT_EQ(render.RenderMore(), 1);
     EXPECT_EQ(render.bucketRun, 1);
+    EXPECT_EQ(render.bucketRows, 1);
 }
 
 TEST_F(BucketRenderTest, OwnerStepHonoursStopAndPause)
