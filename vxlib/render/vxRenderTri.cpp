@@ -269,7 +269,10 @@ struct vxFreeRecord
 // trivially destructible, so that a record freed while the thread ends, after its owner has run, still
 // finds them valid.
 [[gnu::tls_model("initial-exec")]] thread_local vxFreeRecord* freeRecords = nullptr;
-[[gnu::tls_model("initial-exec")]] thread_local std::size_t freeCount = 0;
+// How many more freed records the list may take: kKeptRecords less those on it once the owner is
+// armed, and 0 before that and after the owner has run, when a freed record takes the slow way that
+// decides. One test on the common way.
+[[gnu::tls_model("initial-exec")]] thread_local std::size_t freeRoom = 0;
 [[gnu::tls_model("initial-exec")]] thread_local bool ownerArmed = false;
 // Set once the owner has given the thread's records back: later ones go straight to the system.
 [[gnu::tls_model("initial-exec")]] thread_local bool freeClosed = false;
@@ -281,7 +284,7 @@ struct vxFreeRecordsOwner
         freeClosed = true;
         vxFreeRecord* record = freeRecords;
         freeRecords = nullptr;
-        freeCount = 0;
+        freeRoom = 0;
         while (record)
         {
             vxFreeRecord* const next = record->next;
@@ -312,7 +315,7 @@ void* vxRenderTri::operator new(std::size_t size)
     {
         vxFreeRecord* const record = freeRecords;
         freeRecords = record->next;
-        --freeCount;
+        ++freeRoom;
         return record;
     }
     return ::operator new(size);
@@ -320,12 +323,28 @@ void* vxRenderTri::operator new(std::size_t size)
 
 namespace
 {
-// Once a thread: touching the owner makes sure the records are freed when the thread ends. Out of
-// line and last, so that keeping a record saves no registers.
-[[gnu::noinline, gnu::cold]] void ArmFreeRecordsOwner()
+void KeepRecord(void* record)
 {
-    ownerArmed = true;
-    (void)&freeRecordsOwner;
+    auto* const kept = static_cast<vxFreeRecord*>(record);
+    kept->next = freeRecords;
+    freeRecords = kept;
+    --freeRoom;
+}
+
+// A freed record with no room known for it: the thread's first, which arms the owner (touching it
+// makes sure the records are freed when the thread ends), or one the list is full or closed for.
+// Out of line, so that keeping a record saves no registers.
+[[gnu::noinline, gnu::cold]] void FreeRecordSlowly(void* record)
+{
+    if (!ownerArmed && !freeClosed)
+    {
+        ownerArmed = true;
+        (void)&freeRecordsOwner;
+        freeRoom = kKeptRecords;
+        KeepRecord(record);
+        return;
+    }
+    ::operator delete(record);
 }
 } // namespace
 
@@ -333,14 +352,12 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 {
     if (!record)
         return;
-    if (kKeepRecords && size == sizeof(vxRenderTri) && freeCount < kKeptRecords && !freeClosed)
+    if (kKeepRecords && size == sizeof(vxRenderTri))
     {
-        auto* const kept = static_cast<vxFreeRecord*>(record);
-        kept->next = freeRecords;
-        freeRecords = kept;
-        ++freeCount;
-        if (!ownerArmed) [[unlikely]]
-            ArmFreeRecordsOwner();
+        if (freeRoom > 0) [[likely]]
+            KeepRecord(record);
+        else
+            FreeRecordSlowly(record);
         return;
     }
     ::operator delete(record);
