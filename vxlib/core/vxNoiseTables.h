@@ -175,12 +175,55 @@ inline void vxNoiseGather3(double const* const corner[8], vxNoiseGradients3& out
 #endif
 }
 
+#if defined(__AVX2__)
+// vxNoise3Blend with the offsets rx0, ry0, rz0 in lanes 0 to 2 (lane 3 is not read): the eases and the
+// far corners' offsets are taken in lanes too, each lane the arithmetic of the plain form.
+inline double vxNoise3BlendLanes(vxNoiseGradients3 const& gradients, __m256d r0)
+{
+    double const(&g)[3][8] = gradients.g;
+    __m256d const one = _mm256_set1_pd(1.0);
+    __m256d const r1 = _mm256_sub_pd(r0, one);
+    // vxNoiseEase lane by lane: r * r * (3 - 2 r).
+    __m256d const s = _mm256_mul_pd(
+        _mm256_mul_pd(r0, r0), _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r0)));
+    __m256d const rest = _mm256_sub_pd(one, s);
+    // Each corner's offset dotted with its gradient: (rx g0 + ry g1) + rz g2, four corners at a time.
+    __m256d const rx = _mm256_permute4x64_pd(_mm256_unpacklo_pd(r0, r1), _MM_SHUFFLE(1, 0, 1, 0));
+    __m256d const ry = _mm256_permute4x64_pd(_mm256_unpackhi_pd(r0, r1), _MM_SHUFFLE(1, 1, 0, 0));
+    auto face = [&](int k, __m256d rz)
+    {
+        __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(g[0] + k)),
+                                         _mm256_mul_pd(ry, _mm256_load_pd(g[1] + k)));
+        return _mm256_add_pd(xy, _mm256_mul_pd(rz, _mm256_load_pd(g[2] + k)));
+    };
+    __m256d const near4 = face(0, _mm256_permute4x64_pd(r0, _MM_SHUFFLE(2, 2, 2, 2)));
+    __m256d const far4 = face(4, _mm256_permute4x64_pd(r1, _MM_SHUFFLE(2, 2, 2, 2)));
+    // Along x: corners 0, 2, 4, 6 against 1, 3, 5, 7 give a and b of the near face, then of the far.
+    __m256d const even = _mm256_permute4x64_pd(_mm256_unpacklo_pd(near4, far4), 0xd8);
+    __m256d const odd = _mm256_permute4x64_pd(_mm256_unpackhi_pd(near4, far4), 0xd8);
+    __m256d const alongX =
+        _mm256_add_pd(_mm256_mul_pd(even, _mm256_permute4x64_pd(rest, _MM_SHUFFLE(0, 0, 0, 0))),
+                      _mm256_mul_pd(odd, _mm256_permute4x64_pd(s, _MM_SHUFFLE(0, 0, 0, 0))));
+    // Along y: (a, a') against (b, b').
+    __m128d const lo = _mm256_castpd256_pd128(alongX), hi = _mm256_extractf128_pd(alongX, 1);
+    __m128d const as = _mm_unpacklo_pd(lo, hi), bs = _mm_unpackhi_pd(lo, hi);
+    __m128d const sy = _mm_unpackhi_pd(_mm256_castpd256_pd128(s), _mm256_castpd256_pd128(s));
+    __m128d const restY = _mm_unpackhi_pd(_mm256_castpd256_pd128(rest), _mm256_castpd256_pd128(rest));
+    __m128d const alongY = _mm_add_pd(_mm_mul_pd(as, restY), _mm_mul_pd(bs, sy));
+    double const sz = _mm_cvtsd_f64(_mm256_extractf128_pd(s, 1));
+    return vxNoiseLerp(sz, _mm_cvtsd_f64(alongY), _mm_cvtsd_f64(_mm_unpackhi_pd(alongY, alongY)));
+}
+#endif
+
 // 3D gradient noise from a cell's corner gradients and the point's offsets from its low corner. Shared
 // by vxNoise3 and vxNoiseInst so that both give the same bits; inline, so that both keep their
 // gradients in registers. With AVX2 the four corners of each face are blended as the lanes of one
 // vector, each lane doing exactly the arithmetic of the plain form.
 inline double vxNoise3Blend(vxNoiseGradients3 const& gradients, double rx0, double ry0, double rz0)
 {
+#if defined(__AVX2__)
+    return vxNoise3BlendLanes(gradients, _mm256_setr_pd(rx0, ry0, rz0, 0.0));
+#else
     double const(&g)[3][8] = gradients.g;
     double const rx1 = rx0 - 1.0;
     double const ry1 = ry0 - 1.0;
@@ -188,28 +231,6 @@ inline double vxNoise3Blend(vxNoiseGradients3 const& gradients, double rx0, doub
     double const sx = vxNoiseEase(rx0);
     double const sy = vxNoiseEase(ry0);
     double const sz = vxNoiseEase(rz0);
-#if defined(__AVX2__)
-    // Each corner's offset dotted with its gradient: (rx g0 + ry g1) + rz g2, four corners at a time.
-    __m256d const rx = _mm256_setr_pd(rx0, rx1, rx0, rx1);
-    __m256d const ry = _mm256_setr_pd(ry0, ry0, ry1, ry1);
-    auto face = [&](int k, double rz)
-    {
-        __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(g[0] + k)),
-                                         _mm256_mul_pd(ry, _mm256_load_pd(g[1] + k)));
-        return _mm256_add_pd(xy, _mm256_mul_pd(_mm256_set1_pd(rz), _mm256_load_pd(g[2] + k)));
-    };
-    __m256d const near4 = face(0, rz0), far4 = face(4, rz1);
-    // Along x: corners 0, 2, 4, 6 against 1, 3, 5, 7 give a and b of the near face, then of the far.
-    __m256d const even = _mm256_permute4x64_pd(_mm256_unpacklo_pd(near4, far4), 0xd8);
-    __m256d const odd = _mm256_permute4x64_pd(_mm256_unpackhi_pd(near4, far4), 0xd8);
-    __m256d const alongX =
-        _mm256_add_pd(_mm256_mul_pd(even, _mm256_set1_pd(1.0 - sx)), _mm256_mul_pd(odd, _mm256_set1_pd(sx)));
-    // Along y: (a, a') against (b, b').
-    __m128d const lo = _mm256_castpd256_pd128(alongX), hi = _mm256_extractf128_pd(alongX, 1);
-    __m128d const as = _mm_unpacklo_pd(lo, hi), bs = _mm_unpackhi_pd(lo, hi);
-    __m128d const alongY = _mm_add_pd(_mm_mul_pd(as, _mm_set1_pd(1.0 - sy)), _mm_mul_pd(bs, _mm_set1_pd(sy)));
-    return vxNoiseLerp(sz, _mm_cvtsd_f64(alongY), _mm_cvtsd_f64(_mm_unpackhi_pd(alongY, alongY)));
-#else
     auto at = [&](int k, double rx, double ry, double rz)
     { return rx * g[0][k] + ry * g[1][k] + rz * g[2][k]; };
 
@@ -256,9 +277,7 @@ public:
             Refill();
         }
         __m256d const r = _mm256_sub_pd(t, cell);
-        __m128d const low = _mm256_castpd256_pd128(r);
-        return vxNoise3Blend(gradients, _mm_cvtsd_f64(low), _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)),
-                             _mm_cvtsd_f64(_mm256_extractf128_pd(r, 1)));
+        return vxNoise3BlendLanes(gradients, r);
 #else
         double const t[3] = {p[0] + 4096.0, p[1] + 4096.0, p[2] + 4096.0};
         // Within [0, 1) only when the floor of t is the kept origin (the subtraction rounds towards

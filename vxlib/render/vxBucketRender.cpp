@@ -372,6 +372,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     triStack.Clear();
     bucketIndex = -1;
     bucketColumns = 1;
+    bucketRows = 1;
     home = this;
     working = false;
     splitRow = kNoSplit;
@@ -429,9 +430,11 @@ void vxBucketRender::ReserveBuffers()
         return;
     int const m = BucketMargin();
     int const across = std::clamp(render->bucketRun, 1, std::max(render->bucketsAcross, 1));
+    int const down = std::clamp(render->bucketRows, 1, std::max(render->bucketsDown, 1));
     long long const w =
         std::min<long long>((long long)across * render->bucketWidth, main.cropX1 - main.cropX0) + 2 * m;
-    long long const h = std::min<long long>(render->bucketHeight, main.cropY1 - main.cropY0) + 2 * m;
+    long long const h =
+        std::min<long long>((long long)down * render->bucketHeight, main.cropY1 - main.cropY0) + 2 * m;
     long long const sX = render->samplesX;
     long long const sY = render->samplesY;
     int const channels = 3 * std::min(images->count, vxMaxListImages);
@@ -451,7 +454,7 @@ void vxBucketRender::ReserveBuffers()
         bloomBuffer.Init(0, 0, int(w), int(h), channels, 4);
 }
 
-int vxBucketRender::SetUpBucket(int k, int columns)
+int vxBucketRender::SetUpBucket(int k, int columns, int rows)
 {
     if (k < 0)
         return 1;
@@ -467,15 +470,18 @@ int vxBucketRender::SetUpBucket(int k, int columns)
     int const c = k % across;
     int const r = k / across;
     int const n = std::clamp(columns, 1, across - c);
+    int const down = std::max(render->bucketsDown, r + 1);
+    int const high = std::clamp(rows, 1, down - r);
     int const left = main.cropX0 + c * render->bucketWidth - m;
     int const top = main.cropY0 + r * render->bucketHeight - m;
     int const right = std::min(main.cropX0 + (c + n) * render->bucketWidth, main.cropX1) + m;
-    int const bottom = std::min(main.cropY0 + (r + 1) * render->bucketHeight, main.cropY1) + m;
+    int const bottom = std::min(main.cropY0 + (r + high) * render->bucketHeight, main.cropY1) + m;
     int const w = right - left;
     int const h = bottom - top;
     view->SetCropUnBounded(left, top, w, h);
     bucketIndex = k;
     bucketColumns = n;
+    bucketRows = high;
     home = this;
     firstBand = true;
     bandTop = top;
@@ -922,7 +928,7 @@ void vxBucketRender::FinishBucket()
 
 void vxBucketRender::FinishRegion()
 {
-    for (int i = 0; i < bucketColumns; ++i)
+    for (int i = 0; i < bucketColumns * bucketRows; ++i)
         FinishBucket();
 }
 

@@ -252,9 +252,10 @@ public:
     // Outside the render mutex, while no band draws into the buffers: storage for the largest region
     // the renderer may hand out, so that setting a bucket up under the mutex only clears it.
     void ReserveBuffers();
-    // Called by the renderer under its render mutex; a negative k does nothing. Buckets k to
-    // k + columns - 1 of one row are rendered as one region. 1 ready, 0 failed (resources released).
-    int SetUpBucket(int k, int columns = 1);
+    // Called by the renderer under its render mutex; a negative k does nothing. The block of buckets
+    // whose top left is k, columns wide and rows high, is rendered as one region. 1 ready, 0 failed
+    // (resources released).
+    int SetUpBucket(int k, int columns = 1, int rows = 1);
     // One step of the current bucket: 1 while it has work, 0 when done or failed. Never throws.
     int RenderMore();
     // Hands the counters to the renderer and announces the bucket.
@@ -478,8 +479,9 @@ private:
     // Draws into another bucket's buffers while helping it.
     std::unique_ptr<vxPolygonEngine> helpEngine;
     int bucketIndex = -1;
-    // Buckets of the row rendered as one region from bucketIndex on.
+    // Buckets of a row, and rows, rendered as one region from bucketIndex on.
     int bucketColumns = 1;
+    int bucketRows = 1;
 };
 
 // Runs a bucket renderer's thread body; one per render thread.

@@ -461,14 +461,15 @@ template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
-    s.SetTriCorners(piece.position);
-    for (int k = 0; k < 3; ++k)
-    {
-        s.cornerPosition[k] = piece.position[k];
-        s.cornerFinalPosition[k] = piece.finalPosition[k];
-        s.cornerViewPosition[k] = piece.viewPosition[k];
-        s.cornerScreenPosition[k] = piece.screenPosition[k];
-    }
+    // SetTriCorners and the state's corners, each set of three in one block copy.
+    static_assert(sizeof(s.triCorners) == sizeof(piece.position) &&
+                  sizeof(s.cornerPosition) == sizeof(piece.position));
+    constexpr std::size_t kCorners = sizeof(piece.position);
+    vxCopyBlock<kCorners>(s.triCorners, piece.position);
+    vxCopyBlock<kCorners>(s.cornerPosition, piece.position);
+    vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
+    vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
+    vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators.
     __m256d const corner0 = vxLoadThree(piece.position[0]);

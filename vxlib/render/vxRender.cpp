@@ -163,33 +163,78 @@ void vxRender::MakeBucketGrid()
 void vxRender::ChooseBucketRun()
 {
     bucketRun = 1;
+    bucketRows = 1;
     // A micro handler sees each piece once per bucket, and the traced pass shares its bands anyway.
-    if (rayTracedPass || microHandler || bucketsAcross < 2 || shared->runnableBuckets >= threadCount)
+    if (rayTracedPass || microHandler || bucketsAcross * bucketsDown < 2 ||
+        shared->runnableBuckets >= threadCount)
         return;
-    BucketGrid const running =
-        GridFor(view->cropX1 - view->cropX0, view->cropY1 - view->cropY0, shared->runnableBuckets);
-    double const area = double(running.width) * double(running.height);
-    double const own = std::max(double(bucketWidth) * double(bucketHeight), 1.0);
-    bucketRun = std::clamp(int(std::lround(area / own)), 1, bucketsAcross);
+    // The blocks that leave the least length of edges between regions while each thread that runs has
+    // one, none larger in sub-samples than a bucket may be. 64 threads asked for at 640x480 on 15 cores:
+    // 10 x 7 buckets in 15 blocks of 2 buckets by 2 or 3 rows, 3,200 pixels of edges, where the grid of
+    // 15 threads has 4,320 and runs of 3 buckets of a row, about its buckets' size, had 5,280.
+    long long const W = view->cropX1 - view->cropX0;
+    long long const H = view->cropY1 - view->cropY0;
+    int const widest = std::max(1000 / std::max(samplesX, 1), bucketWidth);
+    int const tallest = std::max(1000 / std::max(samplesY, 1), bucketHeight);
+    long long best = -1;
+    for (int rows = 1; rows <= bucketsDown && rows * bucketHeight <= tallest; ++rows)
+        for (int run = 1; run <= bucketsAcross && run * bucketWidth <= widest; ++run)
+        {
+            long long const across = (bucketsAcross + run - 1) / run;
+            long long const down = (bucketsDown + rows - 1) / rows;
+            if (across * down < shared->runnableBuckets)
+                continue;
+            long long const edges = (across - 1) * H + (down - 1) * W;
+            if (best < 0 || edges < best)
+            {
+                best = edges;
+                bucketRun = run;
+                bucketRows = rows;
+            }
+        }
 }
 
-int vxRender::FirstOfRun(int k) const
+namespace
 {
-    int const across = std::max(bucketsAcross, 1);
-    if (bucketRun <= 1 || k < 0)
-        return k;
-    // Each row is cut into runs as even as the count allows.
-    int const runs = (across + bucketRun - 1) / bucketRun;
-    int const column = k % across;
+// The first of the parts [j * n / parts, (j + 1) * n / parts) that holds i.
+int StartOfPart(int i, int n, int parts)
+{
     int first = 0;
-    for (int j = 1; j < runs; ++j)
+    for (int j = 1; j < parts; ++j)
     {
-        int const start = j * across / runs;
-        if (start > column)
+        int const start = int((long long)j * n / parts);
+        if (start > i)
             break;
         first = start;
     }
-    return k - (column - first);
+    return first;
+}
+} // namespace
+
+void vxRender::NextRegion(int pending, int* first, int* columns, int* rows, int* left) const
+{
+    int const across = std::max(bucketsAcross, 1);
+    int const down = std::max(bucketsDown, 1);
+    int const run = std::clamp(bucketRun, 1, across);
+    int const height = std::clamp(bucketRows, 1, down);
+    int const last = std::clamp(pending, 1, across * down) - 1;
+    // The band of rows that holds the last bucket left; of it, the columns left lie to the left.
+    int const bands = (down + height - 1) / height;
+    int const top = StartOfPart(last / across, down, bands);
+    int bottom = down;
+    for (int j = 1; j < bands; ++j)
+        if (int((long long)j * down / bands) > top)
+        {
+            bottom = int((long long)j * down / bands);
+            break;
+        }
+    int const bandRows = bottom - top;
+    int const columnsLeft = std::clamp((last - top * across) / bandRows + 1, 1, across);
+    int const start = StartOfPart(columnsLeft - 1, across, (across + run - 1) / run);
+    *first = top * across + start;
+    *columns = columnsLeft - start;
+    *rows = bandRows;
+    *left = top * across + start * bandRows;
 }
 
 int vxRender::Init(vxRenderContext::Context context_, vxRenderState* state_, vxScene* scene_, vxView* view_,
@@ -411,7 +456,7 @@ void vxRender::StartPass()
     if (!scene->IsSorted())
         scene->SortElements(view->Pos(), false);
     // Roots are worth keeping only where a second region takes them again.
-    bool const regions = bucketsAcross * bucketsDown > bucketRun;
+    bool const regions = bucketsAcross * bucketsDown > bucketRun * bucketRows;
     shared->roots.Reset(!rayTracedPass && regions ? scene->NumSortedElements() : 0);
     shared->tracedGroups.Reset(scene);
 }
@@ -546,10 +591,9 @@ int vxRender::GetNextBucket(vxBucketRender* bucket)
     }
     if (pendingBuckets > 0)
     {
-        int const last = pendingBuckets - 1;
-        int const k = FirstOfRun(last);
-        pendingBuckets = k;
-        if (bucket->SetUpBucket(k, last - k + 1))
+        int k = 0, columns = 1, rows = 1;
+        NextRegion(pendingBuckets, &k, &columns, &rows, &pendingBuckets);
+        if (bucket->SetUpBucket(k, columns, rows))
         {
             ++shared->activeBuckets;
             bucket->holdsBucket = true;

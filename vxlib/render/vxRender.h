@@ -124,11 +124,12 @@ public:
     int bucketHeight = 0;
     int bucketsAcross = 0;
     int bucketsDown = 0;
-    // Buckets of one row a bucket renderer takes at a time, in the order they are handed out: more than
-    // one only for a rasterised pass with more threads asked for than run. The threads that run then
-    // render regions about the size of the buckets their own count would make, so that splitting the
-    // pieces on bucket edges again costs no more than with that count.
+    // Buckets of one row, and rows of buckets, that a bucket renderer takes at a time as one region, in
+    // the order they are handed out: more than one only for a rasterised pass with more threads asked
+    // for than run. The threads that run then render the blocks of buckets whose edges are shortest in
+    // all while there are as many as threads: pieces across a region's edge are split on both sides.
     int bucketRun = 1;
+    int bucketRows = 1;
     vxFImageList* floatImages = nullptr;
     vxBImageList* byteImages = nullptr;
     vxRenderCallBack* callBack = nullptr;
@@ -201,8 +202,11 @@ private:
     void MakeBucketGrid();
     // After the runnable count is known, for the pass about to start.
     void ChooseBucketRun();
-    // The lowest bucket of the run that bucket k (the last of its run in the hand-out order) ends.
-    int FirstOfRun(int k) const;
+    // The region to hand out while `pending` buckets are left: its top left bucket, its width in
+    // buckets and its height in rows. Regions go from the last bucket down: rows of buckets cut into
+    // bands of bucketRows from the bottom, each band cut into runs of bucketRun from the right, both as
+    // evenly as the counts allow. The buckets left after it number *left.
+    void NextRegion(int pending, int* first, int* columns, int* rows, int* left) const;
     void MakeTracedView(int kind, float padding);
     void CheckCacheSize(int requestedMb);
     // Serialised across all render threads by the render mutex.

@@ -460,22 +460,28 @@ TEST_F(BucketRenderTest, ShaderExceptionEndsOnlyItsBucket)
     EXPECT_EQ(callBack.calls.load(), render.bucketsAcross * render.bucketsDown);
 }
 
-// With more threads than run, a bucket renderer takes a run of buckets of one row at a time, in the
-// order they are handed out: rows cut as evenly as the run allows, every bucket once, every bucket
-// still announced.
-TEST_F(BucketRenderTest, ThreadsBeyondTheCoresTakeRunsOfOneRow)
+// With more threads than run, a bucket renderer takes a block of buckets at a time, in the order they
+// are handed out: runs of a row, or of a band of rows, cut as evenly as the counts allow, every bucket
+// once, every bucket still announced.
+TEST_F(BucketRenderTest, ThreadsBeyondTheCoresTakeBlocksOfBuckets)
 {
     struct Case
     {
         int run;
-        // Widths in buckets of the regions of a row, in the order they are handed out.
+        int rows;
+        // Widths in buckets of the regions of a band, in the order they are handed out.
         std::vector<int> widths;
+        // The rows the bands start at, from the bottom band up.
+        std::vector<int> bands;
     };
-    std::vector<Case> const cases = {{1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-                                     {2, {2, 2, 2, 2, 2}},
-                                     {3, {3, 2, 3, 2}},
-                                     {4, {4, 3, 3}},
-                                     {10, {10}}};
+    std::vector<Case> const cases = {{1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {6, 5, 4, 3, 2, 1, 0}},
+                                     {2, 1, {2, 2, 2, 2, 2}, {6, 5, 4, 3, 2, 1, 0}},
+                                     {3, 1, {3, 2, 3, 2}, {6, 5, 4, 3, 2, 1, 0}},
+                                     {4, 1, {4, 3, 3}, {6, 5, 4, 3, 2, 1, 0}},
+                                     {10, 1, {10}, {6, 5, 4, 3, 2, 1, 0}},
+                                     {2, 2, {2, 2, 2, 2, 2}, {5, 3, 1, 0}},
+                                     {3, 3, {3, 2, 3, 2}, {4, 2, 0}},
+                                     {1, 7, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0}}};
     for (Case const& c : cases)
     {
         callBack.calls = 0;
@@ -484,31 +490,39 @@ TEST_F(BucketRenderTest, ThreadsBeyondTheCoresTakeRunsOfOneRow)
         ASSERT_EQ(render.bucketsDown, 7);
         ASSERT_EQ(render.RenderMore(), 1);
         render.bucketRun = c.run;
+        render.bucketRows = c.rows;
         vxBucketRender& b = Bucket(0);
         int const w = render.bucketWidth;
         int const h = render.bucketHeight;
-        for (int row = render.bucketsDown - 1; row >= 0; --row)
+        int bottom = render.bucketsDown;
+        for (int top : c.bands)
         {
+            std::string const where =
+                std::to_string(c.run) + " x " + std::to_string(c.rows) + ", band at " + std::to_string(top);
             int right = render.bucketsAcross;
             for (int width : c.widths)
             {
                 ASSERT_EQ(b.Step(), 1);
                 ASSERT_TRUE(b.holdsBucket);
                 vxView const& v = *b.PView();
-                EXPECT_EQ(v.cropX0, (right - width) * w) << c.run << " row " << row;
-                EXPECT_EQ(v.cropX1, std::min(right * w, 640)) << c.run << " row " << row;
-                EXPECT_EQ(v.cropY0, row * h) << c.run << " row " << row;
-                EXPECT_EQ(v.cropY1, std::min((row + 1) * h, 480)) << c.run << " row " << row;
-                EXPECT_EQ(render.pendingBuckets, row * render.bucketsAcross + right - width);
+                EXPECT_EQ(v.cropX0, (right - width) * w) << where;
+                EXPECT_EQ(v.cropX1, std::min(right * w, 640)) << where;
+                EXPECT_EQ(v.cropY0, top * h) << where;
+                EXPECT_EQ(v.cropY1, std::min(bottom * h, 480)) << where;
+                EXPECT_EQ(render.pendingBuckets,
+                          top * render.bucketsAcross + (right - width) * (bottom - top))
+                    << where;
                 // The scene is empty: the next step finishes the region.
                 ASSERT_EQ(b.Step(), 1);
                 EXPECT_FALSE(b.holdsBucket);
                 right -= width;
             }
             EXPECT_EQ(right, 0);
+            bottom = top;
         }
+        EXPECT_EQ(bottom, 0);
         EXPECT_EQ(render.pendingBuckets, 0);
-        EXPECT_EQ(callBack.calls.load(), 70) << c.run;
+        EXPECT_EQ(callBack.calls.load(), 70) << c.run << " x " << c.rows;
     }
 }
 
@@ -518,15 +532,19 @@ TEST_F(BucketRenderTest, RunsOnlyWhenThreadsExceedTheCores)
     ASSERT_EQ(Init(640, 480, 1, 64, 0, false), 1);
     ASSERT_EQ(render.RenderMore(), 1);
     int const running = render.shared->runnableBuckets;
-    // Regions the size of the buckets of a grid for 16 threads or fewer take two of these at least.
+    // 16 threads or fewer render blocks of two buckets at least, and each of them has a block.
     if (running <= 16)
-        EXPECT_GE(render.bucketRun, 2) << running << " running";
+        EXPECT_GE(render.bucketRun * render.bucketRows, 2) << running << " running";
+    int const blocksAcross = (render.bucketsAcross + render.bucketRun - 1) / render.bucketRun;
+    int const blocksDown = (render.bucketsDown + render.bucketRows - 1) / render.bucketRows;
+    EXPECT_GE(blocksAcross * blocksDown, std::min(running, render.bucketsAcross * render.bucketsDown));
     if (running >= 64)
-        EXPECT_EQ(render.bucketRun, 1);
+        EXPECT_EQ(render.bucketRun * render.bucketRows, 1);
 
     ASSERT_EQ(Init(640, 480, 1, running, 0, false), 1);
     ASSERT_EQ(render.RenderMore(), 1);
     EXPECT_EQ(render.bucketRun, 1);
+    EXPECT_EQ(render.bucketRows, 1);
 }
 
 TEST_F(BucketRenderTest, OwnerStepHonoursStopAndPause)
