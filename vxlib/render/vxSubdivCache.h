@@ -95,10 +95,10 @@ public:
     vxRenderTri* Find(Key key);
     // Frees nothing: the space comes back only with the next flush.
     void Release(vxRenderTri* tri);
-    // Stamps the record's slot with the current epoch, which is what it would be stamped with at the
-    // next advance. Only the owning thread touches its pieces, grows the slot table or flushes, so a
-    // ray touching every piece it passes takes no lock for it (nor a call), and no record is read
-    // beyond the line that holds its slot. A slot not in use (a record of no cache) is left alone.
+    // Stamps the slot of a record of this cache with the current epoch, which is what it would be
+    // stamped with at the next advance. Only the owning thread touches its pieces, grows the slot
+    // table or flushes, so a ray touching every piece it passes takes no lock for it (nor a call), and
+    // no record is read beyond the line that holds its slot. A free slot stays free.
     void Touched(vxRenderTri* tri)
     {
         if (tri)
