@@ -1,5 +1,6 @@
 #include "vxlib/render/vxRenderState.h"
 
+#include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxIrradianceCache.h"
@@ -96,6 +97,19 @@ vxFCol vxRenderState::DiffuseIllumination(vxFCol const& translucencyIn)
     vxFCol const translucency = translucencyIn;
     bool const fromBehind = translucency != 0.0f;
     vxVector footprint;
+#ifdef __AVX2__
+    // The three axes in vector lanes: max_pd and min_pd with the later corner first pick what
+    // std::max and std::min of the three pick, NaNs and signed zeros alike.
+    __m256d high = vxLoadThree(cornerPosition[0]);
+    __m256d low = high;
+    for (int k = 1; k < 3; ++k)
+    {
+        __m256d const c = vxLoadThree(cornerPosition[k]);
+        high = _mm256_max_pd(c, high);
+        low = _mm256_min_pd(c, low);
+    }
+    vxStoreThree(&footprint.x, _mm256_mul_pd(_mm256_sub_pd(high, low), _mm256_set1_pd(0.7071)));
+#else
     for (int axis = 0; axis < 3; ++axis)
     {
         double const a = cornerPosition[0](axis);
@@ -103,6 +117,7 @@ vxFCol vxRenderState::DiffuseIllumination(vxFCol const& translucencyIn)
         double const c = cornerPosition[2](axis);
         footprint(axis) = (std::max({a, b, c}) - std::min({a, b, c})) * 0.7071;
     }
+#endif
     // Copies: the lights' rays change these fields of the state while they run.
     vxVector const at = position;
     vxVector front = normal;
