@@ -908,17 +908,23 @@ vxCropCull vxView::CropCullOf(vxRenderTri const& tri, vxVector const& screenMin,
     return cull;
 }
 
-[[gnu::always_inline]] inline bool vxView::MeetsCrop(vxVector const& min, vxVector const& max) const
+[[gnu::always_inline]] inline void vxView::CropTests(vxVector const& min, vxVector const& max, bool& empty,
+                                                     bool& meets) const
 {
 #ifdef __AVX2__
-    // The window's corners are whole numbers, exact as doubles: (x0, y0) <= (max.x, max.y) and
-    // (min.x, min.y) < (x1, y1), lane by lane, as the compares one at a time take them.
+    // The window's corners are whole numbers, exact as doubles: x1 <= x0 or y1 <= y0, and
+    // (x0, y0) <= (max.x, max.y) and (min.x, min.y) < (x1, y1), lane by lane, as the compares one at a
+    // time take them.
     __m256d const window = _mm256_cvtepi32_pd(_mm_setr_epi32(cropX0, cropY0, cropX1, cropY1));
-    __m128d const from = _mm_cmple_pd(_mm256_castpd256_pd128(window), _mm_loadu_pd(&max.x));
-    __m128d const to = _mm_cmplt_pd(_mm_loadu_pd(&min.x), _mm256_extractf128_pd(window, 1));
-    return _mm_movemask_pd(_mm_and_pd(from, to)) == 3;
+    __m128d const low = _mm256_castpd256_pd128(window);
+    __m128d const high = _mm256_extractf128_pd(window, 1);
+    empty = _mm_movemask_pd(_mm_cmple_pd(high, low)) != 0;
+    __m128d const from = _mm_cmple_pd(low, _mm_loadu_pd(&max.x));
+    __m128d const to = _mm_cmplt_pd(_mm_loadu_pd(&min.x), high);
+    meets = _mm_movemask_pd(_mm_and_pd(from, to)) == 3;
 #else
-    return MeetsCrop(min.x, min.y, max.x, max.y);
+    empty = cropX1 <= cropX0 || cropY1 <= cropY0;
+    meets = MeetsCrop(min.x, min.y, max.x, max.y);
 #endif
 }
 
@@ -973,14 +979,17 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
     {
         if (screenMin.z <= 0.0)
             return dropped();
-        if (cropX1 <= cropX0 || cropY1 <= cropY0)
+        bool empty = false;
+        bool meetsWindow = false;
+        CropTests(screenMin, screenMax, empty, meetsWindow);
+        if (empty)
             return dropped();
         double N = 0.0;
         bool measured = false;
         // The margin's screen size S is never negative when the margin is not (or it is NaN, and
         // nothing compares true): then it only widens the window, and bounds that meet the window as
         // they are keep the piece whatever S is.
-        bool const meets = margin >= 0.0 && MeetsCrop(screenMin, screenMax);
+        bool const meets = margin >= 0.0 && meetsWindow;
         if (!meets)
         {
             N = LongestViewEdge(tri);

@@ -178,8 +178,9 @@ private:
     {
         return cropX0 <= maxX && cropY0 <= maxY && minX < cropX1 && minY < cropY1;
     }
-    // The same for bounds whose x and y lie side by side, two at a time where the processor can.
-    bool MeetsCrop(vxVector const& min, vxVector const& max) const;
+    // Whether the window is empty, and the same for bounds whose x and y lie side by side: from the
+    // window's corners in vector lanes where the processor can.
+    void CropTests(vxVector const& min, vxVector const& max, bool& empty, bool& meets) const;
     bool MissesCrop(double minX, double minY, double maxX, double maxY, double grow) const
     {
         return cropX0 > maxX + grow || cropY0 > maxY + grow || minX - grow >= cropX1 || minY - grow >= cropY1;
