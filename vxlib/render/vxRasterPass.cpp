@@ -660,11 +660,10 @@ vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
 {
     vxDeferredShading* d = NewDeferred();
     d->material = tri.material;
+    static_assert(sizeof(d->finalPosition) == sizeof(tri.finalPosition));
+    vxCopyBlock<sizeof(tri.finalPosition)>(d->finalPosition, tri.finalPosition);
     for (int k = 0; k < 3; ++k)
-    {
-        d->finalPosition[k] = tri.finalPosition[k];
         d->shadingFade[k] = tri.shadingFade[k];
-    }
     vxCopyBlock<CornerBlockBytes<vxRenderTri>()>(d->geomPosition, tri.geomPosition);
     d->shadingSource = tri.shadingSource;
     if (d->shadingSource)
