@@ -24,6 +24,8 @@ using RenderLock = std::lock_guard<std::recursive_mutex>;
 
 // Sub-samples a block of buckets may hold whatever the running grid: about 1 MB of buffers a thread.
 constexpr long long kBlockSamples = 65536;
+// The widest and tallest a bucket of the grid starts, in sub-samples; blocks of buckets keep to it too.
+constexpr int kBucketSideSamples = 1000;
 
 int CeilDiv(int a, int b)
 {
@@ -110,8 +112,8 @@ void vxRender::MakeTracedView(int kind, float padding)
 vxRender::BucketGrid vxRender::GridFor(int W, int H, int threads) const
 {
     BucketGrid grid;
-    grid.width = 1000 / samplesX;
-    grid.height = 1000 / samplesY;
+    grid.width = kBucketSideSamples / samplesX;
+    grid.height = kBucketSideSamples / samplesY;
     grid.across = CeilDiv(W, grid.width);
     grid.down = CeilDiv(H, grid.height);
     if (threads >= 2)
@@ -180,8 +182,8 @@ void vxRender::ChooseBucketRun()
     // anti-aliasing the 2 x 3 blocks above took 169 MB at the peak against 142 MB).
     long long const W = view->cropX1 - view->cropX0;
     long long const H = view->cropY1 - view->cropY0;
-    int const widest = std::max(1000 / std::max(samplesX, 1), bucketWidth);
-    int const tallest = std::max(1000 / std::max(samplesY, 1), bucketHeight);
+    int const widest = std::max(kBucketSideSamples / std::max(samplesX, 1), bucketWidth);
+    int const tallest = std::max(kBucketSideSamples / std::max(samplesY, 1), bucketHeight);
     BucketGrid const running = GridFor(int(W), int(H), shared->runnableBuckets);
     double const own = std::max(double(bucketWidth) * double(bucketHeight), 1.0);
     long long const matched = std::clamp<long long>(
