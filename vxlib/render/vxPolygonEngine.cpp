@@ -309,7 +309,7 @@ int vxPolygonEngine::DrawSlots(std::span<const vxTimePolygon> polygons, int mode
     // are alike.
     if (SameCorners(polygons.first(static_cast<std::size_t>(n))))
     {
-        int const visible = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
+        int const visible = ScanEverySample(polygons[0], mode, rect);
         SetSamplePosition(0, 0);
         m_keptValid = mode == kTestKeep;
         return visible;
@@ -387,8 +387,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     return ScanPolygon(polygon, mode, rect, Lattice{m_samplesX, m_sampleColumn, m_samplesY, m_sampleRow});
 }
 
-int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
-                                 const Lattice& lattice)
+int vxPolygonEngine::Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice)
 {
     if (rect)
         *rect = vxSampleRect();
@@ -434,6 +433,17 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
         return 1;
     int const result = ScanEdges(polygon, mode, lattice, box);
     return keep ? (m_kept.empty() ? 1 : 0) : result;
+}
+
+int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
+                                 const Lattice& lattice)
+{
+    return Scan(polygon, mode, rect, lattice);
+}
+
+int vxPolygonEngine::ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
+{
+    return Scan(polygon, mode, rect, Lattice{1, 0, 1, 0});
 }
 
 int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)

@@ -77,7 +77,7 @@ public:
         // draws are tests of one polygon, which take this step without a call.
         if (m_ready && !polygons.empty() && (polygons.size() == 1 || SlotCount() == 1))
         {
-            int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
+            int const result = ScanEverySample(polygons[0], mode, rect);
             m_sampleColumn = 0;
             m_sampleRow = 0;
             m_keptValid = mode == kTestKeep;
@@ -146,6 +146,10 @@ private:
     // Draw for several slots' polygons (at least two, as many as the slots).
     [[gnu::noinline]] int DrawSlots(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect);
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
+    // ScanPolygon over every sample, the lattice of nearly every scan, with its steps known.
+    int ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
+    [[gnu::always_inline]] inline int Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
+                                           const Lattice& lattice);
     // The scan past the checks of ScanPolygon, which works it out afresh from the corners.
     [[gnu::always_inline]] inline int ScanEdges(const vxTimePolygon& polygon, int mode,
                                                 const Lattice& lattice, const Box& box);
