@@ -800,15 +800,18 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
 
     if (engine && !asParent)
     {
-        vxFVector open[3], close[3];
+        vxFVector open[3];
         ToSubSamples(view0, screen0, samplesX, samplesY, open);
-        // Without shutter views the second time holds copies of the first.
-        if (view->Moves())
-            ToSubSamples(view1, screen1, samplesX, samplesY, close);
-        else
-            std::copy(open, open + 3, close);
         result.polygons.swap(polygonStore);
-        engine->MakePolygons(open, close, result.polygons);
+        // Without shutter views the second time would hold copies of the first.
+        if (view->Moves())
+        {
+            vxFVector close[3];
+            ToSubSamples(view1, screen1, samplesX, samplesY, close);
+            engine->MakePolygons(open, close, result.polygons);
+        }
+        else
+            engine->MakePolygons(open, result.polygons);
         std::shared_lock<vxPixelLock> lock = LockPixels();
         if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
             return result;
