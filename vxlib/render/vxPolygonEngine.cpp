@@ -50,7 +50,7 @@ struct Footprint
     int xMin, xMax, yTop, yBot;
 };
 
-Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
+[[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
 {
 #ifdef __AVX2__
     // Lanes (x0, x1, x2, x0) and (y0, y1, y2, y0), the same arithmetic as one corner at a time.
