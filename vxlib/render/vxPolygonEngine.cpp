@@ -214,12 +214,8 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
     return polygons;
 }
 
-void vxPolygonEngine::MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
-                                       std::vector<vxTimePolygon>& polygons) const
+void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector close[3], vxTimePolygon& p) const
 {
-    // Every field is written below, so what the array held is not cleared first.
-    if (polygons.size() != 1)
-        polygons.resize(1);
     // The same interpolation as a moving polygon's, all nine coordinates at once.
     typedef float Lanes __attribute__((vector_size(32)));
     static_assert(sizeof(vxFVector) == 3 * sizeof(float));
@@ -233,12 +229,20 @@ void vxPolygonEngine::MakeStillPolygon(const vxFVector open[3], const vxFVector 
     float out[9];
     std::memcpy(out, &r, sizeof r);
     out[8] = r8;
-    vxTimePolygon& p = polygons[0];
     p.corners[0] = vxFVector(out[0], out[1], out[2]);
     p.corners[1] = vxFVector(out[6], out[7], out[8]);
     p.corners[2] = vxFVector(out[3], out[4], out[5]);
     p.colour = vxFVector(0.0f, 0.0f, 0.0f);
     p.second = vxFVector(0.0f, 0.0f, 0.0f);
+}
+
+void vxPolygonEngine::MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
+                                       std::vector<vxTimePolygon>& polygons) const
+{
+    // Every field is written, so what the array held is not cleared first.
+    if (polygons.size() != 1)
+        polygons.resize(1);
+    StillPolygon(open, close, polygons[0]);
 }
 
 void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector close[3],
@@ -363,6 +367,20 @@ int vxPolygonEngine::DrawSlots(std::span<const vxTimePolygon> polygons, int mode
     SetSamplePosition(0, 0);
     if (rect)
         *rect = united;
+    return result;
+}
+
+int vxPolygonEngine::TestStill(const vxFVector corners[3])
+{
+    m_keptValid = false;
+    if (!m_ready)
+        return 1;
+    vxTimePolygon polygon;
+    StillPolygon(corners, corners, polygon);
+    int const result = ScanEverySample(polygon, kTestKeep, nullptr);
+    m_sampleColumn = 0;
+    m_sampleRow = 0;
+    m_keptValid = true;
     return result;
 }
 

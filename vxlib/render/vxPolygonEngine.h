@@ -86,6 +86,11 @@ public:
         return DrawSlots(polygons, mode, rect);
     }
 
+    // What a kTestKeep Draw of the polygon MakePolygons makes of corners that do not move answers and
+    // keeps, without the polygon being made: DrawKept of it follows as after that Draw. Most pieces
+    // tested are hidden and never need their polygon.
+    int TestStill(const vxFVector corners[3]);
+
     // What a depth-tested Draw of these polygons would do, from the samples the last kTestKeep Draw kept
     // of the same corners, nothing having been drawn, set up or clipped since. False, without drawing,
     // when there is no such test (or its polygons were scanned slot by slot).
@@ -140,6 +145,9 @@ private:
     // MakePolygons for corners whose open and close sets hold the same bits: the first slot's polygon.
     [[gnu::always_inline]] inline void MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
                                                         std::vector<vxTimePolygon>& polygons) const;
+    // That polygon, every field written.
+    [[gnu::always_inline]] inline void StillPolygon(const vxFVector open[3], const vxFVector close[3],
+                                                    vxTimePolygon& p) const;
     // MakePolygons for corners that move: one polygon per slot, every field written.
     [[gnu::noinline]] void MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
                                               std::vector<vxTimePolygon>& polygons) const;
