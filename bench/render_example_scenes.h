@@ -18,12 +18,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -87,6 +92,7 @@ public:
 // Octaves of gradient noise.
 class NoiseDisplacement : public HeightDisplacement
 {
+public:
     static constexpr int kOctaveCount = 6;
     struct Octave
     {
@@ -111,8 +117,9 @@ class NoiseDisplacement : public HeightDisplacement
         return octaves;
     }();
 
-public:
     NoiseDisplacement() { vxNoiseInit(); }
+    // The octaves' amplitudes times their noise at p times their frequency plus their shift, summed
+    // octave by octave.
     double HeightAt(vxVector const& p) const override { return Height(p); }
 
     static double Height(vxVector const& p)
@@ -120,8 +127,12 @@ public:
         // Every octave would be 0 without the tables; with them, asked once, the octaves are inline.
         if (!vxNoiseReady())
             return 0.0;
-        // The renderer displaces neighbouring points one after another, so each octave's point mostly
-        // lies in the lattice cell of the one before.
+            // The renderer displaces neighbouring points one after another, so each octave's point mostly
+            // lies in the lattice cell of the one before: each keeps its last cell's gradients.
+#if defined(__AVX2__)
+        thread_local OctaveCells cells;
+        return cells.Height(p);
+#else
         thread_local vxNoise3Cell cells[kOctaveCount];
         double sum = 0.0;
         for (int i = 0; i < kOctaveCount; ++i)
@@ -132,7 +143,155 @@ public:
             sum += o.amplitude * cells[i].Ready(q);
         }
         return sum;
+#endif
     }
+
+private:
+#if defined(__AVX2__)
+    // The octaves side by side: lane j of group g is octave 4 g + j, each lane the arithmetic of
+    // vxNoise3Cell::Ready for that octave, with the corner gradients of each octave's last cell kept.
+    // The lanes past the last octave scale by 0: they stay in the cell at 4096 and are never filled.
+    class OctaveCells
+    {
+        static constexpr int kGroups = (kOctaveCount + 3) / 4;
+        static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+        struct Group
+        {
+            // Floors of the octave's coordinates plus 4096, axis by axis; not a number until the first
+            // point.
+            alignas(32) double origin[3][4] = {{kNaN, kNaN, kNaN, kNaN},
+                                               {kNaN, kNaN, kNaN, kNaN},
+                                               { kNaN,
+                                                 kNaN,
+                                                 kNaN,
+                                                 kNaN }};
+            // Component c of corner k's gradient in lane j: g[c][k][j], corners as vxNoiseGradients3.
+            alignas(32) double g[3][8][4] = {};
+        };
+
+        // Octave i's frequency, amplitude and shifts in lane i % 4 of group i / 4; the z shift is
+        // subtracted.
+        struct Constants
+        {
+            alignas(32) double frequency[kGroups][4];
+            alignas(32) double amplitude[kGroups][4];
+            alignas(32) double shift[3][kGroups][4];
+        };
+        static constexpr Constants kConstants = []
+        {
+            Constants c{};
+            for (int i = 0; i < kOctaveCount; ++i)
+            {
+                Octave const& o = kOctaves[std::size_t(i)];
+                c.frequency[i / 4][i % 4] = o.frequency;
+                c.amplitude[i / 4][i % 4] = o.amplitude;
+                for (int a = 0; a < 3; ++a)
+                    c.shift[a][i / 4][i % 4] = o.shift[a];
+            }
+            return c;
+        }();
+
+    public:
+        double Height(vxVector const& p)
+        {
+            double n[kGroups * 4];
+            for (int g = 0; g < kGroups; ++g)
+                _mm256_storeu_pd(n + 4 * g,
+                                 _mm256_mul_pd(_mm256_load_pd(kConstants.amplitude[g]), Noise(g, p)));
+            // Summed octave by octave, as one at a time would.
+            double sum = 0.0;
+            for (int i = 0; i < kOctaveCount; ++i)
+                sum += n[i];
+            return sum;
+        }
+
+    private:
+        // The noise of group g's octaves at p, lane by lane.
+        [[gnu::always_inline]] inline __m256d Noise(int g, vxVector const& p)
+        {
+            Group& group = groups[g];
+            __m256d const f = _mm256_load_pd(kConstants.frequency[g]);
+            __m256d const offset = _mm256_set1_pd(4096.0);
+            __m256d const tx = _mm256_add_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(p.x), f), _mm256_load_pd(kConstants.shift[0][g])),
+                offset);
+            __m256d const ty = _mm256_add_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(p.y), f), _mm256_load_pd(kConstants.shift[1][g])),
+                offset);
+            __m256d const tz = _mm256_add_pd(
+                _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(p.z), f), _mm256_load_pd(kConstants.shift[2][g])),
+                offset);
+            __m256d const cx = _mm256_floor_pd(tx), cy = _mm256_floor_pd(ty), cz = _mm256_floor_pd(tz);
+            __m256d const same =
+                _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(cx, _mm256_load_pd(group.origin[0]), _CMP_EQ_OQ),
+                                            _mm256_cmp_pd(cy, _mm256_load_pd(group.origin[1]), _CMP_EQ_OQ)),
+                              _mm256_cmp_pd(cz, _mm256_load_pd(group.origin[2]), _CMP_EQ_OQ));
+            constexpr int kLast = kOctaveCount - 4 * (kGroups - 1);
+            unsigned const lanes = g < kGroups - 1 ? 0xfu : (1u << kLast) - 1u;
+            unsigned const missed = ~unsigned(_mm256_movemask_pd(same)) & lanes;
+            if (missed != 0)
+            {
+                _mm256_store_pd(group.origin[0], cx);
+                _mm256_store_pd(group.origin[1], cy);
+                _mm256_store_pd(group.origin[2], cz);
+                Refill(group, missed);
+            }
+            return Blend(group, _mm256_sub_pd(tx, cx), _mm256_sub_pd(ty, cy), _mm256_sub_pd(tz, cz));
+        }
+
+        // The gradients of the cells at the missed lanes' origins.
+        static void Refill(Group& group, unsigned missed)
+        {
+            for (int j = 0; j < 4; ++j)
+            {
+                if (!(missed & (1u << j)))
+                    continue;
+                double const* corner[8];
+                vxNoiseCornerRows3(vxNoiseCellByte(group.origin[0][j]), vxNoiseCellByte(group.origin[1][j]),
+                                   vxNoiseCellByte(group.origin[2][j]), corner);
+                for (int k = 0; k < 8; ++k)
+                    for (int c = 0; c < 3; ++c)
+                        group.g[c][k][j] = corner[k][c];
+            }
+        }
+
+        // vxNoise3Blend of each lane's offsets from its cell, in that form's order of operations.
+        [[gnu::always_inline]] static inline __m256d Blend(Group const& group, __m256d rx0, __m256d ry0,
+                                                           __m256d rz0)
+        {
+            __m256d const one = _mm256_set1_pd(1.0);
+            auto ease = [](__m256d r)
+            {
+                return _mm256_mul_pd(
+                    _mm256_mul_pd(r, r),
+                    _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r)));
+            };
+            __m256d const rx1 = _mm256_sub_pd(rx0, one), ry1 = _mm256_sub_pd(ry0, one),
+                          rz1 = _mm256_sub_pd(rz0, one);
+            __m256d const sx = ease(rx0), sy = ease(ry0), sz = ease(rz0);
+            __m256d const restX = _mm256_sub_pd(one, sx), restY = _mm256_sub_pd(one, sy),
+                          restZ = _mm256_sub_pd(one, sz);
+            auto at = [&group](int k, __m256d rx, __m256d ry, __m256d rz)
+            {
+                __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(group.g[0][k])),
+                                                 _mm256_mul_pd(ry, _mm256_load_pd(group.g[1][k])));
+                return _mm256_add_pd(xy, _mm256_mul_pd(rz, _mm256_load_pd(group.g[2][k])));
+            };
+            auto lerp = [](__m256d rest, __m256d w, __m256d a, __m256d b)
+            { return _mm256_add_pd(_mm256_mul_pd(a, rest), _mm256_mul_pd(b, w)); };
+            __m256d a = lerp(restX, sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0));
+            __m256d b = lerp(restX, sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0));
+            __m256d const near = lerp(restY, sy, a, b);
+            a = lerp(restX, sx, at(4, rx0, ry0, rz1), at(5, rx1, ry0, rz1));
+            b = lerp(restX, sx, at(6, rx0, ry1, rz1), at(7, rx1, ry1, rz1));
+            __m256d const far = lerp(restY, sy, a, b);
+            return lerp(restZ, sz, near, far);
+        }
+
+        Group groups[kGroups];
+    };
+#endif
 };
 
 // Where a displacement shader moves the point (x, 0, z) of an upward-facing plane; a bare render

@@ -902,8 +902,9 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
 
 void vxBucketRender::ProcessRenderTri(vxRenderTri* tri)
 {
-    pass.Process(tri);
-    DeletePiece(tri);
+    // A piece the pass kept went back on the stack as one of its own halves.
+    if (!pass.Process(tri, true))
+        DeletePiece(tri);
     // A helper's counts go to the bucket it helps when its band ends.
     if (firstBand)
         for (int i = 0; i < 4; ++i)

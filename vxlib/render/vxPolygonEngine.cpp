@@ -214,6 +214,33 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
     return polygons;
 }
 
+void vxPolygonEngine::MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
+                                       std::vector<vxTimePolygon>& polygons) const
+{
+    // Every field is written below, so what the array held is not cleared first.
+    if (polygons.size() != 1)
+        polygons.resize(1);
+    // The same interpolation as a moving polygon's, all nine coordinates at once.
+    typedef float Lanes __attribute__((vector_size(32)));
+    static_assert(sizeof(vxFVector) == 3 * sizeof(float));
+    float const t = m_slotTimes[0];
+    Lanes o, c;
+    std::memcpy(&o, open, sizeof o);
+    std::memcpy(&c, close, sizeof c);
+    Lanes const r = o + (c - o) * t;
+    float const o8 = open[2].z;
+    float const r8 = o8 + (close[2].z - o8) * t;
+    float out[9];
+    std::memcpy(out, &r, sizeof r);
+    out[8] = r8;
+    vxTimePolygon& p = polygons[0];
+    p.corners[0] = vxFVector(out[0], out[1], out[2]);
+    p.corners[1] = vxFVector(out[6], out[7], out[8]);
+    p.corners[2] = vxFVector(out[3], out[4], out[5]);
+    p.colour = vxFVector(0.0f, 0.0f, 0.0f);
+    p.second = vxFVector(0.0f, 0.0f, 0.0f);
+}
+
 void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector close[3],
                                    std::vector<vxTimePolygon>& polygons) const
 {
@@ -226,31 +253,20 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
     // step, or the same NaN), so the first slot's polygon stands for them all.
     if (std::memcmp(open, close, 3 * sizeof(vxFVector)) == 0)
     {
-        // Every field is written below, so what the array held is not cleared first.
-        if (polygons.size() != 1)
-            polygons.resize(1);
-        // The same interpolation as below, all nine coordinates at once.
-        typedef float Lanes __attribute__((vector_size(32)));
-        static_assert(sizeof(vxFVector) == 3 * sizeof(float));
-        float const t = m_slotTimes[0];
-        Lanes o, c;
-        std::memcpy(&o, open, sizeof o);
-        std::memcpy(&c, close, sizeof c);
-        Lanes const r = o + (c - o) * t;
-        float const o8 = open[2].z;
-        float const r8 = o8 + (close[2].z - o8) * t;
-        float out[9];
-        std::memcpy(out, &r, sizeof r);
-        out[8] = r8;
-        vxTimePolygon& p = polygons[0];
-        p.corners[0] = vxFVector(out[0], out[1], out[2]);
-        p.corners[1] = vxFVector(out[6], out[7], out[8]);
-        p.corners[2] = vxFVector(out[3], out[4], out[5]);
-        p.colour = vxFVector(0.0f, 0.0f, 0.0f);
-        p.second = vxFVector(0.0f, 0.0f, 0.0f);
+        MakeStillPolygon(open, close, polygons);
         return;
     }
     MakeMovingPolygons(open, close, polygons);
+}
+
+void vxPolygonEngine::MakePolygons(const vxFVector corners[3], std::vector<vxTimePolygon>& polygons) const
+{
+    if (!m_ready)
+    {
+        polygons.clear();
+        return;
+    }
+    MakeStillPolygon(corners, corners, polygons);
 }
 
 void vxPolygonEngine::MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
@@ -277,21 +293,6 @@ void vxPolygonEngine::SetSamplePosition(int column, int row)
 {
     m_sampleColumn = std::clamp(column, 0, m_samplesX - 1);
     m_sampleRow = std::clamp(row, 0, m_samplesY - 1);
-}
-
-int vxPolygonEngine::Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)
-{
-    m_keptValid = false;
-    // One sample a pixel, or one polygon for every slot: the first polygon over every sample.
-    if (m_ready && !polygons.empty() && (polygons.size() == 1 || SlotCount() == 1))
-    {
-        int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
-        m_sampleColumn = 0;
-        m_sampleRow = 0;
-        m_keptValid = mode == kTestKeep;
-        return result;
-    }
-    return DrawSlots(polygons, mode, rect);
 }
 
 int vxPolygonEngine::DrawSlots(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)

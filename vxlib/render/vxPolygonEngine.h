@@ -64,11 +64,27 @@ public:
     // The same into the caller's array, whose storage is kept for the next piece.
     void MakePolygons(const vxFVector open[3], const vxFVector close[3],
                       std::vector<vxTimePolygon>& polygons) const;
+    // The same for corners known not to move, given once.
+    void MakePolygons(const vxFVector corners[3], std::vector<vxTimePolygon>& polygons) const;
 
     // Draws every sub-sample position, from one polygon per slot or from one for all of them; fewer
     // are refused. 0 only in kTest when some sample would be visible. rect, when given, receives the
     // union of the covered sample rectangles (empty when nothing was covered).
-    int Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect);
+    int Draw(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect)
+    {
+        m_keptValid = false;
+        // One sample a pixel, or one polygon for every slot: the first polygon over every sample. Most
+        // draws are tests of one polygon, which take this step without a call.
+        if (m_ready && !polygons.empty() && (polygons.size() == 1 || SlotCount() == 1))
+        {
+            int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
+            m_sampleColumn = 0;
+            m_sampleRow = 0;
+            m_keptValid = mode == kTestKeep;
+            return result;
+        }
+        return DrawSlots(polygons, mode, rect);
+    }
 
     // What a depth-tested Draw of these polygons would do, from the samples the last kTestKeep Draw kept
     // of the same corners, nothing having been drawn, set up or clipped since. False, without drawing,
@@ -121,6 +137,9 @@ private:
         int first, last, firstRow, lastRow, yTop;
     };
 
+    // MakePolygons for corners whose open and close sets hold the same bits: the first slot's polygon.
+    [[gnu::always_inline]] inline void MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
+                                                        std::vector<vxTimePolygon>& polygons) const;
     // MakePolygons for corners that move: one polygon per slot, every field written.
     [[gnu::noinline]] void MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
                                               std::vector<vxTimePolygon>& polygons) const;

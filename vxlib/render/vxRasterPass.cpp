@@ -117,21 +117,24 @@ void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int 
 }
 } // namespace
 
-void vxRasterPass::Process(vxRenderTri* tri)
+bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
 {
     if (!tri || !state || !view)
-        return;
+        return false;
     // The piece is done with its parent's shading after this step; its children hold their own.
     struct Drop
     {
         vxRasterPass& pass;
         vxRenderTri& tri;
+        bool kept = false;
         ~Drop()
         {
+            if (kept)
+                return;
             pass.Release(tri.shadingSource);
             tri.shadingSource = nullptr;
         }
-    } const drop{*this, *tri};
+    } drop{*this, *tri};
     tri->touched = true;
     if (tri->cached && state->subdivCache)
         state->subdivCache->Touched(tri);
@@ -167,7 +170,7 @@ void vxRasterPass::Process(vxRenderTri* tri)
                                          state->detail, state->detailBlending, detailJitter, edge, 0,
                                          randomTable, jitterFreeBelow);
     if (!(v >= 1.0))
-        return;
+        return false;
     if (v > 1.0)
     {
         // The split reads the edge's entry of the midpoint table only after the halves are made, and
@@ -182,10 +185,10 @@ void vxRasterPass::Process(vxRenderTri* tri)
         // A hidden piece of a few pixels has few pieces below it, and the test would cost more
         // than it saves.
         if ((hi.x - lo.x) * (hi.y - lo.y) >= kOcclusionTestArea && HiddenBelow(*tri, view0, view1))
-            return;
-        Split(*tri, v, edge, entry);
+            return false;
+        drop.kept = Split(*tri, v, edge, entry, mayKeep);
         ++counters[kSubdivided];
-        return;
+        return drop.kept;
     }
     ShadeResult shading = Shade(*tri, false, view0, screen0, view1, screen1);
     // With shading off nothing was shaded, so stale opacities must not decide. Most pieces are hidden
@@ -194,6 +197,7 @@ void vxRasterPass::Process(vxRenderTri* tri)
         Draw(*tri, shading.polygons);
     polygonStore.swap(shading.polygons);
     ++counters[kFinalSize];
+    return false;
 }
 
 vxCropCull vxRasterPass::CropCull(vxRenderTri const& tri) const
@@ -320,7 +324,7 @@ void vxRasterPass::GiveBack(vxRenderTri& tri, vxRenderTri*& child)
         delete c;
 }
 
-void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry)
+bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry, bool mayKeep)
 {
     double const blend = std::clamp(v - 1.0, 0.0, 1.0);
     bool shaded = false;
@@ -335,15 +339,17 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
 
     // Most pieces split are the pass's own, outside the subdivision cache: the steps for each kind are
     // laid out on their own, without the other kind's tests.
-    auto split = [&](auto cachedKind)
+    auto split = [&](auto cachedKind) -> bool
     {
         constexpr bool kCached = decltype(cachedKind)::value;
         // A piece split before that has lost both children is not split again.
         if (!tri.child0 && !tri.child1 && tri.splitting)
-            return;
+            return false;
         tri.splitting = true;
         bool const made0 = !tri.child0;
         bool const made1 = !tri.child1;
+        // A record its caller would free once split is its own second half, rather than a copy of it.
+        bool const inPlace = !kCached && mayKeep && made0 && made1;
         auto make = [&]
         {
             if constexpr (kCached)
@@ -355,7 +361,7 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
         };
         if (made0)
             tri.child0 = make();
-        if (made1)
+        if (made1 && !inPlace)
             tri.child1 = make();
 
         int const a = edge[0];
@@ -376,6 +382,8 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
             if (entry)
                 midPointIds[slot] = static_cast<uint8_t>(k);
         }
+        if (inPlace)
+            return SplitInPlace(tri, edge, k, blend, shaded, deferred);
 
         // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
         // until the micro handler sees them.
@@ -444,11 +452,67 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
                 delete child;
             }
         }
+        return false;
     };
     if (tri.cached)
-        split(std::true_type());
-    else
-        split(std::false_type());
+        return split(std::true_type());
+    return split(std::false_type());
+}
+
+bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], int id, double blend, bool shaded,
+                                bool deferred)
+{
+    int const a = edge[0];
+    int const b = edge[1];
+    vxRenderTri* const first = tri.child0;
+    bool const known = tri.projectionKnown && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
+    // Taken while the record still holds the parent; its reference to its own parent goes with it.
+    vxDeferredShading* const source = deferred ? Defer(tri) : nullptr;
+    vxDeferredShading* const held = tri.shadingSource;
+    bool ready[2];
+    tri.SetupHalvesInPlace(*state, b, a, id, a, blend, shaded, ready);
+    Release(held);
+    first->parent = nullptr;
+    vxRenderTri* order[2] = {ready[0] ? first : nullptr, ready[1] ? &tri : nullptr};
+    if (!ready[0])
+        delete first;
+    if (!ready[0] && !ready[1])
+    {
+        if (source)
+            Free(source);
+        return false;
+    }
+    for (vxRenderTri* child : order)
+        if (child)
+        {
+            child->projectionKnown = known;
+            if (source)
+            {
+                child->shadingSource = source;
+                ++source->references;
+            }
+        }
+    auto depthSum = [](vxRenderTri const* t)
+    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+    if (order[0] && order[1] && !(depthSum(order[0]) > depthSum(order[1])))
+        std::swap(order[0], order[1]);
+    bool kept = false;
+    for (vxRenderTri* const child : order)
+    {
+        if (!child)
+            continue;
+        bool const pushed = target && target->PushRenderTri(child);
+        // A refused record is released by Process and freed by its caller.
+        if (child == &tri)
+            kept = pushed;
+        else if (!pushed)
+        {
+            Release(child->shadingSource);
+            child->shadingSource = nullptr;
+            delete child;
+        }
+    }
+    return kept;
 }
 
 template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
@@ -736,15 +800,18 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
 
     if (engine && !asParent)
     {
-        vxFVector open[3], close[3];
+        vxFVector open[3];
         ToSubSamples(view0, screen0, samplesX, samplesY, open);
-        // Without shutter views the second time holds copies of the first.
-        if (view->Moves())
-            ToSubSamples(view1, screen1, samplesX, samplesY, close);
-        else
-            std::copy(open, open + 3, close);
         result.polygons.swap(polygonStore);
-        engine->MakePolygons(open, close, result.polygons);
+        // Without shutter views the second time would hold copies of the first.
+        if (view->Moves())
+        {
+            vxFVector close[3];
+            ToSubSamples(view1, screen1, samplesX, samplesY, close);
+            engine->MakePolygons(open, close, result.polygons);
+        }
+        else
+            engine->MakePolygons(open, result.polygons);
         std::shared_lock<vxPixelLock> lock = LockPixels();
         if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
             return result;

@@ -129,8 +129,10 @@ public:
     };
 
     // Takes one piece popped from the stack. Children of a piece outside the subdivision cache leave
-    // it on the stack or are deleted here, so the caller may delete the piece afterwards.
-    void Process(vxRenderTri* tri);
+    // it on the stack or are deleted here, so the caller may delete the piece afterwards. With mayKeep
+    // (a caller that deletes the piece afterwards) a piece outside the cache may become one of its own
+    // halves, pushed on the stack: true then, and the caller must leave the record alone.
+    bool Process(vxRenderTri* tri, bool mayKeep = false);
     // What the cull in Process makes of a piece it has not looked at yet, whichever the bucket: a pass
     // of the same render in another bucket drops the piece, unprocessed, where Drops says so.
     vxCropCull CropCull(vxRenderTri const& tri) const;
@@ -174,7 +176,11 @@ public:
 
 private:
     // entry: the midpoint table's entry of the edge, MidPointEntry of it.
-    void Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry);
+    // True when the piece became its own half on the stack (mayKeep, see Process).
+    bool Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry, bool mayKeep);
+    // The rest of Split for a piece of the pass's own with its first half made and the midpoint in the
+    // state, which becomes its second half in place.
+    bool SplitInPlace(vxRenderTri& tri, int const edge[2], int id, double blend, bool shaded, bool deferred);
     // With the corners projected at shutter open and close already.
     ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
                       vxVector const view1[3], vxVector const screen1[3]);

@@ -415,15 +415,23 @@ vxRenderTri::vxRenderTri()
     OnConstruct();
 }
 
-vxRenderTri::vxRenderTri(UnshapedHalf)
+namespace
 {
-    // The links and flags lie before the shape, the counters, deferred shading, key and parent after
-    // it; both runs start as zero bits, as OnConstruct leaves them.
+// The links and flags lie before the shape, the counters, deferred shading, key and parent after it;
+// both runs become zero bits, as OnConstruct leaves them.
+void ClearAroundShape(vxRenderTri& tri)
+{
     constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
     constexpr std::size_t kTailBegin = offsetof(vxRenderTri, rowReferences);
-    static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade) == kTailBegin);
-    ClearBytes<kShapeBegin>(reinterpret_cast<unsigned char*>(this));
-    ClearBytes<sizeof(vxRenderTri) - kTailBegin>(reinterpret_cast<unsigned char*>(this) + kTailBegin);
+    static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(tri.shadingFade) == kTailBegin);
+    ClearBytes<kShapeBegin>(reinterpret_cast<unsigned char*>(&tri));
+    ClearBytes<sizeof(vxRenderTri) - kTailBegin>(reinterpret_cast<unsigned char*>(&tri) + kTailBegin);
+}
+} // namespace
+
+vxRenderTri::vxRenderTri(UnshapedHalf)
+{
+    ClearAroundShape(*this);
 }
 
 // Every byte of a record costs pieces in the subdivision cache and memory in each thread's store of
@@ -738,9 +746,13 @@ template <bool kBoth>
 #endif
     if (degenerate)
     {
-        // Left as whole a copy of the shape as before, though no caller reads a degenerate child.
-        std::copy(parent.parentShading, parent.parentShading + 6, child.parentShading);
-        std::copy(parent.shadingFade, parent.shadingFade + 3, child.shadingFade);
+        // Left as whole a copy of the shape as before, though no caller reads a degenerate child. A
+        // half that took over its parent's record holds that shape already.
+        if (&parent != &child)
+        {
+            std::copy(parent.parentShading, parent.parentShading + 6, child.parentShading);
+            std::copy(parent.shadingFade, parent.shadingFade + 3, child.shadingFade);
+        }
         return false;
     }
 
@@ -773,9 +785,13 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
         child.cornerId[k] = cornerId[k];
     if (!ValidCorner(corner) || !ValidCorner(halvedEdge))
     {
-        // An unshaped half holds a whole shape before it is turned down.
-        std::copy(parentShading, parentShading + 6, child.parentShading);
-        std::copy(shadingFade, shadingFade + 3, child.shadingFade);
+        // An unshaped half holds a whole shape before it is turned down; one in its parent's record
+        // holds it already.
+        if (&child != this)
+        {
+            std::copy(parentShading, parentShading + 6, child.parentShading);
+            std::copy(shadingFade, shadingFade + 3, child.shadingFade);
+        }
         return false;
     }
     child.boundsFinal = false;
@@ -834,6 +850,36 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
     float const weight = HalfFade(need, fade);
     ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);
     ready[1] = FinishHalfShape(state, *this, *second, corner1, newId, halvedEdge, weight);
+}
+
+void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
+                                     int halvedEdge, double const& need, bool fade, bool ready[2])
+{
+    vxRenderTri* const first = child0;
+    if (!first || first == this || first == child1)
+    {
+        ready[0] = ready[1] = false;
+        return;
+    }
+    CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin,
+                           reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
+    // The shape stays where it is; what lies around it is cleared as in a new unshaped half.
+    ClearAroundShape(*this);
+    if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
+    {
+        ready[0] = FinishHalf(state, *first, corner0, newId, halvedEdge, need, fade);
+        ready[1] = FinishHalf(state, *this, corner1, newId, halvedEdge, need, fade);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+        first->cornerId[k] = cornerId[k];
+    first->boundsFinal = false;
+    first->leaf = false;
+    PutMidPoint<true>(state, *first, corner0, this, corner1);
+    float const weight = HalfFade(need, fade);
+    // The first half reads the edge length and shading this record holds before it halves them.
+    ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);
+    ready[1] = FinishHalfShape(state, *this, *this, corner1, newId, halvedEdge, weight);
 }
 
 void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],

@@ -154,6 +154,12 @@ public:
     // ready[i] is its answer for child i.
     void SetupHalves(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
                      double const& need, bool fade, bool ready[2]);
+    // SetupHalves for a piece no longer needed once split: child 0 (a new half) takes the shape, and
+    // this record becomes child 1 in place, byte for byte what a new unshaped half would become, with
+    // no links, flags, counters, key, deferred shading or parent. With ready[1] false the record is
+    // only to be deleted.
+    void SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
+                            double const& need, bool fade, bool ready[2]);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
     static void ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],

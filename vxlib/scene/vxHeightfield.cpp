@@ -94,6 +94,27 @@ public:
         return *m_map.FPixelRaw(int(std::clamp(x, 0L, m_lastX)), int(std::clamp(y, 0L, m_lastY)));
     }
 
+    // The heights at (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1): read where they lie when the
+    // square is inside the grid, which is what the clamped reads find there.
+    void Square(long x, long y, double z[4]) const
+    {
+        if (x >= 0 && x < m_lastX && y >= 0 && y < m_lastY)
+        {
+            unsigned char const* const low = m_map.PixelRaw(int(x), int(y));
+            unsigned char const* const high = m_map.PixelRaw(int(x), int(y) + 1);
+            std::ptrdiff_t const step = m_map.BytesPerPixel();
+            z[0] = *reinterpret_cast<float const*>(low);
+            z[1] = *reinterpret_cast<float const*>(low + step);
+            z[2] = *reinterpret_cast<float const*>(high);
+            z[3] = *reinterpret_cast<float const*>(high + step);
+            return;
+        }
+        z[0] = Z(x, y);
+        z[1] = Z(x + 1, y);
+        z[2] = Z(x, y + 1);
+        z[3] = Z(x + 1, y + 1);
+    }
+
     Cell CellAt(double x, double y) const
     {
         double const bx = Bounded(x, m_lastX + 1);
@@ -123,10 +144,9 @@ double Flat(double* normal)
 
 double Linear(GridReader const& grid, Cell const& c, double* normal)
 {
-    double const z00 = grid.Z(c.ix, c.iy);
-    double const z10 = grid.Z(c.ix + 1, c.iy);
-    double const z01 = grid.Z(c.ix, c.iy + 1);
-    double const z11 = grid.Z(c.ix + 1, c.iy + 1);
+    double z[4];
+    grid.Square(c.ix, c.iy, z);
+    double const z00 = z[0], z10 = z[1], z01 = z[2], z11 = z[3];
     if (normal)
     {
         double const dx = (z10 - z00) * (1.0 - c.fy) + (z11 - z01) * c.fy;
@@ -409,8 +429,11 @@ void vxHeightfield::HfChain(vxHeightfieldChain& out) const
     out.grid = data;
     out.xSize = std::max(long(source->Width()) - 1, 0L);
     out.ySize = std::max(long(source->Height()) - 1, 0L);
+    // One by one: a copy of the array is a library call the compiler cannot prove free of overlap.
     double const* const scale = (scaled ? scaled : end)->m_hf->scale;
-    std::copy(scale, scale + 3, out.scale);
+    out.scale[0] = scale[0];
+    out.scale[1] = scale[1];
+    out.scale[2] = scale[2];
     out.latLong = cornered != nullptr;
     if (cornered)
         out.corners = cornered->m_hf->corners;

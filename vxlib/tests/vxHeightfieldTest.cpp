@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -134,6 +136,34 @@ TEST(vxHeightfieldTest, LinearAtTheCentreOfATwoByTwoGrid)
     double const s = std::sqrt(6.0);
     ExpectNormal(n, -1.0 / s, -2.0 / s, 1.0 / s);
     EXPECT_DOUBLE_EQ(h.HfZLookupLinear(0.5, 0.5, nullptr), 1.5);
+}
+
+// Inside, on the last row and column and outside, on a grid wider than high, the linear lookup is bit
+// for bit the bilinear of the four samples around the point with their indices clamped to the grid.
+TEST(vxHeightfieldTest, LinearIsTheBilinearOfTheClampedSamplesEverywhere)
+{
+    int const width = 5, height = 3;
+    std::vector<float> heights;
+    for (int i = 0; i < width * height; ++i)
+        heights.push_back(float(i * i % 7) + 0.25f * float(i));
+    vxHeightfield h;
+    SetGrid(h, width, height, heights);
+    auto sample = [&](double x, double y)
+    {
+        long const cx = std::clamp(long(x), 0L, long(width - 1));
+        long const cy = std::clamp(long(y), 0L, long(height - 1));
+        return double(heights[std::size_t(cy * width + cx)]);
+    };
+    for (double y = -1.5; y <= height + 0.5; y += 0.375)
+        for (double x = -1.5; x <= width + 0.5; x += 0.3125)
+        {
+            double const fx = std::floor(x), fy = std::floor(y);
+            double const u = x - fx, v = y - fy;
+            double const expected = ((1.0 - v) * sample(fx, fy) + v * sample(fx, fy + 1.0)) * (1.0 - u) +
+                                    ((1.0 - v) * sample(fx + 1.0, fy) + v * sample(fx + 1.0, fy + 1.0)) * u;
+            double const got = h.HfZLookupLinear(x, y, nullptr);
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << x << ", " << y << ": " << got;
+        }
 }
 
 // A 3 x 2 grid; every lookup but the smooth one passes through the grid points, and far outside the

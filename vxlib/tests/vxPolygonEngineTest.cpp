@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <tuple>
@@ -638,6 +639,12 @@ TEST(vxPolygonEngineTest, StillCornersGiveEachSlotItsOwnInterpolation)
             std::vector<vxTimePolygon> polygons;
             engine.MakePolygons(corners, corners, polygons);
             ASSERT_EQ(polygons.size(), 1u);
+            // Given once, the corners make the same bytes, over whatever the array held.
+            std::vector<vxTimePolygon> once(3);
+            std::memset(once.data(), 0xA5, once.size() * sizeof(vxTimePolygon));
+            engine.MakePolygons(corners, once);
+            ASSERT_EQ(once.size(), 1u);
+            EXPECT_EQ(std::memcmp(once.data(), polygons.data(), sizeof(vxTimePolygon)), 0);
             for (int i = 0; i < slots; ++i)
             {
                 float const t = engine.TimeOffset(i) / static_cast<float>(slots);

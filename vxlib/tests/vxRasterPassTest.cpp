@@ -499,6 +499,83 @@ TEST_F(vxRasterPassTest, HalvesKeepTheirCornersProjectionsAndDrawTheSameFrame)
     EXPECT_TRUE(fresh.second == kept.second);
 }
 
+// A piece its caller would delete after its step may become one of its own halves on the stack. The
+// frame, the counts and the shadings come out as when every half is a new record, also where the
+// stack refuses halves (the kept record among them).
+TEST_F(vxRasterPassTest, APieceKeptAsItsOwnHalfDrawsTheSameFrame)
+{
+    vxFlatShader displacing;
+    displacing.displaces = true;
+    material = vxMaterial(&displacing, &shader, nullptr, 1.0f);
+    state.detailBlending = 1.0;
+    struct Outcome
+    {
+        std::vector<float> colour, depth;
+        std::array<int, 4> counters;
+        int calls;
+        int handled;
+        int keptRecords;
+    };
+    auto render = [&](bool keep, int capacity)
+    {
+        std::fill(colour.begin(), colour.end(), 0.0f);
+        std::fill(depth.begin(), depth.end(), 0.0f);
+        table = std::make_unique<vxMidPointTable>();
+        state.midPointTable = table.get();
+        std::fill(std::begin(pass.counters), std::end(pass.counters), 0);
+        shader.calls = 0;
+        target.handled = 0;
+        target.capacity = capacity;
+        int keptRecords = 0;
+        // Mirrored, so that the kept record is sometimes the nearer half and sometimes the farther.
+        target.stack.push_back(MakeTri(vxVector(-6, 0, -5), vxVector(6, 0, -5), vxVector(0, 0, 6)));
+        target.stack.push_back(MakeTri(vxVector(6, 0, 5), vxVector(-6, 0, 5), vxVector(0, 0, -6)));
+        for (int steps = 0; !target.stack.empty() && steps < 200000; ++steps)
+        {
+            vxRenderTri* t = target.stack.back();
+            target.stack.pop_back();
+            if (!keep)
+            {
+                pass.Process(t);
+                delete t;
+            }
+            else if (pass.Process(t, true))
+            {
+                ++keptRecords;
+                EXPECT_TRUE(std::find(target.stack.begin(), target.stack.end(), t) != target.stack.end());
+            }
+            else
+                delete t;
+        }
+        EXPECT_TRUE(target.stack.empty());
+        return Outcome{colour,
+                       depth,
+                       {pass.counters[0], pass.counters[1], pass.counters[2], pass.counters[3]},
+                       shader.calls,
+                       target.handled,
+                       keptRecords};
+    };
+    for (int capacity : {128, 3, 1})
+    {
+        Outcome const fresh = render(false, capacity);
+        Outcome const kept = render(true, capacity);
+        EXPECT_GT(fresh.counters[vxRasterPass::kSubdivided], 10) << capacity;
+        EXPECT_GT(kept.keptRecords, 0) << capacity;
+        // A full stack refuses kept records too.
+        if (capacity == 1)
+            EXPECT_LT(kept.keptRecords, kept.counters[vxRasterPass::kSubdivided]);
+        EXPECT_EQ(fresh.keptRecords, 0);
+        EXPECT_TRUE(fresh.colour == kept.colour) << capacity;
+        EXPECT_TRUE(fresh.depth == kept.depth) << capacity;
+        EXPECT_EQ(fresh.counters, kept.counters) << capacity;
+        EXPECT_EQ(fresh.calls, kept.calls) << capacity;
+        EXPECT_EQ(fresh.handled, kept.handled) << capacity;
+        // Parents shaded for their children's fade, beside the pieces drawn.
+        EXPECT_GT(fresh.counters[vxRasterPass::kShaded], fresh.counters[vxRasterPass::kRasterised])
+            << capacity;
+    }
+}
+
 // A camera that moves while the shutter is open: each sub-sample sees the piece where the camera
 // was at its own time, so the drawn band is wider than at either end of the shutter alone.
 TEST_F(vxRasterPassTest, MovingCameraSmearsThePieceAcrossTheShutter)

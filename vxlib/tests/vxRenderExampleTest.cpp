@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,47 @@ TEST_F(RenderExampleTest, RasterisedLitSceneIsTheSameForAnyThreadCount)
 }
 
 // The image's path is judged before a render starts, and judging it writes nothing.
+// The height keeps each octave's last lattice cell: along a walk of small steps (most octaves stay in
+// their cell, some leave it), after jumps back and forth and at points no cell holds, it stays bit for
+// bit the octaves' noise summed one at a time from nothing kept.
+TEST(RenderExampleNoiseTest, HeightIsTheOctavesSummedOneAtATimeBitForBit)
+{
+    using Noise = vxExample::NoiseDisplacement;
+    Noise const displacement;
+    auto plain = [](vxVector const& p)
+    {
+        double sum = 0.0;
+        for (Noise::Octave const& o : Noise::kOctaves)
+        {
+            double const q[3] = {p.x * o.frequency + o.shift[0], p.y * o.frequency + o.shift[1],
+                                 p.z * o.frequency - o.shift[2]};
+            sum += o.amplitude * vxNoise3(q);
+        }
+        return sum;
+    };
+    std::vector<vxVector> points;
+    for (int i = 0; i < 400; ++i)
+        points.emplace_back(-3.0 + 0.0137 * i, 0.01 * (i % 7), 2.0 - 0.0091 * i);
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    for (vxVector const& p : {vxVector(0.0, 0.0, 0.0), vxVector(-0.0, -0.0, -0.0), vxVector(-3.0, 0.0, 2.0),
+                              vxVector(19.5, -1.25, 25.0), vxVector(-3.0, 0.01, 2.0), vxVector(nan, 0.0, 1.0),
+                              vxVector(0.5, 0.0, 1.0), vxVector(1e300, -1e300, 3.5e19),
+                              vxVector(0.5, 0.0, 1.0), vxVector(-2.9863, 0.01, 1.9909)})
+        points.push_back(p);
+    for (vxVector const& p : points)
+    {
+        double const expected = plain(p);
+        double const got = displacement.HeightAt(p);
+        if (std::isnan(expected))
+        {
+            EXPECT_TRUE(std::isnan(got)) << p.ToString();
+            continue;
+        }
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+            << p.ToString() << ": " << got << " instead of " << expected;
+    }
+}
+
 TEST(RenderExampleOutputTest, APathWhoseFolderIsMissingOrNotAFolderIsReportedAndNothingIsWritten)
 {
     std::string const dir = ::testing::TempDir() + "vx_render_example_output";

@@ -585,18 +585,23 @@ TEST_F(vxRenderTriTest, UnshapedHalfEndsAsAClearedOne)
     }
 }
 
+namespace
+{
+// Halves of a parent set up, degenerate, or given a corner that does not exist for either half.
+struct HalvesCase
+{
+    bool degenerate;
+    int corner0;
+    int corner1;
+};
+constexpr HalvesCase kHalvesCases[] = {{false, 1, 0}, {true, 1, 0}, {false, 3, 0}, {false, 1, -1}};
+} // namespace
+
 // Both halves set up in one pass over the parent come out byte for byte as two SetupSubTri calls
 // without rays make them: set up, degenerate, or with a corner that does not exist.
 TEST_F(vxRenderTriTest, HalvesTogetherMatchHalvesInTurn)
 {
-    struct Case
-    {
-        bool degenerate;
-        int corner0;
-        int corner1;
-    };
-    Case const cases[] = {{false, 1, 0}, {true, 1, 0}, {false, 3, 0}, {false, 1, -1}};
-    for (Case const& c : cases)
+    for (HalvesCase const& c : kHalvesCases)
     {
         vxRenderTri tri;
         MakeSplitParent(tri, c.degenerate);
@@ -619,6 +624,54 @@ TEST_F(vxRenderTriTest, HalvesTogetherMatchHalvesInTurn)
                 << c.degenerate << " " << c.corner0 << " " << c.corner1 << " " << i;
         }
         tri.child0 = tri.child1 = nullptr;
+    }
+}
+
+// A parent that becomes its second half in place, with a new first half, leaves both byte for byte as
+// SetupHalves makes two new unshaped halves: set up, degenerate, or with a corner that does not exist
+// (a record turned down is only deleted, but holds the same bytes).
+TEST_F(vxRenderTriTest, HalfInPlaceMatchesANewHalf)
+{
+    for (HalvesCase const& c : kHalvesCases)
+    {
+        alignas(vxRenderTri) unsigned char rooms[3][sizeof(vxRenderTri)];
+        vxRenderTri* halves[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            std::memset(rooms[i], 0xA5, sizeof rooms[i]);
+            halves[i] = new (rooms[i]) vxRenderTri(vxRenderTri::kUnshapedHalf);
+        }
+        vxRenderTri tri;
+        MakeSplitParent(tri, c.degenerate);
+        state.finalColour = vxFCol(0.1f, 0.2f, 0.3f);
+        tri.child0 = halves[0];
+        tri.child1 = halves[1];
+        bool expected[2];
+        tri.SetupHalves(state, c.corner0, c.corner1, 5, 0, 0.25, true, expected);
+        tri.child0 = tri.child1 = nullptr;
+
+        // The same parent with its links, flags, counters and key in use.
+        vxRenderTri& inPlace = *new vxRenderTri;
+        MakeSplitParent(inPlace, c.degenerate);
+        state.finalColour = vxFCol(0.1f, 0.2f, 0.3f);
+        inPlace.child0 = halves[2];
+        inPlace.splitting = inPlace.touched = inPlace.projectionKnown = inPlace.boundsFinal = true;
+        inPlace.rowReferences = 3;
+        inPlace.sourceKey = 99;
+        inPlace.cacheSlot = 7;
+        bool ready[2] = {!expected[0], !expected[1]};
+        inPlace.SetupHalvesInPlace(state, c.corner0, c.corner1, 5, 0, 0.25, true, ready);
+        EXPECT_EQ(ready[0], expected[0]) << c.corner0 << " " << c.corner1;
+        EXPECT_EQ(ready[1], expected[1]) << c.corner0 << " " << c.corner1;
+        EXPECT_EQ(std::memcmp(halves[0], halves[2], sizeof(vxRenderTri)), 0)
+            << c.degenerate << " " << c.corner0 << " " << c.corner1;
+        EXPECT_EQ(std::memcmp(halves[1], &inPlace, sizeof(vxRenderTri)), 0)
+            << c.degenerate << " " << c.corner0 << " " << c.corner1;
+        EXPECT_EQ(inPlace.child0, nullptr);
+        EXPECT_EQ(inPlace.parent, nullptr);
+        delete &inPlace;
+        for (vxRenderTri* half : halves)
+            half->~vxRenderTri();
     }
 }
 
