@@ -422,7 +422,7 @@ namespace
 void ClearAroundShape(vxRenderTri& tri)
 {
     constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
-    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, rowReferences);
+    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, destroyed);
     static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(tri.shadingFade) == kTailBegin);
     ClearBytes<kShapeBegin>(reinterpret_cast<unsigned char*>(&tri));
     ClearBytes<sizeof(vxRenderTri) - kTailBegin>(reinterpret_cast<unsigned char*>(&tri) + kTailBegin);
@@ -463,8 +463,8 @@ void vxRenderTri::CopyShapeFrom(vxRenderTri const& other)
     constexpr std::size_t kShapeEnd = offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade);
     static_assert(offsetof(vxRenderTri, child1) < kShapeBegin &&
                   kShapeBegin < offsetof(vxRenderTri, material) &&
-                  offsetof(vxRenderTri, shadingFade) < offsetof(vxRenderTri, rowReferences) &&
-                  kShapeEnd <= offsetof(vxRenderTri, rowReferences));
+                  offsetof(vxRenderTri, shadingFade) < offsetof(vxRenderTri, destroyed) &&
+                  kShapeEnd <= offsetof(vxRenderTri, destroyed));
     if (&other == this)
         return;
     CopyBytes<kShapeEnd - kShapeBegin>(reinterpret_cast<unsigned char*>(this) + kShapeBegin,
@@ -1586,24 +1586,9 @@ bool vxRenderTri::Settle(Descent const& d)
         SetFinalBounds();
     if (!d.gather)
         return FinalSubdivIntersect(d.ray, d.kind, d.isect);
-    vxRowList& list = d.rayCache->rowTriangles[d.row];
-    int& count = d.rayCache->rowCount[d.row];
-    if (count < 0)
-        count = 0;
-    if (count == 0 && d.rayCache->rowSearch && d.row < vxSceneCacheAccess::kRows)
+    // The row's boxes are made again once it starts filling again.
+    if (d.rayCache->List(d.row, this) && d.rayCache->rowSearch)
         ++d.rayCache->rowSearch->fill[d.row];
-    if (std::size_t(count) >= list.size())
-    {
-        std::size_t grown = std::max<std::size_t>(list.size(), 1);
-        while (grown <= std::size_t(count))
-            grown *= 2;
-        list.resize(grown, nullptr);
-    }
-    list[std::size_t(count)] = this;
-    ++count;
-    ++rowReferences;
-    if (cached)
-        CacheTouched(d.state, this);
     return false;
 }
 

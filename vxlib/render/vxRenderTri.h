@@ -258,8 +258,6 @@ public:
     // Beside shadingFade, so that the two fill 24 bytes without padding.
     int32_t cornerId[3];
     float shadingFade[3];
-    // Ray-cache rows that list this piece.
-    uint16_t rowReferences;
     bool destroyed;
     bool touched;
     // viewPosition and screenPosition hold exactly what the rasterised pass's view makes of

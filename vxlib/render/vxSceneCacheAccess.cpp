@@ -109,17 +109,29 @@ void vxSceneCacheAccess::ClearRow(int row)
     rowEpoch[row] = cache ? cache->Epoch() : vxSubdivCache::kNoEpoch;
     if (!rowCode[row])
         return;
-    vxRowList const& list = rowTriangles[row];
-    for (int j = 0; j < rowCount[row]; ++j)
-    {
-        vxRenderTri* tri = list.at(std::size_t(j));
-        // A count that would wrap means the references were already out of step; never make it worse.
-        if (tri && tri->rowReferences > 0)
-            --tri->rowReferences;
-    }
+    // A count beyond the list means the row is out of step with what the tracer wrote.
+    if (rowCount[row] > 0 && std::size_t(rowCount[row]) > rowTriangles[row].size())
+        throw std::out_of_range("vxSceneCacheAccess::ClearRow: row " + std::to_string(row) + " counts " +
+                                std::to_string(rowCount[row]) + " of " +
+                                std::to_string(rowTriangles[row].size()));
+    // Nothing listed is read: a row pins its pieces only while the cache finds it as recent as them.
     rowCode[row] = 0;
-    // The references are gone, so the row lists nothing any more.
+    // The row lists nothing any more.
     rowCount[row] = 0;
+}
+
+void vxSceneCacheAccess::GrowRow(int row, std::size_t at)
+{
+    vxRowList& list = rowTriangles[row];
+    std::size_t grown = std::max<std::size_t>(list.size(), 1);
+    while (grown <= at)
+        grown *= 2;
+    list.resize(grown, nullptr);
+}
+
+void vxSceneCacheAccess::RowOutOfRange(char const* operation, int row)
+{
+    throw std::out_of_range(std::string("vxSceneCacheAccess::") + operation + ": row " + std::to_string(row));
 }
 
 void vxSceneCacheAccess::ClearAllRows()

@@ -48,8 +48,10 @@ private:
 };
 
 // A render state's ray cache: rows in which the ray tracer records, per traced ray, the micro-triangles
-// it gathered and the radii it used. Every triangle listed in a row counts that row in its
-// rowReferences, so that the subdivision cache can tell which rows to clear before it empties itself.
+// it gathered and the radii it used. A row pins what it lists: listing touches a record of the
+// subdivision cache, which stamps it with an epoch no older than the row's, and the cache clears the
+// rows older than the trees it keeps before it drops any. So neither clearing a row nor dropping trees
+// reads a listed record.
 //
 // Used by the one thread that owns its render state; registration and the clearing done by a flush
 // happen under the subdivision cache's lock. The tracer reads and writes the rows directly.
@@ -71,10 +73,14 @@ public:
 
     // Once until Unregister: lists this ray cache with its subdivision cache and empties every row.
     void Register();
-    // Releases the row's triangles once; a row already clear is left alone. Throws std::out_of_range
-    // for a row outside 0 .. kRows - 1 or a count beyond the row's list.
+    // Empties the row, which then pins nothing; a row already clear is left alone. Throws
+    // std::out_of_range for a row outside 0 .. kRows - 1 or a count beyond the row's list.
     void ClearRow(int row);
     void ClearAllRows();
+    // Puts tri (not null) at the end of the row's list (the list grows as needed) and touches it in the
+    // subdivision cache if it is a record of the cache. Whether the row was empty. Throws std::out_of_range
+    // for a row outside 0 .. kRows - 1. Inline in vxSubdivCache.h.
+    inline bool List(int row, vxRenderTri* tri);
     // Clears every row and leaves the subdivision cache.
     void Unregister();
     // The newest row (the rows before nextRow, then from the last row down to nextRow) with this tag
@@ -116,4 +122,9 @@ public:
     double lengthScale[2][kLevels] = {};
     // Kept by the micro-triangles' ray search (vxRenderTri) for the rows it searched last.
     std::shared_ptr<vxRowSearch> rowSearch;
+
+private:
+    // Doubles the row's list until entry at fits.
+    void GrowRow(int row, std::size_t at);
+    [[noreturn, gnu::cold]] static void RowOutOfRange(char const* operation, int row);
 };

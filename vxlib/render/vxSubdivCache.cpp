@@ -257,7 +257,9 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
             return found->tri;
     }
     pool->SetNextSize((unsigned long)std::clamp<int64_t>(capacity - count, 0, int64_t(pool->GetNextSize())));
-    if (count >= capacity)
+    // Every slot fits a record's own slot field, so that every touch stamps the record's slot: a row
+    // pins what it lists only through that stamp.
+    if (count >= capacity || (freeSlots.empty() && used >= int64_t(UINT32_MAX)))
     {
         full = true;
         due = true;
@@ -312,9 +314,7 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
         due = true;
     tri->cached = true;
     tri->touched = true;
-    // Beyond four thousand million slots (terabytes) a record is stamped only as it is made, and may
-    // be dropped sooner: that changes when pieces are made again, never what a ray meets.
-    tri->cacheSlot = uint32_t(std::min<int64_t>(slot, UINT32_MAX));
+    tri->cacheSlot = uint32_t(slot);
     tri->sourceKey = key;
     tri->parent = parent;
     if (!parent)
@@ -421,17 +421,17 @@ void vxSubdivCache::Evict(int64_t target)
             if (rayCache->rowCode[r] && last - std::min(rayCache->rowEpoch[r], last) > keepAge)
                 rayCache->ClearRow(r);
 
-    // A byte a slot: a bit vector's reads and writes cost several instructions each.
+    // A byte a slot: a bit vector's reads and writes cost several instructions each. What the rows
+    // left list is as recent as they are, so it stays by its age alone.
     std::vector<uint8_t> keep(n, 0);
-    ForEachSlot(
-        [&](std::size_t i, vxRenderTri const* tri)
-        {
-            if (keep[i] || (age[i] > keepAge && tri->rowReferences == 0))
-                return;
-            // A kept piece keeps the pieces it hangs from.
-            for (int64_t k = int64_t(i); k >= 0 && !keep[std::size_t(k)]; k = parentSlot[std::size_t(k)])
-                keep[std::size_t(k)] = 1;
-        });
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (keep[i] || slotEpoch[i] == kNoEpoch || age[i] > keepAge)
+            continue;
+        // A kept piece keeps the pieces it hangs from.
+        for (int64_t k = int64_t(i); k >= 0 && !keep[std::size_t(k)]; k = parentSlot[std::size_t(k)])
+            keep[std::size_t(k)] = 1;
+    }
     auto& byTri = index->get<ByTri>();
     ForEachSlot(
         [&](std::size_t i, vxRenderTri* tri)

@@ -4,6 +4,7 @@
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -174,7 +175,8 @@ public:
     // advance before a ray touched it. Ray caches stamp their rows with it.
     uint32_t Epoch() const { return epoch; }
     // The ray caches' rows that were filled before the epoch given are cleared before trees are dropped:
-    // a row pins what it lists.
+    // a row pins what it lists, since listing a record touches it (vxSceneCacheAccess::List) after the
+    // row took the epoch, so no record is older than a row that lists it.
     static constexpr uint32_t kNoEpoch = 0;
 
 private:
@@ -255,3 +257,20 @@ private:
     vxRenderTri* recencyHead[2] = {nullptr, nullptr};
     bool initialised = false;
 };
+
+// Here rather than with the ray cache: every gathered piece is listed, and the touch is the cache's.
+inline bool vxSceneCacheAccess::List(int row, vxRenderTri* tri)
+{
+    if (unsigned(row) >= unsigned(kRows)) [[unlikely]]
+        RowOutOfRange("List", row);
+    vxRowList& list = rowTriangles[row];
+    int& count = rowCount[row];
+    std::size_t const at = std::size_t(std::max(count, 0));
+    if (at >= list.size()) [[unlikely]]
+        GrowRow(row, at);
+    list[at] = tri;
+    count = int(at) + 1;
+    if (cache && tri->cached)
+        cache->Touched(tri);
+    return at == 0;
+}

@@ -142,7 +142,6 @@ TEST_F(vxRenderTriTest, FreshRecordIsUnmeasuredAndUnlinked)
     EXPECT_EQ(tri.size, -1.0);
     EXPECT_EQ(tri.sourceKey, 0u);
     EXPECT_FALSE(tri.leaf || tri.cached || tri.splitting || tri.boundsFinal || tri.destroyed || tri.touched);
-    EXPECT_EQ(tri.rowReferences, 0);
     EXPECT_EQ(tri.parent, nullptr);
     EXPECT_EQ(tri.child0, nullptr);
     EXPECT_EQ(tri.child1, nullptr);
@@ -175,7 +174,7 @@ TEST_F(vxRenderTriTest, ResetRecordHoldsNothingOfItsPast)
     EXPECT_FALSE(tri->leaf || tri->cached || tri->splitting || tri->boundsFinal || tri->destroyed ||
                  tri->touched);
     EXPECT_TRUE(tri->parent == nullptr && tri->child0 == nullptr && tri->child1 == nullptr);
-    EXPECT_TRUE(tri->rowReferences == 0 && tri->sourceKey == 0u);
+    EXPECT_EQ(tri->sourceKey, 0u);
     // The record is only reset, never built, so it is not destroyed either.
 }
 
@@ -650,13 +649,12 @@ TEST_F(vxRenderTriTest, HalfInPlaceMatchesANewHalf)
         tri.SetupHalves(state, c.corner0, c.corner1, 5, 0, 0.25, true, expected);
         tri.child0 = tri.child1 = nullptr;
 
-        // The same parent with its links, flags, counters and key in use.
+        // The same parent with its links, flags and key in use.
         vxRenderTri& inPlace = *new vxRenderTri;
         MakeSplitParent(inPlace, c.degenerate);
         state.finalColour = vxFCol(0.1f, 0.2f, 0.3f);
         inPlace.child0 = halves[2];
         inPlace.splitting = inPlace.touched = inPlace.projectionKnown = inPlace.boundsFinal = true;
-        inPlace.rowReferences = 3;
         inPlace.sourceKey = 99;
         inPlace.cacheSlot = 7;
         bool ready[2] = {!expected[0], !expected[1]};
@@ -936,8 +934,7 @@ TEST_F(vxSubdivideTest, CacheBackedPiecesPersistAndAreReused)
     state.subdivCache = nullptr;
 }
 
-// A gathering ray lists the leaves it passes in its row and pins them; the row list doubles when it
-// runs out of room.
+// A gathering ray lists the leaves it passes in its row; the row list doubles when it runs out of room.
 TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
 {
     vxSceneCacheAccess rayCache(nullptr, &state);
@@ -958,7 +955,6 @@ TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
     EXPECT_EQ(rayCache.rowCount[row], vxSceneCacheAccess::kRowSize + 1);
     EXPECT_EQ(rayCache.rowTriangles[row].size(), std::size_t(2 * vxSceneCacheAccess::kRowSize));
     EXPECT_EQ(rayCache.rowTriangles[row][vxSceneCacheAccess::kRowSize], &leafPiece);
-    EXPECT_EQ(leafPiece.rowReferences, 1);
     // Gathering only lists: the ray goes on.
     EXPECT_EQ(ray.End(), vxVector(0.5, -1, 0.5));
     rayCache.rowCount[row] = 0;
@@ -1003,7 +999,6 @@ TEST_F(vxSubdivideTest, GatheringOutsideTheRowsTouchesNothing)
     EXPECT_EQ(root->child0, nullptr);
     EXPECT_EQ(root->child1, nullptr);
     EXPECT_FALSE(root->splitting);
-    EXPECT_EQ(root->rowReferences, 0);
     for (int r = 0; r < vxSceneCacheAccess::kRows; ++r)
         ASSERT_EQ(rayCache.rowCount[r], 0) << r;
     state.subdivCache = nullptr;

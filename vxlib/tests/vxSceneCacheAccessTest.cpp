@@ -21,8 +21,7 @@ protected:
     void List(int row, vxRenderTri& tri)
     {
         rayCache.rowCode[row] = 1;
-        rayCache.rowTriangles[row][std::size_t(rayCache.rowCount[row]++)] = &tri;
-        ++tri.rowReferences;
+        rayCache.List(row, &tri);
     }
 
     vxSubdivCache cache{nullptr, 1, false};
@@ -56,18 +55,28 @@ TEST_F(vxSceneCacheAccessTest, ClearingARowTwiceReleasesItsTrianglesOnce)
     List(3, a);
     List(3, b);
     List(8, a);
-    ASSERT_EQ(a.rowReferences, 2);
+    ASSERT_EQ(rayCache.rowCount[3], 2);
+    ASSERT_TRUE(rayCache.rowTriangles[3][0] == &a && rayCache.rowTriangles[3][1] == &b);
 
-    rayCache.ClearRow(3);
-    EXPECT_EQ(a.rowReferences, 1);
-    EXPECT_EQ(b.rowReferences, 0);
-    EXPECT_EQ(rayCache.rowCode[3], 0);
-    rayCache.ClearRow(3);
-    EXPECT_EQ(a.rowReferences, 1);
-    EXPECT_EQ(b.rowReferences, 0);
+    // Clearing one row leaves the others as they were, however often it is done.
+    for (int again = 0; again < 2; ++again)
+    {
+        rayCache.ClearRow(3);
+        EXPECT_EQ(rayCache.rowCode[3], 0) << again;
+        EXPECT_EQ(rayCache.rowCount[3], 0) << again;
+        EXPECT_EQ(rayCache.rowCode[8], 1) << again;
+        ASSERT_EQ(rayCache.rowCount[8], 1) << again;
+        EXPECT_EQ(rayCache.rowTriangles[8][0], &a) << again;
+    }
 
     rayCache.ClearAllRows();
-    EXPECT_EQ(a.rowReferences, 0);
+    EXPECT_EQ(rayCache.rowCode[8], 0);
+    EXPECT_EQ(rayCache.rowCount[8], 0);
+    // A row cleared starts its list again from its first entry.
+    List(3, b);
+    EXPECT_EQ(rayCache.rowCount[3], 1);
+    EXPECT_EQ(rayCache.rowTriangles[3][0], &b);
+    rayCache.ClearRow(3);
 }
 
 TEST_F(vxSceneCacheAccessTest, ACountBeyondTheListIsARangeError)
@@ -81,9 +90,12 @@ TEST_F(vxSceneCacheAccessTest, ACountBeyondTheListIsARangeError)
     EXPECT_THROW(rayCache.ClearRow(vxSceneCacheAccess::kRows), std::out_of_range);
     // Released while a lives: the fixture's ray cache would otherwise clear the row through a dead
     // piece when it goes.
+    EXPECT_EQ(rayCache.rowCode[0], 1) << "a row out of step was passed as cleared";
+    EXPECT_THROW(rayCache.List(-1, &a), std::out_of_range);
+    EXPECT_THROW(rayCache.List(vxSceneCacheAccess::kRows, &a), std::out_of_range);
     rayCache.rowCount[0] = 1;
     rayCache.ClearRow(0);
-    EXPECT_EQ(a.rowReferences, 0);
+    EXPECT_EQ(rayCache.rowCode[0], 0);
 }
 
 TEST_F(vxSceneCacheAccessTest, AnUnregisteredRayCacheIsLeftAloneByAFlush)
@@ -94,7 +106,7 @@ TEST_F(vxSceneCacheAccessTest, AnUnregisteredRayCacheIsLeftAloneByAFlush)
     rayCache.Unregister();
     EXPECT_FALSE(rayCache.registered);
     EXPECT_EQ(rayCache.rowCode[2], 0);
-    EXPECT_EQ(root->rowReferences, 0);
+    EXPECT_EQ(rayCache.rowCount[2], 0);
     EXPECT_EQ(rayCache.statistics[0], 0);
 
     vxRenderTri other;
@@ -142,7 +154,7 @@ TEST_F(vxSceneCacheAccessTest, RowsHoldMemoryOnlyForWhatTheyList)
     EXPECT_EQ(row[0], &a);
     EXPECT_EQ(row[vxSceneCacheAccess::kRowSize + 5], nullptr);
     rayCache.ClearRow(9);
-    EXPECT_EQ(a.rowReferences, 0);
+    EXPECT_EQ(rayCache.rowCount[9], 0);
 }
 
 namespace

@@ -371,9 +371,7 @@ TEST(vxSubdivCacheTest, AFlushClearsTheRowsOfItsRayCaches)
     vxSceneCacheAccess rayCache(&cache, nullptr);
     vxRenderTri* root = cache.Allocate(1, nullptr);
     rayCache.rowCode[4] = 1;
-    rayCache.rowCount[4] = 1;
-    rayCache.rowTriangles[4][0] = root;
-    root->rowReferences = 1;
+    rayCache.List(4, root);
 
     cache.Flush(true);
     EXPECT_EQ(rayCache.rowCode[4], 0);
@@ -406,12 +404,8 @@ void List(vxSceneCacheAccess& rays, int row, std::vector<vxRenderTri*> const& pi
 {
     rays.ClearRow(row);
     rays.rowCode[row] = 1;
-    rays.rowCount[row] = int(pieces.size());
-    for (std::size_t j = 0; j < pieces.size(); ++j)
-    {
-        rays.rowTriangles[row][j] = pieces[j];
-        ++pieces[j]->rowReferences;
-    }
+    for (vxRenderTri* piece : pieces)
+        rays.List(row, piece);
 }
 } // namespace
 
@@ -472,6 +466,49 @@ TEST(vxSubdivCacheTest, AKeepLimitDropsTheTreesUsedLeastRecently)
     EXPECT_EQ(rays.rowCode[8], 0);
     cache.Initialise();
     EXPECT_EQ(cache.Allocate(1, nullptr), cache.Allocate(1, nullptr));
+}
+
+// Listing a piece in a row is a use of it, so no row lists a piece older than itself: the rows an
+// eviction leaves (it clears those older than what stays) pin what they list, the pieces those hang
+// from included, without a record being read. A piece made outside the cache is listed but touches
+// nothing, whatever its slot field holds.
+TEST(vxSubdivCacheTest, APieceListedInARowIsAsRecentAsTheRow)
+{
+    struct Case
+    {
+        char const* name;
+        bool early;
+        bool stranger;
+        bool kept;
+    };
+    for (Case const& c : {Case{"listed by the last rays", false, false, true},
+                          Case{"listed before the trees that stay", true, false, false},
+                          Case{"a piece of no cache listed last", false, true, false}})
+    {
+        vxSubdivCache cache(nullptr, 1, false);
+        vxSceneCacheAccess rays(&cache, nullptr);
+        int64_t const limit = 160;
+        cache.SetKeepLimit(limit);
+        vxRenderTri* const root = cache.Allocate(1, nullptr);
+        vxRenderTri* const piece = Child(cache, root, 0);
+        vxRenderTri stranger;
+        stranger.OnConstruct();
+        stranger.cacheSlot = piece->cacheSlot;
+        auto const list = [&] { List(rays, 8, {c.stranger ? &stranger : piece}); };
+        if (c.early)
+            list();
+        for (int64_t k = 10; cache.Count() < limit; ++k)
+            ASSERT_NE(cache.Allocate(vxSubdivCache::Key(k), nullptr), nullptr) << c.name;
+        if (!c.early)
+            list();
+        cache.FlushIfNeeded();
+
+        EXPECT_LE(cache.Count(), limit / 2) << c.name;
+        EXPECT_EQ(rays.rowCode[8] != 0, !c.early) << c.name << ": the row's clearing";
+        ASSERT_EQ(cache.Find(1) == root, c.kept) << c.name;
+        if (c.kept)
+            EXPECT_EQ(root->child0, piece) << c.name;
+    }
 }
 
 // A stamp reads only the records touched since the last one: a record touched again after a stamp
@@ -549,7 +586,6 @@ TEST(vxSubdivCacheTest, HalvesMadeUnshapedStartOnALineWithNothingOfTheirSlot)
     old->child0 = &stranger;
     old->child1 = &stranger;
     old->leaf = old->splitting = old->boundsFinal = old->projectionKnown = true;
-    old->rowReferences = 3;
     old->shadingSource = reinterpret_cast<vxDeferredShading*>(&stranger);
     cache.Flush(true);
     cache.Initialise();
@@ -559,7 +595,6 @@ TEST(vxSubdivCacheTest, HalvesMadeUnshapedStartOnALineWithNothingOfTheirSlot)
     ASSERT_EQ(half, old) << "not the slot the old record had";
     EXPECT_TRUE(half->child0 == nullptr && half->child1 == nullptr);
     EXPECT_FALSE(half->leaf || half->splitting || half->boundsFinal || half->projectionKnown);
-    EXPECT_EQ(half->rowReferences, 0);
     EXPECT_EQ(half->shadingSource, nullptr);
     EXPECT_TRUE(half->cached && half->touched);
     EXPECT_EQ(half->parent, parent);
