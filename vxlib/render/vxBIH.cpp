@@ -567,6 +567,7 @@ bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d) const
 
 static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
 static_assert(sizeof(vxBIH::QuadNode) == 64 && sizeof(vxBIH::QuadPlanes) == 64, "a cache line each");
+static_assert(sizeof(vxBIH::WideRecord) % 64 == 0 && sizeof(vxBIH::Line) == 64, "whole lines");
 static_assert(offsetof(vxBIH::FlatNode, boxes) == offsetof(vxBIH::FlatNode, link) + 4 &&
                   offsetof(vxBIH::FlatNode, boxes) + 12 == sizeof(vxBIH::FlatNode),
               "the children's steps are read with the link in front of them");
@@ -832,9 +833,74 @@ constexpr PlacedSlots kPlacedSlots;
 // stay in cache: a batched walk does not give way for stepping down to them.
 constexpr int kWarmQuadLevels = 6;
 
+// Lines asked for from where the records below a passing wide record begin.
+constexpr int kWideAheadLines = 4;
+
 // Beyond this size a scene's coordinates, or a segment's reciprocal direction, could overflow the
 // products of a float box test.
 constexpr double kQuadRange = 1e18;
+// A record's boxes before they are stepped: a lane each, grown by the test's pad.
+template <int kLanes> struct QuadLanes
+{
+    double lo[kLanes][3];
+    double hi[kLanes][3];
+    unsigned present = 0;
+};
+template <int kLanes> void PutLane(QuadLanes<kLanes>& lanes, int lane, float const* box, double pad)
+{
+    if (!(box[0] <= box[4]) || !(box[1] <= box[5]) || !(box[2] <= box[6]))
+        return;
+    for (int k = 0; k < 3; ++k)
+    {
+        lanes.lo[lane][k] = double(box[k]) - pad;
+        lanes.hi[lane][k] = double(box[k + 4]) + pad;
+    }
+    lanes.present |= 1u << lane;
+}
+// The record's frame round its lanes' boxes, and their steps in it, each holding its box.
+template <int kLanes>
+void QuantizeLanes(float* qOrigin, float* qScale, uint8_t (*qSteps)[kLanes], QuadLanes<kLanes> const& lanes)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        for (int lane = 0; lane < kLanes; ++lane)
+            if (lanes.present >> lane & 1)
+            {
+                lo = std::min(lo, lanes.lo[lane][k]);
+                hi = std::max(hi, lanes.hi[lane][k]);
+            }
+        float origin = float(lo);
+        if (double(origin) > lo)
+            origin = std::nextafter(origin, -std::numeric_limits<float>::infinity());
+        float scale = float((hi - double(origin)) / 255.0);
+        while (double(origin) + 255.0 * double(scale) < hi)
+            scale = std::nextafter(scale, std::numeric_limits<float>::infinity());
+        qOrigin[k] = origin;
+        qScale[k] = scale;
+        auto at = [&](int step) { return double(origin) + double(step) * double(scale); };
+        for (int lane = 0; lane < kLanes; ++lane)
+        {
+            if (!(lanes.present >> lane & 1))
+            {
+                qSteps[k][lane] = 255;
+                qSteps[k + 3][lane] = 0;
+                continue;
+            }
+            double const from = lanes.lo[lane][k];
+            double const to = lanes.hi[lane][k];
+            int low = scale > 0.0f ? int(std::clamp(std::floor((from - origin) / scale), 0.0, 255.0)) : 0;
+            int high = scale > 0.0f ? int(std::clamp(std::ceil((to - origin) / scale), 0.0, 255.0)) : 0;
+            while (low > 0 && at(low) > from)
+                --low;
+            while (high < 255 && at(high) < to)
+                ++high;
+            qSteps[k][lane] = uint8_t(low);
+            qSteps[k + 3][lane] = uint8_t(high);
+        }
+    }
+}
 } // namespace
 
 template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
@@ -843,6 +909,10 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     quads.shrink_to_fit();
     quadPlanes.clear();
     quadPlanes.shrink_to_fit();
+    wideLines.clear();
+    wideLines.shrink_to_fit();
+    widePlanes.clear();
+    widePlanes.shrink_to_fit();
     // A hierarchy that stays in a core's cache is walked faster by its binary nodes alone: what the
     // quads save there is memory waits, and the binary walk has few.
     if (flat.empty() || flat[0].IsLeaf() || !finiteFrames || !(fetchAhead || quadsAtAnySize))
@@ -867,69 +937,19 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
         // reach along the segment.
         double pad;
 
-        struct Lanes4
+        using Lanes4 = QuadLanes<4>;
+        void Put(Lanes4& lanes, int lane, float const* box) const { PutLane(lanes, lane, box, pad); }
+        void Put(QuadLanes<kWideSlots>& lanes, int lane, float const* box) const
         {
-            double lo[4][3];
-            double hi[4][3];
-            unsigned present = 0;
-        };
-        void Put(Lanes4& lanes, int lane, float const* box) const
-        {
-            if (!(box[0] <= box[4]) || !(box[1] <= box[5]) || !(box[2] <= box[6]))
-                return;
-            for (int k = 0; k < 3; ++k)
-            {
-                lanes.lo[lane][k] = double(box[k]) - pad;
-                lanes.hi[lane][k] = double(box[k + 4]) + pad;
-            }
-            lanes.present |= 1u << lane;
+            PutLane(lanes, lane, box, pad);
         }
         // The record's frame round its lanes' boxes, and their steps in it, each holding its box.
         static void Quantize(QuadNode& q, Lanes4 const& lanes)
         {
-            for (int k = 0; k < 3; ++k)
-            {
-                double lo = std::numeric_limits<double>::infinity();
-                double hi = -lo;
-                for (int lane = 0; lane < 4; ++lane)
-                    if (lanes.present >> lane & 1)
-                    {
-                        lo = std::min(lo, lanes.lo[lane][k]);
-                        hi = std::max(hi, lanes.hi[lane][k]);
-                    }
-                float origin = float(lo);
-                if (double(origin) > lo)
-                    origin = std::nextafter(origin, -std::numeric_limits<float>::infinity());
-                float scale = float((hi - double(origin)) / 255.0);
-                while (double(origin) + 255.0 * double(scale) < hi)
-                    scale = std::nextafter(scale, std::numeric_limits<float>::infinity());
-                q.origin[k] = origin;
-                q.scale[k] = scale;
-                auto at = [&](int step) { return double(origin) + double(step) * double(scale); };
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    if (!(lanes.present >> lane & 1))
-                    {
-                        q.steps[k][lane] = 255;
-                        q.steps[k + 3][lane] = 0;
-                        continue;
-                    }
-                    double const from = lanes.lo[lane][k];
-                    double const to = lanes.hi[lane][k];
-                    int low =
-                        scale > 0.0f ? int(std::clamp(std::floor((from - origin) / scale), 0.0, 255.0)) : 0;
-                    int high =
-                        scale > 0.0f ? int(std::clamp(std::ceil((to - origin) / scale), 0.0, 255.0)) : 0;
-                    while (low > 0 && at(low) > from)
-                        --low;
-                    while (high < 255 && at(high) < to)
-                        ++high;
-                    q.steps[k][lane] = uint8_t(low);
-                    q.steps[k + 3][lane] = uint8_t(high);
-                }
-            }
+            QuantizeLanes(q.origin, q.scale, q.steps, lanes);
         }
-        void Leaf(int32_t at, int32_t c)
+        void Leaf(int32_t at, int32_t c) { bih.quads[std::size_t(at)] = LeafRecord(c); }
+        QuadNode LeafRecord(int32_t c) const
         {
             auto const& w = wide[std::size_t(c)];
             int32_t const count = w.last - w.first + 1;
@@ -948,7 +968,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                     q.leaf.item[k] = bih.itemIndex[std::size_t(w.first + k)];
                 }
             Quantize(q, lanes);
-            bih.quads[std::size_t(at)] = q;
+            return q;
         }
         struct Made
         {
@@ -1066,12 +1086,128 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                     q.inner.below = 0;
             }
         }
+
+        struct WideMade
+        {
+            WideRecord w{};
+            WidePlanes planes{};
+            QuadLanes<kWideSlots> lanes;
+            int32_t node[kWideSlots] = {};
+        };
+        // The slots below binary node c, reached at level with the path's bits in prefix.
+        void WideSlots(WideMade& m, int32_t c, int level, int prefix) const
+        {
+            FlatNode const& n = bih.flat[std::size_t(c)];
+            if (level == kWideLevels || n.IsLeaf())
+            {
+                int const slot = prefix << (kWideLevels - level);
+                Put(m.lanes, slot, wide[std::size_t(c)].box);
+                m.node[slot] = c;
+                m.w.levels |= uint32_t(level - 1) << (2 * slot);
+                if (m.lanes.present >> slot & 1)
+                {
+                    if (n.IsLeaf())
+                        m.w.leaves |= uint16_t(1u << slot);
+                    else
+                        m.w.inner |= uint16_t(1u << slot);
+                }
+                return;
+            }
+            int const at = (1 << level) - 1 + prefix;
+            m.planes.axis[at] = int8_t(n.Axis());
+            m.planes.planes[at][0] = n.planes.leftMax;
+            m.planes.planes[at][1] = n.planes.rightMin;
+            m.w.onAxis[n.Axis()] |= uint16_t(1u << at);
+            for (int side = 0; side < 2; ++side)
+                WideSlots(m, n.Children() + side, level + 1, 2 * prefix + side);
+        }
+        WideRecord* WideAt(int32_t line) const
+        {
+            return reinterpret_cast<WideRecord*>(&bih.wideLines[std::size_t(line)]);
+        }
+        // Level by level as the quads, in lines.
+        void LayWide()
+        {
+            std::vector<std::pair<int32_t, int32_t>> level{{0, 0}};
+            std::vector<int32_t> laid;
+            bih.wideLines.resize(std::size_t(kWideLines));
+            int levels = 0;
+            while (!level.empty())
+            {
+                ++levels;
+                std::vector<std::pair<int32_t, int32_t>> next;
+                for (auto const& [at, binary] : level)
+                {
+                    WideMade m;
+                    for (int8_t& a : m.planes.axis)
+                        a = 3;
+                    WideSlots(m, binary, 0, 0);
+                    QuantizeLanes(m.w.origin, m.w.scale, m.w.steps, m.lanes);
+                    int const lines =
+                        kWideLines * __builtin_popcount(m.w.inner) + __builtin_popcount(m.w.leaves);
+                    int32_t const first = int32_t(bih.wideLines.size());
+                    bih.wideLines.resize(bih.wideLines.size() + std::size_t(lines));
+                    m.w.first = first;
+                    int32_t line = first;
+                    for (int slot = 0; slot < kWideSlots; ++slot)
+                    {
+                        if (m.w.leaves >> slot & 1)
+                        {
+                            QuadNode const q = LeafRecord(m.node[slot]);
+                            std::memcpy(&bih.wideLines[std::size_t(line)], &q, sizeof q);
+                            ++line;
+                        }
+                        else if (m.w.inner >> slot & 1)
+                        {
+                            next.emplace_back(line, m.node[slot]);
+                            line += kWideLines;
+                        }
+                    }
+                    m.w.planes = int32_t(bih.widePlanes.size());
+                    bih.widePlanes.push_back(m.planes);
+                    std::memcpy(WideAt(at), &m.w, sizeof m.w);
+                    laid.push_back(at);
+                }
+                level = std::move(next);
+            }
+            bih.warmWideLevels = std::min(2 * kWarmQuadLevels / kWideLevels, levels / 2);
+            for (int32_t at : laid)
+            {
+                WideRecord& w = *WideAt(at);
+                w.below = -1;
+                int32_t line = w.first;
+                for (int slot = 0; slot < kWideSlots; ++slot)
+                {
+                    if (w.leaves >> slot & 1)
+                        ++line;
+                    else if (w.inner >> slot & 1)
+                    {
+                        WideRecord const& child = *WideAt(line);
+                        if (w.below < 0)
+                            w.below = child.first;
+                        w.starts[slot] = uint16_t(child.first - w.below);
+                        line += kWideLines;
+                    }
+                }
+                if (w.below < 0)
+                    w.below = 0;
+            }
+        }
     };
     // Each record stands for a binary node of its own; space reserved is not touched until used.
+    Maker maker{*this, wide, 4e-6 * reach};
+    if (wideRecords)
+    {
+        // A wide record stands for at least one binary node, a leaf's record for one.
+        wideLines.reserve(std::size_t(kWideLines) * flat.size());
+        widePlanes.reserve(flat.size());
+        maker.LayWide();
+        return;
+    }
     quads.reserve(flat.size());
     quadPlanes.reserve(flat.size());
     quads.resize(1);
-    Maker{*this, wide, 4e-6 * reach}.Lay();
+    maker.Lay();
 }
 
 void vxBIH::Split(Extents const& extents, vxBIHNode& node, int32_t first, int32_t last,
@@ -1559,7 +1695,7 @@ struct vxBIH::Walker
     // Whether the quads can serve this walk: a plain segment whose float tests cannot overflow.
     bool QuadsServe() const
     {
-        if (bih->quads.empty() || !bih->finiteFrames || !probe.Plain())
+        if ((bih->quads.empty() && bih->wideLines.empty()) || !bih->finiteFrames || !probe.Plain())
             return false;
         for (int k = 0; k < 3; ++k)
         {
@@ -1573,13 +1709,17 @@ struct vxBIH::Walker
 
     using Floats = float __attribute__((vector_size(16)));
     static constexpr int kMaxQuadDepth = kDepthBudget / 2 + 2;
-    // A waiting slot of a quad: a quad or a leaf; the depth of the quad naming it, whether the slot
-    // holds a grandchild, and the slot.
+    // A waiting slot of a quad or a wide record: a record or a leaf; the depth of the record naming it
+    // and the slot, with (by quads) whether the slot holds a grandchild or (by wide records) the slot's
+    // binary depth below the record's node.
     struct Waiting
     {
         int32_t ref;
         int32_t at;
     };
+    static constexpr int kMaxWideDepth = kDepthBudget / kWideLevels + 2;
+    static_assert(kMaxWideDepth <= kMaxQuadDepth, "a wide walk's path fits the quads' records");
+    static constexpr int kMostWaiting = std::max(3 * kMaxQuadDepth + 4, (kWideSlots - 1) * kMaxWideDepth + 4);
     // Float rounding of a box test's parameters, far beyond what the padded boxes leave to it.
     static constexpr float kQuadSlack = 1e-6f;
     struct QuadState
@@ -1610,7 +1750,16 @@ struct vxBIH::Walker
         // The planes of the quad at each depth of the path walked, and the slot taken there.
         int32_t planesAt[kMaxQuadDepth];
         int8_t taken[kMaxQuadDepth];
-        Waiting todo[3 * kMaxQuadDepth + 4];
+        Waiting todo[kMostWaiting];
+        // For wide records: by axis, the reciprocal and the start times it, the rows of steps the
+        // segment enters and leaves by, and all bits set where the segment does not run up the axis.
+        float wideInv[3];
+        float wideStartInv[3];
+        int nearRows[3];
+        int farRows[3];
+        unsigned downAxis[3];
+        // Binary levels a record of the walk spans.
+        int levels;
         // Where a walk that gives way stands: the record next, its depth, the waiting slots and the
         // records that hold; at a leaf whose data is on its way, the items it admits.
         Waiting cur;
@@ -1641,6 +1790,11 @@ struct vxBIH::Walker
             float const si = float(p0.v[k]) * i;
             int const nearRow = i >= 0.0f ? k : k + 3;
             int const farRow = i >= 0.0f ? k + 3 : k;
+            qs.wideInv[k] = i;
+            qs.wideStartInv[k] = si;
+            qs.nearRows[k] = nearRow;
+            qs.farRows[k] = farRow;
+            qs.downAxis[k] = p1.v[k] - p0.v[k] > 0.0 ? 0u : ~0u;
 #if defined(__AVX2__) && defined(__FMA__)
             qs.inv[k] = _mm256_setr_ps(i, i, i, i, -i, -i, -i, -i);
             qs.startInv[k] = _mm256_setr_ps(si, si, si, si, -si, -si, -si, -si);
@@ -1674,6 +1828,231 @@ struct vxBIH::Walker
         qs.top = 0;
         qs.valid = 1;
         qs.atLeaf = false;
+        qs.levels = 2;
+    }
+
+    // The walk by wide records starts as by quads.
+    void WideBegin()
+    {
+        QuadBegin();
+        qs.levels = kWideLevels;
+    }
+
+    // Which of a wide record's boxes the segment, ended at the latest hit, may meet: a bit each. The
+    // same test as by quads, slot by slot.
+    unsigned MeetsWide(WideRecord const& q) const
+    {
+        constexpr int kW = kWideSlots;
+#if defined(__AVX2__) && defined(__FMA__)
+        static_assert(kW == 16 || kW == 8, "whole groups of eight lanes");
+        constexpr int kGroups = kW / 8;
+        __m256 enter[kGroups];
+        __m256 leave[kGroups];
+        for (int g = 0; g < kGroups; ++g)
+        {
+            enter[g] = _mm256_set1_ps(-kQuadSlack);
+            leave[g] = _mm256_set1_ps(qs.tEnd);
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            __m256 const inv = _mm256_set1_ps(qs.wideInv[k]);
+            __m256 const base =
+                _mm256_fmsub_ps(_mm256_broadcast_ss(&q.origin[k]), inv, _mm256_set1_ps(qs.wideStartInv[k]));
+            __m256 const slope = _mm256_mul_ps(_mm256_broadcast_ss(&q.scale[k]), inv);
+            uint8_t const* const nearRow = q.steps[qs.nearRows[k]];
+            uint8_t const* const farRow = q.steps[qs.farRows[k]];
+            for (int g = 0; g < kGroups; ++g)
+            {
+                __m256 const nearAt = _mm256_cvtepi32_ps(
+                    _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(nearRow + 8 * g))));
+                __m256 const farAt = _mm256_cvtepi32_ps(
+                    _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(farRow + 8 * g))));
+                enter[g] = _mm256_max_ps(_mm256_fmadd_ps(nearAt, slope, base), enter[g]);
+                leave[g] = _mm256_min_ps(_mm256_fmadd_ps(farAt, slope, base), leave[g]);
+            }
+        }
+        unsigned bits = 0;
+        for (int g = 0; g < kGroups; ++g)
+            bits |= unsigned(_mm256_movemask_ps(_mm256_cmp_ps(
+                        enter[g], _mm256_add_ps(leave[g], _mm256_set1_ps(kQuadSlack)), _CMP_LE_OQ)))
+                    << (8 * g);
+        return bits;
+#else
+        unsigned bits = 0;
+        for (int slot = 0; slot < kW; ++slot)
+        {
+            float enter = -kQuadSlack;
+            float leave = qs.tEnd;
+            for (int k = 0; k < 3; ++k)
+            {
+                float const inv = qs.wideInv[k];
+                float const along = q.scale[k] * inv;
+                float const from = std::fma(q.origin[k], inv, -qs.wideStartInv[k]);
+                float const a = std::fma(float(q.steps[qs.nearRows[k]][slot]), along, from);
+                float const b = std::fma(float(q.steps[qs.farRows[k]][slot]), along, from);
+                enter = a > enter ? a : enter;
+                leave = b < leave ? b : leave;
+            }
+            if (enter <= leave + kQuadSlack)
+                bits |= 1u << slot;
+        }
+        return bits;
+#endif
+    }
+
+    // The place of a slot in the order the binary walk comes to the slots, given near (bit i: binary
+    // node i of the record enters its right child first): the slot's bits, each flipped by the near side
+    // of the node on its path at that level.
+    static int WidePlace(unsigned near, int slot)
+    {
+        int flip = 0;
+        for (int level = 0; level < kWideLevels; ++level)
+            flip |= int(near >> ((1 << level) - 1 + (slot >> (kWideLevels - level))) & 1)
+                    << (kWideLevels - 1 - level);
+        return slot ^ flip;
+    }
+
+    // As QuadWalk, by wide records.
+    template <bool kYield> Status WideWalk()
+    {
+        constexpr int kW = kWideSlots;
+        constexpr int kL = kWideLevels;
+        vxBIH const& owner = *bih;
+        Line const* const lines = owner.wideLines.data();
+        WidePlanes const* const planesOf = owner.widePlanes.data();
+        Waiting cur = qs.cur;
+        int depth = qs.depth;
+        int top = qs.top;
+        int valid = qs.valid;
+        auto const pause = [&] { return Pause(cur, depth, top, valid); };
+        // The lines of a record's planes on the path to slot.
+        auto const planesAhead = [&](int32_t planes, int slot)
+        {
+            char const* const base = reinterpret_cast<char const*>(planesOf + planes);
+            for (int level = 0; level < kL; ++level)
+            {
+                int const node = (1 << level) - 1 + (slot >> (kL - level));
+                __builtin_prefetch(base + (offsetof(WidePlanes, planes) + 16 * std::size_t(node)) / 64 * 64,
+                                   0, 3);
+            }
+        };
+        for (;;)
+        {
+            if (cur.ref >= 0)
+            {
+                WideRecord const& q = *reinterpret_cast<WideRecord const*>(lines + cur.ref);
+                qs.planesAt[depth] = q.planes;
+                unsigned const inner = q.inner;
+                unsigned const passed = MeetsWide(q) & (inner | q.leaves);
+                // Every passing slot's record comes in while the walk orders the slots. A walk on its
+                // own also asks for the first lines below each passing wide record, a level ahead; a
+                // batched walk has others to run meanwhile.
+                for (unsigned p = passed; p != 0; p &= p - 1)
+                {
+                    int const slot = __builtin_ctz(p);
+                    unsigned const before = (1u << slot) - 1;
+                    char const* const at = reinterpret_cast<char const*>(
+                        lines + q.first + kWideLines * __builtin_popcount(inner & before) +
+                        __builtin_popcount(q.leaves & before));
+                    __builtin_prefetch(at, 0, 3);
+                    if ((inner >> slot & 1) != 0)
+                    {
+                        for (int k = 1; k < kWideLines; ++k)
+                            __builtin_prefetch(at + k * sizeof(Line), 0, 3);
+                        if constexpr (!kYield)
+                        {
+                            char const* const below =
+                                reinterpret_cast<char const*>(lines + q.below + q.starts[slot]);
+                            for (int k = 0; k < kWideAheadLines; ++k)
+                                __builtin_prefetch(below + k * sizeof(Line), 0, 3);
+                        }
+                    }
+                }
+                if (passed != 0)
+                {
+                    unsigned const near = (q.onAxis[0] & qs.downAxis[0]) | (q.onAxis[1] & qs.downAxis[1]) |
+                                          (q.onAxis[2] & qs.downAxis[2]);
+                    int8_t slotAt[kW];
+                    unsigned placed = 0;
+                    for (unsigned p = passed; p != 0; p &= p - 1)
+                    {
+                        int const slot = __builtin_ctz(p);
+                        int const place = WidePlace(near, slot);
+                        placed |= 1u << place;
+                        slotAt[place] = int8_t(slot);
+                    }
+                    int32_t const first = q.first;
+                    unsigned const leaves = q.leaves;
+                    uint32_t const levels = q.levels;
+                    int32_t const depthBits = depth << 8;
+                    auto const waitingAt = [&](int place)
+                    {
+                        int const slot = slotAt[place];
+                        unsigned const before = (1u << slot) - 1;
+                        int32_t const line = first + kWideLines * __builtin_popcount(inner & before) +
+                                             __builtin_popcount(leaves & before);
+                        int32_t const ref = (leaves >> slot & 1) != 0 ? ~line : line;
+                        return Waiting{ref, depthBits | int32_t(1 + (levels >> (2 * slot) & 3)) << 4 | slot};
+                    };
+                    cur = Enter(placed, top, waitingAt);
+                    qs.taken[depth] = int8_t(cur.at & (kW - 1));
+                    if constexpr (!kYield)
+                        planesAhead(q.planes, cur.at & (kW - 1));
+                    valid = std::min(valid, kL * depth + 1);
+                    ++depth;
+                    if constexpr (kYield)
+                        if (depth >= bih->warmWideLevels)
+                            return pause();
+                    continue;
+                }
+            }
+            else
+            {
+                QuadNode const& leaf = *reinterpret_cast<QuadNode const*>(lines + ~cur.ref);
+                bool const resumed = kYield && qs.atLeaf;
+                qs.atLeaf = false;
+                unsigned const admitted = resumed ? qs.admitted : LeafAdmits(leaf);
+                int const leafAt = cur.at >> 8;
+                if (admitted != 0 && !resumed)
+                {
+                    if constexpr (kYield)
+                        for (int k = (valid - 1) / kL; k <= leafAt; ++k)
+                            planesAhead(qs.planesAt[k], qs.taken[k]);
+                    PrefetchLeafItems(leaf, admitted);
+                    if constexpr (kYield)
+                        return PauseAtLeaf(admitted, cur, depth, top, valid);
+                }
+                if (admitted != 0)
+                {
+                    int const leafDepth = kL * leafAt + (cur.at >> 4 & 15);
+                    Status const status = ReplayToLeaf(
+                        leaf, admitted, leafDepth, valid,
+                        [&](int d)
+                        {
+                            int const level = d % kL;
+                            int const slot = qs.taken[d / kL];
+                            WidePlanes const& wp = planesOf[qs.planesAt[d / kL]];
+                            int const which = (1 << level) - 1 + (slot >> (kL - level));
+                            return PathPlane{wp.axis[which], slot >> (kL - 1 - level) & 1, wp.planes[which]};
+                        });
+                    if (status != Status::Walking)
+                        return status;
+                }
+            }
+            if (top == 0)
+                return qs.hits > 0 ? Status::Hit : Status::Missed;
+            cur = qs.todo[--top];
+            int const at = cur.at >> 8;
+            int const slot = cur.at & (kW - 1);
+            int const before = qs.taken[at];
+            qs.taken[at] = int8_t(slot);
+            // The records down to the last binary node the two slots' paths share still hold.
+            int const shared = kL - 32 + __builtin_clz(unsigned(slot ^ before));
+            valid = std::min(valid, kL * at + 1 + shared);
+            depth = at + 1;
+            if constexpr (!kYield)
+                planesAhead(qs.planesAt[at], slot);
+        }
     }
 
     // Which of a record's four boxes the segment, ended at the latest hit, may meet: a bit each.
@@ -1732,7 +2111,7 @@ struct vxBIH::Walker
     // The side taken below the node at binary depth d on the path walked.
     int SideAt(int d) const
     {
-        return qs.taken[d >> 1] >> (1 - (d & 1)) & 1;
+        return qs.taken[d / qs.levels] >> (qs.levels - 1 - d % qs.levels) & 1;
     }
 
     // The walk by quads. It comes to the leaves in the order the binary walk does (by the signs of the
@@ -1757,14 +2136,7 @@ struct vxBIH::Walker
         int top = qs.top;
         // Records (by binary depth) that still hold for the path walked.
         int valid = qs.valid;
-        auto const pause = [&]
-        {
-            qs.cur = cur;
-            qs.depth = depth;
-            qs.top = top;
-            qs.valid = valid;
-            return Status::Walking;
-        };
+        auto const pause = [&] { return Pause(cur, depth, top, valid); };
         for (;;)
         {
             if (cur.ref >= 0)
@@ -1812,16 +2184,7 @@ struct vxBIH::Walker
                         int32_t const ref = (kinds >> (4 + slot) & 1) != 0 ? ~record : record;
                         return Waiting{ref, depthBits | int32_t(grandchild >> slot & 1) << 2 | slot};
                     };
-                    int const nearest = __builtin_ctz(placed);
-                    placed &= placed - 1;
-                    // The others wait, last first.
-                    while (placed != 0)
-                    {
-                        int const k = 31 - __builtin_clz(placed);
-                        placed &= ~(1u << k);
-                        qs.todo[top++] = waitingAt(k);
-                    }
-                    cur = waitingAt(nearest);
+                    cur = Enter(placed, top, waitingAt);
                     qs.taken[depth] = int8_t(cur.at & 3);
                     valid = std::min(valid, 2 * depth + 1);
                     ++depth;
@@ -1834,86 +2197,35 @@ struct vxBIH::Walker
             else
             {
                 QuadNode const& leaf = quads[~cur.ref];
-                int32_t const count = leaf.leaf.count;
                 bool const resumed = kYield && qs.atLeaf;
                 qs.atLeaf = false;
-                unsigned const admitted = resumed                ? qs.admitted
-                                          : count > kInlineItems ? (Meets(leaf) & 1) * ~0u
-                                                                 : Meets(leaf) & ((1u << count) - 1);
+                unsigned const admitted = resumed ? qs.admitted : LeafAdmits(leaf);
                 if (admitted != 0 && !resumed)
                 {
                     // What the records down to the leaf and its tests need comes in together.
                     if constexpr (kYield)
                         for (int k = (valid - 1) >> 1; k <= (cur.at >> 3); ++k)
                             __builtin_prefetch(quadPlanes + qs.planesAt[k], 0, 3);
-                    if (count <= kInlineItems)
-                        for (int k = 0; k < count; ++k)
-                            if (admitted >> k & 1)
-                                client->PrefetchItem(leaf.leaf.item[k]);
+                    PrefetchLeafItems(leaf, admitted);
                     if constexpr (kYield)
-                    {
-                        qs.admitted = admitted;
-                        qs.atLeaf = true;
-                        return pause();
-                    }
+                        return PauseAtLeaf(admitted, cur, depth, top, valid);
                 }
                 if (admitted != 0)
                 {
                     // The records down to the leaf, then its own segment.
                     int const leafDepth = 2 * (cur.at >> 3) + 1 + (cur.at >> 2 & 1);
-                    // Read once: the compiler cannot tell the records' stores from it.
-                    int32_t const hitsNow = qs.hits;
-                    int d = valid - 1;
-                    for (;;)
-                    {
-                        Slot const& r = stack[d];
-                        int const slot = qs.taken[d >> 1];
-                        bool const lower = (d & 1) != 0;
-                        QuadPlanes const& qp = quadPlanes[qs.planesAt[d >> 1]];
-                        int const which = lower ? 1 + (slot >> 1) : 0;
-                        int const a = qp.axis[which];
-                        double const p0a = r.start[a];
-                        double const p1a = r.end[a];
-                        Heading const heading(p1a - p0a);
-                        if (heading.nearSide != (octant >> a & 1))
-                            return Resume(d);
-                        int const side = lower ? slot & 1 : slot >> 1;
-                        double const bound = qp.planes[which][side];
-                        double const ahead = heading.ahead;
-                        Lanes start;
-                        Lanes end;
-                        if (side == heading.nearSide)
+                    Status const status = ReplayToLeaf(
+                        leaf, admitted, leafDepth, valid,
+                        [&](int d)
                         {
-                            if (!(ahead * bound > ahead * p0a))
-                                break;
-                            start = r.start;
-                            end = Crossed<true>(r.start, r.end, a, bound, ahead);
-                        }
-                        else
-                        {
-                            bool const cut = hitsNow > r.hitsBefore;
-                            if (!(ahead * (cut ? hit->point(a) : p1a) > ahead * bound))
-                                break;
-                            end = cut ? Point::Of(hit->point).v : r.end;
-                            start = Crossed<false>(r.start, r.end, a, bound, ahead);
-                        }
-                        if (++d == leafDepth)
-                        {
-                            if (TestLeaf(leaf, admitted, start, end))
-                            {
-                                if (vxStopsAtFirstHit(*hit))
-                                    return Status::Hit;
-                                ++qs.hits;
-                                SetQuadEnd(float((hit->point - qs.origin).Dot(qs.along) / qs.alongSq));
-                            }
-                            break;
-                        }
-                        Slot& next = stack[d];
-                        next.start = start;
-                        next.end = end;
-                        next.hitsBefore = hitsNow;
-                        valid = d + 1;
-                    }
+                            int const slot = qs.taken[d >> 1];
+                            bool const lower = (d & 1) != 0;
+                            QuadPlanes const& qp = quadPlanes[qs.planesAt[d >> 1]];
+                            int const which = lower ? 1 + (slot >> 1) : 0;
+                            return PathPlane{qp.axis[which], lower ? slot & 1 : slot >> 1, qp.planes[which]};
+                        });
+                    if (status != Status::Walking)
+                        return status;
                 }
             }
             if (top == 0)
@@ -1926,6 +2238,126 @@ struct vxBIH::Walker
             qs.taken[at] = int8_t(slot);
             valid = std::min(valid, before >> 1 == slot >> 1 ? 2 * at + 2 : 2 * at + 1);
             depth = at + 1;
+        }
+    }
+
+    // Where a walk by float boxes that gives way stands.
+    Status Pause(Waiting cur, int depth, int top, int valid)
+    {
+        qs.cur = cur;
+        qs.depth = depth;
+        qs.top = top;
+        qs.valid = valid;
+        return Status::Walking;
+    }
+    // At a leaf whose data is on its way, with the items it admits.
+    Status PauseAtLeaf(unsigned admitted, Waiting cur, int depth, int top, int valid)
+    {
+        qs.admitted = admitted;
+        qs.atLeaf = true;
+        return Pause(cur, depth, top, valid);
+    }
+
+    // Of the passing slots by place in the order (bit k: the k-th), the first is entered and the others
+    // wait, last first; waitingAt(k) names the k-th.
+    template <class WaitingAt> Waiting Enter(unsigned placed, int& top, WaitingAt const& waitingAt)
+    {
+        int const nearest = __builtin_ctz(placed);
+        placed &= placed - 1;
+        while (placed != 0)
+        {
+            int const k = 31 - __builtin_clz(placed);
+            placed &= ~(1u << k);
+            qs.todo[top++] = waitingAt(k);
+        }
+        return waitingAt(nearest);
+    }
+
+    // Which items of a leaf's record the segment may meet, a bit each; all bits where the record keeps
+    // only the leaf's box.
+    unsigned LeafAdmits(QuadNode const& leaf) const
+    {
+        int32_t const count = leaf.leaf.count;
+        return count > kInlineItems ? (Meets(leaf) & 1) * ~0u : Meets(leaf) & ((1u << count) - 1);
+    }
+
+    // The admitted items' data comes in together rather than one test after the other.
+    void PrefetchLeafItems(QuadNode const& leaf, unsigned admitted) const
+    {
+        int32_t const count = leaf.leaf.count;
+        if (count <= kInlineItems)
+            for (int k = 0; k < count; ++k)
+                if (admitted >> k & 1)
+                    client->PrefetchItem(leaf.leaf.item[k]);
+    }
+
+    // What a walk by float boxes reads of the binary node at a depth of its path: the split axis, the
+    // side taken and the node's two planes.
+    struct PathPlane
+    {
+        int axis;
+        int side;
+        double const* planes;
+    };
+
+    // The binary nodes' exact segments from the deepest record that still holds (valid - 1) down to the
+    // leaf at leafDepth, each stored as the binary walk would stack it, then the leaf's admitted items
+    // if the segment reaches it. plane(d) names the node at depth d on the path walked. Walking: the
+    // walk goes on.
+    template <class Plane>
+    Status ReplayToLeaf(QuadNode const& leaf, unsigned admitted, int leafDepth, int& valid,
+                        Plane const& plane)
+    {
+        int const octant = qs.octant;
+        // Read once: the compiler cannot tell the records' stores from it.
+        int32_t const hitsNow = qs.hits;
+        int d = valid - 1;
+        for (;;)
+        {
+            Slot const& r = stack[d];
+            PathPlane const node = plane(d);
+            int const a = node.axis;
+            double const p0a = r.start[a];
+            double const p1a = r.end[a];
+            Heading const heading(p1a - p0a);
+            if (heading.nearSide != (octant >> a & 1))
+                return Resume(d);
+            int const side = node.side;
+            double const bound = node.planes[side];
+            double const ahead = heading.ahead;
+            Lanes start;
+            Lanes end;
+            if (side == heading.nearSide)
+            {
+                if (!(ahead * bound > ahead * p0a))
+                    return Status::Walking;
+                start = r.start;
+                end = Crossed<true>(r.start, r.end, a, bound, ahead);
+            }
+            else
+            {
+                bool const cut = hitsNow > r.hitsBefore;
+                if (!(ahead * (cut ? hit->point(a) : p1a) > ahead * bound))
+                    return Status::Walking;
+                end = cut ? Point::Of(hit->point).v : r.end;
+                start = Crossed<false>(r.start, r.end, a, bound, ahead);
+            }
+            if (++d == leafDepth)
+            {
+                if (TestLeaf(leaf, admitted, start, end))
+                {
+                    if (vxStopsAtFirstHit(*hit))
+                        return Status::Hit;
+                    ++qs.hits;
+                    SetQuadEnd(float((hit->point - qs.origin).Dot(qs.along) / qs.alongSq));
+                }
+                return Status::Walking;
+            }
+            Slot& next = stack[d];
+            next.start = start;
+            next.end = end;
+            next.hitsBefore = hitsNow;
+            valid = d + 1;
         }
     }
 
@@ -2100,10 +2532,20 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
     Walker walker;
     if (!walker.Begin(*this, *client, ray, hit, state))
         return false;
-    bool const byQuads = walker.QuadsServe();
-    if (byQuads)
+    Walker::Status status;
+    if (!walker.QuadsServe())
+        status = walker.Run<false>();
+    else if (!wideLines.empty())
+    {
+        walker.WideBegin();
+        status = walker.WideWalk<false>();
+    }
+    else
+    {
         walker.QuadBegin();
-    if ((byQuads ? walker.QuadWalk<false>() : walker.Run<false>()) != Walker::Status::Hit)
+        status = walker.QuadWalk<false>();
+    }
+    if (status != Walker::Status::Hit)
         return false;
     EndRayAtHit(ray, hit);
     return true;
@@ -2124,6 +2566,7 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     int rayOf[kInFlight];
     // By walker: it culls by quads.
     bool byQuads[kInFlight];
+    bool const byWide = !wideLines.empty();
     for (int k = 0; k < kInFlight; ++k)
         walkerOf[k] = k;
     int active = 0;
@@ -2140,7 +2583,12 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
                 rayOf[slot] = i;
                 byQuads[walkerOf[slot]] = walker.QuadsServe();
                 if (byQuads[walkerOf[slot]])
-                    walker.QuadBegin();
+                {
+                    if (byWide)
+                        walker.WideBegin();
+                    else
+                        walker.QuadBegin();
+                }
                 return true;
             }
         }
@@ -2153,8 +2601,9 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
         for (int slot = 0; slot < active;)
         {
             Walker& walker = walkers[walkerOf[slot]];
-            Walker::Status const status =
-                byQuads[walkerOf[slot]] ? walker.QuadWalk<true>() : walker.Run<true>();
+            Walker::Status const status = !byQuads[walkerOf[slot]] ? walker.Run<true>()
+                                          : byWide                 ? walker.WideWalk<true>()
+                                                                   : walker.QuadWalk<true>();
             if (status == Walker::Status::Walking)
             {
                 ++slot;

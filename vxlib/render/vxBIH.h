@@ -90,8 +90,8 @@ public:
     // For tests: the next Build lays out culling quads whatever the hierarchy's size, not only where
     // its nodes would not stay in a core's cache.
     void SetQuadsAtAnySize(bool on) { quadsAtAnySize = on; }
-    // Whether queries cull by quads.
-    bool HasQuads() const { return !quads.empty(); }
+    // Whether queries cull by float boxes: by quads, or by wide records.
+    bool HasQuads() const { return !quads.empty() || !wideLines.empty(); }
 
     vxBoundingBox const& Bounds() const { return bounds; }
     vxBIHNode const& Root() const { return root; }
@@ -198,6 +198,54 @@ public:
         double planes[3][2];
         int32_t axis[3];
     };
+    // Wider records for the same culling: the descendants of a binary node kWideLevels levels down (or
+    // the leaves above them) in kWideSlots slots, so that a walk's path reads half as many records one
+    // after the other as by quads. Slot s holds the node its bits lead to from the record's node,
+    // highest bit first; a leaf above the last level takes its path followed by zeros. A record's
+    // children lie side by side in slot order, a wide record taking kWideLines lines, a leaf's record
+    // (as by quads) one line.
+    static constexpr int kWideLevels = 4;
+    static constexpr int kWideSlots = 1 << kWideLevels;
+    struct alignas(64) WideRecord
+    {
+        // Lower x, y, z then upper x, y, z, one lane to a slot.
+        uint8_t steps[6][kWideSlots];
+        float origin[3];
+        float scale[3];
+        // The line of the first child, and of the first record below the children, where those of
+        // the children's wide records begin, each after the one before in slot order.
+        int32_t first;
+        int32_t below;
+        // Where its binary nodes' planes are.
+        int32_t planes;
+        // The slots that hold a wide record, and those that hold a leaf.
+        uint16_t inner;
+        uint16_t leaves;
+        // By split axis, the record's binary nodes that split on it, a bit each: node 0 is the record's
+        // own, node i's children are 2i + 1 and 2i + 2. They fix the order of the slots for a direction.
+        uint16_t onAxis[3];
+        // Each slot's depth below the record's binary node, less one, two bits each.
+        uint32_t levels;
+        // Where the records below each slot's wide record begin, in lines from below.
+        uint16_t starts[kWideSlots];
+    };
+    static constexpr int kWideLines = int((sizeof(WideRecord) + 63) / 64);
+    // A wide record's binary nodes, numbered as in onAxis: split axes and planes.
+    struct alignas(64) WidePlanes
+    {
+        int8_t axis[kWideSlots];
+        double planes[kWideSlots - 1][2];
+    };
+    // The storage of wide records and leaves' records.
+    struct alignas(64) Line
+    {
+        unsigned char bytes[64];
+    };
+    // For tests: whether the next Build lays out wide records (as it does by default) rather than quads
+    // where it culls by float boxes.
+    void SetWideRecords(bool on) { wideRecords = on; }
+    bool HasWideRecords() const { return !wideLines.empty(); }
+
     // A leaf of up to this many items keeps their boxes itself.
     static constexpr int kInlineItems = 3;
     // A stored float box: two groups of four floats, so that each loads as one.
@@ -227,6 +275,10 @@ private:
     std::vector<QuadNode, vxAlignedAllocator<QuadNode>> quads;
     // By quad.
     std::vector<QuadPlanes, vxAlignedAllocator<QuadPlanes>> quadPlanes;
+    std::vector<Line, vxAlignedAllocator<Line>> wideLines;
+    // By wide record.
+    std::vector<WidePlanes, vxAlignedAllocator<WidePlanes>> widePlanes;
+    bool wideRecords = true;
     // The stored box of all items, in which the root's children's boxes are given.
     float rootBox[kBoxFloats] = {};
     // No side of any node's box is infinite.
@@ -238,6 +290,7 @@ private:
     bool quadsAtAnySize = false;
     // Quad levels below the root a batched walk steps down without giving way.
     int warmQuadLevels = 0;
+    int warmWideLevels = 0;
     // A sphere round every item's stored box, grown far beyond the rounding of a segment: a segment
     // whose line passes outside it meets no item's box, and its walk could only come back empty. Most
     // worth it for a round object, whose box's corners hold nothing. An infinite radius where an item's

@@ -119,13 +119,30 @@ bool Tie(TriSoup const& soup, vxRay const& ray, int item, double t)
     return vxIntersectRayTri(ray, soup.tris[item].data(), work) && std::fabs(work.t - t) <= 1e-9;
 }
 
+// How a walk culls: by the binary nodes alone, or by float boxes in quads or in wide records, whatever
+// the hierarchy's size.
+struct Culling
+{
+    char const* what;
+    bool boxes;
+    bool wide;
+
+    void Set(vxBIH& bih) const
+    {
+        bih.SetQuadsAtAnySize(boxes);
+        bih.SetWideRecords(wide);
+    }
+};
+constexpr Culling kCullings[] = {
+    {"by binary nodes", false, false}, {"by quads", true, false}, {"by wide records", true, true}};
+
 // Every nearest hit, and every any-hit answer, matches testing all items. Two items hit within 1e-9 of
 // each other may come back in either order.
 void ExpectWalkAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& rays, int* hits,
-                                    bool quads)
+                                    Culling const& culling)
 {
     vxBIH bih;
-    bih.SetQuadsAtAnySize(quads);
+    culling.Set(bih);
     bih.Build(&soup);
     int wrong = 0;
     int hitCount = 0;
@@ -164,13 +181,13 @@ void ExpectWalkAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> cons
         *hits = hitCount;
 }
 
-// The same whether the walk culls by quads or by the binary nodes alone.
+// The same however the walk culls.
 void ExpectAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& rays, int* hits = nullptr)
 {
-    for (bool quads : {false, true})
+    for (Culling const& culling : kCullings)
     {
-        SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
-        ExpectWalkAgreesWithBruteForce(soup, rays, quads ? nullptr : hits, quads);
+        SCOPED_TRACE(culling.what);
+        ExpectWalkAgreesWithBruteForce(soup, rays, culling.boxes ? nullptr : hits, culling);
     }
 }
 
@@ -518,11 +535,11 @@ TEST(vxBIHTest, ItemsThatCannotBeSeparatedStopAtTheDepthBudget)
     {
         SCOPED_TRACE(c.what);
         TriSoup const soup(std::vector<Tri>(1000, c.tri));
-        for (bool quads : {false, true})
+        for (Culling const& culling : kCullings)
         {
-            SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
+            SCOPED_TRACE(culling.what);
             vxBIH bih;
-            bih.SetQuadsAtAnySize(quads);
+            culling.Set(bih);
             bih.Build(&soup);
             int const depth = CheckTree(bih, soup);
             if (c.reachesBudget)
@@ -721,17 +738,17 @@ uint64_t HashOfBatchedQueries(vxBIH const& bih, TriSoup const& soup, std::vector
     return h.Value();
 }
 
-// Single and batched queries of every kind hash as expected, whether the walk culls by quads or by the
-// binary nodes alone.
+// Single and batched queries of every kind hash as expected, however the walk culls.
 void ExpectHashes(TriSoup const& soup, std::vector<vxRay> const& rays, uint64_t const (&expected)[3])
 {
-    for (bool quads : {false, true})
+    for (Culling const& culling : kCullings)
     {
-        SCOPED_TRACE(quads ? "by quads" : "by binary nodes");
+        SCOPED_TRACE(culling.what);
         vxBIH bih;
-        bih.SetQuadsAtAnySize(quads);
+        culling.Set(bih);
         bih.Build(&soup);
-        EXPECT_EQ(bih.HasQuads(), quads);
+        EXPECT_EQ(bih.HasQuads(), culling.boxes);
+        EXPECT_EQ(bih.HasWideRecords(), culling.boxes && culling.wide);
         for (std::size_t k = 0; k < std::size(kQueryKinds); ++k)
         {
             SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
@@ -848,7 +865,7 @@ TEST(vxBIHTest, SegmentsEndingOnSplitPlanesKeepEveryBit)
 }
 
 // The binary walk tests an item whose box is inside out on some axis by quirks of its own box tests,
-// which culling by quads would not follow: such a hierarchy keeps the binary walk.
+// which culling by float boxes would not follow: such a hierarchy keeps the binary walk.
 TEST(vxBIHTest, AnItemBoxInsideOutKeepsTheBinaryWalk)
 {
     struct InsideOut : TriSoup
@@ -868,10 +885,17 @@ TEST(vxBIHTest, AnItemBoxInsideOutKeepsTheBinaryWalk)
         SCOPED_TRACE(insideOut);
         std::unique_ptr<TriSoup> const soup =
             insideOut ? std::make_unique<InsideOut>(tris) : std::make_unique<TriSoup>(tris);
-        vxBIH bih;
-        bih.SetQuadsAtAnySize(true);
-        bih.Build(soup.get());
-        EXPECT_EQ(bih.HasQuads(), !insideOut);
+        for (Culling const& culling : kCullings)
+        {
+            if (!culling.boxes)
+                continue;
+            SCOPED_TRACE(culling.what);
+            vxBIH bih;
+            culling.Set(bih);
+            bih.Build(soup.get());
+            EXPECT_EQ(bih.HasQuads(), !insideOut);
+            EXPECT_EQ(bih.HasWideRecords(), !insideOut && culling.wide);
+        }
     }
 }
 
