@@ -606,6 +606,10 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     auto blendInto = [&](vxVector& to, vxVector const* corners) { to = blend(corners); };
 #endif
 
+#ifdef __AVX2__
+    // Taken first, so that the weights need not be kept across the displacement's calls.
+    __m256d const flatPoint = blendLanes(finalPosition);
+#endif
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
     // The entry that holds this midpoint once it is made, if any.
@@ -662,9 +666,9 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     double const flat = FlatShare(need, state.displacementFilter);
 #ifdef __AVX2__
     __m256d const displaced = lanes(state.position);
-    vxStoreThree(&state.cornerFinalPosition[0].x,
-                 _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(blendLanes(finalPosition), displaced),
-                                                        _mm256_set1_pd(flat))));
+    vxStoreThree(
+        &state.cornerFinalPosition[0].x,
+        _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat))));
 #else
     vxVector final = state.position;
     final += (blend(finalPosition) - final) * flat;
