@@ -377,7 +377,7 @@ int vxPolygonEngine::TestStill(const vxFVector corners[3])
         return 1;
     vxTimePolygon polygon;
     StillPolygon(corners, corners, polygon);
-    int const result = ScanEverySample(polygon, kTestKeep, nullptr);
+    int const result = Scan(polygon, kTestKeep, nullptr, Lattice{1, 0, 1, 0});
     m_sampleColumn = 0;
     m_sampleRow = 0;
     m_keptValid = true;
