@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -243,16 +244,21 @@ private:
         // The gradients of the cells at the missed lanes' origins.
         static void Refill(Group& group, unsigned missed)
         {
-            for (int j = 0; j < 4; ++j)
+            for (; missed != 0; missed &= missed - 1)
             {
-                if (!(missed & (1u << j)))
-                    continue;
+                int const j = std::countr_zero(missed);
                 double const* corner[8];
                 vxNoiseCornerRows3(vxNoiseCellByte(group.origin[0][j]), vxNoiseCellByte(group.origin[1][j]),
                                    vxNoiseCellByte(group.origin[2][j]), corner);
+                // Each row in one load, its three components stored to their lane.
                 for (int k = 0; k < 8; ++k)
-                    for (int c = 0; c < 3; ++c)
-                        group.g[c][k][j] = corner[k][c];
+                {
+                    __m256d const row = _mm256_load_pd(corner[k]);
+                    __m128d const xy = _mm256_castpd256_pd128(row);
+                    _mm_storel_pd(&group.g[0][k][j], xy);
+                    _mm_storeh_pd(&group.g[1][k][j], xy);
+                    _mm_storel_pd(&group.g[2][k][j], _mm256_extractf128_pd(row, 1));
+                }
             }
         }
 

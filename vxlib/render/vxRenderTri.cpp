@@ -136,6 +136,14 @@ bool ComesAfter(uint32_t ha, vxVector const& a, uint32_t hb, vxVector const& b)
     return a.z > b.z;
 }
 
+// Whether two points are the same to the bit (signed zeros and NaN included).
+bool SameBits(vxVector const& a, vxVector const& b)
+{
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
+           std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
+}
+
 // Copies or clears N bytes in 32-byte blocks: the compiler makes a string instruction of a memcpy or
 // memset this large, whose start-up costs more than a few hundred bytes take, and records are copied
 // and cleared millions of times a frame.
@@ -538,6 +546,9 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
 {
     if (!ValidCorner(a) || !ValidCorner(b))
         return false;
+    // The kept projection, read or written last, lies on the entry's last lines.
+    if (entry)
+        __builtin_prefetch(&entry->screenPosition);
     // Both triangles of an edge order its endpoints the same way, so they compute the same point
     // with the same arithmetic whichever of them asks first.
     int ka = a;
@@ -576,10 +587,17 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     auto blendInto = [&](vxVector& to, vxVector const* corners) { to = blend(corners); };
 #endif
 
+#ifdef __AVX2__
+    // Taken first, so that the weights need not be kept across the displacement's calls.
+    __m256d const flatPoint = blendLanes(finalPosition);
+#endif
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
+    // The entry that holds this midpoint once it is made, if any.
+    vxMidPoint* holder = nullptr;
     if (hit)
     {
+        holder = entry;
         state.position = entry->position;
         state.positionInGeometry = entry->positionInGeometry;
         state.positionInTexture = entry->positionInTexture;
@@ -621,6 +639,7 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
                 entry->valid = 1;
                 entry->endpoint[0] = geomPosition[q];
                 entry->endpoint[1] = geomPosition[p];
+                holder = entry;
             }
         }
     }
@@ -628,16 +647,32 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     double const flat = FlatShare(need, state.displacementFilter);
 #ifdef __AVX2__
     __m256d const displaced = lanes(state.position);
-    vxStoreThree(&state.cornerFinalPosition[0].x,
-                 _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(blendLanes(finalPosition), displaced),
-                                                        _mm256_set1_pd(flat))));
+    vxStoreThree(
+        &state.cornerFinalPosition[0].x,
+        _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat))));
 #else
     vxVector final = state.position;
     final += (blend(finalPosition) - final) * flat;
     state.cornerFinalPosition[0] = final;
 #endif
-    view.WPos2SPos(&state.cornerFinalPosition[0], &state.cornerViewPosition[0],
-                   &state.cornerScreenPosition[0], 1);
+    vxVector const& finalPoint = state.cornerFinalPosition[0];
+    // An entry filled just now holds an earlier occupant's projection, not worth reading.
+    if (hit && entry->projectedBy == &view && SameBits(entry->finalPosition, finalPoint))
+    {
+        state.cornerViewPosition[0] = entry->viewPosition;
+        state.cornerScreenPosition[0] = entry->screenPosition;
+        return hit;
+    }
+    view.WPos2SPos(&finalPoint, &state.cornerViewPosition[0], &state.cornerScreenPosition[0], 1);
+    if (holder)
+    {
+        // A point that does not project whole marks its screen depth -1 and may leave the rest as
+        // it was; any other depth comes with the whole position made.
+        holder->projectedBy = state.cornerScreenPosition[0].z != -1.0 ? &view : nullptr;
+        holder->finalPosition = finalPoint;
+        holder->viewPosition = state.cornerViewPosition[0];
+        holder->screenPosition = state.cornerScreenPosition[0];
+    }
     return hit;
 }
 

@@ -32,6 +32,15 @@ struct vxMidPoint
     vxVector normalInGeometry;
     vxVector normalInTexture;
     vxVector smoothNormal;
+    // The last final point a split made from this midpoint and what projectedBy made of it, so that
+    // the second side of the edge, whose final point mostly comes out the same, need not project it
+    // again. Null where the point did not project whole (part of a screen position is then left as it
+    // was). A view keeps its camera while a table holds its projections: the render's tables live for
+    // one set-up of its buckets, and so do their views.
+    vxVector finalPosition;
+    vxVector viewPosition;
+    vxVector screenPosition;
+    vxView const* projectedBy = nullptr;
 };
 
 // The per-thread displacement cache, owned by a render state. An edge's second side asks for its

@@ -563,7 +563,9 @@ TEST_F(vxRasterPassTest, APieceKeptAsItsOwnHalfDrawsTheSameFrame)
         EXPECT_GT(kept.keptRecords, 0) << capacity;
         // A full stack refuses kept records too.
         if (capacity == 1)
+        {
             EXPECT_LT(kept.keptRecords, kept.counters[vxRasterPass::kSubdivided]);
+        }
         EXPECT_EQ(fresh.keptRecords, 0);
         EXPECT_TRUE(fresh.colour == kept.colour) << capacity;
         EXPECT_TRUE(fresh.depth == kept.depth) << capacity;

@@ -673,6 +673,48 @@ TEST_F(vxRenderTriTest, HalfInPlaceMatchesANewHalf)
     }
 }
 
+// A midpoint the table holds comes out projected bit for bit as projecting its final point gives: on
+// the second side of its edge, with another final point (another need), through another view, and
+// for a point that does not project whole, whose screen position keeps part of what it held.
+TEST_F(vxRenderTriTest, TableMidpointsComeOutAsProjectingGives)
+{
+    vxView side;
+    side.Init(vxVector(3.0, 25.0, -2.0), 0.3, -1.2, 0.1, 640, 480, 1.0, 1.0, vxProjectionPerspective);
+    struct Case
+    {
+        double x0;
+        double need;
+        bool otherView;
+    };
+    // Far to the side of the camera, x / z is beyond what projects.
+    Case const cases[] = {{0.0, 0.5, false}, {0.0, 0.9, false}, {0.0, 0.5, true}, {5000.0, 0.5, false}};
+    state.displacementFilter = 1.0;
+    auto same = [](vxVector const& a, vxVector const& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (Case const& c : cases)
+    {
+        table->Clear();
+        vxRenderTri tri;
+        MakeRoot(tri, vxVector(c.x0, 0, 0), vxVector(c.x0 + 4, 0, 0), vxVector(c.x0, 0, 4), &material);
+        tri.cornerId[0] = 1;
+        tri.cornerId[1] = 2;
+        tri.cornerId[2] = 3;
+        state.cornerViewPosition[0] = state.cornerScreenPosition[0] = vxVector(1.0, 2.0, 3.0);
+        EXPECT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+        vxView const& second = c.otherView ? side : view;
+        vxVector const held(7.0, 8.0, 9.0);
+        state.cornerViewPosition[0] = state.cornerScreenPosition[0] = held;
+        EXPECT_TRUE(tri.ComputeMidPoint(state, second, 0, 1, c.need, &material, 0.5, 0.0, nullptr));
+        vxVector expectedView = held;
+        vxVector expectedScreen = held;
+        second.WPos2SPos(&state.cornerFinalPosition[0], &expectedView, &expectedScreen, 1);
+        EXPECT_TRUE(same(state.cornerViewPosition[0], expectedView))
+            << c.x0 << " " << c.need << " " << c.otherView;
+        EXPECT_TRUE(same(state.cornerScreenPosition[0], expectedScreen))
+            << c.x0 << " " << c.need << " " << c.otherView;
+        EXPECT_EQ(expectedScreen.z == -1.0, c.x0 > 0.0);
+    }
+}
+
 // A parent split into two leaves shrinks its sphere to the farthest leaf corner from its centroid.
 TEST_F(vxRenderTriTest, FinalBoundsTightenTheAncestors)
 {
