@@ -1415,16 +1415,17 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
     vxVector const c = centroid;
     double const invLengthSq = ray.InvLengthSq();
     double r1 = 0.0;
-    double r2 = 0.0;
+    double s = 0.0;
     if (gather)
     {
-        double const s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
+        s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
         r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
-        r2 = (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3];
     }
     double const reach = boundRadius + r1;
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
+    // The gathering radius only for a piece the row takes in (a third of the pieces tested are not).
+    double const r2 = gather ? (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3] : 0.0;
     CountIn<gather>(d.rayCache, kStatSpherePasses);
     return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
 }
