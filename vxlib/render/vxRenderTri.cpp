@@ -30,6 +30,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#endif
+
 namespace
 {
 // Counters of the ray cache that belong to the lazy split; the first two are the tracer's.
@@ -373,15 +377,30 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 
 void* vxMidPointTable::operator new(std::size_t size)
 {
-    void* table = std::calloc(1, size);
+#if defined(__unix__)
+    // Straight from the system: the heap's calloc cleared the whole table on the thread that forks the
+    // states, one table after another before any render thread starts, and faulted every page in, where
+    // fresh pages read as zero and each thread faults in only those its splits write.
+    void* const table = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (table == MAP_FAILED)
+        throw std::bad_alloc();
+#else
+    void* const table = std::calloc(1, size);
     if (!table)
         throw std::bad_alloc();
+#endif
     return table;
 }
 
-void vxMidPointTable::operator delete(void* table) noexcept
+void vxMidPointTable::operator delete(void* table, std::size_t size) noexcept
 {
+#if defined(__unix__)
+    if (table)
+        munmap(table, size);
+#else
+    (void)size;
     std::free(table);
+#endif
 }
 
 void vxMidPointTable::Clear()
@@ -587,6 +606,10 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     auto blendInto = [&](vxVector& to, vxVector const* corners) { to = blend(corners); };
 #endif
 
+#ifdef __AVX2__
+    // Taken first, so that the weights need not be kept across the displacement's calls.
+    __m256d const flatPoint = blendLanes(finalPosition);
+#endif
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
     // The entry that holds this midpoint once it is made, if any.
@@ -643,9 +666,9 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     double const flat = FlatShare(need, state.displacementFilter);
 #ifdef __AVX2__
     __m256d const displaced = lanes(state.position);
-    vxStoreThree(&state.cornerFinalPosition[0].x,
-                 _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(blendLanes(finalPosition), displaced),
-                                                        _mm256_set1_pd(flat))));
+    vxStoreThree(
+        &state.cornerFinalPosition[0].x,
+        _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat))));
 #else
     vxVector final = state.position;
     final += (blend(finalPosition) - final) * flat;
@@ -1411,16 +1434,17 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
     vxVector const c = centroid;
     double const invLengthSq = ray.InvLengthSq();
     double r1 = 0.0;
-    double r2 = 0.0;
+    double s = 0.0;
     if (gather)
     {
-        double const s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
+        s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
         r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
-        r2 = (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3];
     }
     double const reach = boundRadius + r1;
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
+    // The gathering radius only for a piece the row takes in (a third of the pieces tested are not).
+    double const r2 = gather ? (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3] : 0.0;
     CountIn<gather>(d.rayCache, kStatSpherePasses);
     return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
 }
