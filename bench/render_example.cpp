@@ -8,6 +8,7 @@
 #include "vxlib/core/vxBase.h"
 #include "vxlib/core/vxClassPool.h"
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxSystem.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxHeightfield.h"
@@ -538,6 +539,9 @@ int main(int argc, char** argv)
     if (!problem.empty() || o.help)
         return Usage(problem);
     vxDoDlgBoxes = 0;
+    // As the application does once when it starts: the count of cores comes from the system's processor
+    // records, which takes about a millisecond, and would otherwise be timed as part of the first render.
+    vxNumCoresToUse();
     if (o.scene == "fractal")
         return RunFractal(o, argv[0]);
 

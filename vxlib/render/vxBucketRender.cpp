@@ -377,6 +377,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     working = false;
     splitRow = kNoSplit;
     bands = 0;
+    drawsAlone = false;
     return 1;
 }
 
@@ -487,6 +488,7 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
     bandTop = top;
     bandBottom = bottom;
     bands = 1;
+    drawsAlone = true;
     splitRow = kNoSplit;
     for (int& n : helperCounters)
         n = 0;
@@ -917,6 +919,14 @@ void vxBucketRender::CallMicroHandler(vxRenderState& s, vxRenderTri& tri)
 
 void vxBucketRender::GrowDirty(int left, int top, int right, int bottom)
 {
+    // Every drawn piece comes here: a worker that no band has joined yet is the only thread drawing into
+    // its bucket, and the pixel lock it holds keeps the owner's resolves out.
+    if (home == this && drawsAlone)
+    {
+        dirty.Grow(left, top, right, bottom);
+        dirtyTiles.Mark(left, top, right, bottom);
+        return;
+    }
     std::lock_guard<std::mutex> lock(home->dirtyMutex);
     home->dirty.Grow(left, top, right, bottom);
     home->dirtyTiles.Mark(left, top, right, bottom);
@@ -1338,6 +1348,7 @@ void vxBucketRender::AnswerSplit()
         {
             bandTop = row;
             ++home->bands;
+            drawsAlone = false;
         }
         Answer(taken);
         return;
@@ -1347,6 +1358,7 @@ void vxBucketRender::AnswerSplit()
     {
         bandBottom = row;
         ++home->bands;
+        drawsAlone = false;
         ApplyBand();
         HandOver(*helper);
     }

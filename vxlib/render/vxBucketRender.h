@@ -399,6 +399,9 @@ public:
     // Bands of this bucket being rendered, its own included, and what the helpers' bands counted;
     // guarded by renderMutex.
     int bands = 0;
+    // No band has been handed over since this bucket renderer set its bucket up, so no other thread
+    // draws into it and its dirty rectangle needs no dirtyMutex. Read and written by its own thread.
+    bool drawsAlone = false;
     int helperCounters[4] = {0, 0, 0, 0};
     // The grown bucket in pixels (left, top inclusive; right, bottom exclusive).
     int gridLeft = 0, gridTop = 0, gridRight = 0, gridBottom = 0;

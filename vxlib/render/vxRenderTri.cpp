@@ -30,6 +30,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#endif
+
 namespace
 {
 // Counters of the ray cache that belong to the lazy split; the first two are the tracer's.
@@ -373,15 +377,30 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 
 void* vxMidPointTable::operator new(std::size_t size)
 {
-    void* table = std::calloc(1, size);
+#if defined(__unix__)
+    // Straight from the system: the heap's calloc cleared the whole table on the thread that forks the
+    // states, one table after another before any render thread starts, and faulted every page in, where
+    // fresh pages read as zero and each thread faults in only those its splits write.
+    void* const table = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (table == MAP_FAILED)
+        throw std::bad_alloc();
+#else
+    void* const table = std::calloc(1, size);
     if (!table)
         throw std::bad_alloc();
+#endif
     return table;
 }
 
-void vxMidPointTable::operator delete(void* table) noexcept
+void vxMidPointTable::operator delete(void* table, std::size_t size) noexcept
 {
+#if defined(__unix__)
+    if (table)
+        munmap(table, size);
+#else
+    (void)size;
     std::free(table);
+#endif
 }
 
 void vxMidPointTable::Clear()

@@ -82,7 +82,7 @@ struct vxMidPointTable
 
     // Tables come from zeroed memory, so that an empty one is every entry invalid with the next id 0.
     static void* operator new(std::size_t size);
-    static void operator delete(void* table) noexcept;
+    static void operator delete(void* table, std::size_t size) noexcept;
     // An empty table that writes none of its bytes: a thread's splits fill only some of its entries,
     // and the pages of the others stay untouched, so the table a thread costs little.
     static vxMidPointTable* MakeEmpty();

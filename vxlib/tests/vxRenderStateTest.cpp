@@ -317,6 +317,34 @@ TEST(vxRenderStateTest, AForkedCopyHasItsOwnSlotTableAndGenerator)
     main->RandInt();
 }
 
+// A forked table relies on fresh memory reading as an empty table, and the memory of a table just
+// dropped is the likeliest to come back: every entry of every new table must be invalid.
+TEST(vxRenderStateTest, EveryTableAForkMakesIsEmptyThroughout)
+{
+    auto main = std::make_unique<vxRenderState>(nullptr);
+    main->Init(false);
+    auto fork = std::make_unique<vxRenderState>(*main);
+    for (int round = 0; round < 3; ++round)
+    {
+        fork->ForkForThread();
+        vxMidPointTable* const table = fork->midPointTable;
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(table, main->midPointTable);
+        EXPECT_EQ(table->nextCornerId, 0) << round;
+        int filled = 0;
+        for (vxMidPoint const& entry : table->entries)
+            filled += entry.valid != 0;
+        EXPECT_EQ(filled, 0) << round;
+        for (vxMidPoint& entry : table->entries)
+        {
+            entry.valid = 1;
+            entry.position = vxVector(1.0, 2.0, 3.0);
+        }
+        table->nextCornerId = 17;
+    }
+    EXPECT_EQ(main->midPointTable->nextCornerId, 0);
+}
+
 TEST(vxRenderStateTest, RandomNumbersComeFromTheStatesGenerator)
 {
     vxRenderState state(nullptr);
