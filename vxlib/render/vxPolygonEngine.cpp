@@ -50,7 +50,7 @@ struct Footprint
     int xMin, xMax, yTop, yBot;
 };
 
-Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
+[[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
 {
 #ifdef __AVX2__
     // Lanes (x0, x1, x2, x0) and (y0, y1, y2, y0), the same arithmetic as one corner at a time.
@@ -214,12 +214,8 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
     return polygons;
 }
 
-void vxPolygonEngine::MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
-                                       std::vector<vxTimePolygon>& polygons) const
+void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector close[3], vxTimePolygon& p) const
 {
-    // Every field is written below, so what the array held is not cleared first.
-    if (polygons.size() != 1)
-        polygons.resize(1);
     // The same interpolation as a moving polygon's, all nine coordinates at once.
     typedef float Lanes __attribute__((vector_size(32)));
     static_assert(sizeof(vxFVector) == 3 * sizeof(float));
@@ -233,12 +229,20 @@ void vxPolygonEngine::MakeStillPolygon(const vxFVector open[3], const vxFVector 
     float out[9];
     std::memcpy(out, &r, sizeof r);
     out[8] = r8;
-    vxTimePolygon& p = polygons[0];
     p.corners[0] = vxFVector(out[0], out[1], out[2]);
     p.corners[1] = vxFVector(out[6], out[7], out[8]);
     p.corners[2] = vxFVector(out[3], out[4], out[5]);
     p.colour = vxFVector(0.0f, 0.0f, 0.0f);
     p.second = vxFVector(0.0f, 0.0f, 0.0f);
+}
+
+void vxPolygonEngine::MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
+                                       std::vector<vxTimePolygon>& polygons) const
+{
+    // Every field is written, so what the array held is not cleared first.
+    if (polygons.size() != 1)
+        polygons.resize(1);
+    StillPolygon(open, close, polygons[0]);
 }
 
 void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector close[3],
@@ -309,7 +313,7 @@ int vxPolygonEngine::DrawSlots(std::span<const vxTimePolygon> polygons, int mode
     // are alike.
     if (SameCorners(polygons.first(static_cast<std::size_t>(n))))
     {
-        int const visible = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
+        int const visible = ScanEverySample(polygons[0], mode, rect);
         SetSamplePosition(0, 0);
         m_keptValid = mode == kTestKeep;
         return visible;
@@ -366,6 +370,20 @@ int vxPolygonEngine::DrawSlots(std::span<const vxTimePolygon> polygons, int mode
     return result;
 }
 
+int vxPolygonEngine::TestStill(const vxFVector corners[3])
+{
+    m_keptValid = false;
+    if (!m_ready)
+        return 1;
+    vxTimePolygon polygon;
+    StillPolygon(corners, corners, polygon);
+    int const result = ScanEverySample(polygon, kTestKeep, nullptr);
+    m_sampleColumn = 0;
+    m_sampleRow = 0;
+    m_keptValid = true;
+    return result;
+}
+
 bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSampleRect* rect)
 {
     if (!m_keptValid || polygons.empty() ||
@@ -387,8 +405,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     return ScanPolygon(polygon, mode, rect, Lattice{m_samplesX, m_sampleColumn, m_samplesY, m_sampleRow});
 }
 
-int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
-                                 const Lattice& lattice)
+int vxPolygonEngine::Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice)
 {
     if (rect)
         *rect = vxSampleRect();
@@ -434,6 +451,17 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
         return 1;
     int const result = ScanEdges(polygon, mode, lattice, box);
     return keep ? (m_kept.empty() ? 1 : 0) : result;
+}
+
+int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
+                                 const Lattice& lattice)
+{
+    return Scan(polygon, mode, rect, lattice);
+}
+
+int vxPolygonEngine::ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
+{
+    return Scan(polygon, mode, rect, Lattice{1, 0, 1, 0});
 }
 
 int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)

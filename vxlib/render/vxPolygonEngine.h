@@ -77,7 +77,7 @@ public:
         // draws are tests of one polygon, which take this step without a call.
         if (m_ready && !polygons.empty() && (polygons.size() == 1 || SlotCount() == 1))
         {
-            int const result = ScanPolygon(polygons[0], mode, rect, Lattice{1, 0, 1, 0});
+            int const result = ScanEverySample(polygons[0], mode, rect);
             m_sampleColumn = 0;
             m_sampleRow = 0;
             m_keptValid = mode == kTestKeep;
@@ -85,6 +85,11 @@ public:
         }
         return DrawSlots(polygons, mode, rect);
     }
+
+    // What a kTestKeep Draw of the polygon MakePolygons makes of corners that do not move answers and
+    // keeps, without the polygon being made: DrawKept of it follows as after that Draw. Most pieces
+    // tested are hidden and never need their polygon.
+    int TestStill(const vxFVector corners[3]);
 
     // What a depth-tested Draw of these polygons would do, from the samples the last kTestKeep Draw kept
     // of the same corners, nothing having been drawn, set up or clipped since. False, without drawing,
@@ -140,12 +145,19 @@ private:
     // MakePolygons for corners whose open and close sets hold the same bits: the first slot's polygon.
     [[gnu::always_inline]] inline void MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
                                                         std::vector<vxTimePolygon>& polygons) const;
+    // That polygon, every field written.
+    [[gnu::always_inline]] inline void StillPolygon(const vxFVector open[3], const vxFVector close[3],
+                                                    vxTimePolygon& p) const;
     // MakePolygons for corners that move: one polygon per slot, every field written.
     [[gnu::noinline]] void MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
                                               std::vector<vxTimePolygon>& polygons) const;
     // Draw for several slots' polygons (at least two, as many as the slots).
     [[gnu::noinline]] int DrawSlots(std::span<const vxTimePolygon> polygons, int mode, vxSampleRect* rect);
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
+    // ScanPolygon over every sample, the lattice of nearly every scan, with its steps known.
+    int ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
+    [[gnu::always_inline]] inline int Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
+                                           const Lattice& lattice);
     // The scan past the checks of ScanPolygon, which works it out afresh from the corners.
     [[gnu::always_inline]] inline int ScanEdges(const vxTimePolygon& polygon, int mode,
                                                 const Lattice& lattice, const Box& box);

@@ -195,7 +195,10 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
     // or face away and are not done: their opacity is not looked at.
     if (shading.done && (!state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f))
         Draw(*tri, shading.polygons);
-    polygonStore.swap(shading.polygons);
+    // The store's storage comes back from a piece that took it; one turned down before it did leaves the
+    // store as it was, rather than taking an empty array and freeing the storage.
+    if (shading.polygons.capacity() != 0)
+        polygonStore.swap(shading.polygons);
     ++counters[kFinalSize];
     return false;
 }
@@ -802,19 +805,28 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     {
         vxFVector open[3];
         ToSubSamples(view0, screen0, samplesX, samplesY, open);
-        result.polygons.swap(polygonStore);
-        // Without shutter views the second time would hold copies of the first.
+        // Without shutter views the second time would hold copies of the first; most pieces are hidden,
+        // and the test of a still one needs no polygon made.
         if (view->Moves())
         {
             vxFVector close[3];
             ToSubSamples(view1, screen1, samplesX, samplesY, close);
+            result.polygons.swap(polygonStore);
             engine->MakePolygons(open, close, result.polygons);
+            std::shared_lock<vxPixelLock> lock = LockPixels();
+            if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
+                return result;
         }
         else
+        {
+            {
+                std::shared_lock<vxPixelLock> lock = LockPixels();
+                if (engine->TestStill(open) != 0)
+                    return result;
+            }
+            result.polygons.swap(polygonStore);
             engine->MakePolygons(open, result.polygons);
-        std::shared_lock<vxPixelLock> lock = LockPixels();
-        if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
-            return result;
+        }
     }
 
     // The parent's shading comes first: it uses the state the piece's own shading is set up in.

@@ -682,14 +682,19 @@ TEST(vxPolygonEngineTest, KeptTestDrawsWhatADepthTestedDrawWould)
                 open[k] = vxFVector(x + next() * size, y + next() * size, next());
                 close[k] = n % 3 ? open[k] : vxFVector(open[k].x + next(), open[k].y - next(), next());
             }
-            Buffers expected = base, got = base;
-            vxPolygonEngine reference, engine;
+            Buffers expected = base, got = base, direct = base;
+            vxPolygonEngine reference, engine, unmade;
             ASSERT_EQ(reference.Setup(expected.Colour(), 24, expected.Depth(), 3, 2, 12, 10, sx, sy), 1);
             ASSERT_EQ(engine.Setup(got.Colour(), 24, got.Depth(), 3, 2, 12, 10, sx, sy), 1);
+            ASSERT_EQ(unmade.Setup(direct.Colour(), 24, direct.Depth(), 3, 2, 12, 10, sx, sy), 1);
             std::vector<vxTimePolygon> polygons;
             engine.MakePolygons(open, close, polygons);
             int const test = reference.Draw(polygons, vxPolygonEngine::kTest, nullptr);
             EXPECT_EQ(engine.Draw(polygons, vxPolygonEngine::kTestKeep, nullptr), test) << n;
+            bool const still = n % 3 != 0 || polygons.size() == 1;
+            // Corners that do not move are tested before their polygon is made, with the same answer.
+            if (n % 3 != 0)
+                EXPECT_EQ(unmade.TestStill(open), test) << n;
             visible += test == 0;
             for (vxTimePolygon& p : polygons)
             {
@@ -698,7 +703,22 @@ TEST(vxPolygonEngineTest, KeptTestDrawsWhatADepthTestedDrawWould)
             }
             vxSampleRect wanted, rect;
             reference.Draw(polygons, vxPolygonEngine::kDepthTest, &wanted);
-            bool const still = n % 3 != 0 || polygons.size() == 1;
+            if (n % 3 != 0)
+            {
+                // ... and their polygon, made after the test, is drawn from what the test kept.
+                std::vector<vxTimePolygon> made;
+                unmade.MakePolygons(open, made);
+                ASSERT_EQ(made.size(), 1u);
+                made[0].colour = polygons[0].colour;
+                made[0].second = polygons[0].second;
+                vxSampleRect drawn;
+                EXPECT_TRUE(unmade.DrawKept(made, &drawn)) << n;
+                EXPECT_EQ(direct.colour, expected.colour) << n;
+                EXPECT_EQ(direct.depth, expected.depth) << n;
+                EXPECT_EQ(std::tie(drawn.left, drawn.top, drawn.right, drawn.bottom),
+                          std::tie(wanted.left, wanted.top, wanted.right, wanted.bottom))
+                    << n;
+            }
             std::vector<vxTimePolygon> other = polygons;
             other[0].corners[1].x += 0.25f;
             EXPECT_FALSE(engine.DrawKept(other, &rect)) << n;
