@@ -2029,9 +2029,11 @@ struct vxBIH::Walker
                         leaf, admitted, leafDepth, valid,
                         [&](int d)
                         {
-                            int const level = d % kL;
-                            int const slot = qs.taken[d / kL];
-                            WidePlanes const& wp = planesOf[qs.planesAt[d / kL]];
+                            static_assert((kL & (kL - 1)) == 0, "levels a record by shifts");
+                            unsigned const at = unsigned(d) / kL;
+                            int const level = int(unsigned(d) % kL);
+                            int const slot = qs.taken[at];
+                            WidePlanes const& wp = planesOf[qs.planesAt[at]];
                             int const which = (1 << level) - 1 + (slot >> (kL - level));
                             return PathPlane{wp.axis[which], slot >> (kL - 1 - level) & 1, wp.planes[which]};
                         });
@@ -2050,8 +2052,6 @@ struct vxBIH::Walker
             int const shared = kL - 32 + __builtin_clz(unsigned(slot ^ before));
             valid = std::min(valid, kL * at + 1 + shared);
             depth = at + 1;
-            if constexpr (!kYield)
-                planesAhead(qs.planesAt[at], slot);
         }
     }
 
