@@ -128,12 +128,13 @@ public:
         // Every octave would be 0 without the tables; with them, asked once, the octaves are inline.
         if (!vxNoiseReady())
             return 0.0;
-            // The renderer displaces neighbouring points one after another, so each octave's point mostly
-            // lies in the lattice cell of the one before: each keeps its last cell's gradients.
 #if defined(__AVX2__)
+        // The renderer displaces neighbouring points one after another, so each octave's point mostly
+        // lies in the lattice cell of the one before: each keeps its last cell's gradients.
         thread_local OctaveCells cells;
         return cells.Height(p);
 #else
+        // As above, one octave at a time.
         thread_local vxNoise3Cell cells[kOctaveCount];
         double sum = 0.0;
         for (int i = 0; i < kOctaveCount; ++i)
@@ -197,6 +198,7 @@ private:
         double Height(vxVector const& p)
         {
             double n[kGroups * 4];
+#pragma GCC unroll 4
             for (int g = 0; g < kGroups; ++g)
                 _mm256_storeu_pd(n + 4 * g,
                                  _mm256_mul_pd(_mm256_load_pd(kConstants.amplitude[g]), Noise(g, p)));

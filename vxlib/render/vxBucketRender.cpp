@@ -592,6 +592,32 @@ int vxBucketRender::RenderMore()
     }
 }
 
+int vxBucketRender::RenderSteps()
+{
+    if (render->rayTracedPass)
+        return RenderMore();
+    try
+    {
+        // A rasterised step is a piece of a few hundred instructions: a call for each, with the checks
+        // around it, cost 1 % of the pass. So the steps run here one after another, each after the same
+        // looks at the stop and pause requests as its own call would make.
+        for (;;)
+        {
+            if (stopRequested.load(std::memory_order_relaxed))
+                return 1;
+            if (paused.load(std::memory_order_relaxed))
+                return RenderMore();
+            if (!RasterisedStep())
+                return 0;
+        }
+    }
+    catch (...)
+    {
+        vxError("An unknown error occurred in vxBucketRender::RenderMore() rasterised pass");
+        return 0;
+    }
+}
+
 namespace
 {
 // The first lattice index n >= 0 whose point origin + n * step is not below edge. Every bucket tests
@@ -775,7 +801,7 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
     return colour;
 }
 
-int vxBucketRender::RasterisedStep()
+[[gnu::always_inline]] inline int vxBucketRender::RasterisedStep()
 {
     if (splitRow.load(std::memory_order_relaxed) != kNoSplit)
         AnswerSplit();

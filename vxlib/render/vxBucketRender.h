@@ -258,6 +258,9 @@ public:
     int SetUpBucket(int k, int columns = 1, int rows = 1);
     // One step of the current bucket: 1 while it has work, 0 when done or failed. Never throws.
     int RenderMore();
+    // For a render thread: the steps of a rasterised band until a stop or pause is asked for (one step
+    // of a traced pass), answering as RenderMore does. Never throws.
+    int RenderSteps();
     // Hands the counters to the renderer and announces the bucket.
     void FinishBucket();
     // The same for every bucket of the region just rendered, the counters with the first.

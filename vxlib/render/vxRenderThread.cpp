@@ -28,7 +28,7 @@ void vxBucketRender::RunThread()
             bool ended = false;
             try
             {
-                while (!IsStopRequested() && RenderMore())
+                while (!IsStopRequested() && RenderSteps())
                 {
                 }
                 ended = true;
