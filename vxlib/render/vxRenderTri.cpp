@@ -1496,7 +1496,11 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             return hit;
         }
     }
-    return Settle(d);
+    // A gathering walk's piece is only listed: its bounds are final or the walk is a limited one.
+    if constexpr (gather)
+        return ListInRow(d);
+    else
+        return Settle(d);
 }
 
 bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth)
@@ -1622,6 +1626,11 @@ bool vxRenderTri::Settle(Descent const& d)
         SetFinalBounds();
     if (!d.gather)
         return FinalSubdivIntersect(d.ray, d.kind, d.isect);
+    return ListInRow(d);
+}
+
+bool vxRenderTri::ListInRow(Descent const& d)
+{
     // The row's boxes are made again once it starts filling again.
     if (d.rayCache->List(d.row, this) && d.rayCache->rowSearch)
         ++d.rayCache->rowSearch->fill[d.row];

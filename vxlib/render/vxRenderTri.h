@@ -298,6 +298,8 @@ private:
     bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
     // A piece the ray stops at: tested, or listed in the row being gathered.
     bool Settle(Descent const& d);
+    // Settle's part for a gathering walk, whose pieces are listed in its row.
+    [[gnu::always_inline]] inline bool ListInRow(Descent const& d);
     // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
     [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
                                                   int newId, int halvedEdge, double const& need,
