@@ -601,18 +601,30 @@ int vxBucketRender::RenderSteps()
         // A rasterised step is a piece of a few hundred instructions: a call for each, with the checks
         // around it, cost 1 % of the pass. So the steps run here one after another, each after the same
         // looks at the stop and pause requests as its own call would make.
+        // The bucket's counters are brought up to date whenever the loop returns, rather than at every
+        // piece.
         for (;;)
         {
             if (stopRequested.load(std::memory_order_relaxed))
+            {
+                TakePassCounters();
                 return 1;
+            }
             if (paused.load(std::memory_order_relaxed))
+            {
+                TakePassCounters();
                 return RenderMore();
-            if (!RasterisedStep())
+            }
+            if (!RasterisedStep(false))
+            {
+                TakePassCounters();
                 return 0;
+            }
         }
     }
     catch (...)
     {
+        TakePassCounters();
         vxError("An unknown error occurred in vxBucketRender::RenderMore() rasterised pass");
         return 0;
     }
@@ -801,13 +813,13 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
     return colour;
 }
 
-[[gnu::always_inline]] inline int vxBucketRender::RasterisedStep()
+[[gnu::always_inline]] inline int vxBucketRender::RasterisedStep(bool counting)
 {
     if (splitRow.load(std::memory_order_relaxed) != kNoSplit)
         AnswerSplit();
     if (!triStack.Empty())
     {
-        ProcessRenderTri(triStack.Pop());
+        ProcessRenderTri(triStack.Pop(), counting);
         return 1;
     }
     if (triStack.Depth() < 0)
@@ -926,11 +938,17 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
         n = 0;
 }
 
-void vxBucketRender::ProcessRenderTri(vxRenderTri* tri)
+void vxBucketRender::ProcessRenderTri(vxRenderTri* tri, bool counting)
 {
     // A piece the pass kept went back on the stack as one of its own halves.
     if (!pass.Process(tri, true))
         DeletePiece(tri);
+    if (counting)
+        TakePassCounters();
+}
+
+void vxBucketRender::TakePassCounters()
+{
     // A helper's counts go to the bucket it helps when its band ends.
     if (firstBand)
         for (int i = 0; i < 4; ++i)

@@ -425,7 +425,8 @@ private:
                             vxDirtyRect& taken, vxDirtyTiles const& tiles, int* left, int* top, int* right,
                             int* bottom);
     int RayTracedStep();
-    int RasterisedStep();
+    // Without counting the bucket's counters are left for the caller to bring up to date.
+    int RasterisedStep(bool counting = true);
     int TraceCurrentPixel();
     // Traces the step whose rays start at (baseX, baseY), in the pixel cell (column, row).
     int TraceStep(double baseX, double baseY, long long column, long long row);
@@ -433,7 +434,9 @@ private:
     int LatticeStep();
     vxFCol TraceCameraRay(vxVector const& from, vxVector const& to);
     // The rasterised pass proper: draws the piece or splits it onto the stack.
-    void ProcessRenderTri(vxRenderTri* tri);
+    void ProcessRenderTri(vxRenderTri* tri, bool counting);
+    // The band's counts so far as the bucket's own, for the first band of a bucket.
+    void TakePassCounters();
     // A bucket of its own, or else part of another's band. False when there is no work left.
     bool TakeWork();
     // Resolves what the buffers still hold unresolved and files it with the renderer.
