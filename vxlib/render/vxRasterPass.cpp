@@ -327,6 +327,62 @@ void vxRasterPass::GiveBack(vxRenderTri& tri, vxRenderTri*& child)
         delete c;
 }
 
+inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], int id, double blend, bool shaded,
+                                       bool deferred)
+{
+    int const a = edge[0];
+    int const b = edge[1];
+    vxRenderTri* const first = tri.child0;
+    bool const known = tri.projectionKnown && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
+    // Taken while the record still holds the parent; its reference to its own parent goes with it.
+    vxDeferredShading* const source = deferred ? Defer(tri) : nullptr;
+    vxDeferredShading* const held = tri.shadingSource;
+    bool ready[2];
+    tri.SetupHalvesInPlace(*state, b, a, id, a, blend, shaded, ready);
+    Release(held);
+    first->parent = nullptr;
+    vxRenderTri* order[2] = {ready[0] ? first : nullptr, ready[1] ? &tri : nullptr};
+    if (!ready[0])
+        delete first;
+    if (!ready[0] && !ready[1])
+    {
+        if (source)
+            Free(source);
+        return false;
+    }
+    for (vxRenderTri* child : order)
+        if (child)
+        {
+            child->projectionKnown = known;
+            if (source)
+            {
+                child->shadingSource = source;
+                ++source->references;
+            }
+        }
+    auto depthSum = [](vxRenderTri const* t)
+    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+    if (order[0] && order[1] && !(depthSum(order[0]) > depthSum(order[1])))
+        std::swap(order[0], order[1]);
+    bool kept = false;
+    for (vxRenderTri* const child : order)
+    {
+        if (!child)
+            continue;
+        bool const pushed = target && target->PushRenderTri(child);
+        // A refused record is released by Process and freed by its caller.
+        if (child == &tri)
+            kept = pushed;
+        else if (!pushed)
+        {
+            Release(child->shadingSource);
+            child->shadingSource = nullptr;
+            delete child;
+        }
+    }
+    return kept;
+}
+
 bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry, bool mayKeep)
 {
     double const blend = std::clamp(v - 1.0, 0.0, 1.0);
@@ -460,62 +516,6 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
     if (tri.cached)
         return split(std::true_type());
     return split(std::false_type());
-}
-
-bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], int id, double blend, bool shaded,
-                                bool deferred)
-{
-    int const a = edge[0];
-    int const b = edge[1];
-    vxRenderTri* const first = tri.child0;
-    bool const known = tri.projectionKnown && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
-    // Taken while the record still holds the parent; its reference to its own parent goes with it.
-    vxDeferredShading* const source = deferred ? Defer(tri) : nullptr;
-    vxDeferredShading* const held = tri.shadingSource;
-    bool ready[2];
-    tri.SetupHalvesInPlace(*state, b, a, id, a, blend, shaded, ready);
-    Release(held);
-    first->parent = nullptr;
-    vxRenderTri* order[2] = {ready[0] ? first : nullptr, ready[1] ? &tri : nullptr};
-    if (!ready[0])
-        delete first;
-    if (!ready[0] && !ready[1])
-    {
-        if (source)
-            Free(source);
-        return false;
-    }
-    for (vxRenderTri* child : order)
-        if (child)
-        {
-            child->projectionKnown = known;
-            if (source)
-            {
-                child->shadingSource = source;
-                ++source->references;
-            }
-        }
-    auto depthSum = [](vxRenderTri const* t)
-    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
-    if (order[0] && order[1] && !(depthSum(order[0]) > depthSum(order[1])))
-        std::swap(order[0], order[1]);
-    bool kept = false;
-    for (vxRenderTri* const child : order)
-    {
-        if (!child)
-            continue;
-        bool const pushed = target && target->PushRenderTri(child);
-        // A refused record is released by Process and freed by its caller.
-        if (child == &tri)
-            kept = pushed;
-        else if (!pushed)
-        {
-            Release(child->shadingSource);
-            child->shadingSource = nullptr;
-            delete child;
-        }
-    }
-    return kept;
 }
 
 template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const

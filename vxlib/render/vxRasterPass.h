@@ -180,7 +180,8 @@ private:
     bool Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry, bool mayKeep);
     // The rest of Split for a piece of the pass's own with its first half made and the midpoint in the
     // state, which becomes its second half in place.
-    bool SplitInPlace(vxRenderTri& tri, int const edge[2], int id, double blend, bool shaded, bool deferred);
+    [[gnu::always_inline]] inline bool SplitInPlace(vxRenderTri& tri, int const edge[2], int id, double blend,
+                                                    bool shaded, bool deferred);
     // With the corners projected at shutter open and close already.
     ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
                       vxVector const view1[3], vxVector const screen1[3]);
