@@ -87,8 +87,8 @@ public:
     void IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxIntersection* hits, bool* found,
                        int count, vxRenderState* state) const;
 
-    // For tests: the next Build lays out culling quads whatever the hierarchy's size, not only where
-    // its nodes would not stay in a core's cache.
+    // For tests: the next Build lays out culling records (wide ones or quads) whatever the hierarchy's
+    // size, not only where its nodes would not stay in a core's cache.
     void SetQuadsAtAnySize(bool on) { quadsAtAnySize = on; }
     // Whether queries cull by float boxes: by quads, or by wide records.
     bool HasQuads() const { return !quads.empty() || !wideLines.empty(); }
@@ -271,7 +271,7 @@ private:
     Index itemIndex;
     std::vector<FlatNode, vxAlignedAllocator<FlatNode>> flat;
     // Empty where the hierarchy is a single leaf, stays in a core's cache, or has boxes too large for
-    // floats to test.
+    // floats to test; of quads and wide records, one layout is made.
     std::vector<QuadNode, vxAlignedAllocator<QuadNode>> quads;
     // By quad.
     std::vector<QuadPlanes, vxAlignedAllocator<QuadPlanes>> quadPlanes;
