@@ -21,6 +21,11 @@ vxRenderTri*& vxRowList::Grow(std::size_t i)
     return m_stored[i];
 }
 
+void vxRowList::Release()
+{
+    std::vector<vxRenderTri*>().swap(m_stored);
+}
+
 vxRenderTri* vxRowList::at(std::size_t i) const
 {
     if (i >= m_size)
@@ -115,6 +120,10 @@ void vxSceneCacheAccess::ClearRow(int row)
                                 std::to_string(rowCount[row]) + " of " +
                                 std::to_string(rowTriangles[row].size()));
     // Nothing listed is read: a row pins its pieces only while the cache finds it as recent as them.
+    // Kept, a list's memory would be that of the longest list the row ever held: 15 traced threads at
+    // 640x480 held 19 MB of such lists (1.2 MB a thread), for 0.1 % fewer instructions.
+    if (rowTriangles[row].stored() > kKeptEntries)
+        rowTriangles[row].Release();
     rowCode[row] = 0;
     // The row lists nothing any more.
     rowCount[row] = 0;

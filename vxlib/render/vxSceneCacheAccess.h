@@ -35,6 +35,8 @@ public:
     std::size_t stored() const { return m_stored.size(); }
     // The first stored() entries, for a reader that checks its own bounds.
     vxRenderTri* const* Entries() const { return m_stored.data(); }
+    // Gives the entries' memory back; every entry reads as the fill again, the size stays.
+    void Release();
 
 private:
     void Store(std::size_t count);
@@ -61,6 +63,8 @@ public:
     static constexpr int kRows = 1000;
     // The size every row list starts from; a gathering ray doubles it when a row needs more.
     static constexpr int kRowSize = 1024;
+    // A cleared row keeps the memory of a list up to this long; a longer one is given back.
+    static constexpr std::size_t kKeptEntries = 16;
     static constexpr int kStatistics = 7;
     static constexpr int kLevels = 256;
 

@@ -155,6 +155,20 @@ TEST_F(vxSceneCacheAccessTest, RowsHoldMemoryOnlyForWhatTheyList)
     EXPECT_EQ(row[vxSceneCacheAccess::kRowSize + 5], nullptr);
     rayCache.ClearRow(9);
     EXPECT_EQ(rayCache.rowCount[9], 0);
+
+    // A cleared row holds no more than a short list's memory, and lists again from its first entry.
+    EXPECT_LE(row.stored(), vxSceneCacheAccess::kKeptEntries);
+    EXPECT_EQ(row.size(), std::size_t(2 * vxSceneCacheAccess::kRowSize));
+    EXPECT_EQ(row[0], nullptr);
+    vxRenderTri b;
+    b.OnConstruct();
+    for (int i = 0; i < 3; ++i)
+        List(9, i == 2 ? b : a);
+    EXPECT_EQ(rayCache.rowCount[9], 3);
+    EXPECT_EQ(row[1], &a);
+    EXPECT_EQ(row[2], &b);
+    EXPECT_EQ(row[3], nullptr);
+    rayCache.ClearRow(9);
 }
 
 namespace
