@@ -20,11 +20,14 @@ namespace
 // may fill). A ray-traced pass drops trees only between rows of pixels: its camera rays come back to the
 // trees of the rows just traced, and dropping them between rays costs several times over. The trees the
 // rows of a bucket keep coming back to take about 6 MB a thread whatever the thread count, hence the
-// traced floor (15 threads: 7 % more work than emptying 16 MB each, for half the memory); one or two
-// threads keep at most the ceiling.
+// traced floor (15 threads: 7 % more work than emptying 16 MB each, for half the memory; 5 MB each
+// cost 8 % more time); one or two threads keep at most the ceiling. A row of a wide bucket near the
+// horizon adds up to half as much again before it ends, and the memory a cache once held stays with
+// it, so the share is set with room below 150 MB for a 640x480 render (8 threads with 3 x 3
+// anti-aliasing took 151 MB with 96 MB in all).
 constexpr int kKeptMbInAll = 64;
 constexpr int kKeptMbFloor = 2;
-constexpr int kTracedKeptMbInAll = 96;
+constexpr int kTracedKeptMbInAll = 80;
 constexpr int kTracedKeptMbFloor = 6;
 constexpr int kTracedKeptMbCeiling = 40;
 
