@@ -338,12 +338,13 @@ public:
     vxView* view = nullptr;
     // Sub-samples over the grown bucket, 3 floats per float image; guarded by pixelMutex.
     vxImage samples;
-    // Inverse depth per sub-sample, 0 where nothing was drawn; guarded by pixelMutex.
+    // Inverse depth per sub-sample, 0 where nothing was drawn; guarded by pixelMutex. Only a rasterised
+    // pass has one: traced rays keep no depths.
     std::unique_ptr<vxFloatMap> depthMap;
     // Pixels over the grown bucket, 3 floats per float image, only with bloom; guarded by pixelMutex.
     vxImage bloomBuffer;
     vxRenderTriStack triStack;
-    // Draws into samples and depthMap; only with float images and shading.
+    // Draws into samples and depthMap; only with float images and shading, in a rasterised pass.
     std::unique_ptr<vxPolygonEngine> engine;
     vxRasterPass pass;
     int margin = 0;

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -1034,6 +1035,37 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
         EXPECT_GE(owner.Counter(0) + second.pass.counters[0] + third.pass.counters[0], drawn);
     }
     render.ResetDirtyPixels();
+}
+
+// Only a rasterised bucket keeps depths: a traced one draws no polygons, so it holds no depth map (a
+// quarter of its buffers' memory) and no polygon engine, and its samples are traced all the same.
+TEST_F(BucketRenderTest, OnlyRasterisedBucketsHoldDepths)
+{
+    for (bool traced : {false, true})
+    {
+        RippledGround ground;
+        int const k = RenderOneBucketOfThree(ground.scene, traced);
+        ASSERT_GE(k, 0) << traced;
+        vxBucketRender& owner = Bucket(0);
+        std::vector<unsigned char> const samples = Bytes(owner.samples);
+        EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](unsigned char c) { return c != 0; }))
+            << traced;
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ(owner.depthMap != nullptr, !traced) << traced << " " << round;
+            EXPECT_EQ(owner.engine != nullptr, !traced) << traced << " " << round;
+            if (!traced)
+                EXPECT_TRUE(owner.depthMap->HasPixels());
+            // Storage reserved for the next bucket, and that bucket's set-up, keep it so.
+            owner.ReserveBuffers();
+            ASSERT_EQ(owner.SetUpBucket(k), 1);
+        }
+        while (owner.RenderMore())
+        {
+        }
+        EXPECT_TRUE(Bytes(owner.samples) == samples) << traced;
+        render.ResetDirtyPixels();
+    }
 }
 
 // A traced band hands over the upper half of the rows it has not begun, and a helper hands on part
