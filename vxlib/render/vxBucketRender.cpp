@@ -327,6 +327,16 @@ bool vxRenderTriStack::Push(vxRenderTri* tri)
     return true;
 }
 
+bool vxRenderTriStack::PushTwo(vxRenderTri* first, vxRenderTri* second)
+{
+    if (depth > kCapacity - 2)
+        return false;
+    entries[std::size_t(depth)] = first;
+    entries[std::size_t(depth + 1)] = second;
+    depth += 2;
+    return true;
+}
+
 vxRenderTri* vxRenderTriStack::Pop()
 {
     if (depth <= 0)
@@ -1165,6 +1175,14 @@ void vxBucketRender::ResetDirty()
 bool vxBucketRender::PushRenderTri(vxRenderTri* tri)
 {
     return tri && triStack.Push(tri);
+}
+
+unsigned vxBucketRender::PushRenderTris(vxRenderTri* first, vxRenderTri* second)
+{
+    if (first && second && triStack.PushTwo(first, second))
+        return 3u;
+    unsigned const taken0 = first && triStack.Push(first) ? 1u : 0u;
+    return taken0 | (second && triStack.Push(second) ? 2u : 0u);
 }
 
 void vxBucketRender::ReleaseResources()

@@ -215,6 +215,8 @@ public:
     static constexpr int kCapacity = 128;
 
     bool Push(vxRenderTri* tri);
+    // Both, first then second, or neither when fewer than two places are left.
+    bool PushTwo(vxRenderTri* first, vxRenderTri* second);
     vxRenderTri* Pop();
     int Depth() const { return depth; }
     // Entry i from the bottom, 0 <= i < Depth().
@@ -290,6 +292,7 @@ public:
 
     // True when taken (the bucket renderer then owns it), false when the stack is full.
     bool PushRenderTri(vxRenderTri* tri) override;
+    unsigned PushRenderTris(vxRenderTri* first, vxRenderTri* second) override;
     // Never called while holding pixelMutex.
     void CallMicroHandler(vxRenderState& state, vxRenderTri& tri) override;
     // Called with the pixel lock of the bucket drawn into held, shared or not.

@@ -586,6 +586,45 @@ TEST_F(BucketRenderTest, StackRefusesThe129thPiece)
     ASSERT_EQ(b.Step(), 1);
     EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - 1);
 }
+
+// A split's two halves go on in one call as they would one at a time: the first, then the second,
+// each while there is room; null halves are skipped.
+TEST_F(BucketRenderTest, StackTakesAPairAsItWouldTakeEachInTurn)
+{
+    struct Case
+    {
+        int room;
+        bool first;
+        bool second;
+        unsigned taken;
+    };
+    Case const cases[] = {{3, true, true, 3u},   {2, true, true, 3u},  {1, true, true, 1u},
+                          {0, true, true, 0u},   {1, false, true, 2u}, {1, true, false, 1u},
+                          {2, false, false, 0u}, {0, false, true, 0u}};
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    vxBucketRender& b = Bucket(0);
+    for (Case const& c : cases)
+    {
+        b.triStack.Clear();
+        for (int i = 0; i < vxRenderTriStack::kCapacity - c.room; ++i)
+            ASSERT_TRUE(b.PushRenderTri(new vxRenderTri));
+        auto first = std::make_unique<vxRenderTri>();
+        auto second = std::make_unique<vxRenderTri>();
+        unsigned const taken =
+            b.PushRenderTris(c.first ? first.get() : nullptr, c.second ? second.get() : nullptr);
+        EXPECT_EQ(taken, c.taken) << c.room << c.first << c.second;
+        int const pushed = int(taken & 1u) + int(taken >> 1);
+        ASSERT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - c.room + pushed);
+        // The stack holds them in order on top; they stay ours to free.
+        for (int i = 0; i < pushed; ++i)
+        {
+            vxRenderTri* const expected = (taken & 1u) && i == 0 ? first.get() : second.get();
+            EXPECT_EQ(b.triStack.At(b.triStack.Depth() - pushed + i), expected) << c.room << i;
+        }
+        for (int i = 0; i < pushed; ++i)
+            b.triStack.Pop();
+    }
+}
 #if VX_BUILD_WINDOWS
 int OwnNice()
 {
