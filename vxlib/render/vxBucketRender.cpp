@@ -329,6 +329,16 @@ bool vxRenderTriStack::Push(vxRenderTri* tri)
     return true;
 }
 
+bool vxRenderTriStack::PushTwo(vxRenderTri* first, vxRenderTri* second)
+{
+    if (depth > kCapacity - 2)
+        return false;
+    entries[std::size_t(depth)] = first;
+    entries[std::size_t(depth + 1)] = second;
+    depth += 2;
+    return true;
+}
+
 vxRenderTri* vxRenderTriStack::Pop()
 {
     if (depth <= 0)
@@ -449,10 +459,17 @@ void vxBucketRender::ReserveBuffers()
     if (samples.Capacity() < count * std::size_t(channels) * 4 &&
         !samples.Init(0, 0, int(w * sX), int(h * sY), channels, 4))
         return;
-    if (!depthMap)
-        depthMap = std::make_unique<vxFloatMap>();
-    if (depthMap->Capacity() < count * 4 && !depthMap->Init(0, 0, int(w * sX), int(h * sY), 1, 4))
-        return;
+    // A traced pass draws no polygons, and its depth map would only take memory (1.85 MB of samples and
+    // depths a thread at 3 x 3 anti-aliasing, a quarter of them depths).
+    if (render->rayTracedPass)
+        depthMap.reset();
+    else
+    {
+        if (!depthMap)
+            depthMap = std::make_unique<vxFloatMap>();
+        if (depthMap->Capacity() < count * 4 && !depthMap->Init(0, 0, int(w * sX), int(h * sY), 1, 4))
+            return;
+    }
     if (render->bloomKernel && bloomBuffer.Capacity() < std::size_t(w * h) * std::size_t(channels) * 4)
         bloomBuffer.Init(0, 0, int(w), int(h), channels, 4);
 }
@@ -514,14 +531,17 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
         if (hasImages)
         {
             int const channels = 3 * std::min(images->count, vxMaxListImages);
-            if (!depthMap)
+            bool const drawn = !render->rayTracedPass;
+            if (drawn && !depthMap)
                 depthMap = std::make_unique<vxFloatMap>();
+            else if (!drawn)
+                depthMap.reset();
             // Storage kept from the last bucket, or made ready before the render mutex was taken, is
             // only cleared: faulting fresh pages in here would keep every other thread waiting.
             if (!samples.Reuse(left * sX, top * sY, w * sX, h * sY, channels, 4) ||
                 (render->bloomKernel && !bloomBuffer.Reuse(left, top, w, h, channels, 4)))
                 failure = "InitBucket(): unable to initialize render buffer";
-            else if (!depthMap->Reuse(left * sX, top * sY, w * sX, h * sY, 1, 4))
+            else if (drawn && !depthMap->Reuse(left * sX, top * sY, w * sX, h * sY, 1, 4))
                 failure = "vxRender InitBucket(): unable to initialize depth map";
         }
         // Every byte of the buffers is zero (0.0f) now, so only a bloom buffer kept from before without
@@ -1159,6 +1179,14 @@ void vxBucketRender::ResetDirty()
 bool vxBucketRender::PushRenderTri(vxRenderTri* tri)
 {
     return tri && triStack.Push(tri);
+}
+
+unsigned vxBucketRender::PushRenderTris(vxRenderTri* first, vxRenderTri* second)
+{
+    if (first && second && triStack.PushTwo(first, second))
+        return 3u;
+    unsigned const taken0 = first && triStack.Push(first) ? 1u : 0u;
+    return taken0 | (second && triStack.Push(second) ? 2u : 0u);
 }
 
 void vxBucketRender::ReleaseResources()

@@ -215,6 +215,8 @@ public:
     static constexpr int kCapacity = 128;
 
     bool Push(vxRenderTri* tri);
+    // Both, first then second, or neither when fewer than two places are left.
+    bool PushTwo(vxRenderTri* first, vxRenderTri* second);
     vxRenderTri* Pop();
     int Depth() const { return depth; }
     // Entry i from the bottom, 0 <= i < Depth().
@@ -290,6 +292,7 @@ public:
 
     // True when taken (the bucket renderer then owns it), false when the stack is full.
     bool PushRenderTri(vxRenderTri* tri) override;
+    unsigned PushRenderTris(vxRenderTri* first, vxRenderTri* second) override;
     // Never called while holding pixelMutex.
     void CallMicroHandler(vxRenderState& state, vxRenderTri& tri) override;
     // Called with the pixel lock of the bucket drawn into held, shared or not.
@@ -343,12 +346,13 @@ public:
     vxView* view = nullptr;
     // Sub-samples over the grown bucket, 3 floats per float image; guarded by pixelMutex.
     vxImage samples;
-    // Inverse depth per sub-sample, 0 where nothing was drawn; guarded by pixelMutex.
+    // Inverse depth per sub-sample, 0 where nothing was drawn; guarded by pixelMutex. Only a rasterised
+    // pass has one: traced rays keep no depths.
     std::unique_ptr<vxFloatMap> depthMap;
     // Pixels over the grown bucket, 3 floats per float image, only with bloom; guarded by pixelMutex.
     vxImage bloomBuffer;
     vxRenderTriStack triStack;
-    // Draws into samples and depthMap; only with float images and shading.
+    // Draws into samples and depthMap; only with float images and shading, in a rasterised pass.
     std::unique_ptr<vxPolygonEngine> engine;
     vxRasterPass pass;
     int margin = 0;

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -586,6 +587,45 @@ TEST_F(BucketRenderTest, StackRefusesThe129thPiece)
     ASSERT_EQ(b.Step(), 1);
     EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - 1);
 }
+
+// A split's two halves go on in one call as they would one at a time: the first, then the second,
+// each while there is room; null halves are skipped.
+TEST_F(BucketRenderTest, StackTakesAPairAsItWouldTakeEachInTurn)
+{
+    struct Case
+    {
+        int room;
+        bool first;
+        bool second;
+        unsigned taken;
+    };
+    Case const cases[] = {{3, true, true, 3u},   {2, true, true, 3u},  {1, true, true, 1u},
+                          {0, true, true, 0u},   {1, false, true, 2u}, {1, true, false, 1u},
+                          {2, false, false, 0u}, {0, false, true, 0u}};
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    vxBucketRender& b = Bucket(0);
+    for (Case const& c : cases)
+    {
+        b.triStack.Clear();
+        for (int i = 0; i < vxRenderTriStack::kCapacity - c.room; ++i)
+            ASSERT_TRUE(b.PushRenderTri(new vxRenderTri));
+        auto first = std::make_unique<vxRenderTri>();
+        auto second = std::make_unique<vxRenderTri>();
+        unsigned const taken =
+            b.PushRenderTris(c.first ? first.get() : nullptr, c.second ? second.get() : nullptr);
+        EXPECT_EQ(taken, c.taken) << c.room << c.first << c.second;
+        int const pushed = int(taken & 1u) + int(taken >> 1);
+        ASSERT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - c.room + pushed);
+        // The stack holds them in order on top; they stay ours to free.
+        for (int i = 0; i < pushed; ++i)
+        {
+            vxRenderTri* const expected = (taken & 1u) && i == 0 ? first.get() : second.get();
+            EXPECT_EQ(b.triStack.At(b.triStack.Depth() - pushed + i), expected) << c.room << i;
+        }
+        for (int i = 0; i < pushed; ++i)
+            b.triStack.Pop();
+    }
+}
 #if VX_BUILD_WINDOWS
 int OwnNice()
 {
@@ -1061,6 +1101,37 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
         EXPECT_GE(owner.Counter(0) + second.pass.counters[0] + third.pass.counters[0], drawn);
     }
     render.ResetDirtyPixels();
+}
+
+// Only a rasterised bucket keeps depths: a traced one draws no polygons, so it holds no depth map (a
+// quarter of its buffers' memory) and no polygon engine, and its samples are traced all the same.
+TEST_F(BucketRenderTest, OnlyRasterisedBucketsHoldDepths)
+{
+    for (bool traced : {false, true})
+    {
+        RippledGround ground;
+        int const k = RenderOneBucketOfThree(ground.scene, traced);
+        ASSERT_GE(k, 0) << traced;
+        vxBucketRender& owner = Bucket(0);
+        std::vector<unsigned char> const samples = Bytes(owner.samples);
+        EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](unsigned char c) { return c != 0; }))
+            << traced;
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ(owner.depthMap != nullptr, !traced) << traced << " " << round;
+            EXPECT_EQ(owner.engine != nullptr, !traced) << traced << " " << round;
+            if (!traced)
+                EXPECT_TRUE(owner.depthMap->HasPixels());
+            // Storage reserved for the next bucket, and that bucket's set-up, keep it so.
+            owner.ReserveBuffers();
+            ASSERT_EQ(owner.SetUpBucket(k), 1);
+        }
+        while (owner.RenderMore())
+        {
+        }
+        EXPECT_TRUE(Bytes(owner.samples) == samples) << traced;
+        render.ResetDirtyPixels();
+    }
 }
 
 // A traced band hands over the upper half of the rows it has not begun, and a helper hands on part
