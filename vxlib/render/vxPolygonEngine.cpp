@@ -214,7 +214,8 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
     return polygons;
 }
 
-void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector close[3], vxTimePolygon& p) const
+void vxPolygonEngine::StillCorners(const vxFVector open[3], const vxFVector close[3],
+                                   vxFVector corners[3]) const
 {
     // The same interpolation as a moving polygon's, all nine coordinates at once.
     typedef float Lanes __attribute__((vector_size(32)));
@@ -229,9 +230,14 @@ void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector clos
     float out[9];
     std::memcpy(out, &r, sizeof r);
     out[8] = r8;
-    p.corners[0] = vxFVector(out[0], out[1], out[2]);
-    p.corners[1] = vxFVector(out[6], out[7], out[8]);
-    p.corners[2] = vxFVector(out[3], out[4], out[5]);
+    corners[0] = vxFVector(out[0], out[1], out[2]);
+    corners[1] = vxFVector(out[6], out[7], out[8]);
+    corners[2] = vxFVector(out[3], out[4], out[5]);
+}
+
+void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector close[3], vxTimePolygon& p) const
+{
+    StillCorners(open, close, p.corners);
     p.colour = vxFVector(0.0f, 0.0f, 0.0f);
     p.second = vxFVector(0.0f, 0.0f, 0.0f);
 }
@@ -375,9 +381,10 @@ int vxPolygonEngine::TestStill(const vxFVector corners[3])
     m_keptValid = false;
     if (!m_ready)
         return 1;
-    vxTimePolygon polygon;
-    StillPolygon(corners, corners, polygon);
-    int const result = Scan(polygon, kTestKeep, nullptr, Lattice{1, 0, 1, 0});
+    // The corners the polygon would have are the ones kept; a kept test writes no colour.
+    StillCorners(corners, corners, m_keptCorners);
+    static constexpr vxTimePolygon kNoColour{};
+    int const result = Scan(m_keptCorners, kNoColour, kTestKeep, nullptr, Lattice{1, 0, 1, 0});
     m_sampleColumn = 0;
     m_sampleRow = 0;
     m_keptValid = true;
@@ -405,7 +412,8 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     return ScanPolygon(polygon, mode, rect, Lattice{m_samplesX, m_sampleColumn, m_samplesY, m_sampleRow});
 }
 
-int vxPolygonEngine::Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice)
+int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
+                          vxSampleRect* rect, const Lattice& lattice)
 {
     if (rect)
         *rect = vxSampleRect();
@@ -416,12 +424,13 @@ int vxPolygonEngine::Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* 
     {
         m_kept.clear();
         m_keptRect = vxSampleRect();
-        std::memcpy(m_keptCorners, polygon.corners, sizeof m_keptCorners);
+        if (corners != m_keptCorners)
+            std::memcpy(m_keptCorners, corners, sizeof m_keptCorners);
     }
 
-    if (!AllFinite(polygon.corners))
+    if (!AllFinite(corners))
         return 1;
-    Footprint const f = FootprintOf(polygon.corners, m_originX, m_originY);
+    Footprint const f = FootprintOf(corners, m_originX, m_originY);
     if (!(std::fabs(f.area) > 1e-12))
         return 1;
 
@@ -444,34 +453,35 @@ int vxPolygonEngine::Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* 
     // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Bounds
     // of more samples nearly always hold a nearer one that the polygon misses, so they are left to the scan.
     constexpr int kMostLooked = 2;
-    const vxFVector* const v = polygon.corners;
+    const vxFVector* const v = corners;
     if (mode != kWriteAll && (box.last - box.first + 1) * (box.lastRow - box.firstRow + 1) <= kMostLooked &&
         NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
                       lattice))
         return 1;
-    int const result = ScanEdges(polygon, mode, lattice, box);
+    int const result = ScanEdges(corners, polygon, mode, lattice, box);
     return keep ? (m_kept.empty() ? 1 : 0) : result;
 }
 
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
                                  const Lattice& lattice)
 {
-    return Scan(polygon, mode, rect, lattice);
+    return Scan(polygon.corners, polygon, mode, rect, lattice);
 }
 
 int vxPolygonEngine::ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
 {
-    return Scan(polygon, mode, rect, Lattice{1, 0, 1, 0});
+    return Scan(polygon.corners, polygon, mode, rect, Lattice{1, 0, 1, 0});
 }
 
-int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
+int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
+                               const Lattice& lattice, const Box& box)
 {
     // The corners in stable y order, so ties keep the polygon's corner order and the result does not
     // depend on how a sort breaks them: one row for each outcome of (y1 < y0) + 2 (y2 < y0) + 4 (y2 < y1).
     // Outcomes 2 and 5 cannot happen.
     static constexpr uint8_t kOrders[8][3] = {{0, 1, 2}, {1, 0, 2}, {0, 1, 2}, {1, 2, 0},
                                               {0, 2, 1}, {0, 1, 2}, {2, 0, 1}, {2, 1, 0}};
-    const vxFVector* const v = polygon.corners;
+    const vxFVector* const v = corners;
     double const ox = m_originX, oy = m_originY;
     double const y0 = static_cast<double>(v[0].y) - oy;
     double const y1 = static_cast<double>(v[1].y) - oy;
