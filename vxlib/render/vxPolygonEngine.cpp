@@ -47,7 +47,12 @@ int RoundUpToResidue(int first, int residue, int step)
 struct Footprint
 {
     double area;
+#ifdef __AVX2__
+    // xMin, xMax, yTop and yBot in lanes 0 to 3.
+    __m128i bounds;
+#else
     int xMin, xMax, yTop, yBot;
+#endif
 };
 
 [[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
@@ -73,9 +78,7 @@ struct Footprint
     greatest = _mm256_max_pd(greatest, _mm256_permute_pd(greatest, 0b0101));
     __m256d bounds = _mm256_floor_pd(_mm256_blend_pd(least, greatest, 0b1010));
     bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_set1_pd(-kLimit)), _mm256_set1_pd(kLimit));
-    __m128i const i = _mm256_cvttpd_epi32(bounds);
-    return {area, _mm_cvtsi128_si32(i), _mm_extract_epi32(i, 1), _mm_extract_epi32(i, 2),
-            _mm_extract_epi32(i, 3)};
+    return {area, _mm256_cvttpd_epi32(bounds)};
 #else
     Corner c[3];
     for (int k = 0; k < 3; ++k)
@@ -434,7 +437,32 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     if (!(std::fabs(f.area) > 1e-12))
         return 1;
 
-    // Every sample the scan visits lies in these bounds.
+        // Every sample the scan visits lies in these bounds.
+#ifdef __AVX2__
+    // Lane by lane the bounds (xMin, xMax, yTop, yBot) against the clip's (left, right, top, bottom), the
+    // greater or the lesser as each bound needs; the rectangle is (first, firstRow, last, lastRow) plus the
+    // origin.
+    __m128i const bounds = f.bounds;
+    __m128i const clip = _mm_setr_epi32(m_clipLeft, m_clipRight, m_clipTop, m_clipBottom);
+    __m128i const clipped = _mm_blend_epi32(_mm_max_epi32(bounds, clip), _mm_min_epi32(bounds, clip), 0b1010);
+    // first > last or firstRow > lastRow.
+    if ((_mm_movemask_ps(_mm_castsi128_ps(
+             _mm_cmpgt_epi32(clipped, _mm_shuffle_epi32(clipped, _MM_SHUFFLE(2, 3, 0, 1))))) &
+         0b0101) != 0)
+        return 1;
+    Box const box{_mm_cvtsi128_si32(clipped), _mm_extract_epi32(clipped, 1), _mm_extract_epi32(clipped, 2),
+                  _mm_extract_epi32(clipped, 3), _mm_extract_epi32(bounds, 2)};
+    if (rect || keep)
+    {
+        __m128i const r = _mm_add_epi32(_mm_shuffle_epi32(clipped, _MM_SHUFFLE(3, 1, 2, 0)),
+                                        _mm_setr_epi32(m_originX, m_originY, m_originX, m_originY));
+        static_assert(sizeof(vxSampleRect) == sizeof r);
+        if (rect)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rect), r);
+        if (keep)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&m_keptRect), r);
+    }
+#else
     Box const box{std::max(f.xMin, m_clipLeft), std::min(f.xMax, m_clipRight), std::max(f.yTop, m_clipTop),
                   std::min(f.yBot, m_clipBottom), f.yTop};
     if (box.first > box.last || box.firstRow > box.lastRow)
@@ -448,6 +476,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
         if (keep)
             m_keptRect = r;
     }
+#endif
 
     // Every depth the scan gives lies within the corners' depths, so where each sample of the bounds
     // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Bounds
