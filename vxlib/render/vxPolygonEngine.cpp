@@ -547,15 +547,15 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const vxTimePolygon& 
     if (box.yTop < yMid)
     {
         Edge const upper = makeEdge(top, mid);
-        const Edge& left = longIsLeft ? longEdge : upper;
-        const Edge& right = longIsLeft ? upper : longEdge;
+        Edge const left = longIsLeft ? longEdge : upper;
+        Edge const right = longIsLeft ? upper : longEdge;
         if (!ScanRows(left, right, firstRow, std::min(yMid - 1, lastRow), span, polygon, mode, lattice))
             return 0;
     }
     // The lower half always runs, so that a polygon within one sample row still covers it.
     Edge const lower = makeEdge(mid, bot);
-    const Edge& left = longIsLeft ? longEdge : lower;
-    const Edge& right = longIsLeft ? lower : longEdge;
+    Edge const left = longIsLeft ? longEdge : lower;
+    Edge const right = longIsLeft ? lower : longEdge;
     return ScanRows(left, right, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
 }
 
