@@ -614,6 +614,13 @@ void vxPolygonEngine::SetClipRows(int top, int bottom)
     m_clipBottom = std::min(bottom, m_height - 1);
 }
 
+void vxPolygonEngine::SetClipColumns(int left, int right)
+{
+    m_keptValid = false;
+    m_clipLeft = std::max(left, 0);
+    m_clipRight = std::min(right, m_width - 1);
+}
+
 bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nearest) const
 {
     if (!m_ready)

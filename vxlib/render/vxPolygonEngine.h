@@ -105,6 +105,8 @@ public:
     // Draws and tests only buffer rows [top, bottom] from now on (clamped to the buffer), so that
     // engines over one buffer can draw different rows of it at once.
     void SetClipRows(int top, int bottom);
+    // The same for buffer columns [left, right].
+    void SetClipColumns(int left, int right);
 
     // Whether every sample of the inclusive rectangle (sample coordinates of the whole image) that
     // lies in the buffer holds a depth of at least `nearest`: nothing that near or farther could show

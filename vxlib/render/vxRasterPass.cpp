@@ -364,12 +364,14 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], int 
     { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
     if (order[0] && order[1] && !(depthSum(order[0]) > depthSum(order[1])))
         std::swap(order[0], order[1]);
+    unsigned const taken = target ? target->PushRenderTris(order[0], order[1]) : 0u;
     bool kept = false;
-    for (vxRenderTri* const child : order)
+    for (int i = 0; i < 2; ++i)
     {
+        vxRenderTri* const child = order[i];
         if (!child)
             continue;
-        bool const pushed = target && target->PushRenderTri(child);
+        bool const pushed = (taken >> i) & 1u;
         // A refused record is released by Process and freed by its caller.
         if (child == &tri)
             kept = pushed;
