@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -623,10 +624,14 @@ inline uint64_t RayNumbersUsed(std::vector<uint32_t> const& before)
     return sum;
 }
 
+// Given the result once the image is written, before the render is taken down: a process that ends
+// there leaves the freeing of the render's memory to the system.
+using Written = std::function<void(Result const&)>;
+
 // Renders with the given number of threads (0 steps the render on this thread) and, with a path,
 // writes the image there as a BMP. The result holds a copy of the pixels unless told it need not.
 inline Result Render(Scene& example, Settings const& s, int threads, char const* bmpPath = nullptr,
-                     bool keepPixels = true)
+                     bool keepPixels = true, Written const& written = {})
 {
     Result result;
     vxFImage image;
@@ -678,6 +683,8 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
             to[2] = c.blue;
         }
     result.ok = !bmpPath || bytes.WriteBMP(bmpPath);
+    if (written)
+        written(result);
     return result;
 }
 } // namespace vxExample

@@ -70,6 +70,13 @@ class vxRasterTarget
 public:
     // 1 when the stack took the piece, 0 when it is full.
     virtual bool PushRenderTri(vxRenderTri* tri) = 0;
+    // A split's two halves, first then second (either may be null), in one call: bit 0 set when the
+    // first was taken, bit 1 when the second was.
+    virtual unsigned PushRenderTris(vxRenderTri* first, vxRenderTri* second)
+    {
+        unsigned const taken0 = first && PushRenderTri(first) ? 1u : 0u;
+        return taken0 | (second && PushRenderTri(second) ? 2u : 0u);
+    }
     // The renderer's micro handler, under the render mutex.
     virtual void CallMicroHandler(vxRenderState& state, vxRenderTri& tri) = 0;
     // Called with the pixel mutex held; inclusive pixel bounds.

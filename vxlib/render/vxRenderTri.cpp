@@ -425,25 +425,6 @@ vxRenderTri::vxRenderTri()
     OnConstruct();
 }
 
-namespace
-{
-// The links and flags lie before the shape, the counters, deferred shading, key and parent after it;
-// both runs become zero bits, as OnConstruct leaves them.
-void ClearAroundShape(vxRenderTri& tri)
-{
-    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
-    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, destroyed);
-    static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(tri.shadingFade) == kTailBegin);
-    ClearBytes<kShapeBegin>(reinterpret_cast<unsigned char*>(&tri));
-    ClearBytes<sizeof(vxRenderTri) - kTailBegin>(reinterpret_cast<unsigned char*>(&tri) + kTailBegin);
-}
-} // namespace
-
-vxRenderTri::vxRenderTri(UnshapedHalf)
-{
-    ClearAroundShape(*this);
-}
-
 // Every byte of a record costs pieces in the subdivision cache and memory in each thread's store of
 // freed records; a new field should take the place of an old one or of padding. A whole number of
 // cache lines keeps every record of the cache's line-aligned blocks starting on a line.
@@ -856,7 +837,7 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
 }
 
 void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
-                              double const& need, bool fade, bool ready[2])
+                              double need, bool fade, bool ready[2])
 {
     vxRenderTri* const first = child0;
     vxRenderTri* const second = child1;
@@ -890,7 +871,7 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
 }
 
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
-                                     int halvedEdge, double const& need, bool fade, bool ready[2])
+                                     int halvedEdge, double need, bool fade, bool ready[2])
 {
     vxRenderTri* const first = child0;
     if (!first || first == this || first == child1)
@@ -901,7 +882,7 @@ void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corn
     CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin,
                            reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
     // The shape stays where it is; what lies around it is cleared as in a new unshaped half.
-    ClearAroundShape(*this);
+    ClearAroundShape();
     if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
     {
         ready[0] = FinishHalf(state, *first, corner0, newId, halvedEdge, need, fade);
