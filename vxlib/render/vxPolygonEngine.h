@@ -147,6 +147,9 @@ private:
     // MakePolygons for corners whose open and close sets hold the same bits: the first slot's polygon.
     [[gnu::always_inline]] inline void MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
                                                         std::vector<vxTimePolygon>& polygons) const;
+    // Its corners.
+    [[gnu::always_inline]] inline void StillCorners(const vxFVector open[3], const vxFVector close[3],
+                                                    vxFVector corners[3]) const;
     // That polygon, every field written.
     [[gnu::always_inline]] inline void StillPolygon(const vxFVector open[3], const vxFVector close[3],
                                                     vxTimePolygon& p) const;
@@ -158,11 +161,12 @@ private:
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
     // ScanPolygon over every sample, the lattice of nearly every scan, with its steps known.
     int ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
-    [[gnu::always_inline]] inline int Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
-                                           const Lattice& lattice);
+    // The scan of the corners, drawing the polygon's colours.
+    [[gnu::always_inline]] inline int Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
+                                           vxSampleRect* rect, const Lattice& lattice);
     // The scan past the checks of ScanPolygon, which works it out afresh from the corners.
-    [[gnu::always_inline]] inline int ScanEdges(const vxTimePolygon& polygon, int mode,
-                                                const Lattice& lattice, const Box& box);
+    [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const vxTimePolygon& polygon,
+                                                int mode, const Lattice& lattice, const Box& box);
     // Inlined in both of its calls: it is called for every half of every polygon.
     [[gnu::always_inline]] inline int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
                                                const Span& span, const vxTimePolygon& polygon, int mode,

@@ -9,6 +9,7 @@
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
+#include "vxlib/scene/vxViewVisibility.h"
 
 #include <algorithm>
 #include <bit>
@@ -166,9 +167,9 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
     ScreenBounds(still, screen0, screen1, lo, hi);
 
     int edge[2] = {0, 1};
-    double const v = view->TriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), backFaceCulling ? 1 : 0, 0.5,
-                                         state->detail, state->detailBlending, detailJitter, edge, 0,
-                                         randomTable, jitterFreeBelow);
+    // Inline: every piece asks it.
+    double const v = view->InlineTriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), state->detail,
+                                               state->detailBlending, edge, 0, randomTable, jitterFreeBelow);
     if (!(v >= 1.0))
         return false;
     if (v > 1.0)
@@ -520,11 +521,11 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
     return split(std::false_type());
 }
 
-template <class Piece> bool vxRasterPass::Facing(Piece const& piece) const
+template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(Piece const& piece) const
 {
     if (!backFaceCulling || piece.material->IsDoubleSided() != 0)
         return true;
-    return view->Faces(piece.viewPosition);
+    return view->InlineFaces(piece.viewPosition);
 }
 
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
