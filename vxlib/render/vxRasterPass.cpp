@@ -396,7 +396,9 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
         if (tri.cached)
             shaded = Shade(tri, true).shaded;
         else
-            shaded = deferred = ShadesAsParent(tri);
+            // Whether the parent faces the camera is asked only once a child that shows needs its
+            // shading (Resolve): most parents are never asked.
+            shaded = deferred = tri.material && state->doShading;
     }
 
     // Most pieces split are the pass's own, outside the subdivision cache: the steps for each kind are
@@ -659,11 +661,6 @@ void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 }
 } // namespace
 
-bool vxRasterPass::ShadesAsParent(vxRenderTri const& tri) const
-{
-    return tri.material && Facing(tri) && state->doShading;
-}
-
 vxDeferredShading* vxRasterPass::NewDeferred()
 {
     if (deferredFree.empty())
@@ -762,20 +759,32 @@ void vxRasterPass::Free(vxDeferredShading* d)
 vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
 {
     if (d.done)
-        return d.shading;
+        return d.facing ? d.shading : nullptr;
+    // A parent turned away from the camera is not shaded, and its children fade from nothing.
+    if (!Facing(d))
+    {
+        d.facing = false;
+        d.done = true;
+        return nullptr;
+    }
     vxFCol const* parent = d.parentShading;
-    if (Fades(d.shadingFade) && d.shadingSource)
+    bool fades = Fades(d.shadingFade);
+    if (fades && d.shadingSource)
+    {
         parent = Resolve(*d.shadingSource);
+        fades = parent != nullptr;
+    }
     vxRenderState& s = *state;
     s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
     uint32_t const h = SetUpShadingPoint(d);
     if (s.doShading)
         RunShaders(*d.material, h);
-    if (Fades(d.shadingFade))
+    if (fades)
         ApplyFade(s, d.shadingFade, parent);
     vxFCol const triples[6] = {s.finalColour,   s.finalOpacity,   s.finalAlpha,
                                s.surfaceColour, s.surfaceOpacity, s.surfaceAlpha};
     std::copy(triples, triples + 6, d.shading);
+    d.facing = true;
     d.done = true;
     ++counters[kShaded];
     return d.shading;
@@ -835,9 +844,11 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     // The parent's shading comes first: it uses the state the piece's own shading is set up in.
     float const* fade = tri.shadingFade;
     vxFCol const* parent = tri.parentShading;
-    if (Fades(fade) && tri.shadingSource)
+    bool fades = Fades(fade);
+    if (fades && tri.shadingSource)
     {
         parent = Resolve(*tri.shadingSource);
+        fades = parent != nullptr;
         s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
     }
     uint32_t const h = SetUpShadingPoint(tri);
@@ -846,7 +857,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
         RunShaders(*material, h);
         result.shaded = true;
     }
-    if (Fades(fade))
+    if (fades)
         ApplyFade(s, fade, parent);
 
     for (vxTimePolygon& p : result.polygons)

@@ -111,6 +111,8 @@ struct vxDeferredShading
     // The six shading triples once done.
     vxFCol shading[6];
     bool done;
+    // Once done: false for a parent turned away from the camera, which has no shading to give.
+    bool facing;
     // Children and deferred children that still refer to it.
     int references;
 };
@@ -195,8 +197,6 @@ private:
     // Whether everything that splitting the piece could draw lies behind what the bucket holds
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
-    // Whether shading the piece as a parent would run its shaders.
-    bool ShadesAsParent(vxRenderTri const& tri) const;
     vxDeferredShading* Defer(vxRenderTri const& tri);
     vxDeferredShading* NewDeferred();
     vxDeferredShading* AdoptDeferred(vxDeferredShading const* d, Copies& copies);
@@ -208,7 +208,8 @@ private:
     }
     // Keeps an unreferenced deferred shading for reuse and releases what it faded from.
     void Free(vxDeferredShading* deferred);
-    // The six shading triples of the deferred parent, shading it (and what it fades from) first.
+    // The six shading triples of the deferred parent, shading it (and what it fades from) first; null
+    // for a parent turned away from the camera, which its children do not fade from.
     vxFCol const* Resolve(vxDeferredShading& deferred);
     template <class Piece> bool Facing(Piece const& piece) const;
     template <class Piece> uint32_t SetUpShadingPoint(Piece const& piece);
