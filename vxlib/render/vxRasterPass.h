@@ -194,6 +194,13 @@ private:
     // With the corners projected at shutter open and close already.
     ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
                       vxVector const view1[3], vxVector const screen1[3]);
+    // Shade of a piece that is not a parent, with a polygon engine and a still camera; inlined where every
+    // final piece asks it.
+    [[gnu::always_inline]] inline void ShadeStill(vxRenderTri& tri, vxVector const view0[3],
+                                                  vxVector const screen0[3], ShadeResult& result);
+    // The rest of Shade for a piece that is shown (or a parent's): its shading, and the colours of its
+    // polygons.
+    void ShadeShown(vxRenderTri& tri, ShadeResult& result);
     // Whether everything that splitting the piece could draw lies behind what the bucket holds
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
