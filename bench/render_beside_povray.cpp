@@ -63,13 +63,17 @@ class HeightGrid
 public:
     HeightGrid(int n, vxShader& displacement) : size(n), samples(std::size_t(n) * std::size_t(n))
     {
+        // A displacement by a height is asked for the height alone, without a render state a sample,
+        // and moves the plane's point (at 0) up by it as its Displace would.
+        auto const* byHeight = dynamic_cast<vxExample::HeightDisplacement const*>(&displacement);
         std::vector<double> heights(samples.size());
         for (int row = 0; row < n; ++row)
             for (int column = 0; column < n; ++column)
             {
                 double const x = Layout::kX0 + Layout::kSizeX * column / (n - 1);
                 double const z = Layout::kZ0 + Layout::kSizeZ * (1.0 - double(row) / (n - 1));
-                heights[Index(column, row)] = vxExample::DisplacedPoint(displacement, x, z).y;
+                heights[Index(column, row)] = byHeight ? 0.0 + 1.0 * byHeight->HeightAt(vxVector(x, 0.0, z))
+                                                       : vxExample::DisplacedPoint(displacement, x, z).y;
             }
         auto const [lo, hi] = std::minmax_element(heights.begin(), heights.end());
         low = *lo;
@@ -96,11 +100,14 @@ public:
     {
         std::ofstream out(path, std::ios::binary);
         out << "P5\n" << size << ' ' << size << "\n65535\n";
-        for (uint16_t const s : samples)
+        // Most significant byte first, in one write.
+        std::vector<char> bytes(2 * samples.size());
+        for (std::size_t k = 0; k < samples.size(); ++k)
         {
-            char const bytes[2] = {char(s >> 8), char(s & 0xff)};
-            out.write(bytes, 2);
+            bytes[2 * k] = char(samples[k] >> 8);
+            bytes[2 * k + 1] = char(samples[k] & 0xff);
         }
+        out.write(bytes.data(), std::streamsize(bytes.size()));
         return bool(out);
     }
 
@@ -269,20 +276,24 @@ Timing RenderOurs(Options const& o, vxShader* displacement, std::string const& b
         int const quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0)
             dup2(quiet, STDOUT_FILENO);
-        vxExample::Scene example;
-        double figures[3] = {-1.0, 0.0, 0.0};
-        if (example.Build("terrain", o.settings, displacement))
+        // The figures go back, and the child ends, once the image is written: the system frees the
+        // render's memory as the process ends, as it frees POV-Ray's.
+        auto const report = [&fds](vxExample::Result const& r)
         {
-            vxExample::Result const r = vxExample::Render(example, o.settings, o.threads, bmp.c_str(), false);
+            double figures[3] = {-1.0, 0.0, 0.0};
             if (r.ok)
             {
                 figures[0] = r.seconds;
                 figures[1] = r.microTris;
                 figures[2] = double(r.rays);
             }
-        }
-        ssize_t const written = write(fds[1], figures, sizeof figures);
-        _exit(written == ssize_t(sizeof figures) ? 0 : 1);
+            ssize_t const written = write(fds[1], figures, sizeof figures);
+            _exit(written == ssize_t(sizeof figures) ? 0 : 1);
+        };
+        vxExample::Scene example;
+        if (example.Build("terrain", o.settings, displacement))
+            report(vxExample::Render(example, o.settings, o.threads, bmp.c_str(), false, report));
+        report(vxExample::Result{});
     }
     close(fds[1]);
     double figures[3] = {-1.0, 0.0, 0.0};

@@ -32,6 +32,8 @@ using RecursiveLock = std::lock_guard<std::recursive_mutex>;
 // many pieces twice along their edges. With 8 the last bands of a frame were too thick to share,
 // and threads stood idle at its end (8 threads, 640x480, 2x2: 2.4 % of the time against 1.4 %).
 constexpr int kMinBandRows = 4;
+// The same for the columns of a band cut between columns.
+constexpr int kMinBandColumns = 4;
 // Traced rows share no work between them, so traced bands may be thinner.
 constexpr int kMinTracedRows = 2;
 
@@ -327,6 +329,16 @@ bool vxRenderTriStack::Push(vxRenderTri* tri)
     return true;
 }
 
+bool vxRenderTriStack::PushTwo(vxRenderTri* first, vxRenderTri* second)
+{
+    if (depth > kCapacity - 2)
+        return false;
+    entries[std::size_t(depth)] = first;
+    entries[std::size_t(depth + 1)] = second;
+    depth += 2;
+    return true;
+}
+
 vxRenderTri* vxRenderTriStack::Pop()
 {
     if (depth <= 0)
@@ -375,7 +387,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
     bucketRows = 1;
     home = this;
     working = false;
-    splitRow = kNoSplit;
+    splitAt = kNoSplit;
     bands = 0;
     drawsAlone = false;
     return 1;
@@ -492,11 +504,13 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
     bucketRows = high;
     home = this;
     firstBand = true;
+    bandLeft = left;
+    bandRight = right;
     bandTop = top;
     bandBottom = bottom;
     bands = 1;
     drawsAlone = true;
-    splitRow = kNoSplit;
+    splitAt = kNoSplit;
     for (int& n : helperCounters)
         n = 0;
 
@@ -698,7 +712,7 @@ int vxBucketRender::RayTracedStep()
 {
     if (lattice.on)
         return LatticeStep();
-    if (splitRow.load(std::memory_order_relaxed) != kNoSplit)
+    if (splitAt.load(std::memory_order_relaxed) != kNoSplit)
         AnswerSplit();
     if (rayX >= render->rayStepX)
     {
@@ -825,7 +839,7 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
 
 [[gnu::always_inline]] inline int vxBucketRender::RasterisedStep(bool counting)
 {
-    if (splitRow.load(std::memory_order_relaxed) != kNoSplit)
+    if (splitAt.load(std::memory_order_relaxed) != kNoSplit)
         AnswerSplit();
     if (!triStack.Empty())
     {
@@ -1167,6 +1181,14 @@ bool vxBucketRender::PushRenderTri(vxRenderTri* tri)
     return tri && triStack.Push(tri);
 }
 
+unsigned vxBucketRender::PushRenderTris(vxRenderTri* first, vxRenderTri* second)
+{
+    if (first && second && triStack.PushTwo(first, second))
+        return 3u;
+    unsigned const taken0 = first && triStack.Push(first) ? 1u : 0u;
+    return taken0 | (second && triStack.Push(second) ? 2u : 0u);
+}
+
 void vxBucketRender::ReleaseResources()
 {
     if (!initialised)
@@ -1260,13 +1282,25 @@ int vxBucketRender::PendingRows() const
     return bandBottom - bandTop;
 }
 
+bool vxBucketRender::CutsColumns() const
+{
+    return !render->rayTracedPass && bandRight - bandLeft >= 2 * kMinBandColumns;
+}
+
+long long vxBucketRender::PendingSize() const
+{
+    if (render->rayTracedPass)
+        return PendingRows();
+    return (long long)PendingRows() * (bandRight - bandLeft);
+}
+
 bool vxBucketRender::Splittable() const
 {
-    if (!working || splitRow.load() != kNoSplit || stopRequested.load())
+    if (!working || splitAt.load() != kNoSplit || stopRequested.load())
         return false;
     if (render->rayTracedPass)
         return TracedBands() && !lattice.on && PendingRows() >= 2 * kMinTracedRows;
-    return pass.engine && PendingRows() >= 2 * kMinBandRows;
+    return pass.engine && (CutsColumns() || PendingRows() >= 2 * kMinBandRows);
 }
 
 bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
@@ -1283,22 +1317,30 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
         for (int i = 0; i < shared.bucketCount; ++i)
         {
             vxBucketRender& b = shared.buckets[i];
-            if (&b != this && b.Splittable() && (!victim || b.PendingRows() > victim->PendingRows()))
+            if (&b != this && b.Splittable() && (!victim || b.PendingSize() > victim->PendingSize()))
                 victim = &b;
         }
         if (!victim)
             return false;
-        // The helper is made ready before asking, so that rows once handed over are always drawn.
+        // The helper is made ready before asking, so that a part once handed over is always drawn.
         // The victim's bucket keeps its buffers while the victim works in it. A rasterised band gives
-        // its lower half, a traced one the upper half of the rows it has not begun.
+        // its right half, or its lower half once too narrow; a traced one the upper half of the rows
+        // it has not begun.
         vxBucketRender* const h = victim->home;
-        int const row = victim->bandTop + victim->PendingRows() / 2;
-        if (!(traced ? PrepareHelp(*h, victim->bandTop, row) : PrepareHelp(*h, row, victim->bandBottom)))
+        vxBucketRender const& v = *victim;
+        bool const columns = v.CutsColumns();
+        int const cut =
+            columns ? v.bandLeft + (v.bandRight - v.bandLeft) / 2 : v.bandTop + v.PendingRows() / 2;
+        bool const ready = traced    ? PrepareHelp(*h, v.bandTop, cut)
+                           : columns ? PrepareHelp(*h, cut, v.bandTop, v.bandRight, v.bandBottom)
+                                     : PrepareHelp(*h, v.bandLeft, cut, v.bandRight, v.bandBottom);
+        if (!ready)
             return false;
         answered = false;
         granted = false;
         victim->splitHelper = this;
-        victim->splitRow = row;
+        victim->splitColumns = columns;
+        victim->splitAt = cut;
         lock.unlock();
         AwaitAnswer();
         lock.lock();
@@ -1333,7 +1375,7 @@ void vxBucketRender::AwaitAnswer() const
     }
 }
 
-bool vxBucketRender::PrepareHelp(vxBucketRender& h, int top, int bottom)
+bool vxBucketRender::PrepareHelp(vxBucketRender& h, int left, int top, int right, int bottom)
 {
     // Traced rows need no engine.
     bool const traced = render->rayTracedPass;
@@ -1343,6 +1385,8 @@ bool vxBucketRender::PrepareHelp(vxBucketRender& h, int top, int bottom)
         return false;
     home = &h;
     firstBand = false;
+    bandLeft = traced ? h.gridLeft : left;
+    bandRight = traced ? h.gridRight : right;
     bandTop = top;
     bandBottom = bottom;
     triStack.Clear();
@@ -1380,37 +1424,42 @@ void vxBucketRender::HandOver(vxBucketRender& helper)
 
 void vxBucketRender::ApplyBand()
 {
-    view->SetCropUnBounded(home->gridLeft, bandTop, home->gridRight - home->gridLeft, bandBottom - bandTop);
+    view->SetCropUnBounded(bandLeft, bandTop, bandRight - bandLeft, bandBottom - bandTop);
     if (pass.engine)
+    {
+        pass.engine->SetClipColumns((bandLeft - home->gridLeft) * render->samplesX,
+                                    (bandRight - home->gridLeft) * render->samplesX - 1);
         pass.engine->SetClipRows((bandTop - home->gridTop) * render->samplesY,
                                  (bandBottom - home->gridTop) * render->samplesY - 1);
+    }
 }
 
 void vxBucketRender::AnswerSplit()
 {
     RecursiveLock lock(render->shared->renderMutex);
-    int const row = splitRow.load();
-    if (row == kNoSplit)
+    int const cut = splitAt.load();
+    if (cut == kNoSplit)
         return;
     vxBucketRender* const helper = splitHelper;
     if (render->rayTracedPass)
     {
         // Only rows not begun go, and the scan keeps its own crop: it just stops above them.
-        bool const taken = helper && !lattice.on && helper->bandTop == bandTop && helper->bandBottom == row &&
-                           row > bandTop && row < view->cropY0 + int(std::floor(rayY));
+        bool const taken = helper && !lattice.on && helper->bandTop == bandTop && helper->bandBottom == cut &&
+                           cut > bandTop && cut < view->cropY0 + int(std::floor(rayY));
         if (taken)
         {
-            bandTop = row;
+            bandTop = cut;
             ++home->bands;
             drawsAlone = false;
         }
         Answer(taken);
         return;
     }
-    bool const taken = helper && row > bandTop && row < bandBottom;
+    bool const taken =
+        helper && (splitColumns ? cut > bandLeft && cut < bandRight : cut > bandTop && cut < bandBottom);
     if (taken)
     {
-        bandBottom = row;
+        (splitColumns ? bandRight : bandBottom) = cut;
         ++home->bands;
         drawsAlone = false;
         ApplyBand();
@@ -1428,12 +1477,12 @@ void vxBucketRender::Answer(bool taken)
         splitHelper->answerEvent.notify_one();
     }
     splitHelper = nullptr;
-    splitRow = kNoSplit;
+    splitAt = kNoSplit;
 }
 
 void vxBucketRender::RefuseSplitLocked()
 {
-    if (splitRow.load() != kNoSplit)
+    if (splitAt.load() != kNoSplit)
         Answer(false);
 }
 

@@ -215,6 +215,8 @@ public:
     static constexpr int kCapacity = 128;
 
     bool Push(vxRenderTri* tri);
+    // Both, first then second, or neither when fewer than two places are left.
+    bool PushTwo(vxRenderTri* first, vxRenderTri* second);
     vxRenderTri* Pop();
     int Depth() const { return depth; }
     // Entry i from the bottom, 0 <= i < Depth().
@@ -290,6 +292,7 @@ public:
 
     // True when taken (the bucket renderer then owns it), false when the stack is full.
     bool PushRenderTri(vxRenderTri* tri) override;
+    unsigned PushRenderTris(vxRenderTri* first, vxRenderTri* second) override;
     // Never called while holding pixelMutex.
     void CallMicroHandler(vxRenderState& state, vxRenderTri& tri) override;
     // Called with the pixel lock of the bucket drawn into held, shared or not.
@@ -297,10 +300,15 @@ public:
 
     void ReleaseResources();
 
-    // Ready to render rows [top, bottom) of h's grown bucket into h's buffers, from the first scene
-    // element on unless the worker that hands them over gives its pending work. False (nothing
-    // changed) when no engine can be made.
-    bool PrepareHelp(vxBucketRender& h, int top, int bottom);
+    // Ready to render columns [left, right) of rows [top, bottom) of h's grown bucket into h's
+    // buffers, from the first scene element on unless the worker that hands them over gives its
+    // pending work. False (nothing changed) when no engine can be made.
+    bool PrepareHelp(vxBucketRender& h, int left, int top, int right, int bottom);
+    // The same for whole rows of h's grown bucket.
+    bool PrepareHelp(vxBucketRender& h, int top, int bottom)
+    {
+        return PrepareHelp(h, h.gridLeft, top, h.gridRight, bottom);
+    }
 
     // The owner's step when the renderer has no threads: 1 while there may be more work.
     int Step();
@@ -369,14 +377,20 @@ public:
     // Rasterised, final size, shaded, subdivided micro-triangles of this bucket.
     int counters[4] = {0, 0, 0, 0};
 
-    // A rasterised bucket is rendered in bands of rows. Its own thread starts with all of it; a thread
-    // that finds no bucket left takes the lower half of the largest band still being rendered and
-    // renders those rows from the first scene element on. Every sample still sees the pieces that
-    // touch it in the order of one traversal (what the band's first worker drew there before is a
-    // prefix of it, which drawing again cannot change), so the image does not depend on who drew what.
+    // A rasterised bucket is rendered in bands, rectangles of it. Its own thread starts with all of
+    // it; a thread that finds no bucket left takes the right half of the largest band still being
+    // rendered (the lower half once it is too narrow) and renders it from what the band's worker had
+    // still to do. Every sample still sees the pieces that touch it in the order of one traversal
+    // (what the band's first worker drew there before is a prefix of it, which drawing again cannot
+    // change), so the image does not depend on who drew what. Pieces near a cut are split on both
+    // sides of it: on a terrain seen at a low angle much less along a cut between columns than along
+    // one between rows.
     // The bucket whose buffers the current band belongs to: this one, or the one it helps.
     vxBucketRender* home = this;
-    // Rows [bandTop, bandBottom) of home's grown bucket, in pixels; written under renderMutex.
+    // Columns [bandLeft, bandRight) and rows [bandTop, bandBottom) of home's grown bucket, in pixels
+    // (a traced band takes whole rows); written under renderMutex.
+    int bandLeft = 0;
+    int bandRight = 0;
     int bandTop = 0;
     int bandBottom = 0;
     // A band is being rendered; guarded by renderMutex.
@@ -384,11 +398,14 @@ public:
     // The band is the first of a bucket of its own (its counts are the bucket's counters), not one
     // taken from a worker, which may be in its own bucket too.
     bool firstBand = true;
-    // The first row a helper asks this worker to hand over, kNoSplit for none (rows of buckets grown
-    // over the image's top edge are negative). Written under renderMutex, looked at without it before
-    // every step.
+    // The first row (or column, with splitColumns) a helper asks this worker to hand over, kNoSplit for
+    // none (rows of buckets grown over the image's top edge are negative). Written under renderMutex,
+    // looked at without it before every step.
     static constexpr int kNoSplit = INT_MIN;
-    std::atomic<int> splitRow{kNoSplit};
+    std::atomic<int> splitAt{kNoSplit};
+    // The rasterised band is cut between columns: the helper asks for those from splitAt on, all rows of
+    // the band. Written with splitAt, under renderMutex.
+    bool splitColumns = false;
     // Who asks, prepared by PrepareHelp; guarded by renderMutex.
     vxBucketRender* splitHelper = nullptr;
     // The answer to this bucket renderer's own request, kept by the asker since another helper may ask
@@ -453,6 +470,10 @@ private:
     bool Splittable() const;
     // Rows of the band a helper could still take; under renderMutex.
     int PendingRows() const;
+    // Whether the band is cut between columns rather than rows; under renderMutex.
+    bool CutsColumns() const;
+    // The size of what a helper could still take, to pick the largest band by; under renderMutex.
+    long long PendingSize() const;
     // The pass traces pixel by pixel (no lattice, whole pixel steps), so that its bands can be shared.
     bool TracedBands() const;
     // Hands the rows a helper asked for over, or refuses them; at a step boundary.

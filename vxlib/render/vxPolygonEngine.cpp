@@ -47,7 +47,12 @@ int RoundUpToResidue(int first, int residue, int step)
 struct Footprint
 {
     double area;
+#ifdef __AVX2__
+    // xMin, xMax, yTop and yBot in lanes 0 to 3.
+    __m128i bounds;
+#else
     int xMin, xMax, yTop, yBot;
+#endif
 };
 
 [[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
@@ -73,9 +78,7 @@ struct Footprint
     greatest = _mm256_max_pd(greatest, _mm256_permute_pd(greatest, 0b0101));
     __m256d bounds = _mm256_floor_pd(_mm256_blend_pd(least, greatest, 0b1010));
     bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_set1_pd(-kLimit)), _mm256_set1_pd(kLimit));
-    __m128i const i = _mm256_cvttpd_epi32(bounds);
-    return {area, _mm_cvtsi128_si32(i), _mm_extract_epi32(i, 1), _mm_extract_epi32(i, 2),
-            _mm_extract_epi32(i, 3)};
+    return {area, _mm256_cvttpd_epi32(bounds)};
 #else
     Corner c[3];
     for (int k = 0; k < 3; ++k)
@@ -214,7 +217,8 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
     return polygons;
 }
 
-void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector close[3], vxTimePolygon& p) const
+void vxPolygonEngine::StillCorners(const vxFVector open[3], const vxFVector close[3],
+                                   vxFVector corners[3]) const
 {
     // The same interpolation as a moving polygon's, all nine coordinates at once.
     typedef float Lanes __attribute__((vector_size(32)));
@@ -229,9 +233,14 @@ void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector clos
     float out[9];
     std::memcpy(out, &r, sizeof r);
     out[8] = r8;
-    p.corners[0] = vxFVector(out[0], out[1], out[2]);
-    p.corners[1] = vxFVector(out[6], out[7], out[8]);
-    p.corners[2] = vxFVector(out[3], out[4], out[5]);
+    corners[0] = vxFVector(out[0], out[1], out[2]);
+    corners[1] = vxFVector(out[6], out[7], out[8]);
+    corners[2] = vxFVector(out[3], out[4], out[5]);
+}
+
+void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector close[3], vxTimePolygon& p) const
+{
+    StillCorners(open, close, p.corners);
     p.colour = vxFVector(0.0f, 0.0f, 0.0f);
     p.second = vxFVector(0.0f, 0.0f, 0.0f);
 }
@@ -375,9 +384,10 @@ int vxPolygonEngine::TestStill(const vxFVector corners[3])
     m_keptValid = false;
     if (!m_ready)
         return 1;
-    vxTimePolygon polygon;
-    StillPolygon(corners, corners, polygon);
-    int const result = Scan(polygon, kTestKeep, nullptr, Lattice{1, 0, 1, 0});
+    // The corners the polygon would have are the ones kept; a kept test writes no colour.
+    StillCorners(corners, corners, m_keptCorners);
+    static constexpr vxTimePolygon kNoColour{};
+    int const result = Scan(m_keptCorners, kNoColour, kTestKeep, nullptr, Lattice{1, 0, 1, 0});
     m_sampleColumn = 0;
     m_sampleRow = 0;
     m_keptValid = true;
@@ -405,7 +415,8 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
     return ScanPolygon(polygon, mode, rect, Lattice{m_samplesX, m_sampleColumn, m_samplesY, m_sampleRow});
 }
 
-int vxPolygonEngine::Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice)
+int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
+                          vxSampleRect* rect, const Lattice& lattice)
 {
     if (rect)
         *rect = vxSampleRect();
@@ -416,16 +427,42 @@ int vxPolygonEngine::Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* 
     {
         m_kept.clear();
         m_keptRect = vxSampleRect();
-        std::memcpy(m_keptCorners, polygon.corners, sizeof m_keptCorners);
+        if (corners != m_keptCorners)
+            std::memcpy(m_keptCorners, corners, sizeof m_keptCorners);
     }
 
-    if (!AllFinite(polygon.corners))
+    if (!AllFinite(corners))
         return 1;
-    Footprint const f = FootprintOf(polygon.corners, m_originX, m_originY);
+    Footprint const f = FootprintOf(corners, m_originX, m_originY);
     if (!(std::fabs(f.area) > 1e-12))
         return 1;
 
-    // Every sample the scan visits lies in these bounds.
+        // Every sample the scan visits lies in these bounds.
+#ifdef __AVX2__
+    // Lane by lane the bounds (xMin, xMax, yTop, yBot) against the clip's (left, right, top, bottom), the
+    // greater or the lesser as each bound needs; the rectangle is (first, firstRow, last, lastRow) plus the
+    // origin.
+    __m128i const bounds = f.bounds;
+    __m128i const clip = _mm_setr_epi32(m_clipLeft, m_clipRight, m_clipTop, m_clipBottom);
+    __m128i const clipped = _mm_blend_epi32(_mm_max_epi32(bounds, clip), _mm_min_epi32(bounds, clip), 0b1010);
+    // first > last or firstRow > lastRow.
+    if ((_mm_movemask_ps(_mm_castsi128_ps(
+             _mm_cmpgt_epi32(clipped, _mm_shuffle_epi32(clipped, _MM_SHUFFLE(2, 3, 0, 1))))) &
+         0b0101) != 0)
+        return 1;
+    Box const box{_mm_cvtsi128_si32(clipped), _mm_extract_epi32(clipped, 1), _mm_extract_epi32(clipped, 2),
+                  _mm_extract_epi32(clipped, 3), _mm_extract_epi32(bounds, 2)};
+    if (rect || keep)
+    {
+        __m128i const r = _mm_add_epi32(_mm_shuffle_epi32(clipped, _MM_SHUFFLE(3, 1, 2, 0)),
+                                        _mm_setr_epi32(m_originX, m_originY, m_originX, m_originY));
+        static_assert(sizeof(vxSampleRect) == sizeof r);
+        if (rect)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rect), r);
+        if (keep)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&m_keptRect), r);
+    }
+#else
     Box const box{std::max(f.xMin, m_clipLeft), std::min(f.xMax, m_clipRight), std::max(f.yTop, m_clipTop),
                   std::min(f.yBot, m_clipBottom), f.yTop};
     if (box.first > box.last || box.firstRow > box.lastRow)
@@ -439,39 +476,41 @@ int vxPolygonEngine::Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* 
         if (keep)
             m_keptRect = r;
     }
+#endif
 
     // Every depth the scan gives lies within the corners' depths, so where each sample of the bounds
     // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Bounds
     // of more samples nearly always hold a nearer one that the polygon misses, so they are left to the scan.
     constexpr int kMostLooked = 2;
-    const vxFVector* const v = polygon.corners;
+    const vxFVector* const v = corners;
     if (mode != kWriteAll && (box.last - box.first + 1) * (box.lastRow - box.firstRow + 1) <= kMostLooked &&
         NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
                       lattice))
         return 1;
-    int const result = ScanEdges(polygon, mode, lattice, box);
+    int const result = ScanEdges(corners, polygon, mode, lattice, box);
     return keep ? (m_kept.empty() ? 1 : 0) : result;
 }
 
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
                                  const Lattice& lattice)
 {
-    return Scan(polygon, mode, rect, lattice);
+    return Scan(polygon.corners, polygon, mode, rect, lattice);
 }
 
 int vxPolygonEngine::ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
 {
-    return Scan(polygon, mode, rect, Lattice{1, 0, 1, 0});
+    return Scan(polygon.corners, polygon, mode, rect, Lattice{1, 0, 1, 0});
 }
 
-int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
+int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
+                               const Lattice& lattice, const Box& box)
 {
     // The corners in stable y order, so ties keep the polygon's corner order and the result does not
     // depend on how a sort breaks them: one row for each outcome of (y1 < y0) + 2 (y2 < y0) + 4 (y2 < y1).
     // Outcomes 2 and 5 cannot happen.
     static constexpr uint8_t kOrders[8][3] = {{0, 1, 2}, {1, 0, 2}, {0, 1, 2}, {1, 2, 0},
                                               {0, 2, 1}, {0, 1, 2}, {2, 0, 1}, {2, 1, 0}};
-    const vxFVector* const v = polygon.corners;
+    const vxFVector* const v = corners;
     double const ox = m_originX, oy = m_originY;
     double const y0 = static_cast<double>(v[0].y) - oy;
     double const y1 = static_cast<double>(v[1].y) - oy;
@@ -508,15 +547,15 @@ int vxPolygonEngine::ScanEdges(const vxTimePolygon& polygon, int mode, const Lat
     if (box.yTop < yMid)
     {
         Edge const upper = makeEdge(top, mid);
-        const Edge& left = longIsLeft ? longEdge : upper;
-        const Edge& right = longIsLeft ? upper : longEdge;
+        Edge const left = longIsLeft ? longEdge : upper;
+        Edge const right = longIsLeft ? upper : longEdge;
         if (!ScanRows(left, right, firstRow, std::min(yMid - 1, lastRow), span, polygon, mode, lattice))
             return 0;
     }
     // The lower half always runs, so that a polygon within one sample row still covers it.
     Edge const lower = makeEdge(mid, bot);
-    const Edge& left = longIsLeft ? longEdge : lower;
-    const Edge& right = longIsLeft ? lower : longEdge;
+    Edge const left = longIsLeft ? longEdge : lower;
+    Edge const right = longIsLeft ? lower : longEdge;
     return ScanRows(left, right, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
 }
 
@@ -612,6 +651,13 @@ void vxPolygonEngine::SetClipRows(int top, int bottom)
     m_keptValid = false;
     m_clipTop = std::max(top, 0);
     m_clipBottom = std::min(bottom, m_height - 1);
+}
+
+void vxPolygonEngine::SetClipColumns(int left, int right)
+{
+    m_keptValid = false;
+    m_clipLeft = std::max(left, 0);
+    m_clipRight = std::min(right, m_width - 1);
 }
 
 bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nearest) const

@@ -105,6 +105,8 @@ public:
     // Draws and tests only buffer rows [top, bottom] from now on (clamped to the buffer), so that
     // engines over one buffer can draw different rows of it at once.
     void SetClipRows(int top, int bottom);
+    // The same for buffer columns [left, right].
+    void SetClipColumns(int left, int right);
 
     // Whether every sample of the inclusive rectangle (sample coordinates of the whole image) that
     // lies in the buffer holds a depth of at least `nearest`: nothing that near or farther could show
@@ -145,6 +147,9 @@ private:
     // MakePolygons for corners whose open and close sets hold the same bits: the first slot's polygon.
     [[gnu::always_inline]] inline void MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
                                                         std::vector<vxTimePolygon>& polygons) const;
+    // Its corners.
+    [[gnu::always_inline]] inline void StillCorners(const vxFVector open[3], const vxFVector close[3],
+                                                    vxFVector corners[3]) const;
     // That polygon, every field written.
     [[gnu::always_inline]] inline void StillPolygon(const vxFVector open[3], const vxFVector close[3],
                                                     vxTimePolygon& p) const;
@@ -156,11 +161,12 @@ private:
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
     // ScanPolygon over every sample, the lattice of nearly every scan, with its steps known.
     int ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
-    [[gnu::always_inline]] inline int Scan(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
-                                           const Lattice& lattice);
+    // The scan of the corners, drawing the polygon's colours.
+    [[gnu::always_inline]] inline int Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
+                                           vxSampleRect* rect, const Lattice& lattice);
     // The scan past the checks of ScanPolygon, which works it out afresh from the corners.
-    [[gnu::always_inline]] inline int ScanEdges(const vxTimePolygon& polygon, int mode,
-                                                const Lattice& lattice, const Box& box);
+    [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const vxTimePolygon& polygon,
+                                                int mode, const Lattice& lattice, const Box& box);
     // Inlined in both of its calls: it is called for every half of every polygon.
     [[gnu::always_inline]] inline int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
                                                const Span& span, const vxTimePolygon& polygon, int mode,

@@ -19,8 +19,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#if defined(__AVX__) && defined(__F16C__)
+#if defined(__AVX__)
 #include <immintrin.h>
+#endif
+#if defined(__AVX2__) && defined(__F16C__)
 #define VX_ROW_SEARCH_HALVES 1
 #endif
 #include <functional>
@@ -421,25 +423,6 @@ vxMidPointTable* vxMidPointTable::MakeEmpty()
 vxRenderTri::vxRenderTri()
 {
     OnConstruct();
-}
-
-namespace
-{
-// The links and flags lie before the shape, the counters, deferred shading, key and parent after it;
-// both runs become zero bits, as OnConstruct leaves them.
-void ClearAroundShape(vxRenderTri& tri)
-{
-    constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
-    constexpr std::size_t kTailBegin = offsetof(vxRenderTri, destroyed);
-    static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(tri.shadingFade) == kTailBegin);
-    ClearBytes<kShapeBegin>(reinterpret_cast<unsigned char*>(&tri));
-    ClearBytes<sizeof(vxRenderTri) - kTailBegin>(reinterpret_cast<unsigned char*>(&tri) + kTailBegin);
-}
-} // namespace
-
-vxRenderTri::vxRenderTri(UnshapedHalf)
-{
-    ClearAroundShape(*this);
 }
 
 // Every byte of a record costs pieces in the subdivision cache and memory in each thread's store of
@@ -854,7 +837,7 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
 }
 
 void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
-                              double const& need, bool fade, bool ready[2])
+                              double need, bool fade, bool ready[2])
 {
     vxRenderTri* const first = child0;
     vxRenderTri* const second = child1;
@@ -888,7 +871,7 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
 }
 
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
-                                     int halvedEdge, double const& need, bool fade, bool ready[2])
+                                     int halvedEdge, double need, bool fade, bool ready[2])
 {
     vxRenderTri* const first = child0;
     if (!first || first == this || first == child1)
@@ -899,7 +882,7 @@ void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corn
     CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin,
                            reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
     // The shape stays where it is; what lies around it is cleared as in a new unshaped half.
-    ClearAroundShape(*this);
+    ClearAroundShape();
     if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
     {
         ready[0] = FinishHalf(state, *first, corner0, newId, halvedEdge, need, fade);
@@ -1054,16 +1037,30 @@ struct vxRowSearch
 {
     typedef float Bounds __attribute__((vector_size(16)));
     typedef int32_t Mask __attribute__((vector_size(16)));
+    // Boxes a step of the search puts to the ray's image.
+    static constexpr std::size_t kStep = 16;
 #if VX_ROW_SEARCH_HALVES
-    // Kept as half floats (rounded outwards again): a row's boxes take half the memory. Lane by
-    // lane: plane j holds lane j of every box, so that a step of the search reads eight boxes with
-    // four loads.
-    typedef uint16_t Stored;
-    // What each plane holds past the row's last box, for the search's last step of eight.
-    static constexpr std::size_t kPad = 7;
+    // Kept as half floats (rounded outwards again), each as the 16-bit integer that orders as the
+    // half does (OrderedKeys): a row's boxes take half the memory, and a step compares sixteen boxes
+    // lane by lane with four integer comparisons. Plane j holds lane j of every box.
+    typedef int16_t Stored;
+    // What each plane holds past the row's last box, for the search's last step.
+    static constexpr std::size_t kPad = kStep - 1;
+    // Bits of a step's mask a box takes.
+    static constexpr int kBitsPerBox = 2;
 #else
     typedef Bounds Stored;
+    static constexpr int kBitsPerBox = 1;
 #endif
+    // The ray's image as the boxes are compared with it.
+    struct Query
+    {
+        // (hi0, hi1, -lo0, -lo1), rounded up.
+        Bounds bounds;
+#if VX_ROW_SEARCH_HALVES
+        Stored keys[4];
+#endif
+    };
 
     // Rows searched recently, each filed under its number: a row is reused by the rays that follow
     // the one that gathered it, and rows are gathered in turn.
@@ -1163,14 +1160,29 @@ vxRowSearch::Bounds PieceBounds(vxRowSearch::Slot& slot, vxRenderTri const& piec
     return RoundDown(vxRowDouble4{lo0 - o0, lo1 - o1, o0 - hi0, o1 - hi1}, 0.0);
 }
 
+#if VX_ROW_SEARCH_HALVES
+// Half floats as 16-bit integers in the same order, so that an integer comparison of two keys says
+// what the comparison of the halves says: the magnitude, negated for a negative half (both zeros give
+// 0). A NaN, which compares false either way, becomes nan: the lowest key for a box, which then rules
+// nothing out, as the half's comparison would not.
+__m128i OrderedKeys(__m128i halves, int16_t nan)
+{
+    __m128i const magnitude = _mm_and_si128(halves, _mm_set1_epi16(0x7FFF));
+    __m128i const negative = _mm_srai_epi16(halves, 15);
+    __m128i const key = _mm_sub_epi16(_mm_xor_si128(magnitude, negative), negative);
+    __m128i const notANumber = _mm_cmpgt_epi16(magnitude, _mm_set1_epi16(0x7C00));
+    return _mm_blendv_epi8(key, _mm_set1_epi16(nan), notANumber);
+}
+#endif
+
 // Boxes rounded down lane by lane to what the slot keeps, as box k of the slot.
 void Store(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds b)
 {
 #if VX_ROW_SEARCH_HALVES
-    uint64_t const halves =
-        uint64_t(_mm_cvtsi128_si64(_mm_cvtps_ph(b, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC)));
+    __m128i const keys = OrderedKeys(_mm_cvtps_ph(b, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), INT16_MIN);
+    uint64_t const lanes = uint64_t(_mm_cvtsi128_si64(keys));
     for (std::size_t j = 0; j < 4; ++j)
-        slot.bounds[j * slot.stride + k] = uint16_t(halves >> (16 * j));
+        slot.bounds[j * slot.stride + k] = int16_t(uint16_t(lanes >> (16 * j)));
 #else
     slot.bounds[k] = b;
 #endif
@@ -1226,7 +1238,7 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
 // searched that way.
 template <int KX, int KY, int KZ>
 vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, vxRenderTri::Descent const& d,
-                                      vxRay::Shear const& shear, vxRowSearch::Bounds& query)
+                                      vxRay::Shear const& shear, vxRowSearch::Query& query)
 {
     vxSceneCacheAccess* const rays = d.rayCache;
     // A row with entries never written has gaps, which the plain walk takes.
@@ -1264,36 +1276,40 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     vxRowSearch::Bounds const down = RoundDown(vxRowDouble4{o0 - std::max(a0, a1), o1 - std::max(b0, b1),
                                                             std::min(a0, a1) - o0, std::min(b0, b1) - o1},
                                                margin);
-    query = -down;
+    query.bounds = -down;
 #if VX_ROW_SEARCH_HALVES
-    // Rounded up to a half float and back, to be compared with the kept boxes.
-    query = _mm_cvtph_ps(_mm_cvtps_ph(query, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+    // Rounded up to a half float, to be compared with the kept boxes. A lane that is not a number
+    // gets the highest key, which no box's exceeds.
+    uint64_t const keys = uint64_t(_mm_cvtsi128_si64(
+        OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX)));
+    for (int j = 0; j < 4; ++j)
+        query.keys[j] = int16_t(uint16_t(keys >> (16 * j)));
 #endif
     return &slot;
 }
 
-// Bit i: the ray's image meets box k + i, for the eight boxes from k (the stored boxes are followed
-// by boxes no finite ray meets).
+// Bit kBitsPerBox i: the ray's image meets box k + i, for the kStep boxes from k (the stored boxes
+// are followed by boxes no finite ray meets).
 [[gnu::always_inline]] inline unsigned KeptBoxes(vxRowSearch::Slot const& slot, std::size_t k,
-                                                 vxRowSearch::Bounds query)
+                                                 vxRowSearch::Query const& query)
 {
     vxRowSearch::Stored const* const bounds = slot.bounds.data();
 #if VX_ROW_SEARCH_HALVES
     std::size_t const stride = slot.stride;
-    auto plane = [&](std::size_t j)
-    { return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(bounds + j * stride + k))); };
-    // Bit i: some lane of box k + i rules the box out.
-    __m256 const out =
-        _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(plane(0), _mm256_set1_ps(query[0]), _CMP_GT_OQ),
-                                  _mm256_cmp_ps(plane(1), _mm256_set1_ps(query[1]), _CMP_GT_OQ)),
-                     _mm256_or_ps(_mm256_cmp_ps(plane(2), _mm256_set1_ps(query[2]), _CMP_GT_OQ),
-                                  _mm256_cmp_ps(plane(3), _mm256_set1_ps(query[3]), _CMP_GT_OQ)));
-    return ~unsigned(_mm256_movemask_ps(out)) & 0xFFu;
+    auto out = [&](std::size_t j)
+    {
+        __m256i const plane = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(bounds + j * stride + k));
+        return _mm256_cmpgt_epi16(plane, _mm256_set1_epi16(query.keys[j]));
+    };
+    // Both bits of box k + i: some lane of the box rules it out.
+    __m256i const ruledOut =
+        _mm256_or_si256(_mm256_or_si256(out(0), out(1)), _mm256_or_si256(out(2), out(3)));
+    return ~unsigned(_mm256_movemask_epi8(ruledOut)) & 0x55555555u;
 #else
     unsigned kept = 0;
-    for (std::size_t i = 0; i < 8 && k + i < slot.count; ++i)
+    for (std::size_t i = 0; i < vxRowSearch::kStep && k + i < slot.count; ++i)
     {
-        vxRowSearch::Mask const out = bounds[k + i] > query;
+        vxRowSearch::Mask const out = bounds[k + i] > query.bounds;
         if (!(out[0] | out[1] | out[2] | out[3]))
             kept |= 1u << i;
     }
@@ -1311,7 +1327,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
     vxRay const& ray = d.ray;
     vxRay::Shear const& shear = ray.TriangleShear();
     double const invLengthSq = ray.InvLengthSq();
-    vxRowSearch::Bounds query;
+    vxRowSearch::Query query;
     vxRowSearch::Slot const* const search = RowSearchFor<KX, KY, KZ>(list, count, d, shear, query);
     std::size_t const from = k;
     int calls = 0;
@@ -1348,14 +1364,15 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
     };
     if (search)
     {
-        // The candidates of a step of eight boxes are taken from its mask in turn. The mask holds
-        // while the search goes on: the ray is unchanged until it meets a piece, and a descent only
-        // shrinks the spheres that the boxes bound.
+        // The candidates of a step of boxes are taken from its mask in turn. The mask holds while the
+        // search goes on: the ray is unchanged until it meets a piece, and a descent only shrinks the
+        // spheres that the boxes bound.
         vxRenderTri* const* const entries = list.Entries();
-        for (std::size_t step = k; step < count; step += 8)
+        for (std::size_t step = k; step < count; step += vxRowSearch::kStep)
             for (unsigned kept = KeptBoxes(*search, step, query); kept != 0; kept &= kept - 1)
             {
-                std::size_t const at = step + std::size_t(std::countr_zero(kept));
+                std::size_t const at =
+                    step + std::size_t(std::countr_zero(kept)) / std::size_t(vxRowSearch::kBitsPerBox);
                 if (at >= count)
                     break;
                 vxRenderTri* const piece = entries[at];

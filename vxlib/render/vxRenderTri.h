@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class vxMaterial;
 class vxRay;
@@ -115,7 +116,8 @@ public:
     {
         kUnshapedHalf
     };
-    explicit vxRenderTri(UnshapedHalf);
+    // Here, so that a split's new half costs its maker no call.
+    explicit vxRenderTri(UnshapedHalf) { ClearAroundShape(); }
     // Destroys the children it owns and unlinks itself from its parent.
     ~vxRenderTri() { OnDestroy(); }
     // A copy would share the links, and its destruction would free the children of the original.
@@ -161,14 +163,14 @@ public:
                      double const& need, bool fade, bool forRays = true);
     // SetupSubTri for child 0 (its new corner corner0) and then child 1 (corner1), without forRays;
     // ready[i] is its answer for child i.
-    void SetupHalves(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
-                     double const& need, bool fade, bool ready[2]);
+    void SetupHalves(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge, double need,
+                     bool fade, bool ready[2]);
     // SetupHalves for a piece no longer needed once split: child 0 (a new half) takes the shape, and
     // this record becomes child 1 in place, byte for byte what a new unshaped half would become, with
     // no links, flags, counters, key, deferred shading or parent. With ready[1] false the record is
     // only to be deleted.
     void SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
-                            double const& need, bool fade, bool ready[2]);
+                            double need, bool fade, bool ready[2]);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
     static void ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
@@ -304,6 +306,17 @@ private:
     [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
                                                   int newId, int halvedEdge, double const& need,
                                                   bool fade) const;
+    // The links and flags before the shape, and the counters, deferred shading, key and parent after it,
+    // become zero bits, as OnConstruct leaves them; the shape is left as it is.
+    void ClearAroundShape()
+    {
+        constexpr std::size_t kShapeBegin = offsetof(vxRenderTri, boundRadius);
+        constexpr std::size_t kTailBegin = offsetof(vxRenderTri, destroyed);
+        static_assert(offsetof(vxRenderTri, shadingFade) + sizeof(shadingFade) == kTailBegin);
+        unsigned char* const bytes = reinterpret_cast<unsigned char*>(this);
+        std::memset(bytes, 0, kShapeBegin);
+        std::memset(bytes + kTailBegin, 0, sizeof(vxRenderTri) - kTailBegin);
+    }
     // Everything a child takes over from the piece it is split from: the material, the corners and
     // the measures, bounds, plane and shading; not the key, flags, counters or links.
     void CopyShapeFrom(vxRenderTri const& other);

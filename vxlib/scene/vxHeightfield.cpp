@@ -435,8 +435,7 @@ void vxHeightfield::HfChain(vxHeightfieldChain& out) const
     out.scale[1] = scale[1];
     out.scale[2] = scale[2];
     out.latLong = cornered != nullptr;
-    if (cornered)
-        out.corners = cornered->m_hf->corners;
+    out.corners = cornered ? &cornered->m_hf->corners : nullptr;
 }
 
 double vxHeightfieldChain::ZLookupLinear(double x, double y) const

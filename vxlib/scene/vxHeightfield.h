@@ -31,9 +31,10 @@ struct vxHeightfieldChain
     long ySize = 0;
     // HfXScale, HfYScale and HfZScale.
     double scale[3] = {1.0, 1.0, 1.0};
-    // HfLatLongCorners.
+    // HfLatLongCorners: those of the heightfield that has them, or none. Pointed at rather than
+    // copied, so that the chain stays small enough to clear cheaply at every displaced point.
     bool latLong = false;
-    vxLatLongCorners corners;
+    vxLatLongCorners const* corners = nullptr;
 
     // HfZLookupLinear without the normal.
     double ZLookupLinear(double x, double y) const;

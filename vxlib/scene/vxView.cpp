@@ -4,6 +4,7 @@
 #include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderTri.h"
+#include "vxlib/scene/vxViewVisibility.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,19 +20,10 @@
 static_assert(vxView::kJitterTableSize == uint32_t(vxRender::kRandomTableSize),
               "edge jitter indexes the renderer's random table");
 
+using namespace vxViewMeasure;
+
 namespace
 {
-// The square root of a sum of squares, which is never negative: the instruction alone, without the
-// library call that would only set errno for a negative argument. The same value, NaN included.
-inline double RootOfSquares(double x)
-{
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
-#else
-    return std::sqrt(x);
-#endif
-}
-
 int32_t ClampToInt32(int64_t v)
 {
     return int32_t(
@@ -65,251 +57,6 @@ bool Overlaps(vxBoundingBox const& a, vxBoundingBox const& b)
         if (!(std::max(a.min(k), b.min(k)) <= std::min(a.max(k), b.max(k))))
             return false;
     return true;
-}
-
-// log2 of a positive normal number to within kRoughLog2Error: the exponent and a cubic in the
-// mantissa, which is exact at powers of two.
-constexpr double kRoughLog2Error = 0.0015;
-// The rough value's error and far more than the rounding of the need's arithmetic.
-constexpr double kRoughLog2Margin = kRoughLog2Error + 1e-6;
-
-[[maybe_unused]] double RoughLog2(double x)
-{
-    uint64_t const bits = std::bit_cast<uint64_t>(x);
-    double const exponent = double(int(bits >> 52) - 1023);
-    double const t = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1.0;
-    return exponent + t * (1.4234941842167086 + t * (-0.5877692379852281 + t * 0.1655898771862513));
-}
-
-#ifdef __AVX2__
-// Lane i: x + y + z of the i-th vector (lanes 0 to 2 of each), added in that order; lane 3 repeats
-// lane 2.
-[[gnu::always_inline]] inline __m256d Sums(__m256d a, __m256d b, __m256d c)
-{
-    __m256d const low = _mm256_unpacklo_pd(a, b);  // a.x b.x a.z b.z
-    __m256d const high = _mm256_unpackhi_pd(a, b); // a.y b.y
-    __m256d const cLow = _mm256_unpacklo_pd(c, c); // c.x c.x c.z c.z
-    __m256d const cHigh = _mm256_unpackhi_pd(c, c);
-    __m256d const x = _mm256_permute2f128_pd(low, cLow, 0x20);
-    __m256d const y = _mm256_permute2f128_pd(high, cHigh, 0x20);
-    __m256d const z = _mm256_permute2f128_pd(low, cLow, 0x31);
-    return _mm256_add_pd(_mm256_add_pd(x, y), z);
-}
-
-// Lane i: x * x + y * y + z * z of the i-th vector, as LengthSq rounds it.
-[[gnu::always_inline]] inline __m256d LengthsSq(__m256d a, __m256d b, __m256d c)
-{
-    return Sums(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b), _mm256_mul_pd(c, c));
-}
-
-// Lane i: the squared length of corner (i + 1) % 3 minus corner i.
-[[gnu::always_inline]] inline __m256d EdgeLengthsSq(vxVector const corners[3])
-{
-    vxCornerLanes const c = vxLoadCorners(corners);
-    return LengthsSq(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1), _mm256_sub_pd(c.c0, c.c2));
-}
-#endif
-
-// The squared distances of the corners from the eye and the squared lengths of the geometry edges
-// (their roots are the lengths, and they order the edges), three at once where the processor can.
-[[gnu::always_inline]] inline void MeasureCorners(vxRenderTri const& tri, double distSq[4],
-                                                  double lengthSq[4])
-{
-#ifdef __AVX2__
-    vxCornerLanes const v = vxLoadCorners(tri.viewPosition);
-    _mm256_storeu_pd(distSq, LengthsSq(v.c0, v.c1, v.c2));
-    _mm256_storeu_pd(lengthSq, EdgeLengthsSq(tri.geomPosition));
-#else
-    for (int k = 0; k < 3; ++k)
-    {
-        distSq[k] = tri.viewPosition[k].LengthSq();
-        lengthSq[k] = (tri.geomPosition[(k + 1) % 3] - tri.geomPosition[k]).LengthSq();
-    }
-#endif
-}
-
-// The squared reach of the nearest corner: a tenth of its squared distance (a ten-thousandth in
-// hemispherical views).
-[[gnu::always_inline]] inline double ReachSq(vxProjectionMode mode, double const distSq[3])
-{
-    double const c = mode == vxProjectionHemispherical ? 1e-4 : 0.1;
-    return c * std::min({distSq[0], distSq[1], distSq[2]});
-}
-
-[[gnu::always_inline]] inline double InverseReach(double reachSq)
-{
-    return vxGuardedReciprocal(RootOfSquares(reachSq));
-}
-
-// Whether the longest edge against that reach, L, exceeds 1: then the piece is near. lengths gets each
-// edge's length or the shorter one the piece measured before. False for an edge too short to draw, with
-// only the edges before it measured.
-[[gnu::always_inline]] inline bool NearMeasureEach(vxRenderTri const& tri, double invE,
-                                                   double const lengthSq[3], double lengths[3], bool& near)
-{
-    double L = 0.0;
-    for (int i = 0; i < 3; ++i)
-    {
-        double m = RootOfSquares(lengthSq[i]);
-        if (m <= double(1e-6f))
-            return false;
-        if (tri.edgeLength[i] >= 0.0)
-            m = std::min(m, tri.edgeLength[i]);
-        lengths[i] = m;
-        L = std::max(L, invE * m);
-    }
-    near = L > 1.0;
-    return true;
-}
-
-// The same with the three edges in lanes: L is the largest of the edges' values that are not NaN, and
-// of 0, so it exceeds 1 where any of them does.
-[[gnu::always_inline]] inline bool NearMeasure(vxRenderTri const& tri, double reachSq,
-                                               double const lengthSq[4], double lengths[3], bool& near)
-{
-#ifdef __AVX2__
-    __m256d const m = _mm256_sqrt_pd(_mm256_loadu_pd(lengthSq));
-    // Only lanes 0 to 2 hold edges.
-    if ((_mm256_movemask_pd(_mm256_cmp_pd(m, _mm256_set1_pd(double(1e-6f)), _CMP_LE_OQ)) & 7) != 0)
-        return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
-    __m256d const before = _mm256_setr_pd(tri.edgeLength[0], tri.edgeLength[1], tri.edgeLength[2], 0.0);
-    // std::min(m, before) is before only where before < m.
-    __m256d const shorter = _mm256_and_pd(_mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ),
-                                          _mm256_cmp_pd(before, m, _CMP_LT_OQ));
-    __m256d const measured = _mm256_blendv_pd(m, before, shorter);
-    vxStoreThree(lengths, measured);
-    // Edges whose squares lie a trillionth below the squared reach are shorter than it after every
-    // rounding of the root and the products (each a few parts in 1e16): then the root, the reciprocal
-    // and their wait are not needed. An edge is longer than 1e-6, so the reach that passes is above the
-    // reciprocal's guard.
-    __m256d const clearlyFar =
-        _mm256_cmp_pd(_mm256_mul_pd(measured, measured), _mm256_set1_pd(reachSq * (1.0 - 1e-12)), _CMP_LT_OQ);
-    if ((_mm256_movemask_pd(clearlyFar) & 7) == 7)
-    {
-        near = false;
-        return true;
-    }
-    __m256d const large = _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(InverseReach(reachSq)), measured),
-                                        _mm256_set1_pd(1.0), _CMP_GT_OQ);
-    near = (_mm256_movemask_pd(large) & 7) != 0;
-    return true;
-#else
-    return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
-#endif
-}
-
-// The screen size of each edge times detail, its jitter, and the edges whose need those settle as 0
-// (bit i for edge i): below freeBelow, or with the rough logarithm plus the largest jitter, or plus its
-// own, below limit. Each bound is taken only while an edge is left unsettled; where no edge is left, the
-// jitter is not looked up (it stays 0, and no need is asked for). slotsOf fills in the table entries of
-// the three edges' jitter.
-struct EdgeScreenBounds
-{
-    double size[4];
-    double jitter[4];
-    unsigned zero;
-};
-
-template <class Slots>
-[[gnu::always_inline]] inline EdgeScreenBounds ScreenBounds(vxRenderTri const& tri, double detail,
-                                                            bool roughly, double freeBelow, double limit,
-                                                            float const* jitterTable, Slots const& slotsOf)
-{
-    EdgeScreenBounds e;
-#ifdef __AVX2__
-    __m256d const b =
-        _mm256_mul_pd(_mm256_sqrt_pd(EdgeLengthsSq(tri.screenPosition)), _mm256_set1_pd(detail));
-    __m256d zero = _mm256_cmp_pd(b, _mm256_set1_pd(freeBelow), _CMP_LT_OQ);
-    __m256d rough = _mm256_setzero_pd();
-    __m256d octaves = _mm256_setzero_pd();
-    __m256d const lim = _mm256_set1_pd(limit);
-    // freeBelow, where it is given, lies above the rough bound without jitter: when it settles all three
-    // edges, as it does for many pieces drawn as they are, no logarithm is taken.
-    if (roughly && (_mm256_movemask_pd(zero) & 7) != 7)
-    {
-        rough = _mm256_and_pd(
-            _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
-            _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::infinity()), _CMP_LT_OQ));
-        // RoughLog2 lane by lane; the exponent of a positive number, below 2^11, is converted exactly
-        // through the bits of 2^52 plus it.
-        __m256i const bits = _mm256_castpd_si256(b);
-        __m256d const exponent =
-            _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(bits, 52),
-                                                              _mm256_set1_epi64x(0x4330000000000000ll))),
-                          _mm256_set1_pd(0x1p52 + 1023.0));
-        __m256d const t = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(
-                                            _mm256_and_si256(bits, _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll)),
-                                            _mm256_set1_epi64x(0x3FF0000000000000ll))),
-                                        _mm256_set1_pd(1.0));
-        __m256d poly = _mm256_add_pd(_mm256_set1_pd(-0.5877692379852281),
-                                     _mm256_mul_pd(t, _mm256_set1_pd(0.1655898771862513)));
-        poly = _mm256_add_pd(_mm256_set1_pd(1.4234941842167086), _mm256_mul_pd(t, poly));
-        octaves = _mm256_add_pd(exponent, _mm256_mul_pd(t, poly));
-        __m256d const below = _mm256_cmp_pd(_mm256_add_pd(octaves, _mm256_set1_pd(0.5)), lim, _CMP_LT_OQ);
-        zero = _mm256_or_pd(zero, _mm256_and_pd(rough, below));
-    }
-    __m256d J = _mm256_setzero_pd();
-    if (jitterTable && (_mm256_movemask_pd(zero) & 7) != 7)
-    {
-        uint32_t slots[3];
-        slotsOf(slots);
-        J = _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
-                                                      jitterTable[slots[2]], 0.5f)),
-                          _mm256_set1_pd(0.5));
-        if (roughly)
-        {
-            __m256d const small =
-                _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), J), _mm256_set1_pd(1.0), _CMP_LE_OQ);
-            __m256d const jittered =
-                _mm256_and_pd(small, _mm256_cmp_pd(_mm256_add_pd(octaves, J), lim, _CMP_LT_OQ));
-            zero = _mm256_or_pd(zero, _mm256_and_pd(rough, jittered));
-        }
-    }
-    _mm256_storeu_pd(e.size, b);
-    _mm256_storeu_pd(e.jitter, J);
-    e.zero = unsigned(_mm256_movemask_pd(zero)) & 7u;
-#else
-    e.zero = 0;
-    bool rough[3];
-    double octaves[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        int const n = i == 2 ? 0 : i + 1;
-        double const b = RootOfSquares((tri.screenPosition[n] - tri.screenPosition[i]).LengthSq()) * detail;
-        e.size[i] = b;
-        e.jitter[i] = 0.0;
-        e.zero |= b < freeBelow ? 1u << i : 0u;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        double const b = e.size[i];
-        rough[i] = roughly && e.zero != 7u && b >= std::numeric_limits<double>::min() &&
-                   b < std::numeric_limits<double>::infinity();
-        octaves[i] = rough[i] ? RoughLog2(b) : 0.0;
-        e.zero |= rough[i] && octaves[i] + 0.5 < limit ? 1u << i : 0u;
-    }
-    if (jitterTable && e.zero != 7u)
-    {
-        uint32_t slots[3];
-        slotsOf(slots);
-        for (int i = 0; i < 3; ++i)
-        {
-            double const J = double(jitterTable[slots[i]]) - 0.5;
-            bool const settled = rough[i] && std::fabs(J) <= 1.0 && octaves[i] + J < limit;
-            e.jitter[i] = J;
-            e.zero |= settled ? 1u << i : 0u;
-        }
-    }
-#endif
-    return e;
-}
-
-double LongestViewEdge(vxRenderTri const& tri)
-{
-    double N = 0.0;
-    for (int i = 0; i < 3; ++i)
-        N = std::max(N, (tri.viewPosition[(i + 1) % 3] - tri.viewPosition[i]).Length());
-    return N;
 }
 
 } // namespace
@@ -463,11 +210,6 @@ vxVector vxView::WorldSpaceFromViewSpace(vxVector const& v) const
     double const dx = x1 * cosHeading - z1 * sinNegHeading;
     double const dz = z1 * cosHeading + x1 * sinNegHeading;
     return vxVector(dx + position.x, dy + position.y, dz + position.z);
-}
-
-double vxView::FocalScale() const
-{
-    return focalScale;
 }
 
 void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
@@ -666,56 +408,7 @@ int vxView::BfcVisibility(int cull, double a, double b)
 
 bool vxView::Faces(vxVector const p[3]) const
 {
-    vxVector cross, sum;
-    double crossSq, sumSq, d;
-#ifdef __AVX2__
-    // The same products and sums, in the same order, as one component at a time.
-    vxCornerLanes const corners = vxLoadCorners(p);
-    __m256d const p0 = corners.c0, p1 = corners.c1, p2 = corners.c2;
-    __m256d const a = _mm256_sub_pd(p2, p0);
-    __m256d const b = _mm256_sub_pd(p1, p0);
-    auto yzx = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 0, 2, 1)); };
-    auto zxy = [](__m256d v) { return _mm256_permute4x64_pd(v, _MM_SHUFFLE(3, 1, 0, 2)); };
-    __m256d const c = _mm256_sub_pd(_mm256_mul_pd(yzx(a), zxy(b)), _mm256_mul_pd(zxy(a), yzx(b)));
-    __m256d const s = _mm256_add_pd(_mm256_add_pd(p0, p1), p2);
-    // Lanes crossSq, sumSq and d.
-    __m256d const sums = Sums(_mm256_mul_pd(c, c), _mm256_mul_pd(s, s), _mm256_mul_pd(c, s));
-    double t[3];
-    vxStoreThree(&cross.x, c);
-    vxStoreThree(&sum.x, s);
-    vxStoreThree(t, sums);
-    crossSq = t[0];
-    sumSq = t[1];
-    d = t[2];
-#else
-    cross = (p[2] - p[0]).Cross(p[1] - p[0]);
-    sum = p[0] + p[1] + p[2];
-    crossSq = cross.LengthSq();
-    sumSq = sum.LengthSq();
-    d = cross.Dot(sum);
-#endif
-    // Normalising scales by positive numbers, which leaves the sign of a dot product that stands
-    // clear of its rounding (a trillionth of its terms' size); with lengths in a moderate range no
-    // term that counts underflows. Otherwise the sign is taken as first written.
-    bool const moderate = crossSq >= 1e-100 && crossSq <= 1e100;
-    if (projectionMode == vxProjectionOrthographic)
-    {
-        if (moderate && cross.z * cross.z > 1e-200 * crossSq)
-            return cross.z < 0.0;
-        return cross.Normalized().z <= 0.0;
-    }
-    if (moderate && sumSq >= 1e-100 && sumSq <= 1e100)
-    {
-        // The terms' sum is at most the product of the lengths, so a dot product twice a trillionth of
-        // that clears both tests below; most pieces are decided here.
-        if (d * d > 4e-24 * (crossSq * sumSq))
-            return d < 0.0;
-        double const terms =
-            std::fabs(cross.x * sum.x) + std::fabs(cross.y * sum.y) + std::fabs(cross.z * sum.z);
-        if (std::fabs(d) > 1e-12 * terms && d * d > 1e-200 * crossSq * sumSq)
-            return d < 0.0;
-    }
-    return cross.Normalized().Dot(sum.Normalized()) <= 0.0;
+    return InlineFaces(p);
 }
 
 int vxView::BoxVisibility(vxBoundingBox const& box) const
@@ -778,38 +471,6 @@ uint32_t vxView::CornerHash(vxVector const& p)
     return std::bit_cast<uint32_t>(x) ^ std::bit_cast<uint32_t>(y) ^ std::bit_cast<uint32_t>(z);
 }
 
-#ifdef __AVX2__
-namespace
-{
-// The three corners' hashes in lanes 0 to 2: eight of the nine coordinates, which lie one after another,
-// are converted, offset and scaled in two vector lanes of four (the same roundings, lane by lane), and
-// each corner's three are gathered into one lane for the exclusive or.
-[[gnu::always_inline]] inline __m128i HashLanes(vxVector const corners[3])
-{
-    static_assert(sizeof(vxVector) == 3 * sizeof(double));
-    double const* const c = &corners[0].x;
-    // Coordinates x0 y0 z0 x1 and y1 z1 x2 y2; z2 alone.
-    __m128 const offsetA = _mm_setr_ps(1.953953f, 1.346346f, 1.7387738f, 1.953953f);
-    __m128 const scaleA = _mm_setr_ps(0.82762825f, 0.25583625f, 0.73624676f, 0.82762825f);
-    __m128 const offsetB = _mm_setr_ps(1.346346f, 1.7387738f, 1.953953f, 1.346346f);
-    __m128 const scaleB = _mm_setr_ps(0.25583625f, 0.73624676f, 0.82762825f, 0.25583625f);
-    __m128 const a = _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c)), offsetA), scaleA);
-    __m128 const b = _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c + 4)), offsetB), scaleB);
-    float const z2 = (float(c[8]) + 1.7387738f) * 0.73624676f;
-    __m256i const all = _mm256_castps_si256(_mm256_set_m128(b, a));
-    auto pick = [&](int i, int j, int k)
-    {
-        return _mm256_castsi256_si128(
-            _mm256_permutevar8x32_epi32(all, _mm256_setr_epi32(i, j, k, k, 0, 0, 0, 0)));
-    };
-    __m128i const x = pick(0, 3, 6);
-    __m128i const y = pick(1, 4, 7);
-    __m128i const z = _mm_insert_epi32(pick(2, 5, 5), int(std::bit_cast<uint32_t>(z2)), 2);
-    return _mm_xor_si128(_mm_xor_si128(x, y), z);
-}
-} // namespace
-#endif
-
 // Eight of the nine coordinates, which lie one after another, are converted, offset and scaled in two
 // vector lanes of four: the same roundings, lane by lane.
 void vxView::CornerHashes(vxVector const corners[3], uint32_t hashes[3])
@@ -849,20 +510,6 @@ double vxView::EdgeJitter(vxVector const& a, vxVector const& b, float const* jit
         return 0.0;
     uint32_t const index = (CornerHash(a) + CornerHash(b)) % kJitterTableSize;
     return double(jitterTable[index]) - 0.5;
-}
-
-[[gnu::always_inline]] inline double vxView::MarginGrow(vxRenderTri const& tri, double margin,
-                                                        double longestViewEdge) const
-{
-    // Hemispherical views have no size projection; they cull without the margin rather than report an
-    // error for every piece.
-    vxVector ss(0.0, 0.0, 0.0);
-    if (projectionMode != vxProjectionHemispherical)
-    {
-        vxVector const size(longestViewEdge, longestViewEdge, longestViewEdge);
-        WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
-    }
-    return std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
 }
 
 bool vxView::OutsideRestriction(vxRenderTri const& tri, double margin, double longestViewEdge) const
@@ -908,26 +555,6 @@ vxCropCull vxView::CropCullOf(vxRenderTri const& tri, vxVector const& screenMin,
     return cull;
 }
 
-[[gnu::always_inline]] inline void vxView::CropTests(vxVector const& min, vxVector const& max, bool& empty,
-                                                     bool& meets) const
-{
-#ifdef __AVX2__
-    // The window's corners are whole numbers, exact as doubles: x1 <= x0 or y1 <= y0, and
-    // (x0, y0) <= (max.x, max.y) and (min.x, min.y) < (x1, y1), lane by lane, as the compares one at a
-    // time take them.
-    __m256d const window = _mm256_cvtepi32_pd(_mm_setr_epi32(cropX0, cropY0, cropX1, cropY1));
-    __m128d const low = _mm256_castpd256_pd128(window);
-    __m128d const high = _mm256_extractf128_pd(window, 1);
-    empty = _mm_movemask_pd(_mm_cmple_pd(high, low)) != 0;
-    __m128d const from = _mm_cmple_pd(low, _mm_loadu_pd(&max.x));
-    __m128d const to = _mm_cmplt_pd(_mm_loadu_pd(&min.x), high);
-    meets = _mm_movemask_pd(_mm_and_pd(from, to)) == 3;
-#else
-    empty = cropX1 <= cropX0 || cropY1 <= cropY0;
-    meets = MeetsCrop(min.x, min.y, max.x, max.y);
-#endif
-}
-
 bool vxView::DropsInCrop(vxCropCull const& cull) const
 {
     if (cull.kind != vxCropCull::kWindow)
@@ -954,208 +581,8 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
                              double margin, int, double, double detail, double blend, double, int* edge,
                              unsigned char noCull, float const* jitterTable, double jitterFreeBelow) const
 {
-    // A dropped piece still leaves the caller a defined edge.
-    auto dropped = [edge]
-    {
-        if (edge)
-        {
-            edge[0] = -1;
-            edge[1] = 0;
-        }
-        return 0.0;
-    };
-
-    double distSq[4], lengthSq[4];
-    MeasureCorners(tri, distSq, lengthSq);
-    double const focal = FocalScale();
-
-    // The lengths are measured (and remembered) for every edge; the logarithms only for the edges whose
-    // need decides the result.
-    bool near = false;
-    if (!NearMeasure(tri, ReachSq(projectionMode, distSq), lengthSq, tri.edgeLength, near))
-        return dropped();
-
-    if (!near && !noCull)
-    {
-        if (screenMin.z <= 0.0)
-            return dropped();
-        bool empty = false;
-        bool meetsWindow = false;
-        CropTests(screenMin, screenMax, empty, meetsWindow);
-        if (empty)
-            return dropped();
-        double N = 0.0;
-        bool measured = false;
-        // The margin's screen size S is never negative when the margin is not (or it is NaN, and
-        // nothing compares true): then it only widens the window, and bounds that meet the window as
-        // they are keep the piece whatever S is.
-        bool const meets = margin >= 0.0 && meetsWindow;
-        if (!meets)
-        {
-            N = LongestViewEdge(tri);
-            measured = true;
-            if (MissesCrop(screenMin.x, screenMin.y, screenMax.x, screenMax.y, MarginGrow(tri, margin, N)))
-                return dropped();
-        }
-        if (hasRestrictionBox)
-        {
-            if (!measured)
-                N = LongestViewEdge(tri);
-            if (OutsideRestriction(tri, margin, N))
-                return dropped();
-        }
-    }
-
-    // Near pieces split along their longest edge whatever it needs; with culling off nothing splits.
-    if (near || noCull)
-    {
-        int chosen = -1;
-        double longest = 0.0;
-        if (near)
-            for (int i = 0; i < 3; ++i)
-                if (chosen < 0 || lengthSq[i] > longest)
-                {
-                    chosen = i;
-                    longest = lengthSq[i];
-                }
-        if (edge)
-        {
-            edge[0] = chosen;
-            edge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
-        }
-        return chosen < 0 ? 1.0 : 2.0;
-    }
-
-    // Where the need of an edge stops being positive, in the octaves M below; blending beyond this
-    // is left to the full arithmetic.
-    bool const blends = blend > 0.0;
-    bool const roughly = !blends || blend <= 1e6;
-    double const threshold = blends ? 0.5 - 0.5 * blend : 0.5;
-    double const freeBelow = roughly ? jitterFreeBelow : 0.0;
-    // The need of edge i: the smaller of its size in the scene (against the distance) and on the
-    // screen, in octaves, jittered. The smaller size counts, so an edge whose screen size alone is
-    // surely below the threshold needs 0 without its size in the scene or a logarithm: the arithmetic
-    // below is monotonic in M and its rounding far below the rough logarithm's error (a NaN need
-    // splits nothing either). The screen sizes and those bounds are taken for the three edges at once.
-    // The table entry of each edge's jitter: its corners' hashes summed.
-    auto slotsOf = [&tri](uint32_t slots[3]) __attribute__((always_inline))
-    {
-#ifdef __AVX2__
-        // Lane by lane; the table's size is a power of two.
-        static_assert((kJitterTableSize & (kJitterTableSize - 1)) == 0);
-        __m128i const h = HashLanes(tri.geomPosition);
-        __m128i const s = _mm_and_si128(_mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(3, 0, 2, 1))),
-                                        _mm_set1_epi32(int(kJitterTableSize - 1)));
-        slots[0] = uint32_t(_mm_cvtsi128_si32(s));
-        slots[1] = uint32_t(_mm_extract_epi32(s, 1));
-        slots[2] = uint32_t(_mm_extract_epi32(s, 2));
-#else
-        uint32_t hashes[3];
-        CornerHashes(tri.geomPosition, hashes);
-        for (int k = 0; k < 3; ++k)
-            slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
-#endif
-    };
-    EdgeScreenBounds const screen =
-        ScreenBounds(tri, detail, roughly, freeBelow, threshold - kRoughLog2Margin, jitterTable, slotsOf);
-    // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
-    auto need = [&](int i) __attribute__((always_inline))
-    {
-        if (screen.zero & (1u << i))
-            return 0.0;
-        int const n = i == 2 ? 0 : i + 1;
-        double const b = screen.size[i];
-        double const J = screen.jitter[i];
-        double const m = tri.edgeLength[i];
-        double a;
-        if (projectionMode == vxProjectionOrthographic)
-            a = m * 20.0 * focal * detail;
-        else
-        {
-            // The root of the smaller squared distance is the smaller distance: the root is monotonic.
-            double s = RootOfSquares(std::min(distSq[i], distSq[n]));
-            if (s <= 1e-12)
-                s = 1e-12;
-            a = m / s * 20.0 * focal * detail;
-        }
-        // Rounding after adding J keeps the order of the two logarithms, and ones of values this far
-        // apart are in order whatever their last bit: the smaller value's alone is the minimum.
-        constexpr double kApart = 1.0 - 1e-12;
-        bool const usable = a > 0.0 && b > 0.0 && a < std::numeric_limits<double>::infinity() &&
-                            b < std::numeric_limits<double>::infinity();
-        double M;
-        if (usable && a < b * kApart)
-            M = std::log2(a) + J;
-        else if (usable && b < a * kApart)
-            M = std::log2(b) + J;
-        else
-            M = std::min(std::log2(a) + J, std::log2(b) + J);
-        if (blends)
-            return (M - 0.5) / blend + 0.5;
-        return M >= 0.5 ? M + 1.0 : M - 1.0;
-    };
-
-    // Most pieces that are drawn as they are need nothing of any edge: no order to find.
-    if (screen.zero == 7u)
-    {
-        if (edge)
-        {
-            edge[0] = -1;
-            edge[1] = 0;
-        }
-        return 1.0;
-    }
-
-    // The longest edge that needs splitting, the first of equals. Tried longest first, the first that
-    // needs it is the one; only a NaN length, which has no order, makes all three go in turn.
-    int chosen = -1;
-    double chosenNeed = 0.0;
-    if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))
-    {
-        // Longest first, the lower index first among equals. The longest nearly always settles it, so
-        // the other two are put in order only when it needs nothing.
-        auto before = [&](int x, int y)
-        { return lengthSq[x] > lengthSq[y] || (lengthSq[x] == lengthSq[y] && x < y); };
-        int const first = before(2, before(1, 0) ? 1 : 0) ? 2 : (before(1, 0) ? 1 : 0);
-        auto take = [&](int i)
-        {
-            double const u = need(i);
-            if (!(u > 0.0))
-                return false;
-            chosen = i;
-            chosenNeed = u;
-            return true;
-        };
-        if (!take(first))
-        {
-            int const low = first == 0 ? 1 : 0;
-            int const high = first == 2 ? 1 : 2;
-            bool const swapped = before(high, low);
-            if (!take(swapped ? high : low))
-                take(swapped ? low : high);
-        }
-    }
-    else
-    {
-        double longest = 0.0;
-        for (int i = 0; i < 3; ++i)
-        {
-            if (chosen >= 0 && !(lengthSq[i] > longest))
-                continue;
-            double const u = need(i);
-            if (!(u > 0.0))
-                continue;
-            chosen = i;
-            longest = lengthSq[i];
-            chosenNeed = u;
-        }
-    }
-    if (edge)
-    {
-        edge[0] = chosen;
-        edge[1] = chosen < 0 || chosen == 2 ? 0 : chosen + 1;
-    }
-    return chosen < 0 ? 1.0 : 1.0 + chosenNeed;
+    return InlineTriVisibility(tri, screenMin, screenMax, margin, detail, blend, edge, noCull, jitterTable,
+                               jitterFreeBelow);
 }
 
 std::string vxView::ToString() const

@@ -111,6 +111,8 @@ public:
     // (c1 - c0) normalised, points away from the direction to it (the viewing axis when orthographic)
     // or along neither. NaN counts as facing away.
     bool Faces(vxVector const corners[3]) const;
+    // The same, defined in vxViewVisibility.h for callers that ask it of every piece.
+    [[gnu::always_inline]] inline bool InlineFaces(vxVector const corners[3]) const;
 
     // Whether and where a micro-triangle splits: below 1 it is dropped, 1 drawn as it is, above 1 split
     // along edge (edge[0], edge[1]) with the excess as the split's need. Measures the triangle's
@@ -121,6 +123,12 @@ public:
     double TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                          double margin, int, double, double detail, double blend, double, int* edge,
                          unsigned char noCull, float const* jitterTable, double jitterFreeBelow = 0.0) const;
+    // The same, defined in vxViewVisibility.h for callers that run it for every piece.
+    [[gnu::always_inline]] inline double InlineTriVisibility(vxRenderTri& tri, vxVector const& screenMin,
+                                                             vxVector const& screenMax, double margin,
+                                                             double detail, double blend, int* edge,
+                                                             unsigned char noCull, float const* jitterTable,
+                                                             double jitterFreeBelow) const;
     // The screen size times detail below which an edge needs no split at this blend, whatever its
     // jitter and its size in the scene; 0 where that is left to the full arithmetic.
     static double JitterFreeBelow(double blend);
@@ -169,7 +177,7 @@ private:
     void ProjectOne(vxVector const& v, vxVector& screen) const;
     // Screen size of viewSize at view-space depth z; false in hemispherical mode, which has none.
     bool ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const;
-    double FocalScale() const;
+    double FocalScale() const { return focalScale; }
     int VisibilityIn(vxVector const& p, vxVector const& s, double x0, double y0, double x1, double y1) const;
     // The cull of TriVisibility, step by step: a piece whose bounds meet the window is kept; one
     // whose bounds, grown by the margin's screen size, miss it is dropped, and so is one outside the

@@ -24,6 +24,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -533,12 +534,15 @@ TEST_F(BucketRenderTest, RunsOnlyWhenThreadsExceedTheCores)
     ASSERT_EQ(Init(640, 480, 1, 64, 0, false), 1);
     ASSERT_EQ(render.RenderMore(), 1);
     int const running = render.shared->runnableBuckets;
-    // 16 threads or fewer render blocks of two buckets at least, and each of them has a block.
+    // 16 threads or fewer render blocks of two buckets at least; each of them has a block, and every
+    // third a second one, so that threads finishing early take blocks rather than help in others.
     if (running <= 16)
         EXPECT_GE(render.bucketRun * render.bucketRows, 2) << running << " running";
     int const blocksAcross = (render.bucketsAcross + render.bucketRun - 1) / render.bucketRun;
     int const blocksDown = (render.bucketsDown + render.bucketRows - 1) / render.bucketRows;
-    EXPECT_GE(blocksAcross * blocksDown, std::min(running, render.bucketsAcross * render.bucketsDown));
+    EXPECT_GE(blocksAcross * blocksDown,
+              std::min((4 * running + 2) / 3, render.bucketsAcross * render.bucketsDown))
+        << running << " running";
     if (running >= 64)
         EXPECT_EQ(render.bucketRun * render.bucketRows, 1);
 
@@ -585,6 +589,45 @@ TEST_F(BucketRenderTest, StackRefusesThe129thPiece)
     EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity);
     ASSERT_EQ(b.Step(), 1);
     EXPECT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - 1);
+}
+
+// A split's two halves go on in one call as they would one at a time: the first, then the second,
+// each while there is room; null halves are skipped.
+TEST_F(BucketRenderTest, StackTakesAPairAsItWouldTakeEachInTurn)
+{
+    struct Case
+    {
+        int room;
+        bool first;
+        bool second;
+        unsigned taken;
+    };
+    Case const cases[] = {{3, true, true, 3u},   {2, true, true, 3u},  {1, true, true, 1u},
+                          {0, true, true, 0u},   {1, false, true, 2u}, {1, true, false, 1u},
+                          {2, false, false, 0u}, {0, false, true, 0u}};
+    ASSERT_EQ(Init(64, 48, 1, 0, 0, false), 1);
+    vxBucketRender& b = Bucket(0);
+    for (Case const& c : cases)
+    {
+        b.triStack.Clear();
+        for (int i = 0; i < vxRenderTriStack::kCapacity - c.room; ++i)
+            ASSERT_TRUE(b.PushRenderTri(new vxRenderTri));
+        auto first = std::make_unique<vxRenderTri>();
+        auto second = std::make_unique<vxRenderTri>();
+        unsigned const taken =
+            b.PushRenderTris(c.first ? first.get() : nullptr, c.second ? second.get() : nullptr);
+        EXPECT_EQ(taken, c.taken) << c.room << c.first << c.second;
+        int const pushed = int(taken & 1u) + int(taken >> 1);
+        ASSERT_EQ(b.triStack.Depth(), vxRenderTriStack::kCapacity - c.room + pushed);
+        // The stack holds them in order on top; they stay ours to free.
+        for (int i = 0; i < pushed; ++i)
+        {
+            vxRenderTri* const expected = (taken & 1u) && i == 0 ? first.get() : second.get();
+            EXPECT_EQ(b.triStack.At(b.triStack.Depth() - pushed + i), expected) << c.room << i;
+        }
+        for (int i = 0; i < pushed; ++i)
+            b.triStack.Pop();
+    }
 }
 #if VX_BUILD_WINDOWS
 int OwnNice()
@@ -965,16 +1008,29 @@ std::vector<unsigned char> Bytes(vxImage const& image)
                                                  std::size_t(image.BytesPerPixel()));
 }
 
-// The helper, made ready for rows [top, bottom), asks the worker for them at the given row; true when
-// the worker's next step hands them over.
-bool AskForRows(vxBucketRender& worker, vxBucketRender& helper, int top, int bottom, int row)
+// The helper, made ready for columns [left, right) of rows [top, bottom), asks the worker for them
+// from `at` on, a column with `columns`, else a row; true when the worker's next step hands them over.
+bool AskFor(vxBucketRender& worker, vxBucketRender& helper, int left, int top, int right, int bottom, int at,
+            bool columns)
 {
-    if (!helper.PrepareHelp(*worker.home, top, bottom))
+    if (!helper.PrepareHelp(*worker.home, left, top, right, bottom))
         return false;
     worker.splitHelper = &helper;
-    worker.splitRow = row;
+    worker.splitColumns = columns;
+    worker.splitAt = at;
     worker.RenderMore();
     return helper.answered && helper.granted;
+}
+
+// The same for whole rows [top, bottom), asked for at the given row.
+bool AskForRows(vxBucketRender& worker, vxBucketRender& helper, int top, int bottom, int row)
+{
+    return AskFor(worker, helper, worker.home->gridLeft, top, worker.home->gridRight, bottom, row, false);
+}
+
+std::array<int, 4> BandOf(vxBucketRender const& b)
+{
+    return {b.bandLeft, b.bandTop, b.bandRight, b.bandBottom};
 }
 
 // Runs each bucket renderer one step at a time in turn until all are done.
@@ -995,7 +1051,7 @@ void StepInTurn(std::vector<vxBucketRender*> const& workers)
 
 // A band handed over in the middle of a bucket, and part of it handed on again, is drawn by its
 // helpers from what the worker had still to do: the bucket's samples and depths come out exactly as
-// one traversal draws them, whenever the rows change hands.
+// one traversal draws them, whenever the rows or columns change hands.
 TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
 {
     RippledGround ground;
@@ -1009,28 +1065,41 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
     int const drawn = owner.Counter(0);
     ASSERT_GT(drawn, 200);
 
-    // The worker hands rows [row, the end of its band) to the helper at its next step.
-    auto handOver = [](vxBucketRender& worker, vxBucketRender& helper, int row)
+    // The worker hands the part of its band from the middle column (its right half) or the middle row
+    // (its lower half) on to the helper at its next step.
+    auto handOver = [](vxBucketRender& worker, vxBucketRender& helper, bool columns)
     {
-        int const end = worker.bandBottom;
-        ASSERT_TRUE(AskForRows(worker, helper, row, end, row));
-        ASSERT_EQ(worker.bandBottom, row);
-        ASSERT_EQ(helper.bandBottom, end);
+        std::array<int, 4> const band = BandOf(worker);
+        auto [l, t, r, b] = band;
+        int const at = columns ? (l + r) / 2 : (t + b) / 2;
+        std::array<int, 4> const kept = columns ? std::array{l, t, at, b} : std::array{l, t, r, at};
+        std::array<int, 4> const given = columns ? std::array{at, t, r, b} : std::array{l, at, r, b};
+        ASSERT_TRUE(AskFor(worker, helper, given[0], given[1], given[2], given[3], at, columns));
+        EXPECT_EQ(BandOf(worker), kept);
+        EXPECT_EQ(BandOf(helper), given);
     };
-    for (int before : {0, 60, 600})
+    struct Case
+    {
+        int before;
+        bool firstColumns, secondColumns;
+    } const cases[] = {{0, false, false}, {60, false, false}, {600, false, false}, {0, true, true},
+                       {60, true, true},  {600, true, false}, {60, false, true}};
+    for (Case const& c : cases)
     {
         ASSERT_EQ(owner.SetUpBucket(k), 1);
-        for (int i = 0; i < before; ++i)
+        for (int i = 0; i < c.before; ++i)
             owner.RenderMore();
-        int const half = (owner.bandTop + owner.bandBottom) / 2;
-        handOver(owner, second, half);
-        for (int i = 0; i < before / 3; ++i)
+        handOver(owner, second, c.firstColumns);
+        for (int i = 0; i < c.before / 3; ++i)
             second.RenderMore();
-        handOver(second, third, (half + second.bandBottom) / 2);
+        handOver(second, third, c.secondColumns);
         EXPECT_EQ(owner.bands, 3);
         StepInTurn({&owner, &second, &third});
-        EXPECT_TRUE(Bytes(owner.samples) == samples) << "rows handed over after " << before << " steps";
-        EXPECT_TRUE(Bytes(*owner.depthMap) == depths) << "rows handed over after " << before << " steps";
+        std::string const what = std::string(c.firstColumns ? "columns" : "rows") + " then " +
+                                 (c.secondColumns ? "columns" : "rows") + " handed over after " +
+                                 std::to_string(c.before) + " steps";
+        EXPECT_TRUE(Bytes(owner.samples) == samples) << what;
+        EXPECT_TRUE(Bytes(*owner.depthMap) == depths) << what;
         // Pieces across the bands' edges are drawn by both sides.
         EXPECT_GE(owner.Counter(0) + second.pass.counters[0] + third.pass.counters[0], drawn);
     }

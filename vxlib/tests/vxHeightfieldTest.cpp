@@ -480,8 +480,9 @@ void ExpectChainAsAccessors(vxHeightfield const& h)
     EXPECT_EQ(chain.scale[2], h.HfZScale());
     vxLatLongCorners corners;
     ASSERT_EQ(chain.latLong, h.HfLatLongCorners(&corners));
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(chain.corners.values[i], corners.values[i]);
+    ASSERT_EQ(chain.corners != nullptr, chain.latLong);
+    for (int i = 0; chain.corners && i < 8; ++i)
+        EXPECT_EQ(chain.corners->values[i], corners.values[i]);
     ASSERT_NE(chain.lookup, nullptr);
     EXPECT_TRUE(chain.grid == nullptr || chain.grid == chain.lookup);
     for (double const at : {-2.0, 0.0, 0.4, 1.75, 6.5})

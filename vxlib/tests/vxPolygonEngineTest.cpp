@@ -525,6 +525,79 @@ TEST(vxPolygonEngineTest, CoversAsksEverySampleOfTheRectangleInsideTheBuffer)
     EXPECT_TRUE(b.GuardsIntact());
 }
 
+// Engines over one buffer, each clipped to its own rectangle of columns and rows, draw what one engine
+// without a clip draws there and write nothing outside it, so that they can draw one buffer together.
+TEST(vxPolygonEngineTest, EnginesClippedToRectanglesDrawWhatAnUnclippedOneDrawsThere)
+{
+    UnitRandom next{4242u};
+    int const width = 17, height = 15, originX = 4, originY = 2;
+    std::vector<vxTimePolygon> shapes;
+    for (int n = 0; n < 120; ++n)
+    {
+        // Slivers, pieces of a few samples, and pieces reaching past the buffer.
+        float const size = n % 3 == 0 ? 30.0f : (n % 3 == 1 ? 0.8f : 5.0f);
+        float const x = originX + next() * width, y = originY + next() * height;
+        vxTimePolygon p{};
+        for (vxFVector& c : p.corners)
+            c = vxFVector(x + (next() - 0.5f) * size, y + (next() - 0.5f) * size, 0.05f + next());
+        p.colour = vxFVector(float(n), next(), next());
+        p.second = vxFVector(next(), next(), next());
+        shapes.push_back(p);
+    }
+    struct Clip
+    {
+        int sx, sy, left, top, right, bottom;
+    } const clips[] = {
+        {1, 1, 0, 0, 16, 14}, // the whole buffer
+        {1, 1, 0, 0, 7, 14},  // a left part
+        {1, 1, 8, 0, 16, 14}, // the right part beside it
+        {2, 2, 3, 5, 3, 9},   // one column
+        {2, 2, 5, 2, 12, 11}, // inside on every side
+        {3, 1, 12, 0, 40, 6}, // clamped to the buffer's right
+        {1, 2, -5, 9, 4, 14}, // clamped to its left
+    };
+    for (Clip const& c : clips)
+    {
+        Buffers clipped(width, height, 6), whole(width, height, 6);
+        ScatterDepths(whole, next);
+        clipped.depth = whole.depth;
+        Buffers const start = whole;
+        vxPolygonEngine engine, reference;
+        ASSERT_EQ(
+            engine.Setup(clipped.Colour(), 24, clipped.Depth(), originX, originY, width, height, c.sx, c.sy),
+            1);
+        ASSERT_EQ(
+            reference.Setup(whole.Colour(), 24, whole.Depth(), originX, originY, width, height, c.sx, c.sy),
+            1);
+        engine.SetClipColumns(c.left, c.right);
+        engine.SetClipRows(c.top, c.bottom);
+        int const left = std::max(c.left, 0), right = std::min(c.right, width - 1);
+        for (std::size_t n = 0; n < shapes.size(); ++n)
+        {
+            // Every slot's polygon, or one for all of them.
+            std::vector<vxTimePolygon> polygons(n % 2 ? std::size_t(c.sx * c.sy) : 1, shapes[n]);
+            int const mode = n % 7 == 3 ? vxPolygonEngine::kWriteAll : vxPolygonEngine::kDepthTest;
+            vxSampleRect rect;
+            engine.Draw(polygons, mode, &rect);
+            reference.Draw(polygons, mode, nullptr);
+            if (!rect.Empty())
+                EXPECT_TRUE(rect.left >= originX + left && rect.right <= originX + right &&
+                            rect.top >= originY + c.top && rect.bottom <= originY + c.bottom)
+                    << "polygon " << n;
+        }
+        EXPECT_TRUE(clipped.GuardsIntact());
+        for (int r = 0; r < height; ++r)
+            for (int col = 0; col < width; ++col)
+            {
+                bool const inside = col >= left && col <= right && r >= c.top && r <= c.bottom;
+                Buffers const& expected = inside ? whole : start;
+                EXPECT_EQ(clipped.DepthAt(col, r), expected.DepthAt(col, r)) << col << "," << r;
+                for (int k = 0; k < 6; ++k)
+                    EXPECT_EQ(clipped.ColourAt(col, r, k), expected.ColourAt(col, r, k)) << col << "," << r;
+            }
+    }
+}
+
 // A still piece gives every slot the same polygon. Drawing it must leave the buffers, the rectangle
 // and the answer exactly as scanning each slot at its own sub-sample position does, for depth tests
 // against a half-filled buffer, with clipped rows and an origin off the sample lattice.

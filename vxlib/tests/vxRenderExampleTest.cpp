@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -151,6 +152,47 @@ TEST(RenderExampleOutputTest, APathWhoseFolderIsMissingOrNotAFolderIsReportedAnd
         EXPECT_EQ(vxExample::OutputProblem(c.path), c.problem) << c.path;
     EXPECT_FALSE(std::filesystem::exists(dir + "/sub/a.bmp"));
     std::filesystem::remove_all(dir);
+}
+
+// A process may end inside the hook: by then the image is whole under its name and the hook holds
+// the figures the render returns.
+TEST(RenderExampleOutputTest, TheHookIsGivenTheResultOnceTheImageIsWritten)
+{
+    vxDoDlgBoxes = 0;
+    std::string const path = ::testing::TempDir() + "vx_render_example_hook.bmp";
+    std::filesystem::remove(path);
+    vxExample::Settings settings;
+    settings.width = 30;
+    settings.height = 20;
+    vxExample::Scene example;
+    ASSERT_TRUE(example.Build("sphere", settings));
+    int calls = 0;
+    vxExample::Result seen;
+    std::vector<char> file;
+    auto const written = [&](vxExample::Result const& r)
+    {
+        ++calls;
+        seen = r;
+        std::ifstream in(path, std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    vxExample::Result const r = vxExample::Render(example, settings, 2, path.c_str(), true, written);
+    vxDoDlgBoxes = 1;
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(seen.ok);
+    EXPECT_EQ(seen.pixels, r.pixels);
+    EXPECT_EQ(seen.microTris, r.microTris);
+    EXPECT_EQ(seen.rays, r.rays);
+    // Rows of 30 pixels padded to 92 bytes in the image's order, blue first.
+    ASSERT_EQ(file.size(), 54u + 20u * 92u);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(uint8_t(file[54 + std::size_t(y) * 92 + std::size_t(x) * 3 + std::size_t(2 - c)]),
+                          r.pixels[(std::size_t(y) * 30 + std::size_t(x)) * 3 + std::size_t(c)])
+                    << x << ", " << y;
+    std::filesystem::remove(path);
 }
 
 TEST(RenderExampleOutputTest, ABadNumberNamesItsOptionAndLimits)

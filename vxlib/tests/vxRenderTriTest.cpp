@@ -900,6 +900,32 @@ protected:
         return root.IntersectRayWithSubdivide(ray, 2, isect, state, view, false, false, nullptr, -1);
     }
 
+    // A cached ground and a ray cache on the same subdivision cache.
+    struct CachedRows
+    {
+        explicit CachedRows(vxSubdivideTest& test)
+            : rays(&cache, &test.state), root(test.CachedGround(cache, this))
+        {
+        }
+        vxSubdivCache cache{nullptr, 8, false};
+        vxSceneCacheAccess rays;
+        vxRenderTri* root;
+    };
+
+    // Gathers into row the pieces within radius of the vertical ray through (1.3, 2.2), split down to
+    // final pieces; how many the row lists.
+    std::size_t GatherFinalPieces(vxRenderTri& root, vxSceneCacheAccess& rays, int row, double radius)
+    {
+        double const radii[4] = {radius, radius, 0.01, 0.01};
+        for (int k = 0; k < 4; ++k)
+            rays.radius[k][row] = radii[k];
+        rays.rowCount[row] = 0;
+        vxRay first(vxVector(1.3, 100, 2.2), vxVector(1.3, -100, 2.2));
+        vxIntersection gathered;
+        root.IntersectRayWithSubdivide(first, 2, gathered, state, view, false, true, &rays, row);
+        return std::size_t(rays.rowCount[row]);
+    }
+
     using RowEdit = std::function<void(vxRowList& list, std::size_t count)>;
     struct RowRay
     {
@@ -1371,14 +1397,7 @@ TEST_F(vxSubdivideTest, RowSearchKeepsPiecesMetAtTheirCorners)
             root->IntersectRayWithSubdivide(down, 2, isect, state, view, false, true, nullptr, -1);
         }
     int const row = 3;
-    double const radii[4] = {0.3, 0.3, 0.01, 0.01};
-    for (int k = 0; k < 4; ++k)
-        rays.radius[k][row] = radii[k];
-    rays.rowCount[row] = 0;
-    vxRay first(vxVector(1.3, 100, 2.2), vxVector(1.3, -100, 2.2));
-    vxIntersection gathered;
-    root->IntersectRayWithSubdivide(first, 2, gathered, state, view, false, true, &rays, row);
-    std::size_t const count = std::size_t(rays.rowCount[row]);
+    std::size_t const count = GatherFinalPieces(*root, rays, row, 0.3);
     ASSERT_GT(count, 3u);
     std::vector<vxVector> corners;
     for (std::size_t k = 0; k < count; ++k)
@@ -1404,6 +1423,52 @@ TEST_F(vxSubdivideTest, RowSearchKeepsPiecesMetAtTheirCorners)
         met += at < count ? 1 : 0;
     }
     EXPECT_GE(met, int(corners.size()) / 2);
+    state.subdivCache = nullptr;
+}
+
+// A search that starts anywhere in a long row (past the first of its pieces, inside a step of the
+// search or at its edge) meets the first piece from there that a piece-by-piece test meets, and ends
+// the ray where that test ends it.
+TEST_F(vxSubdivideTest, RowSearchFromAnyEntryMeetsWhatPieceByPieceTestsMeet)
+{
+    shader.bend = 0.05;
+    CachedRows world(*this);
+    ASSERT_NE(world.root, nullptr);
+    vxSceneCacheAccess& rays = world.rays;
+    int const row = 4;
+    // Leaves only, so that the tests below split nothing.
+    std::size_t const count = GatherFinalPieces(*world.root, rays, row, 0.8);
+    ASSERT_GT(count, 50u);
+    vxRowList const& list = rays.rowTriangles[row];
+    for (std::size_t k = 0; k < count; ++k)
+        ASSERT_TRUE(list[k]->leaf) << k;
+
+    int met = 0;
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -3; j <= 3; ++j)
+        {
+            vxVector const top(1.3 + 0.13 * i, 100, 2.2 + 0.11 * j);
+            vxVector const bottom = top - vxVector(0.01 * j, 200, 0.01 * i);
+            for (std::size_t from = 0; from <= count; ++from)
+            {
+                vxRay ray(top, bottom, 1);
+                vxIntersection isect;
+                vxRenderTri::Descent const walk(ray, 2, isect, state, view, false, &rays, -1);
+                std::size_t const at = vxRenderTri::NextHit(list, from, count, walk);
+                vxRay alone(top, bottom, 1);
+                vxIntersection isectAlone;
+                std::size_t k = from;
+                while (k < count && !list[k]->IntersectRayWithSubdivide(alone, 2, isectAlone, state, view,
+                                                                        false, true, nullptr, -1))
+                    ++k;
+                std::string const what = top.ToString() + " from " + std::to_string(from);
+                ASSERT_EQ(at, k) << what;
+                vxVector const end = ray.End(), endAlone = alone.End();
+                EXPECT_EQ(std::memcmp(&end, &endAlone, sizeof end), 0) << what;
+                met += at < count ? 1 : 0;
+            }
+        }
+    EXPECT_GE(met, int(count) * 10);
     state.subdivCache = nullptr;
 }
 

@@ -271,7 +271,7 @@ long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
     if (chain.latLong)
     {
         // Without a planet being shaded the heightfield has no place: nothing is affected.
-        if (!PlanetCoordinates(p, chain.corners.values, nx, ny, x, y))
+        if (!PlanetCoordinates(p, chain.corners->values, nx, ny, x, y))
             return 1;
     }
     else
