@@ -151,12 +151,14 @@ public:
 
 private:
 #if defined(__AVX2__)
-    // The octaves side by side: lane j of group g is octave 4 g + j, each lane the arithmetic of
-    // vxNoise3Cell::Ready for that octave, with the corner gradients of each octave's last cell kept.
-    // The lanes past the last octave scale by 0: they stay in the cell at 4096 and are never filled.
+    // Octaves 0 to 3 side by side in the lanes of one group, each lane the arithmetic of
+    // vxNoise3Cell::Ready for its octave; octaves 4 and 5 folded into a second group: lane j takes the
+    // four corners of octave 4 + j at its cell's lower z, lane j + 2 the four at the upper z, and the
+    // two halves meet in the last blend. Each octave keeps the corner gradients of its last cell.
     class OctaveCells
     {
-        static constexpr int kGroups = (kOctaveCount + 3) / 4;
+        static_assert(kOctaveCount == 6, "four octaves side by side and two folded");
+        static constexpr int kGroups = 2;
         static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
         struct Group
@@ -169,12 +171,12 @@ private:
                                                  kNaN,
                                                  kNaN,
                                                  kNaN }};
-            // Component c of corner k's gradient in lane j: g[c][k][j], corners as vxNoiseGradients3.
+            // Component c of corner k's gradient in lane j: g[c][k][j], corners as vxNoiseGradients3;
+            // the folded group's lane j + 2 holds corner k + 4 of lane j's octave.
             alignas(32) double g[3][8][4] = {};
         };
 
-        // Octave i's frequency, amplitude and shifts in lane i % 4 of group i / 4; the z shift is
-        // subtracted.
+        // Each lane's octave's frequency, amplitude and shifts; the z shift is subtracted.
         struct Constants
         {
             alignas(32) double frequency[kGroups][4];
@@ -187,10 +189,16 @@ private:
             for (int i = 0; i < kOctaveCount; ++i)
             {
                 Octave const& o = kOctaves[std::size_t(i)];
-                c.frequency[i / 4][i % 4] = o.frequency;
-                c.amplitude[i / 4][i % 4] = o.amplitude;
-                for (int a = 0; a < 3; ++a)
-                    c.shift[a][i / 4][i % 4] = o.shift[a];
+                int const g = i / 4;
+                for (int lane = i % 4; lane < 4; lane += 2)
+                {
+                    c.frequency[g][lane] = o.frequency;
+                    c.amplitude[g][lane] = o.amplitude;
+                    for (int a = 0; a < 3; ++a)
+                        c.shift[a][g][lane] = o.shift[a];
+                    if (g == 0)
+                        break;
+                }
             }
             return c;
         }();
@@ -198,21 +206,31 @@ private:
     public:
         double Height(vxVector const& p)
         {
-            double n[kGroups * 4];
-#pragma GCC unroll 4
-            for (int g = 0; g < kGroups; ++g)
-                _mm256_storeu_pd(n + 4 * g,
-                                 _mm256_mul_pd(_mm256_load_pd(kConstants.amplitude[g]), Noise(g, p)));
+            __m256d const low = _mm256_mul_pd(_mm256_load_pd(kConstants.amplitude[0]), Blend4(p));
+            __m128d const high = _mm_mul_pd(_mm_load_pd(kConstants.amplitude[1]), Blend2(p));
+            __m128d const n01 = _mm256_castpd256_pd128(low), n23 = _mm256_extractf128_pd(low, 1);
             // Summed octave by octave, as one at a time would.
-            double sum = 0.0;
-            for (int i = 0; i < kOctaveCount; ++i)
-                sum += n[i];
+            double sum = 0.0 + _mm_cvtsd_f64(n01);
+            sum += _mm_cvtsd_f64(_mm_unpackhi_pd(n01, n01));
+            sum += _mm_cvtsd_f64(n23);
+            sum += _mm_cvtsd_f64(_mm_unpackhi_pd(n23, n23));
+            sum += _mm_cvtsd_f64(high);
+            sum += _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
             return sum;
         }
 
     private:
-        // The noise of group g's octaves at p, lane by lane.
-        [[gnu::always_inline]] inline __m256d Noise(int g, vxVector const& p)
+        // The lattice coordinates of a group's lanes at p, and their offsets from the lanes' cells.
+        struct Offsets
+        {
+            __m256d x;
+            __m256d y;
+            __m256d z;
+        };
+
+        // The offsets of p in the cells of group g's lanes; the cells of the octaves that left them are
+        // refilled.
+        [[gnu::always_inline]] inline Offsets Locate(int g, vxVector const& p)
         {
             Group& group = groups[g];
             __m256d const f = _mm256_load_pd(kConstants.frequency[g]);
@@ -231,21 +249,20 @@ private:
                 _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(cx, _mm256_load_pd(group.origin[0]), _CMP_EQ_OQ),
                                             _mm256_cmp_pd(cy, _mm256_load_pd(group.origin[1]), _CMP_EQ_OQ)),
                               _mm256_cmp_pd(cz, _mm256_load_pd(group.origin[2]), _CMP_EQ_OQ));
-            constexpr int kLast = kOctaveCount - 4 * (kGroups - 1);
-            unsigned const lanes = g < kGroups - 1 ? 0xfu : (1u << kLast) - 1u;
-            unsigned const missed = ~unsigned(_mm256_movemask_pd(same)) & lanes;
+            // The folded group's upper lanes move with its lower ones.
+            unsigned const missed = ~unsigned(_mm256_movemask_pd(same)) & (g == 0 ? 0xfu : 0x3u);
             if (missed != 0)
             {
                 _mm256_store_pd(group.origin[0], cx);
                 _mm256_store_pd(group.origin[1], cy);
                 _mm256_store_pd(group.origin[2], cz);
-                Refill(group, missed);
+                Refill(group, missed, g == 1);
             }
-            return Blend(group, _mm256_sub_pd(tx, cx), _mm256_sub_pd(ty, cy), _mm256_sub_pd(tz, cz));
+            return {_mm256_sub_pd(tx, cx), _mm256_sub_pd(ty, cy), _mm256_sub_pd(tz, cz)};
         }
 
         // The gradients of the cells at the missed lanes' origins.
-        static void Refill(Group& group, unsigned missed)
+        static void Refill(Group& group, unsigned missed, bool folded)
         {
             for (; missed != 0; missed &= missed - 1)
             {
@@ -256,46 +273,76 @@ private:
                 // Each row in one load, its three components stored to their lane.
                 for (int k = 0; k < 8; ++k)
                 {
+                    int const slot = folded ? k % 4 : k;
+                    int const lane = folded ? j + 2 * (k / 4) : j;
                     __m256d const row = _mm256_load_pd(corner[k]);
                     __m128d const xy = _mm256_castpd256_pd128(row);
-                    _mm_storel_pd(&group.g[0][k][j], xy);
-                    _mm_storeh_pd(&group.g[1][k][j], xy);
-                    _mm_storel_pd(&group.g[2][k][j], _mm256_extractf128_pd(row, 1));
+                    _mm_storel_pd(&group.g[0][slot][lane], xy);
+                    _mm_storeh_pd(&group.g[1][slot][lane], xy);
+                    _mm_storel_pd(&group.g[2][slot][lane], _mm256_extractf128_pd(row, 1));
                 }
             }
         }
 
-        // vxNoise3Blend of each lane's offsets from its cell, in that form's order of operations.
-        [[gnu::always_inline]] static inline __m256d Blend(Group const& group, __m256d rx0, __m256d ry0,
-                                                           __m256d rz0)
+        [[gnu::always_inline]] static inline __m256d Ease(__m256d r)
         {
+            return _mm256_mul_pd(_mm256_mul_pd(r, r),
+                                 _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r)));
+        }
+
+        [[gnu::always_inline]] static inline __m256d Lerp(__m256d rest, __m256d w, __m256d a, __m256d b)
+        {
+            return _mm256_add_pd(_mm256_mul_pd(a, rest), _mm256_mul_pd(b, w));
+        }
+
+        // Corner k's gradient at the offsets.
+        [[gnu::always_inline]] static inline __m256d At(Group const& group, int k, __m256d rx, __m256d ry,
+                                                        __m256d rz)
+        {
+            __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(group.g[0][k])),
+                                             _mm256_mul_pd(ry, _mm256_load_pd(group.g[1][k])));
+            return _mm256_add_pd(xy, _mm256_mul_pd(rz, _mm256_load_pd(group.g[2][k])));
+        }
+
+        // vxNoise3Blend of each lane's offsets from its cell, in that form's order of operations.
+        [[gnu::always_inline]] inline __m256d Blend4(vxVector const& p)
+        {
+            Group const& group = groups[0];
+            Offsets const r = Locate(0, p);
             __m256d const one = _mm256_set1_pd(1.0);
-            auto ease = [](__m256d r)
-            {
-                return _mm256_mul_pd(
-                    _mm256_mul_pd(r, r),
-                    _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r)));
-            };
-            __m256d const rx1 = _mm256_sub_pd(rx0, one), ry1 = _mm256_sub_pd(ry0, one),
-                          rz1 = _mm256_sub_pd(rz0, one);
-            __m256d const sx = ease(rx0), sy = ease(ry0), sz = ease(rz0);
+            __m256d const rx1 = _mm256_sub_pd(r.x, one), ry1 = _mm256_sub_pd(r.y, one),
+                          rz1 = _mm256_sub_pd(r.z, one);
+            __m256d const sx = Ease(r.x), sy = Ease(r.y), sz = Ease(r.z);
             __m256d const restX = _mm256_sub_pd(one, sx), restY = _mm256_sub_pd(one, sy),
                           restZ = _mm256_sub_pd(one, sz);
-            auto at = [&group](int k, __m256d rx, __m256d ry, __m256d rz)
-            {
-                __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(group.g[0][k])),
-                                                 _mm256_mul_pd(ry, _mm256_load_pd(group.g[1][k])));
-                return _mm256_add_pd(xy, _mm256_mul_pd(rz, _mm256_load_pd(group.g[2][k])));
-            };
-            auto lerp = [](__m256d rest, __m256d w, __m256d a, __m256d b)
-            { return _mm256_add_pd(_mm256_mul_pd(a, rest), _mm256_mul_pd(b, w)); };
-            __m256d a = lerp(restX, sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0));
-            __m256d b = lerp(restX, sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0));
-            __m256d const near = lerp(restY, sy, a, b);
-            a = lerp(restX, sx, at(4, rx0, ry0, rz1), at(5, rx1, ry0, rz1));
-            b = lerp(restX, sx, at(6, rx0, ry1, rz1), at(7, rx1, ry1, rz1));
-            __m256d const far = lerp(restY, sy, a, b);
-            return lerp(restZ, sz, near, far);
+            __m256d a = Lerp(restX, sx, At(group, 0, r.x, r.y, r.z), At(group, 1, rx1, r.y, r.z));
+            __m256d b = Lerp(restX, sx, At(group, 2, r.x, ry1, r.z), At(group, 3, rx1, ry1, r.z));
+            __m256d const near = Lerp(restY, sy, a, b);
+            a = Lerp(restX, sx, At(group, 4, r.x, r.y, rz1), At(group, 5, rx1, r.y, rz1));
+            b = Lerp(restX, sx, At(group, 6, r.x, ry1, rz1), At(group, 7, rx1, ry1, rz1));
+            __m256d const far = Lerp(restY, sy, a, b);
+            return Lerp(restZ, sz, near, far);
+        }
+
+        // The same for the folded group: the lower half's corners blend in lanes 0 and 1, the upper
+        // half's in lanes 2 and 3, with the very operations of the unfolded form.
+        [[gnu::always_inline]] inline __m128d Blend2(vxVector const& p)
+        {
+            Group const& group = groups[1];
+            Offsets const r = Locate(1, p);
+            __m256d const one = _mm256_set1_pd(1.0);
+            __m256d const rx1 = _mm256_sub_pd(r.x, one), ry1 = _mm256_sub_pd(r.y, one);
+            // The lower half at the offset, the upper one at the offset less one.
+            __m256d const rz = _mm256_sub_pd(r.z, _mm256_setr_pd(0.0, 0.0, 1.0, 1.0));
+            __m256d const sx = Ease(r.x), sy = Ease(r.y), sz = Ease(r.z);
+            __m256d const restX = _mm256_sub_pd(one, sx), restY = _mm256_sub_pd(one, sy),
+                          restZ = _mm256_sub_pd(one, sz);
+            __m256d const a = Lerp(restX, sx, At(group, 0, r.x, r.y, rz), At(group, 1, rx1, r.y, rz));
+            __m256d const b = Lerp(restX, sx, At(group, 2, r.x, ry1, rz), At(group, 3, rx1, ry1, rz));
+            __m256d const halves = Lerp(restY, sy, a, b);
+            __m128d const near = _mm256_castpd256_pd128(halves), far = _mm256_extractf128_pd(halves, 1);
+            return _mm_add_pd(_mm_mul_pd(near, _mm256_castpd256_pd128(restZ)),
+                              _mm_mul_pd(far, _mm256_castpd256_pd128(sz)));
         }
 
         Group groups[kGroups];

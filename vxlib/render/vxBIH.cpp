@@ -911,8 +911,8 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     quadPlanes.shrink_to_fit();
     wideLines.clear();
     wideLines.shrink_to_fit();
-    widePlanes.clear();
-    widePlanes.shrink_to_fit();
+    widePaths.clear();
+    widePaths.shrink_to_fit();
     // A hierarchy that stays in a core's cache is walked faster by its binary nodes alone: what the
     // quads save there is memory waits, and the binary walk has few.
     if (flat.empty() || flat[0].IsLeaf() || !finiteFrames || !(fetchAhead || quadsAtAnySize))
@@ -1090,7 +1090,8 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
         struct WideMade
         {
             WideRecord w{};
-            WidePlanes planes{};
+            // By binary node: its planes.
+            double planes[kWideSlots - 1][2] = {};
             QuadLanes<kWideSlots> lanes;
             int32_t node[kWideSlots] = {};
         };
@@ -1114,10 +1115,10 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 return;
             }
             int const at = (1 << level) - 1 + prefix;
-            m.planes.axis[at] = int8_t(n.Axis());
-            m.planes.planes[at][0] = n.planes.leftMax;
-            m.planes.planes[at][1] = n.planes.rightMin;
+            m.planes[at][0] = n.planes.leftMax;
+            m.planes[at][1] = n.planes.rightMin;
             m.w.onAxis[n.Axis()] |= uint16_t(1u << at);
+            m.w.axes |= uint32_t(n.Axis()) << (2 * at);
             for (int side = 0; side < 2; ++side)
                 WideSlots(m, n.Children() + side, level + 1, 2 * prefix + side);
         }
@@ -1139,8 +1140,6 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 for (auto const& [at, binary] : level)
                 {
                     WideMade m;
-                    for (int8_t& a : m.planes.axis)
-                        a = 3;
                     WideSlots(m, binary, 0, 0);
                     QuantizeLanes(m.w.origin, m.w.scale, m.w.steps, m.lanes);
                     int const lines =
@@ -1163,8 +1162,18 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                             line += kWideLines;
                         }
                     }
-                    m.w.planes = int32_t(bih.widePlanes.size());
-                    bih.widePlanes.push_back(m.planes);
+                    m.w.planes = int32_t(bih.widePaths.size());
+                    for (int slot = 0; slot < kWideSlots; ++slot)
+                    {
+                        if (!((m.w.inner | m.w.leaves) >> slot & 1))
+                            continue;
+                        WidePath path{};
+                        int const depth = 1 + int(m.w.levels >> (2 * slot) & 3);
+                        for (int level = 0; level < depth; ++level)
+                            path.planes[level] = m.planes[(1 << level) - 1 + (slot >> (kWideLevels - level))]
+                                                         [slot >> (kWideLevels - 1 - level) & 1];
+                        bih.widePaths.push_back(path);
+                    }
                     std::memcpy(WideAt(at), &m.w, sizeof m.w);
                     laid.push_back(at);
                 }
@@ -1200,7 +1209,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     {
         // A wide record stands for at least one binary node, a leaf's record for one.
         wideLines.reserve(std::size_t(kWideLines) * flat.size());
-        widePlanes.reserve(flat.size());
+        widePaths.reserve(flat.size());
         maker.LayWide();
         return;
     }
@@ -1747,7 +1756,8 @@ struct vxBIH::Walker
         double alongSq;
         float tEnd;
         int32_t hits;
-        // The planes of the quad at each depth of the path walked, and the slot taken there.
+        // The planes of the quad (or the line of the wide record) at each depth of the path walked, and
+        // the slot taken there.
         int32_t planesAt[kMaxQuadDepth];
         int8_t taken[kMaxQuadDepth];
         Waiting todo[kMostWaiting];
@@ -1919,44 +1929,45 @@ struct vxBIH::Walker
         constexpr int kL = kWideLevels;
         vxBIH const& owner = *bih;
         Line const* const lines = owner.wideLines.data();
-        WidePlanes const* const planesOf = owner.widePlanes.data();
+        WidePath const* const paths = owner.widePaths.data();
         Waiting cur = qs.cur;
         int depth = qs.depth;
         int top = qs.top;
         int valid = qs.valid;
         auto const pause = [&] { return Pause(cur, depth, top, valid); };
-        // The lines of a record's planes on the path to slot.
-        auto const planesAhead = [&](int32_t planes, int slot)
-        {
-            char const* const base = reinterpret_cast<char const*>(planesOf + planes);
-            for (int level = 0; level < kL; ++level)
-            {
-                int const node = (1 << level) - 1 + (slot >> (kL - level));
-                __builtin_prefetch(base + (offsetof(WidePlanes, planes) + 16 * std::size_t(node)) / 64 * 64,
-                                   0, 3);
-            }
-        };
+        auto const recordAt = [&](int32_t line) { return reinterpret_cast<WideRecord const*>(lines + line); };
+        // The planes on the path from record q to its slot.
+        auto const pathOf = [&](WideRecord const& q, int slot)
+        { return paths + q.planes + __builtin_popcount(unsigned(q.inner | q.leaves) & ((1u << slot) - 1)); };
         for (;;)
         {
             if (cur.ref >= 0)
             {
-                WideRecord const& q = *reinterpret_cast<WideRecord const*>(lines + cur.ref);
-                qs.planesAt[depth] = q.planes;
+                WideRecord const& q = *recordAt(cur.ref);
+                qs.planesAt[depth] = cur.ref;
                 unsigned const inner = q.inner;
-                unsigned const passed = MeetsWide(q) & (inner | q.leaves);
+                unsigned const leaves = q.leaves;
+                unsigned const passed = MeetsWide(q) & (inner | leaves);
+                // By slot, the record of a passing one (a leaf's complemented), worked out once.
+                int32_t refOf[kW];
                 // Every passing slot's record comes in while the walk orders the slots. A walk on its
-                // own also asks for the first lines below each passing wide record, a level ahead; a
-                // batched walk has others to run meanwhile.
+                // own also asks for each passing slot's path, which it replays on coming back to the
+                // slot too soon for the line to arrive if asked for only then, and for the first lines
+                // below each passing wide record, a level ahead; a batched walk has others to run
+                // meanwhile, and asks for the paths at the leaves it tests.
                 for (unsigned p = passed; p != 0; p &= p - 1)
                 {
                     int const slot = __builtin_ctz(p);
                     unsigned const before = (1u << slot) - 1;
-                    char const* const at = reinterpret_cast<char const*>(
-                        lines + q.first + kWideLines * __builtin_popcount(inner & before) +
-                        __builtin_popcount(q.leaves & before));
+                    int32_t const line = q.first + kWideLines * __builtin_popcount(inner & before) +
+                                         __builtin_popcount(leaves & before);
+                    char const* const at = reinterpret_cast<char const*>(lines + line);
                     __builtin_prefetch(at, 0, 3);
+                    if constexpr (!kYield)
+                        __builtin_prefetch(pathOf(q, slot), 0, 3);
                     if ((inner >> slot & 1) != 0)
                     {
+                        refOf[slot] = line;
                         for (int k = 1; k < kWideLines; ++k)
                             __builtin_prefetch(at + k * sizeof(Line), 0, 3);
                         if constexpr (!kYield)
@@ -1967,37 +1978,36 @@ struct vxBIH::Walker
                                 __builtin_prefetch(below + k * sizeof(Line), 0, 3);
                         }
                     }
+                    else
+                        refOf[slot] = ~line;
                 }
                 if (passed != 0)
                 {
-                    unsigned const near = (q.onAxis[0] & qs.downAxis[0]) | (q.onAxis[1] & qs.downAxis[1]) |
-                                          (q.onAxis[2] & qs.downAxis[2]);
-                    int8_t slotAt[kW];
-                    unsigned placed = 0;
-                    for (unsigned p = passed; p != 0; p &= p - 1)
-                    {
-                        int const slot = __builtin_ctz(p);
-                        int const place = WidePlace(near, slot);
-                        placed |= 1u << place;
-                        slotAt[place] = int8_t(slot);
-                    }
-                    int32_t const first = q.first;
-                    unsigned const leaves = q.leaves;
                     uint32_t const levels = q.levels;
                     int32_t const depthBits = depth << 8;
-                    auto const waitingAt = [&](int place)
-                    {
-                        int const slot = slotAt[place];
-                        unsigned const before = (1u << slot) - 1;
-                        int32_t const line = first + kWideLines * __builtin_popcount(inner & before) +
-                                             __builtin_popcount(leaves & before);
-                        int32_t const ref = (leaves >> slot & 1) != 0 ? ~line : line;
-                        return Waiting{ref, depthBits | int32_t(1 + (levels >> (2 * slot) & 3)) << 4 | slot};
+                    auto const waitingOf = [&](int slot) {
+                        return Waiting{refOf[slot],
+                                       depthBits | int32_t(1 + (levels >> (2 * slot) & 3)) << 4 | slot};
                     };
-                    cur = Enter(placed, top, waitingAt);
+                    if ((passed & (passed - 1)) == 0)
+                        // Nothing to order, and nothing waits.
+                        cur = waitingOf(__builtin_ctz(passed));
+                    else
+                    {
+                        unsigned const near = (q.onAxis[0] & qs.downAxis[0]) |
+                                              (q.onAxis[1] & qs.downAxis[1]) | (q.onAxis[2] & qs.downAxis[2]);
+                        int8_t slotAt[kW];
+                        unsigned placed = 0;
+                        for (unsigned p = passed; p != 0; p &= p - 1)
+                        {
+                            int const slot = __builtin_ctz(p);
+                            int const place = WidePlace(near, slot);
+                            placed |= 1u << place;
+                            slotAt[place] = int8_t(slot);
+                        }
+                        cur = Enter(placed, top, [&](int place) { return waitingOf(slotAt[place]); });
+                    }
                     qs.taken[depth] = int8_t(cur.at & (kW - 1));
-                    if constexpr (!kYield)
-                        planesAhead(q.planes, cur.at & (kW - 1));
                     valid = std::min(valid, kL * depth + 1);
                     ++depth;
                     if constexpr (kYield)
@@ -2017,7 +2027,7 @@ struct vxBIH::Walker
                 {
                     if constexpr (kYield)
                         for (int k = (valid - 1) / kL; k <= leafAt; ++k)
-                            planesAhead(qs.planesAt[k], qs.taken[k]);
+                            __builtin_prefetch(pathOf(*recordAt(qs.planesAt[k]), qs.taken[k]), 0, 3);
                     PrefetchLeafItems(leaf, admitted);
                     if constexpr (kYield)
                         return PauseAtLeaf(admitted, cur, depth, top, valid);
@@ -2025,18 +2035,44 @@ struct vxBIH::Walker
                 if (admitted != 0)
                 {
                     int const leafDepth = kL * leafAt + (cur.at >> 4 & 15);
-                    Status const status = ReplayToLeaf(
-                        leaf, admitted, leafDepth, valid,
-                        [&](int d)
+                    // The replay asks for the depths one after the other.
+                    struct
+                    {
+                        QuadState const& qs;
+                        decltype(recordAt) const& recordOf;
+                        decltype(pathOf) const& pathTo;
+                        WidePath const* path = nullptr;
+                        uint32_t axes = 0;
+                        int slot = 0;
+                        int level = kL - 1;
+                        int which = 0;
+                        int side = 0;
+
+                        PathPlane operator()(int d)
                         {
                             static_assert((kL & (kL - 1)) == 0, "levels a record by shifts");
-                            unsigned const at = unsigned(d) / kL;
-                            int const level = int(unsigned(d) % kL);
-                            int const slot = qs.taken[at];
-                            WidePlanes const& wp = planesOf[qs.planesAt[at]];
-                            int const which = (1 << level) - 1 + (slot >> (kL - level));
-                            return PathPlane{wp.axis[which], slot >> (kL - 1 - level) & 1, wp.planes[which]};
-                        });
+                            // The first depth asked for, or a record's first level.
+                            if (level == kL - 1)
+                            {
+                                unsigned const at = unsigned(d) / kL;
+                                level = int(unsigned(d) % kL);
+                                slot = qs.taken[at];
+                                WideRecord const& q = *recordOf(qs.planesAt[at]);
+                                path = pathTo(q, slot);
+                                axes = q.axes;
+                                which = (1 << level) - 1 + (slot >> (kL - level));
+                            }
+                            else
+                            {
+                                // Within a record the node below node i on side s is 2i + 1 + s.
+                                ++level;
+                                which = 2 * which + 1 + side;
+                            }
+                            side = slot >> (kL - 1 - level) & 1;
+                            return PathPlane{int(axes >> (2 * which) & 3), side, path->planes[level]};
+                        }
+                    } path{qs, recordAt, pathOf};
+                    Status const status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
                     if (status != Status::Walking)
                         return status;
                 }
@@ -2214,16 +2250,17 @@ struct vxBIH::Walker
                 {
                     // The records down to the leaf, then its own segment.
                     int const leafDepth = 2 * (cur.at >> 3) + 1 + (cur.at >> 2 & 1);
-                    Status const status = ReplayToLeaf(
-                        leaf, admitted, leafDepth, valid,
-                        [&](int d)
-                        {
-                            int const slot = qs.taken[d >> 1];
-                            bool const lower = (d & 1) != 0;
-                            QuadPlanes const& qp = quadPlanes[qs.planesAt[d >> 1]];
-                            int const which = lower ? 1 + (slot >> 1) : 0;
-                            return PathPlane{qp.axis[which], lower ? slot & 1 : slot >> 1, qp.planes[which]};
-                        });
+                    Status const status =
+                        ReplayToLeaf(leaf, admitted, leafDepth, valid,
+                                     [&](int d)
+                                     {
+                                         int const slot = qs.taken[d >> 1];
+                                         bool const lower = (d & 1) != 0;
+                                         QuadPlanes const& qp = quadPlanes[qs.planesAt[d >> 1]];
+                                         int const which = lower ? 1 + (slot >> 1) : 0;
+                                         int const side = lower ? slot & 1 : slot >> 1;
+                                         return PathPlane{qp.axis[which], side, qp.planes[which][side]};
+                                     });
                     if (status != Status::Walking)
                         return status;
                 }
@@ -2292,12 +2329,12 @@ struct vxBIH::Walker
     }
 
     // What a walk by float boxes reads of the binary node at a depth of its path: the split axis, the
-    // side taken and the node's two planes.
+    // side taken and the node's plane on that side.
     struct PathPlane
     {
         int axis;
         int side;
-        double const* planes;
+        double bound;
     };
 
     // The binary nodes' exact segments from the deepest record that still holds (valid - 1) down to the
@@ -2305,8 +2342,8 @@ struct vxBIH::Walker
     // if the segment reaches it. plane(d) names the node at depth d on the path walked. Walking: the
     // walk goes on.
     template <class Plane>
-    Status ReplayToLeaf(QuadNode const& leaf, unsigned admitted, int leafDepth, int& valid,
-                        Plane const& plane)
+    [[gnu::always_inline]] inline Status ReplayToLeaf(QuadNode const& leaf, unsigned admitted, int leafDepth,
+                                                      int& valid, Plane&& plane)
     {
         int const octant = qs.octant;
         // Read once: the compiler cannot tell the records' stores from it.
@@ -2323,7 +2360,7 @@ struct vxBIH::Walker
             if (heading.nearSide != (octant >> a & 1))
                 return Resume(d);
             int const side = node.side;
-            double const bound = node.planes[side];
+            double const bound = node.bound;
             double const ahead = heading.ahead;
             Lanes start;
             Lanes end;

@@ -216,7 +216,7 @@ public:
         // the children's wide records begin, each after the one before in slot order.
         int32_t first;
         int32_t below;
-        // Where its binary nodes' planes are.
+        // The first of its slots' paths.
         int32_t planes;
         // The slots that hold a wide record, and those that hold a leaf.
         uint16_t inner;
@@ -226,15 +226,18 @@ public:
         uint16_t onAxis[3];
         // Each slot's depth below the record's binary node, less one, two bits each.
         uint32_t levels;
+        // The split axes of its binary nodes, two bits each, numbered as in onAxis.
+        uint32_t axes;
         // Where the records below each slot's wide record begin, in lines from below.
         uint16_t starts[kWideSlots];
     };
     static constexpr int kWideLines = int((sizeof(WideRecord) + 63) / 64);
-    // A wide record's binary nodes, numbered as in onAxis: split axes and planes.
-    struct alignas(64) WidePlanes
+    // What a walk needs of a wide record's binary nodes on the path to a slot: level by level, the plane
+    // on the side the path takes, so that one read serves the whole path (the split axes are the
+    // record's onAxis). One to each slot that holds something, in slot order.
+    struct alignas(32) WidePath
     {
-        int8_t axis[kWideSlots];
-        double planes[kWideSlots - 1][2];
+        double planes[kWideLevels];
     };
     // The storage of wide records and leaves' records.
     struct alignas(64) Line
@@ -276,8 +279,7 @@ private:
     // By quad.
     std::vector<QuadPlanes, vxAlignedAllocator<QuadPlanes>> quadPlanes;
     std::vector<Line, vxAlignedAllocator<Line>> wideLines;
-    // By wide record.
-    std::vector<WidePlanes, vxAlignedAllocator<WidePlanes>> widePlanes;
+    std::vector<WidePath, vxAlignedAllocator<WidePath>> widePaths;
     bool wideRecords = true;
     // The stored box of all items, in which the root's children's boxes are given.
     float rootBox[kBoxFloats] = {};

@@ -191,7 +191,13 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
         ++counters[kSubdivided];
         return drop.kept;
     }
-    ShadeResult shading = Shade(*tri, false, view0, screen0, view1, screen1);
+    // Most final pieces are hidden or face away: a still camera's are turned down here, without the
+    // call that the ones shown and those of a moving camera make.
+    ShadeResult shading;
+    if (still && engine)
+        ShadeStill(*tri, view0, screen0, shading);
+    else
+        shading = Shade(*tri, false, view0, screen0, view1, screen1);
     // With shading off nothing was shaded, so stale opacities must not decide. Most pieces are hidden
     // or face away and are not done: their opacity is not looked at.
     if (shading.done && (!state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f))
@@ -396,7 +402,9 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
         if (tri.cached)
             shaded = Shade(tri, true).shaded;
         else
-            shaded = deferred = ShadesAsParent(tri);
+            // Whether the parent faces the camera is asked only once a child that shows needs its
+            // shading (Resolve): most parents are never asked.
+            shaded = deferred = tri.material && state->doShading;
     }
 
     // Most pieces split are the pass's own, outside the subdivision cache: the steps for each kind are
@@ -659,11 +667,6 @@ void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 }
 } // namespace
 
-bool vxRasterPass::ShadesAsParent(vxRenderTri const& tri) const
-{
-    return tri.material && Facing(tri) && state->doShading;
-}
-
 vxDeferredShading* vxRasterPass::NewDeferred()
 {
     if (deferredFree.empty())
@@ -762,20 +765,32 @@ void vxRasterPass::Free(vxDeferredShading* d)
 vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
 {
     if (d.done)
-        return d.shading;
+        return d.facing ? d.shading : nullptr;
+    // A parent turned away from the camera is not shaded, and its children fade from nothing.
+    if (!Facing(d))
+    {
+        d.facing = false;
+        d.done = true;
+        return nullptr;
+    }
     vxFCol const* parent = d.parentShading;
-    if (Fades(d.shadingFade) && d.shadingSource)
+    bool fades = Fades(d.shadingFade);
+    if (fades && d.shadingSource)
+    {
         parent = Resolve(*d.shadingSource);
+        fades = parent != nullptr;
+    }
     vxRenderState& s = *state;
     s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
     uint32_t const h = SetUpShadingPoint(d);
     if (s.doShading)
         RunShaders(*d.material, h);
-    if (Fades(d.shadingFade))
+    if (fades)
         ApplyFade(s, d.shadingFade, parent);
     vxFCol const triples[6] = {s.finalColour,   s.finalOpacity,   s.finalAlpha,
                                s.surfaceColour, s.surfaceOpacity, s.surfaceAlpha};
     std::copy(triples, triples + 6, d.shading);
+    d.facing = true;
     d.done = true;
     ++counters[kShaded];
     return d.shading;
@@ -795,6 +810,13 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
                                               vxVector const screen1[3])
 {
     ShadeResult result;
+    // Without shutter views the second time would hold copies of the first; most pieces are hidden,
+    // and the test of a still one needs no polygon made.
+    if (engine && !asParent && !view->Moves())
+    {
+        ShadeStill(tri, view0, screen0, result);
+        return result;
+    }
     vxRenderState& s = *state;
     s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
     // The state's corners are the piece's once SetUpShadingPoint has run, for its shaders and the
@@ -806,38 +828,49 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
 
     if (engine && !asParent)
     {
-        vxFVector open[3];
+        vxFVector open[3], close[3];
         ToSubSamples(view0, screen0, samplesX, samplesY, open);
-        // Without shutter views the second time would hold copies of the first; most pieces are hidden,
-        // and the test of a still one needs no polygon made.
-        if (view->Moves())
-        {
-            vxFVector close[3];
-            ToSubSamples(view1, screen1, samplesX, samplesY, close);
-            result.polygons.swap(polygonStore);
-            engine->MakePolygons(open, close, result.polygons);
-            std::shared_lock<vxPixelLock> lock = LockPixels();
-            if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
-                return result;
-        }
-        else
-        {
-            {
-                std::shared_lock<vxPixelLock> lock = LockPixels();
-                if (engine->TestStill(open) != 0)
-                    return result;
-            }
-            result.polygons.swap(polygonStore);
-            engine->MakePolygons(open, result.polygons);
-        }
+        ToSubSamples(view1, screen1, samplesX, samplesY, close);
+        result.polygons.swap(polygonStore);
+        engine->MakePolygons(open, close, result.polygons);
+        std::shared_lock<vxPixelLock> lock = LockPixels();
+        if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
+            return result;
     }
+    ShadeShown(tri, result);
+    return result;
+}
 
+inline void vxRasterPass::ShadeStill(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3],
+                                     ShadeResult& result)
+{
+    state->finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+    if (!tri.material || !Facing(tri))
+        return;
+    vxFVector open[3];
+    ToSubSamples(view0, screen0, samplesX, samplesY, open);
+    {
+        std::shared_lock<vxPixelLock> lock = LockPixels();
+        if (engine->TestStill(open) != 0)
+            return;
+    }
+    result.polygons.swap(polygonStore);
+    engine->MakePolygons(open, result.polygons);
+    ShadeShown(tri, result);
+}
+
+void vxRasterPass::ShadeShown(vxRenderTri& tri, ShadeResult& result)
+{
+    vxRenderState& s = *state;
+    vxMaterial* const material = tri.material;
     // The parent's shading comes first: it uses the state the piece's own shading is set up in.
     float const* fade = tri.shadingFade;
     vxFCol const* parent = tri.parentShading;
-    if (Fades(fade) && tri.shadingSource)
+    bool fades = Fades(fade);
+    if (fades && tri.shadingSource)
     {
         parent = Resolve(*tri.shadingSource);
+        fades = parent != nullptr;
         s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
     }
     uint32_t const h = SetUpShadingPoint(tri);
@@ -846,7 +879,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
         RunShaders(*material, h);
         result.shaded = true;
     }
-    if (Fades(fade))
+    if (fades)
         ApplyFade(s, fade, parent);
 
     for (vxTimePolygon& p : result.polygons)
@@ -856,7 +889,6 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     }
     result.done = true;
     ++counters[kShaded];
-    return result;
 }
 
 std::shared_lock<vxPixelLock> vxRasterPass::LockPixels() const

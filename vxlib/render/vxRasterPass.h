@@ -111,6 +111,8 @@ struct vxDeferredShading
     // The six shading triples once done.
     vxFCol shading[6];
     bool done;
+    // Once done: false for a parent turned away from the camera, which has no shading to give.
+    bool facing;
     // Children and deferred children that still refer to it.
     int references;
 };
@@ -192,11 +194,16 @@ private:
     // With the corners projected at shutter open and close already.
     ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
                       vxVector const view1[3], vxVector const screen1[3]);
+    // Shade of a piece that is not a parent, with a polygon engine and a still camera; inlined where every
+    // final piece asks it.
+    [[gnu::always_inline]] inline void ShadeStill(vxRenderTri& tri, vxVector const view0[3],
+                                                  vxVector const screen0[3], ShadeResult& result);
+    // The rest of Shade for a piece that is shown (or a parent's): its shading, and the colours of its
+    // polygons.
+    void ShadeShown(vxRenderTri& tri, ShadeResult& result);
     // Whether everything that splitting the piece could draw lies behind what the bucket holds
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
-    // Whether shading the piece as a parent would run its shaders.
-    bool ShadesAsParent(vxRenderTri const& tri) const;
     vxDeferredShading* Defer(vxRenderTri const& tri);
     vxDeferredShading* NewDeferred();
     vxDeferredShading* AdoptDeferred(vxDeferredShading const* d, Copies& copies);
@@ -208,7 +215,8 @@ private:
     }
     // Keeps an unreferenced deferred shading for reuse and releases what it faded from.
     void Free(vxDeferredShading* deferred);
-    // The six shading triples of the deferred parent, shading it (and what it fades from) first.
+    // The six shading triples of the deferred parent, shading it (and what it fades from) first; null
+    // for a parent turned away from the camera, which its children do not fade from.
     vxFCol const* Resolve(vxDeferredShading& deferred);
     template <class Piece> bool Facing(Piece const& piece) const;
     template <class Piece> uint32_t SetUpShadingPoint(Piece const& piece);

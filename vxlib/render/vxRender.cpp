@@ -174,12 +174,15 @@ void vxRender::ChooseBucketRun()
         shared->runnableBuckets >= threadCount)
         return;
     // The blocks that leave the least length of edges between regions while each thread that runs has
-    // one, none larger in sub-samples than a bucket may be. 64 threads asked for at 640x480 on 15 cores:
-    // 10 x 7 buckets in 15 blocks of 2 buckets by 2 or 3 rows, 3,200 pixels of edges, where the grid of
-    // 15 threads has 4,320 and runs of 3 buckets of a row, about its buckets' size, had 5,280. Each
-    // running thread keeps buffers the size of its block: a block holds no more sub-samples than the
-    // larger of kBlockSamples and the buckets of about the running grid's bucket size (with 3 x 3
-    // anti-aliasing the 2 x 3 blocks above took 169 MB at the peak against 142 MB).
+    // one and every third thread a second, none larger in sub-samples than a bucket may be. With only a
+    // block for each, a thread that finishes early can only help inside another's block, and at the
+    // frame's end those cuts cost more than the edges saved: 64 threads asked for at 640x480 on 15
+    // cores, 10 x 7 buckets, took 18.59 G instructions (callgrind) in 15 blocks of 2 x 3 buckets (3,200
+    // pixels of edges), 18.46 G in 16 of 3 x 2 (3,360) and 18.34 G in 20 of 2 x 2 (3,840), where the
+    // grid of 15 threads (4,320) took 18.62 G. Each running thread keeps buffers the size of its block:
+    // a block holds no more sub-samples than the larger of kBlockSamples and the buckets of about the
+    // running grid's bucket size (with 3 x 3 anti-aliasing blocks of 2 x 3 took 169 MB at the peak
+    // against 142 MB).
     long long const W = view->cropX1 - view->cropX0;
     long long const H = view->cropY1 - view->cropY0;
     int const widest = std::max(kBucketSideSamples / std::max(samplesX, 1), bucketWidth);
@@ -191,6 +194,8 @@ void vxRender::ChooseBucketRun()
     long long const bucketSamples =
         (long long)bucketWidth * bucketHeight * std::max(samplesX, 1) * std::max(samplesY, 1);
     long long const most = std::max(matched * bucketSamples, kBlockSamples);
+    long long const regions =
+        std::min<long long>((4LL * shared->runnableBuckets + 2) / 3, (long long)bucketsAcross * bucketsDown);
     long long best = -1;
     for (int rows = 1; rows <= bucketsDown && rows * bucketHeight <= tallest; ++rows)
         for (int run = 1; run <= bucketsAcross && run * bucketWidth <= widest; ++run)
@@ -199,7 +204,7 @@ void vxRender::ChooseBucketRun()
                 continue;
             long long const across = (bucketsAcross + run - 1) / run;
             long long const down = (bucketsDown + rows - 1) / rows;
-            if (across * down < shared->runnableBuckets)
+            if (across * down < regions)
                 continue;
             long long const edges = (across - 1) * H + (down - 1) * W;
             if (best < 0 || edges < best)

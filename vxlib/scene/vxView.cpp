@@ -212,11 +212,6 @@ vxVector vxView::WorldSpaceFromViewSpace(vxVector const& v) const
     return vxVector(dx + position.x, dy + position.y, dz + position.z);
 }
 
-double vxView::FocalScale() const
-{
-    return focalScale;
-}
-
 void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
 {
     switch (projectionMode)

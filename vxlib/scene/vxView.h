@@ -177,7 +177,7 @@ private:
     void ProjectOne(vxVector const& v, vxVector& screen) const;
     // Screen size of viewSize at view-space depth z; false in hemispherical mode, which has none.
     bool ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const;
-    double FocalScale() const;
+    double FocalScale() const { return focalScale; }
     int VisibilityIn(vxVector const& p, vxVector const& s, double x0, double y0, double x1, double y1) const;
     // The cull of TriVisibility, step by step: a piece whose bounds meet the window is kept; one
     // whose bounds, grown by the margin's screen size, miss it is dropped, and so is one outside the

@@ -534,12 +534,15 @@ TEST_F(BucketRenderTest, RunsOnlyWhenThreadsExceedTheCores)
     ASSERT_EQ(Init(640, 480, 1, 64, 0, false), 1);
     ASSERT_EQ(render.RenderMore(), 1);
     int const running = render.shared->runnableBuckets;
-    // 16 threads or fewer render blocks of two buckets at least, and each of them has a block.
+    // 16 threads or fewer render blocks of two buckets at least; each of them has a block, and every
+    // third a second one, so that threads finishing early take blocks rather than help in others.
     if (running <= 16)
         EXPECT_GE(render.bucketRun * render.bucketRows, 2) << running << " running";
     int const blocksAcross = (render.bucketsAcross + render.bucketRun - 1) / render.bucketRun;
     int const blocksDown = (render.bucketsDown + render.bucketRows - 1) / render.bucketRows;
-    EXPECT_GE(blocksAcross * blocksDown, std::min(running, render.bucketsAcross * render.bucketsDown));
+    EXPECT_GE(blocksAcross * blocksDown,
+              std::min((4 * running + 2) / 3, render.bucketsAcross * render.bucketsDown))
+        << running << " running";
     if (running >= 64)
         EXPECT_EQ(render.bucketRun * render.bucketRows, 1);
 

@@ -417,6 +417,92 @@ TEST_F(vxRasterPassTest, PiecesJustAboveFinalSizeAreShadedOnceForTheChildrenThat
     EXPECT_TRUE(sawFade);
 }
 
+// Only a parent that faces the camera is shaded for its children to fade from. One turned away gives
+// them nothing to fade from, even where a child shows (here children whose own material is
+// two-sided): they draw as children that fade from nothing, and the parent is never shaded.
+TEST_F(vxRasterPassTest, AParentTurnedAwayIsNeverShadedForItsChildren)
+{
+    // Colours that differ from point to point, so that a fade from the parent would show.
+    struct vxPointShader : vxFlatShader
+    {
+        long Shade(vxRenderState& state) override
+        {
+            vxFlatShader::Shade(state);
+            state.finalColour =
+                vxFCol(float(state.positionInGeometry.x), float(state.positionInGeometry.z), 0.5f);
+            return 1;
+        }
+    } pointShader;
+    material = vxMaterial(nullptr, &pointShader, nullptr, 0.0f);
+    vxMaterial twoSided{nullptr, &pointShader, nullptr, 0.0f};
+    twoSided.SetIsDoubleSided(1);
+    pass.backFaceCulling = true;
+    struct Outcome
+    {
+        std::vector<float> colour, depth;
+        int calls;
+        int drawn;
+    };
+    // The parent split once; each child, made two-sided, then drawn, faded as it was split or not at all.
+    auto render = [&](double scale, bool turnedAway, bool fadeFromNothing)
+    {
+        std::fill(colour.begin(), colour.end(), 0.0f);
+        std::fill(depth.begin(), depth.end(), 0.0f);
+        pointShader.calls = 0;
+        int const drawnBefore = pass.counters[vxRasterPass::kRasterised];
+        vxVector const a(-scale, 0, -scale), b(scale, 0, -0.8 * scale), c(0.1, 0, scale);
+        std::unique_ptr<vxRenderTri> parent(turnedAway ? MakeTri(a, c, b) : MakeTri(a, b, c));
+        pass.Process(parent.get());
+        std::vector<vxRenderTri*> const children = target.stack;
+        target.stack.clear();
+        for (vxRenderTri* child : children)
+        {
+            child->material = &twoSided;
+            if (fadeFromNothing)
+            {
+                child->shadingSource = nullptr;
+                std::fill(child->shadingFade, child->shadingFade + 3, 0.0f);
+            }
+        }
+        for (vxRenderTri* child : children)
+            Run(child);
+        return Outcome{colour, depth, pointShader.calls,
+                       pass.counters[vxRasterPass::kRasterised] - drawnBefore};
+    };
+    // A size at which the parent facing the camera splits into children that fade from it.
+    double scale = 4.0;
+    for (; scale > 0.01; scale *= 0.9)
+    {
+        std::unique_ptr<vxRenderTri> probe(
+            MakeTri(vxVector(-scale, 0, -scale), vxVector(scale, 0, -0.8 * scale), vxVector(0.1, 0, scale)));
+        pass.Process(probe.get());
+        bool const fading = target.stack.size() == 2 && target.stack[0]->shadingFade[0] > 0.0f;
+        for (vxRenderTri* t : target.stack)
+            delete t;
+        target.stack.clear();
+        if (fading)
+            break;
+    }
+    ASSERT_GT(scale, 0.01);
+
+    // Facing the camera, the parent is shaded once more than when its children fade from nothing, and
+    // the fade shows in their colours.
+    Outcome const facing = render(scale, false, false);
+    Outcome const facingFromNothing = render(scale, false, true);
+    ASSERT_GT(facing.drawn, 0);
+    EXPECT_EQ(facing.drawn, facingFromNothing.drawn);
+    EXPECT_EQ(facing.calls, facingFromNothing.calls + 1);
+    EXPECT_FALSE(facing.colour == facingFromNothing.colour);
+
+    Outcome const away = render(scale, true, false);
+    Outcome const fromNothing = render(scale, true, true);
+    ASSERT_GT(away.drawn, 0);
+    EXPECT_EQ(away.drawn, fromNothing.drawn);
+    EXPECT_EQ(away.calls, fromNothing.calls);
+    EXPECT_TRUE(away.colour == fromNothing.colour);
+    EXPECT_TRUE(away.depth == fromNothing.depth);
+}
+
 // A piece far above final size that only samples nearer than it could show in is not split at all;
 // where one sample stays open, or where a displaced material gives no tolerance to bound its
 // pieces by, it is split as before.
