@@ -1951,8 +1951,10 @@ struct vxBIH::Walker
                 // By slot, the record of a passing one (a leaf's complemented), worked out once.
                 int32_t refOf[kW];
                 // Every passing slot's record comes in while the walk orders the slots. A walk on its
-                // own also asks for the first lines below each passing wide record, a level ahead; a
-                // batched walk has others to run meanwhile.
+                // own also asks for each passing slot's path, which it replays on coming back to the
+                // slot too soon for the line to arrive if asked for only then, and for the first lines
+                // below each passing wide record, a level ahead; a batched walk has others to run
+                // meanwhile, and asks for the paths at the leaves it tests.
                 for (unsigned p = passed; p != 0; p &= p - 1)
                 {
                     int const slot = __builtin_ctz(p);
@@ -1961,6 +1963,8 @@ struct vxBIH::Walker
                                          __builtin_popcount(leaves & before);
                     char const* const at = reinterpret_cast<char const*>(lines + line);
                     __builtin_prefetch(at, 0, 3);
+                    if constexpr (!kYield)
+                        __builtin_prefetch(pathOf(q, slot), 0, 3);
                     if ((inner >> slot & 1) != 0)
                     {
                         refOf[slot] = line;
@@ -2004,8 +2008,6 @@ struct vxBIH::Walker
                         cur = Enter(placed, top, [&](int place) { return waitingOf(slotAt[place]); });
                     }
                     qs.taken[depth] = int8_t(cur.at & (kW - 1));
-                    if constexpr (!kYield)
-                        __builtin_prefetch(pathOf(q, cur.at & (kW - 1)), 0, 3);
                     valid = std::min(valid, kL * depth + 1);
                     ++depth;
                     if constexpr (kYield)

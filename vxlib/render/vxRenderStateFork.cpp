@@ -23,8 +23,9 @@ namespace
 // traced floor (15 threads: 7 % more work than emptying 16 MB each, for half the memory; 5 MB each
 // cost 8 % more time); one or two threads keep at most the ceiling. A row of a wide bucket near the
 // horizon adds up to half as much again before it ends, and the memory a cache once held stays with
-// it, so the share is set with room below 150 MB for a 640x480 render (8 threads with 3 x 3
-// anti-aliasing took 151 MB with 96 MB in all).
+// it unless it gives its row peaks back, so the share is set with room below 150 MB for a 640x480
+// render (8 threads with 3 x 3 anti-aliasing took 151 MB with 96 MB in all). Threads at the floor do
+// give them back: 15 traced threads with 3 x 3 anti-aliasing held 157 MB, and 148 MB already at 14.
 constexpr int kKeptMbInAll = 64;
 constexpr int kKeptMbFloor = 2;
 constexpr int kTracedKeptMbInAll = 80;
@@ -70,8 +71,10 @@ void vxRenderState::ForkSceneCache()
         render->rayTracedPass
             ? std::clamp(kTracedKeptMbInAll / running, kTracedKeptMbFloor, kTracedKeptMbCeiling)
             : std::max(kKeptMbFloor, kKeptMbInAll / running));
+    // Threads kept at the floor hold more than the share between them already, so their caches give
+    // back what a row piles up above it.
     if (render->rayTracedPass)
-        subdivCache->SetRowKeepLimit(kept);
+        subdivCache->SetRowKeepLimit(kept, kTracedKeptMbInAll / running < kTracedKeptMbFloor);
     else
         subdivCache->SetKeepLimit(kept);
     ownsSubdivCache = 1;

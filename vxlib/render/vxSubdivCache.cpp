@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -290,6 +294,7 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
         slotEpoch.push_back(kNoEpoch);
         slotParent.push_back(-1);
         ++used;
+        writtenBlocks = std::max(writtenBlocks, b + 1);
     }
     else
         freeSlots.pop_back();
@@ -469,6 +474,125 @@ void vxSubdivCache::Evict(int64_t target)
             freeSlots.push_back(int64_t(i));
 }
 
+void vxSubdivCache::Compact()
+{
+    // The records from cut on move into free slots below it, and the blocks from cut on give their
+    // memory back: at least as many slots below cut are free as records lie above it, since
+    // count <= cut.
+    std::size_t const keep = std::size_t((count + kBlockSize - 1) / kBlockSize);
+    int64_t const cut = int64_t(keep) * kBlockSize;
+    int64_t const oldUsed = used;
+    if (!givesBackRowPeaks || preallocate || oldUsed <= cut)
+        return;
+    int64_t above = 0;
+    int64_t holes = 0;
+    for (int64_t s = 0; s < oldUsed; ++s)
+        if ((slotEpoch[std::size_t(s)] == kNoEpoch) == (s < cut))
+            ++(s < cut ? holes : above);
+    // Only with a count out of step with the slots.
+    if (holes < above)
+        return;
+    // Each goes to the lowest free slot, byte for byte: a record's fields are plain values and links,
+    // none into the record itself, and the slot it leaves is dropped without its destructor, which
+    // would unlink it.
+    std::vector<int64_t> movedTo(std::size_t(oldUsed - cut), -1);
+    std::vector<int64_t> moved;
+    int64_t hole = 0;
+    for (int64_t s = cut; s < oldUsed; ++s)
+    {
+        if (slotEpoch[std::size_t(s)] == kNoEpoch)
+            continue;
+        while (slotEpoch[std::size_t(hole)] != kNoEpoch)
+            ++hole;
+        vxRenderTri* const to = Record(hole);
+        std::memcpy(static_cast<void*>(to), static_cast<void const*>(Record(s)), sizeof(vxRenderTri));
+        to->cacheSlot = uint32_t(hole);
+        slotEpoch[std::size_t(hole)] = slotEpoch[std::size_t(s)];
+        slotParent[std::size_t(hole)] = slotParent[std::size_t(s)];
+        slotEpoch[std::size_t(s)] = kNoEpoch;
+        movedTo[std::size_t(s - cut)] = hole;
+        moved.push_back(s);
+        ++hole;
+    }
+    // Where a record of a slot from cut on went; any other address stays.
+    auto const now = [&](vxRenderTri* tri) -> vxRenderTri*
+    {
+        uintptr_t const address = reinterpret_cast<uintptr_t>(tri);
+        uintptr_t const start = address & ~uintptr_t(kBlockAlignment - 1);
+        for (std::size_t b = keep; b < blocks.size(); ++b)
+        {
+            if (reinterpret_cast<uintptr_t>(blocks[b].get()) != start)
+                continue;
+            int64_t const slot = int64_t(b) * kBlockSize + int64_t((address - start) / sizeof(vxRenderTri));
+            return slot < oldUsed && movedTo[std::size_t(slot - cut)] >= 0
+                       ? Record(movedTo[std::size_t(slot - cut)])
+                       : tri;
+        }
+        return tri;
+    };
+    auto& byTri = index->get<ByTri>();
+    for (int64_t const s : moved)
+    {
+        vxRenderTri* const old = Record(s);
+        vxRenderTri* const tri = Record(movedTo[std::size_t(s - cut)]);
+        tri->child0 = now(tri->child0);
+        tri->child1 = now(tri->child1);
+        tri->parent = now(tri->parent);
+        // The neighbours that did not move, or moved before this record, still name its old place. A
+        // parent outside the cache is not this record's to mend.
+        if (vxRenderTri* const up = tri->parent; up && SlotOf(up) >= 0)
+        {
+            if (up->child0 == old)
+                up->child0 = tri;
+            if (up->child1 == old)
+                up->child1 = tri;
+        }
+        for (vxRenderTri* const half : {tri->child0, tri->child1})
+            if (half && half->parent == old)
+                half->parent = tri;
+        if (!tri->parent)
+            if (auto const found = byTri.find(old); found != byTri.end())
+                byTri.modify(found, [tri](RootEntry& entry) { entry.tri = tri; });
+    }
+    for (vxSceneCacheAccess* rayCache : rayCaches)
+        for (int r = 0; r < vxSceneCacheAccess::kRows; ++r)
+        {
+            vxRowList& list = rayCache->rowTriangles[r];
+            std::size_t const n = std::min(list.stored(), std::size_t(std::max(rayCache->rowCount[r], 0)));
+            for (std::size_t k = 0; k < n; ++k)
+                if (vxRenderTri*& entry = list[k])
+                    entry = now(entry);
+        }
+    // The slots in use end after the last record; the filed parents follow the records that moved.
+    int64_t last = std::min(cut, oldUsed);
+    while (last > 0 && slotEpoch[std::size_t(last - 1)] == kNoEpoch)
+        --last;
+    used = last;
+    slotEpoch.resize(std::size_t(used));
+    slotParent.resize(std::size_t(used));
+    for (int64_t& p : slotParent)
+        if (p >= used)
+            p = p >= cut && p < oldUsed && movedTo[std::size_t(p - cut)] >= 0 ? movedTo[std::size_t(p - cut)]
+                                                                              : -1;
+    freeSlots.clear();
+    for (int64_t i = used; i-- > 0;)
+        if (slotEpoch[std::size_t(i)] == kNoEpoch)
+            freeSlots.push_back(i);
+    ReleaseBlocksFrom(keep);
+}
+
+void vxSubdivCache::ReleaseBlocksFrom(std::size_t keep)
+{
+    if (!givesBackRowPeaks || preallocate)
+        return;
+    long const page = sysconf(_SC_PAGESIZE);
+    std::size_t const bytes = page > 0 ? kBlockBytes / std::size_t(page) * std::size_t(page) : 0;
+    for (std::size_t b = keep; b < writtenBlocks && b < blocks.size(); ++b)
+        if (blocks[b] && bytes > 0)
+            madvise(static_cast<void*>(blocks[b].get()), bytes, MADV_DONTNEED);
+    writtenBlocks = std::min(writtenBlocks, keep);
+}
+
 void vxSubdivCache::Shrink(int64_t limit, int64_t target)
 {
     Evict(target);
@@ -531,10 +655,11 @@ int64_t vxSubdivCache::KeepLimit()
     return keepLimit;
 }
 
-void vxSubdivCache::SetRowKeepLimit(int64_t records)
+void vxSubdivCache::SetRowKeepLimit(int64_t records, bool giveBackPeaks)
 {
     std::lock_guard<vxCacheMutex> guard(mutex);
     rowKeepLimit = std::max<int64_t>(records, 1);
+    givesBackRowPeaks = giveBackPeaks;
 }
 
 void vxSubdivCache::FlushBetweenBuckets()
@@ -545,6 +670,9 @@ void vxSubdivCache::FlushBetweenBuckets()
     WaitUntilIdle(lock);
     Flush(true);
     Initialise();
+    // The new rows soon fill as many records as the row limit again; the memory of the blocks beyond
+    // goes back.
+    ReleaseBlocksFrom(std::size_t((rowKeepLimit + kBlockSize - 1) / kBlockSize));
 }
 
 void vxSubdivCache::FlushBetweenRows()
@@ -557,6 +685,7 @@ void vxSubdivCache::FlushBetweenRows()
     // (15 traced threads: 4 % less work than dropping a quarter).
     if (count >= rowKeepLimit)
         Shrink(rowKeepLimit, rowKeepLimit - rowKeepLimit / 32);
+    Compact();
 }
 
 void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock)

@@ -136,8 +136,11 @@ public:
     void SetKeepLimit(int64_t records);
     int64_t KeepLimit();
     // The same between rows of traced pixels (and buckets) only, once no ray uses the cache. Unlimited
-    // unless set.
-    void SetRowKeepLimit(int64_t records);
+    // unless set. With giveBackPeaks the memory a row piled up above what stays goes back to the system
+    // after the row, and what a bucket held beyond the limit when the next one starts: that costs a
+    // page fault for each page written again, so only caches whose limit leaves no room for their
+    // peaks should do it.
+    void SetRowKeepLimit(int64_t records, bool giveBackPeaks = false);
     void FlushBetweenRows();
     // Before a bucket (or a band of one) with a row limit set: a new region's rows meet few of the trees
     // the last one's used, and keeping them would only add to what the new rows pile up.
@@ -210,6 +213,13 @@ private:
     void Shrink(int64_t limit, int64_t target);
     // Frees the slot; the caller files it with the free slots.
     void Destroy(vxRenderTri* tri, int64_t slot);
+    // With no ray using the cache and a row limit that gives peaks back: moves the records of the
+    // blocks above the count into free slots below, and gives those blocks' memory back to the system.
+    // A row that piled up trees leaves its peak behind it rather than holding it until the bucket ends.
+    void Compact();
+    // Gives the memory of every block from block keep on back to the system (only when peaks are given
+    // back, never with preallocation); the blocks stay allocated and read as zero when next written.
+    void ReleaseBlocksFrom(std::size_t keep);
     // Prints the allocation message once until the next Initialise.
     void NoteAllocationFailure();
     vxRenderTri* Record(int64_t i) const;
@@ -248,7 +258,10 @@ private:
     int64_t allocationsSinceMark = 0;
     int64_t keepLimit = INT64_MAX;
     int64_t rowKeepLimit = INT64_MAX;
+    bool givesBackRowPeaks = false;
     std::vector<Block> blocks;
+    // Blocks from this one on hold no page written since they were last given back.
+    std::size_t writtenBlocks = 0;
     // Block number by start address; blocks are aligned so that a record's block start is its address
     // with the low bits cleared.
     std::unordered_map<uintptr_t, std::size_t> blockAt;

@@ -142,7 +142,9 @@ double Flat(double* normal)
     return 0.0;
 }
 
-double Linear(GridReader const& grid, Cell const& c, double* normal)
+// Inline wherever it is used, as LinearLookup is: the chain asks at every displaced point, without the
+// normal.
+[[gnu::always_inline]] inline double Linear(GridReader const& grid, Cell const& c, double* normal)
 {
     double z[4];
     grid.Square(c.ix, c.iy, z);
@@ -165,7 +167,7 @@ double SmoothWeight(double d)
     return d < 1.0 ? 0.5 - d * d / 4.0 : (2.0 - d) * (2.0 - d) / 4.0;
 }
 
-double LinearLookup(vxFloatMap const& map, double x, double y, double* normal)
+[[gnu::always_inline]] inline double LinearLookup(vxFloatMap const& map, double x, double y, double* normal)
 {
     GridReader const grid(map);
     return Linear(grid, grid.CellAt(x, y), normal);

@@ -156,9 +156,8 @@ TEST(RenderExampleOutputTest, APathWhoseFolderIsMissingOrNotAFolderIsReportedAnd
 
 // A process may end inside the hook: by then the image is whole under its name and the hook holds
 // the figures the render returns.
-TEST(RenderExampleOutputTest, TheHookIsGivenTheResultOnceTheImageIsWritten)
+TEST_F(RenderExampleTest, TheHookIsGivenTheResultOnceTheImageIsWritten)
 {
-    vxDoDlgBoxes = 0;
     std::string const path = ::testing::TempDir() + "vx_render_example_hook.bmp";
     std::filesystem::remove(path);
     vxExample::Settings settings;
@@ -177,7 +176,6 @@ TEST(RenderExampleOutputTest, TheHookIsGivenTheResultOnceTheImageIsWritten)
         file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     vxExample::Result const r = vxExample::Render(example, settings, 2, path.c_str(), true, written);
-    vxDoDlgBoxes = 1;
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(seen.ok);

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace
 {
 // Capacities follow from the record size on this build, never from fixed figures.
@@ -399,6 +402,16 @@ vxRenderTri* Child(vxSubdivCache& cache, vxRenderTri* parent, int which)
     return child;
 }
 
+// Whether the page holding p is in memory.
+bool Resident(void const* p)
+{
+    long const page = sysconf(_SC_PAGESIZE);
+    uintptr_t const start = reinterpret_cast<uintptr_t>(p) / uintptr_t(page) * uintptr_t(page);
+    unsigned char in = 0;
+    EXPECT_EQ(mincore(reinterpret_cast<void*>(start), std::size_t(page), &in), 0);
+    return (in & 1) != 0;
+}
+
 // Lists the pieces in a row of the ray cache as the tracer does after clearing it.
 void List(vxSceneCacheAccess& rays, int row, std::vector<vxRenderTri*> const& pieces)
 {
@@ -621,6 +634,106 @@ TEST(vxSubdivCacheTest, ARowLimitKeepsTheTreesOfRecentRows)
     EXPECT_NE(cache.Find(2), nullptr);
     EXPECT_EQ(cache.Find(3), nullptr);
     EXPECT_NE(cache.Find(2 + 5 * 40), nullptr) << "the last row's trees went";
+}
+
+// A row that piled up trees leaves its peak behind when the cache gives peaks back: between rows the
+// trees that stay move down into the lowest slots, with their links, keys, contents and the rows that
+// list them, new records follow them, and the blocks above go back to the system, as do those beyond
+// the row limit once a new bucket starts. Otherwise the trees stay where they are.
+TEST(vxSubdivCacheTest, TreesThatStayBetweenRowsMoveBelowTheCount)
+{
+    for (bool giveBack : {false, true})
+    {
+        vxSubdivCache cache(nullptr, 8, false);
+        vxSceneCacheAccess rays(&cache, nullptr);
+        int64_t const limit = 1200;
+        cache.SetRowKeepLimit(limit, giveBack);
+        // Old roots, then the row's many new ones, then the trees the last rays used.
+        AddRoots(cache, limit);
+        for (int64_t k = 0; k < 2 * limit; ++k)
+            ASSERT_NE(cache.Allocate(vxSubdivCache::Key(10000 + k), nullptr), nullptr);
+        struct Tree
+        {
+            vxSubdivCache::Key key;
+            vxRenderTri* root;
+            vxRenderTri* half;
+            vxRenderTri* quarter;
+        };
+        std::vector<Tree> trees;
+        for (vxSubdivCache::Key key : {50000u, 50001u, 50002u})
+        {
+            vxRenderTri* root = cache.Allocate(key, nullptr);
+            vxRenderTri* half = Child(cache, root, 1);
+            vxRenderTri* quarter = Child(cache, half, 0);
+            root->size = double(key);
+            quarter->size = double(key) + 0.5;
+            trees.push_back({key, root, half, quarter});
+        }
+        ASSERT_GT(int64_t(trees[0].root->cacheSlot), 3 * limit - 1);
+        List(rays, 5, {trees[1].quarter, trees[2].root});
+        for (Tree const& t : trees)
+            for (vxRenderTri* piece : {t.quarter, t.half, t.root})
+                cache.Touched(piece);
+        void const* const top = trees[2].quarter;
+        ASSERT_TRUE(Resident(top));
+
+        cache.FlushBetweenRows();
+        int64_t const count = cache.Count();
+        ASSERT_LT(count, limit);
+        for (Tree const& t : trees)
+        {
+            vxRenderTri* root = cache.Find(t.key);
+            ASSERT_NE(root, nullptr) << t.key;
+            EXPECT_EQ(int64_t(root->cacheSlot) < count, giveBack) << t.key;
+            EXPECT_EQ(root == t.root, !giveBack) << t.key;
+            EXPECT_EQ(root->sourceKey, t.key);
+            EXPECT_EQ(root->size, double(t.key));
+            EXPECT_EQ(root->parent, nullptr);
+            EXPECT_EQ(root->child0, nullptr);
+            vxRenderTri* half = root->child1;
+            ASSERT_NE(half, nullptr) << t.key;
+            EXPECT_EQ(half->parent, root);
+            EXPECT_EQ(int64_t(half->cacheSlot) < count, giveBack);
+            vxRenderTri* quarter = half->child0;
+            ASSERT_NE(quarter, nullptr) << t.key;
+            EXPECT_EQ(quarter->parent, half);
+            EXPECT_EQ(quarter->size, double(t.key) + 0.5);
+            EXPECT_EQ(int64_t(quarter->cacheSlot) < count, giveBack);
+        }
+        EXPECT_EQ(rays.rowTriangles[5][0], cache.Find(50001)->child1->child0);
+        EXPECT_EQ(rays.rowTriangles[5][1], cache.Find(50002));
+        EXPECT_EQ(Resident(top), !giveBack) << "the blocks above the count kept their memory";
+        if (!giveBack)
+            continue;
+
+        // New records go on from the count, and what moved drops and flushes as any other record.
+        vxRenderTri* next = cache.Allocate(60000, nullptr);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(int64_t(next->cacheSlot), count);
+        vxRenderTri* const kept = cache.Find(50000);
+        vxRenderTri* const added = Child(cache, kept->child1, 1);
+        for (int64_t k = 0; cache.Count() < 2 * limit; ++k)
+            ASSERT_NE(cache.Allocate(vxSubdivCache::Key(70000 + k), nullptr), nullptr);
+        for (vxRenderTri* piece : {added, kept->child1, kept})
+            cache.Touched(piece);
+        cache.FlushBetweenRows();
+        EXPECT_LT(cache.Count(), limit);
+        ASSERT_NE(cache.Find(50000), nullptr);
+        EXPECT_EQ(cache.Find(50000)->child1->child1->parent, cache.Find(50000)->child1);
+        // A new bucket keeps the memory of as many records as the row limit, no more.
+        void const* const low = cache.Find(50000);
+        vxRenderTri* high = nullptr;
+        for (int64_t k = 0; cache.Count() < 3 * limit; ++k)
+            ASSERT_NE(high = cache.Allocate(vxSubdivCache::Key(90000 + k), nullptr), nullptr);
+        ASSERT_GE(int64_t(high->cacheSlot), 2 * vxSubdivCache::kBlockSize);
+        cache.FlushBetweenBuckets();
+        EXPECT_EQ(cache.Count(), 0);
+        EXPECT_EQ(rays.rowCode[5], 0);
+        EXPECT_FALSE(Resident(high)) << "a new bucket kept the memory of the last";
+        EXPECT_TRUE(Resident(low));
+        AddRoots(cache, 10);
+        EXPECT_EQ(cache.Count(), 10);
+    }
 }
 
 // A new bucket of a traced pass starts from an empty cache; without a row limit it keeps its trees.
