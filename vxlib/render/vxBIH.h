@@ -234,7 +234,7 @@ public:
     static constexpr int kWideLines = int((sizeof(WideRecord) + 63) / 64);
     // What a walk needs of a wide record's binary nodes on the path to a slot: level by level, the plane
     // on the side the path takes, so that one read serves the whole path (the split axes are the
-    // record's onAxis). One to each slot that holds something, in slot order.
+    // record's axes). One to each slot that holds something, in slot order.
     struct alignas(32) WidePath
     {
         double planes[kWideLevels];
