@@ -355,8 +355,8 @@ void vxRasterPass::GiveBack(vxRenderTri& tri, vxRenderTri*& child)
         delete c;
 }
 
-inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], int id, double blend, bool shaded,
-                                       bool deferred)
+inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], double need, vxMidPoint* entry,
+                                       double blend, bool shaded, bool deferred)
 {
     int const a = edge[0];
     int const b = edge[1];
@@ -366,7 +366,9 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], int 
     vxDeferredShading* const source = deferred ? Defer(tri) : nullptr;
     vxDeferredShading* const held = tri.shadingSource;
     bool ready[2];
-    tri.SetupHalvesInPlace(*state, b, a, id, a, blend, shaded, ready);
+    vxRenderTri::vxHalving const halving{
+        a, b, need, blend, shaded, microVertexJitter, randomTable, entry, midPointIds.data()};
+    tri.HalveInPlace(*state, *view, halving, ready);
     Release(held);
     first->parent = nullptr;
     vxRenderTri* order[2] = {ready[0] ? first : nullptr, ready[1] ? &tri : nullptr};
@@ -452,29 +454,16 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
         };
         if (made0)
             tri.child0 = make();
-        if (made1 && !inPlace)
+        if (inPlace)
+            return SplitInPlace(tri, edge, v - 1.0, entry, blend, shaded, deferred);
+        if (made1)
             tri.child1 = make();
 
         int const a = edge[0];
         int const b = edge[1];
-        vxMidPointTable* const table = state->midPointTable;
         bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5,
                                               microVertexJitter, randomTable, entry);
-        // A midpoint found in the table keeps the id it was made with, so that the pieces on both sides of
-        // its edge file their halves' edges under the same entries and the second side finds them there
-        // too. An id left by an earlier occupant of the entry only costs the halves their entries.
-        std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
-        int k = 0;
-        if (held)
-            k = midPointIds[slot];
-        else if (table)
-        {
-            k = table->TakeCornerId();
-            if (entry)
-                midPointIds[slot] = static_cast<uint8_t>(k);
-        }
-        if (inPlace)
-            return SplitInPlace(tri, edge, k, blend, shaded, deferred);
+        int const k = vxRenderTri::MidPointId(state->midPointTable, entry, held, midPointIds.data());
 
         // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
         // until the micro handler sees them.

@@ -192,10 +192,11 @@ private:
     // entry: the midpoint table's entry of the edge, MidPointEntry of it.
     // True when the piece became its own half on the stack (mayKeep, see Process).
     bool Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry, bool mayKeep);
-    // The rest of Split for a piece of the pass's own with its first half made and the midpoint in the
-    // state, which becomes its second half in place.
-    [[gnu::always_inline]] inline bool SplitInPlace(vxRenderTri& tri, int const edge[2], int id, double blend,
-                                                    bool shaded, bool deferred);
+    // The rest of Split for a piece of the pass's own with its first half made: the midpoint, and the
+    // halves, the record becoming its own second half.
+    [[gnu::always_inline]] inline bool SplitInPlace(vxRenderTri& tri, int const edge[2], double need,
+                                                    vxMidPoint* entry, double blend, bool shaded,
+                                                    bool deferred);
     // With the corners projected at shutter open and close already.
     ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
                       vxVector const view1[3], vxVector const screen1[3]);

@@ -546,6 +546,13 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
                                   vxMaterial const* mat, double fraction, double jitter,
                                   float const* randomTable, vxMidPoint* entry)
 {
+    return MidPointFor(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
+}
+
+inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, int a, int b, double need,
+                                     vxMaterial const* mat, double fraction, double jitter,
+                                     float const* randomTable, vxMidPoint* entry)
+{
     if (!ValidCorner(a) || !ValidCorner(b))
         return false;
     // The kept projection, read or written last, lies on the entry's last lines.
@@ -872,6 +879,20 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
 
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
                                      int halvedEdge, double need, bool fade, bool ready[2])
+{
+    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready);
+}
+
+void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
+{
+    bool const held =
+        MidPointFor(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry);
+    int32_t const id = MidPointId(state.midPointTable, h.entry, held, h.ids);
+    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready);
+}
+
+inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
+                                       int halvedEdge, double need, bool fade, bool ready[2])
 {
     vxRenderTri* const first = child0;
     if (!first || first == this || first == child1)

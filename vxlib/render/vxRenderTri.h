@@ -171,6 +171,45 @@ public:
     // only to be deleted.
     void SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
                             double need, bool fade, bool ready[2]);
+    // The id of the corner a split makes at a midpoint of the table (entry, held when the table had it
+    // already; ids holds for each table slot the id its midpoint was made with). A midpoint found in
+    // the table keeps the id it was made with, so that the pieces on both sides of its edge file their
+    // halves' edges under the same entries and the second side finds them there too; an id left by an
+    // earlier occupant of the entry only costs the halves their entries. A new id otherwise, noted for
+    // the slot; 0 without a table.
+    static int32_t MidPointId(vxMidPointTable* table, vxMidPoint const* entry, bool held, uint8_t* ids)
+    {
+        std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
+        if (held)
+            return ids[slot];
+        if (!table)
+            return 0;
+        int32_t const id = table->TakeCornerId();
+        if (entry)
+            ids[slot] = static_cast<uint8_t>(id);
+        return id;
+    }
+    // What the rasterised pass's split of a piece of its own takes besides the piece: the edge (a, b)
+    // halved, the split's need and the halves' fade weight's (blend), whether the halves fade from this
+    // piece, the midpoint jitter and random table, the edge's midpoint-table entry as ComputeMidPoint
+    // takes it, and the corner id each table slot's midpoint was made with.
+    struct vxHalving
+    {
+        int a;
+        int b;
+        double need;
+        double blend;
+        bool fade;
+        double jitter;
+        float const* randomTable;
+        vxMidPoint* entry;
+        uint8_t* ids;
+    };
+    // ComputeMidPoint of edge (a, b) with this piece's material at its middle, the new corner's id (the
+    // one a table hit was made with, a new one otherwise, noted for the slot), then SetupHalvesInPlace
+    // of edge a, child 0 taking the midpoint as corner b and this record as corner a: one call for
+    // what a split of the rasterised pass does to its piece.
+    void HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2]);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
     static void ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
@@ -302,6 +341,14 @@ private:
     bool Settle(Descent const& d);
     // Settle's part for a gathering walk, whose pieces are listed in its row.
     [[gnu::always_inline]] inline bool ListInRow(Descent const& d);
+    // ComputeMidPoint's and SetupHalvesInPlace's work, inlined into HalveInPlace too.
+    [[gnu::always_inline]] inline bool MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
+                                                   double need, vxMaterial const* material, double fraction,
+                                                   double jitter, float const* randomTable,
+                                                   vxMidPoint* entry);
+    [[gnu::always_inline]] inline void HalvesInPlace(vxRenderState& state, int corner0, int corner1,
+                                                     int newId, int halvedEdge, double need, bool fade,
+                                                     bool ready[2]);
     // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
     [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
                                                   int newId, int halvedEdge, double const& need,

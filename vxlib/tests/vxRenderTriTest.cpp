@@ -673,6 +673,102 @@ TEST_F(vxRenderTriTest, HalfInPlaceMatchesANewHalf)
     }
 }
 
+// Halving in place in one call leaves the halves, the table and the noted ids byte for byte as
+// ComputeMidPoint, MidPointId and SetupHalvesInPlace in turn: for the first side of an edge (a new
+// id), for its second side (the table's midpoint and the id it was made with), and without an entry.
+TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
+{
+    struct Case
+    {
+        bool secondSide;
+        bool withEntry;
+    } const cases[] = {{false, true}, {true, true}, {false, false}};
+    state.displacementFilter = 1.0;
+    for (Case const& c : cases)
+    {
+        table->Clear();
+        table->nextCornerId = 9;
+        std::array<uint8_t, vxMidPointTable::kSlots> startIds{};
+        startIds.fill(17);
+        auto makeParent = [&](vxRenderTri& tri, vxVector const& third)
+        {
+            MakeRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), third, &material);
+            view.WPos2SPos(tri.finalPosition, tri.viewPosition, tri.screenPosition, 3);
+            tri.cornerId[0] = 1;
+            tri.cornerId[1] = 2;
+            tri.cornerId[2] = 3;
+            tri.edgeLength[0] = 4.0;
+        };
+        if (c.secondSide)
+        {
+            // The piece across edge (0, 1) splits it first.
+            vxRenderTri neighbour;
+            makeParent(neighbour, vxVector(0, 0, -4));
+            vxMidPoint* const entry = table->Entry(1, 2);
+            bool const held =
+                neighbour.ComputeMidPoint(state, view, 1, 0, 0.3, &material, 0.5, 0.0, nullptr, entry);
+            ASSERT_FALSE(held);
+            EXPECT_EQ(vxRenderTri::MidPointId(table.get(), entry, held, startIds.data()), 9);
+            // A new id taken by mistake would show.
+            table->nextCornerId = 20;
+        }
+        auto const startTable = std::make_unique<vxMidPointTable>(*table);
+
+        struct Outcome
+        {
+            std::unique_ptr<vxMidPointTable> table;
+            std::array<uint8_t, vxMidPointTable::kSlots> ids;
+            alignas(vxRenderTri) unsigned char halves[2][sizeof(vxRenderTri)];
+            bool ready[2];
+        };
+        auto halve = [&](bool inOneCall)
+        {
+            auto out = std::make_unique<Outcome>();
+            *table = *startTable;
+            out->ids = startIds;
+            vxRenderTri* const first = new vxRenderTri(vxRenderTri::kUnshapedHalf);
+            vxRenderTri* const tri = new vxRenderTri;
+            makeParent(*tri, vxVector(0, 0, 4));
+            tri->child0 = first;
+            vxMidPoint* const entry = c.withEntry ? table->Entry(1, 2) : nullptr;
+            if (inOneCall)
+                tri->HalveInPlace(
+                    state, view,
+                    vxRenderTri::vxHalving{0, 1, 0.3, 0.3, true, 0.0, nullptr, entry, out->ids.data()},
+                    out->ready);
+            else
+            {
+                bool const held =
+                    tri->ComputeMidPoint(state, view, 0, 1, 0.3, &material, 0.5, 0.0, nullptr, entry);
+                EXPECT_EQ(held, c.secondSide);
+                int32_t const id = vxRenderTri::MidPointId(table.get(), entry, held, out->ids.data());
+                tri->SetupHalvesInPlace(state, 1, 0, id, 0, 0.3, true, out->ready);
+            }
+            std::memcpy(out->halves[0], first, sizeof(vxRenderTri));
+            std::memcpy(out->halves[1], tri, sizeof(vxRenderTri));
+            first->parent = nullptr;
+            delete first;
+            delete tri;
+            out->table = std::make_unique<vxMidPointTable>(*table);
+            return out;
+        };
+        auto const inTurn = halve(false);
+        auto const together = halve(true);
+        EXPECT_TRUE(inTurn->ready[0] && inTurn->ready[1]);
+        EXPECT_EQ(together->ready[0], inTurn->ready[0]);
+        EXPECT_EQ(together->ready[1], inTurn->ready[1]);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(std::memcmp(together->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
+                << c.secondSide << c.withEntry << i;
+        EXPECT_EQ(std::memcmp(together->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
+        EXPECT_TRUE(together->ids == inTurn->ids);
+        // The new corner's id: the one the second side's midpoint was made with, else the next one.
+        EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[0])->cornerId[1], 9);
+        EXPECT_EQ(together->table->nextCornerId, c.secondSide ? 20 : 10);
+        EXPECT_EQ(together->ids[vxMidPointTable::Slot(1, 2)], c.withEntry ? 9 : 17);
+    }
+}
+
 // A midpoint the table holds comes out projected bit for bit as projecting its final point gives: on
 // the second side of its edge, with another final point (another need), through another view, and
 // for a point that does not project whole, whose screen position keeps part of what it held.

@@ -242,6 +242,11 @@ bool HeightfieldShader::PlanetCoordinates(vxVector const& p, double const* corne
 
 long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
 {
+    return Locate(state, at);
+}
+
+[[gnu::always_inline]] inline long HeightfieldShader::Locate(vxRenderState& state, Location& at)
+{
     // The chain is only read once it has been walked below: a fresh copy of it at every displaced point
     // would cost more than the walk.
     at.heightfield = nullptr;
@@ -313,7 +318,7 @@ long HeightfieldShader::Displace(vxRenderState& state)
     if (!IsEnabled())
         return 1;
     Location at;
-    if (!LocateOnHeightfield(state, at))
+    if (!Locate(state, at))
         return 0;
     if (at.blend == 0.0)
         return 1;
@@ -352,7 +357,7 @@ long HeightfieldShader::Shade(vxRenderState& state)
     if (!IsEnabled() || !applyColourAndShade)
         return 1;
     Location at;
-    if (!LocateOnHeightfield(state, at))
+    if (!Locate(state, at))
         return 0;
     if (at.blend == 0.0)
         return 1;

@@ -91,6 +91,8 @@ public:
     unsigned char invertBlendshader;
 
 private:
+    // LocateOnHeightfield, inline in Displace and Shade, which ask it at every point.
+    inline long Locate(vxRenderState& state, Location& at);
     // Planet placement's grid coordinates; false when no planet is being shaded.
     bool PlanetCoordinates(vxVector const& p, double const* corners, double nx, double ny, double& x,
                            double& y);
