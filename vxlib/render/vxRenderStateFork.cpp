@@ -24,13 +24,15 @@ namespace
 // cost 8 % more time); one or two threads keep at most the ceiling. A row of a wide bucket near the
 // horizon adds up to half as much again before it ends, and the memory a cache once held stays with
 // it unless it gives its row peaks back, so the share is set with room below 150 MB for a 640x480
-// render (8 threads with 3 x 3 anti-aliasing took 151 MB with 96 MB in all). Threads at the floor do
-// give them back: 15 traced threads with 3 x 3 anti-aliasing held 157 MB, and 148 MB already at 14.
+// render (8 threads with 3 x 3 anti-aliasing took 151 MB with 96 MB in all). Threads at the floor
+// with 3 x 3 anti-aliasing or more do give them back: 15 of them held 157 MB, and 148 MB already at
+// 14 (with 2 x 2, 15 threads took 142 MB).
 constexpr int kKeptMbInAll = 64;
 constexpr int kKeptMbFloor = 2;
 constexpr int kTracedKeptMbInAll = 80;
 constexpr int kTracedKeptMbFloor = 6;
 constexpr int kTracedKeptMbCeiling = 40;
+constexpr int kGiveBackFromSamples = 9;
 
 bool IsBlack(vxFCol const& c)
 {
@@ -71,10 +73,13 @@ void vxRenderState::ForkSceneCache()
         render->rayTracedPass
             ? std::clamp(kTracedKeptMbInAll / running, kTracedKeptMbFloor, kTracedKeptMbCeiling)
             : std::max(kKeptMbFloor, kKeptMbInAll / running));
-    // Threads kept at the floor hold more than the share between them already, so their caches give
-    // back what a row piles up above it.
+    // Threads kept at the floor hold more than the share between them already, and from 3 x 3
+    // anti-aliasing on their sample buffers take 1.4 MB each too, so their caches give back what a row
+    // piles up above the limit (which costs page faults: with fewer samples they stay well below
+    // 150 MB without).
     if (render->rayTracedPass)
-        subdivCache->SetRowKeepLimit(kept, kTracedKeptMbInAll / running < kTracedKeptMbFloor);
+        subdivCache->SetRowKeepLimit(kept, kTracedKeptMbInAll / running < kTracedKeptMbFloor &&
+                                               render->samplesX * render->samplesY >= kGiveBackFromSamples);
     else
         subdivCache->SetKeepLimit(kept);
     ownsSubdivCache = 1;

@@ -1038,8 +1038,11 @@ vxRenderTri::Descent::Descent(vxRay& ray_, int kind_, vxIntersection& isect_, vx
       row(row_), gather(row_ >= 0), limited(giRay_ || row_ >= 0 || state_.pathLength > 0.0)
 {
     if (gather && rayCache && row < vxSceneCacheAccess::kRows)
+    {
         for (int k = 0; k < 4; ++k)
             rowRadius[k] = rayCache->radius[k][row];
+        gatherInvLengthSq = ray.InvLengthSq();
+    }
 }
 
 bool vxRenderTri::IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
@@ -1627,7 +1630,7 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 
     vxRay const& ray = d.ray;
     vxVector const c = centroid;
-    double const invLengthSq = ray.InvLengthSq();
+    double const invLengthSq = gather ? d.gatherInvLengthSq : ray.InvLengthSq();
     double r1 = 0.0;
     double s = 0.0;
     if (gather)

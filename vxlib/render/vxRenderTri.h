@@ -239,9 +239,10 @@ public:
         bool gather;
         // A ray whose depth of split is bounded by its path or its row rather than by the view alone.
         bool limited;
-        // A gathering walk's row radii (start 1, end 1, start 2, end 2), read once rather than at
-        // every piece.
+        // A gathering walk's row radii (start 1, end 1, start 2, end 2) and 1 / |direction|^2 of its
+        // ray, which it never shortens, read once rather than at every piece.
         double rowRadius[4] = {};
+        double gatherInvLengthSq = 0.0;
     };
     bool IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
                                    vxView& view, bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache,
