@@ -371,6 +371,25 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
     tri.HalveInPlace(*state, *view, halving, ready);
     Release(held);
     first->parent = nullptr;
+    auto depthSum = [](vxRenderTri const* t)
+    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
+    // Most splits make two halves that both go on the stack, the farther first.
+    if (ready[0] && ready[1])
+    {
+        first->projectionKnown = tri.projectionKnown = known;
+        if (source)
+        {
+            first->shadingSource = tri.shadingSource = source;
+            source->references += 2;
+        }
+        bool const firstFarther = depthSum(first) > depthSum(&tri);
+        vxRenderTri* const under = firstFarther ? first : &tri;
+        vxRenderTri* const over = firstFarther ? &tri : first;
+        unsigned const taken = target ? target->PushRenderTris(under, over) : 0u;
+        if (taken == 3u)
+            return true;
+        return Refused(tri, under, over, taken);
+    }
     vxRenderTri* order[2] = {ready[0] ? first : nullptr, ready[1] ? &tri : nullptr};
     if (!ready[0])
         delete first;
@@ -380,21 +399,20 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
             Free(source);
         return false;
     }
-    for (vxRenderTri* child : order)
-        if (child)
-        {
-            child->projectionKnown = known;
-            if (source)
-            {
-                child->shadingSource = source;
-                ++source->references;
-            }
-        }
-    auto depthSum = [](vxRenderTri const* t)
-    { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
-    if (order[0] && order[1] && !(depthSum(order[0]) > depthSum(order[1])))
-        std::swap(order[0], order[1]);
-    unsigned const taken = target ? target->PushRenderTris(order[0], order[1]) : 0u;
+    // One half, the other degenerate.
+    vxRenderTri* const half = order[0] ? order[0] : order[1];
+    half->projectionKnown = known;
+    if (source)
+    {
+        half->shadingSource = source;
+        ++source->references;
+    }
+    return Refused(tri, half, nullptr, target ? target->PushRenderTris(half, nullptr) : 0u);
+}
+
+bool vxRasterPass::Refused(vxRenderTri& tri, vxRenderTri* under, vxRenderTri* over, unsigned taken)
+{
+    vxRenderTri* const order[2] = {under, over};
     bool kept = false;
     for (int i = 0; i < 2; ++i)
     {

@@ -197,6 +197,10 @@ private:
     [[gnu::always_inline]] inline bool SplitInPlace(vxRenderTri& tri, int const edge[2], double need,
                                                     vxMidPoint* entry, double blend, bool shaded,
                                                     bool deferred);
+    // What SplitInPlace does once the halves under and over (either may be null) have been offered to
+    // the stack, which took those set in taken (bit 0 under, bit 1 over): a refused new half is
+    // deleted; true when the stack took the record split in place (tri).
+    bool Refused(vxRenderTri& tri, vxRenderTri* under, vxRenderTri* over, unsigned taken);
     // With the corners projected at shutter open and close already.
     ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
                       vxVector const view1[3], vxVector const screen1[3]);

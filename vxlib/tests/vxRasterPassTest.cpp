@@ -146,6 +146,31 @@ protected:
         return tri;
     }
 
+    // An acute piece on the ground, scaled about the origin; facing the camera or turned away from it.
+    vxRenderTri* MakeScaledTri(double scale, bool turnedAway = false)
+    {
+        vxVector const a(-scale, 0, -scale), b(scale, 0, -0.8 * scale), c(0.1, 0, scale);
+        return turnedAway ? MakeTri(a, c, b) : MakeTri(a, b, c);
+    }
+
+    // The largest of the scales 4, 3.6, 3.24, ... at which MakeScaledTri's piece splits into halves that
+    // fade from it; 0 when none above 0.01 does. The stack is left empty.
+    double FadingScale()
+    {
+        for (double scale = 4.0; scale > 0.01; scale *= 0.9)
+        {
+            std::unique_ptr<vxRenderTri> probe(MakeScaledTri(scale));
+            pass.Process(probe.get());
+            bool const fading = target.stack.size() == 2 && target.stack[0]->shadingFade[0] > 0.0f;
+            for (vxRenderTri* t : target.stack)
+                delete t;
+            target.stack.clear();
+            if (fading)
+                return scale;
+        }
+        return 0.0;
+    }
+
     // Runs the pass over the stack until it is empty, deleting what the cache does not own.
     void Run(vxRenderTri* root)
     {
@@ -450,8 +475,7 @@ TEST_F(vxRasterPassTest, AParentTurnedAwayIsNeverShadedForItsChildren)
         std::fill(depth.begin(), depth.end(), 0.0f);
         pointShader.calls = 0;
         int const drawnBefore = pass.counters[vxRasterPass::kRasterised];
-        vxVector const a(-scale, 0, -scale), b(scale, 0, -0.8 * scale), c(0.1, 0, scale);
-        std::unique_ptr<vxRenderTri> parent(turnedAway ? MakeTri(a, c, b) : MakeTri(a, b, c));
+        std::unique_ptr<vxRenderTri> parent(MakeScaledTri(scale, turnedAway));
         pass.Process(parent.get());
         std::vector<vxRenderTri*> const children = target.stack;
         target.stack.clear();
@@ -470,20 +494,8 @@ TEST_F(vxRasterPassTest, AParentTurnedAwayIsNeverShadedForItsChildren)
                        pass.counters[vxRasterPass::kRasterised] - drawnBefore};
     };
     // A size at which the parent facing the camera splits into children that fade from it.
-    double scale = 4.0;
-    for (; scale > 0.01; scale *= 0.9)
-    {
-        std::unique_ptr<vxRenderTri> probe(
-            MakeTri(vxVector(-scale, 0, -scale), vxVector(scale, 0, -0.8 * scale), vxVector(0.1, 0, scale)));
-        pass.Process(probe.get());
-        bool const fading = target.stack.size() == 2 && target.stack[0]->shadingFade[0] > 0.0f;
-        for (vxRenderTri* t : target.stack)
-            delete t;
-        target.stack.clear();
-        if (fading)
-            break;
-    }
-    ASSERT_GT(scale, 0.01);
+    double const scale = FadingScale();
+    ASSERT_GT(scale, 0.0);
 
     // Facing the camera, the parent is shaded once more than when its children fade from nothing, and
     // the fade shows in their colours.
@@ -501,6 +513,69 @@ TEST_F(vxRasterPassTest, AParentTurnedAwayIsNeverShadedForItsChildren)
     EXPECT_EQ(away.calls, fromNothing.calls);
     EXPECT_TRUE(away.colour == fromNothing.colour);
     EXPECT_TRUE(away.depth == fromNothing.depth);
+}
+
+// A split whose midpoint lands on a corner of its edge makes one degenerate half, which is dropped: the
+// other goes on the stack alone, with what a half takes from the split (the projection it knows, and
+// one reference to the deferred parent it fades from).
+TEST_F(vxRasterPassTest, ASplitWithOneDegenerateHalfPushesTheOther)
+{
+    // Moves the first midpoint it is given onto the nearest corner of the piece: one end of its edge,
+    // since the piece's angles are acute.
+    struct vxSnapShader : vxFlatShader
+    {
+        long Displace(vxRenderState& state) override
+        {
+            if (snapped)
+                return 1;
+            snapped = true;
+            vxVector nearest = state.triCorners[0];
+            for (vxVector const& c : state.triCorners)
+                if ((c - state.positionInGeometry).LengthSq() <
+                    (nearest - state.positionInGeometry).LengthSq())
+                    nearest = c;
+            state.positionInGeometry = state.position = nearest;
+            return 1;
+        }
+        bool snapped = false;
+    } snap;
+    snap.displaces = true;
+    vxMaterial snapping{&snap, &shader, nullptr, 1.0f};
+    // A size at which the piece splits into halves that fade from it.
+    double const scale = FadingScale();
+    ASSERT_GT(scale, 0.0);
+
+    for (bool mayKeep : {false, true})
+    {
+        snap.snapped = false;
+        // The probes' midpoints would be found there, with no displacement.
+        table->Clear();
+        std::unique_ptr<vxRenderTri> tri(MakeScaledTri(scale));
+        tri->material = &snapping;
+        bool const kept = pass.Process(tri.get(), mayKeep);
+        ASSERT_TRUE(snap.snapped);
+        ASSERT_EQ(target.stack.size(), 1u) << mayKeep;
+        vxRenderTri* const half = target.stack[0];
+        target.stack.clear();
+        EXPECT_EQ(kept, half == tri.get()) << mayKeep;
+        if (!mayKeep)
+        {
+            EXPECT_FALSE(kept);
+        }
+        // The piece's corners project as it holds them, and so do the half's.
+        EXPECT_TRUE(half->projectionKnown) << mayKeep;
+        ASSERT_NE(half->shadingSource, nullptr) << mayKeep;
+        EXPECT_EQ(half->shadingSource->references, 1) << mayKeep;
+        EXPECT_GT(half->shadingFade[0], 0.0f) << mayKeep;
+        // Its corners are the piece's own: the midpoint stands on one of them.
+        for (vxVector const& g : half->geomPosition)
+            EXPECT_TRUE(g == vxVector(-scale, 0, -scale) || g == vxVector(scale, 0, -0.8 * scale) ||
+                        g == vxVector(0.1, 0, scale))
+                << mayKeep;
+        if (kept)
+            tri.release();
+        Run(half);
+    }
 }
 
 // A piece far above final size that only samples nearer than it could show in is not split at all;
