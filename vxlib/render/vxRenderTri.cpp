@@ -1032,19 +1032,6 @@ bool vxRenderTri::TakeHit(vxRay& ray, int kind, vxIntersection& isect, vxRayTriH
     return AcceptHit(*this, ray, kind, isect, hit);
 }
 
-vxRenderTri::Descent::Descent(vxRay& ray_, int kind_, vxIntersection& isect_, vxRenderState& state_,
-                              vxView& view_, bool giRay_, vxSceneCacheAccess* rayCache_, int row_)
-    : ray(ray_), kind(kind_), isect(isect_), state(state_), view(view_), giRay(giRay_), rayCache(rayCache_),
-      row(row_), gather(row_ >= 0), limited(giRay_ || row_ >= 0 || state_.pathLength > 0.0)
-{
-    if (gather && rayCache && row < vxSceneCacheAccess::kRows)
-    {
-        for (int k = 0; k < 4; ++k)
-            rowRadius[k] = rayCache->radius[k][row];
-        gatherInvLengthSq = ray.InvLengthSq();
-    }
-}
-
 bool vxRenderTri::IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
                                             vxView& view, bool giRay, bool cacheBacked,
                                             vxSceneCacheAccess* rayCache, int row)

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "vxlib/core/vxColor.h"
+#include "vxlib/core/vxRay.h"
 #include "vxlib/core/vxVector.h"
+#include "vxlib/render/vxRenderState.h"
+#include "vxlib/render/vxSceneCacheAccess.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 class vxMaterial;
-class vxRay;
-class vxRenderState;
 class vxRowList;
 class vxScene;
-class vxSceneCacheAccess;
 class vxView;
 struct vxDeferredShading;
 struct vxIntersection;
@@ -225,8 +225,20 @@ public:
     // intersects; row >= 0 gathers the leaves into that row of the ray cache.
     struct Descent
     {
-        Descent(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state, vxView& view, bool giRay,
-                vxSceneCacheAccess* rayCache, int row);
+        // Here, so that the millions of walks a render sets up cost their callers no call.
+        Descent(vxRay& ray_, int kind_, vxIntersection& isect_, vxRenderState& state_, vxView& view_,
+                bool giRay_, vxSceneCacheAccess* rayCache_, int row_)
+            : ray(ray_), kind(kind_), isect(isect_), state(state_), view(view_), giRay(giRay_),
+              rayCache(rayCache_), row(row_), gather(row_ >= 0),
+              limited(giRay_ || row_ >= 0 || state_.pathLength > 0.0)
+        {
+            if (gather && rayCache && row < vxSceneCacheAccess::kRows)
+            {
+                for (int k = 0; k < 4; ++k)
+                    rowRadius[k] = rayCache->radius[k][row];
+                gatherInvLengthSq = ray.InvLengthSq();
+            }
+        }
 
         vxRay& ray;
         int kind;
