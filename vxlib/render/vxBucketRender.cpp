@@ -953,7 +953,7 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
     pass.randomTable = render->randomTable;
     pass.backFaceCulling = render->backFaceCulling;
     pass.detailJitter = render->detailJitter;
-    pass.jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
+    pass.SetJitterBounds();
     pass.microVertexJitter = render->microVertexJitter;
     pass.samplesX = render->samplesX;
     pass.samplesY = render->samplesY;

@@ -168,8 +168,9 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
 
     int edge[2] = {0, 1};
     // Inline: every piece asks it.
-    double const v = view->InlineTriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), state->detail,
-                                               state->detailBlending, edge, 0, randomTable, jitterFreeBelow);
+    double const v =
+        view->InlineTriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), state->detail, state->detailBlending,
+                                  edge, 0, randomTable, jitterFreeBelow, jitterBelow);
     if (!(v >= 1.0))
         return false;
     if (v > 1.0)
@@ -208,6 +209,26 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
         polygonStore.swap(shading.polygons);
     ++counters[kFinalSize];
     return false;
+}
+
+void vxRasterPass::SetJitterBounds()
+{
+    jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
+    jitterBelow = nullptr;
+    if (!state || !randomTable)
+        return;
+    double const blend = state->detailBlending;
+    constexpr std::size_t n = vxView::kJitterTableSize;
+    // The buckets of a render share its table and blend.
+    if (jitterBounds.size() != n || std::bit_cast<uint64_t>(boundsBlend) != std::bit_cast<uint64_t>(blend) ||
+        std::memcmp(boundsTable.data(), randomTable, n * sizeof(float)) != 0)
+    {
+        jitterBounds.resize(n);
+        boundsTable.assign(randomTable, randomTable + n);
+        boundsBlend = blend;
+        vxView::JitterBounds(randomTable, blend, jitterBounds.data());
+    }
+    jitterBelow = jitterBounds.data();
 }
 
 vxCropCull vxRasterPass::CropCull(vxRenderTri const& tri) const

@@ -177,6 +177,11 @@ public:
     double detailJitter = 0.0;
     // vxView::JitterFreeBelow(state->detailBlending), or 0 (the split test's own arithmetic throughout).
     double jitterFreeBelow = 0.0;
+    // vxView::JitterBounds of randomTable at state->detailBlending, or none.
+    float const* jitterBelow = nullptr;
+    // Sets jitterFreeBelow and jitterBelow for the state's blend and randomTable (0 and none without a
+    // state); the bounds are made again only when the table or the blend changed.
+    void SetJitterBounds();
     double microVertexJitter = 0.0;
     int samplesX = 1;
     int samplesY = 1;
@@ -229,6 +234,11 @@ private:
     vxRenderTri* MakeChild(vxRenderTri& tri);
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
     std::shared_lock<vxPixelLock> LockPixels() const;
+
+    // What jitterBelow points into, and the table and blend it was made from.
+    std::vector<float> jitterBounds;
+    std::vector<float> boundsTable;
+    double boundsBlend = 0.0;
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;

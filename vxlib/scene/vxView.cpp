@@ -577,12 +577,31 @@ double vxView::JitterFreeBelow(double blend)
     return std::exp2(threshold - 0.5 - 1e-6) * (1.0 - 1e-12);
 }
 
+void vxView::JitterBounds(float const* jitterTable, double blend, float* bounds)
+{
+    // As JitterFreeBelow, with the edge's own jitter J in place of the largest: below the bound the need's
+    // octaves, log2 of the size plus J, stay a millionth below the threshold after every rounding.
+    bool const blends = blend > 0.0;
+    bool const usable = !blends || blend <= 1e6;
+    double const threshold = blends ? 0.5 - 0.5 * blend : 0.5;
+    for (uint32_t i = 0; i < kJitterTableSize; ++i)
+    {
+        double const J = double(jitterTable[i]) - 0.5;
+        double const t = usable ? std::exp2(threshold - J - 1e-6) * (1.0 - 1e-12) : 0.0;
+        float f = float(t);
+        if (double(f) > t)
+            f = std::nextafter(f, 0.0f);
+        bounds[i] = f;
+    }
+}
+
 double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                              double margin, int, double, double detail, double blend, double, int* edge,
-                             unsigned char noCull, float const* jitterTable, double jitterFreeBelow) const
+                             unsigned char noCull, float const* jitterTable, double jitterFreeBelow,
+                             float const* jitterBelow) const
 {
     return InlineTriVisibility(tri, screenMin, screenMax, margin, detail, blend, edge, noCull, jitterTable,
-                               jitterFreeBelow);
+                               jitterFreeBelow, jitterBelow);
 }
 
 std::string vxView::ToString() const

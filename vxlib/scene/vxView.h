@@ -119,19 +119,26 @@ public:
     // edgeLength entries on the way. jitterTable holds kJitterTableSize values in [0, 1]; none means
     // no jitter.
     // jitterFreeBelow, JitterFreeBelow(blend) or 0, settles an edge whose screen size times detail lies
-    // below it with one compare.
+    // below it with one compare; jitterBelow, JitterBounds of jitterTable at the blend or none, settles
+    // one below the entry of its jitter.
     double TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                          double margin, int, double, double detail, double blend, double, int* edge,
-                         unsigned char noCull, float const* jitterTable, double jitterFreeBelow = 0.0) const;
+                         unsigned char noCull, float const* jitterTable, double jitterFreeBelow = 0.0,
+                         float const* jitterBelow = nullptr) const;
     // The same, defined in vxViewVisibility.h for callers that run it for every piece.
     [[gnu::always_inline]] inline double InlineTriVisibility(vxRenderTri& tri, vxVector const& screenMin,
                                                              vxVector const& screenMax, double margin,
                                                              double detail, double blend, int* edge,
                                                              unsigned char noCull, float const* jitterTable,
-                                                             double jitterFreeBelow) const;
+                                                             double jitterFreeBelow,
+                                                             float const* jitterBelow = nullptr) const;
     // The screen size times detail below which an edge needs no split at this blend, whatever its
     // jitter and its size in the scene; 0 where that is left to the full arithmetic.
     static double JitterFreeBelow(double blend);
+    // For each of the kJitterTableSize entries of jitterTable, the screen size times detail below which
+    // an edge with that jitter needs no split at this blend, whatever its size in the scene (rounded down
+    // to float); all 0 where that is left to the full arithmetic.
+    static void JitterBounds(float const* jitterTable, double blend, float* bounds);
     // The part of TriVisibility's answer for the same piece and arguments that does not depend on the
     // crop window: any view that differs from this one in its window alone gives the same.
     vxCropCull CropCullOf(vxRenderTri const& tri, vxVector const& screenMin, vxVector const& screenMax,

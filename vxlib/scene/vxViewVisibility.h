@@ -167,7 +167,8 @@ inline double RoughLog2(double x)
 // (bit i for edge i): below freeBelow, or with the rough logarithm plus the largest jitter, or plus its
 // own, below limit. Each bound is taken only while an edge is left unsettled; where no edge is left, the
 // jitter is not looked up (it stays 0, and no need is asked for). slotsOf fills in the table entries of
-// the three edges' jitter.
+// the three edges' jitter. With jitterBelow (vxView::JitterBounds of the table, given only where the
+// rough bounds are taken) a size below its entry settles an edge in place of both rough bounds.
 struct EdgeScreenBounds
 {
     double size[4];
@@ -176,11 +177,12 @@ struct EdgeScreenBounds
 };
 
 template <class Slots>
-[[gnu::always_inline]] inline EdgeScreenBounds ScreenBounds(vxRenderTri const& tri, double detail,
-                                                            bool roughly, double freeBelow, double limit,
-                                                            float const* jitterTable, Slots const& slotsOf)
+[[gnu::always_inline]] inline EdgeScreenBounds
+ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBelow, double limit,
+             float const* jitterTable, float const* jitterBelow, Slots const& slotsOf)
 {
     EdgeScreenBounds e;
+    bool const bounded = roughly && jitterTable && jitterBelow;
 #ifdef __AVX2__
     __m256d const b =
         _mm256_mul_pd(_mm256_sqrt_pd(EdgeLengthsSq(tri.screenPosition)), _mm256_set1_pd(detail));
@@ -190,7 +192,7 @@ template <class Slots>
     __m256d const lim = _mm256_set1_pd(limit);
     // freeBelow, where it is given, lies above the rough bound without jitter: when it settles all three
     // edges, as it does for many pieces drawn as they are, no logarithm is taken.
-    if (roughly && (_mm256_movemask_pd(zero) & 7) != 7)
+    if (roughly && !bounded && (_mm256_movemask_pd(zero) & 7) != 7)
     {
         rough = _mm256_and_pd(
             _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
@@ -221,7 +223,17 @@ template <class Slots>
         J = _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
                                                       jitterTable[slots[2]], 0.5f)),
                           _mm256_set1_pd(0.5));
-        if (roughly)
+        if (bounded)
+        {
+            // Positive normal sizes only, as for the rough logarithm.
+            __m256d const below = _mm256_cvtps_pd(
+                _mm_setr_ps(jitterBelow[slots[0]], jitterBelow[slots[1]], jitterBelow[slots[2]], 0.0f));
+            zero = _mm256_or_pd(
+                zero, _mm256_and_pd(
+                          _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
+                          _mm256_cmp_pd(b, below, _CMP_LT_OQ)));
+        }
+        else if (roughly)
         {
             __m256d const small =
                 _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), J), _mm256_set1_pd(1.0), _CMP_LE_OQ);
@@ -248,7 +260,7 @@ template <class Slots>
     for (int i = 0; i < 3; ++i)
     {
         double const b = e.size[i];
-        rough[i] = roughly && e.zero != 7u && b >= std::numeric_limits<double>::min() &&
+        rough[i] = roughly && !bounded && e.zero != 7u && b >= std::numeric_limits<double>::min() &&
                    b < std::numeric_limits<double>::infinity();
         octaves[i] = rough[i] ? RoughLog2(b) : 0.0;
         e.zero |= rough[i] && octaves[i] + 0.5 < limit ? 1u << i : 0u;
@@ -260,7 +272,10 @@ template <class Slots>
         for (int i = 0; i < 3; ++i)
         {
             double const J = double(jitterTable[slots[i]]) - 0.5;
-            bool const settled = rough[i] && std::fabs(J) <= 1.0 && octaves[i] + J < limit;
+            double const b = e.size[i];
+            bool const settled =
+                bounded ? b >= std::numeric_limits<double>::min() && b < double(jitterBelow[slots[i]])
+                        : rough[i] && std::fabs(J) <= 1.0 && octaves[i] + J < limit;
             e.jitter[i] = J;
             e.zero |= settled ? 1u << i : 0u;
         }
@@ -344,7 +359,8 @@ inline double LongestViewEdge(vxRenderTri const& tri)
 inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& screenMin,
                                           vxVector const& screenMax, double margin, double detail,
                                           double blend, int* edge, unsigned char noCull,
-                                          float const* jitterTable, double jitterFreeBelow) const
+                                          float const* jitterTable, double jitterFreeBelow,
+                                          float const* jitterBelow) const
 {
     using namespace vxViewMeasure;
     // A dropped piece still leaves the caller a defined edge.
@@ -449,8 +465,8 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
             slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
 #endif
     };
-    EdgeScreenBounds const screen =
-        ScreenBounds(tri, detail, roughly, freeBelow, threshold - kRoughLog2Margin, jitterTable, slotsOf);
+    EdgeScreenBounds const screen = ScreenBounds(
+        tri, detail, roughly, freeBelow, threshold - kRoughLog2Margin, jitterTable, jitterBelow, slotsOf);
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
     auto need = [&](int i) __attribute__((always_inline))
     {

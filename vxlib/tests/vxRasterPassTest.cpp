@@ -908,6 +908,39 @@ TEST_F(vxRasterPassTest, APieceItSaysABucketDropsIsOneProcessDropsThere)
 
 // Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
 // waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
+// The split test's bounds for each jitter follow the table's contents and the blend, not where the
+// table lies: a render that refills its table or changes its blend gets bounds made for them.
+TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
+{
+    std::vector<float> expected(vxView::kJitterTableSize);
+    auto matches = [&](double blend)
+    {
+        vxView::JitterBounds(random.data(), blend, expected.data());
+        return pass.jitterBelow && std::equal(expected.begin(), expected.end(), pass.jitterBelow) &&
+               pass.jitterFreeBelow == vxView::JitterFreeBelow(blend);
+    };
+    state.detailBlending = 0.5;
+    pass.SetJitterBounds();
+    EXPECT_TRUE(matches(0.5));
+    random[5] = 1.0f - random[5];
+    random[vxView::kJitterTableSize - 1] = 0.0f;
+    pass.SetJitterBounds();
+    EXPECT_TRUE(matches(0.5));
+    state.detailBlending = 2.0;
+    pass.SetJitterBounds();
+    EXPECT_TRUE(matches(2.0));
+
+    pass.randomTable = nullptr;
+    pass.SetJitterBounds();
+    EXPECT_EQ(pass.jitterBelow, nullptr);
+    EXPECT_EQ(pass.jitterFreeBelow, vxView::JitterFreeBelow(2.0));
+    pass.randomTable = random.data();
+    pass.state = nullptr;
+    pass.SetJitterBounds();
+    EXPECT_EQ(pass.jitterBelow, nullptr);
+    EXPECT_EQ(pass.jitterFreeBelow, 0.0);
+}
+
 TEST(vxPixelLockTest, WritersHaveItAloneAndReadersTogether)
 {
     vxPixelLock lock;

@@ -994,16 +994,26 @@ TEST_F(vxTriVisibilityTest, JitterAtItsLimitsMovesTheThreshold)
     }
 }
 
-// The bound below which an edge needs nothing whatever its jitter: the hypotenuse's screen size put
-// just either side of it, with the jitter at its limits and between, at every kind of blend. With the
-// bound the answer is the one without it, bit for bit.
-TEST_F(vxTriVisibilityTest, JitterFreeBoundDecidesAsWithout)
+// The bounds below which an edge needs nothing: whatever its jitter (JitterFreeBelow), and for its own
+// jitter (JitterBounds). The hypotenuse's screen size is put just either side of each, with the jitter
+// at its limits and between (and a ramp, each edge its own), at every kind of blend. With the bounds,
+// alone or together, the answer is the one without them, bit for bit.
+TEST_F(vxTriVisibilityTest, JitterBoundsDecideAsWithout)
 {
     double const blends[] = {0.0, 0.5, 1.0, 2.5, 1e-3, 1e6, 2e6, -1.0, std::nan("")};
     double const octaves[] = {-0.5, -1e-3, -1e-5, -1.1e-6, -0.9e-6, 0.0, 0.9e-6, 1e-5, 1e-3, 0.25, 0.5};
-    float const values[] = {0.0f, 0.25f, 0.5f, 1.0f};
+    struct Table
+    {
+        std::vector<float> values;
+        double jitter; // of every entry, where they are alike
+    };
+    std::vector<Table> tables;
+    for (float value : {0.0f, 0.25f, 0.5f, 1.0f})
+        tables.push_back({std::vector<float>(vxView::kJitterTableSize, value), double(value) - 0.5});
+    tables.push_back({RampTable(), 0.0});
     double const hypotenuse = 32.0 * std::sqrt(2.0);
-    int splits = 0, settled = 0;
+    int splits = 0, settled = 0, settledOwn = 0;
+    std::vector<float> bounds(vxView::kJitterTableSize);
     for (double blend : blends)
     {
         double const bound = vxView::JitterFreeBelow(blend);
@@ -1011,33 +1021,48 @@ TEST_F(vxTriVisibilityTest, JitterFreeBoundDecidesAsWithout)
         if (blends && blend > 1e6)
         {
             EXPECT_EQ(bound, 0.0) << blend;
+            vxView::JitterBounds(tables[0].values.data(), blend, bounds.data());
+            EXPECT_TRUE(std::all_of(bounds.begin(), bounds.end(), [](float f) { return f == 0.0f; }))
+                << blend;
             continue;
         }
         double const threshold = blends ? 0.5 - 0.5 * blend : 0.5;
-        for (float value : values)
+        for (Table const& table : tables)
         {
-            std::vector<float> const table(vxView::kJitterTableSize, value);
-            for (double offset : octaves)
-            {
-                double const detail = std::exp2(threshold - 0.5 + offset) / hypotenuse;
-                HandTri t(view, a, b, c);
-                int plainEdge[2] = {9, 9};
-                double const plain = t.Visibility(view, detail, blend, table.data(), plainEdge);
-                for (double& length : t.tri->edgeLength)
-                    length = -1.0;
-                int edge[2] = {9, 9};
-                double const v = view.TriVisibility(*t.tri, t.min, t.max, 0.5, 1, 0.5, detail, blend, 1.0,
-                                                    edge, 0, table.data(), bound);
-                EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(plain))
-                    << blend << " " << value << " " << offset;
-                EXPECT_EQ(edge[0], plainEdge[0]) << blend << " " << value << " " << offset;
-                splits += v > 1.0;
-                settled += hypotenuse * detail < bound;
-            }
+            vxView::JitterBounds(table.values.data(), blend, bounds.data());
+            for (double centre : {threshold - 0.5, threshold - table.jitter})
+                for (double offset : octaves)
+                {
+                    double const detail = std::exp2(centre + offset) / hypotenuse;
+                    HandTri t(view, a, b, c);
+                    int plainEdge[2] = {9, 9};
+                    double const plain = t.Visibility(view, detail, blend, table.values.data(), plainEdge);
+                    struct Given
+                    {
+                        double freeBelow;
+                        float const* below;
+                    } const givens[] = {{bound, nullptr}, {bound, bounds.data()}, {0.0, bounds.data()}};
+                    for (Given const& given : givens)
+                    {
+                        for (double& length : t.tri->edgeLength)
+                            length = -1.0;
+                        int edge[2] = {9, 9};
+                        double const v =
+                            view.TriVisibility(*t.tri, t.min, t.max, 0.5, 1, 0.5, detail, blend, 1.0, edge, 0,
+                                               table.values.data(), given.freeBelow, given.below);
+                        EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(plain))
+                            << blend << " " << table.jitter << " " << offset << " " << given.freeBelow;
+                        EXPECT_EQ(edge[0], plainEdge[0]) << blend << " " << table.jitter << " " << offset;
+                    }
+                    splits += plain > 1.0;
+                    settled += hypotenuse * detail < bound;
+                    settledOwn += hypotenuse * detail < bounds[0] && !(hypotenuse * detail < bound);
+                }
         }
     }
     EXPECT_GT(splits, 20);
     EXPECT_GT(settled, 20);
+    EXPECT_GT(settledOwn, 20);
 }
 
 TEST_F(vxTriVisibilityTest, CachedEdgeLengthsOnlyShrink)
