@@ -1092,20 +1092,12 @@ struct vxRowSearch
     // Longer rows go unsearched: a slot's memory stays bounded.
     static constexpr std::size_t kMaxPieces = 1024;
 
-    enum Form : uint8_t
-    {
-        kUnsearched,
-        kAlongFirstRay,
-        kFromCentre,
-    };
-
     struct Slot
     {
         int row = -1;
         uint32_t fill = 0;
         std::size_t count = 0;
-        // How the boxes were made; kUnsearched for a row the plain walk takes.
-        Form form = kUnsearched;
+        bool usable = false;
         // The projection: (v[kx] - sx v[kz], v[ky] - sy v[kz]).
         int kx = 0, ky = 1, kz = 2;
         double sx = 0.0, sy = 0.0;
@@ -1117,20 +1109,6 @@ struct vxRowSearch
         // The largest coordinate of the pieces' corners and spheres and of that start, for the
         // rounding margin.
         double scale = 0.0;
-        // Camera rays all start at one point, the first's start c, and run apart from there: seen
-        // along the first ray their images all begin at that point, and each box that covers it
-        // would be kept for every ray. Their rows are boxed by direction from c instead:
-        // ((v[kx] - c[kx]) / (v[kz] - c[kz]), (v[ky] - c[ky]) / (v[kz] - c[kz])), relative to the
-        // first ray's (sx, sy). A central projection keeps segments and triangles in front of c,
-        // so a ray that meets a piece there meets its image there, and a ray from near c has a
-        // short image. Made for the rows of camera rays (the rays of a row are of one kind) where
-        // every piece lies in front (kFromCentre); any ray may search a row boxed either way.
-        vxVector centre{0.0, 0.0, 0.0};
-        // 1 where the first ray runs towards greater v[kz], else -1.
-        double sign = 1.0;
-        // The least depth sign (v[kz] - c[kz]) of anything of the row's pieces: a ray is
-        // compared for its part beyond it.
-        double depth = 0.0;
         // Per piece (lo0, lo1, -hi0, -hi1), rounded outwards: a ray whose (hi0, hi1, -lo0, -lo1)
         // is below it in every lane may meet the piece. A NaN compares false, so it keeps its piece.
         std::vector<Stored> bounds;
@@ -1221,71 +1199,6 @@ __m128i OrderedKeys(__m128i halves, int16_t nan)
 }
 #endif
 
-// A piece's box by direction from the slot's centre (see vxRowSearch::Slot::central), or false for a
-// piece not wholly in front of the centre, or with a sphere yet to be measured (whose pieces below
-// may lie anywhere). Each direction is a quotient of two exact differences, so it is within a few
-// roundings of itself; the margin adds what the tests' own rounding, of the size of the largest
-// coordinate, moves a point at the piece's least depth.
-template <int KX, int KY, int KZ>
-bool CentralPieceBounds(vxRowSearch::Slot& slot, vxRenderTri const& piece, vxRowSearch::Bounds& box)
-{
-    vxVector const& c = slot.centre;
-    double const sign = slot.sign;
-    double lo0 = INFINITY, lo1 = INFINITY, hi0 = -INFINITY, hi1 = -INFINITY;
-    double nearest = INFINITY;
-    double scale =
-        std::max(MaxAbs(c), std::max(std::max(MaxAbs(piece.finalPosition[0]), MaxAbs(piece.finalPosition[1])),
-                                     MaxAbs(piece.finalPosition[2])));
-    for (vxVector const& v : piece.finalPosition)
-    {
-        double const dz = vxComponent<KZ>(v) - vxComponent<KZ>(c);
-        double const depth = sign * dz;
-        if (!(depth > 0.0))
-            return false;
-        double const u = (vxComponent<KX>(v) - vxComponent<KX>(c)) / dz;
-        double const w = (vxComponent<KY>(v) - vxComponent<KY>(c)) / dz;
-        lo0 = std::min(lo0, u);
-        hi0 = std::max(hi0, u);
-        lo1 = std::min(lo1, w);
-        hi1 = std::max(hi1, w);
-        nearest = std::min(nearest, depth);
-    }
-    if (!piece.leaf)
-    {
-        // The ball (n, d) of numerators and depths within r of the centroid's: each direction
-        // n / d lies between the quotients of the ends of the two ranges.
-        double const r = piece.boundRadius;
-        if (!(r >= 0.0))
-            return false;
-        vxVector const& m = piece.centroid;
-        double const nearBall = sign * (vxComponent<KZ>(m) - vxComponent<KZ>(c)) - r;
-        if (!(nearBall > 0.0))
-            return false;
-        double const farBall = sign * (vxComponent<KZ>(m) - vxComponent<KZ>(c)) + r;
-        auto range = [&](double n, double& lo, double& hi)
-        {
-            // The numerator as seen along sign, so that the depth is positive.
-            double const nLo = sign * n - r, nHi = sign * n + r;
-            lo = std::min(lo, nLo >= 0.0 ? nLo / farBall : nLo / nearBall);
-            hi = std::max(hi, nHi >= 0.0 ? nHi / nearBall : nHi / farBall);
-        };
-        range(vxComponent<KX>(m) - vxComponent<KX>(c), lo0, hi0);
-        range(vxComponent<KY>(m) - vxComponent<KY>(c), lo1, hi1);
-        nearest = std::min(nearest, nearBall);
-        scale = std::max(scale, MaxAbs(m) + r);
-    }
-    double const most =
-        std::max(std::max(std::fabs(lo0), std::fabs(hi0)), std::max(std::fabs(lo1), std::fabs(hi1)));
-    double const margin = kRowSearchMargin * (most + 4.0 * scale * (1.0 + most) / nearest);
-    if (!std::isfinite(margin))
-        return false;
-    slot.scale = std::max(slot.scale, scale);
-    slot.depth = std::min(slot.depth, nearest);
-    double const o0 = slot.origin0, o1 = slot.origin1;
-    box = RoundDown(vxRowDouble4{lo0 - o0, lo1 - o1, o0 - hi0, o1 - hi1}, margin);
-    return true;
-}
-
 // Boxes rounded down lane by lane to what the slot keeps, as box k of the slot.
 void Store(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds b)
 {
@@ -1301,7 +1214,7 @@ void Store(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds b)
 
 template <int KX, int KY, int KZ>
 void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count, vxRay::Shear const& shear,
-               vxVector const& start, bool central)
+               vxVector const& start)
 {
     slot.kx = KX;
     slot.ky = KY;
@@ -1332,94 +1245,17 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     for (std::size_t k = count; k < boxes; ++k)
         Store(slot, k, vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX});
     // A row with gaps is left to the plain walk, which counts only the pieces it tests.
-    if (central)
-    {
-        slot.form = vxRowSearch::kFromCentre;
-        slot.centre = start;
-        slot.sign = shear.sz > 0.0 ? 1.0 : -1.0;
-        double const origin0 = slot.origin0, origin1 = slot.origin1;
-        slot.origin0 = shear.sx;
-        slot.origin1 = shear.sy;
-        slot.depth = INFINITY;
-        bool made = true;
-        for (std::size_t k = 0; k < count && made; ++k)
-        {
-            vxRowSearch::Bounds box = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
-            made = list[k] && CentralPieceBounds<KX, KY, KZ>(slot, *list[k], box);
-            Store(slot, k, box);
-        }
-        if (made)
-            return;
-        slot.origin0 = origin0;
-        slot.origin1 = origin1;
-        slot.scale = MaxAbs(start);
-    }
-    slot.form = vxRowSearch::kAlongFirstRay;
+    slot.usable = true;
     for (std::size_t k = 0; k < count; ++k)
     {
         vxRenderTri const* const piece = list[k];
         if (!piece)
         {
-            slot.form = vxRowSearch::kUnsearched;
+            slot.usable = false;
             return;
         }
         Store(slot, k, PieceBounds<KX, KY, KZ>(slot, *piece));
     }
-}
-
-// The ray's image (hi0, hi1, -lo0, -lo1), rounded up, as the search compares it with the boxes.
-void SetQuery(vxRowSearch::Query& query, vxRowSearch::Bounds up)
-{
-    query.bounds = up;
-#if VX_ROW_SEARCH_HALVES
-    // Rounded up to a half float, to be compared with the kept boxes. A lane that is not a number
-    // gets the highest key, which no box's exceeds.
-    uint64_t const keys = uint64_t(_mm_cvtsi128_si64(
-        OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX)));
-    for (int j = 0; j < 4; ++j)
-        query.keys[j] = int16_t(uint16_t(keys >> (16 * j)));
-#endif
-}
-
-// The image by direction from the slot's centre of the ray's part at the row's least depth and
-// beyond, where alone it may meet a piece of the row (less the tests' rounding, which the depth
-// compared with allows for). Along a segment in front of the centre each direction changes one
-// way, so the image runs between the directions of the part's ends. False for a ray that does
-// not run away from the centre there, or whose numbers are not finite.
-bool CentralQuery(vxRowSearch::Slot const& slot, vxRay const& ray, vxVector const& end,
-                  vxRowSearch::Query& query)
-{
-    int const kx = slot.kx, ky = slot.ky, kz = slot.kz;
-    vxVector const& c = slot.centre;
-    double const sign = slot.sign;
-    vxVector const& o = ray.origin;
-    vxVector const& dir = ray.direction;
-    double const scale = std::max(std::max(MaxAbs(o), MaxAbs(end)), slot.scale);
-    double const least = slot.depth - kRowSearchMargin * 4.0 * scale;
-    double const startDepth = sign * (o(kz) - c(kz));
-    double const endDepth = sign * (end(kz) - c(kz));
-    double const along = sign * dir(kz);
-    if (!(least > 0.0 && along > 0.0 && endDepth >= least))
-        return false;
-    // The part's start: the ray's, or where it reaches the least depth.
-    double const t = startDepth >= least ? 0.0 : (least - startDepth) / along;
-    double const n0 = (o(kx) - c(kx)) + t * dir(kx);
-    double const n1 = (o(ky) - c(ky)) + t * dir(ky);
-    double const dz = (o(kz) - c(kz)) + t * dir(kz);
-    double const u0 = n0 / dz, w0 = n1 / dz;
-    double const dzEnd = end(kz) - c(kz);
-    double const u1 = (end(kx) - c(kx)) / dzEnd, w1 = (end(ky) - c(ky)) / dzEnd;
-    double const most =
-        std::max(std::max(std::fabs(u0), std::fabs(u1)), std::max(std::fabs(w0), std::fabs(w1)));
-    double const margin = kRowSearchMargin * (most + (1.0 + most) * (4.0 * scale + t * MaxAbs(dir)) /
-                                                         std::min(least, sign * dz));
-    if (!(sign * dz > 0.0) || !std::isfinite(margin + u0 + u1 + w0 + w1))
-        return false;
-    double const o0 = slot.origin0, o1 = slot.origin1;
-    SetQuery(query, -RoundDown(vxRowDouble4{o0 - std::max(u0, u1), o1 - std::max(w0, w1),
-                                            std::min(u0, u1) - o0, std::min(w0, w1) - o1},
-                               margin));
-    return true;
 }
 
 // The row's boxes, kept up to date, and in query the image of the ray; null when the row is not
@@ -1445,13 +1281,12 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     {
         slot.row = row;
         slot.fill = search.fill[row];
-        // Only the traced pass's camera rays start at one point.
-        BuildSlot<KX, KY, KZ>(slot, list, count, shear, d.ray.origin, d.kind == 2 && !d.state.rasterisedPass);
+        BuildSlot<KX, KY, KZ>(slot, list, count, shear, d.ray.origin);
     }
+    if (!slot.usable)
+        return nullptr;
+
     vxRay const& ray = d.ray;
-    if (slot.form != vxRowSearch::kAlongFirstRay)
-        return slot.form == vxRowSearch::kFromCentre && CentralQuery(slot, ray, ray.End(), query) ? &slot
-                                                                                                  : nullptr;
     vxVector const end = ray.End();
     double const* const o = &ray.origin.x;
     double const* const e = &end.x;
@@ -1465,7 +1300,15 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     vxRowSearch::Bounds const down = RoundDown(vxRowDouble4{o0 - std::max(a0, a1), o1 - std::max(b0, b1),
                                                             std::min(a0, a1) - o0, std::min(b0, b1) - o1},
                                                margin);
-    SetQuery(query, -down);
+    query.bounds = -down;
+#if VX_ROW_SEARCH_HALVES
+    // Rounded up to a half float, to be compared with the kept boxes. A lane that is not a number
+    // gets the highest key, which no box's exceeds.
+    uint64_t const keys = uint64_t(_mm_cvtsi128_si64(
+        OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX)));
+    for (int j = 0; j < 4; ++j)
+        query.keys[j] = int16_t(uint16_t(keys >> (16 * j)));
+#endif
     return &slot;
 }
 

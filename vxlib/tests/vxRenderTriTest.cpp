@@ -1029,9 +1029,8 @@ protected:
         int kind;
     };
     static std::vector<RowRay> const& CrossingRays();
-    // The row is gathered along gathering (straight down through (1.6, 2.05) when its kind is < 0).
     void CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays = CrossingRays(),
-                                        int minHits = 6, RowRay const& gathering = {{}, {}, -1});
+                                        int minHits = 6);
 };
 
 TEST_F(vxSubdivideTest, ConstantLiftIsHitOnTheLiftedPlane)
@@ -1298,7 +1297,7 @@ TEST(vxRenderTriStoreTest, ReusedRecordsStartFreshOnAnyThread)
 // in every frame, colour rays and any-hit opacity rays. Two identical worlds are traced side by side,
 // their rows changed alike by edit first.
 void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays,
-                                                     int minHits, RowRay const& gathering)
+                                                     int minHits)
 {
     shader.bend = 0.05;
     struct World
@@ -1319,12 +1318,9 @@ void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::v
         for (int k = 0; k < 4; ++k)
             w->rays.radius[k][row] = radii[k];
         w->rays.rowCount[row] = 0;
-        bool const down = gathering.kind < 0;
-        vxRay gather(down ? vxVector(1.5, 100, 2) : gathering.from,
-                     down ? vxVector(1.7, -100, 2.1) : gathering.to);
+        vxRay gather(vxVector(1.5, 100, 2), vxVector(1.7, -100, 2.1));
         vxIntersection isect;
-        w->root->IntersectRayWithSubdivide(gather, down ? 2 : gathering.kind, isect, state, view, false, true,
-                                           &w->rays, row);
+        w->root->IntersectRayWithSubdivide(gather, 2, isect, state, view, false, true, &w->rays, row);
     }
     ASSERT_GT(a.rays.rowCount[row], 3);
     ASSERT_EQ(a.rays.rowCount[row], b.rays.rowCount[row]);
@@ -1415,34 +1411,6 @@ TEST_F(vxSubdivideTest, RowSearchMeetsWhatPieceByPieceTestsMeet)
             rays.push_back({ground, ground + vxVector(3e7, 1e8, -2e7), (i + j) % 2 ? 1 : 3});
         }
     CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, rays, 60);
-}
-
-// Camera rays of the traced pass search a row by their directions from the camera. A camera low
-// over the ground, its row gathered along its first ray, which grazes the ground a long way: rays
-// from the camera and from just in front of it (as the tracer starts them) fanned out over the row
-// and past it, rays from beside and above the camera (whose images are long), one running away
-// from the ground and one of another kind meet, piece for piece, what testing each listed piece
-// meets.
-TEST_F(vxSubdivideTest, CameraRowSearchMeetsWhatPieceByPieceTestsMeet)
-{
-    state.rasterisedPass = 0;
-    vxVector const camera(-8.0, 1.0, 2.05);
-    RowRay const first = {camera, {30.0, -1.0, 2.05}, 2};
-    std::vector<RowRay> rays = {first};
-    for (int i = -4; i <= 4; ++i)
-        for (int j = -4; j <= 4; ++j)
-        {
-            vxVector const to = vxVector(30.0, -1.0 + 0.1 * i, 2.05 + 0.3 * j);
-            vxVector const ahead = camera + (to - camera) * 1e-9;
-            rays.push_back({(i + j) % 3 ? camera : ahead, to, 2});
-            // Across the first ray, from up to 1.2 beside and above the camera.
-            vxVector const beside = camera + vxVector(0.0, 0.15 * (i + 4), 0.3 * j);
-            rays.push_back({beside, vxVector(30.0, -1.0 - 0.1 * i, 2.05 - 0.3 * j), 2});
-        }
-    rays.push_back({camera, camera + vxVector(5.0, 20.0, 0.2), 2});
-    rays.push_back({camera, {30.0, -1.1, 2.1}, 1});
-    CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, rays, 60, first);
-    state.rasterisedPass = 1;
 }
 
 // A row gathered again lists other pieces; rays through them must find them, even when the row
