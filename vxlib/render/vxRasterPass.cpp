@@ -361,7 +361,8 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
     int const a = edge[0];
     int const b = edge[1];
     vxRenderTri* const first = tri.child0;
-    bool const known = tri.projectionKnown && a >= 0 && a < 3 && b >= 0 && b < 3 && a != b;
+    // An edge with a corner that does not exist makes no half, so only the two ends' being one is asked.
+    bool const known = tri.projectionKnown && a != b;
     // Taken while the record still holds the parent; its reference to its own parent goes with it.
     vxDeferredShading* const source = deferred ? Defer(tri) : nullptr;
     vxDeferredShading* const held = tri.shadingSource;
@@ -370,7 +371,6 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
         a, b, need, blend, shaded, microVertexJitter, randomTable, entry, midPointIds.data()};
     tri.HalveInPlace(*state, *view, halving, ready);
     Release(held);
-    first->parent = nullptr;
     auto depthSum = [](vxRenderTri const* t)
     { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
     // Most splits make two halves that both go on the stack, the farther first.
@@ -470,10 +470,14 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
             child->parent = &tri;
             return child;
         };
+        if (inPlace)
+        {
+            // Unlinked: it leaves the record at once, and no step of the split reads its parent.
+            tri.child0 = new vxRenderTri(vxRenderTri::kUnshapedHalf);
+            return SplitInPlace(tri, edge, v - 1.0, entry, blend, shaded, deferred);
+        }
         if (made0)
             tri.child0 = make();
-        if (inPlace)
-            return SplitInPlace(tri, edge, v - 1.0, entry, blend, shaded, deferred);
         if (made1)
             tri.child1 = make();
 

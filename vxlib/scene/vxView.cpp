@@ -261,6 +261,14 @@ void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
 
 void vxView::WPos2SPos(vxVector const* world, vxVector* view, vxVector* screen, int count) const
 {
+    // One point with every array, as a split asks for its midpoint: the loop's first step alone.
+    if (count == 1 && world && view && screen)
+    {
+        vxVector const v = ViewSpaceFromWorldSpace(world[0]);
+        view[0] = v;
+        ProjectOne(v, screen[0]);
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         vxVector v;

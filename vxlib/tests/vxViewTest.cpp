@@ -288,6 +288,27 @@ TEST(vxViewTest, ProjectsByMode)
         EXPECT_VEC_NEAR(Project(view, c.world), c.screen, 1e-9)
             << "mode " << c.mode << " " << c.world.ToString();
     }
+    // A point on its own, in a run of them, and from its view-space point: the same bits, from a camera
+    // that is turned and away from the origin.
+    for (vxProjectionMode mode :
+         {vxProjectionPerspective, vxProjectionOrthographic, vxProjectionHemispherical})
+    {
+        vxView view;
+        view.Init(vxVector(0.5, -0.25, -1.0), 0.3, -0.2, 0.1, 640, 480, 0.5, 0.5, mode);
+        std::vector<vxVector> world, views(std::size(cases)), screens(std::size(cases), kUnset);
+        for (Case const& c : cases)
+            world.push_back(c.world);
+        view.WPos2SPos(world.data(), views.data(), screens.data(), int(world.size()));
+        for (std::size_t i = 0; i < world.size(); ++i)
+        {
+            vxVector fromView = kUnset;
+            view.WPos2SPos(nullptr, &views[i], &fromView, 1);
+            for (vxVector const& got : {Project(view, world[i]), fromView})
+                for (int axis = 0; axis < 3; ++axis)
+                    EXPECT_EQ(std::bit_cast<uint64_t>(got(axis)), std::bit_cast<uint64_t>(screens[i](axis)))
+                        << "mode " << mode << " " << world[i].ToString() << " axis " << axis;
+        }
+    }
 }
 
 TEST(vxViewTest, HemisphereHorizonFollowsTheCamera)
