@@ -953,7 +953,11 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
     pass.randomTable = render->randomTable;
     pass.backFaceCulling = render->backFaceCulling;
     pass.detailJitter = render->detailJitter;
-    pass.SetJitterBounds();
+    // Without a split test's bounds a pass asks the test's own arithmetic, which answers the same.
+    if (render->rayTracedPass)
+        pass.DropJitterBounds();
+    else
+        pass.SetJitterBounds();
     pass.microVertexJitter = render->microVertexJitter;
     pass.samplesX = render->samplesX;
     pass.samplesY = render->samplesY;

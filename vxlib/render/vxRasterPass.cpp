@@ -231,6 +231,14 @@ void vxRasterPass::SetJitterBounds()
     jitterBelow = jitterBounds.data();
 }
 
+void vxRasterPass::DropJitterBounds()
+{
+    jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
+    jitterBelow = nullptr;
+    std::vector<float>().swap(jitterBounds);
+    std::vector<float>().swap(boundsTable);
+}
+
 vxCropCull vxRasterPass::CropCull(vxRenderTri const& tri) const
 {
     if (!state || !view)

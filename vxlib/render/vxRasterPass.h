@@ -182,6 +182,9 @@ public:
     // Sets jitterFreeBelow and jitterBelow for the state's blend and randomTable (0 and none without a
     // state); the bounds are made again only when the table or the blend changed.
     void SetJitterBounds();
+    // Sets jitterFreeBelow alone and frees the bounds: a pass that traces its pixels seldom asks the
+    // split test, and every thread's bounds would take memory.
+    void DropJitterBounds();
     double microVertexJitter = 0.0;
     int samplesX = 1;
     int samplesY = 1;

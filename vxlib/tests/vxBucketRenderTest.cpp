@@ -1107,7 +1107,8 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
 }
 
 // Only a rasterised bucket keeps depths: a traced one draws no polygons, so it holds no depth map (a
-// quarter of its buffers' memory) and no polygon engine, and its samples are traced all the same.
+// quarter of its buffers' memory), no polygon engine and no split test's bounds, and its samples are
+// traced all the same.
 TEST_F(BucketRenderTest, OnlyRasterisedBucketsHoldDepths)
 {
     for (bool traced : {false, true})
@@ -1123,6 +1124,7 @@ TEST_F(BucketRenderTest, OnlyRasterisedBucketsHoldDepths)
         {
             EXPECT_EQ(owner.depthMap != nullptr, !traced) << traced << " " << round;
             EXPECT_EQ(owner.engine != nullptr, !traced) << traced << " " << round;
+            EXPECT_EQ(owner.pass.jitterBelow != nullptr, !traced) << traced << " " << round;
             if (!traced)
                 EXPECT_TRUE(owner.depthMap->HasPixels());
             // Storage reserved for the next bucket, and that bucket's set-up, keep it so.

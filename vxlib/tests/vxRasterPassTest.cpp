@@ -906,8 +906,6 @@ TEST_F(vxRasterPassTest, APieceItSaysABucketDropsIsOneProcessDropsThere)
     EXPECT_GT(never, 20);
 }
 
-// Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
-// waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
 // The split test's bounds for each jitter follow the table's contents and the blend, not where the
 // table lies: a render that refills its table or changes its blend gets bounds made for them.
 TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
@@ -939,8 +937,20 @@ TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
     pass.SetJitterBounds();
     EXPECT_EQ(pass.jitterBelow, nullptr);
     EXPECT_EQ(pass.jitterFreeBelow, 0.0);
+
+    // Dropped bounds are gone, and made again for the next pass that asks for them.
+    pass.state = &state;
+    pass.SetJitterBounds();
+    ASSERT_TRUE(matches(2.0));
+    pass.DropJitterBounds();
+    EXPECT_EQ(pass.jitterBelow, nullptr);
+    EXPECT_EQ(pass.jitterFreeBelow, vxView::JitterFreeBelow(2.0));
+    pass.SetJitterBounds();
+    EXPECT_TRUE(matches(2.0));
 }
 
+// Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
+// waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
 TEST(vxPixelLockTest, WritersHaveItAloneAndReadersTogether)
 {
     vxPixelLock lock;
