@@ -1216,8 +1216,7 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     slot.scale = MaxAbs(start);
     slot.count = count;
     // More boxes for the search's last step, with lo at the type's largest finite value: above
-    // every finite ray's image in range (and the search stops at count anyway). Memory is given
-    // back when a row needs far less than a longer one did.
+    // every finite ray's image in range (and the search stops at count anyway).
 #if VX_ROW_SEARCH_HALVES
     std::size_t const boxes = count + vxRowSearch::kPad;
     slot.stride = boxes;
@@ -1226,9 +1225,12 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     std::size_t const boxes = count + 3;
     std::size_t const entries = boxes;
 #endif
-    if (slot.bounds.capacity() > 4 * entries + 256)
-        std::vector<vxRowSearch::Stored>().swap(slot.bounds);
-    slot.bounds.resize(entries);
+    // A slot holds little more than its row needs: kept at the longest row it ever held, the slots
+    // of 15 traced threads took 1.3 MB at the render's peak, twice what they needed.
+    if (slot.bounds.capacity() < entries || slot.bounds.capacity() > entries + entries / 4 + 64)
+        std::vector<vxRowSearch::Stored>(entries).swap(slot.bounds);
+    else
+        slot.bounds.resize(entries);
     for (std::size_t k = count; k < boxes; ++k)
         Store(slot, k, vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX});
     // A row with gaps is left to the plain walk, which counts only the pieces it tests.
@@ -1403,6 +1405,15 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         }
     done(count);
     return count;
+}
+
+std::size_t vxRenderTri::RowSearchBytes(vxSceneCacheAccess const& rays)
+{
+    std::size_t bytes = 0;
+    if (rays.rowSearch)
+        for (vxRowSearch::Slot const& slot : rays.rowSearch->slots)
+            bytes += slot.bounds.capacity() * sizeof(vxRowSearch::Stored);
+    return bytes;
 }
 
 std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d)

@@ -265,6 +265,8 @@ public:
     // a piece of the subdivision cache, with the hit in d.isect and the ray shortened as there; count when
     // none is met. Null entries are skipped.
     static std::size_t NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d);
+    // Bytes the ray cache's row searches hold for their pieces' boxes.
+    static std::size_t RowSearchBytes(vxSceneCacheAccess const& rays);
     // Here, so that the millions of records that go without halves or a parent cost their callers no
     // call.
     void OnDestroy()

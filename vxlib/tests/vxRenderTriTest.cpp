@@ -1568,6 +1568,34 @@ TEST_F(vxSubdivideTest, RowSearchFromAnyEntryMeetsWhatPieceByPieceTestsMeet)
     state.subdivCache = nullptr;
 }
 
+// A row gathered again with far fewer pieces is searched with memory for those, not for the longest
+// list the row once held; a thread's 64 searched rows would otherwise each keep their peak.
+TEST_F(vxSubdivideTest, RowSearchGivesBackWhatALongerRowTook)
+{
+    int const row = 6;
+    shader.bend = 0.05;
+    CachedRows world(*this);
+    vxSceneCacheAccess& rays = world.rays;
+    ASSERT_NE(world.root, nullptr);
+    auto search = [&](std::size_t count)
+    {
+        vxRay ray(vxVector(1.3, 100, 2.2), vxVector(1.3, -100, 2.2), 1);
+        vxIntersection isect;
+        vxRenderTri::Descent const walk(ray, 2, isect, state, view, false, &rays, -1);
+        EXPECT_LT(vxRenderTri::NextHit(rays.rowTriangles[row], 0, count, walk), count);
+        return vxRenderTri::RowSearchBytes(rays);
+    };
+    std::size_t const longer = GatherFinalPieces(*world.root, rays, row, 0.8);
+    std::size_t const held = search(longer);
+    ASSERT_GT(held, 0u);
+    rays.ClearRow(row);
+    std::size_t const shorter = GatherFinalPieces(*world.root, rays, row, 0.4);
+    ASSERT_GT(shorter, 8u);
+    ASSERT_LT(3 * shorter, longer);
+    EXPECT_LT(search(shorter), held / 2);
+    state.subdivCache = nullptr;
+}
+
 TEST_F(vxSubdivideTest, RowLoopSkipsGapsAndBoundsUnmeasuredPieces)
 {
     // Gaps where entries were cleared, and pieces whose bounds are to be measured again (a piece
