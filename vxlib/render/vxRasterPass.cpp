@@ -374,12 +374,21 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
     vxRenderTri* const first = tri.child0;
     // An edge with a corner that does not exist makes no half, so only the two ends' being one is asked.
     bool const known = tri.projectionKnown && a != b;
-    // Taken while the record still holds the parent; its reference to its own parent goes with it.
-    vxDeferredShading* const source = deferred ? Defer(tri) : nullptr;
+    // Taken while the record still holds the parent; its reference to its own parent goes with it. The
+    // halving copies the parent's corners into it.
+    vxDeferredShading* const source = deferred ? DeferAroundCopy(tri) : nullptr;
     vxDeferredShading* const held = tri.shadingSource;
     bool ready[2];
-    vxRenderTri::vxHalving const halving{
-        a, b, need, blend, shaded, microVertexJitter, randomTable, entry, midPointIds.data()};
+    vxRenderTri::vxHalving const halving{a,
+                                         b,
+                                         need,
+                                         blend,
+                                         shaded,
+                                         microVertexJitter,
+                                         randomTable,
+                                         entry,
+                                         midPointIds.data(),
+                                         source ? reinterpret_cast<unsigned char*>(&source->size) : nullptr};
     tri.HalveInPlace(*state, *view, halving, ready);
     Release(held);
     auto depthSum = [](vxRenderTri const* t)
@@ -773,37 +782,35 @@ vxRenderTri* vxRasterPass::Adopt(vxRenderTri const& piece, Copies& copies)
 
 namespace
 {
-// The corner arrays a deferred shading keeps, from geomPosition to smoothNormal, lie in the same order
-// in both records.
-template <class Record> constexpr std::size_t CornerBlockBytes()
-{
-    return offsetof(Record, smoothNormal) + sizeof(Record::smoothNormal) - offsetof(Record, geomPosition);
-}
-static_assert(CornerBlockBytes<vxRenderTri>() == 8 * sizeof(vxVector[3]));
-static_assert(CornerBlockBytes<vxDeferredShading>() == 8 * sizeof(vxVector[3]));
-static_assert(offsetof(vxRenderTri, position) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, position) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, viewPosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, viewPosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, screenPosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, screenPosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, texturePosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, texturePosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, geomNormal) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, geomNormal) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, textureNormal) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, textureNormal) - offsetof(vxDeferredShading, geomPosition));
+// A deferred shading keeps the piece's bytes of vxParentCopy as the piece holds them, field for field.
+#define VX_KEPT_IN_PLACE(field)                                                                              \
+    (offsetof(vxDeferredShading, field) - offsetof(vxDeferredShading, size) ==                               \
+     offsetof(vxRenderTri, field) - vxParentCopy::kBegin)
+static_assert(offsetof(vxRenderTri, size) == vxParentCopy::kBegin && VX_KEPT_IN_PLACE(finalPosition) &&
+              VX_KEPT_IN_PLACE(material) && VX_KEPT_IN_PLACE(planeNormal) && VX_KEPT_IN_PLACE(geomPosition) &&
+              VX_KEPT_IN_PLACE(position) && VX_KEPT_IN_PLACE(viewPosition) &&
+              VX_KEPT_IN_PLACE(screenPosition) && VX_KEPT_IN_PLACE(texturePosition) &&
+              VX_KEPT_IN_PLACE(geomNormal) && VX_KEPT_IN_PLACE(textureNormal) &&
+              VX_KEPT_IN_PLACE(smoothNormal) && VX_KEPT_IN_PLACE(edgeLength));
+#undef VX_KEPT_IN_PLACE
+static_assert(offsetof(vxDeferredShading, edgeLength) + sizeof(vxDeferredShading::edgeLength) -
+                  offsetof(vxDeferredShading, size) ==
+              vxParentCopy::kBytes);
 } // namespace
 
 vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
 {
+    vxDeferredShading* const d = DeferAroundCopy(tri);
+    vxCopyBlock<vxParentCopy::kBytes>(&d->size,
+                                      reinterpret_cast<unsigned char const*>(&tri) + vxParentCopy::kBegin);
+    return d;
+}
+
+inline vxDeferredShading* vxRasterPass::DeferAroundCopy(vxRenderTri const& tri)
+{
     vxDeferredShading* d = NewDeferred();
-    d->material = tri.material;
-    static_assert(sizeof(d->finalPosition) == sizeof(tri.finalPosition));
-    vxCopyBlock<sizeof(tri.finalPosition)>(d->finalPosition, tri.finalPosition);
     for (int k = 0; k < 3; ++k)
         d->shadingFade[k] = tri.shadingFade[k];
-    vxCopyBlock<CornerBlockBytes<vxRenderTri>()>(d->geomPosition, tri.geomPosition);
     d->shadingSource = tri.shadingSource;
     if (d->shadingSource)
         ++d->shadingSource->references;

@@ -743,6 +743,32 @@ static_assert(kHalfShadingBegin + sizeof(vxRenderTri::parentShading) == offsetof
                   offsetof(vxRenderTri, shadingFade) &&
               kHalfShapeBegin + kHalfCopied <= kHalfShadingBegin + sizeof(vxRenderTri::parentShading));
 
+static_assert((vxParentCopy::kBegin - kHalfShapeBegin) % sizeof(vxBlock) == 0 &&
+              vxParentCopy::kBytes % sizeof(vxBlock) == 0 &&
+              vxParentCopy::kBegin + vxParentCopy::kBytes <= kHalfShapeBegin + kHalfCopied &&
+              vxParentCopy::kBegin <= offsetof(vxRenderTri, finalPosition) &&
+              offsetof(vxRenderTri, smoothNormal) + sizeof(vxRenderTri::smoothNormal) <=
+                  vxParentCopy::kBegin + vxParentCopy::kBytes);
+
+// The half's shape blocks, the parent's kept bytes among them going to `also` as well.
+template <std::size_t... I>
+[[gnu::always_inline]] inline void CopyBlocksKeeping(unsigned char* to, unsigned char* also,
+                                                     unsigned char const* from, std::index_sequence<I...>)
+{
+    constexpr std::size_t kFirst = (vxParentCopy::kBegin - kHalfShapeBegin) / sizeof(vxBlock);
+    constexpr std::size_t kEnd = kFirst + vxParentCopy::kBytes / sizeof(vxBlock);
+    auto one = [&](auto at)
+    {
+        constexpr std::size_t k = decltype(at)::value;
+        vxBlock b;
+        std::memcpy(&b, from + k * sizeof b, sizeof b);
+        std::memcpy(to + k * sizeof b, &b, sizeof b);
+        if constexpr (k >= kFirst && k < kEnd)
+            std::memcpy(also + (k - kFirst) * sizeof b, &b, sizeof b);
+    };
+    (one(std::integral_constant<std::size_t, I>()), ...);
+}
+
 template <std::size_t... I>
 [[gnu::always_inline]] inline void CopyBlocksTwice(unsigned char* to0, unsigned char* to1,
                                                    unsigned char const* from, std::index_sequence<I...>)
@@ -925,7 +951,7 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
                                      int halvedEdge, double need, bool fade, bool ready[2])
 {
-    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready);
+    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready, nullptr);
 }
 
 void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
@@ -933,11 +959,12 @@ void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalvi
     bool const held =
         MidPointFor(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry);
     int32_t const id = MidPointId(state.midPointTable, h.entry, held, h.ids);
-    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready);
+    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy);
 }
 
 inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
-                                       int halvedEdge, double need, bool fade, bool ready[2])
+                                       int halvedEdge, double need, bool fade, bool ready[2],
+                                       unsigned char* parentCopy)
 {
     vxRenderTri* const first = child0;
     if (!first || first == this || first == child1)
@@ -945,8 +972,14 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
         ready[0] = ready[1] = false;
         return;
     }
-    CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin,
-                           reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
+    static_assert(kHalfCopied % sizeof(vxBlock) == 0);
+    if (parentCopy)
+        CopyBlocksKeeping(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin, parentCopy,
+                          reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin,
+                          std::make_index_sequence<kHalfCopied / sizeof(vxBlock)>());
+    else
+        CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin,
+                               reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
     // The shape stays where it is; what lies around it is cleared as in a new unshaped half.
     ClearAroundShape();
     if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
