@@ -5,6 +5,7 @@
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxLightState.h"
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxShader.h"
@@ -29,10 +30,12 @@ uint32_t FloatBits(double v)
     return std::bit_cast<uint32_t>(static_cast<float>(v));
 }
 
+#ifndef __AVX__
 vxFCol Fade(vxFCol const& s, vxFCol const& p, float const fade[3])
 {
     return vxFCol(s.r + (p.r - s.r) * fade[0], s.g + (p.g - s.g) * fade[1], s.b + (p.b - s.b) * fade[2]);
 }
+#endif
 
 float MaxAbs(vxFCol const& c)
 {
@@ -646,13 +649,6 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
 void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
 {
     vxRenderState& s = *state;
-    vxFCol const zero(0.0f, 0.0f, 0.0f);
-    vxFCol const one(1.0f, 1.0f, 1.0f);
-    s.emittedColour = s.diffuseColour = s.specularColour = s.finalColour = zero;
-    s.finalOpacity = one;
-    s.finalAlpha = s.surfaceColour = zero;
-    s.surfaceOpacity = one;
-    s.surfaceAlpha = zero;
     s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
 
     s.normal = (s.smoothNormal - s.normalInGeometry + s.normal).Normalized();
@@ -672,17 +668,25 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
             s.rayOrigin = s.position + (s.position - s.rayOrigin) * s.reversePrimaryRaysMultiplier;
         surfaces = s.surfacesVisible != 0;
     }
+    // The nine colours from emittedColour to surfaceAlpha in one block: all black but the opacities,
+    // and the alphas white where surfaces are shaded.
+    static constexpr float kUnshaded[2][27] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1}};
+    static_assert(offsetof(vxRenderStateRecord, surfaceAlpha) -
+                      offsetof(vxRenderStateRecord, emittedColour) ==
+                  8 * sizeof(vxFCol));
+    vxCopyBlock<sizeof(kUnshaded[0])>(&s.emittedColour, kUnshaded[surfaces ? 1 : 0]);
     // A piece on a bucket edge is shaded by each bucket that draws it, on whichever thread: its
     // lights draw the same numbers every time.
-    s.RestartLightRandoms(h * 0x9E3779B9u);
+    uint32_t const start = h * 0x9E3779B9u;
+    for (int j = 0; s.lightStates && j < s.lightCount; ++j)
+        s.lightStates[j].RestartRandom(start);
     if (surfaces)
     {
-        s.finalAlpha = one;
-        s.surfaceAlpha = one;
         material.SurfaceShade(s);
-        s.surfaceColour = s.finalColour;
-        s.surfaceOpacity = s.finalOpacity;
-        s.surfaceAlpha = s.finalAlpha;
+        // surfaceColour, surfaceOpacity and surfaceAlpha take the three final results.
+        vxCopyBlock<3 * sizeof(vxFCol)>(&s.surfaceColour, &s.finalColour);
         material.AtmosShade(s);
     }
     // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
@@ -698,12 +702,34 @@ bool Fades(float const fade[3])
     return fade[0] != 0.0f || fade[1] != 0.0f || fade[2] != 0.0f;
 }
 
+// The six results a shading hands on, from finalColour to surfaceAlpha, lie one after another.
+static_assert(sizeof(vxFCol) == 3 * sizeof(float) &&
+              offsetof(vxRenderStateRecord, surfaceAlpha) - offsetof(vxRenderStateRecord, finalColour) ==
+                  5 * sizeof(vxFCol));
+
 void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 {
+#ifdef __AVX__
+    // The 18 channels in lanes, each with Fade's subtraction, product and sum; the weights repeat
+    // every three lanes.
+    float* const c = &s.finalColour.r;
+    float const* const p = &parent[0].r;
+    float const f0 = fade[0], f1 = fade[1], f2 = fade[2];
+    auto blend = [](__m256 own, __m256 from, __m256 weight)
+    { return _mm256_add_ps(own, _mm256_mul_ps(_mm256_sub_ps(from, own), weight)); };
+    __m256 const low = _mm256_loadu_ps(c);
+    __m256 const high = _mm256_loadu_ps(c + 8);
+    _mm256_storeu_ps(c, blend(low, _mm256_loadu_ps(p), _mm256_setr_ps(f0, f1, f2, f0, f1, f2, f0, f1)));
+    _mm256_storeu_ps(c + 8,
+                     blend(high, _mm256_loadu_ps(p + 8), _mm256_setr_ps(f2, f0, f1, f2, f0, f1, f2, f0)));
+    c[16] = c[16] + (p[16] - c[16]) * f1;
+    c[17] = c[17] + (p[17] - c[17]) * f2;
+#else
     vxFCol* triples[6] = {&s.finalColour,   &s.finalOpacity,   &s.finalAlpha,
                           &s.surfaceColour, &s.surfaceOpacity, &s.surfaceAlpha};
     for (int i = 0; i < 6; ++i)
         *triples[i] = Fade(*triples[i], parent[i], fade);
+#endif
 }
 } // namespace
 

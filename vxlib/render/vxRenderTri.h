@@ -189,6 +189,10 @@ public:
             ids[slot] = static_cast<uint8_t>(id);
         return id;
     }
+    // The hash of an edge's end that orders the two ends and picks the midpoint's jitter, from its
+    // geometry position alone; EndHashes gives both ends' at once, to the bit the same.
+    static uint32_t EndHash(vxVector const& g);
+    static void EndHashes(vxVector const& a, vxVector const& b, uint32_t hashes[2]);
     // What the rasterised pass's split of a piece of its own takes besides the piece: the edge (a, b)
     // halved, the split's need and the halves' fade weight's (blend), whether the halves fade from this
     // piece, the midpoint jitter and random table, the edge's midpoint-table entry as ComputeMidPoint

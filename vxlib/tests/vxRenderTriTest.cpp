@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -185,6 +186,30 @@ TEST(vxRenderTriKeyTest, SourceKeyHoldsAPointer)
     int anything = 0;
     tri.sourceKey = reinterpret_cast<uintptr_t>(&anything);
     EXPECT_EQ(reinterpret_cast<int*>(uintptr_t(tri.sourceKey)), &anything);
+}
+
+// Both ends of an edge hashed at once give each end's own hash, to the bit: beyond the float range
+// (where a bare conversion would give the largest float rather than infinity), at the bounds, for NaN,
+// signed zeros and values too small for a float; either end in either place.
+TEST(vxRenderTriEndHashTest, BothEndsAtOnceHashAsEachAlone)
+{
+    double const largest = double(FLT_MAX);
+    double const justOver = largest * (1.0 + 0x1p-27);
+    std::vector<double> const values = {
+        0.0,       -0.0,  1.0,    -2.5,     1e-310,    1e-40,        largest,    -largest,           justOver,
+        -justOver, 1e300, -1e300, INFINITY, -INFINITY, std::nan(""), 123456.789, -0.3333333333333333};
+    std::vector<vxVector> points;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        points.emplace_back(values[i], values[(i + 5) % values.size()], values[(i + 11) % values.size()]);
+    EXPECT_NE(vxRenderTri::EndHash(vxVector(justOver, 0, 0)), vxRenderTri::EndHash(vxVector(largest, 0, 0)));
+    for (vxVector const& a : points)
+        for (vxVector const& b : points)
+        {
+            uint32_t hashes[2] = {0, 0};
+            vxRenderTri::EndHashes(a, b, hashes);
+            EXPECT_EQ(hashes[0], vxRenderTri::EndHash(a)) << a.ToString() << " " << b.ToString();
+            EXPECT_EQ(hashes[1], vxRenderTri::EndHash(b)) << a.ToString() << " " << b.ToString();
+        }
 }
 
 TEST(vxMidPointTableTest, CornerIdsWrapFrom63To0)
