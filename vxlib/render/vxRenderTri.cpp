@@ -1078,8 +1078,9 @@ namespace
     // the back of it is fine.
     if (!isect.medium || isect.medium == tri.material)
     {
-        double const dist = (hit.point - ray.origin).Dot(ray.unitDirection);
-        double facing = tri.planeNormal.Dot(ray.unitDirection);
+        vxVector const& unit = ray.UnitDirection();
+        double const dist = (hit.point - ray.origin).Dot(unit);
+        double facing = tri.planeNormal.Dot(unit);
         if (isect.internal)
             facing = -facing;
         if (!(dist > isect.footprint || facing > 0.0))

@@ -983,7 +983,7 @@ TEST_F(vxRenderTriRayTest, AHitShortensTheRayExceptForAnOpacityRayThatNeedsAnyHi
     EXPECT_EQ(ray.End(), vxVector(0.5, 0, 0.5));
     EXPECT_EQ(ray.id, 42u);
     EXPECT_LT(ray.invLengthSq, 0.0);
-    EXPECT_EQ(ray.unitDirection, vxVector(0, -1, 0));
+    EXPECT_EQ(ray.UnitDirection(), vxVector(0, -1, 0));
     EXPECT_FALSE(farther.FinalSubdivIntersect(ray, 0, isect));
     EXPECT_EQ(isect.renderTri, &tri);
 
