@@ -374,10 +374,10 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
     vxRenderTri* const first = tri.child0;
     // An edge with a corner that does not exist makes no half, so only the two ends' being one is asked.
     bool const known = tri.projectionKnown && a != b;
-    // Taken while the record still holds the parent; its reference to its own parent goes with it. The
-    // halving copies the parent's corners into it.
-    vxDeferredShading* const source = deferred ? DeferAroundCopy(tri) : nullptr;
+    // Taken while the record still holds the parent, whose reference to its own parent it takes over
+    // (the record's halves hold none of their own). The halving copies the parent's corners into it.
     vxDeferredShading* const held = tri.shadingSource;
+    vxDeferredShading* const source = deferred ? DeferAroundCopy(tri, true) : nullptr;
     bool ready[2];
     vxRenderTri::vxHalving const halving{a,
                                          b,
@@ -390,7 +390,8 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
                                          midPointIds.data(),
                                          source ? reinterpret_cast<unsigned char*>(&source->size) : nullptr};
     tri.HalveInPlace(*state, *view, halving, ready);
-    Release(held);
+    if (!source)
+        Release(held);
     auto depthSum = [](vxRenderTri const* t)
     { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
     // Most splits make two halves that both go on the stack, the farther first.
@@ -800,20 +801,23 @@ static_assert(offsetof(vxDeferredShading, edgeLength) + sizeof(vxDeferredShading
 
 vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
 {
-    vxDeferredShading* const d = DeferAroundCopy(tri);
+    vxDeferredShading* const d = DeferAroundCopy(tri, false);
     vxCopyBlock<vxParentCopy::kBytes>(&d->size,
                                       reinterpret_cast<unsigned char const*>(&tri) + vxParentCopy::kBegin);
     return d;
 }
 
-inline vxDeferredShading* vxRasterPass::DeferAroundCopy(vxRenderTri const& tri)
+inline vxDeferredShading* vxRasterPass::DeferAroundCopy(vxRenderTri const& tri, bool takesReference)
 {
     vxDeferredShading* d = NewDeferred();
     for (int k = 0; k < 3; ++k)
         d->shadingFade[k] = tri.shadingFade[k];
     d->shadingSource = tri.shadingSource;
     if (d->shadingSource)
-        ++d->shadingSource->references;
+    {
+        if (!takesReference)
+            ++d->shadingSource->references;
+    }
     // Most deferred pieces fade from a deferred parent of their own, or not at all.
     else if (Fades(tri.shadingFade))
         std::copy(tri.parentShading, tri.parentShading + 6, d->parentShading);
@@ -860,9 +864,15 @@ vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
         RunShaders(*d.material, h);
     if (fades)
         ApplyFade(s, d.shadingFade, parent);
-    vxFCol const triples[6] = {s.finalColour,   s.finalOpacity,   s.finalAlpha,
-                               s.surfaceColour, s.surfaceOpacity, s.surfaceAlpha};
-    std::copy(triples, triples + 6, d.shading);
+    // The state holds the six results one after another, in this order.
+    static_assert(sizeof(d.shading) == 6 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceAlpha) - offsetof(vxRenderStateRecord, finalColour) ==
+                      5 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, finalOpacity) - offsetof(vxRenderStateRecord, finalColour) ==
+                      sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceColour) - offsetof(vxRenderStateRecord, finalColour) ==
+                      3 * sizeof(vxFCol));
+    vxCopyBlock<sizeof(d.shading)>(d.shading, &s.finalColour);
     d.facing = true;
     d.done = true;
     ++counters[kShaded];

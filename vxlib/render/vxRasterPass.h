@@ -223,8 +223,9 @@ private:
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
     vxDeferredShading* Defer(vxRenderTri const& tri);
-    // Defer without the bytes of vxParentCopy, which the caller copies.
-    vxDeferredShading* DeferAroundCopy(vxRenderTri const& tri);
+    // Defer without the bytes of vxParentCopy, which the caller copies; with takesReference the
+    // piece's reference to its own deferred parent passes to the new record.
+    vxDeferredShading* DeferAroundCopy(vxRenderTri const& tri, bool takesReference);
     vxDeferredShading* NewDeferred();
     vxDeferredShading* AdoptDeferred(vxDeferredShading const* d, Copies& copies);
     // Inline, since every piece gives up its parent's shading and most only drop a reference.
