@@ -92,9 +92,13 @@ protected:
 // bucket or thread asks.
 struct vxDeferredShading
 {
-    vxMaterial* material;
+    // From size to edgeLength, the piece's bytes of vxParentCopy in the piece's own order, so that they
+    // are copied as one block (by the split in place, with its first half's copy); size, planeNormal
+    // and edgeLength come along unread.
+    double size;
     vxVector finalPosition[3];
-    // From geomPosition to smoothNormal in the piece's own order, so that they are copied as one block.
+    vxMaterial* material;
+    vxVector planeNormal;
     vxVector geomPosition[3];
     vxVector position[3];
     vxVector viewPosition[3];
@@ -103,6 +107,7 @@ struct vxDeferredShading
     vxVector geomNormal[3];
     vxVector textureNormal[3];
     vxVector smoothNormal[3];
+    double edgeLength[2];
     // Read only when it fades with no shadingSource.
     vxFCol parentShading[6];
     float shadingFade[3];
@@ -222,6 +227,8 @@ private:
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
     vxDeferredShading* Defer(vxRenderTri const& tri);
+    // Defer without the bytes of vxParentCopy, which the caller copies.
+    vxDeferredShading* DeferAroundCopy(vxRenderTri const& tri);
     vxDeferredShading* NewDeferred();
     vxDeferredShading* AdoptDeferred(vxDeferredShading const* d, Copies& copies);
     // Inline, since every piece gives up its parent's shading and most only drop a reference.

@@ -350,6 +350,37 @@ TEST_F(vxRasterPassTest, ShadingPointDependsOnlyOnGeometryCorners)
     EXPECT_NE(shader.lastPosition.x, p1.x);
 }
 
+// A piece that fades from its parent moves each of its six results, channel by channel, towards the
+// parent's by that channel's weight.
+TEST_F(vxRasterPassTest, AFadeMovesEveryResultChannelByItsOwnWeight)
+{
+    shader.colour = vxFCol(0.25f, 0.5f, 1.0f);
+    shader.opacity = vxFCol(0.5f, 0.75f, 1.0f);
+    std::unique_ptr<vxRenderTri> piece(
+        MakeTri(vxVector(-0.05, 0, -0.05), vxVector(0.05, 0, -0.05), vxVector(0, 0, 0.05)));
+    float const weights[3] = {0.125f, 0.5f, 0.875f};
+    for (int i = 0; i < 6; ++i)
+        piece->parentShading[i] = vxFCol(0.1f * float(i), 2.0f - 0.3f * float(i), -1.0f + 0.7f * float(i));
+    std::copy(weights, weights + 3, piece->shadingFade);
+    piece->shadingSource = nullptr;
+    ASSERT_TRUE(pass.Shade(*piece, true).done);
+
+    // What the piece's own shading gives: the shader's colour and opacity, white alpha, and the surface
+    // results the same three.
+    vxFCol const own[6] = {shader.colour, shader.opacity, vxFCol(1.0f, 1.0f, 1.0f),
+                           shader.colour, shader.opacity, vxFCol(1.0f, 1.0f, 1.0f)};
+    vxFCol const seen[6] = {state.finalColour,   state.finalOpacity,   state.finalAlpha,
+                            state.surfaceColour, state.surfaceOpacity, state.surfaceAlpha};
+    for (int i = 0; i < 6; ++i)
+    {
+        float const o[3] = {own[i].r, own[i].g, own[i].b};
+        float const p[3] = {piece->parentShading[i].r, piece->parentShading[i].g, piece->parentShading[i].b};
+        float const got[3] = {seen[i].r, seen[i].g, seen[i].b};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(got[k], o[k] + (p[k] - o[k]) * weights[k]) << "result " << i << " channel " << k;
+    }
+}
+
 // A full stack drops a child; outside the cache nothing stays linked to the parent either way, so
 // deleting the parent after its step never frees a piece on the stack.
 TEST_F(vxRasterPassTest, ChildrenLeaveAnUncachedParent)
