@@ -173,7 +173,7 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
     // Inline: every piece asks it.
     double const v =
         view->InlineTriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), state->detail, state->detailBlending,
-                                  edge, 0, randomTable, jitterFreeBelow, jitterBelow);
+                                  edge, 0, randomTable, jitterFreeBelow, jitterBelow, &splitBounds);
     if (!(v >= 1.0))
         return false;
     if (v > 1.0)
@@ -218,26 +218,35 @@ void vxRasterPass::SetJitterBounds()
 {
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
+    splitBounds = vxView::SplitBounds();
     if (!state || !randomTable)
         return;
     double const blend = state->detailBlending;
+    // A NaN filter flattens nothing.
+    double const cap = state->displacementFilter > 1.0 ? state->displacementFilter : 1.0;
     constexpr std::size_t n = vxView::kJitterTableSize;
-    // The buckets of a render share its table and blend.
-    if (jitterBounds.size() != n || std::bit_cast<uint64_t>(boundsBlend) != std::bit_cast<uint64_t>(blend) ||
+    // The buckets of a render share its table, blend and filter.
+    if (jitterBounds.size() != 2 * n ||
+        std::bit_cast<uint64_t>(boundsBlend) != std::bit_cast<uint64_t>(blend) ||
+        std::bit_cast<uint64_t>(boundsCap) != std::bit_cast<uint64_t>(cap) ||
         std::memcmp(boundsTable.data(), randomTable, n * sizeof(float)) != 0)
     {
-        jitterBounds.resize(n);
+        jitterBounds.resize(2 * n);
         boundsTable.assign(randomTable, randomTable + n);
         boundsBlend = blend;
+        boundsCap = cap;
         vxView::JitterBounds(randomTable, blend, jitterBounds.data());
+        vxView::JitterSplitBounds(randomTable, blend, cap, jitterBounds.data() + n);
     }
     jitterBelow = jitterBounds.data();
+    splitBounds = {jitterBounds.data() + n, cap};
 }
 
 void vxRasterPass::DropJitterBounds()
 {
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
+    splitBounds = vxView::SplitBounds();
     std::vector<float>().swap(jitterBounds);
     std::vector<float>().swap(boundsTable);
 }

@@ -184,8 +184,12 @@ public:
     double jitterFreeBelow = 0.0;
     // vxView::JitterBounds of randomTable at state->detailBlending, or none.
     float const* jitterBelow = nullptr;
-    // Sets jitterFreeBelow and jitterBelow for the state's blend and randomTable (0 and none without a
-    // state); the bounds are made again only when the table or the blend changed.
+    // vxView::JitterSplitBounds of randomTable at state->detailBlending and the cap, or none. A split's
+    // need above the cap, which is the larger of 1 and state->displacementFilter, fades nothing and
+    // flattens no midpoint: every such need splits alike.
+    vxView::SplitBounds splitBounds;
+    // Sets jitterFreeBelow, jitterBelow and splitBounds for the state's blend, filter and randomTable (0
+    // and none without a state); the bounds are made again only when one of those changed.
     void SetJitterBounds();
     // Sets jitterFreeBelow alone and frees the bounds: a pass that traces its pixels seldom asks the
     // split test, and every thread's bounds would take memory.
@@ -246,10 +250,11 @@ private:
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
     std::shared_lock<vxPixelLock> LockPixels() const;
 
-    // What jitterBelow points into, and the table and blend it was made from.
+    // What jitterBelow and splitBounds point into, and the table, blend and cap they were made from.
     std::vector<float> jitterBounds;
     std::vector<float> boundsTable;
     double boundsBlend = 0.0;
+    double boundsCap = 0.0;
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;
