@@ -719,7 +719,9 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
         material.SurfaceShade(s);
         // surfaceColour, surfaceOpacity and surfaceAlpha take the three final results.
         vxCopyBlock<3 * sizeof(vxFCol)>(&s.surfaceColour, &s.finalColour);
-        material.AtmosShade(s);
+        // An empty role does nothing; most materials have none.
+        if (material.AtmosShader())
+            material.AtmosShade(s);
     }
     // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
     if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
