@@ -595,6 +595,14 @@ constexpr int kTreeletLines = (1 << kTreeletLevels) - 1;
 
 namespace
 {
+// The nodes of the binary hierarchy that have children.
+std::size_t InnerNodes(vxBIHNode const& node)
+{
+    if (node.IsLeaf())
+        return 0;
+    return 1 + InnerNodes(node.children[0]) + InnerNodes(node.children[1]);
+}
+
 uint8_t* InlineItemBox(vxBIH::FlatNode& leaf, int k)
 {
     return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
@@ -612,7 +620,11 @@ void vxBIH::Flatten()
     // node and the two children share a cache line. Below the root, pairs are laid out in treelets of
     // kTreeletLevels levels, each level after the one above, so that one burst of fetches brings a
     // treelet in; the treelets below follow depth first.
-    std::vector<WideNode> wide(2);
+    // Sized once: grown pair by pair, the list's copies would touch twice its memory, each page of it
+    // a first-touch fault.
+    std::vector<WideNode> wide;
+    wide.reserve(2 + 2 * InnerNodes(root));
+    wide.resize(2);
     struct Layout
     {
         std::vector<WideNode>& wide;
