@@ -672,7 +672,10 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
     vxVector const from = fromIn;
     vxVector const to = toIn;
     bool const opacity = IsOpacityKind(kind);
-    isect.normal = (from - to).Normalized();
+    // A shadow test's caller reads nothing of its record but the light let through: the normal, the
+    // dearest of the three fields, is left as it was.
+    if (!isect.pointUnread)
+        isect.normal = (from - to).Normalized();
     if (depth >= maxDepth)
     {
         isect.point = to;
@@ -756,9 +759,12 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
                 isect.point = trace.end;
         }
 
+        // Without an atmosphere in the scene the atmosphere's ray would add nothing and let all through.
+        vxScene const* const atmosphere = doAtmosphere ? TracedScene(*this) : nullptr;
+        bool const throughAtmosphere = atmosphere && atmosphere->HasAtmosphere();
         if (!opacity)
         {
-            if (doAtmosphere && !trace.hit)
+            if (throughAtmosphere && !trace.hit)
             {
                 vxFCol atmosOpacity = kBlack;
                 colour = AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), &atmosOpacity);
@@ -766,7 +772,7 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
             }
             return colour;
         }
-        if (doAtmosphere && !IsBlack(isect.transmission))
+        if (throughAtmosphere && !IsBlack(isect.transmission))
             isect.transmission *= OneMinus(AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), nullptr));
         return OneMinus(isect.transmission);
     }
