@@ -173,7 +173,7 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
     // Inline: every piece asks it.
     double const v =
         view->InlineTriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), state->detail, state->detailBlending,
-                                  edge, 0, randomTable, jitterFreeBelow, jitterBelow);
+                                  edge, 0, randomTable, jitterFreeBelow, jitterBelow, &splitBounds);
     if (!(v >= 1.0))
         return false;
     if (v > 1.0)
@@ -218,26 +218,35 @@ void vxRasterPass::SetJitterBounds()
 {
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
+    splitBounds = vxView::SplitBounds();
     if (!state || !randomTable)
         return;
     double const blend = state->detailBlending;
+    // A NaN filter flattens nothing.
+    double const cap = state->displacementFilter > 1.0 ? state->displacementFilter : 1.0;
     constexpr std::size_t n = vxView::kJitterTableSize;
-    // The buckets of a render share its table and blend.
-    if (jitterBounds.size() != n || std::bit_cast<uint64_t>(boundsBlend) != std::bit_cast<uint64_t>(blend) ||
+    // The buckets of a render share its table, blend and filter.
+    if (jitterBounds.size() != 2 * n ||
+        std::bit_cast<uint64_t>(boundsBlend) != std::bit_cast<uint64_t>(blend) ||
+        std::bit_cast<uint64_t>(boundsCap) != std::bit_cast<uint64_t>(cap) ||
         std::memcmp(boundsTable.data(), randomTable, n * sizeof(float)) != 0)
     {
-        jitterBounds.resize(n);
+        jitterBounds.resize(2 * n);
         boundsTable.assign(randomTable, randomTable + n);
         boundsBlend = blend;
+        boundsCap = cap;
         vxView::JitterBounds(randomTable, blend, jitterBounds.data());
+        vxView::JitterSplitBounds(randomTable, blend, cap, jitterBounds.data() + n);
     }
     jitterBelow = jitterBounds.data();
+    splitBounds = {jitterBounds.data() + n, cap};
 }
 
 void vxRasterPass::DropJitterBounds()
 {
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
+    splitBounds = vxView::SplitBounds();
     std::vector<float>().swap(jitterBounds);
     std::vector<float>().swap(boundsTable);
 }
@@ -374,14 +383,24 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
     vxRenderTri* const first = tri.child0;
     // An edge with a corner that does not exist makes no half, so only the two ends' being one is asked.
     bool const known = tri.projectionKnown && a != b;
-    // Taken while the record still holds the parent; its reference to its own parent goes with it.
-    vxDeferredShading* const source = deferred ? Defer(tri) : nullptr;
+    // Taken while the record still holds the parent, whose reference to its own parent it takes over
+    // (the record's halves hold none of their own). The halving copies the parent's corners into it.
     vxDeferredShading* const held = tri.shadingSource;
+    vxDeferredShading* const source = deferred ? DeferAroundCopy(tri, true) : nullptr;
     bool ready[2];
-    vxRenderTri::vxHalving const halving{
-        a, b, need, blend, shaded, microVertexJitter, randomTable, entry, midPointIds.data()};
+    vxRenderTri::vxHalving const halving{a,
+                                         b,
+                                         need,
+                                         blend,
+                                         shaded,
+                                         microVertexJitter,
+                                         randomTable,
+                                         entry,
+                                         midPointIds.data(),
+                                         source ? reinterpret_cast<unsigned char*>(&source->size) : nullptr};
     tri.HalveInPlace(*state, *view, halving, ready);
-    Release(held);
+    if (!source)
+        Release(held);
     auto depthSum = [](vxRenderTri const* t)
     { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
     // Most splits make two halves that both go on the stack, the farther first.
@@ -773,40 +792,41 @@ vxRenderTri* vxRasterPass::Adopt(vxRenderTri const& piece, Copies& copies)
 
 namespace
 {
-// The corner arrays a deferred shading keeps, from geomPosition to smoothNormal, lie in the same order
-// in both records.
-template <class Record> constexpr std::size_t CornerBlockBytes()
-{
-    return offsetof(Record, smoothNormal) + sizeof(Record::smoothNormal) - offsetof(Record, geomPosition);
-}
-static_assert(CornerBlockBytes<vxRenderTri>() == 8 * sizeof(vxVector[3]));
-static_assert(CornerBlockBytes<vxDeferredShading>() == 8 * sizeof(vxVector[3]));
-static_assert(offsetof(vxRenderTri, position) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, position) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, viewPosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, viewPosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, screenPosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, screenPosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, texturePosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, texturePosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, geomNormal) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, geomNormal) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, textureNormal) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, textureNormal) - offsetof(vxDeferredShading, geomPosition));
+// A deferred shading keeps the piece's bytes of vxParentCopy as the piece holds them, field for field.
+#define VX_KEPT_IN_PLACE(field)                                                                              \
+    (offsetof(vxDeferredShading, field) - offsetof(vxDeferredShading, size) ==                               \
+     offsetof(vxRenderTri, field) - vxParentCopy::kBegin)
+static_assert(offsetof(vxRenderTri, size) == vxParentCopy::kBegin && VX_KEPT_IN_PLACE(finalPosition) &&
+              VX_KEPT_IN_PLACE(material) && VX_KEPT_IN_PLACE(planeNormal) && VX_KEPT_IN_PLACE(geomPosition) &&
+              VX_KEPT_IN_PLACE(position) && VX_KEPT_IN_PLACE(viewPosition) &&
+              VX_KEPT_IN_PLACE(screenPosition) && VX_KEPT_IN_PLACE(texturePosition) &&
+              VX_KEPT_IN_PLACE(geomNormal) && VX_KEPT_IN_PLACE(textureNormal) &&
+              VX_KEPT_IN_PLACE(smoothNormal) && VX_KEPT_IN_PLACE(edgeLength));
+#undef VX_KEPT_IN_PLACE
+static_assert(offsetof(vxDeferredShading, edgeLength) + sizeof(vxDeferredShading::edgeLength) -
+                  offsetof(vxDeferredShading, size) ==
+              vxParentCopy::kBytes);
 } // namespace
 
 vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
 {
+    vxDeferredShading* const d = DeferAroundCopy(tri, false);
+    vxCopyBlock<vxParentCopy::kBytes>(&d->size,
+                                      reinterpret_cast<unsigned char const*>(&tri) + vxParentCopy::kBegin);
+    return d;
+}
+
+inline vxDeferredShading* vxRasterPass::DeferAroundCopy(vxRenderTri const& tri, bool takesReference)
+{
     vxDeferredShading* d = NewDeferred();
-    d->material = tri.material;
-    static_assert(sizeof(d->finalPosition) == sizeof(tri.finalPosition));
-    vxCopyBlock<sizeof(tri.finalPosition)>(d->finalPosition, tri.finalPosition);
     for (int k = 0; k < 3; ++k)
         d->shadingFade[k] = tri.shadingFade[k];
-    vxCopyBlock<CornerBlockBytes<vxRenderTri>()>(d->geomPosition, tri.geomPosition);
     d->shadingSource = tri.shadingSource;
     if (d->shadingSource)
-        ++d->shadingSource->references;
+    {
+        if (!takesReference)
+            ++d->shadingSource->references;
+    }
     // Most deferred pieces fade from a deferred parent of their own, or not at all.
     else if (Fades(tri.shadingFade))
         std::copy(tri.parentShading, tri.parentShading + 6, d->parentShading);
@@ -853,9 +873,15 @@ vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
         RunShaders(*d.material, h);
     if (fades)
         ApplyFade(s, d.shadingFade, parent);
-    vxFCol const triples[6] = {s.finalColour,   s.finalOpacity,   s.finalAlpha,
-                               s.surfaceColour, s.surfaceOpacity, s.surfaceAlpha};
-    std::copy(triples, triples + 6, d.shading);
+    // The state holds the six results one after another, in this order.
+    static_assert(sizeof(d.shading) == 6 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceAlpha) - offsetof(vxRenderStateRecord, finalColour) ==
+                      5 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, finalOpacity) - offsetof(vxRenderStateRecord, finalColour) ==
+                      sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceColour) - offsetof(vxRenderStateRecord, finalColour) ==
+                      3 * sizeof(vxFCol));
+    vxCopyBlock<sizeof(d.shading)>(d.shading, &s.finalColour);
     d.facing = true;
     d.done = true;
     ++counters[kShaded];

@@ -937,17 +937,31 @@ TEST_F(vxRasterPassTest, APieceItSaysABucketDropsIsOneProcessDropsThere)
     EXPECT_GT(never, 20);
 }
 
-// The split test's bounds for each jitter follow the table's contents and the blend, not where the
-// table lies: a render that refills its table or changes its blend gets bounds made for them.
+// The split test's bounds for each jitter follow the table's contents, the blend and the displacement
+// filter, not where the table lies: a render that refills its table or changes its blend or filter gets
+// bounds made for them. Needs above the larger of 1 and the filter are alike to a split.
 TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
 {
     std::vector<float> expected(vxView::kJitterTableSize);
     auto matches = [&](double blend)
     {
         vxView::JitterBounds(random.data(), blend, expected.data());
-        return pass.jitterBelow && std::equal(expected.begin(), expected.end(), pass.jitterBelow) &&
-               pass.jitterFreeBelow == vxView::JitterFreeBelow(blend);
+        bool const below = pass.jitterBelow &&
+                           std::equal(expected.begin(), expected.end(), pass.jitterBelow) &&
+                           pass.jitterFreeBelow == vxView::JitterFreeBelow(blend);
+        double const cap = state.displacementFilter > 1.0 ? state.displacementFilter : 1.0;
+        vxView::JitterSplitBounds(random.data(), blend, cap, expected.data());
+        return below && pass.splitBounds.above &&
+               std::equal(expected.begin(), expected.end(), pass.splitBounds.above) &&
+               pass.splitBounds.needCap == cap;
     };
+    for (double filter : {0.25, 3.0, std::nan("")})
+    {
+        state.displacementFilter = filter;
+        pass.SetJitterBounds();
+        EXPECT_TRUE(matches(state.detailBlending)) << filter;
+    }
+    state.displacementFilter = 1.0;
     state.detailBlending = 0.5;
     pass.SetJitterBounds();
     EXPECT_TRUE(matches(0.5));
@@ -962,6 +976,7 @@ TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
     pass.randomTable = nullptr;
     pass.SetJitterBounds();
     EXPECT_EQ(pass.jitterBelow, nullptr);
+    EXPECT_EQ(pass.splitBounds.above, nullptr);
     EXPECT_EQ(pass.jitterFreeBelow, vxView::JitterFreeBelow(2.0));
     pass.randomTable = random.data();
     pass.state = nullptr;
@@ -975,6 +990,7 @@ TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
     ASSERT_TRUE(matches(2.0));
     pass.DropJitterBounds();
     EXPECT_EQ(pass.jitterBelow, nullptr);
+    EXPECT_EQ(pass.splitBounds.above, nullptr);
     EXPECT_EQ(pass.jitterFreeBelow, vxView::JitterFreeBelow(2.0));
     pass.SetJitterBounds();
     EXPECT_TRUE(matches(2.0));
