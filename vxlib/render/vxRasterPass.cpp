@@ -610,7 +610,10 @@ inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
     return readsOfMaterial;
 }
 
-template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
+// Inlined, with RunShaders, in the two places that shade (a piece shown, a parent resolved): each
+// call's frame and reloads cost some 35 instructions a shading.
+template <class Piece>
+[[gnu::always_inline]] inline uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
     uint32_t const filled = FilledFor(*piece.material);
@@ -697,7 +700,7 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     return h;
 }
 
-void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
+[[gnu::always_inline]] inline void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
 {
     vxRenderState& s = *state;
     s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
