@@ -598,6 +598,14 @@ template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(P
     return view->InlineFaces(piece.viewPosition);
 }
 
+void vxRasterPass::PrepareShading(bool microHandler)
+{
+    bool const atmosphere = scene && scene->HasAtmosphere();
+    sceneAtmosphere = atmosphere ? 1 : 0;
+    fillsOnlyWhatIsRead = !microHandler && !atmosphere;
+    readsOf = nullptr;
+}
+
 inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
 {
     if (!fillsOnlyWhatIsRead)
@@ -746,7 +754,8 @@ template <class Piece>
             material.AtmosShade(s);
     }
     // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
-    if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
+    if (!(s.depth == 1 && !s.atmosphereVisible) &&
+        (sceneAtmosphere >= 0 ? sceneAtmosphere != 0 : scene && scene->HasAtmosphere()))
         scene->AtmosShade(s);
     s.rayOrigin = savedOrigin;
 }
