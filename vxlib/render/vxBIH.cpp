@@ -5,6 +5,7 @@
 #include "vxlib/render/vxSceneItemProvider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -55,6 +56,24 @@ double PlaneMargin(double value, double start, double invD)
     return 1e-4 + 1e-13 * (std::fabs(value) + std::fabs(start)) * std::fabs(invD);
 }
 
+// std::nextafter of a float towards -inf and +inf. Every finite float other than zero has its neighbours
+// one step of its bit pattern away; zeros and infinities are left to the library.
+float StepDown(float v)
+{
+    if (v == 0.0f || !std::isfinite(v))
+        return std::nextafter(v, -std::numeric_limits<float>::infinity());
+    uint32_t const bits = std::bit_cast<uint32_t>(v);
+    return std::bit_cast<float>(v > 0.0f ? bits - 1 : bits + 1);
+}
+
+float StepUp(float v)
+{
+    if (v == 0.0f || !std::isfinite(v))
+        return std::nextafter(v, std::numeric_limits<float>::infinity());
+    uint32_t const bits = std::bit_cast<uint32_t>(v);
+    return std::bit_cast<float>(v > 0.0f ? bits + 1 : bits - 1);
+}
+
 // A box grown by a millionth of its size and of its distance from the origin, far beyond any rounding
 // of the segment's ends or of an item's test, then rounded outwards to floats. A box with a NaN in it
 // spans everything, so its item is always tested.
@@ -75,9 +94,9 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
         float low = float(lo - grow);
         float high = float(hi + grow);
         if (double(low) > lo - grow)
-            low = std::nextafter(low, -kInf);
+            low = StepDown(low);
         if (double(high) < hi + grow)
-            high = std::nextafter(high, kInf);
+            high = StepUp(high);
         out[k] = low;
         out[k + 4] = high;
     }
@@ -464,10 +483,10 @@ vxBIH::~vxBIH() = default;
 
 struct vxBIH::Extents
 {
-    // Centre, lower then upper side, three of each to an item.
-    std::vector<double> values;
+    // Centre, lower then upper side, three of each to an item; every value is written before it is read.
+    std::unique_ptr<double[]> values;
 
-    Extents(vxAcceleratorClient const& client, int n) : values(std::size_t(n) * 9)
+    Extents(vxAcceleratorClient const& client, int n) : values(new double[std::size_t(n) * 9])
     {
         for (int i = 0; i < n; ++i)
         {
@@ -498,8 +517,8 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     itemIndex.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         itemIndex[static_cast<std::size_t>(i)] = i;
-    // By item until the split has ordered the items.
-    std::vector<float> boxes(std::size_t(n) * kBoxFloats);
+    // By item until the split has ordered the items; every box is written below before it is read.
+    std::unique_ptr<float[]> boxes(new float[std::size_t(n) * kBoxFloats]);
     for (int i = 0; i < n; ++i)
     {
         vxBoundingBox const box = client->ItemBoundingBox(i);
@@ -523,7 +542,7 @@ void vxBIH::Build(vxAcceleratorClient const* client)
         std::copy_n(&boxes[std::size_t(itemIndex[std::size_t(k)]) * kBoxFloats], kBoxFloats,
                     &itemBoxes[std::size_t(k) * kBoxFloats]);
     // Not kept while the layout is made, the build's largest moment.
-    std::vector<float>().swap(boxes);
+    boxes.reset();
     EncloseItems();
     Flatten();
 }
