@@ -754,10 +754,10 @@ void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 
 vxDeferredShading* vxRasterPass::NewDeferred()
 {
-    if (deferredFree.empty())
+    vxDeferredShading* const d = deferredFree;
+    if (!d)
         return &deferredStore.emplace_back();
-    vxDeferredShading* d = deferredFree.back();
-    deferredFree.pop_back();
+    deferredFree = d->shadingSource;
     return d;
 }
 
@@ -840,8 +840,8 @@ void vxRasterPass::Free(vxDeferredShading* d)
     for (;;)
     {
         vxDeferredShading* const up = d->shadingSource;
-        d->shadingSource = nullptr;
-        deferredFree.push_back(d);
+        d->shadingSource = deferredFree;
+        deferredFree = d;
         d = up;
         if (!d || --d->references > 0)
             return;
