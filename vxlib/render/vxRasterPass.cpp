@@ -598,30 +598,54 @@ template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(P
     return view->InlineFaces(piece.viewPosition);
 }
 
+inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
+{
+    if (!fillsOnlyWhatIsRead)
+        return vxReadsEverything;
+    if (&material != readsOf)
+    {
+        readsOf = &material;
+        readsOfMaterial = material.ShadingReads();
+    }
+    return readsOfMaterial;
+}
+
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
+    uint32_t const filled = FilledFor(*piece.material);
     // SetTriCorners and the state's corners, each set of three in one block copy.
     static_assert(sizeof(s.triCorners) == sizeof(piece.position) &&
                   sizeof(s.cornerPosition) == sizeof(piece.position));
     constexpr std::size_t kCorners = sizeof(piece.position);
-    vxCopyBlock<kCorners>(s.triCorners, piece.position);
     vxCopyBlock<kCorners>(s.cornerPosition, piece.position);
-    vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
-    vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
-    vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
+    if (filled & vxReadsCorners)
+    {
+        vxCopyBlock<kCorners>(s.triCorners, piece.position);
+        vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
+        vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
+        vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
+    }
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators.
     __m256d const corner0 = vxLoadThree(piece.position[0]);
     __m256d const edge02 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
     __m256d const edge01 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
-    vxStoreThree(&s.edge02.x, edge02);
-    vxStoreThree(&s.edge01.x, edge01);
+    if (filled & vxReadsEdges)
+    {
+        vxStoreThree(&s.edge02.x, edge02);
+        vxStoreThree(&s.edge01.x, edge01);
+    }
     vxStoreThree(&s.normal.x, vxNormalizedLanes(vxCrossLanes(edge02, edge01)));
 #else
-    s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
-    s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
-    s.normal = s.edge02.Cross(s.edge01).Normalized();
+    vxVector const edge02 = (piece.position[2] - piece.position[0]).Normalized();
+    vxVector const edge01 = (piece.position[1] - piece.position[0]).Normalized();
+    if (filled & vxReadsEdges)
+    {
+        s.edge02 = edge02;
+        s.edge01 = edge01;
+    }
+    s.normal = edge02.Cross(edge01).Normalized();
 #endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
@@ -648,18 +672,26 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
             _mm256_mul_pd(vxLoadThree(c[2]), w2));
     };
     vxStoreThree(&s.position.x, mix(piece.position));
-    vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
-    vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+    if (filled & vxReadsGeometryPosition)
+        vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+    if (filled & vxReadsTexture)
+    {
+        vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+        vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
+    }
     vxStoreThree(&s.normalInGeometry.x, vxNormalizedLanes(mix(piece.geomNormal)));
-    vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
     vxStoreThree(&s.smoothNormal.x, vxNormalizedLanes(mix(piece.smoothNormal)));
 #else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
-    s.positionInGeometry = mix(piece.geomPosition);
-    s.positionInTexture = mix(piece.texturePosition);
+    if (filled & vxReadsGeometryPosition)
+        s.positionInGeometry = mix(piece.geomPosition);
+    if (filled & vxReadsTexture)
+    {
+        s.positionInTexture = mix(piece.texturePosition);
+        s.normalInTexture = mix(piece.textureNormal).Normalized();
+    }
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
-    s.normalInTexture = mix(piece.textureNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
 #endif
     return h;
@@ -706,7 +738,9 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
         material.SurfaceShade(s);
         // surfaceColour, surfaceOpacity and surfaceAlpha take the three final results.
         vxCopyBlock<3 * sizeof(vxFCol)>(&s.surfaceColour, &s.finalColour);
-        material.AtmosShade(s);
+        // An empty role does nothing; most materials have none.
+        if (material.AtmosShader())
+            material.AtmosShade(s);
     }
     // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
     if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
