@@ -389,10 +389,10 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
     vxRenderTri* const first = tri.child0;
     // An edge with a corner that does not exist makes no half, so only the two ends' being one is asked.
     bool const known = tri.projectionKnown && a != b;
-    // Taken while the record still holds the parent; its reference to its own parent goes with it. The
-    // halving copies the parent's corners into it.
-    vxDeferredShading* const source = deferred ? DeferAroundCopy(tri) : nullptr;
+    // Taken while the record still holds the parent, whose reference to its own parent it takes over
+    // (the record's halves hold none of their own). The halving copies the parent's corners into it.
     vxDeferredShading* const held = tri.shadingSource;
+    vxDeferredShading* const source = deferred ? DeferAroundCopy(tri, true) : nullptr;
     bool ready[2];
     vxRenderTri::vxHalving const halving{a,
                                          b,
@@ -405,7 +405,8 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
                                          midPointIds.data(),
                                          source ? reinterpret_cast<unsigned char*>(&source->size) : nullptr};
     tri.HalveInPlace(*state, *view, halving, ready);
-    Release(held);
+    if (!source)
+        Release(held);
     auto depthSum = [](vxRenderTri const* t)
     { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
     // Most splits make two halves that both go on the stack, the farther first.
@@ -603,30 +604,54 @@ template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(P
     return view->InlineFaces(piece.viewPosition);
 }
 
+inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
+{
+    if (!fillsOnlyWhatIsRead)
+        return vxReadsEverything;
+    if (&material != readsOf)
+    {
+        readsOf = &material;
+        readsOfMaterial = material.ShadingReads();
+    }
+    return readsOfMaterial;
+}
+
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
+    uint32_t const filled = FilledFor(*piece.material);
     // SetTriCorners and the state's corners, each set of three in one block copy.
     static_assert(sizeof(s.triCorners) == sizeof(piece.position) &&
                   sizeof(s.cornerPosition) == sizeof(piece.position));
     constexpr std::size_t kCorners = sizeof(piece.position);
-    vxCopyBlock<kCorners>(s.triCorners, piece.position);
     vxCopyBlock<kCorners>(s.cornerPosition, piece.position);
-    vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
-    vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
-    vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
+    if (filled & vxReadsCorners)
+    {
+        vxCopyBlock<kCorners>(s.triCorners, piece.position);
+        vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
+        vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
+        vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
+    }
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators.
     __m256d const corner0 = vxLoadThree(piece.position[0]);
     __m256d const edge02 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
     __m256d const edge01 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
-    vxStoreThree(&s.edge02.x, edge02);
-    vxStoreThree(&s.edge01.x, edge01);
+    if (filled & vxReadsEdges)
+    {
+        vxStoreThree(&s.edge02.x, edge02);
+        vxStoreThree(&s.edge01.x, edge01);
+    }
     vxStoreThree(&s.normal.x, vxNormalizedLanes(vxCrossLanes(edge02, edge01)));
 #else
-    s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
-    s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
-    s.normal = s.edge02.Cross(s.edge01).Normalized();
+    vxVector const edge02 = (piece.position[2] - piece.position[0]).Normalized();
+    vxVector const edge01 = (piece.position[1] - piece.position[0]).Normalized();
+    if (filled & vxReadsEdges)
+    {
+        s.edge02 = edge02;
+        s.edge01 = edge01;
+    }
+    s.normal = edge02.Cross(edge01).Normalized();
 #endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
@@ -653,18 +678,26 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
             _mm256_mul_pd(vxLoadThree(c[2]), w2));
     };
     vxStoreThree(&s.position.x, mix(piece.position));
-    vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
-    vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+    if (filled & vxReadsGeometryPosition)
+        vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+    if (filled & vxReadsTexture)
+    {
+        vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+        vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
+    }
     vxStoreThree(&s.normalInGeometry.x, vxNormalizedLanes(mix(piece.geomNormal)));
-    vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
     vxStoreThree(&s.smoothNormal.x, vxNormalizedLanes(mix(piece.smoothNormal)));
 #else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
-    s.positionInGeometry = mix(piece.geomPosition);
-    s.positionInTexture = mix(piece.texturePosition);
+    if (filled & vxReadsGeometryPosition)
+        s.positionInGeometry = mix(piece.geomPosition);
+    if (filled & vxReadsTexture)
+    {
+        s.positionInTexture = mix(piece.texturePosition);
+        s.normalInTexture = mix(piece.textureNormal).Normalized();
+    }
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
-    s.normalInTexture = mix(piece.textureNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
 #endif
     return h;
@@ -711,7 +744,9 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
         material.SurfaceShade(s);
         // surfaceColour, surfaceOpacity and surfaceAlpha take the three final results.
         vxCopyBlock<3 * sizeof(vxFCol)>(&s.surfaceColour, &s.finalColour);
-        material.AtmosShade(s);
+        // An empty role does nothing; most materials have none.
+        if (material.AtmosShader())
+            material.AtmosShade(s);
     }
     // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
     if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
@@ -759,10 +794,10 @@ void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 
 vxDeferredShading* vxRasterPass::NewDeferred()
 {
-    if (deferredFree.empty())
+    vxDeferredShading* const d = deferredFree;
+    if (!d)
         return &deferredStore.emplace_back();
-    vxDeferredShading* d = deferredFree.back();
-    deferredFree.pop_back();
+    deferredFree = d->shadingSource;
     return d;
 }
 
@@ -815,20 +850,23 @@ static_assert(offsetof(vxDeferredShading, edgeLength) + sizeof(vxDeferredShading
 
 vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
 {
-    vxDeferredShading* const d = DeferAroundCopy(tri);
+    vxDeferredShading* const d = DeferAroundCopy(tri, false);
     vxCopyBlock<vxParentCopy::kBytes>(&d->size,
                                       reinterpret_cast<unsigned char const*>(&tri) + vxParentCopy::kBegin);
     return d;
 }
 
-inline vxDeferredShading* vxRasterPass::DeferAroundCopy(vxRenderTri const& tri)
+inline vxDeferredShading* vxRasterPass::DeferAroundCopy(vxRenderTri const& tri, bool takesReference)
 {
     vxDeferredShading* d = NewDeferred();
     for (int k = 0; k < 3; ++k)
         d->shadingFade[k] = tri.shadingFade[k];
     d->shadingSource = tri.shadingSource;
     if (d->shadingSource)
-        ++d->shadingSource->references;
+    {
+        if (!takesReference)
+            ++d->shadingSource->references;
+    }
     // Most deferred pieces fade from a deferred parent of their own, or not at all.
     else if (Fades(tri.shadingFade))
         std::copy(tri.parentShading, tri.parentShading + 6, d->parentShading);
@@ -842,8 +880,8 @@ void vxRasterPass::Free(vxDeferredShading* d)
     for (;;)
     {
         vxDeferredShading* const up = d->shadingSource;
-        d->shadingSource = nullptr;
-        deferredFree.push_back(d);
+        d->shadingSource = deferredFree;
+        deferredFree = d;
         d = up;
         if (!d || --d->references > 0)
             return;
@@ -875,9 +913,15 @@ vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
         RunShaders(*d.material, h);
     if (fades)
         ApplyFade(s, d.shadingFade, parent);
-    vxFCol const triples[6] = {s.finalColour,   s.finalOpacity,   s.finalAlpha,
-                               s.surfaceColour, s.surfaceOpacity, s.surfaceAlpha};
-    std::copy(triples, triples + 6, d.shading);
+    // The state holds the six results one after another, in this order.
+    static_assert(sizeof(d.shading) == 6 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceAlpha) - offsetof(vxRenderStateRecord, finalColour) ==
+                      5 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, finalOpacity) - offsetof(vxRenderStateRecord, finalColour) ==
+                      sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceColour) - offsetof(vxRenderStateRecord, finalColour) ==
+                      3 * sizeof(vxFCol));
+    vxCopyBlock<sizeof(d.shading)>(d.shading, &s.finalColour);
     d.facing = true;
     d.done = true;
     ++counters[kShaded];
