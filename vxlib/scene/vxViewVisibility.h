@@ -590,19 +590,24 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
     __m256d const s = _mm256_add_pd(_mm256_add_pd(p0, p1), p2);
     // Lanes crossSq, sumSq and d.
     __m256d const sums = Sums(_mm256_mul_pd(c, c), _mm256_mul_pd(s, s), _mm256_mul_pd(c, s));
-    double t[3];
-    vxStoreThree(&cross.x, c);
-    vxStoreThree(&sum.x, s);
-    vxStoreThree(t, sums);
-    crossSq = t[0];
-    sumSq = t[1];
-    d = t[2];
+    __m128d const low = _mm256_castpd256_pd128(sums);
+    crossSq = _mm_cvtsd_f64(low);
+    sumSq = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+    d = _mm_cvtsd_f64(_mm256_extractf128_pd(sums, 1));
+    // Most pieces are decided from the three sums: the vectors themselves are written out only for the
+    // other tests.
+    auto spell = [&]
+    {
+        vxStoreThree(&cross.x, c);
+        vxStoreThree(&sum.x, s);
+    };
 #else
     cross = (p[2] - p[0]).Cross(p[1] - p[0]);
     sum = p[0] + p[1] + p[2];
     crossSq = cross.LengthSq();
     sumSq = sum.LengthSq();
     d = cross.Dot(sum);
+    auto spell = [] {};
 #endif
     // Normalising scales by positive numbers, which leaves the sign of a dot product that stands
     // clear of its rounding (a trillionth of its terms' size); with lengths in a moderate range no
@@ -610,6 +615,7 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
     bool const moderate = crossSq >= 1e-100 && crossSq <= 1e100;
     if (projectionMode == vxProjectionOrthographic)
     {
+        spell();
         if (moderate && cross.z * cross.z > 1e-200 * crossSq)
             return cross.z < 0.0;
         return cross.Normalized().z <= 0.0;
@@ -620,10 +626,12 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
         // that clears both tests below; most pieces are decided here.
         if (d * d > 4e-24 * (crossSq * sumSq))
             return d < 0.0;
+        spell();
         double const terms =
             std::fabs(cross.x * sum.x) + std::fabs(cross.y * sum.y) + std::fabs(cross.z * sum.z);
         if (std::fabs(d) > 1e-12 * terms && d * d > 1e-200 * crossSq * sumSq)
             return d < 0.0;
     }
+    spell();
     return cross.Normalized().Dot(sum.Normalized()) <= 0.0;
 }
