@@ -157,8 +157,11 @@ public:
         if (field.vxFloatMap::Init(0, 0, n, n) != 1)
             return nullptr;
         for (int y = 0; y < n; ++y)
+        {
+            float* const row = field.FScanlineRaw(y);
             for (int x = 0; x < n; ++x)
-                *field.FPixelRaw(x, y) = float(grid.SampleHeight(x, n - 1 - y));
+                row[x] = float(grid.SampleHeight(x, n - 1 - y));
+        }
         field.HfFindZRange();
         // Complete, as a heightfield is once its file is loaded: nothing is left to operate.
         field.HfValidate();

@@ -42,10 +42,11 @@ bool vxBoundingBox::IntersectRay(vxRay const& ray, double* tNear, double* tFar) 
 {
     double nearT = 0.0;
     double farT = 1.0;
+    vxVector const& inverse = ray.InvDirection();
     for (int k = 0; k < 3; ++k)
     {
         double const o = ray.origin(k);
-        double const inv = ray.invDirection(k);
+        double const inv = inverse(k);
         if (std::fabs(inv) >= 1e12)
         {
             if (o < min(k) || o > max(k))

@@ -28,19 +28,14 @@ void vxRay::Set(vxVector const& from, vxVector const& to, uint32_t rayId)
     SetDirection(to - from);
 }
 
-void vxRay::SetDirection(vxVector const& newDirection)
+vxVector vxRay::ScaledDirection() const
 {
-    direction = newDirection;
-    unitDirection = direction.Normalized();
-    invDirection = direction.Inverse();
-    dominantAxis = vxDominantAxis(direction);
-
+    int32_t const axis = DominantAxis();
     // The dominant component is within the guard only for a zero-length ray, which then stays finite.
-    double const main = vxGuardedDivisor(direction(dominantAxis));
-    scaledDirection = vxVector(direction.x / main, direction.y / main, direction.z / main);
-    scaledDirection(dominantAxis) = 1.0;
-    invLengthSq = -1.0;
-    shearReady = false;
+    double const main = vxGuardedDivisor(direction(axis));
+    vxVector scaled(direction.x / main, direction.y / main, direction.z / main);
+    scaled(axis) = 1.0;
+    return scaled;
 }
 
 vxRay::Shear const& vxRay::MakeShear() const

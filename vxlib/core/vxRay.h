@@ -99,17 +99,14 @@ inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector c
 #endif
 }
 
-// The segment from origin (t = 0) to origin + direction (t = 1), with the derived forms of its
-// direction that the intersection code needs precomputed.
+// The segment from origin (t = 0) to origin + direction (t = 1). The derived forms of its direction
+// are made on first use: most rays (shadow rays above all) read few of them, or none, before they
+// are set up again.
 class vxRay
 {
 public:
     vxVector origin;
     vxVector direction;
-    vxVector invDirection;
-    vxVector unitDirection;
-    int32_t dominantAxis;
-    vxVector scaledDirection;
     uint32_t id;
     // Filled on first use by InvLengthSq(); negative while not computed.
     mutable double invLengthSq;
@@ -131,13 +128,42 @@ public:
           uint32_t rayId = 0);
 
     void Set(vxVector const& from, vxVector const& to, uint32_t rayId);
-    // Replaces the direction and recomputes what derives from it; origin and id stay.
-    void SetDirection(vxVector const& newDirection);
+    // Replaces the direction and forgets what derives from it; origin and id stay.
+    void SetDirection(vxVector const& newDirection)
+    {
+        direction = newDirection;
+        invLengthSq = -1.0;
+        inverseReady = false;
+        unitReady = false;
+        shearReady = false;
+    }
     // Shortens (or lengthens) the ray so that it ends at end, as after an accepted hit.
     void EndAt(vxVector const& end) { SetDirection(end - origin); }
 
     vxVector End() const { return origin + direction; }
     double InvLengthSq() const { return invLengthSq < 0 ? MakeInvLengthSq() : invLengthSq; }
+    // The direction's componentwise inverse, as vxVector::Inverse guards it.
+    vxVector const& InvDirection() const
+    {
+        if (!inverseReady)
+        {
+            inverse = direction.Inverse();
+            inverseReady = true;
+        }
+        return inverse;
+    }
+    vxVector const& UnitDirection() const
+    {
+        if (!unitReady)
+        {
+            unit = direction.Normalized();
+            unitReady = true;
+        }
+        return unit;
+    }
+    int32_t DominantAxis() const { return vxDominantAxis(direction); }
+    // The direction over its dominant component, which becomes exactly 1.
+    vxVector ScaledDirection() const;
 
     std::string ToString() const;
 
@@ -145,7 +171,11 @@ private:
     Shear const& MakeShear() const;
     double MakeInvLengthSq() const;
 
+    mutable vxVector inverse{0.0, 0.0, 0.0};
+    mutable vxVector unit{0.0, 0.0, 0.0};
     mutable Shear shear{};
+    mutable bool inverseReady = false;
+    mutable bool unitReady = false;
     mutable bool shearReady = false;
 };
 

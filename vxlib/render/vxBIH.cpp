@@ -595,6 +595,14 @@ constexpr int kTreeletLines = (1 << kTreeletLevels) - 1;
 
 namespace
 {
+// The nodes of the binary hierarchy that have children.
+std::size_t InnerNodes(vxBIHNode const& node)
+{
+    if (node.IsLeaf())
+        return 0;
+    return 1 + InnerNodes(node.children[0]) + InnerNodes(node.children[1]);
+}
+
 uint8_t* InlineItemBox(vxBIH::FlatNode& leaf, int k)
 {
     return k < 2 ? leaf.boxes + 6 * k : leaf.run.thirdBox;
@@ -612,7 +620,11 @@ void vxBIH::Flatten()
     // node and the two children share a cache line. Below the root, pairs are laid out in treelets of
     // kTreeletLevels levels, each level after the one above, so that one burst of fetches brings a
     // treelet in; the treelets below follow depth first.
-    std::vector<WideNode> wide(2);
+    // Sized once: grown pair by pair, the list's copies would touch twice its memory, each page of it
+    // a first-touch fault.
+    std::vector<WideNode> wide;
+    wide.reserve(2 + 2 * InnerNodes(root));
+    wide.resize(2);
     struct Layout
     {
         std::vector<WideNode>& wide;
@@ -1922,6 +1934,34 @@ struct vxBIH::Walker
         return slot ^ flip;
     }
 
+    // WidePlace for the slots of one visit: the near sides are spread over all slots at once, four bits
+    // of flips a slot.
+#ifdef __BMI2__
+    struct WideOrder
+    {
+        static_assert(kWideLevels == 4, "four bits a slot");
+        uint64_t flips;
+
+        // Node 0 flips the top bit of every slot, a node of level l bit 3 - l of the slots below it.
+        explicit WideOrder(uint64_t near)
+            : flips((near & 1) * 0x8888888888888888ull |
+                    _pdep_u64(near >> 1 & 3, 0x0000000400000004ull) * 0x11111111ull |
+                    _pdep_u64(near >> 3 & 15, 0x0002000200020002ull) * 0x1111ull |
+                    _pdep_u64(near >> 7 & 255, 0x0101010101010101ull) * 0x11ull)
+        {
+        }
+        int Place(int slot) const { return slot ^ int(flips >> (4 * slot) & 15); }
+    };
+#else
+    struct WideOrder
+    {
+        unsigned near;
+
+        explicit WideOrder(unsigned n) : near(n) {}
+        int Place(int slot) const { return WidePlace(near, slot); }
+    };
+#endif
+
     // As QuadWalk, by wide records.
     template <bool kYield> Status WideWalk()
     {
@@ -1996,12 +2036,13 @@ struct vxBIH::Walker
                     {
                         unsigned const near = (q.onAxis[0] & qs.downAxis[0]) |
                                               (q.onAxis[1] & qs.downAxis[1]) | (q.onAxis[2] & qs.downAxis[2]);
+                        WideOrder const order(near);
                         int8_t slotAt[kW];
                         unsigned placed = 0;
                         for (unsigned p = passed; p != 0; p &= p - 1)
                         {
                             int const slot = __builtin_ctz(p);
-                            int const place = WidePlace(near, slot);
+                            int const place = order.Place(slot);
                             placed |= 1u << place;
                             slotAt[place] = int8_t(slot);
                         }
@@ -2410,15 +2451,23 @@ struct vxBIH::Walker
         {
             if (count <= kInlineItems && !(admitted >> k & 1))
                 continue;
-            vxRay ray = segment;
-            if (client->IntersectItem(count > kInlineItems ? index[leaf.item[0] + k] : leaf.item[k], ray,
-                                      *hit, state))
+            int32_t const item = count > kInlineItems ? index[leaf.item[0] + k] : leaf.item[k];
+            bool const later = count > kInlineItems ? k + 1 < count : (admitted >> (k + 1)) != 0;
+            // The last item may have the segment itself: nothing reads it after.
+            bool met;
+            if (later)
+            {
+                vxRay ray = segment;
+                met = client->IntersectItem(item, ray, *hit, state);
+            }
+            else
+                met = client->IntersectItem(item, segment, *hit, state);
+            if (met)
             {
                 if (vxStopsAtFirstHit(*hit))
                     return true;
                 found = true;
                 // Only a later item's ray needs the shortened segment.
-                bool const later = count > kInlineItems ? k + 1 < count : (admitted >> (k + 1)) != 0;
                 if (later)
                     segment.EndAt(hit->point);
             }

@@ -5,6 +5,7 @@
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSubdivCache.h"
+#include "vxlib/scene/vxLightState.h"
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxShader.h"
@@ -29,10 +30,12 @@ uint32_t FloatBits(double v)
     return std::bit_cast<uint32_t>(static_cast<float>(v));
 }
 
+#ifndef __AVX__
 vxFCol Fade(vxFCol const& s, vxFCol const& p, float const fade[3])
 {
     return vxFCol(s.r + (p.r - s.r) * fade[0], s.g + (p.g - s.g) * fade[1], s.b + (p.b - s.b) * fade[2]);
 }
+#endif
 
 float MaxAbs(vxFCol const& c)
 {
@@ -65,10 +68,18 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
     return true;
 }
 
-// The screen bounds a piece is culled by: its corners at both shutter times. A still camera's second
-// set is a copy of the first, which would change neither bound.
+// The polygon engine draws from the corners rounded to float, which can carry a piece ending just
+// short of a bucket's first row or column onto it; the bucket there must not drop it.
+[[maybe_unused]] vxVector Reach(vxVector const& hi)
+{
+    return vxVector(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
+}
+
+// The screen bounds a piece is culled by: its corners at both shutter times, and Reach of the upper
+// bound. A still camera's second set is a copy of the first, which would change neither bound.
 [[gnu::always_inline]] inline void ScreenBounds(bool still, vxVector const screen0[3],
-                                                vxVector const screen1[3], vxVector& lo, vxVector& hi)
+                                                vxVector const screen1[3], vxVector& lo, vxVector& hi,
+                                                vxVector& reach)
 {
 #ifdef __AVX2__
     // A corner in lanes 0 to 2; the bounds take std::min and std::max lane by lane, which min_pd and
@@ -84,6 +95,10 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
         }
     vxStoreThree(&lo.x, low);
     vxStoreThree(&hi.x, high);
+    // Reach's arithmetic in the x and y lanes.
+    __m256d const grown = _mm256_add_pd(
+        high, _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), high), _mm256_set1_pd(0x1p-23)));
+    vxStoreThree(&reach.x, _mm256_blend_pd(grown, high, 0b1100));
 #else
     lo = hi = screen0[0];
     for (int t = 0; t < (still ? 1 : 2); ++t)
@@ -95,14 +110,8 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
             hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
         }
     }
+    reach = Reach(hi);
 #endif
-}
-
-// The polygon engine draws from the corners rounded to float, which can carry a piece ending just
-// short of a bucket's first row or column onto it; the bucket there must not drop it.
-vxVector Reach(vxVector const& hi)
-{
-    return vxVector(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
 }
 
 double CullMargin(vxRenderTri const& tri)
@@ -163,14 +172,14 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
         screen0 = projectedScreen0;
         screen1 = projectedScreen1;
     }
-    vxVector lo, hi;
-    ScreenBounds(still, screen0, screen1, lo, hi);
+    vxVector lo, hi, reach;
+    ScreenBounds(still, screen0, screen1, lo, hi, reach);
 
     int edge[2] = {0, 1};
     // Inline: every piece asks it.
     double const v =
-        view->InlineTriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), state->detail, state->detailBlending,
-                                  edge, 0, randomTable, jitterFreeBelow, jitterBelow);
+        view->InlineTriVisibility(*tri, lo, reach, CullMargin(*tri), state->detail, state->detailBlending,
+                                  edge, 0, randomTable, jitterFreeBelow, jitterBelow, &splitBounds);
     if (!(v >= 1.0))
         return false;
     if (v > 1.0)
@@ -215,26 +224,35 @@ void vxRasterPass::SetJitterBounds()
 {
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
+    splitBounds = vxView::SplitBounds();
     if (!state || !randomTable)
         return;
     double const blend = state->detailBlending;
+    // A NaN filter flattens nothing.
+    double const cap = state->displacementFilter > 1.0 ? state->displacementFilter : 1.0;
     constexpr std::size_t n = vxView::kJitterTableSize;
-    // The buckets of a render share its table and blend.
-    if (jitterBounds.size() != n || std::bit_cast<uint64_t>(boundsBlend) != std::bit_cast<uint64_t>(blend) ||
+    // The buckets of a render share its table, blend and filter.
+    if (jitterBounds.size() != 2 * n ||
+        std::bit_cast<uint64_t>(boundsBlend) != std::bit_cast<uint64_t>(blend) ||
+        std::bit_cast<uint64_t>(boundsCap) != std::bit_cast<uint64_t>(cap) ||
         std::memcmp(boundsTable.data(), randomTable, n * sizeof(float)) != 0)
     {
-        jitterBounds.resize(n);
+        jitterBounds.resize(2 * n);
         boundsTable.assign(randomTable, randomTable + n);
         boundsBlend = blend;
+        boundsCap = cap;
         vxView::JitterBounds(randomTable, blend, jitterBounds.data());
+        vxView::JitterSplitBounds(randomTable, blend, cap, jitterBounds.data() + n);
     }
     jitterBelow = jitterBounds.data();
+    splitBounds = {jitterBounds.data() + n, cap};
 }
 
 void vxRasterPass::DropJitterBounds()
 {
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
+    splitBounds = vxView::SplitBounds();
     std::vector<float>().swap(jitterBounds);
     std::vector<float>().swap(boundsTable);
 }
@@ -256,9 +274,9 @@ vxCropCull vxRasterPass::CropCull(vxRenderTri const& tri) const
         screen0 = projected0;
         screen1 = projected1;
     }
-    vxVector lo, hi;
-    ScreenBounds(still, screen0, screen1, lo, hi);
-    return view->CropCullOf(tri, lo, Reach(hi), CullMargin(tri), 0);
+    vxVector lo, hi, reach;
+    ScreenBounds(still, screen0, screen1, lo, hi, reach);
+    return view->CropCullOf(tri, lo, reach, CullMargin(tri), 0);
 }
 
 bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const
@@ -371,14 +389,24 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
     vxRenderTri* const first = tri.child0;
     // An edge with a corner that does not exist makes no half, so only the two ends' being one is asked.
     bool const known = tri.projectionKnown && a != b;
-    // Taken while the record still holds the parent; its reference to its own parent goes with it.
-    vxDeferredShading* const source = deferred ? Defer(tri) : nullptr;
+    // Taken while the record still holds the parent, whose reference to its own parent it takes over
+    // (the record's halves hold none of their own). The halving copies the parent's corners into it.
     vxDeferredShading* const held = tri.shadingSource;
+    vxDeferredShading* const source = deferred ? DeferAroundCopy(tri, true) : nullptr;
     bool ready[2];
-    vxRenderTri::vxHalving const halving{
-        a, b, need, blend, shaded, microVertexJitter, randomTable, entry, midPointIds.data()};
+    vxRenderTri::vxHalving const halving{a,
+                                         b,
+                                         need,
+                                         blend,
+                                         shaded,
+                                         microVertexJitter,
+                                         randomTable,
+                                         entry,
+                                         midPointIds.data(),
+                                         source ? reinterpret_cast<unsigned char*>(&source->size) : nullptr};
     tri.HalveInPlace(*state, *view, halving, ready);
-    Release(held);
+    if (!source)
+        Release(held);
     auto depthSum = [](vxRenderTri const* t)
     { return t->screenPosition[0].z + t->screenPosition[1].z + t->screenPosition[2].z; };
     // Most splits make two halves that both go on the stack, the farther first.
@@ -576,30 +604,54 @@ template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(P
     return view->InlineFaces(piece.viewPosition);
 }
 
+inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
+{
+    if (!fillsOnlyWhatIsRead)
+        return vxReadsEverything;
+    if (&material != readsOf)
+    {
+        readsOf = &material;
+        readsOfMaterial = material.ShadingReads();
+    }
+    return readsOfMaterial;
+}
+
 template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
+    uint32_t const filled = FilledFor(*piece.material);
     // SetTriCorners and the state's corners, each set of three in one block copy.
     static_assert(sizeof(s.triCorners) == sizeof(piece.position) &&
                   sizeof(s.cornerPosition) == sizeof(piece.position));
     constexpr std::size_t kCorners = sizeof(piece.position);
-    vxCopyBlock<kCorners>(s.triCorners, piece.position);
     vxCopyBlock<kCorners>(s.cornerPosition, piece.position);
-    vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
-    vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
-    vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
+    if (filled & vxReadsCorners)
+    {
+        vxCopyBlock<kCorners>(s.triCorners, piece.position);
+        vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
+        vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
+        vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
+    }
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators.
     __m256d const corner0 = vxLoadThree(piece.position[0]);
     __m256d const edge02 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
     __m256d const edge01 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
-    vxStoreThree(&s.edge02.x, edge02);
-    vxStoreThree(&s.edge01.x, edge01);
+    if (filled & vxReadsEdges)
+    {
+        vxStoreThree(&s.edge02.x, edge02);
+        vxStoreThree(&s.edge01.x, edge01);
+    }
     vxStoreThree(&s.normal.x, vxNormalizedLanes(vxCrossLanes(edge02, edge01)));
 #else
-    s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
-    s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
-    s.normal = s.edge02.Cross(s.edge01).Normalized();
+    vxVector const edge02 = (piece.position[2] - piece.position[0]).Normalized();
+    vxVector const edge01 = (piece.position[1] - piece.position[0]).Normalized();
+    if (filled & vxReadsEdges)
+    {
+        s.edge02 = edge02;
+        s.edge01 = edge01;
+    }
+    s.normal = edge02.Cross(edge01).Normalized();
 #endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
@@ -626,18 +678,26 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
             _mm256_mul_pd(vxLoadThree(c[2]), w2));
     };
     vxStoreThree(&s.position.x, mix(piece.position));
-    vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
-    vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+    if (filled & vxReadsGeometryPosition)
+        vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+    if (filled & vxReadsTexture)
+    {
+        vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+        vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
+    }
     vxStoreThree(&s.normalInGeometry.x, vxNormalizedLanes(mix(piece.geomNormal)));
-    vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
     vxStoreThree(&s.smoothNormal.x, vxNormalizedLanes(mix(piece.smoothNormal)));
 #else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
-    s.positionInGeometry = mix(piece.geomPosition);
-    s.positionInTexture = mix(piece.texturePosition);
+    if (filled & vxReadsGeometryPosition)
+        s.positionInGeometry = mix(piece.geomPosition);
+    if (filled & vxReadsTexture)
+    {
+        s.positionInTexture = mix(piece.texturePosition);
+        s.normalInTexture = mix(piece.textureNormal).Normalized();
+    }
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
-    s.normalInTexture = mix(piece.textureNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
 #endif
     return h;
@@ -646,13 +706,6 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
 void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
 {
     vxRenderState& s = *state;
-    vxFCol const zero(0.0f, 0.0f, 0.0f);
-    vxFCol const one(1.0f, 1.0f, 1.0f);
-    s.emittedColour = s.diffuseColour = s.specularColour = s.finalColour = zero;
-    s.finalOpacity = one;
-    s.finalAlpha = s.surfaceColour = zero;
-    s.surfaceOpacity = one;
-    s.surfaceAlpha = zero;
     s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
 
     s.normal = (s.smoothNormal - s.normalInGeometry + s.normal).Normalized();
@@ -672,18 +725,28 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
             s.rayOrigin = s.position + (s.position - s.rayOrigin) * s.reversePrimaryRaysMultiplier;
         surfaces = s.surfacesVisible != 0;
     }
+    // The nine colours from emittedColour to surfaceAlpha in one block: all black but the opacities,
+    // and the alphas white where surfaces are shaded.
+    static constexpr float kUnshaded[2][27] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1}};
+    static_assert(offsetof(vxRenderStateRecord, surfaceAlpha) -
+                      offsetof(vxRenderStateRecord, emittedColour) ==
+                  8 * sizeof(vxFCol));
+    vxCopyBlock<sizeof(kUnshaded[0])>(&s.emittedColour, kUnshaded[surfaces ? 1 : 0]);
     // A piece on a bucket edge is shaded by each bucket that draws it, on whichever thread: its
     // lights draw the same numbers every time.
-    s.RestartLightRandoms(h * 0x9E3779B9u);
+    uint32_t const start = h * 0x9E3779B9u;
+    for (int j = 0; s.lightStates && j < s.lightCount; ++j)
+        s.lightStates[j].RestartRandom(start);
     if (surfaces)
     {
-        s.finalAlpha = one;
-        s.surfaceAlpha = one;
         material.SurfaceShade(s);
-        s.surfaceColour = s.finalColour;
-        s.surfaceOpacity = s.finalOpacity;
-        s.surfaceAlpha = s.finalAlpha;
-        material.AtmosShade(s);
+        // surfaceColour, surfaceOpacity and surfaceAlpha take the three final results.
+        vxCopyBlock<3 * sizeof(vxFCol)>(&s.surfaceColour, &s.finalColour);
+        // An empty role does nothing; most materials have none.
+        if (material.AtmosShader())
+            material.AtmosShade(s);
     }
     // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
     if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
@@ -698,21 +761,43 @@ bool Fades(float const fade[3])
     return fade[0] != 0.0f || fade[1] != 0.0f || fade[2] != 0.0f;
 }
 
+// The six results a shading hands on, from finalColour to surfaceAlpha, lie one after another.
+static_assert(sizeof(vxFCol) == 3 * sizeof(float) &&
+              offsetof(vxRenderStateRecord, surfaceAlpha) - offsetof(vxRenderStateRecord, finalColour) ==
+                  5 * sizeof(vxFCol));
+
 void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 {
+#ifdef __AVX__
+    // The 18 channels in lanes, each with Fade's subtraction, product and sum; the weights repeat
+    // every three lanes.
+    float* const c = &s.finalColour.r;
+    float const* const p = &parent[0].r;
+    float const f0 = fade[0], f1 = fade[1], f2 = fade[2];
+    auto blend = [](__m256 own, __m256 from, __m256 weight)
+    { return _mm256_add_ps(own, _mm256_mul_ps(_mm256_sub_ps(from, own), weight)); };
+    __m256 const low = _mm256_loadu_ps(c);
+    __m256 const high = _mm256_loadu_ps(c + 8);
+    _mm256_storeu_ps(c, blend(low, _mm256_loadu_ps(p), _mm256_setr_ps(f0, f1, f2, f0, f1, f2, f0, f1)));
+    _mm256_storeu_ps(c + 8,
+                     blend(high, _mm256_loadu_ps(p + 8), _mm256_setr_ps(f2, f0, f1, f2, f0, f1, f2, f0)));
+    c[16] = c[16] + (p[16] - c[16]) * f1;
+    c[17] = c[17] + (p[17] - c[17]) * f2;
+#else
     vxFCol* triples[6] = {&s.finalColour,   &s.finalOpacity,   &s.finalAlpha,
                           &s.surfaceColour, &s.surfaceOpacity, &s.surfaceAlpha};
     for (int i = 0; i < 6; ++i)
         *triples[i] = Fade(*triples[i], parent[i], fade);
+#endif
 }
 } // namespace
 
 vxDeferredShading* vxRasterPass::NewDeferred()
 {
-    if (deferredFree.empty())
+    vxDeferredShading* const d = deferredFree;
+    if (!d)
         return &deferredStore.emplace_back();
-    vxDeferredShading* d = deferredFree.back();
-    deferredFree.pop_back();
+    deferredFree = d->shadingSource;
     return d;
 }
 
@@ -747,40 +832,41 @@ vxRenderTri* vxRasterPass::Adopt(vxRenderTri const& piece, Copies& copies)
 
 namespace
 {
-// The corner arrays a deferred shading keeps, from geomPosition to smoothNormal, lie in the same order
-// in both records.
-template <class Record> constexpr std::size_t CornerBlockBytes()
-{
-    return offsetof(Record, smoothNormal) + sizeof(Record::smoothNormal) - offsetof(Record, geomPosition);
-}
-static_assert(CornerBlockBytes<vxRenderTri>() == 8 * sizeof(vxVector[3]));
-static_assert(CornerBlockBytes<vxDeferredShading>() == 8 * sizeof(vxVector[3]));
-static_assert(offsetof(vxRenderTri, position) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, position) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, viewPosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, viewPosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, screenPosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, screenPosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, texturePosition) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, texturePosition) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, geomNormal) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, geomNormal) - offsetof(vxDeferredShading, geomPosition) &&
-              offsetof(vxRenderTri, textureNormal) - offsetof(vxRenderTri, geomPosition) ==
-                  offsetof(vxDeferredShading, textureNormal) - offsetof(vxDeferredShading, geomPosition));
+// A deferred shading keeps the piece's bytes of vxParentCopy as the piece holds them, field for field.
+#define VX_KEPT_IN_PLACE(field)                                                                              \
+    (offsetof(vxDeferredShading, field) - offsetof(vxDeferredShading, size) ==                               \
+     offsetof(vxRenderTri, field) - vxParentCopy::kBegin)
+static_assert(offsetof(vxRenderTri, size) == vxParentCopy::kBegin && VX_KEPT_IN_PLACE(finalPosition) &&
+              VX_KEPT_IN_PLACE(material) && VX_KEPT_IN_PLACE(planeNormal) && VX_KEPT_IN_PLACE(geomPosition) &&
+              VX_KEPT_IN_PLACE(position) && VX_KEPT_IN_PLACE(viewPosition) &&
+              VX_KEPT_IN_PLACE(screenPosition) && VX_KEPT_IN_PLACE(texturePosition) &&
+              VX_KEPT_IN_PLACE(geomNormal) && VX_KEPT_IN_PLACE(textureNormal) &&
+              VX_KEPT_IN_PLACE(smoothNormal) && VX_KEPT_IN_PLACE(edgeLength));
+#undef VX_KEPT_IN_PLACE
+static_assert(offsetof(vxDeferredShading, edgeLength) + sizeof(vxDeferredShading::edgeLength) -
+                  offsetof(vxDeferredShading, size) ==
+              vxParentCopy::kBytes);
 } // namespace
 
 vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
 {
+    vxDeferredShading* const d = DeferAroundCopy(tri, false);
+    vxCopyBlock<vxParentCopy::kBytes>(&d->size,
+                                      reinterpret_cast<unsigned char const*>(&tri) + vxParentCopy::kBegin);
+    return d;
+}
+
+inline vxDeferredShading* vxRasterPass::DeferAroundCopy(vxRenderTri const& tri, bool takesReference)
+{
     vxDeferredShading* d = NewDeferred();
-    d->material = tri.material;
-    static_assert(sizeof(d->finalPosition) == sizeof(tri.finalPosition));
-    vxCopyBlock<sizeof(tri.finalPosition)>(d->finalPosition, tri.finalPosition);
     for (int k = 0; k < 3; ++k)
         d->shadingFade[k] = tri.shadingFade[k];
-    vxCopyBlock<CornerBlockBytes<vxRenderTri>()>(d->geomPosition, tri.geomPosition);
     d->shadingSource = tri.shadingSource;
     if (d->shadingSource)
-        ++d->shadingSource->references;
+    {
+        if (!takesReference)
+            ++d->shadingSource->references;
+    }
     // Most deferred pieces fade from a deferred parent of their own, or not at all.
     else if (Fades(tri.shadingFade))
         std::copy(tri.parentShading, tri.parentShading + 6, d->parentShading);
@@ -794,8 +880,8 @@ void vxRasterPass::Free(vxDeferredShading* d)
     for (;;)
     {
         vxDeferredShading* const up = d->shadingSource;
-        d->shadingSource = nullptr;
-        deferredFree.push_back(d);
+        d->shadingSource = deferredFree;
+        deferredFree = d;
         d = up;
         if (!d || --d->references > 0)
             return;
@@ -827,9 +913,15 @@ vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
         RunShaders(*d.material, h);
     if (fades)
         ApplyFade(s, d.shadingFade, parent);
-    vxFCol const triples[6] = {s.finalColour,   s.finalOpacity,   s.finalAlpha,
-                               s.surfaceColour, s.surfaceOpacity, s.surfaceAlpha};
-    std::copy(triples, triples + 6, d.shading);
+    // The state holds the six results one after another, in this order.
+    static_assert(sizeof(d.shading) == 6 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceAlpha) - offsetof(vxRenderStateRecord, finalColour) ==
+                      5 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, finalOpacity) - offsetof(vxRenderStateRecord, finalColour) ==
+                      sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceColour) - offsetof(vxRenderStateRecord, finalColour) ==
+                      3 * sizeof(vxFCol));
+    vxCopyBlock<sizeof(d.shading)>(d.shading, &s.finalColour);
     d.facing = true;
     d.done = true;
     ++counters[kShaded];

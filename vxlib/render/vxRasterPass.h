@@ -92,9 +92,13 @@ protected:
 // bucket or thread asks.
 struct vxDeferredShading
 {
-    vxMaterial* material;
+    // From size to edgeLength, the piece's bytes of vxParentCopy in the piece's own order, so that they
+    // are copied as one block (by the split in place, with its first half's copy); size, planeNormal
+    // and edgeLength come along unread.
+    double size;
     vxVector finalPosition[3];
-    // From geomPosition to smoothNormal in the piece's own order, so that they are copied as one block.
+    vxMaterial* material;
+    vxVector planeNormal;
     vxVector geomPosition[3];
     vxVector position[3];
     vxVector viewPosition[3];
@@ -103,6 +107,7 @@ struct vxDeferredShading
     vxVector geomNormal[3];
     vxVector textureNormal[3];
     vxVector smoothNormal[3];
+    double edgeLength[2];
     // Read only when it fades with no shadingSource.
     vxFCol parentShading[6];
     float shadingFade[3];
@@ -179,12 +184,24 @@ public:
     double jitterFreeBelow = 0.0;
     // vxView::JitterBounds of randomTable at state->detailBlending, or none.
     float const* jitterBelow = nullptr;
-    // Sets jitterFreeBelow and jitterBelow for the state's blend and randomTable (0 and none without a
-    // state); the bounds are made again only when the table or the blend changed.
+    // vxView::JitterSplitBounds of randomTable at state->detailBlending and the cap, or none. A split's
+    // need above the cap, which is the larger of 1 and state->displacementFilter, fades nothing and
+    // flattens no midpoint: every such need splits alike.
+    vxView::SplitBounds splitBounds;
+    // Sets jitterFreeBelow, jitterBelow and splitBounds for the state's blend, filter and randomTable (0
+    // and none without a state); the bounds are made again only when one of those changed.
     void SetJitterBounds();
     // Sets jitterFreeBelow alone and frees the bounds: a pass that traces its pixels seldom asks the
     // split test, and every thread's bounds would take memory.
     void DropJitterBounds();
+    // Lets the shading set-up leave out the groups of the state's fields that a material's shaders do
+    // not read (vxShadingReads): only for a render without a micro handler or an atmosphere, which
+    // read the state beside the shaders. Off until set.
+    void SetShadingFill(bool onlyWhatShadersRead)
+    {
+        fillsOnlyWhatIsRead = onlyWhatShadersRead;
+        readsOf = nullptr;
+    }
     double microVertexJitter = 0.0;
     int samplesX = 1;
     int samplesY = 1;
@@ -218,6 +235,9 @@ private:
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
     vxDeferredShading* Defer(vxRenderTri const& tri);
+    // Defer without the bytes of vxParentCopy, which the caller copies; with takesReference the
+    // piece's reference to its own deferred parent passes to the new record.
+    vxDeferredShading* DeferAroundCopy(vxRenderTri const& tri, bool takesReference);
     vxDeferredShading* NewDeferred();
     vxDeferredShading* AdoptDeferred(vxDeferredShading const* d, Copies& copies);
     // Inline, since every piece gives up its parent's shading and most only drop a reference.
@@ -238,10 +258,18 @@ private:
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
     std::shared_lock<vxPixelLock> LockPixels() const;
 
-    // What jitterBelow points into, and the table and blend it was made from.
+    // The vxShadingReads groups the shading set-up fills for the material's pieces.
+    uint32_t FilledFor(vxMaterial const& material);
+    bool fillsOnlyWhatIsRead = false;
+    // The last material FilledFor asked about, and its answer.
+    vxMaterial const* readsOf = nullptr;
+    uint32_t readsOfMaterial = ~0u;
+
+    // What jitterBelow and splitBounds point into, and the table, blend and cap they were made from.
     std::vector<float> jitterBounds;
     std::vector<float> boundsTable;
     double boundsBlend = 0.0;
+    double boundsCap = 0.0;
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;
@@ -249,5 +277,6 @@ private:
     std::array<uint8_t, vxMidPointTable::kSlots> midPointIds{};
     static_assert(vxMidPointTable::kIds <= 256);
     std::deque<vxDeferredShading> deferredStore;
-    std::vector<vxDeferredShading*> deferredFree;
+    // Records free for reuse, each linked to the next through its shadingSource.
+    vxDeferredShading* deferredFree = nullptr;
 };

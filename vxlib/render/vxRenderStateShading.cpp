@@ -63,6 +63,16 @@ bool SamePoint(vxVector const& a, vxVector const& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// What Intensity gives, without its look at the point for a light at infinity that is no environment
+// light and casts no shadows: such a light arrives everywhere with its colour.
+vxFCol Arriving(vxLightState& light, vxVector const& at, vxVector const& footprint, vxVector* towards)
+{
+    vxLight const* far = light.FarLight();
+    if (far && !far->DoShadows() && !far->IsEnviroLight())
+        return far->Col();
+    return light.Intensity(at, footprint, towards);
+}
+
 double CameraDistance(vxRenderState const& state, vxVector const& p)
 {
     return state.projection == vxProjectionOrthographic ? 1.0 : (p - state.cameraPosition).Length();
@@ -127,11 +137,11 @@ vxFCol vxRenderState::DiffuseIllumination(vxFCol const& translucencyIn)
         vxLightState& light = lightStates[j];
         float const d = float(front.Dot(light.Dir()));
         if (d > 0.0f)
-            sum += light.Intensity(at, footprint, &front) * d;
+            sum += Arriving(light, at, footprint, &front) * d;
         else if (fromBehind)
         {
             vxVector back = front * -1.0;
-            sum -= translucency * light.Intensity(at, footprint, &back) * d;
+            sum -= translucency * Arriving(light, at, footprint, &back) * d;
         }
     }
     return sum;

@@ -112,6 +112,9 @@ double DisplacementTolerance(vxMaterial const* material)
 // has the point agrees on it. The three coordinates go through the float arithmetic side by side in
 // vector lanes (each lane rounds as a scalar would); out-of-range doubles become infinities
 // before the conversion, which would be undefined for them.
+constexpr float kEndOffset[3] = {1.234f, 1.76372f, 1.6436377f};
+constexpr float kEndScale[3] = {0.34255365f, 0.7843543f, 0.9235252f};
+
 uint32_t EndpointHash(vxVector const& g)
 {
     typedef double vxDouble4 __attribute__((vector_size(32)));
@@ -123,10 +126,42 @@ uint32_t EndpointHash(vxVector const& g)
     d = d > double(FLT_MAX) ? infinity : d;
     d = d < -double(FLT_MAX) ? -infinity : d;
     vxFloat4 f = __builtin_convertvector(d, vxFloat4);
-    f = (f + vxFloat4{1.234f, 1.76372f, 1.6436377f, 0.0f}) *
-        vxFloat4{0.34255365f, 0.7843543f, 0.9235252f, 0.0f};
+    f = (f + vxFloat4{kEndOffset[0], kEndOffset[1], kEndOffset[2], 0.0f}) *
+        vxFloat4{kEndScale[0], kEndScale[1], kEndScale[2], 0.0f};
     vxInt4 const bits = reinterpret_cast<vxInt4>(f);
     return uint32_t(bits[0]) ^ uint32_t(bits[1]) ^ uint32_t(bits[2]);
+}
+
+// EndpointHash of both ends of an edge, lane by lane the same arithmetic: each end's three
+// coordinates in one half of the lanes, so that both take one pass.
+[[gnu::always_inline]] inline void PairHashes(vxVector const& a, vxVector const& b, uint32_t& ha,
+                                              uint32_t& hb)
+{
+#ifdef __AVX2__
+    __m256d const infinity = _mm256_set1_pd(INFINITY);
+    __m256d const largest = _mm256_set1_pd(double(FLT_MAX));
+    auto clamped = [&](vxVector const& g)
+    {
+        __m256d d = vxLoadThree(g);
+        d = _mm256_blendv_pd(d, infinity, _mm256_cmp_pd(d, largest, _CMP_GT_OQ));
+        d = _mm256_blendv_pd(d, -infinity, _mm256_cmp_pd(d, -largest, _CMP_LT_OQ));
+        return _mm256_cvtpd_ps(d);
+    };
+    __m256 const offset = _mm256_setr_ps(kEndOffset[0], kEndOffset[1], kEndOffset[2], 0.0f, kEndOffset[0],
+                                         kEndOffset[1], kEndOffset[2], 0.0f);
+    __m256 const scale = _mm256_setr_ps(kEndScale[0], kEndScale[1], kEndScale[2], 0.0f, kEndScale[0],
+                                        kEndScale[1], kEndScale[2], 0.0f);
+    __m256i const bits = _mm256_castps_si256(
+        _mm256_mul_ps(_mm256_add_ps(_mm256_set_m128(clamped(b), clamped(a)), offset), scale));
+    // Within each half, lane 0 takes lanes 1 and 2 in.
+    __m256i const h =
+        _mm256_xor_si256(_mm256_xor_si256(bits, _mm256_srli_si256(bits, 4)), _mm256_srli_si256(bits, 8));
+    ha = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(h)));
+    hb = uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(h, 1)));
+#else
+    ha = EndpointHash(a);
+    hb = EndpointHash(b);
+#endif
 }
 
 // The canonical order of two endpoints: by hash, and by position where two points hash alike, so
@@ -520,6 +555,16 @@ void vxRenderTri::ComputeIntersectionParams(vxRenderState const& /*state*/)
     centroid = Centroid();
 }
 
+uint32_t vxRenderTri::EndHash(vxVector const& g)
+{
+    return EndpointHash(g);
+}
+
+void vxRenderTri::EndHashes(vxVector const& a, vxVector const& b, uint32_t hashes[2])
+{
+    PairHashes(a, b, hashes[0], hashes[1]);
+}
+
 void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
                                   vxMaterial const& mat, double fraction)
 {
@@ -563,8 +608,8 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     int ka = a;
     int kb = b;
     double f = fraction;
-    uint32_t const ha = EndpointHash(geomPosition[a]);
-    uint32_t const hb = EndpointHash(geomPosition[b]);
+    uint32_t ha, hb;
+    PairHashes(geomPosition[a], geomPosition[b], ha, hb);
     if (ComesAfter(ha, geomPosition[a], hb, geomPosition[b]))
     {
         std::swap(ka, kb);
@@ -697,6 +742,32 @@ static_assert(kHalfShadingBegin + sizeof(vxRenderTri::parentShading) == offsetof
               offsetof(vxRenderTri, cornerId) + sizeof(vxRenderTri::cornerId) ==
                   offsetof(vxRenderTri, shadingFade) &&
               kHalfShapeBegin + kHalfCopied <= kHalfShadingBegin + sizeof(vxRenderTri::parentShading));
+
+static_assert((vxParentCopy::kBegin - kHalfShapeBegin) % sizeof(vxBlock) == 0 &&
+              vxParentCopy::kBytes % sizeof(vxBlock) == 0 &&
+              vxParentCopy::kBegin + vxParentCopy::kBytes <= kHalfShapeBegin + kHalfCopied &&
+              vxParentCopy::kBegin <= offsetof(vxRenderTri, finalPosition) &&
+              offsetof(vxRenderTri, smoothNormal) + sizeof(vxRenderTri::smoothNormal) <=
+                  vxParentCopy::kBegin + vxParentCopy::kBytes);
+
+// The half's shape blocks, the parent's kept bytes among them going to `also` as well.
+template <std::size_t... I>
+[[gnu::always_inline]] inline void CopyBlocksKeeping(unsigned char* to, unsigned char* also,
+                                                     unsigned char const* from, std::index_sequence<I...>)
+{
+    constexpr std::size_t kFirst = (vxParentCopy::kBegin - kHalfShapeBegin) / sizeof(vxBlock);
+    constexpr std::size_t kEnd = kFirst + vxParentCopy::kBytes / sizeof(vxBlock);
+    auto one = [&](auto at)
+    {
+        constexpr std::size_t k = decltype(at)::value;
+        vxBlock b;
+        std::memcpy(&b, from + k * sizeof b, sizeof b);
+        std::memcpy(to + k * sizeof b, &b, sizeof b);
+        if constexpr (k >= kFirst && k < kEnd)
+            std::memcpy(also + (k - kFirst) * sizeof b, &b, sizeof b);
+    };
+    (one(std::integral_constant<std::size_t, I>()), ...);
+}
 
 template <std::size_t... I>
 [[gnu::always_inline]] inline void CopyBlocksTwice(unsigned char* to0, unsigned char* to1,
@@ -880,7 +951,7 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
                                      int halvedEdge, double need, bool fade, bool ready[2])
 {
-    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready);
+    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready, nullptr);
 }
 
 void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
@@ -888,11 +959,12 @@ void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalvi
     bool const held =
         MidPointFor(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry);
     int32_t const id = MidPointId(state.midPointTable, h.entry, held, h.ids);
-    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready);
+    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy);
 }
 
 inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
-                                       int halvedEdge, double need, bool fade, bool ready[2])
+                                       int halvedEdge, double need, bool fade, bool ready[2],
+                                       unsigned char* parentCopy)
 {
     vxRenderTri* const first = child0;
     if (!first || first == this || first == child1)
@@ -900,8 +972,14 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
         ready[0] = ready[1] = false;
         return;
     }
-    CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin,
-                           reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
+    static_assert(kHalfCopied % sizeof(vxBlock) == 0);
+    if (parentCopy)
+        CopyBlocksKeeping(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin, parentCopy,
+                          reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin,
+                          std::make_index_sequence<kHalfCopied / sizeof(vxBlock)>());
+    else
+        CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(first) + kHalfShapeBegin,
+                               reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
     // The shape stays where it is; what lies around it is cleared as in a new unshaped half.
     ClearAroundShape();
     if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
@@ -991,6 +1069,22 @@ bool vxRenderTri::IntersectRayMoller(vxRay const& ray, vxIntersection& isect)
 
 namespace
 {
+// How far from the ray a walk takes a piece as it is, unsplit: half the path's length, and for a
+// ray of global illumination half the distance to the piece's nearest corner besides.
+[[gnu::always_inline]] inline double WalkReach(vxRenderTri const& piece, vxRenderTri::Descent const& d)
+{
+    double reach = 0.5 * d.state.pathLength;
+    if (d.giRay)
+    {
+        vxVector const& origin = d.ray.origin;
+        double nearest = (piece.finalPosition[0] - origin).Length();
+        nearest = std::min(nearest, (piece.finalPosition[1] - origin).Length());
+        nearest = std::min(nearest, (piece.finalPosition[2] - origin).Length());
+        reach += 0.5 * nearest;
+    }
+    return reach;
+}
+
 // TakeHit, inlined into the walks, which take it for every triangle they meet (mostly the ray's own
 // start).
 [[gnu::always_inline]] inline bool AcceptHit(vxRenderTri& tri, vxRay& ray, int kind, vxIntersection& isect,
@@ -1000,8 +1094,9 @@ namespace
     // the back of it is fine.
     if (!isect.medium || isect.medium == tri.material)
     {
-        double const dist = (hit.point - ray.origin).Dot(ray.unitDirection);
-        double facing = tri.planeNormal.Dot(ray.unitDirection);
+        vxVector const& unit = ray.UnitDirection();
+        double const dist = (hit.point - ray.origin).Dot(unit);
+        double facing = tri.planeNormal.Dot(unit);
         if (isect.internal)
             facing = -facing;
         if (!(dist > isect.footprint || facing > 0.0))
@@ -1464,6 +1559,15 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
             return FinalSubdivIntersect(d.ray, d.kind, d.isect);
     }
 
+    double r2 = 0.0;
+    if (!PassesSphere<gather>(d, r2))
+        return false;
+    CountIn<gather>(d.rayCache, kStatSpherePasses);
+    return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
+}
+
+template <bool kGather> bool vxRenderTri::PassesSphere(Descent const& d, double& r2)
+{
     // A piece that never had its bounds computed gets them now rather than being tested with a
     // radius of -1.
     if (boundRadius < 0.0)
@@ -1471,10 +1575,10 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 
     vxRay const& ray = d.ray;
     vxVector const c = centroid;
-    double const invLengthSq = gather ? d.gatherInvLengthSq : ray.InvLengthSq();
+    double const invLengthSq = kGather ? d.gatherInvLengthSq : ray.InvLengthSq();
     double r1 = 0.0;
     double s = 0.0;
-    if (gather)
+    if (kGather)
     {
         s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
         r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
@@ -1483,63 +1587,88 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
     // The gathering radius only for a piece the row takes in (a third of the pieces tested are not).
-    double const r2 = gather ? (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3] : 0.0;
-    CountIn<gather>(d.rayCache, kStatSpherePasses);
-    return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
+    if (kGather)
+        r2 = (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3];
+    return true;
 }
 
 template <int KX, int KY, int KZ>
 bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth)
 {
-    vxRenderState const& state = d.state;
-    bool const gather = KX == -2;
-    double reach = 0.5 * state.pathLength;
-    if (d.giRay)
+    if constexpr (KX == -2)
+        return GatherFrom(d, cacheBacked, r2, depth);
+    else
     {
-        vxVector const& origin = d.ray.origin;
-        double nearest = (finalPosition[0] - origin).Length();
-        nearest = std::min(nearest, (finalPosition[1] - origin).Length());
-        nearest = std::min(nearest, (finalPosition[2] - origin).Length());
-        reach += 0.5 * nearest;
+        if (!(WalkReach(*this, d) > size))
+        {
+            // A leaf is final and is never split again.
+            if (!splitting && !leaf)
+                return SplitThenDescend(d, cacheBacked, depth);
+            if (child0 || child1)
+            {
+                // Both halves are there already (a half that is missing was degenerate).
+                if (cached)
+                    CacheTouched(d.state, this);
+                bool hit = false;
+                bool const use1 = child1 != nullptr;
+                if (vxRenderTri* child = child0)
+                {
+                    Count(d.rayCache, kStatReuses);
+                    hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
+                }
+                if (use1)
+                {
+                    vxRenderTri* child = child1;
+                    Count(d.rayCache, kStatReuses);
+                    // A hit may have turned the ray into another frame.
+                    if (hit ? child->Descend(d, cacheBacked && child->cached, depth + 1)
+                            : child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1))
+                        hit = true;
+                }
+                return hit;
+            }
+        }
+        return Settle(d);
     }
-    if (gather)
-        reach = std::max(reach, r2);
+}
 
-    if (!(reach > size))
+bool vxRenderTri::GatherFrom(Descent const& d, bool cacheBacked, double r2, int depth)
+{
+    // What SplitAndDescendIn does for a gathering walk, which only lists and never meets anything: a
+    // piece's second half is the last step of its visit, so the walk goes on into it in this call
+    // rather than in a call of its own.
+    for (vxRenderTri* piece = this;;)
     {
+        // A piece is only listed: its bounds are final or the walk is a limited one.
+        if (std::max(WalkReach(*piece, d), r2) > piece->size)
+            return piece->ListInRow(d);
         // A leaf is final and is never split again. A row must list only pieces that outlive the
         // call, so gathering splits only what the cache can keep.
-        if (!splitting && !leaf && (!gather || cacheBacked))
-            return SplitThenDescend(d, cacheBacked, depth);
-        if (child0 || child1)
+        if (!piece->splitting && !piece->leaf && cacheBacked)
+            return piece->SplitThenDescend(d, cacheBacked, depth);
+        // Halves made already are walked (a half that is missing was degenerate).
+        if (!piece->child0 && !piece->child1)
+            return piece->ListInRow(d);
+        if (piece->cached)
+            CacheTouched(d.state, piece);
+        bool const use1 = piece->child1 != nullptr;
+        if (vxRenderTri* child = piece->child0)
         {
-            // Both halves are there already (a half that is missing was degenerate).
-            if (cached)
-                CacheTouched(d.state, this);
-            bool hit = false;
-            bool const use1 = child1 != nullptr;
-            if (vxRenderTri* child = child0)
-            {
-                CountIn<gather>(d.rayCache, kStatReuses);
-                hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
-            }
-            if (use1)
-            {
-                vxRenderTri* child = child1;
-                CountIn<gather>(d.rayCache, kStatReuses);
-                // A hit may have turned the ray into another frame.
-                if (hit ? child->Descend(d, cacheBacked && child->cached, depth + 1)
-                        : child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1))
-                    hit = true;
-            }
-            return hit;
+            CountIn<true>(d.rayCache, kStatReuses);
+            child->DescendIn<-2, -2, -2, true>(d, cacheBacked, depth + 1);
         }
+        if (!use1)
+            return false;
+        vxRenderTri* const child = piece->child1;
+        CountIn<true>(d.rayCache, kStatReuses);
+        CountIn<true>(d.rayCache, kStatCalls);
+        if (!child->PassesSphere<true>(d, r2))
+            return false;
+        CountIn<true>(d.rayCache, kStatSpherePasses);
+        cacheBacked = cacheBacked && child->cached;
+        ++depth;
+        piece = child;
     }
-    // A gathering walk's piece is only listed: its bounds are final or the walk is a limited one.
-    if constexpr (gather)
-        return ListInRow(d);
-    else
-        return Settle(d);
 }
 
 bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth)

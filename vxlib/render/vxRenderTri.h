@@ -189,6 +189,10 @@ public:
             ids[slot] = static_cast<uint8_t>(id);
         return id;
     }
+    // The hash of an edge's end that orders the two ends and picks the midpoint's jitter, from its
+    // geometry position alone; EndHashes gives both ends' at once, to the bit the same.
+    static uint32_t EndHash(vxVector const& g);
+    static void EndHashes(vxVector const& a, vxVector const& b, uint32_t hashes[2]);
     // What the rasterised pass's split of a piece of its own takes besides the piece: the edge (a, b)
     // halved, the split's need and the halves' fade weight's (blend), whether the halves fade from this
     // piece, the midpoint jitter and random table, the edge's midpoint-table entry as ComputeMidPoint
@@ -204,6 +208,9 @@ public:
         float const* randomTable;
         vxMidPoint* entry;
         uint8_t* ids;
+        // Null, or where the piece's bytes that vxParentCopy names go before the split changes them,
+        // with the reads that fill the first half.
+        unsigned char* parentCopy;
     };
     // ComputeMidPoint of edge (a, b) with this piece's material at its middle, the new corner's id (the
     // one a table hit was made with, a new one otherwise, noted for the slot), then SetupHalvesInPlace
@@ -350,6 +357,11 @@ private:
     [[gnu::always_inline]] inline bool DescendIn(Descent const& d, bool cacheBacked, int depth);
     template <int KX, int KY, int KZ>
     bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);
+    // Whether the ray passes within this piece's sphere (widened by the row's first radius for a
+    // gathering walk, which also gets the row's second radius at the piece in r2).
+    template <bool kGather> [[gnu::always_inline]] inline bool PassesSphere(Descent const& d, double& r2);
+    // SplitAndDescendIn of a gathering walk.
+    bool GatherFrom(Descent const& d, bool cacheBacked, double r2, int depth);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.
     bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
     // A piece the ray stops at: tested, or listed in the row being gathered.
@@ -363,7 +375,7 @@ private:
                                                    vxMidPoint* entry);
     [[gnu::always_inline]] inline void HalvesInPlace(vxRenderState& state, int corner0, int corner1,
                                                      int newId, int halvedEdge, double need, bool fade,
-                                                     bool ready[2]);
+                                                     bool ready[2], unsigned char* parentCopy);
     // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
     [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
                                                   int newId, int halvedEdge, double const& need,
@@ -387,4 +399,13 @@ private:
     void DestroyChildren();
     void UnlinkFromParent();
     vxVector Centroid() const;
+};
+
+// What the split of a parent whose shading is put off keeps of it, byte for byte and in the record's
+// order: from its size to the last corner array, with two edge lengths, so that whole blocks of its
+// first half's copy fill it.
+struct vxParentCopy
+{
+    static constexpr std::size_t kBegin = offsetof(vxRenderTri, size);
+    static constexpr std::size_t kBytes = offsetof(vxRenderTri, edgeLength) + 2 * sizeof(double) - kBegin;
 };

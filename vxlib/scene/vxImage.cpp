@@ -9,9 +9,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -120,14 +120,15 @@ vxImage::vxImage(int channels_, int bytesPerChannel_)
 
 vxImage::~vxImage()
 {
-    delete[] pixels;
+    std::free(pixels);
     ReleaseImageLibrary();
 }
 
 vxImage::vxImage(vxImage&& other) noexcept
     : xOffset(other.xOffset), yOffset(other.yOffset), width(other.width), height(other.height),
       channels(other.channels), bytesPerChannel(other.bytesPerChannel), bytesPerPixel(other.bytesPerPixel),
-      isSigned(other.isSigned), pixels(std::exchange(other.pixels, nullptr)), capacity(other.capacity),
+      isSigned(other.isSigned), untouched(other.untouched.load(std::memory_order_relaxed)),
+      pixels(std::exchange(other.pixels, nullptr)), capacity(other.capacity),
       writeMultiplier(other.writeMultiplier), writeOffset(other.writeOffset)
 {
     AcquireImageLibrary();
@@ -138,7 +139,7 @@ vxImage& vxImage::operator=(vxImage&& other) noexcept
 {
     if (this != &other)
     {
-        delete[] pixels;
+        std::free(pixels);
         xOffset = other.xOffset;
         yOffset = other.yOffset;
         width = other.width;
@@ -147,6 +148,7 @@ vxImage& vxImage::operator=(vxImage&& other) noexcept
         bytesPerChannel = other.bytesPerChannel;
         bytesPerPixel = other.bytesPerPixel;
         isSigned = other.isSigned;
+        untouched.store(other.untouched.load(std::memory_order_relaxed), std::memory_order_relaxed);
         pixels = std::exchange(other.pixels, nullptr);
         capacity = other.capacity;
         writeMultiplier = other.writeMultiplier;
@@ -181,7 +183,9 @@ int vxImage::Init(int xOffset_, int yOffset_, int width_, int height_, int chann
     unsigned char* allocated = nullptr;
     if (fits && bytes > 0)
     {
-        allocated = new (std::nothrow) unsigned char[bytes]();
+        // Zeroed by the allocator, which knows fresh pages from the system are zero already: a map
+        // that is filled or drawn into next is not written twice over.
+        allocated = static_cast<unsigned char*>(std::calloc(bytes, 1));
         fits = allocated != nullptr;
     }
     if (!fits)
@@ -195,6 +199,7 @@ int vxImage::Init(int xOffset_, int yOffset_, int width_, int height_, int chann
     }
     pixels = allocated;
     capacity = bytes;
+    untouched.store(true, std::memory_order_relaxed);
     Place(xOffset_, yOffset_, width_, height_);
     return 1;
 }
@@ -242,9 +247,10 @@ void vxImage::Place(int xOffset_, int yOffset_, int width_, int height_)
 
 void vxImage::Cleanup()
 {
-    delete[] pixels;
+    std::free(pixels);
     pixels = nullptr;
     capacity = 0;
+    untouched.store(false, std::memory_order_relaxed);
     xOffset = yOffset = width = height = 0;
 }
 
@@ -276,6 +282,8 @@ void vxImage::FillRectanglePixels(int x0, int y0, int x1, int y1, void const* va
     // Black, the fill of every render's start, is cleared row by row instead of pixel by pixel.
     auto const* bytes = static_cast<unsigned char const*>(value);
     bool const zero = std::all_of(bytes, bytes + valueBytes, [](unsigned char b) { return b == 0; });
+    if (zero && untouched.load(std::memory_order_relaxed))
+        return;
     for (long long y = bottom; y < top; ++y)
     {
         unsigned char* p = PixelRaw(int(left), int(y));

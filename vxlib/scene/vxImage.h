@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "vxlib/core/vxColor.h"
@@ -46,14 +47,14 @@ public:
     bool HasPixels() const { return pixels != nullptr; }
     std::size_t SizeInBytes() const;
 
-    unsigned char* Pixels() { return pixels; }
+    unsigned char* Pixels() { return Writable(); }
     unsigned char const* Pixels() const { return pixels; }
 
-    unsigned char* PixelRaw(int x, int y) { return pixels + PixelIndexRaw(x, y) * bytesPerPixel; }
+    unsigned char* PixelRaw(int x, int y) { return Writable() + PixelIndexRaw(x, y) * bytesPerPixel; }
     unsigned char const* PixelRaw(int x, int y) const { return pixels + PixelIndexRaw(x, y) * bytesPerPixel; }
     unsigned char* ScanlineRaw(int y) { return PixelRaw(0, y); }
     unsigned char const* ScanlineRaw(int y) const { return PixelRaw(0, y); }
-    unsigned char* PixelOffset(int x, int y) { return pixels + PixelIndexOffset(x, y) * bytesPerPixel; }
+    unsigned char* PixelOffset(int x, int y) { return Writable() + PixelIndexOffset(x, y) * bytesPerPixel; }
     unsigned char const* PixelOffset(int x, int y) const
     {
         return pixels + PixelIndexOffset(x, y) * bytesPerPixel;
@@ -93,6 +94,13 @@ protected:
 
 private:
     int ReadFreeImage(char const* path);
+    // The pixels for writing: the map may no longer be all zeros once they are handed out.
+    unsigned char* Writable()
+    {
+        if (untouched.load(std::memory_order_relaxed))
+            untouched.store(false, std::memory_order_relaxed);
+        return pixels;
+    }
     // The geometry of a map just made or reused, with the write settings back at their defaults.
     void Place(int xOffset, int yOffset, int width, int height);
 
@@ -111,6 +119,10 @@ private:
     int bytesPerChannel = 0;
     int bytesPerPixel = 0;
     bool isSigned = false;
+    // Zeroed by Init and not handed out for writing since: filling it with zeros changes nothing, and
+    // leaves its fresh pages to be mapped by whichever thread first draws into them. Render threads
+    // take the pixels at once, so the flag is atomic; it is only ever set while no one writes.
+    std::atomic<bool> untouched{false};
     unsigned char* pixels = nullptr;
     std::size_t capacity = 0;
     double writeMultiplier = 1.0;

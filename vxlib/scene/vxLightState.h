@@ -62,6 +62,8 @@ public:
 
     // Null for the spare states.
     vxLight const* PLight() const;
+    // The light when Init found it at infinity, else null.
+    vxLight const* FarLight() const { return m_infinite ? m_light : nullptr; }
     int LightIndex() const;
 
 private:

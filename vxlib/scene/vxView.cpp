@@ -603,13 +603,35 @@ void vxView::JitterBounds(float const* jitterTable, double blend, float* bounds)
     }
 }
 
+void vxView::JitterSplitBounds(float const* jitterTable, double blend, double needCap, float* bounds)
+{
+    // The octaves M from which the need exceeds needCap: (M - 0.5) / blend + 0.5 when blending, M + 1
+    // from half an octave on when not. A millionth of an octave above them stays above after every
+    // rounding of the need's arithmetic and of the logarithm, as long as the octaves and the blend are
+    // moderate; a little more covers the power's own rounding.
+    bool const blends = blend > 0.0;
+    double const octaves = blends ? (needCap - 0.5) * blend + 0.5 : std::max(0.5, needCap - 1.0);
+    bool const usable = (!blends || blend <= 1e6) && needCap >= 0.0 && std::fabs(octaves) <= 2000.0;
+    for (uint32_t i = 0; i < kJitterTableSize; ++i)
+    {
+        double const J = double(jitterTable[i]) - 0.5;
+        double const t =
+            usable ? std::exp2(octaves - J + 1e-6) * (1.0 + 1e-12) : std::numeric_limits<double>::infinity();
+        float f = float(t);
+        if (!(double(f) >= t))
+            f = std::isnan(t) ? std::numeric_limits<float>::infinity()
+                              : std::nextafter(f, std::numeric_limits<float>::infinity());
+        bounds[i] = f;
+    }
+}
+
 double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                              double margin, int, double, double detail, double blend, double, int* edge,
                              unsigned char noCull, float const* jitterTable, double jitterFreeBelow,
-                             float const* jitterBelow) const
+                             float const* jitterBelow, SplitBounds const* split) const
 {
     return InlineTriVisibility(tri, screenMin, screenMax, margin, detail, blend, edge, noCull, jitterTable,
-                               jitterFreeBelow, jitterBelow);
+                               jitterFreeBelow, jitterBelow, split);
 }
 
 std::string vxView::ToString() const

@@ -120,18 +120,25 @@ public:
     // no jitter.
     // jitterFreeBelow, JitterFreeBelow(blend) or 0, settles an edge whose screen size times detail lies
     // below it with one compare; jitterBelow, JitterBounds of jitterTable at the blend or none, settles
-    // one below the entry of its jitter.
+    // one below the entry of its jitter. For a caller to which every need above split->needCap is alike,
+    // split->above (JitterSplitBounds of jitterTable at the blend and that cap) settles an edge whose
+    // sizes on the screen and in the scene both lie at or above the entry of its jitter as needing
+    // needCap + 1, without the logarithm.
+    struct SplitBounds
+    {
+        float const* above = nullptr;
+        double needCap = 0.0;
+    };
     double TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                          double margin, int, double, double detail, double blend, double, int* edge,
                          unsigned char noCull, float const* jitterTable, double jitterFreeBelow = 0.0,
-                         float const* jitterBelow = nullptr) const;
+                         float const* jitterBelow = nullptr, SplitBounds const* split = nullptr) const;
     // The same, defined in vxViewVisibility.h for callers that run it for every piece.
-    [[gnu::always_inline]] inline double InlineTriVisibility(vxRenderTri& tri, vxVector const& screenMin,
-                                                             vxVector const& screenMax, double margin,
-                                                             double detail, double blend, int* edge,
-                                                             unsigned char noCull, float const* jitterTable,
-                                                             double jitterFreeBelow,
-                                                             float const* jitterBelow = nullptr) const;
+    [[gnu::always_inline]] inline double
+    InlineTriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax, double margin,
+                        double detail, double blend, int* edge, unsigned char noCull,
+                        float const* jitterTable, double jitterFreeBelow, float const* jitterBelow = nullptr,
+                        SplitBounds const* split = nullptr) const;
     // The screen size times detail below which an edge needs no split at this blend, whatever its
     // jitter and its size in the scene; 0 where that is left to the full arithmetic.
     static double JitterFreeBelow(double blend);
@@ -139,6 +146,10 @@ public:
     // an edge with that jitter needs no split at this blend, whatever its size in the scene (rounded down
     // to float); all 0 where that is left to the full arithmetic.
     static void JitterBounds(float const* jitterTable, double blend, float* bounds);
+    // For each entry, the size (screen size times detail, and size in the scene alike) from which an edge
+    // with that jitter surely needs more than needCap at this blend (rounded up to float); all infinite
+    // where that is left to the full arithmetic (needCap below 0 among them).
+    static void JitterSplitBounds(float const* jitterTable, double blend, double needCap, float* bounds);
     // The part of TriVisibility's answer for the same piece and arguments that does not depend on the
     // crop window: any view that differs from this one in its window alone gives the same.
     vxCropCull CropCullOf(vxRenderTri const& tri, vxVector const& screenMin, vxVector const& screenMax,

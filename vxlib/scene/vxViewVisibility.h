@@ -168,11 +168,13 @@ inline double RoughLog2(double x)
 // own, below limit. Each bound is taken only while an edge is left unsettled; where no edge is left, the
 // jitter is not looked up (it stays 0, and no need is asked for). slotsOf fills in the table entries of
 // the three edges' jitter. With jitterBelow (vxView::JitterBounds of the table, given only where the
-// rough bounds are taken) a size below its entry settles an edge in place of both rough bounds.
+// rough bounds are taken) a size below its entry settles an edge in place of both rough bounds. slot
+// holds the three table entries where the jitter was looked up.
 struct EdgeScreenBounds
 {
     double size[4];
     double jitter[4];
+    uint32_t slot[4];
     unsigned zero;
 };
 
@@ -218,7 +220,7 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
     __m256d J = _mm256_setzero_pd();
     if (jitterTable && (_mm256_movemask_pd(zero) & 7) != 7)
     {
-        uint32_t slots[3];
+        uint32_t* const slots = e.slot;
         slotsOf(slots);
         J = _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
                                                       jitterTable[slots[2]], 0.5f)),
@@ -267,7 +269,7 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
     }
     if (jitterTable && e.zero != 7u)
     {
-        uint32_t slots[3];
+        uint32_t* const slots = e.slot;
         slotsOf(slots);
         for (int i = 0; i < 3; ++i)
         {
@@ -398,7 +400,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
                                           vxVector const& screenMax, double margin, double detail,
                                           double blend, int* edge, unsigned char noCull,
                                           float const* jitterTable, double jitterFreeBelow,
-                                          float const* jitterBelow) const
+                                          float const* jitterBelow, SplitBounds const* split) const
 {
     using namespace vxViewMeasure;
     // A dropped piece still leaves the caller a defined edge.
@@ -485,7 +487,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     // below is monotonic in M and its rounding far below the rough logarithm's error (a NaN need
     // splits nothing either). The screen sizes and those bounds are taken for the three edges at once.
     // The table entry of each edge's jitter: its corners' hashes summed.
-    auto slotsOf = [&tri](uint32_t slots[3]) __attribute__((always_inline))
+    auto slotsOf = [&tri](uint32_t slots[4]) __attribute__((always_inline))
     {
 #ifdef __AVX2__
         // Lane by lane; the table's size is a power of two.
@@ -493,9 +495,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         __m128i const h = HashLanes(tri.geomPosition);
         __m128i const s = _mm_and_si128(_mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(3, 0, 2, 1))),
                                         _mm_set1_epi32(int(kJitterTableSize - 1)));
-        slots[0] = uint32_t(_mm_cvtsi128_si32(s));
-        slots[1] = uint32_t(_mm_extract_epi32(s, 1));
-        slots[2] = uint32_t(_mm_extract_epi32(s, 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(slots), s);
 #else
         uint32_t hashes[3];
         CornerHashes(tri.geomPosition, hashes);
@@ -505,6 +505,8 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     };
     EdgeScreenBounds const screen = ScreenBounds(
         tri, detail, roughly, freeBelow, threshold - kRoughLog2Margin, jitterTable, jitterBelow, slotsOf);
+    // The split bounds are read only where the jitter was looked up.
+    SplitBounds const* const above = jitterTable ? split : nullptr;
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
     auto need = [&](int i) __attribute__((always_inline))
     {
@@ -530,6 +532,10 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         constexpr double kApart = 1.0 - 1e-12;
         bool const usable = a > 0.0 && b > 0.0 && a < std::numeric_limits<double>::infinity() &&
                             b < std::numeric_limits<double>::infinity();
+        // Both sizes at or above the edge's bound put its need past the cap, where the caller takes
+        // every need alike.
+        if (above && above->above && usable && std::min(a, b) >= double(above->above[screen.slot[i]]))
+            return above->needCap + 1.0;
         double M;
         if (usable && a < b * kApart)
             M = std::log2(a) + J;
@@ -622,19 +628,24 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
     __m256d const s = _mm256_add_pd(_mm256_add_pd(p0, p1), p2);
     // Lanes crossSq, sumSq and d.
     __m256d const sums = Sums(_mm256_mul_pd(c, c), _mm256_mul_pd(s, s), _mm256_mul_pd(c, s));
-    double t[3];
-    vxStoreThree(&cross.x, c);
-    vxStoreThree(&sum.x, s);
-    vxStoreThree(t, sums);
-    crossSq = t[0];
-    sumSq = t[1];
-    d = t[2];
+    __m128d const low = _mm256_castpd256_pd128(sums);
+    crossSq = _mm_cvtsd_f64(low);
+    sumSq = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+    d = _mm_cvtsd_f64(_mm256_extractf128_pd(sums, 1));
+    // Most pieces are decided from the three sums: the vectors themselves are written out only for the
+    // other tests.
+    auto spell = [&]
+    {
+        vxStoreThree(&cross.x, c);
+        vxStoreThree(&sum.x, s);
+    };
 #else
     cross = (p[2] - p[0]).Cross(p[1] - p[0]);
     sum = p[0] + p[1] + p[2];
     crossSq = cross.LengthSq();
     sumSq = sum.LengthSq();
     d = cross.Dot(sum);
+    auto spell = [] {};
 #endif
     // Normalising scales by positive numbers, which leaves the sign of a dot product that stands
     // clear of its rounding (a trillionth of its terms' size); with lengths in a moderate range no
@@ -642,6 +653,7 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
     bool const moderate = crossSq >= 1e-100 && crossSq <= 1e100;
     if (projectionMode == vxProjectionOrthographic)
     {
+        spell();
         if (moderate && cross.z * cross.z > 1e-200 * crossSq)
             return cross.z < 0.0;
         return cross.Normalized().z <= 0.0;
@@ -652,10 +664,12 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
         // that clears both tests below; most pieces are decided here.
         if (d * d > 4e-24 * (crossSq * sumSq))
             return d < 0.0;
+        spell();
         double const terms =
             std::fabs(cross.x * sum.x) + std::fabs(cross.y * sum.y) + std::fabs(cross.z * sum.z);
         if (std::fabs(d) > 1e-12 * terms && d * d > 1e-200 * crossSq * sumSq)
             return d < 0.0;
     }
+    spell();
     return cross.Normalized().Dot(sum.Normalized()) <= 0.0;
 }

@@ -683,10 +683,10 @@ public:
         Add(hit.triIndex);
         Add(ray.origin);
         Add(ray.direction);
-        Add(ray.invDirection);
-        Add(ray.unitDirection);
-        Add(ray.scaledDirection);
-        Add(ray.dominantAxis);
+        Add(ray.InvDirection());
+        Add(ray.UnitDirection());
+        Add(ray.ScaledDirection());
+        Add(ray.DominantAxis());
         Add(ray.id);
     }
     uint64_t Value() const { return hash; }

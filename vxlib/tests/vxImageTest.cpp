@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -293,6 +294,53 @@ TEST(vxImageTest, FillsAndRectanglesInFrameCoordinates)
     ASSERT_EQ(image.Init(0, 0, 2, 2, 4, 4), 1);
     image.Fill(vxBCol(255, 255, 255));
     EXPECT_EQ(image.Pixels()[0], 0);
+}
+
+// A fresh map is known to be zero, so a black fill of it does nothing; whatever was written since,
+// through any address the map hands out, a black fill must clear again.
+TEST(vxImageTest, BlackFillClearsWhatWasWrittenThroughAnyAddress)
+{
+    struct Case
+    {
+        char const* how;
+        void (*write)(vxBImage& image);
+    };
+    Case const cases[] = {
+        {"Pixels", [](vxBImage& image) { image.Pixels()[4] = 9; }},
+        {"PixelRaw", [](vxBImage& image) { image.PixelRaw(1, 1)[0] = 9; }},
+        {"ScanlineRaw", [](vxBImage& image) { image.ScanlineRaw(0)[2] = 9; }},
+        {"PixelOffset", [](vxBImage& image) { image.PixelOffset(6, 6)[1] = 9; }},
+        {"BScanlineOffset", [](vxBImage& image) { image.BScanlineOffset(5)[5] = vxBCol(9, 9, 9); }},
+        {"moved",
+         [](vxBImage& image)
+         {
+             vxBImage other;
+             other.Init(4, 5, 3, 2);
+             *other.BPixelRaw(0, 1) = vxBCol(9, 0, 0);
+             image = std::move(other);
+         }},
+        {"kept",
+         [](vxBImage& image)
+         {
+             image.BPixelRaw(2, 0)->green = 9;
+             vxBImage moved(std::move(image));
+             image = std::move(moved);
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        vxBImage image;
+        ASSERT_EQ(image.Init(4, 5, 3, 2), 1);
+        c.write(image);
+        ASSERT_EQ(image.Width(), 3) << c.how;
+        // Read without asking for writable pixels, which would itself count as a write.
+        unsigned char const* const bytes = std::as_const(image).Pixels();
+        EXPECT_TRUE(std::any_of(bytes, bytes + image.SizeInBytes(), [](unsigned char b) { return b != 0; }))
+            << c.how;
+        image.Fill(vxBCol(0, 0, 0));
+        for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
+            EXPECT_EQ(bytes[i], 0) << c.how << ", byte " << i;
+    }
 }
 
 TEST(vxImageTest, MeanColour)

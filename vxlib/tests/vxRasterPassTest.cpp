@@ -350,6 +350,37 @@ TEST_F(vxRasterPassTest, ShadingPointDependsOnlyOnGeometryCorners)
     EXPECT_NE(shader.lastPosition.x, p1.x);
 }
 
+// A piece that fades from its parent moves each of its six results, channel by channel, towards the
+// parent's by that channel's weight.
+TEST_F(vxRasterPassTest, AFadeMovesEveryResultChannelByItsOwnWeight)
+{
+    shader.colour = vxFCol(0.25f, 0.5f, 1.0f);
+    shader.opacity = vxFCol(0.5f, 0.75f, 1.0f);
+    std::unique_ptr<vxRenderTri> piece(
+        MakeTri(vxVector(-0.05, 0, -0.05), vxVector(0.05, 0, -0.05), vxVector(0, 0, 0.05)));
+    float const weights[3] = {0.125f, 0.5f, 0.875f};
+    for (int i = 0; i < 6; ++i)
+        piece->parentShading[i] = vxFCol(0.1f * float(i), 2.0f - 0.3f * float(i), -1.0f + 0.7f * float(i));
+    std::copy(weights, weights + 3, piece->shadingFade);
+    piece->shadingSource = nullptr;
+    ASSERT_TRUE(pass.Shade(*piece, true).done);
+
+    // What the piece's own shading gives: the shader's colour and opacity, white alpha, and the surface
+    // results the same three.
+    vxFCol const own[6] = {shader.colour, shader.opacity, vxFCol(1.0f, 1.0f, 1.0f),
+                           shader.colour, shader.opacity, vxFCol(1.0f, 1.0f, 1.0f)};
+    vxFCol const seen[6] = {state.finalColour,   state.finalOpacity,   state.finalAlpha,
+                            state.surfaceColour, state.surfaceOpacity, state.surfaceAlpha};
+    for (int i = 0; i < 6; ++i)
+    {
+        float const o[3] = {own[i].r, own[i].g, own[i].b};
+        float const p[3] = {piece->parentShading[i].r, piece->parentShading[i].g, piece->parentShading[i].b};
+        float const got[3] = {seen[i].r, seen[i].g, seen[i].b};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(got[k], o[k] + (p[k] - o[k]) * weights[k]) << "result " << i << " channel " << k;
+    }
+}
+
 // A full stack drops a child; outside the cache nothing stays linked to the parent either way, so
 // deleting the parent after its step never frees a piece on the stack.
 TEST_F(vxRasterPassTest, ChildrenLeaveAnUncachedParent)
@@ -906,17 +937,73 @@ TEST_F(vxRasterPassTest, APieceItSaysABucketDropsIsOneProcessDropsThere)
     EXPECT_GT(never, 20);
 }
 
-// The split test's bounds for each jitter follow the table's contents and the blend, not where the
-// table lies: a render that refills its table or changes its blend gets bounds made for them.
+// The engine draws from corners rounded to float: a piece whose right or lower end lies less than half a
+// float step short of a window's first column or row can reach it, and that window keeps it; one a few
+// steps short is dropped there.
+TEST_F(vxRasterPassTest, AWindowKeepsAPieceItsRoundedCornersReach)
+{
+    pass.engine = nullptr;
+    struct Case
+    {
+        bool alongX;
+        double shortBy; // of the window's first column or row, as a share of it
+        bool kept;
+    };
+    Case const cases[] = {{true, 0x1p-25, true},  {true, 0x1p-21, false},  {true, 0.0, true},
+                          {false, 0x1p-25, true}, {false, 0x1p-21, false}, {false, 0.0, true}};
+    for (Case const& k : cases)
+    {
+        int const x0 = 30, y0 = 20;
+        view.SetCropUnBounded(x0, y0, 16, 16);
+        std::unique_ptr<vxRenderTri> piece(MakeScaledTri(0.01));
+        // A still piece whose corners lie where it holds them, set here: a tenth of a pixel, ending short
+        // of the window along one axis and inside it along the other.
+        double const endX = k.alongX ? x0 - x0 * k.shortBy : x0 + 0.5;
+        double const endY = k.alongX ? y0 + 0.5 : y0 - y0 * k.shortBy;
+        piece->screenPosition[0].x = endX - 0.1;
+        piece->screenPosition[0].y = endY - 0.1;
+        piece->screenPosition[1].x = endX;
+        piece->screenPosition[1].y = endY - 0.1;
+        piece->screenPosition[2].x = endX - 0.1;
+        piece->screenPosition[2].y = endY;
+        piece->projectionKnown = true;
+        int const before = pass.counters[vxRasterPass::kFinalSize] + pass.counters[vxRasterPass::kSubdivided];
+        pass.Process(piece.get());
+        for (vxRenderTri* t : target.stack)
+            delete t;
+        target.stack.clear();
+        bool const kept =
+            pass.counters[vxRasterPass::kFinalSize] + pass.counters[vxRasterPass::kSubdivided] != before;
+        EXPECT_EQ(kept, k.kept) << k.alongX << " " << k.shortBy;
+        EXPECT_EQ(pass.Drops(pass.CropCull(*piece)), !k.kept) << k.alongX << " " << k.shortBy;
+    }
+}
+
+// The split test's bounds for each jitter follow the table's contents, the blend and the displacement
+// filter, not where the table lies: a render that refills its table or changes its blend or filter gets
+// bounds made for them. Needs above the larger of 1 and the filter are alike to a split.
 TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
 {
     std::vector<float> expected(vxView::kJitterTableSize);
     auto matches = [&](double blend)
     {
         vxView::JitterBounds(random.data(), blend, expected.data());
-        return pass.jitterBelow && std::equal(expected.begin(), expected.end(), pass.jitterBelow) &&
-               pass.jitterFreeBelow == vxView::JitterFreeBelow(blend);
+        bool const below = pass.jitterBelow &&
+                           std::equal(expected.begin(), expected.end(), pass.jitterBelow) &&
+                           pass.jitterFreeBelow == vxView::JitterFreeBelow(blend);
+        double const cap = state.displacementFilter > 1.0 ? state.displacementFilter : 1.0;
+        vxView::JitterSplitBounds(random.data(), blend, cap, expected.data());
+        return below && pass.splitBounds.above &&
+               std::equal(expected.begin(), expected.end(), pass.splitBounds.above) &&
+               pass.splitBounds.needCap == cap;
     };
+    for (double filter : {0.25, 3.0, std::nan("")})
+    {
+        state.displacementFilter = filter;
+        pass.SetJitterBounds();
+        EXPECT_TRUE(matches(state.detailBlending)) << filter;
+    }
+    state.displacementFilter = 1.0;
     state.detailBlending = 0.5;
     pass.SetJitterBounds();
     EXPECT_TRUE(matches(0.5));
@@ -931,6 +1018,7 @@ TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
     pass.randomTable = nullptr;
     pass.SetJitterBounds();
     EXPECT_EQ(pass.jitterBelow, nullptr);
+    EXPECT_EQ(pass.splitBounds.above, nullptr);
     EXPECT_EQ(pass.jitterFreeBelow, vxView::JitterFreeBelow(2.0));
     pass.randomTable = random.data();
     pass.state = nullptr;
@@ -944,6 +1032,7 @@ TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
     ASSERT_TRUE(matches(2.0));
     pass.DropJitterBounds();
     EXPECT_EQ(pass.jitterBelow, nullptr);
+    EXPECT_EQ(pass.splitBounds.above, nullptr);
     EXPECT_EQ(pass.jitterFreeBelow, vxView::JitterFreeBelow(2.0));
     pass.SetJitterBounds();
     EXPECT_TRUE(matches(2.0));

@@ -15,10 +15,10 @@ TEST(vxRayTest, DefaultRayRunsAlongZ)
     vxRay const r;
     EXPECT_EQ(r.origin, vxVector(0, 0, 0));
     EXPECT_EQ(r.direction, vxVector(0, 0, 1));
-    EXPECT_EQ(r.invDirection, vxVector(1e12, 1e12, 1));
-    EXPECT_EQ(r.unitDirection, vxVector(0, 0, 1));
-    EXPECT_EQ(r.dominantAxis, 2);
-    EXPECT_EQ(r.scaledDirection, vxVector(0, 0, 1));
+    EXPECT_EQ(r.InvDirection(), vxVector(1e12, 1e12, 1));
+    EXPECT_EQ(r.UnitDirection(), vxVector(0, 0, 1));
+    EXPECT_EQ(r.DominantAxis(), 2);
+    EXPECT_EQ(r.ScaledDirection(), vxVector(0, 0, 1));
     EXPECT_EQ(r.id, 0u);
     EXPECT_EQ(r.invLengthSq, -1);
 }
@@ -42,12 +42,12 @@ TEST(vxRayTest, DerivedFieldsFollowTheDirection)
     for (Case const& c : cases)
     {
         vxRay const r(vxVector(1, 2, 3), vxVector(1, 2, 3) + c.direction, 5);
-        EXPECT_EQ(r.dominantAxis, c.axis) << r.ToString();
+        EXPECT_EQ(r.DominantAxis(), c.axis) << r.ToString();
         EXPECT_EQ(vxDominantAxis(c.direction), c.axis);
-        EXPECT_EQ(r.scaledDirection, c.scaled);
+        EXPECT_EQ(r.ScaledDirection(), c.scaled);
         EXPECT_EQ(r.direction, c.direction);
-        EXPECT_EQ(r.invDirection, c.direction.Inverse());
-        EXPECT_EQ(r.unitDirection, c.direction.Normalized());
+        EXPECT_EQ(r.InvDirection(), c.direction.Inverse());
+        EXPECT_EQ(r.UnitDirection(), c.direction.Normalized());
     }
 }
 
@@ -62,13 +62,19 @@ TEST(vxRayTest, InvLengthSqIsComputedOnceAndGuarded)
 TEST(vxRayTest, EndAtShortensAndRebuilds)
 {
     vxRay r(vxVector(0, 0, 0), vxVector(10, 0, 0), 42);
+    // Every form made before the end moves must be made again after it.
     r.InvLengthSq();
+    EXPECT_EQ(r.UnitDirection(), vxVector(1, 0, 0));
+    EXPECT_EQ(r.InvDirection(), vxVector(0.1, 1e12, 1e12));
+    EXPECT_TRUE(r.TriangleShear().usable);
+    EXPECT_EQ(r.TriangleShear().kz, 0);
     r.EndAt(vxVector(0, 0, 2));
+    EXPECT_EQ(r.TriangleShear().kz, 2);
     EXPECT_EQ(r.origin, vxVector(0, 0, 0));
     EXPECT_EQ(r.direction, vxVector(0, 0, 2));
-    EXPECT_EQ(r.unitDirection, vxVector(0, 0, 1));
-    EXPECT_EQ(r.invDirection, vxVector(1e12, 1e12, 0.5));
-    EXPECT_EQ(r.dominantAxis, 2);
+    EXPECT_EQ(r.UnitDirection(), vxVector(0, 0, 1));
+    EXPECT_EQ(r.InvDirection(), vxVector(1e12, 1e12, 0.5));
+    EXPECT_EQ(r.DominantAxis(), 2);
     EXPECT_EQ(r.id, 42u);
     EXPECT_LT(r.invLengthSq, 0);
     EXPECT_EQ(r.End(), vxVector(0, 0, 2));

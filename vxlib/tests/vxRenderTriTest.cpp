@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -185,6 +186,30 @@ TEST(vxRenderTriKeyTest, SourceKeyHoldsAPointer)
     int anything = 0;
     tri.sourceKey = reinterpret_cast<uintptr_t>(&anything);
     EXPECT_EQ(reinterpret_cast<int*>(uintptr_t(tri.sourceKey)), &anything);
+}
+
+// Both ends of an edge hashed at once give each end's own hash, to the bit: beyond the float range
+// (where a bare conversion would give the largest float rather than infinity), at the bounds, for NaN,
+// signed zeros and values too small for a float; either end in either place.
+TEST(vxRenderTriEndHashTest, BothEndsAtOnceHashAsEachAlone)
+{
+    double const largest = double(FLT_MAX);
+    double const justOver = largest * (1.0 + 0x1p-27);
+    std::vector<double> const values = {
+        0.0,       -0.0,  1.0,    -2.5,     1e-310,    1e-40,        largest,    -largest,           justOver,
+        -justOver, 1e300, -1e300, INFINITY, -INFINITY, std::nan(""), 123456.789, -0.3333333333333333};
+    std::vector<vxVector> points;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        points.emplace_back(values[i], values[(i + 5) % values.size()], values[(i + 11) % values.size()]);
+    EXPECT_NE(vxRenderTri::EndHash(vxVector(justOver, 0, 0)), vxRenderTri::EndHash(vxVector(largest, 0, 0)));
+    for (vxVector const& a : points)
+        for (vxVector const& b : points)
+        {
+            uint32_t hashes[2] = {0, 0};
+            vxRenderTri::EndHashes(a, b, hashes);
+            EXPECT_EQ(hashes[0], vxRenderTri::EndHash(a)) << a.ToString() << " " << b.ToString();
+            EXPECT_EQ(hashes[1], vxRenderTri::EndHash(b)) << a.ToString() << " " << b.ToString();
+        }
 }
 
 TEST(vxMidPointTableTest, CornerIdsWrapFrom63To0)
@@ -676,13 +701,17 @@ TEST_F(vxRenderTriTest, HalfInPlaceMatchesANewHalf)
 // Halving in place in one call leaves the halves, the table and the noted ids byte for byte as
 // ComputeMidPoint, MidPointId and SetupHalvesInPlace in turn: for the first side of an edge (a new
 // id), for its second side (the table's midpoint and the id it was made with), and without an entry.
+// A halving that keeps its parent's bytes for a later shading makes the same halves, and the bytes are
+// the parent's as they were before the split.
 TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
 {
     struct Case
     {
         bool secondSide;
         bool withEntry;
-    } const cases[] = {{false, true}, {true, true}, {false, false}};
+        bool keepsParent;
+    } const cases[] = {{false, true, false}, {true, true, false}, {false, false, false},
+                       {false, true, true},  {true, true, true},  {false, false, true}};
     state.displacementFilter = 1.0;
     for (Case const& c : cases)
     {
@@ -720,6 +749,8 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             std::array<uint8_t, vxMidPointTable::kSlots> ids;
             alignas(vxRenderTri) unsigned char halves[2][sizeof(vxRenderTri)];
             bool ready[2];
+            unsigned char parentBefore[vxParentCopy::kBytes];
+            unsigned char parentKept[vxParentCopy::kBytes];
         };
         auto halve = [&](bool inOneCall)
         {
@@ -731,11 +762,15 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             makeParent(*tri, vxVector(0, 0, 4));
             tri->child0 = first;
             vxMidPoint* const entry = c.withEntry ? table->Entry(1, 2) : nullptr;
+            std::memcpy(out->parentBefore, reinterpret_cast<unsigned char const*>(tri) + vxParentCopy::kBegin,
+                        vxParentCopy::kBytes);
+            std::memset(out->parentKept, 0xA5, sizeof out->parentKept);
             if (inOneCall)
-                tri->HalveInPlace(
-                    state, view,
-                    vxRenderTri::vxHalving{0, 1, 0.3, 0.3, true, 0.0, nullptr, entry, out->ids.data()},
-                    out->ready);
+                tri->HalveInPlace(state, view,
+                                  vxRenderTri::vxHalving{0, 1, 0.3, 0.3, true, 0.0, nullptr, entry,
+                                                         out->ids.data(),
+                                                         c.keepsParent ? out->parentKept : nullptr},
+                                  out->ready);
             else
             {
                 bool const held =
@@ -761,6 +796,8 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             EXPECT_EQ(std::memcmp(together->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
                 << c.secondSide << c.withEntry << i;
         EXPECT_EQ(std::memcmp(together->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
+        if (c.keepsParent)
+            EXPECT_EQ(std::memcmp(together->parentKept, together->parentBefore, vxParentCopy::kBytes), 0);
         EXPECT_TRUE(together->ids == inTurn->ids);
         // The new corner's id: the one the second side's midpoint was made with, else the next one.
         EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[0])->cornerId[1], 9);
@@ -946,7 +983,7 @@ TEST_F(vxRenderTriRayTest, AHitShortensTheRayExceptForAnOpacityRayThatNeedsAnyHi
     EXPECT_EQ(ray.End(), vxVector(0.5, 0, 0.5));
     EXPECT_EQ(ray.id, 42u);
     EXPECT_LT(ray.invLengthSq, 0.0);
-    EXPECT_EQ(ray.unitDirection, vxVector(0, -1, 0));
+    EXPECT_EQ(ray.UnitDirection(), vxVector(0, -1, 0));
     EXPECT_FALSE(farther.FinalSubdivIntersect(ray, 0, isect));
     EXPECT_EQ(isect.renderTri, &tri);
 
@@ -1133,6 +1170,47 @@ TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
     EXPECT_EQ(rayCache.rowTriangles[row][0], &root);
     EXPECT_FALSE(root.splitting);
     rayCache.rowCount[row] = 0;
+}
+
+// Halves kept outside the subdivision cache (as the rasterised pass keeps its own) are listed as they
+// are by a walk that may split into the cache: they are never split, whichever half the walk reaches.
+TEST_F(vxSubdivideTest, GatheringNeverSplitsHalvesOutsideTheCache)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    vxSceneCacheAccess rayCache(&cache, &state);
+    state.subdivCache = &cache;
+    int64_t const made = cache.Count();
+    vxRenderTri root;
+    MakeGround(root);
+    root.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr);
+    vxRenderTri halves[2];
+    root.child0 = &halves[0];
+    root.child1 = &halves[1];
+    ASSERT_TRUE(root.SetupSubTri(state, 0, 1, 5, 0, 0.5, false));
+    ASSERT_TRUE(root.SetupSubTri(state, 1, 0, 5, 0, 0.5, false));
+    root.splitting = true;
+    int const row = 4;
+    for (int k = 0; k < 4; ++k)
+        rayCache.radius[k][row] = k < 2 ? 0.3 : 0.01;
+    rayCache.rowCount[row] = 0;
+    // Within both halves' spheres, far from their corners.
+    vxRay down(vxVector(5, 100, 5), vxVector(5, -100, 5));
+    vxIntersection gathered;
+    EXPECT_FALSE(root.IntersectRayWithSubdivide(down, 2, gathered, state, view, false, true, &rayCache, row));
+    ASSERT_EQ(rayCache.rowCount[row], 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(rayCache.rowTriangles[row][std::size_t(i)], &halves[i]) << i;
+        EXPECT_EQ(halves[i].child0, nullptr) << i;
+        EXPECT_EQ(halves[i].child1, nullptr) << i;
+        EXPECT_FALSE(halves[i].splitting) << i;
+    }
+    EXPECT_EQ(cache.Count(), made);
+    rayCache.ClearRow(row);
+    root.child0 = root.child1 = nullptr;
+    for (vxRenderTri& half : halves)
+        half.parent = nullptr;
+    state.subdivCache = nullptr;
 }
 
 // A gathering walk needs a ray cache and one of its rows: without them the piece is counted once and

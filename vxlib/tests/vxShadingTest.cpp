@@ -180,6 +180,48 @@ TEST_F(vxShadingTest, DiffuseIlluminationSumsTheLightsByTheirCosine)
     ExpectColour(state.DiffuseIllumination(vxFCol(1.0f, 1.0f, 1.0f)), 0.0f, 0.0f, 0.0f);
 }
 
+// Each light adds what it brings to the point by its cosine: a light near by changes with the
+// distance, one at infinity without shadows arrives with its colour, and only a shadowed one traces.
+TEST_F(vxShadingTest, DiffuseIlluminationAddsEachLightsIntensityByItsCosine)
+{
+    struct Case
+    {
+        bool infinite;
+        unsigned char shadows;
+        vxVector towardsLight;
+    };
+    Case const cases[] = {
+        {true, 0, vxVector(1.0, 1.0, 0.0)},
+        {false, 0, vxVector(3.0, 4.0, 0.0)},
+        {false, 0, vxVector(0.0, 0.5, 0.0)},
+        {true, 1, vxVector(0.0, 1.0, 1.0)},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<vxLight> lights = {Sun(c.towardsLight.Normalized(), vxFCol(0.5f, 1.0f, 2.0f))};
+        lights[0].SetIsInfinite(c.infinite ? 1 : 0);
+        lights[0].SetPos(state.position + c.towardsLight);
+        lights[0].SetDoShadows(c.shadows);
+        UseLights(lights);
+        state.doLighting = 1;
+        uint32_t const rays = vxRayId[state.thread];
+        vxFCol const lit = state.DiffuseIllumination(kBlack);
+        EXPECT_EQ(vxRayId[state.thread] != rays, c.shadows != 0) << "only a shadowed light traces";
+        vxVector normal = state.normal;
+        float const cosine = float(normal.Dot(lightStates[0].Dir()));
+        ASSERT_GT(cosine, 0.0f);
+        vxFCol const expected =
+            lightStates[0].Intensity(state.position, vxVector(0.0, 0.0, 0.0), &normal) * cosine;
+        EXPECT_EQ(lit.r, expected.r) << c.infinite << " " << c.towardsLight.y;
+        EXPECT_EQ(lit.g, expected.g);
+        EXPECT_EQ(lit.b, expected.b);
+        if (!c.infinite)
+        {
+            EXPECT_NE(lit.g, 1.0f * cosine) << "a light near by brings more or less than its colour";
+        }
+    }
+}
+
 TEST_F(vxShadingTest, DiffuseIlluminationFootprintIsTheCornersExtent)
 {
     // A light that gives a different answer for every footprint: its cached result must not be reused

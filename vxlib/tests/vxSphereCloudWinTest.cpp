@@ -139,10 +139,10 @@ TEST(vxSphereCloudWinTest, ItemHitEndsTheRayOnTheFacingSurfaceOnly)
         EXPECT_EQ(ray.origin, c.origin);
         EXPECT_EQ(ray.id, 7u);
         EXPECT_EQ(ray.direction, expected.direction);
-        EXPECT_EQ(ray.unitDirection, expected.unitDirection);
-        EXPECT_EQ(ray.invDirection, expected.invDirection);
-        EXPECT_EQ(ray.scaledDirection, expected.scaledDirection);
-        EXPECT_EQ(ray.dominantAxis, expected.dominantAxis);
+        EXPECT_EQ(ray.UnitDirection(), expected.UnitDirection());
+        EXPECT_EQ(ray.InvDirection(), expected.InvDirection());
+        EXPECT_EQ(ray.ScaledDirection(), expected.ScaledDirection());
+        EXPECT_EQ(ray.DominantAxis(), expected.DominantAxis());
         EXPECT_EQ(ray.invLengthSq, -1.0);
         EXPECT_EQ(hit.t, 0.25);
     }

@@ -145,14 +145,14 @@ TEST(vxTransformTest, RayIsRebuiltFromItsTransformedEndPoints)
     EXPECT_LT(r.invLengthSq, 0);
     EXPECT_VEC_NEAR(r.origin, vxVector(0, 3, 10), 1e-12);
     EXPECT_VEC_NEAR(r.direction, vxVector(0, 0, 1), 1e-12);
-    EXPECT_EQ(r.dominantAxis, 2);
-    EXPECT_EQ(r.scaledDirection.z, 1.0);
+    EXPECT_EQ(r.DominantAxis(), 2);
+    EXPECT_EQ(r.ScaledDirection().z, 1.0);
 
     // Under a perspective divide the end points move, not the direction as a vector.
     T64 const perspective(M(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0), M());
     vxRay const p = perspective.Ray(vxRay(vxVector(2, 2, 1), vxVector(2, 2, 2), 3));
     EXPECT_EQ(p.origin, vxVector(2, 2, 1));
     EXPECT_EQ(p.direction, vxVector(-1, -1, 0));
-    EXPECT_EQ(p.dominantAxis, 0);
-    EXPECT_EQ(p.scaledDirection, vxVector(1, 1, 0));
+    EXPECT_EQ(p.DominantAxis(), 0);
+    EXPECT_EQ(p.ScaledDirection(), vxVector(1, 1, 0));
 }

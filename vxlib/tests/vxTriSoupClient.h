@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-// Loose triangles as accelerator items, for tests and benchmarks. Like the renderer's providers it tests
-// a copy of the hit record, and an opacity ray that may stop at any hit is left as it came.
+// Loose triangles as accelerator items, for tests and benchmarks. A miss leaves the hit record as it
+// came, and an opacity ray that may stop at any hit is left as it came.
 class vxTriSoupClient : public vxAcceleratorClient
 {
 public:
@@ -52,12 +52,24 @@ public:
     bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState*) const override
     {
         ++tests;
-        vxIntersection work = hit;
-        // The finite check keeps broken triangles from reporting NaN hits.
-        if (!vxIntersectRayTri(ray, tris[item].data(), work) || !std::isfinite(work.t))
+        // The test in the ray's frame, here rather than through the library's call, and into a slim
+        // record: the hit record is written only for a hit, as with a copy, without copying it twice.
+        vxRay::Shear const& shear = ray.TriangleShear();
+        if (!shear.usable)
             return false;
-        work.triIndex = static_cast<unsigned long>(item);
-        hit = work;
+        vxRayTriHit found;
+        vxVector const* const corners = tris[item].data();
+        bool const met =
+            vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
+                         { return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, corners, found); });
+        // The finite check keeps broken triangles from reporting NaN hits.
+        if (!met || !std::isfinite(found.t))
+            return false;
+        hit.t = found.t;
+        hit.u = found.u;
+        hit.v = found.v;
+        hit.point = found.point;
+        hit.triIndex = static_cast<unsigned long>(item);
         if (!(hit.kind > 0 && hit.kind % 2 == 1 && hit.anyHit))
             ray.EndAt(hit.point);
         return true;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <string>
@@ -1215,6 +1216,98 @@ TEST_F(vxTriVisibilityTest, JitterBoundsDecideAsWithout)
     EXPECT_GT(splits, 20);
     EXPECT_GT(settled, 20);
     EXPECT_GT(settledOwn, 20);
+}
+
+// The bounds from which an edge surely needs more than a cap (JitterSplitBounds). The smaller of the
+// hypotenuse's two sizes, on the screen or (with the screen corners stretched) in the scene, is put just
+// either side of the cap's octave for its jitter, at every kind of blend and cap. With the bounds the
+// answer is the one without them, bit for bit, except where that need exceeds the cap: then it is the
+// cap plus one, on the same edge.
+TEST_F(vxTriVisibilityTest, SplitBoundsDecideAsWithout)
+{
+    double const blends[] = {0.0, 0.5, 1.0, 2.5, 1e-3, 1e6, 2e6, -1.0, std::nan("")};
+    double const caps[] = {
+        0.0, 1.0, 1.5, 2.5, 40.0, 1e4, -1.0, std::numeric_limits<double>::infinity(), std::nan("")};
+    double const octaves[] = {-1e-3, -1e-5, -1.1e-6, -0.9e-6, 0.0, 0.9e-6, 1.1e-6, 1e-5, 1e-3, 0.5, 3.0};
+    std::vector<std::vector<float>> tables;
+    for (float value : {0.0f, 0.25f, 0.5f, 1.0f})
+        tables.emplace_back(vxView::kJitterTableSize, value);
+    tables.push_back(RampTable());
+    std::vector<float> bounds(vxView::kJitterTableSize);
+    int capped = 0, exact = 0, sceneRules = 0;
+    for (bool stretched : {false, true})
+        for (std::vector<float> const& table : tables)
+        {
+            auto piece = [&]
+            {
+                auto t = std::make_unique<HandTri>(view, a, b, c);
+                if (stretched)
+                {
+                    // Four times the size on the screen: the size in the scene is the smaller.
+                    for (vxVector& p : t->tri->screenPosition)
+                        p = t->tri->screenPosition[0] + (p - t->tri->screenPosition[0]) * 4.0;
+                    t->Bounds();
+                }
+                return t;
+            };
+            double const J = vxView::EdgeJitter(b, c, table.data());
+            // Without blending the need is the octaves, log2 of the smaller size plus J: at detail 1 they
+            // place the smaller size for every other detail.
+            double const atOne = piece()->Visibility(view, 1.0, 1.0, table.data()) - 1.0;
+            for (double blend : blends)
+                for (double cap : caps)
+                {
+                    vxView::JitterSplitBounds(table.data(), blend, cap, bounds.data());
+                    bool const blends = blend > 0.0;
+                    double const octave = blends ? (cap - 0.5) * blend + 0.5 : std::max(0.5, cap - 1.0);
+                    if (!(cap >= 0.0) || !(std::fabs(octave) <= 2000.0) || (blends && !(blend <= 1e6)))
+                    {
+                        EXPECT_TRUE(
+                            std::all_of(bounds.begin(), bounds.end(), [](float f) { return std::isinf(f); }))
+                            << blend << " " << cap;
+                        continue;
+                    }
+                    vxView::SplitBounds const split{bounds.data(), cap};
+                    for (double offset : octaves)
+                    {
+                        double const detail = std::exp2(octave + offset - atOne);
+                        auto t = piece();
+                        int plainEdge[2] = {9, 9};
+                        double const plain = t->Visibility(view, detail, blend, table.data(), plainEdge);
+                        for (double& length : t->tri->edgeLength)
+                            length = -1.0;
+                        int edge[2] = {9, 9};
+                        double const v =
+                            view.TriVisibility(*t->tri, t->min, t->max, 0.5, 1, 0.5, detail, blend, 1.0, edge,
+                                               0, table.data(), 0.0, nullptr, &split);
+                        std::string const what = std::to_string(blend) + " cap " + std::to_string(cap) +
+                                                 " J " + std::to_string(J) + " offset " +
+                                                 std::to_string(offset) + (stretched ? " stretched" : "");
+                        EXPECT_EQ(edge[0], plainEdge[0]) << what;
+                        if (std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(plain))
+                            ++exact;
+                        else
+                        {
+                            EXPECT_GT(plain - 1.0, cap) << what;
+                            EXPECT_EQ(v, cap + 2.0) << what << " plain " << plain;
+                            ++capped;
+                        }
+                        // Only a need above the cap by more than the bounds' margin is taken as capped.
+                        if (offset <= 0.9e-6)
+                        {
+                            EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(plain)) << what;
+                        }
+                        if (offset >= 1e-5 && edge[0] == 1)
+                        {
+                            EXPECT_EQ(v, cap + 2.0) << what << " plain " << plain;
+                        }
+                        sceneRules += stretched && v != plain;
+                    }
+                }
+        }
+    EXPECT_GT(capped, 100);
+    EXPECT_GT(exact, 100);
+    EXPECT_GT(sceneRules, 20);
 }
 
 TEST_F(vxTriVisibilityTest, CachedEdgeLengthsOnlyShrink)

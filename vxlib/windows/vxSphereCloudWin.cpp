@@ -323,7 +323,7 @@ vxFCol vxExperimentTrace(vxRenderState& state, vxRay const& ray, int depth)
     vxRay traced = ray;
     vxIntersection hit;
     hit.point = ray.origin + ray.direction;
-    hit.normal = Negated(ray.unitDirection);
+    hit.normal = Negated(ray.UnitDirection());
     vxFCol colour(0.0f, 0.0f, 0.0f);
     // Until the build has finished no ray meets the cloud.
     if (experiment.built.load(std::memory_order_acquire) &&
