@@ -1069,6 +1069,22 @@ bool vxRenderTri::IntersectRayMoller(vxRay const& ray, vxIntersection& isect)
 
 namespace
 {
+// How far from the ray a walk takes a piece as it is, unsplit: half the path's length, and for a
+// ray of global illumination half the distance to the piece's nearest corner besides.
+[[gnu::always_inline]] inline double WalkReach(vxRenderTri const& piece, vxRenderTri::Descent const& d)
+{
+    double reach = 0.5 * d.state.pathLength;
+    if (d.giRay)
+    {
+        vxVector const& origin = d.ray.origin;
+        double nearest = (piece.finalPosition[0] - origin).Length();
+        nearest = std::min(nearest, (piece.finalPosition[1] - origin).Length());
+        nearest = std::min(nearest, (piece.finalPosition[2] - origin).Length());
+        reach += 0.5 * nearest;
+    }
+    return reach;
+}
+
 // TakeHit, inlined into the walks, which take it for every triangle they meet (mostly the ray's own
 // start).
 [[gnu::always_inline]] inline bool AcceptHit(vxRenderTri& tri, vxRay& ray, int kind, vxIntersection& isect,
@@ -1543,6 +1559,15 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
             return FinalSubdivIntersect(d.ray, d.kind, d.isect);
     }
 
+    double r2 = 0.0;
+    if (!PassesSphere<gather>(d, r2))
+        return false;
+    CountIn<gather>(d.rayCache, kStatSpherePasses);
+    return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
+}
+
+template <bool kGather> bool vxRenderTri::PassesSphere(Descent const& d, double& r2)
+{
     // A piece that never had its bounds computed gets them now rather than being tested with a
     // radius of -1.
     if (boundRadius < 0.0)
@@ -1550,10 +1575,10 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 
     vxRay const& ray = d.ray;
     vxVector const c = centroid;
-    double const invLengthSq = gather ? d.gatherInvLengthSq : ray.InvLengthSq();
+    double const invLengthSq = kGather ? d.gatherInvLengthSq : ray.InvLengthSq();
     double r1 = 0.0;
     double s = 0.0;
-    if (gather)
+    if (kGather)
     {
         s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
         r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
@@ -1562,63 +1587,88 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
     if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
         return false;
     // The gathering radius only for a piece the row takes in (a third of the pieces tested are not).
-    double const r2 = gather ? (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3] : 0.0;
-    CountIn<gather>(d.rayCache, kStatSpherePasses);
-    return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
+    if (kGather)
+        r2 = (1.0 - s) * d.rowRadius[2] + s * d.rowRadius[3];
+    return true;
 }
 
 template <int KX, int KY, int KZ>
 bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth)
 {
-    vxRenderState const& state = d.state;
-    bool const gather = KX == -2;
-    double reach = 0.5 * state.pathLength;
-    if (d.giRay)
+    if constexpr (KX == -2)
+        return GatherFrom(d, cacheBacked, r2, depth);
+    else
     {
-        vxVector const& origin = d.ray.origin;
-        double nearest = (finalPosition[0] - origin).Length();
-        nearest = std::min(nearest, (finalPosition[1] - origin).Length());
-        nearest = std::min(nearest, (finalPosition[2] - origin).Length());
-        reach += 0.5 * nearest;
+        if (!(WalkReach(*this, d) > size))
+        {
+            // A leaf is final and is never split again.
+            if (!splitting && !leaf)
+                return SplitThenDescend(d, cacheBacked, depth);
+            if (child0 || child1)
+            {
+                // Both halves are there already (a half that is missing was degenerate).
+                if (cached)
+                    CacheTouched(d.state, this);
+                bool hit = false;
+                bool const use1 = child1 != nullptr;
+                if (vxRenderTri* child = child0)
+                {
+                    Count(d.rayCache, kStatReuses);
+                    hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
+                }
+                if (use1)
+                {
+                    vxRenderTri* child = child1;
+                    Count(d.rayCache, kStatReuses);
+                    // A hit may have turned the ray into another frame.
+                    if (hit ? child->Descend(d, cacheBacked && child->cached, depth + 1)
+                            : child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1))
+                        hit = true;
+                }
+                return hit;
+            }
+        }
+        return Settle(d);
     }
-    if (gather)
-        reach = std::max(reach, r2);
+}
 
-    if (!(reach > size))
+bool vxRenderTri::GatherFrom(Descent const& d, bool cacheBacked, double r2, int depth)
+{
+    // What SplitAndDescendIn does for a gathering walk, which only lists and never meets anything: a
+    // piece's second half is the last step of its visit, so the walk goes on into it in this call
+    // rather than in a call of its own.
+    for (vxRenderTri* piece = this;;)
     {
+        // A piece is only listed: its bounds are final or the walk is a limited one.
+        if (std::max(WalkReach(*piece, d), r2) > piece->size)
+            return piece->ListInRow(d);
         // A leaf is final and is never split again. A row must list only pieces that outlive the
         // call, so gathering splits only what the cache can keep.
-        if (!splitting && !leaf && (!gather || cacheBacked))
-            return SplitThenDescend(d, cacheBacked, depth);
-        if (child0 || child1)
+        if (!piece->splitting && !piece->leaf && cacheBacked)
+            return piece->SplitThenDescend(d, cacheBacked, depth);
+        // Halves made already are walked (a half that is missing was degenerate).
+        if (!piece->child0 && !piece->child1)
+            return piece->ListInRow(d);
+        if (piece->cached)
+            CacheTouched(d.state, piece);
+        bool const use1 = piece->child1 != nullptr;
+        if (vxRenderTri* child = piece->child0)
         {
-            // Both halves are there already (a half that is missing was degenerate).
-            if (cached)
-                CacheTouched(d.state, this);
-            bool hit = false;
-            bool const use1 = child1 != nullptr;
-            if (vxRenderTri* child = child0)
-            {
-                CountIn<gather>(d.rayCache, kStatReuses);
-                hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
-            }
-            if (use1)
-            {
-                vxRenderTri* child = child1;
-                CountIn<gather>(d.rayCache, kStatReuses);
-                // A hit may have turned the ray into another frame.
-                if (hit ? child->Descend(d, cacheBacked && child->cached, depth + 1)
-                        : child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1))
-                    hit = true;
-            }
-            return hit;
+            CountIn<true>(d.rayCache, kStatReuses);
+            child->DescendIn<-2, -2, -2, true>(d, cacheBacked, depth + 1);
         }
+        if (!use1)
+            return false;
+        vxRenderTri* const child = piece->child1;
+        CountIn<true>(d.rayCache, kStatReuses);
+        CountIn<true>(d.rayCache, kStatCalls);
+        if (!child->PassesSphere<true>(d, r2))
+            return false;
+        CountIn<true>(d.rayCache, kStatSpherePasses);
+        cacheBacked = cacheBacked && child->cached;
+        ++depth;
+        piece = child;
     }
-    // A gathering walk's piece is only listed: its bounds are final or the walk is a limited one.
-    if constexpr (gather)
-        return ListInRow(d);
-    else
-        return Settle(d);
 }
 
 bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth)

@@ -357,6 +357,11 @@ private:
     [[gnu::always_inline]] inline bool DescendIn(Descent const& d, bool cacheBacked, int depth);
     template <int KX, int KY, int KZ>
     bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);
+    // Whether the ray passes within this piece's sphere (widened by the row's first radius for a
+    // gathering walk, which also gets the row's second radius at the piece in r2).
+    template <bool kGather> [[gnu::always_inline]] inline bool PassesSphere(Descent const& d, double& r2);
+    // SplitAndDescendIn of a gathering walk.
+    bool GatherFrom(Descent const& d, bool cacheBacked, double r2, int depth);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.
     bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
     // A piece the ray stops at: tested, or listed in the row being gathered.

@@ -1172,6 +1172,47 @@ TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
     rayCache.rowCount[row] = 0;
 }
 
+// Halves kept outside the subdivision cache (as the rasterised pass keeps its own) are listed as they
+// are by a walk that may split into the cache: they are never split, whichever half the walk reaches.
+TEST_F(vxSubdivideTest, GatheringNeverSplitsHalvesOutsideTheCache)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    vxSceneCacheAccess rayCache(&cache, &state);
+    state.subdivCache = &cache;
+    int64_t const made = cache.Count();
+    vxRenderTri root;
+    MakeGround(root);
+    root.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr);
+    vxRenderTri halves[2];
+    root.child0 = &halves[0];
+    root.child1 = &halves[1];
+    ASSERT_TRUE(root.SetupSubTri(state, 0, 1, 5, 0, 0.5, false));
+    ASSERT_TRUE(root.SetupSubTri(state, 1, 0, 5, 0, 0.5, false));
+    root.splitting = true;
+    int const row = 4;
+    for (int k = 0; k < 4; ++k)
+        rayCache.radius[k][row] = k < 2 ? 0.3 : 0.01;
+    rayCache.rowCount[row] = 0;
+    // Within both halves' spheres, far from their corners.
+    vxRay down(vxVector(5, 100, 5), vxVector(5, -100, 5));
+    vxIntersection gathered;
+    EXPECT_FALSE(root.IntersectRayWithSubdivide(down, 2, gathered, state, view, false, true, &rayCache, row));
+    ASSERT_EQ(rayCache.rowCount[row], 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(rayCache.rowTriangles[row][std::size_t(i)], &halves[i]) << i;
+        EXPECT_EQ(halves[i].child0, nullptr) << i;
+        EXPECT_EQ(halves[i].child1, nullptr) << i;
+        EXPECT_FALSE(halves[i].splitting) << i;
+    }
+    EXPECT_EQ(cache.Count(), made);
+    rayCache.ClearRow(row);
+    root.child0 = root.child1 = nullptr;
+    for (vxRenderTri& half : halves)
+        half.parent = nullptr;
+    state.subdivCache = nullptr;
+}
+
 // A gathering walk needs a ray cache and one of its rows: without them the piece is counted once and
 // nothing is split, listed or pinned, with or without the cache behind the tree.
 TEST_F(vxSubdivideTest, GatheringOutsideTheRowsTouchesNothing)
