@@ -2014,16 +2014,19 @@ struct vxBIH::Walker
                 // slot too soon for the line to arrive if asked for only then, and for the first lines
                 // below each passing wide record, a level ahead; a batched walk has others to run
                 // meanwhile, and asks for the paths at the leaves it tests.
+                // A slot's path is at the count of slots before it that hold something.
+                WidePath const* const recordPaths = paths + q.planes;
                 for (unsigned p = passed; p != 0; p &= p - 1)
                 {
                     int const slot = __builtin_ctz(p);
                     unsigned const before = (1u << slot) - 1;
-                    int32_t const line = q.first + kWideLines * __builtin_popcount(inner & before) +
-                                         __builtin_popcount(leaves & before);
+                    int const innerBefore = __builtin_popcount(inner & before);
+                    int const leavesBefore = __builtin_popcount(leaves & before);
+                    int32_t const line = q.first + kWideLines * innerBefore + leavesBefore;
                     char const* const at = reinterpret_cast<char const*>(lines + line);
                     __builtin_prefetch(at, 0, 3);
                     if constexpr (!kYield)
-                        __builtin_prefetch(pathOf(q, slot), 0, 3);
+                        __builtin_prefetch(recordPaths + innerBefore + leavesBefore, 0, 3);
                     if ((inner >> slot & 1) != 0)
                     {
                         refOf[slot] = line;
@@ -2466,13 +2469,10 @@ struct vxBIH::Walker
         auto const& leaf = record.leaf;
         int32_t const count = leaf.count;
         int32_t const* const index = bih->itemIndex.data();
-        for (int32_t k = 0; k < count; ++k)
+        // Tests an item, with a copy of the segment unless it is the last (nothing reads the segment
+        // after); true where the walk may stop.
+        auto const test = [&](int32_t item, bool later)
         {
-            if (count <= kInlineItems && !(admitted >> k & 1))
-                continue;
-            int32_t const item = count > kInlineItems ? index[leaf.item[0] + k] : leaf.item[k];
-            bool const later = count > kInlineItems ? k + 1 < count : (admitted >> (k + 1)) != 0;
-            // The last item may have the segment itself: nothing reads it after.
             bool met;
             if (later)
             {
@@ -2481,16 +2481,31 @@ struct vxBIH::Walker
             }
             else
                 met = client->IntersectItem(item, segment, *hit, state);
-            if (met)
+            if (!met)
+                return false;
+            found = true;
+            if (vxStopsAtFirstHit(*hit))
+                return true;
+            // Only a later item's ray needs the shortened segment.
+            if (later)
+                segment.EndAt(hit->point);
+            return false;
+        };
+        // A leaf that names its items goes by the admitted ones alone, one step each.
+        if (count <= kInlineItems)
+        {
+            for (unsigned left = admitted; left != 0;)
             {
-                if (vxStopsAtFirstHit(*hit))
+                int const k = __builtin_ctz(left);
+                left &= left - 1;
+                if (test(leaf.item[k], left != 0))
                     return true;
-                found = true;
-                // Only a later item's ray needs the shortened segment.
-                if (later)
-                    segment.EndAt(hit->point);
             }
         }
+        else
+            for (int32_t k = 0; k < count; ++k)
+                if (test(index[leaf.item[0] + k], k + 1 < count))
+                    return true;
         return found;
     }
 
