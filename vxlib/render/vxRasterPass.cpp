@@ -68,10 +68,18 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
     return true;
 }
 
-// The screen bounds a piece is culled by: its corners at both shutter times. A still camera's second
-// set is a copy of the first, which would change neither bound.
+// The polygon engine draws from the corners rounded to float, which can carry a piece ending just
+// short of a bucket's first row or column onto it; the bucket there must not drop it.
+[[maybe_unused]] vxVector Reach(vxVector const& hi)
+{
+    return vxVector(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
+}
+
+// The screen bounds a piece is culled by: its corners at both shutter times, and Reach of the upper
+// bound. A still camera's second set is a copy of the first, which would change neither bound.
 [[gnu::always_inline]] inline void ScreenBounds(bool still, vxVector const screen0[3],
-                                                vxVector const screen1[3], vxVector& lo, vxVector& hi)
+                                                vxVector const screen1[3], vxVector& lo, vxVector& hi,
+                                                vxVector& reach)
 {
 #ifdef __AVX2__
     // A corner in lanes 0 to 2; the bounds take std::min and std::max lane by lane, which min_pd and
@@ -87,6 +95,10 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
         }
     vxStoreThree(&lo.x, low);
     vxStoreThree(&hi.x, high);
+    // Reach's arithmetic in the x and y lanes.
+    __m256d const grown = _mm256_add_pd(
+        high, _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), high), _mm256_set1_pd(0x1p-23)));
+    vxStoreThree(&reach.x, _mm256_blend_pd(grown, high, 0b1100));
 #else
     lo = hi = screen0[0];
     for (int t = 0; t < (still ? 1 : 2); ++t)
@@ -98,14 +110,8 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
             hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
         }
     }
+    reach = Reach(hi);
 #endif
-}
-
-// The polygon engine draws from the corners rounded to float, which can carry a piece ending just
-// short of a bucket's first row or column onto it; the bucket there must not drop it.
-vxVector Reach(vxVector const& hi)
-{
-    return vxVector(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
 }
 
 double CullMargin(vxRenderTri const& tri)
@@ -166,13 +172,13 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
         screen0 = projectedScreen0;
         screen1 = projectedScreen1;
     }
-    vxVector lo, hi;
-    ScreenBounds(still, screen0, screen1, lo, hi);
+    vxVector lo, hi, reach;
+    ScreenBounds(still, screen0, screen1, lo, hi, reach);
 
     int edge[2] = {0, 1};
     // Inline: every piece asks it.
     double const v =
-        view->InlineTriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), state->detail, state->detailBlending,
+        view->InlineTriVisibility(*tri, lo, reach, CullMargin(*tri), state->detail, state->detailBlending,
                                   edge, 0, randomTable, jitterFreeBelow, jitterBelow, &splitBounds);
     if (!(v >= 1.0))
         return false;
@@ -268,9 +274,9 @@ vxCropCull vxRasterPass::CropCull(vxRenderTri const& tri) const
         screen0 = projected0;
         screen1 = projected1;
     }
-    vxVector lo, hi;
-    ScreenBounds(still, screen0, screen1, lo, hi);
-    return view->CropCullOf(tri, lo, Reach(hi), CullMargin(tri), 0);
+    vxVector lo, hi, reach;
+    ScreenBounds(still, screen0, screen1, lo, hi, reach);
+    return view->CropCullOf(tri, lo, reach, CullMargin(tri), 0);
 }
 
 bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const
@@ -800,10 +806,10 @@ void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 
 vxDeferredShading* vxRasterPass::NewDeferred()
 {
-    if (deferredFree.empty())
+    vxDeferredShading* const d = deferredFree;
+    if (!d)
         return &deferredStore.emplace_back();
-    vxDeferredShading* d = deferredFree.back();
-    deferredFree.pop_back();
+    deferredFree = d->shadingSource;
     return d;
 }
 
@@ -886,8 +892,8 @@ void vxRasterPass::Free(vxDeferredShading* d)
     for (;;)
     {
         vxDeferredShading* const up = d->shadingSource;
-        d->shadingSource = nullptr;
-        deferredFree.push_back(d);
+        d->shadingSource = deferredFree;
+        deferredFree = d;
         d = up;
         if (!d || --d->references > 0)
             return;

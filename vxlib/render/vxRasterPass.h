@@ -276,5 +276,6 @@ private:
     std::array<uint8_t, vxMidPointTable::kSlots> midPointIds{};
     static_assert(vxMidPointTable::kIds <= 256);
     std::deque<vxDeferredShading> deferredStore;
-    std::vector<vxDeferredShading*> deferredFree;
+    // Records free for reuse, each linked to the next through its shadingSource.
+    vxDeferredShading* deferredFree = nullptr;
 };
