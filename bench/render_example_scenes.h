@@ -67,6 +67,8 @@ public:
         state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
         return 1;
     }
+    // The lights see the point, its normal and its corners alone.
+    uint32_t ShadingReads() const override { return 0; }
     bool HasDisplacement() override { return false; }
     bool HasShade() override { return true; }
 

@@ -958,6 +958,7 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
         pass.DropJitterBounds();
     else
         pass.SetJitterBounds();
+    pass.PrepareShading(render->microHandler != nullptr);
     pass.microVertexJitter = render->microVertexJitter;
     pass.samplesX = render->samplesX;
     pass.samplesY = render->samplesY;

@@ -68,10 +68,18 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
     return true;
 }
 
-// The screen bounds a piece is culled by: its corners at both shutter times. A still camera's second
-// set is a copy of the first, which would change neither bound.
+// The polygon engine draws from the corners rounded to float, which can carry a piece ending just
+// short of a bucket's first row or column onto it; the bucket there must not drop it.
+[[maybe_unused]] vxVector Reach(vxVector const& hi)
+{
+    return vxVector(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
+}
+
+// The screen bounds a piece is culled by: its corners at both shutter times, and Reach of the upper
+// bound. A still camera's second set is a copy of the first, which would change neither bound.
 [[gnu::always_inline]] inline void ScreenBounds(bool still, vxVector const screen0[3],
-                                                vxVector const screen1[3], vxVector& lo, vxVector& hi)
+                                                vxVector const screen1[3], vxVector& lo, vxVector& hi,
+                                                vxVector& reach)
 {
 #ifdef __AVX2__
     // A corner in lanes 0 to 2; the bounds take std::min and std::max lane by lane, which min_pd and
@@ -87,6 +95,10 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
         }
     vxStoreThree(&lo.x, low);
     vxStoreThree(&hi.x, high);
+    // Reach's arithmetic in the x and y lanes.
+    __m256d const grown = _mm256_add_pd(
+        high, _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), high), _mm256_set1_pd(0x1p-23)));
+    vxStoreThree(&reach.x, _mm256_blend_pd(grown, high, 0b1100));
 #else
     lo = hi = screen0[0];
     for (int t = 0; t < (still ? 1 : 2); ++t)
@@ -98,14 +110,8 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
             hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
         }
     }
+    reach = Reach(hi);
 #endif
-}
-
-// The polygon engine draws from the corners rounded to float, which can carry a piece ending just
-// short of a bucket's first row or column onto it; the bucket there must not drop it.
-vxVector Reach(vxVector const& hi)
-{
-    return vxVector(hi.x + std::fabs(hi.x) * 0x1p-23, hi.y + std::fabs(hi.y) * 0x1p-23, hi.z);
 }
 
 double CullMargin(vxRenderTri const& tri)
@@ -166,13 +172,13 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
         screen0 = projectedScreen0;
         screen1 = projectedScreen1;
     }
-    vxVector lo, hi;
-    ScreenBounds(still, screen0, screen1, lo, hi);
+    vxVector lo, hi, reach;
+    ScreenBounds(still, screen0, screen1, lo, hi, reach);
 
     int edge[2] = {0, 1};
     // Inline: every piece asks it.
     double const v =
-        view->InlineTriVisibility(*tri, lo, Reach(hi), CullMargin(*tri), state->detail, state->detailBlending,
+        view->InlineTriVisibility(*tri, lo, reach, CullMargin(*tri), state->detail, state->detailBlending,
                                   edge, 0, randomTable, jitterFreeBelow, jitterBelow, &splitBounds);
     if (!(v >= 1.0))
         return false;
@@ -268,9 +274,9 @@ vxCropCull vxRasterPass::CropCull(vxRenderTri const& tri) const
         screen0 = projected0;
         screen1 = projected1;
     }
-    vxVector lo, hi;
-    ScreenBounds(still, screen0, screen1, lo, hi);
-    return view->CropCullOf(tri, lo, Reach(hi), CullMargin(tri), 0);
+    vxVector lo, hi, reach;
+    ScreenBounds(still, screen0, screen1, lo, hi, reach);
+    return view->CropCullOf(tri, lo, reach, CullMargin(tri), 0);
 }
 
 bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const
@@ -598,30 +604,65 @@ template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(P
     return view->InlineFaces(piece.viewPosition);
 }
 
-template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
+void vxRasterPass::PrepareShading(bool microHandler)
+{
+    bool const atmosphere = scene && scene->HasAtmosphere();
+    sceneAtmosphere = atmosphere ? 1 : 0;
+    fillsOnlyWhatIsRead = !microHandler && !atmosphere;
+    readsOf = nullptr;
+}
+
+inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
+{
+    if (!fillsOnlyWhatIsRead)
+        return vxReadsEverything;
+    if (&material != readsOf)
+    {
+        readsOf = &material;
+        readsOfMaterial = material.ShadingReads();
+    }
+    return readsOfMaterial;
+}
+
+// Inlined, with RunShaders, in the two places that shade (a piece shown, a parent resolved): each
+// call's frame and reloads cost some 35 instructions a shading.
+template <class Piece>
+[[gnu::always_inline]] inline uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
+    uint32_t const filled = FilledFor(*piece.material);
     // SetTriCorners and the state's corners, each set of three in one block copy.
     static_assert(sizeof(s.triCorners) == sizeof(piece.position) &&
                   sizeof(s.cornerPosition) == sizeof(piece.position));
     constexpr std::size_t kCorners = sizeof(piece.position);
-    vxCopyBlock<kCorners>(s.triCorners, piece.position);
     vxCopyBlock<kCorners>(s.cornerPosition, piece.position);
-    vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
-    vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
-    vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
+    if (filled & vxReadsCorners)
+    {
+        vxCopyBlock<kCorners>(s.triCorners, piece.position);
+        vxCopyBlock<kCorners>(s.cornerFinalPosition, piece.finalPosition);
+        vxCopyBlock<kCorners>(s.cornerViewPosition, piece.viewPosition);
+        vxCopyBlock<kCorners>(s.cornerScreenPosition, piece.screenPosition);
+    }
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators.
     __m256d const corner0 = vxLoadThree(piece.position[0]);
     __m256d const edge02 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
     __m256d const edge01 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
-    vxStoreThree(&s.edge02.x, edge02);
-    vxStoreThree(&s.edge01.x, edge01);
+    if (filled & vxReadsEdges)
+    {
+        vxStoreThree(&s.edge02.x, edge02);
+        vxStoreThree(&s.edge01.x, edge01);
+    }
     vxStoreThree(&s.normal.x, vxNormalizedLanes(vxCrossLanes(edge02, edge01)));
 #else
-    s.edge02 = (piece.position[2] - piece.position[0]).Normalized();
-    s.edge01 = (piece.position[1] - piece.position[0]).Normalized();
-    s.normal = s.edge02.Cross(s.edge01).Normalized();
+    vxVector const edge02 = (piece.position[2] - piece.position[0]).Normalized();
+    vxVector const edge01 = (piece.position[1] - piece.position[0]).Normalized();
+    if (filled & vxReadsEdges)
+    {
+        s.edge02 = edge02;
+        s.edge01 = edge01;
+    }
+    s.normal = edge02.Cross(edge01).Normalized();
 #endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
@@ -648,24 +689,32 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
             _mm256_mul_pd(vxLoadThree(c[2]), w2));
     };
     vxStoreThree(&s.position.x, mix(piece.position));
-    vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
-    vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+    if (filled & vxReadsGeometryPosition)
+        vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+    if (filled & vxReadsTexture)
+    {
+        vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
+        vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
+    }
     vxStoreThree(&s.normalInGeometry.x, vxNormalizedLanes(mix(piece.geomNormal)));
-    vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
     vxStoreThree(&s.smoothNormal.x, vxNormalizedLanes(mix(piece.smoothNormal)));
 #else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
-    s.positionInGeometry = mix(piece.geomPosition);
-    s.positionInTexture = mix(piece.texturePosition);
+    if (filled & vxReadsGeometryPosition)
+        s.positionInGeometry = mix(piece.geomPosition);
+    if (filled & vxReadsTexture)
+    {
+        s.positionInTexture = mix(piece.texturePosition);
+        s.normalInTexture = mix(piece.textureNormal).Normalized();
+    }
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
-    s.normalInTexture = mix(piece.textureNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
 #endif
     return h;
 }
 
-void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
+[[gnu::always_inline]] inline void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
 {
     vxRenderState& s = *state;
     s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
@@ -706,10 +755,13 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
         material.SurfaceShade(s);
         // surfaceColour, surfaceOpacity and surfaceAlpha take the three final results.
         vxCopyBlock<3 * sizeof(vxFCol)>(&s.surfaceColour, &s.finalColour);
-        material.AtmosShade(s);
+        // An empty role does nothing; most materials have none.
+        if (material.AtmosShader())
+            material.AtmosShade(s);
     }
     // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
-    if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
+    if (!(s.depth == 1 && !s.atmosphereVisible) &&
+        (sceneAtmosphere >= 0 ? sceneAtmosphere != 0 : scene && scene->HasAtmosphere()))
         scene->AtmosShade(s);
     s.rayOrigin = savedOrigin;
 }
@@ -754,10 +806,10 @@ void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 
 vxDeferredShading* vxRasterPass::NewDeferred()
 {
-    if (deferredFree.empty())
+    vxDeferredShading* const d = deferredFree;
+    if (!d)
         return &deferredStore.emplace_back();
-    vxDeferredShading* d = deferredFree.back();
-    deferredFree.pop_back();
+    deferredFree = d->shadingSource;
     return d;
 }
 
@@ -840,8 +892,8 @@ void vxRasterPass::Free(vxDeferredShading* d)
     for (;;)
     {
         vxDeferredShading* const up = d->shadingSource;
-        d->shadingSource = nullptr;
-        deferredFree.push_back(d);
+        d->shadingSource = deferredFree;
+        deferredFree = d;
         d = up;
         if (!d || --d->references > 0)
             return;

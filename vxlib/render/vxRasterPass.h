@@ -194,6 +194,11 @@ public:
     // Sets jitterFreeBelow alone and frees the bounds: a pass that traces its pixels seldom asks the
     // split test, and every thread's bounds would take memory.
     void DropJitterBounds();
+    // Readies the shading for a bucket, once its scene is set: whether the scene has an atmosphere is
+    // asked once, and a render without a micro handler or an atmosphere (which read the state beside
+    // the shaders) has the set-up leave out the groups of the state's fields that a material's shaders
+    // do not read (vxShadingReads). Until then every field is filled and the scene asked each time.
+    void PrepareShading(bool microHandler);
     double microVertexJitter = 0.0;
     int samplesX = 1;
     int samplesY = 1;
@@ -250,6 +255,15 @@ private:
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
     std::shared_lock<vxPixelLock> LockPixels() const;
 
+    // The vxShadingReads groups the shading set-up fills for the material's pieces.
+    uint32_t FilledFor(vxMaterial const& material);
+    bool fillsOnlyWhatIsRead = false;
+    // Whether the scene has an atmosphere, once PrepareShading asked; -1 before.
+    int8_t sceneAtmosphere = -1;
+    // The last material FilledFor asked about, and its answer.
+    vxMaterial const* readsOf = nullptr;
+    uint32_t readsOfMaterial = ~0u;
+
     // What jitterBelow and splitBounds point into, and the table, blend and cap they were made from.
     std::vector<float> jitterBounds;
     std::vector<float> boundsTable;
@@ -262,5 +276,6 @@ private:
     std::array<uint8_t, vxMidPointTable::kSlots> midPointIds{};
     static_assert(vxMidPointTable::kIds <= 256);
     std::deque<vxDeferredShading> deferredStore;
-    std::vector<vxDeferredShading*> deferredFree;
+    // Records free for reuse, each linked to the next through its shadingSource.
+    vxDeferredShading* deferredFree = nullptr;
 };

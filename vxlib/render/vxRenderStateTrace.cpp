@@ -428,60 +428,42 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
                        bool particles)
 {
     bool found = false;
-    bool particlesToMeet = false;
     vxTracedGroups const* pass =
         state.render && state.render->shared ? &state.render->shared->tracedGroups : nullptr;
     vxTracedGroup const* groups = pass ? pass->Groups(scene) : nullptr;
     // The rasterised pass shades points on the closed objects' faces, whose shadow rays mostly leave
     // them outwards; the traced pass has few such rays and no memory to spare.
     bool const hulls = pass && !particles && state.rasterisedPass;
-    // Without a render's pass, each group is read as the ray comes to it.
-    vxTracedGroup read;
-    for (int i = 1; i <= scene.NumGroups() && !trace.stop; ++i)
+    auto const labelOnly = [&]
     {
-        vxTracedGroup const* g = groups ? &groups[i - 1] : nullptr;
-        if (!g)
-        {
-            read = vxTracedGroup::Of(scene, i);
-            g = &read;
-        }
-        vxScene* group = g->scene;
-        if (!group || !g->Sees(trace.kind))
-            continue;
+        trace.best.kind = trace.kind;
         if (!particles)
-        {
-            particlesToMeet = particlesToMeet || g->ParticlesToMeet();
-            if (g->subdivides)
-                continue;
-        }
+            trace.best.giRay = trace.giRay;
+    };
+    // Group i, which the ray sees, and which is not subdivided in the triangles' pass.
+    auto const ask = [&](vxTracedGroup const& g, int i) __attribute__((always_inline))
+    {
+        vxScene* group = g.scene;
         // A group with nothing of the kind to meet (most have no particles) is not worth carrying the
         // ray into its space: its query only labels the record and finds nothing.
-        vxBIH const* accelerator = particles ? g->particles : g->tris;
-        bool const client = particles ? g->particleClient : g->triClient;
-        auto const labelOnly = [&]
-        {
-            trace.best.kind = trace.kind;
-            if (!particles)
-                trace.best.giRay = trace.giRay;
-        };
-        if (client && accelerator && (particles ? g->noParticles : g->noTris))
+        vxBIH const* accelerator = particles ? g.particles : g.tris;
+        bool const client = particles ? g.particleClient : g.triClient;
+        if (client && accelerator && (particles ? g.noParticles : g.noTris))
         {
             labelOnly();
-            continue;
+            return;
         }
-        vxTransform<double> const& toWorld = group->GetTransform();
         // Most rays pass the group by: those clear of its hierarchy's bounds would meet nothing there,
         // so they are not set up as rays at all.
         if (client && accelerator &&
-            g->SegmentClearOf(accelerator->Bounds(), trace.rayA.origin, trace.rayA.End()))
+            g.SegmentClearOf(accelerator->Bounds(), trace.rayA.origin, trace.rayA.End()))
         {
             labelOnly();
-            continue;
+            return;
         }
         // As the transform carries a ray: through both of its ends.
-        vxTransform<double> const toLocal = toWorld.Inverse();
-        vxVector const from = toLocal.Point(trace.rayA.origin);
-        vxVector const to = toLocal.Point(trace.rayA.End());
+        vxVector const from = g.toLocal.Point(trace.rayA.origin);
+        vxVector const to = g.toLocal.Point(trace.rayA.End());
         // A ray that leaves a closed object outwards starts inside every bound of its hierarchy, yet a
         // plane of the object's hull has the object behind it and the whole segment in front.
         if (hulls && client && accelerator)
@@ -490,7 +472,7 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
             if (hull && hull->Separates(from, to))
             {
                 labelOnly();
-                continue;
+                return;
             }
         }
         vxRay local(from, to, trace.rayA.id);
@@ -498,7 +480,8 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
             particles ? state.IntersectRayParticleAccelerator(trace.kind, local, group, trace.best)
                       : state.IntersectRayTriAccelerator(trace.kind, local, group, trace.best, trace.giRay);
         if (!hitHere)
-            continue;
+            return;
+        vxTransform<double> const& toWorld = group->GetTransform();
         trace.rayA.Set(toWorld.Point(local.origin), toWorld.Point(local.End()), local.id);
         trace.best.point = toWorld.Point(trace.best.point);
         trace.best.normal = toWorld.Normal(trace.best.normal).Normalized();
@@ -509,6 +492,39 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         found = true;
         if (trace.opacity && isect.anyHit)
             trace.stop = true;
+    };
+
+    bool particlesToMeet = false;
+    if (groups)
+    {
+        // Only the groups with something to meet; the others would only have labelled the record.
+        vxGroupQueries const& queries = pass->Queries(trace.kind, particles);
+        if (queries.labels && !trace.stop)
+            labelOnly();
+        for (int const i : queries.groups)
+        {
+            if (trace.stop)
+                break;
+            ask(groups[i - 1], i);
+        }
+        particlesToMeet = queries.particlesToMeet;
+    }
+    else
+    {
+        // Without a render's pass, each group is read as the ray comes to it.
+        for (int i = 1; i <= scene.NumGroups() && !trace.stop; ++i)
+        {
+            vxTracedGroup const g = vxTracedGroup::Of(scene, i);
+            if (!g.scene || !g.Sees(trace.kind))
+                continue;
+            if (!particles)
+            {
+                particlesToMeet = particlesToMeet || g.ParticlesToMeet();
+                if (g.subdivides)
+                    continue;
+            }
+            ask(g, i);
+        }
     }
     if (found)
         trace.ShortenRays();
@@ -602,61 +618,19 @@ void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVect
 }
 } // namespace
 
-vxFCol vxRenderState::TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+// Inlined into TraceRay, its only caller: a shadow ray costs two calls' set-up less.
+inline __attribute__((always_inline)) vxFCol
+vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const& toIn, unsigned char internal,
                                unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
                                unsigned char giRay)
-{
-    // The end points may be fields of this state, which tracing changes.
-    vxVector const start = from;
-    vxVector const end = to;
-    // With nothing traced, nothing is seen and nothing blocks.
-    vxFCol colour = kBlack;
-    // An attempt writes only these three fields of the record, which a failed or second attempt puts
-    // back: no copy of the whole record is needed.
-    vxVector const normal0 = isect.normal;
-    vxVector const point0 = isect.point;
-    vxFCol const transmission0 = isect.transmission;
-    auto putBack = [&]
-    {
-        isect.normal = normal0;
-        isect.point = point0;
-        isect.transmission = transmission0;
-    };
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        if (attempt > 0)
-            putBack();
-        if (subdivCache && subdivCache->AllocationFailed())
-            return colour;
-        try
-        {
-            colour = TraceRayAttempt(kind, start, end, internal, doSurfaces, doAtmosphere, isect, giRay);
-        }
-        catch (...)
-        {
-            putBack();
-            throw;
-        }
-        if (!subdivCache || !subdivCache->IsFull())
-            return colour;
-    }
-    putBack();
-    if (!subdivCache->AllocationFailed() && sceneCacheAccess && sceneCacheAccess->warnOnce)
-    {
-        vxError(kOverflowWarning);
-        sceneCacheAccess->warnOnce = false;
-    }
-    return colour;
-}
-
-vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const& toIn,
-                                      unsigned char internal, unsigned char doSurfaces,
-                                      unsigned char doAtmosphere, vxIntersection& isect, unsigned char giRay)
 {
     vxVector const from = fromIn;
     vxVector const to = toIn;
     bool const opacity = IsOpacityKind(kind);
-    isect.normal = (from - to).Normalized();
+    // A shadow test's caller reads nothing of its record but the light let through: the normal, the
+    // dearest of the three fields, is left as it was.
+    if (!isect.pointUnread)
+        isect.normal = (from - to).Normalized();
     if (depth >= maxDepth)
     {
         isect.point = to;
@@ -740,9 +714,12 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
                 isect.point = trace.end;
         }
 
+        // Without an atmosphere in the scene the atmosphere's ray would add nothing and let all through.
+        vxScene const* const atmosphere = doAtmosphere ? TracedScene(*this) : nullptr;
+        bool const throughAtmosphere = atmosphere && atmosphere->HasAtmosphere();
         if (!opacity)
         {
-            if (doAtmosphere && !trace.hit)
+            if (throughAtmosphere && !trace.hit)
             {
                 vxFCol atmosOpacity = kBlack;
                 colour = AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), &atmosOpacity);
@@ -750,7 +727,7 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
             }
             return colour;
         }
-        if (doAtmosphere && !IsBlack(isect.transmission))
+        if (throughAtmosphere && !IsBlack(isect.transmission))
             isect.transmission *= OneMinus(AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), nullptr));
         return OneMinus(isect.transmission);
     }
@@ -760,6 +737,53 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
         vxError("An unknown error occurred in TraceRay");
         throw;
     }
+}
+
+vxFCol vxRenderState::TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+                               unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                               unsigned char giRay)
+{
+    // The end points may be fields of this state, which tracing changes.
+    vxVector const start = from;
+    vxVector const end = to;
+    // With nothing traced, nothing is seen and nothing blocks.
+    vxFCol colour = kBlack;
+    // An attempt writes only these three fields of the record, which a failed or second attempt puts
+    // back: no copy of the whole record is needed.
+    vxVector const normal0 = isect.normal;
+    vxVector const point0 = isect.point;
+    vxFCol const transmission0 = isect.transmission;
+    auto putBack = [&]
+    {
+        isect.normal = normal0;
+        isect.point = point0;
+        isect.transmission = transmission0;
+    };
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (attempt > 0)
+            putBack();
+        if (subdivCache && subdivCache->AllocationFailed())
+            return colour;
+        try
+        {
+            colour = TraceRayAttempt(kind, start, end, internal, doSurfaces, doAtmosphere, isect, giRay);
+        }
+        catch (...)
+        {
+            putBack();
+            throw;
+        }
+        if (!subdivCache || !subdivCache->IsFull())
+            return colour;
+    }
+    putBack();
+    if (!subdivCache->AllocationFailed() && sceneCacheAccess && sceneCacheAccess->warnOnce)
+    {
+        vxError(kOverflowWarning);
+        sceneCacheAccess->warnOnce = false;
+    }
+    return colour;
 }
 
 bool vxRenderState::IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,

@@ -52,6 +52,7 @@ vxTracedGroup vxTracedGroup::Of(vxScene const& scene, int i)
     g.noParticles = g.particles && g.particles->ItemIndex().empty();
     g.particleClient = s.GetPParticleAcceleratorClient() != nullptr;
     g.moved = vxOnlyMoves(s.GetTransform(), g.shift);
+    g.toLocal = s.GetTransform().Inverse();
     return g;
 }
 
@@ -67,6 +68,7 @@ void vxTracedGroups::Reset(vxScene const* scene_)
     count = scene ? scene->NumGroups() : 0;
     slots = count > 0 ? std::make_unique<Slot[]>(std::size_t(count)) : nullptr;
     groups.reset();
+    queries.reset();
     groupsReady.store(nullptr, std::memory_order_relaxed);
 }
 
@@ -84,13 +86,38 @@ vxTracedGroup const* vxTracedGroups::ReadGroups(vxScene const& asked) const
         auto read = std::make_unique<vxTracedGroup[]>(std::size_t(count));
         for (int i = 1; i <= count; ++i)
             read[std::size_t(i - 1)] = vxTracedGroup::Of(*scene, i);
+        auto asks = std::make_unique<vxGroupQueries[]>(6);
+        for (int kind = 0; kind < 3; ++kind)
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                bool const particles = pass == 1;
+                vxGroupQueries& q = asks[std::size_t(kind * 2 + pass)];
+                for (int i = 1; i <= count; ++i)
+                {
+                    vxTracedGroup const& g = read[std::size_t(i - 1)];
+                    if (!g.scene || !g.Sees(kind))
+                        continue;
+                    if (!particles)
+                    {
+                        q.particlesToMeet = q.particlesToMeet || g.ParticlesToMeet();
+                        if (g.subdivides)
+                            continue;
+                    }
+                    if (!(particles ? g.particleClient && g.particles : g.triClient && g.tris))
+                        continue;
+                    q.labels = true;
+                    if (!(particles ? g.noParticles : g.noTris))
+                        q.groups.push_back(i);
+                }
+            }
         groups = std::move(read);
+        queries = std::move(asks);
         groupsReady.store(groups.get(), std::memory_order_release);
     }
     return groupsReady.load(std::memory_order_relaxed);
 }
 
-vxHullPlanes const* vxTracedGroups::HullPlanes(vxScene const& asked, int group) const
+vxHullPlanes const* vxTracedGroups::MakeHullPlanes(vxScene const& asked, int group) const
 {
     if (&asked != scene || group < 1 || group > count)
         return nullptr;

@@ -6,9 +6,11 @@
 #include "vxlib/core/vxVector.h"
 #include "vxlib/render/vxHullPlanes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class vxBIH;
 class vxScene;
@@ -38,6 +40,8 @@ struct vxTracedGroup
     // See vxOnlyMoves.
     bool moved = false;
     vxVector shift{0.0, 0.0, 0.0};
+    // The inverse of the group's transform, which carries a ray into the group's space.
+    vxTransform<double> toLocal;
 
     // Group i (1-based) of the scene as it is now.
     static vxTracedGroup Of(vxScene const& scene, int i);
@@ -58,6 +62,19 @@ struct vxTracedGroup
 
 private:
     bool SegmentClearOfTurned(vxBoundingBox const& localBox, vxVector const& from, vxVector const& to) const;
+};
+
+// The groups that rays of one kind ask in one of the two passes over plain objects (triangles, then
+// particles), in the scene's order: those they see that hold something of the pass's sort. The groups
+// left out could only label the ray's record with its kind, which a pass does once if labels is set.
+struct vxGroupQueries
+{
+    // 1-based group numbers.
+    std::vector<int> groups;
+    // Some group the kind sees has a hierarchy and a client of the pass's sort.
+    bool labels = false;
+    // Triangles' pass only: some group the kind sees holds particles to meet.
+    bool particlesToMeet = false;
 };
 
 // The traced scene's groups for one pass of a render, read once for all its rays, and their hull
@@ -81,12 +98,26 @@ public:
         vxTracedGroup const* ready = groupsReady.load(std::memory_order_acquire);
         return ready && &asked == scene ? ready : ReadGroups(asked);
     }
+    // What rays of the kind ask in the triangles' or the particles' pass. Only once Groups has given the
+    // groups: they are read together.
+    vxGroupQueries const& Queries(int kind, bool particles) const
+    {
+        return kind < 0 ? noQueries : queries[std::min(kind, 2) * 2 + (particles ? 1 : 0)];
+    }
     // Of group i (1-based), made by the first thread that asks; null for another scene or no such
     // group, and while another thread is making them.
-    vxHullPlanes const* HullPlanes(vxScene const& scene, int group) const;
+    vxHullPlanes const* HullPlanes(vxScene const& asked, int group) const
+    {
+        if (&asked == scene && group >= 1 && group <= count)
+            if (vxHullPlanes const* ready =
+                    slots[std::size_t(group - 1)].ready.load(std::memory_order_acquire))
+                return ready;
+        return MakeHullPlanes(asked, group);
+    }
 
 private:
     vxTracedGroup const* ReadGroups(vxScene const& asked) const;
+    vxHullPlanes const* MakeHullPlanes(vxScene const& asked, int group) const;
 
     struct Slot
     {
@@ -99,6 +130,9 @@ private:
     std::unique_ptr<Slot[]> slots;
     // Written once per pass, by the thread holding the lock.
     mutable std::unique_ptr<vxTracedGroup[]> groups;
+    // By kind (0, 1, 2 and above) and pass (triangles, particles).
+    mutable std::unique_ptr<vxGroupQueries[]> queries;
+    vxGroupQueries const noQueries;
     mutable std::atomic<vxTracedGroup const*> groupsReady{nullptr};
     // Taken by the thread that reads the groups or makes planes; the others go on without.
     mutable std::mutex makeMutex;

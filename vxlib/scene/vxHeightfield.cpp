@@ -407,6 +407,27 @@ long vxHeightfield::HfYSize() const
 
 void vxHeightfield::HfChain(vxHeightfieldChain& out) const
 {
+    // A heightfield with its own grid and scale, and its own corners or no input to ask for them,
+    // answers alone: the walk below would end at it with these answers. Asked at every displaced point.
+    vxHeightfieldPrivate const& own = *m_hf;
+    if (HasGrid() && own.scaleEnabled && (own.latLongEnabled || !HfInput()))
+    {
+        out.lookup = this;
+        out.grid = this;
+        out.xSize = std::max(long(Width()) - 1, 0L);
+        out.ySize = std::max(long(Height()) - 1, 0L);
+        out.scale[0] = own.scale[0];
+        out.scale[1] = own.scale[1];
+        out.scale[2] = own.scale[2];
+        out.latLong = own.latLongEnabled;
+        out.corners = own.latLongEnabled ? &own.corners : nullptr;
+        return;
+    }
+    WalkChain(out);
+}
+
+void vxHeightfield::WalkChain(vxHeightfieldChain& out) const
+{
     // One walk for the three that DataSource, ScaleSource and HfLatLongCorners make: each node is
     // asked every question still open, and a loop ends the walk where it ends theirs.
     vxHeightfield const* data = nullptr;

@@ -144,6 +144,9 @@ private:
     vxFloatMap const* Grid() const;
     vxHeightfield const* ScaleSource() const;
     bool HasGrid() const;
+    // HfChain of a chain that the heightfield cannot answer alone; out of line, so that the usual
+    // answer saves nothing on the stack.
+    [[gnu::noinline]] void WalkChain(vxHeightfieldChain& out) const;
 
     std::unique_ptr<vxHeightfieldPrivate> m_hf;
 };

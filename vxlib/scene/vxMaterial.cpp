@@ -54,3 +54,9 @@ long vxMaterial::AtmosShade(vxRenderState& state) const
 {
     return Dispatch(atmosShader, &vxShader::Shade, state);
 }
+
+uint32_t vxMaterial::ShadingReads() const
+{
+    return (surfaceShadeShader ? surfaceShadeShader->ShadingReads() : 0u) |
+           (atmosShader ? atmosShader->ShadingReads() : 0u);
+}

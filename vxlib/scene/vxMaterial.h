@@ -2,6 +2,8 @@
 
 #include "vxlib/core/vxString.h"
 
+#include <cstdint>
+
 class vxRenderState;
 class vxShader;
 
@@ -24,6 +26,9 @@ public:
     long SurfaceShade(vxRenderState& state) const;
     long SurfaceSpawn(vxRenderState& state) const;
     long AtmosShade(vxRenderState& state) const;
+
+    // The vxShadingReads groups that the surface and atmosphere shaders read; none without them.
+    uint32_t ShadingReads() const;
 
     vxShader* GeometryDisplaceShader() const { return geometryDisplaceShader; }
     vxShader* SurfaceDisplaceShader() const { return surfaceDisplaceShader; }

@@ -5,11 +5,28 @@
 #include "vxlib/core/vxString.h"
 #include "vxlib/core/vxVector.h"
 
+#include <cstdint>
 #include <memory>
 
 class vxFunction;
 class vxRenderState;
 struct vxShaderPrivate;
+
+// Groups of the render state's fields that a shading may read beyond the point, its three normals
+// (normal, normalInGeometry, smoothNormal), cornerPosition, the lights and the requests. The
+// rasterised pass may leave a group no shader of the material reads as it was, holding another
+// point's values.
+enum vxShadingReads : uint32_t
+{
+    // triCorners, cornerFinalPosition, cornerViewPosition and cornerScreenPosition.
+    vxReadsCorners = 1u << 0,
+    // positionInTexture and normalInTexture.
+    vxReadsTexture = 1u << 1,
+    vxReadsGeometryPosition = 1u << 2,
+    // edge01 and edge02.
+    vxReadsEdges = 1u << 3,
+    vxReadsEverything = ~0u
+};
 
 // Every node that takes part in shading. Shaders stack through their input: each names one input
 // shader, and a shader that is switched off passes its input's values through.
@@ -34,6 +51,9 @@ public:
     virtual long Displace(vxRenderState& state) = 0;
     // Writes the outputs that the state's request flags ask for.
     virtual long Shade(vxRenderState& state) = 0;
+    // The vxShadingReads groups that Shade reads, its inputs' and the shaders it calls included; the
+    // same for the life of the shader. Every group unless a shader says less.
+    virtual uint32_t ShadingReads() const { return vxReadsEverything; }
     virtual long Spawn(vxRenderState& state);
     virtual bool HasDisplacement() = 0;
     virtual bool HasShade() = 0;

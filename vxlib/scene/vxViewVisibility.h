@@ -328,14 +328,52 @@ inline double LongestViewEdge(vxRenderTri const& tri)
                                                         double longestViewEdge) const
 {
     // Hemispherical views have no size projection; they cull without the margin rather than report an
-    // error for every piece.
+    // error for every piece. Otherwise the size is WSize2SSize's, with the corner's view position kept.
     vxVector ss(0.0, 0.0, 0.0);
+    vxVector corner(0.0, 0.0, 0.0);
     if (projectionMode != vxProjectionHemispherical)
     {
         vxVector const size(longestViewEdge, longestViewEdge, longestViewEdge);
-        WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
+        corner = ViewSpaceFromWorldSpace(tri.finalPosition[0]);
+        vxVector const end = ViewSpaceFromWorldSpace(tri.finalPosition[0] + size);
+        if (!ScreenSize(vxVector(std::fabs(end.x - corner.x), std::fabs(end.y - corner.y),
+                                 std::fabs(end.z - corner.z)),
+                        corner.z, ss))
+            ss.z = -1.0;
     }
-    return std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
+    double const grow = std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
+    // Everything split from the piece stays within r = margin x its longest edge of it, so on the screen
+    // it stays within the shadow of the piece swept by a ball of radius r, which is often well inside the
+    // size above (taken along the diagonal at one corner: 1.4x the ball for a camera pitched by 35
+    // degrees). A piece dropped by the smaller of the two has nothing below it that could draw in the
+    // window; pieces split on both sides of a region's edge are much of a threaded render's extra work.
+    // Only a still perspective camera is measured so.
+    if (!(grow > 0.0) || projectionMode != vxProjectionPerspective || viewT0 || viewT1)
+        return grow;
+    double const r = margin * longestViewEdge;
+    double const rr = r * r;
+    // The farthest of x / z over a ball around (x, z) lies where a plane through the eye touches it:
+    // (r sqrt(x^2 + z^2 - r^2) + |x| r^2 / z) / (z^2 - r^2) beyond the centre's x / z, alike in y. That
+    // grows with |x| and falls with z (z > r), so it is taken once for all three corners, at the
+    // widest |x| and the nearest z that corners within d of the first can have.
+    double const d = std::sqrt(std::max((tri.finalPosition[1] - tri.finalPosition[0]).LengthSq(),
+                                        (tri.finalPosition[2] - tri.finalPosition[0]).LengthSq()));
+    double const nearest = corner.z - d;
+    double const wideX = std::fabs(corner.x) + d;
+    double const wideY = std::fabs(corner.y) + d;
+    double const a = nearest * nearest - rr;
+    // A ball that reaches the camera's plane has no bounded shadow.
+    if (!(nearest > r) || !(a > 0.0) || !(wideX < 1e300) || !(wideY < 1e300))
+        return grow;
+    double const spreadX =
+        (r * std::sqrt(wideX * wideX + a) + wideX * rr / nearest) / a * std::fabs(pixelZoomX);
+    double const spreadY =
+        (r * std::sqrt(wideY * wideY + a) + wideY * rr / nearest) / a * std::fabs(pixelZoomY);
+    double const reach = std::max(spreadX, spreadY);
+    double const far = std::max(wideX * std::fabs(pixelZoomX), wideY * std::fabs(pixelZoomY)) / nearest;
+    // Room for the rounding of this arithmetic, of the bounds and of the polygon engine's float corners.
+    double const ball = reach + (reach + far + std::fabs(halfWidth) + std::fabs(halfHeight) + 1.0) * 0x1p-20;
+    return std::min(grow, ball);
 }
 
 [[gnu::always_inline]] inline void vxView::CropTests(vxVector const& min, vxVector const& max, bool& empty,
@@ -590,19 +628,24 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
     __m256d const s = _mm256_add_pd(_mm256_add_pd(p0, p1), p2);
     // Lanes crossSq, sumSq and d.
     __m256d const sums = Sums(_mm256_mul_pd(c, c), _mm256_mul_pd(s, s), _mm256_mul_pd(c, s));
-    double t[3];
-    vxStoreThree(&cross.x, c);
-    vxStoreThree(&sum.x, s);
-    vxStoreThree(t, sums);
-    crossSq = t[0];
-    sumSq = t[1];
-    d = t[2];
+    __m128d const low = _mm256_castpd256_pd128(sums);
+    crossSq = _mm_cvtsd_f64(low);
+    sumSq = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+    d = _mm_cvtsd_f64(_mm256_extractf128_pd(sums, 1));
+    // Most pieces are decided from the three sums: the vectors themselves are written out only for the
+    // other tests.
+    auto spell = [&]
+    {
+        vxStoreThree(&cross.x, c);
+        vxStoreThree(&sum.x, s);
+    };
 #else
     cross = (p[2] - p[0]).Cross(p[1] - p[0]);
     sum = p[0] + p[1] + p[2];
     crossSq = cross.LengthSq();
     sumSq = sum.LengthSq();
     d = cross.Dot(sum);
+    auto spell = [] {};
 #endif
     // Normalising scales by positive numbers, which leaves the sign of a dot product that stands
     // clear of its rounding (a trillionth of its terms' size); with lengths in a moderate range no
@@ -610,6 +653,7 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
     bool const moderate = crossSq >= 1e-100 && crossSq <= 1e100;
     if (projectionMode == vxProjectionOrthographic)
     {
+        spell();
         if (moderate && cross.z * cross.z > 1e-200 * crossSq)
             return cross.z < 0.0;
         return cross.Normalized().z <= 0.0;
@@ -620,10 +664,12 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
         // that clears both tests below; most pieces are decided here.
         if (d * d > 4e-24 * (crossSq * sumSq))
             return d < 0.0;
+        spell();
         double const terms =
             std::fabs(cross.x * sum.x) + std::fabs(cross.y * sum.y) + std::fabs(cross.z * sum.z);
         if (std::fabs(d) > 1e-12 * terms && d * d > 1e-200 * crossSq * sumSq)
             return d < 0.0;
     }
+    spell();
     return cross.Normalized().Dot(sum.Normalized()) <= 0.0;
 }

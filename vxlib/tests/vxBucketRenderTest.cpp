@@ -677,8 +677,11 @@ public:
         state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
         return 1;
     }
+    uint32_t ShadingReads() const override { return reads; }
     bool HasDisplacement() override { return false; }
     bool HasShade() override { return true; }
+
+    uint32_t reads = vxReadsEverything;
 };
 
 struct TracedFrame
@@ -751,10 +754,13 @@ TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool r
     return frame;
 }
 
-// A square facing the camera, covering the middle of the picture, ray traced or rasterised.
-TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandler* handler = nullptr)
+// A square facing the camera, covering the middle of the picture, ray traced or rasterised; its shader
+// says it reads the given fields.
+TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandler* handler = nullptr,
+                               uint32_t reads = vxReadsEverything)
 {
     ConstantShader shader;
+    shader.reads = reads;
     vxScene scene;
     scene.Init();
     int const group = scene.BeginGroup();
@@ -815,6 +821,33 @@ TEST_F(BucketRenderTest, RasterisedFrameIsTheSameWhateverTheThreads)
     }
     EXPECT_TRUE(RenderTracedSquare(0, false).bytes == single.bytes) << "second render";
 }
+// Checks that the state it is handed holds the piece's own corners.
+class CornerCheckingHandler : public vxMicroHandler
+{
+public:
+    long HandleRenderTri(vxRenderState& s, vxRenderTri& tri) override
+    {
+        ++tris;
+        for (int k = 0; k < 3; ++k)
+            if (!(s.triCorners[k] == tri.position[k]) ||
+                !(s.cornerScreenPosition[k] == tri.screenPosition[k]))
+                ++stale;
+        return 1;
+    }
+    std::atomic<int> tris{0};
+    std::atomic<int> stale{0};
+};
+
+// A micro handler reads the state beside the shaders: with one, every field is filled for every piece,
+// whatever its shader says it reads.
+TEST_F(BucketRenderTest, AMicroHandlerSeesEveryFieldOfEachPiece)
+{
+    CornerCheckingHandler handler;
+    RenderTracedSquare(2, false, &handler, 0);
+    EXPECT_GT(handler.tris.load(), 10);
+    EXPECT_EQ(handler.stale.load(), 0);
+}
+
 // Diffuse only, so that the light states' soft-shadow sampling decides the pixels.
 class LitShader : public vxSurfaceShader
 {
@@ -979,18 +1012,20 @@ struct RippledGround
     LitShader lit;
     vxScene scene;
 
-    RippledGround()
+    // Under the given surface shader, or the grey lit one.
+    explicit RippledGround(vxShader* surface = nullptr)
     {
+        vxShader* const shader = surface ? surface : &lit;
         scene.Init();
         int group = scene.BeginGroup();
         scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(true);
-        uint32_t const ground = scene.AddMaterial(vxMaterial(&ripples, &lit, nullptr, 1.0f));
+        uint32_t const ground = scene.AddMaterial(vxMaterial(&ripples, shader, nullptr, 1.0f));
         scene.AddPolyPlane(vxVector(-10.0, -1.5, -10.0), vxVector(20.0, 0.0, 0.0), vxVector(0.0, 0.0, 20.0),
                            ground);
         scene.EndGroup();
         group = scene.BeginGroup();
         scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
-        uint32_t const ball = scene.AddMaterial(vxMaterial(nullptr, &lit, nullptr, 0.0f));
+        uint32_t const ball = scene.AddMaterial(vxMaterial(nullptr, shader, nullptr, 0.0f));
         scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.5, 24, 12, ball);
         scene.EndGroup();
         vxLight sun;
@@ -1192,6 +1227,60 @@ TEST_F(BucketRenderTest, RippledFrameIsTheSameWhateverTheThreads)
     std::vector<uint8_t> const single = frame(1);
     for (int threads : {8, 64})
         EXPECT_TRUE(frame(threads) == single) << threads << " threads";
+}
+
+// Colours a point by one group of the state's fields under its light, and says it reads that group
+// alone, or everything.
+class GroupShader : public vxSurfaceShader
+{
+public:
+    GroupShader(uint32_t group, bool saysSo) : m_group(group), m_saysSo(saysSo) {}
+    long Displace(vxRenderState&) override { return 0; }
+    long Shade(vxRenderState& s) override
+    {
+        double v = 0.0;
+        if (m_group == vxReadsCorners)
+            for (int k = 0; k < 3; ++k)
+                v += s.triCorners[k].x + s.cornerFinalPosition[k].y + s.cornerViewPosition[k].z +
+                     0.01 * s.cornerScreenPosition[k].x;
+        else if (m_group == vxReadsTexture)
+            v = s.positionInTexture.x + s.positionInTexture.z + 3.0 * s.normalInTexture.x;
+        else if (m_group == vxReadsGeometryPosition)
+            v = s.positionInGeometry.x - s.positionInGeometry.z;
+        else if (m_group == vxReadsEdges)
+            v = 2.0 * s.edge01.x + s.edge02.z;
+        float const f = float(v - std::floor(v));
+        s.finalColour = vxFCol(f, 1.0f - f, 0.5f) * s.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
+        s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+        return 1;
+    }
+    uint32_t ShadingReads() const override { return m_saysSo ? m_group : vxReadsEverything; }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+
+private:
+    uint32_t m_group;
+    bool m_saysSo;
+};
+
+// A shader that says which fields it reads gets those of its own point, as one that reads everything:
+// the frame is the same, whatever the rest of the state holds from other points.
+TEST_F(BucketRenderTest, AShaderThatReadsLessSeesTheSameFieldsOfItsPoint)
+{
+    auto frame = [](uint32_t group, bool saysSo)
+    {
+        GroupShader shader(group, saysSo);
+        RippledGround ground(&shader);
+        return RenderFrame(ground.scene, vxVector(0.0, 1.0, -8.0), 2, false, 2, 1, nullptr, 0, 96, 64, -0.3)
+            .bytes;
+    };
+    for (uint32_t group : {0u, uint32_t(vxReadsCorners), uint32_t(vxReadsTexture),
+                           uint32_t(vxReadsGeometryPosition), uint32_t(vxReadsEdges)})
+    {
+        std::vector<uint8_t> const all = frame(group, false);
+        ASSERT_EQ(all.size(), std::size_t(96 * 64 * 3));
+        EXPECT_TRUE(frame(group, true) == all) << "group " << group;
+    }
 }
 
 // A camera that moves while the shutter is open projects every piece at both ends of the shutter, the

@@ -630,6 +630,10 @@ TEST_F(vxHeightfieldChainTest, TheChainWalkedOnceAnswersAsTheAccessors)
     b.HfSetScale(4.0, 4.0, 4.0);
     b.HfSetScaleEnabled(true);
     expectAll("a grid and scale in the middle");
+    a.HfSetLatLongEnabled(false);
+    expectAll("no corners anywhere");
+    a.HfSetScaleEnabled(false);
+    expectAll("a grid without a scale at the top");
 }
 
 TEST_F(vxHeightfieldChainTest, AChangeUpstreamInvalidatesTheWholeChain)

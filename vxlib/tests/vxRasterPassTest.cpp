@@ -937,6 +937,48 @@ TEST_F(vxRasterPassTest, APieceItSaysABucketDropsIsOneProcessDropsThere)
     EXPECT_GT(never, 20);
 }
 
+// The engine draws from corners rounded to float: a piece whose right or lower end lies less than half a
+// float step short of a window's first column or row can reach it, and that window keeps it; one a few
+// steps short is dropped there.
+TEST_F(vxRasterPassTest, AWindowKeepsAPieceItsRoundedCornersReach)
+{
+    pass.engine = nullptr;
+    struct Case
+    {
+        bool alongX;
+        double shortBy; // of the window's first column or row, as a share of it
+        bool kept;
+    };
+    Case const cases[] = {{true, 0x1p-25, true},  {true, 0x1p-21, false},  {true, 0.0, true},
+                          {false, 0x1p-25, true}, {false, 0x1p-21, false}, {false, 0.0, true}};
+    for (Case const& k : cases)
+    {
+        int const x0 = 30, y0 = 20;
+        view.SetCropUnBounded(x0, y0, 16, 16);
+        std::unique_ptr<vxRenderTri> piece(MakeScaledTri(0.01));
+        // A still piece whose corners lie where it holds them, set here: a tenth of a pixel, ending short
+        // of the window along one axis and inside it along the other.
+        double const endX = k.alongX ? x0 - x0 * k.shortBy : x0 + 0.5;
+        double const endY = k.alongX ? y0 + 0.5 : y0 - y0 * k.shortBy;
+        piece->screenPosition[0].x = endX - 0.1;
+        piece->screenPosition[0].y = endY - 0.1;
+        piece->screenPosition[1].x = endX;
+        piece->screenPosition[1].y = endY - 0.1;
+        piece->screenPosition[2].x = endX - 0.1;
+        piece->screenPosition[2].y = endY;
+        piece->projectionKnown = true;
+        int const before = pass.counters[vxRasterPass::kFinalSize] + pass.counters[vxRasterPass::kSubdivided];
+        pass.Process(piece.get());
+        for (vxRenderTri* t : target.stack)
+            delete t;
+        target.stack.clear();
+        bool const kept =
+            pass.counters[vxRasterPass::kFinalSize] + pass.counters[vxRasterPass::kSubdivided] != before;
+        EXPECT_EQ(kept, k.kept) << k.alongX << " " << k.shortBy;
+        EXPECT_EQ(pass.Drops(pass.CropCull(*piece)), !k.kept) << k.alongX << " " << k.shortBy;
+    }
+}
+
 // The split test's bounds for each jitter follow the table's contents, the blend and the displacement
 // filter, not where the table lies: a render that refills its table or changes its blend or filter gets
 // bounds made for them. Needs above the larger of 1 and the filter are alike to a split.

@@ -4,6 +4,7 @@
 #include "vxlib/render/vxBIH.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxGeomGroup.h"
+#include "vxlib/scene/vxParticleInflator.h"
 #include "vxlib/scene/vxScene.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,24 @@
 
 namespace
 {
+// A particle that is never met: only its place in the particles' hierarchy counts here.
+class BoxInflator : public vxParticleInflator
+{
+public:
+    vxBoundingBox ParticleBoundingBox(vxParticle&) override
+    {
+        return vxBoundingBox(vxVector(-1.0, -3.0, -1.0), vxVector(1.0, -1.0, 1.0));
+    }
+    long InflateMore(vxRenderState&, vxParticle&, long&) override { return 0; }
+    bool IntersectRay(int, vxRay const&, vxRenderState&, vxParticle&, vxIntersection&) override
+    {
+        return false;
+    }
+};
+
 // A scene of a ball group (plain triangles, moved only or turned too) and a subdividing plane group.
-void MakeScene(vxScene& top, vxTransform<double> const& ballToWorld)
+void MakeScene(vxScene& top, vxTransform<double> const& ballToWorld,
+               vxParticleInflator* planeParticle = nullptr)
 {
     top.Init();
     int const ball = top.BeginGroup();
@@ -29,8 +46,44 @@ void MakeScene(vxScene& top, vxTransform<double> const& ballToWorld)
     int const plane = top.BeginGroup();
     top.GetPGroup(plane)->Scene()->SetIsVisibleToCamera(false);
     top.AddPolyPlane(vxVector(-5.0, -2.0, -5.0), vxVector(10.0, 0.0, 0.0), vxVector(0.0, 0.0, 10.0), 0);
+    if (planeParticle)
+        top.AddParticle(vxParticle(vxVector(0.0, -2.0, 0.0), planeParticle, 1));
     top.EndGroup();
     top.PrepForRender();
+}
+
+TEST(vxTracedGroups, AskOnlyTheGroupsARayOfTheKindMayMeet)
+{
+    // The subdividing plane holds a particle too: its triangles are met as pieces, its particles are not.
+    BoxInflator inflator;
+    vxScene top;
+    MakeScene(top, vxTranslate(vxVector(0.0, 0.0, 0.0)), &inflator);
+    vxTracedGroups pass;
+    pass.Reset(&top);
+    ASSERT_NE(nullptr, pass.Groups(top));
+    ASSERT_TRUE(pass.Groups(top)[1].ParticlesToMeet());
+
+    struct Case
+    {
+        int kind;
+        std::vector<int> tris;
+        bool trisLabel;
+        bool particlesToMeet;
+        std::vector<int> particles;
+    };
+    // The ball casts no shadows, the plane is not seen by the camera; kinds from 2 up are the camera's.
+    Case const cases[] = {
+        {-1, {}, false, false, {}}, {0, {1}, true, true, {2}}, {1, {}, false, true, {2}},
+        {2, {1}, true, false, {}},  {3, {1}, true, false, {}}, {7, {1}, true, false, {}},
+    };
+    for (Case const& c : cases)
+    {
+        vxGroupQueries const& tris = pass.Queries(c.kind, false);
+        EXPECT_EQ(c.tris, tris.groups) << c.kind;
+        EXPECT_EQ(c.trisLabel, tris.labels) << c.kind;
+        EXPECT_EQ(c.particlesToMeet, tris.particlesToMeet) << c.kind;
+        EXPECT_EQ(c.particles, pass.Queries(c.kind, true).groups) << c.kind;
+    }
 }
 
 TEST(vxTracedGroup, ReadsWhatRaysAskOfAGroup)

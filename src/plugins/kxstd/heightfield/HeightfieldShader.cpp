@@ -305,10 +305,15 @@ long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
         return 1;
     at.x = x;
     at.y = y;
+    // Mostly nothing blends: the sources are gathered only where something does.
+    if (!(borderBlending > 0.0) && !blendHf && !blendShader)
+    {
+        at.blend = 1.0;
+        return 1;
+    }
     HfBlendSources const from{borderBlending, blendHf, blendShader, fitBlendshaderToThis != 0,
                               invertBlendshader != 0};
-    double const blend = HfBlendAt(state, x, y, nx, ny, from);
-    at.blend = blend;
+    at.blend = HfBlendSome(state, x, y, nx, ny, from);
     return 1;
 }
 
