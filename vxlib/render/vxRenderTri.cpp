@@ -280,7 +280,8 @@ double FlatShare(double need, double filter)
     return 1.0 - ratio;
 }
 
-void CornerMinMax(vxVector const* screen, int count, vxVector& lo, vxVector& hi)
+// Inline: a ray's split takes it twice a piece, and as a call it cost more than its own work.
+[[gnu::always_inline]] inline void CornerMinMax(vxVector const* screen, int count, vxVector& lo, vxVector& hi)
 {
     for (int i = 0; i < count; ++i)
     {
