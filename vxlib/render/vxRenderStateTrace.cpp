@@ -618,56 +618,11 @@ void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVect
 }
 } // namespace
 
-vxFCol vxRenderState::TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+// Inlined into TraceRay, its only caller: a shadow ray costs two calls' set-up less.
+inline __attribute__((always_inline)) vxFCol
+vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const& toIn, unsigned char internal,
                                unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
                                unsigned char giRay)
-{
-    // The end points may be fields of this state, which tracing changes.
-    vxVector const start = from;
-    vxVector const end = to;
-    // With nothing traced, nothing is seen and nothing blocks.
-    vxFCol colour = kBlack;
-    // An attempt writes only these three fields of the record, which a failed or second attempt puts
-    // back: no copy of the whole record is needed.
-    vxVector const normal0 = isect.normal;
-    vxVector const point0 = isect.point;
-    vxFCol const transmission0 = isect.transmission;
-    auto putBack = [&]
-    {
-        isect.normal = normal0;
-        isect.point = point0;
-        isect.transmission = transmission0;
-    };
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        if (attempt > 0)
-            putBack();
-        if (subdivCache && subdivCache->AllocationFailed())
-            return colour;
-        try
-        {
-            colour = TraceRayAttempt(kind, start, end, internal, doSurfaces, doAtmosphere, isect, giRay);
-        }
-        catch (...)
-        {
-            putBack();
-            throw;
-        }
-        if (!subdivCache || !subdivCache->IsFull())
-            return colour;
-    }
-    putBack();
-    if (!subdivCache->AllocationFailed() && sceneCacheAccess && sceneCacheAccess->warnOnce)
-    {
-        vxError(kOverflowWarning);
-        sceneCacheAccess->warnOnce = false;
-    }
-    return colour;
-}
-
-vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const& toIn,
-                                      unsigned char internal, unsigned char doSurfaces,
-                                      unsigned char doAtmosphere, vxIntersection& isect, unsigned char giRay)
 {
     vxVector const from = fromIn;
     vxVector const to = toIn;
@@ -782,6 +737,53 @@ vxFCol vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector
         vxError("An unknown error occurred in TraceRay");
         throw;
     }
+}
+
+vxFCol vxRenderState::TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+                               unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                               unsigned char giRay)
+{
+    // The end points may be fields of this state, which tracing changes.
+    vxVector const start = from;
+    vxVector const end = to;
+    // With nothing traced, nothing is seen and nothing blocks.
+    vxFCol colour = kBlack;
+    // An attempt writes only these three fields of the record, which a failed or second attempt puts
+    // back: no copy of the whole record is needed.
+    vxVector const normal0 = isect.normal;
+    vxVector const point0 = isect.point;
+    vxFCol const transmission0 = isect.transmission;
+    auto putBack = [&]
+    {
+        isect.normal = normal0;
+        isect.point = point0;
+        isect.transmission = transmission0;
+    };
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (attempt > 0)
+            putBack();
+        if (subdivCache && subdivCache->AllocationFailed())
+            return colour;
+        try
+        {
+            colour = TraceRayAttempt(kind, start, end, internal, doSurfaces, doAtmosphere, isect, giRay);
+        }
+        catch (...)
+        {
+            putBack();
+            throw;
+        }
+        if (!subdivCache || !subdivCache->IsFull())
+            return colour;
+    }
+    putBack();
+    if (!subdivCache->AllocationFailed() && sceneCacheAccess && sceneCacheAccess->warnOnce)
+    {
+        vxError(kOverflowWarning);
+        sceneCacheAccess->warnOnce = false;
+    }
+    return colour;
 }
 
 bool vxRenderState::IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,
