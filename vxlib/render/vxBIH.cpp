@@ -5,6 +5,7 @@
 #include "vxlib/render/vxSceneItemProvider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -55,6 +56,24 @@ double PlaneMargin(double value, double start, double invD)
     return 1e-4 + 1e-13 * (std::fabs(value) + std::fabs(start)) * std::fabs(invD);
 }
 
+// std::nextafter of a float towards -inf and +inf. Every finite float other than zero has its neighbours
+// one step of its bit pattern away; zeros and infinities are left to the library.
+float StepDown(float v)
+{
+    if (v == 0.0f || !std::isfinite(v))
+        return std::nextafter(v, -std::numeric_limits<float>::infinity());
+    uint32_t const bits = std::bit_cast<uint32_t>(v);
+    return std::bit_cast<float>(v > 0.0f ? bits - 1 : bits + 1);
+}
+
+float StepUp(float v)
+{
+    if (v == 0.0f || !std::isfinite(v))
+        return std::nextafter(v, std::numeric_limits<float>::infinity());
+    uint32_t const bits = std::bit_cast<uint32_t>(v);
+    return std::bit_cast<float>(v > 0.0f ? bits + 1 : bits - 1);
+}
+
 // A box grown by a millionth of its size and of its distance from the origin, far beyond any rounding
 // of the segment's ends or of an item's test, then rounded outwards to floats. A box with a NaN in it
 // spans everything, so its item is always tested.
@@ -75,9 +94,9 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
         float low = float(lo - grow);
         float high = float(hi + grow);
         if (double(low) > lo - grow)
-            low = std::nextafter(low, -kInf);
+            low = StepDown(low);
         if (double(high) < hi + grow)
-            high = std::nextafter(high, kInf);
+            high = StepUp(high);
         out[k] = low;
         out[k + 4] = high;
     }
@@ -464,10 +483,10 @@ vxBIH::~vxBIH() = default;
 
 struct vxBIH::Extents
 {
-    // Centre, lower then upper side, three of each to an item.
-    std::vector<double> values;
+    // Centre, lower then upper side, three of each to an item; every value is written before it is read.
+    std::unique_ptr<double[]> values;
 
-    Extents(vxAcceleratorClient const& client, int n) : values(std::size_t(n) * 9)
+    Extents(vxAcceleratorClient const& client, int n) : values(new double[std::size_t(n) * 9])
     {
         for (int i = 0; i < n; ++i)
         {
@@ -498,8 +517,8 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     itemIndex.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         itemIndex[static_cast<std::size_t>(i)] = i;
-    // By item until the split has ordered the items.
-    std::vector<float> boxes(std::size_t(n) * kBoxFloats);
+    // By item until the split has ordered the items; every box is written below before it is read.
+    std::unique_ptr<float[]> boxes(new float[std::size_t(n) * kBoxFloats]);
     for (int i = 0; i < n; ++i)
     {
         vxBoundingBox const box = client->ItemBoundingBox(i);
@@ -523,7 +542,7 @@ void vxBIH::Build(vxAcceleratorClient const* client)
         std::copy_n(&boxes[std::size_t(itemIndex[std::size_t(k)]) * kBoxFloats], kBoxFloats,
                     &itemBoxes[std::size_t(k) * kBoxFloats]);
     // Not kept while the layout is made, the build's largest moment.
-    std::vector<float>().swap(boxes);
+    boxes.reset();
     EncloseItems();
     Flatten();
 }
@@ -1995,16 +2014,19 @@ struct vxBIH::Walker
                 // slot too soon for the line to arrive if asked for only then, and for the first lines
                 // below each passing wide record, a level ahead; a batched walk has others to run
                 // meanwhile, and asks for the paths at the leaves it tests.
+                // A slot's path is at the count of slots before it that hold something.
+                WidePath const* const recordPaths = paths + q.planes;
                 for (unsigned p = passed; p != 0; p &= p - 1)
                 {
                     int const slot = __builtin_ctz(p);
                     unsigned const before = (1u << slot) - 1;
-                    int32_t const line = q.first + kWideLines * __builtin_popcount(inner & before) +
-                                         __builtin_popcount(leaves & before);
+                    int const innerBefore = __builtin_popcount(inner & before);
+                    int const leavesBefore = __builtin_popcount(leaves & before);
+                    int32_t const line = q.first + kWideLines * innerBefore + leavesBefore;
                     char const* const at = reinterpret_cast<char const*>(lines + line);
                     __builtin_prefetch(at, 0, 3);
                     if constexpr (!kYield)
-                        __builtin_prefetch(pathOf(q, slot), 0, 3);
+                        __builtin_prefetch(recordPaths + innerBefore + leavesBefore, 0, 3);
                     if ((inner >> slot & 1) != 0)
                     {
                         refOf[slot] = line;
@@ -2447,13 +2469,10 @@ struct vxBIH::Walker
         auto const& leaf = record.leaf;
         int32_t const count = leaf.count;
         int32_t const* const index = bih->itemIndex.data();
-        for (int32_t k = 0; k < count; ++k)
+        // Tests an item, with a copy of the segment unless it is the last (nothing reads the segment
+        // after); true where the walk may stop.
+        auto const test = [&](int32_t item, bool later)
         {
-            if (count <= kInlineItems && !(admitted >> k & 1))
-                continue;
-            int32_t const item = count > kInlineItems ? index[leaf.item[0] + k] : leaf.item[k];
-            bool const later = count > kInlineItems ? k + 1 < count : (admitted >> (k + 1)) != 0;
-            // The last item may have the segment itself: nothing reads it after.
             bool met;
             if (later)
             {
@@ -2462,16 +2481,31 @@ struct vxBIH::Walker
             }
             else
                 met = client->IntersectItem(item, segment, *hit, state);
-            if (met)
+            if (!met)
+                return false;
+            found = true;
+            if (vxStopsAtFirstHit(*hit))
+                return true;
+            // Only a later item's ray needs the shortened segment.
+            if (later)
+                segment.EndAt(hit->point);
+            return false;
+        };
+        // A leaf that names its items goes by the admitted ones alone, one step each.
+        if (count <= kInlineItems)
+        {
+            for (unsigned left = admitted; left != 0;)
             {
-                if (vxStopsAtFirstHit(*hit))
+                int const k = __builtin_ctz(left);
+                left &= left - 1;
+                if (test(leaf.item[k], left != 0))
                     return true;
-                found = true;
-                // Only a later item's ray needs the shortened segment.
-                if (later)
-                    segment.EndAt(hit->point);
             }
         }
+        else
+            for (int32_t k = 0; k < count; ++k)
+                if (test(index[leaf.item[0] + k], k + 1 < count))
+                    return true;
         return found;
     }
 

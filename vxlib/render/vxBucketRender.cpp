@@ -998,7 +998,7 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
         pass.DropJitterBounds();
     else
         pass.SetJitterBounds();
-    pass.SetShadingFill(!render->microHandler && !(render->scene && render->scene->HasAtmosphere()));
+    pass.PrepareShading(render->microHandler != nullptr);
     pass.microVertexJitter = render->microVertexJitter;
     pass.samplesX = render->samplesX;
     pass.samplesY = render->samplesY;

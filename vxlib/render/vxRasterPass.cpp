@@ -604,6 +604,14 @@ template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(P
     return view->InlineFaces(piece.viewPosition);
 }
 
+void vxRasterPass::PrepareShading(bool microHandler)
+{
+    bool const atmosphere = scene && scene->HasAtmosphere();
+    sceneAtmosphere = atmosphere ? 1 : 0;
+    fillsOnlyWhatIsRead = !microHandler && !atmosphere;
+    readsOf = nullptr;
+}
+
 inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
 {
     if (!fillsOnlyWhatIsRead)
@@ -616,7 +624,10 @@ inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
     return readsOfMaterial;
 }
 
-template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
+// Inlined, with RunShaders, in the two places that shade (a piece shown, a parent resolved): each
+// call's frame and reloads cost some 35 instructions a shading.
+template <class Piece>
+[[gnu::always_inline]] inline uint32_t vxRasterPass::SetUpShadingPoint(Piece const& piece)
 {
     vxRenderState& s = *state;
     uint32_t const filled = FilledFor(*piece.material);
@@ -703,7 +714,7 @@ template <class Piece> uint32_t vxRasterPass::SetUpShadingPoint(Piece const& pie
     return h;
 }
 
-void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
+[[gnu::always_inline]] inline void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
 {
     vxRenderState& s = *state;
     s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
@@ -749,7 +760,8 @@ void vxRasterPass::RunShaders(vxMaterial& material, uint32_t h)
             material.AtmosShade(s);
     }
     // An empty atmosphere leaves the state as it is: most scenes have none, and the call is not made.
-    if (scene && !(s.depth == 1 && !s.atmosphereVisible) && scene->HasAtmosphere())
+    if (!(s.depth == 1 && !s.atmosphereVisible) &&
+        (sceneAtmosphere >= 0 ? sceneAtmosphere != 0 : scene && scene->HasAtmosphere()))
         scene->AtmosShade(s);
     s.rayOrigin = savedOrigin;
 }

@@ -194,14 +194,11 @@ public:
     // Sets jitterFreeBelow alone and frees the bounds: a pass that traces its pixels seldom asks the
     // split test, and every thread's bounds would take memory.
     void DropJitterBounds();
-    // Lets the shading set-up leave out the groups of the state's fields that a material's shaders do
-    // not read (vxShadingReads): only for a render without a micro handler or an atmosphere, which
-    // read the state beside the shaders. Off until set.
-    void SetShadingFill(bool onlyWhatShadersRead)
-    {
-        fillsOnlyWhatIsRead = onlyWhatShadersRead;
-        readsOf = nullptr;
-    }
+    // Readies the shading for a bucket, once its scene is set: whether the scene has an atmosphere is
+    // asked once, and a render without a micro handler or an atmosphere (which read the state beside
+    // the shaders) has the set-up leave out the groups of the state's fields that a material's shaders
+    // do not read (vxShadingReads). Until then every field is filled and the scene asked each time.
+    void PrepareShading(bool microHandler);
     double microVertexJitter = 0.0;
     int samplesX = 1;
     int samplesY = 1;
@@ -261,6 +258,8 @@ private:
     // The vxShadingReads groups the shading set-up fills for the material's pieces.
     uint32_t FilledFor(vxMaterial const& material);
     bool fillsOnlyWhatIsRead = false;
+    // Whether the scene has an atmosphere, once PrepareShading asked; -1 before.
+    int8_t sceneAtmosphere = -1;
     // The last material FilledFor asked about, and its answer.
     vxMaterial const* readsOf = nullptr;
     uint32_t readsOfMaterial = ~0u;

@@ -1547,23 +1547,26 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
     bool const gather = KX == -2;
     CountIn<gather>(d.rayCache, kStatCalls);
     if (!gather && leaf)
-    {
-        if constexpr (KX >= 0)
-        {
-            // The ray is in this frame, so this is the very test FinalSubdivIntersect would make.
-            vxRayTriHit hit;
-            return vxIntersectRayTriInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit) &&
-                   AcceptHit(*this, d.ray, d.kind, d.isect, hit);
-        }
-        else
-            return FinalSubdivIntersect(d.ray, d.kind, d.isect);
-    }
+        return MeetsLeaf<KX, KY, KZ>(d);
 
     double r2 = 0.0;
     if (!PassesSphere<gather>(d, r2))
         return false;
     CountIn<gather>(d.rayCache, kStatSpherePasses);
     return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
+}
+
+template <int KX, int KY, int KZ> bool vxRenderTri::MeetsLeaf(Descent const& d)
+{
+    if constexpr (KX >= 0)
+    {
+        // The ray is in this frame, so this is the very test FinalSubdivIntersect would make.
+        vxRayTriHit hit;
+        return vxIntersectRayTriInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit) &&
+               AcceptHit(*this, d.ray, d.kind, d.isect, hit);
+    }
+    else
+        return FinalSubdivIntersect(d.ray, d.kind, d.isect);
 }
 
 template <bool kGather> bool vxRenderTri::PassesSphere(Descent const& d, double& r2)
@@ -1599,36 +1602,48 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
         return GatherFrom(d, cacheBacked, r2, depth);
     else
     {
-        if (!(WalkReach(*this, d) > size))
+        // Once the first half is met, the second is walked only for a nearer hit, in a frame that may
+        // have changed; otherwise it is the last step of the visit, which the walk takes in this call
+        // rather than in a call of its own.
+        for (vxRenderTri* piece = this;;)
         {
+            if (WalkReach(*piece, d) > piece->size)
+                return piece->Settle(d);
             // A leaf is final and is never split again.
-            if (!splitting && !leaf)
-                return SplitThenDescend(d, cacheBacked, depth);
-            if (child0 || child1)
+            if (!piece->splitting && !piece->leaf)
+                return piece->SplitThenDescend(d, cacheBacked, depth);
+            // Halves made already are walked (a half that is missing was degenerate).
+            if (!piece->child0 && !piece->child1)
+                return piece->Settle(d);
+            if (piece->cached)
+                CacheTouched(d.state, piece);
+            bool hit = false;
+            bool const use1 = piece->child1 != nullptr;
+            if (vxRenderTri* child = piece->child0)
             {
-                // Both halves are there already (a half that is missing was degenerate).
-                if (cached)
-                    CacheTouched(d.state, this);
-                bool hit = false;
-                bool const use1 = child1 != nullptr;
-                if (vxRenderTri* child = child0)
-                {
-                    Count(d.rayCache, kStatReuses);
-                    hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
-                }
-                if (use1)
-                {
-                    vxRenderTri* child = child1;
-                    Count(d.rayCache, kStatReuses);
-                    // A hit may have turned the ray into another frame.
-                    if (hit ? child->Descend(d, cacheBacked && child->cached, depth + 1)
-                            : child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1))
-                        hit = true;
-                }
-                return hit;
+                Count(d.rayCache, kStatReuses);
+                hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
             }
+            if (!use1)
+                return hit;
+            vxRenderTri* const child = piece->child1;
+            Count(d.rayCache, kStatReuses);
+            if (hit)
+            {
+                child->Descend(d, cacheBacked && child->cached, depth + 1);
+                return true;
+            }
+            // DescendIn<KX, KY, KZ, true> of the second half, up to its SplitAndDescendIn.
+            Count(d.rayCache, kStatCalls);
+            if (child->leaf)
+                return child->MeetsLeaf<KX, KY, KZ>(d);
+            if (!child->PassesSphere<false>(d, r2))
+                return false;
+            Count(d.rayCache, kStatSpherePasses);
+            cacheBacked = cacheBacked && child->cached;
+            ++depth;
+            piece = child;
         }
-        return Settle(d);
     }
 }
 

@@ -362,6 +362,8 @@ private:
     template <bool kGather> [[gnu::always_inline]] inline bool PassesSphere(Descent const& d, double& r2);
     // SplitAndDescendIn of a gathering walk.
     bool GatherFrom(Descent const& d, bool cacheBacked, double r2, int depth);
+    // The test of a leaf by a walk that intersects, in the ray's frame (KX = -1: read at the test).
+    template <int KX, int KY, int KZ> [[gnu::always_inline]] inline bool MeetsLeaf(Descent const& d);
     // Makes the halves this piece still lacks (or finds it final), then descends into them.
     bool SplitThenDescend(Descent const& d, bool cacheBacked, int depth);
     // A piece the ray stops at: tested, or listed in the row being gathered.

@@ -328,14 +328,52 @@ inline double LongestViewEdge(vxRenderTri const& tri)
                                                         double longestViewEdge) const
 {
     // Hemispherical views have no size projection; they cull without the margin rather than report an
-    // error for every piece.
+    // error for every piece. Otherwise the size is WSize2SSize's, with the corner's view position kept.
     vxVector ss(0.0, 0.0, 0.0);
+    vxVector corner(0.0, 0.0, 0.0);
     if (projectionMode != vxProjectionHemispherical)
     {
         vxVector const size(longestViewEdge, longestViewEdge, longestViewEdge);
-        WSize2SSize(&tri.finalPosition[0], &size, nullptr, &ss, 1);
+        corner = ViewSpaceFromWorldSpace(tri.finalPosition[0]);
+        vxVector const end = ViewSpaceFromWorldSpace(tri.finalPosition[0] + size);
+        if (!ScreenSize(vxVector(std::fabs(end.x - corner.x), std::fabs(end.y - corner.y),
+                                 std::fabs(end.z - corner.z)),
+                        corner.z, ss))
+            ss.z = -1.0;
     }
-    return std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
+    double const grow = std::max(std::fabs(ss.x), std::fabs(ss.y)) * margin;
+    // Everything split from the piece stays within r = margin x its longest edge of it, so on the screen
+    // it stays within the shadow of the piece swept by a ball of radius r, which is often well inside the
+    // size above (taken along the diagonal at one corner: 1.4x the ball for a camera pitched by 35
+    // degrees). A piece dropped by the smaller of the two has nothing below it that could draw in the
+    // window; pieces split on both sides of a region's edge are much of a threaded render's extra work.
+    // Only a still perspective camera is measured so.
+    if (!(grow > 0.0) || projectionMode != vxProjectionPerspective || viewT0 || viewT1)
+        return grow;
+    double const r = margin * longestViewEdge;
+    double const rr = r * r;
+    // The farthest of x / z over a ball around (x, z) lies where a plane through the eye touches it:
+    // (r sqrt(x^2 + z^2 - r^2) + |x| r^2 / z) / (z^2 - r^2) beyond the centre's x / z, alike in y. That
+    // grows with |x| and falls with z (z > r), so it is taken once for all three corners, at the
+    // widest |x| and the nearest z that corners within d of the first can have.
+    double const d = std::sqrt(std::max((tri.finalPosition[1] - tri.finalPosition[0]).LengthSq(),
+                                        (tri.finalPosition[2] - tri.finalPosition[0]).LengthSq()));
+    double const nearest = corner.z - d;
+    double const wideX = std::fabs(corner.x) + d;
+    double const wideY = std::fabs(corner.y) + d;
+    double const a = nearest * nearest - rr;
+    // A ball that reaches the camera's plane has no bounded shadow.
+    if (!(nearest > r) || !(a > 0.0) || !(wideX < 1e300) || !(wideY < 1e300))
+        return grow;
+    double const spreadX =
+        (r * std::sqrt(wideX * wideX + a) + wideX * rr / nearest) / a * std::fabs(pixelZoomX);
+    double const spreadY =
+        (r * std::sqrt(wideY * wideY + a) + wideY * rr / nearest) / a * std::fabs(pixelZoomY);
+    double const reach = std::max(spreadX, spreadY);
+    double const far = std::max(wideX * std::fabs(pixelZoomX), wideY * std::fabs(pixelZoomY)) / nearest;
+    // Room for the rounding of this arithmetic, of the bounds and of the polygon engine's float corners.
+    double const ball = reach + (reach + far + std::fabs(halfWidth) + std::fabs(halfHeight) + 1.0) * 0x1p-20;
+    return std::min(grow, ball);
 }
 
 [[gnu::always_inline]] inline void vxView::CropTests(vxVector const& min, vxVector const& max, bool& empty,

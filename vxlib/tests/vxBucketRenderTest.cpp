@@ -677,8 +677,11 @@ public:
         state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
         return 1;
     }
+    uint32_t ShadingReads() const override { return reads; }
     bool HasDisplacement() override { return false; }
     bool HasShade() override { return true; }
+
+    uint32_t reads = vxReadsEverything;
 };
 
 struct TracedFrame
@@ -751,10 +754,13 @@ TracedFrame RenderFrame(vxScene& scene, vxVector const& eye, int threads, bool r
     return frame;
 }
 
-// A square facing the camera, covering the middle of the picture, ray traced or rasterised.
-TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandler* handler = nullptr)
+// A square facing the camera, covering the middle of the picture, ray traced or rasterised; its shader
+// says it reads the given fields.
+TracedFrame RenderTracedSquare(int threads, bool rayTraced = true, vxMicroHandler* handler = nullptr,
+                               uint32_t reads = vxReadsEverything)
 {
     ConstantShader shader;
+    shader.reads = reads;
     vxScene scene;
     scene.Init();
     int const group = scene.BeginGroup();
@@ -815,6 +821,33 @@ TEST_F(BucketRenderTest, RasterisedFrameIsTheSameWhateverTheThreads)
     }
     EXPECT_TRUE(RenderTracedSquare(0, false).bytes == single.bytes) << "second render";
 }
+// Checks that the state it is handed holds the piece's own corners.
+class CornerCheckingHandler : public vxMicroHandler
+{
+public:
+    long HandleRenderTri(vxRenderState& s, vxRenderTri& tri) override
+    {
+        ++tris;
+        for (int k = 0; k < 3; ++k)
+            if (!(s.triCorners[k] == tri.position[k]) ||
+                !(s.cornerScreenPosition[k] == tri.screenPosition[k]))
+                ++stale;
+        return 1;
+    }
+    std::atomic<int> tris{0};
+    std::atomic<int> stale{0};
+};
+
+// A micro handler reads the state beside the shaders: with one, every field is filled for every piece,
+// whatever its shader says it reads.
+TEST_F(BucketRenderTest, AMicroHandlerSeesEveryFieldOfEachPiece)
+{
+    CornerCheckingHandler handler;
+    RenderTracedSquare(2, false, &handler, 0);
+    EXPECT_GT(handler.tris.load(), 10);
+    EXPECT_EQ(handler.stale.load(), 0);
+}
+
 // Diffuse only, so that the light states' soft-shadow sampling decides the pixels.
 class LitShader : public vxSurfaceShader
 {

@@ -1172,9 +1172,10 @@ TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
     rayCache.rowCount[row] = 0;
 }
 
-// Halves kept outside the subdivision cache (as the rasterised pass keeps its own) are listed as they
-// are by a walk that may split into the cache: they are never split, whichever half the walk reaches.
-TEST_F(vxSubdivideTest, GatheringNeverSplitsHalvesOutsideTheCache)
+// Halves kept outside the subdivision cache (as the rasterised pass keeps its own) are walked as they
+// are by a walk that may split into the cache, whichever half it reaches: a gathering lists them, and
+// a ray meets them through halves that die with its call.
+TEST_F(vxSubdivideTest, WalksNeverSplitHalvesOutsideTheCacheIntoIt)
 {
     vxSubdivCache cache(nullptr, 1, false);
     vxSceneCacheAccess rayCache(&cache, &state);
@@ -1207,6 +1208,20 @@ TEST_F(vxSubdivideTest, GatheringNeverSplitsHalvesOutsideTheCache)
     }
     EXPECT_EQ(cache.Count(), made);
     rayCache.ClearRow(row);
+    // Through the first half, then through the second after missing the first.
+    for (vxVector const& p : {vxVector(5, 0, -2), vxVector(5, 0, 5)})
+    {
+        vxRay ray(vxVector(p.x, 100, p.z), vxVector(p.x, -100, p.z));
+        vxIntersection isect;
+        isect.anyHit = 0;
+        ASSERT_TRUE(root.IntersectRayWithSubdivide(ray, 2, isect, state, view, false, true, &rayCache, -1))
+            << p.ToString();
+        EXPECT_VEC_NEAR(isect.point, vxVector(p.x, 0.5, p.z), 1e-9);
+        EXPECT_EQ(isect.renderTri, nullptr) << p.ToString();
+        for (vxRenderTri const& half : halves)
+            EXPECT_TRUE(!half.child0 && !half.child1 && !half.splitting) << p.ToString();
+        EXPECT_EQ(cache.Count(), made) << p.ToString();
+    }
     root.child0 = root.child1 = nullptr;
     for (vxRenderTri& half : halves)
         half.parent = nullptr;

@@ -710,6 +710,137 @@ TEST(vxViewTest, VisibilityDecidesAsTheFullArithmetic)
     EXPECT_GT(nearThreshold, 50000);
 }
 
+// Everything split from a piece stays within its margin times its longest edge of it. However the
+// camera turns, a window that a point that close to the piece projects into keeps the piece wherever the
+// cull as first written kept it, and no window keeps a piece that cull dropped. Some still perspective
+// cameras drop more than that, in windows the reach misses; a level, moving or orthographic one drops
+// exactly what it did.
+TEST(vxViewTest, WindowsKeepEveryPieceWhoseReachProjectsIntoThem)
+{
+    struct Camera
+    {
+        char const* name;
+        vxProjectionMode mode;
+        double heading, pitch, bank, aspect;
+        bool moves, dropsMore;
+    };
+    Camera const cameras[] = {
+        {"looking down", vxProjectionPerspective, 0.0, -35.0, 0.0, 1.0, false, true},
+        {"turned and tilted", vxProjectionPerspective, -30.0, -20.0, 10.0, 1.0, false, true},
+        {"steeply down, stretched 2:1", vxProjectionPerspective, -50.0, -60.0, 0.0, 2.0, false, false},
+        {"turned the other way", vxProjectionPerspective, 30.0, 20.0, 10.0, 1.0, false, false},
+        {"level", vxProjectionPerspective, 0.0, 0.0, 0.0, 1.0, false, false},
+        {"moving", vxProjectionPerspective, 0.0, -35.0, 0.0, 1.0, true, false},
+        {"orthographic", vxProjectionOrthographic, 0.0, -35.0, 0.0, 1.0, false, false},
+    };
+    std::vector<float> const table = FlatTable();
+    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    auto next = [&seed]
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) * 0x1p-53;
+    };
+    // Directions spread evenly over the sphere.
+    std::vector<vxVector> directions;
+    for (int k = 0; k < 300; ++k)
+    {
+        double const y = 1.0 - (k + 0.5) * 2.0 / 300.0;
+        double const ring = std::sqrt(1.0 - y * y);
+        double const turn = k * std::numbers::pi * (3.0 - std::sqrt(5.0));
+        directions.emplace_back(ring * std::cos(turn), y, ring * std::sin(turn));
+    }
+    double const degree = std::numbers::pi / 180.0;
+    for (Camera const& camera : cameras)
+    {
+        auto make = [&](vxVector const& at)
+        {
+            vxView v;
+            v.Init(at, camera.heading * degree, camera.pitch * degree, camera.bank * degree, 640, 480, 0.5,
+                   0.5 * camera.aspect, camera.mode);
+            return v;
+        };
+        vxView view = make(vxVector(0.0, 0.0, 0.0));
+        if (camera.moves)
+        {
+            view.SetT0(make(vxVector(-0.01, 0.0, 0.0)));
+            view.SetT1(make(vxVector(0.01, 0.0, 0.0)));
+        }
+        int reached = 0, fewer = 0, tested = 0;
+        for (double margin : {1.0, 0.4})
+            for (int n = 0; n < 40; ++n)
+            {
+                // A point in front of the camera somewhere across the image, a piece around it whose
+                // longest edge is 2 to 30 % of its distance.
+                double const depth = 2.0 + next() * 40.0;
+                vxVector const inView((next() - 0.5) * 1.9 * depth,
+                                      (next() - 0.5) * 1.4 * depth / camera.aspect, depth);
+                vxVector const centre = view.WorldSpaceFromViewSpace(inView);
+                vxVector corners[3];
+                RandomCorners(next, n, depth * (0.02 + next() * 0.28), centre, corners);
+                HandTri piece(view, corners[0], corners[1], corners[2]);
+                if (piece.min.z <= 0.0)
+                    continue;
+                double N = 0.0;
+                for (int i = 0; i < 3; ++i)
+                    N = std::max(N, (corners[(i + 1) % 3] - corners[i]).Length());
+                double const r = margin * N * (1.0 - 1e-9);
+                auto kept = [&](int x, int y, int w, int h, bool asFirstWritten)
+                {
+                    vxView window(view);
+                    window.SetCropUnBounded(x, y, w, h);
+                    for (double& length : piece.tri->edgeLength)
+                        length = -1.0;
+                    int edge[2];
+                    double const v = asFirstWritten
+                                         ? FullVisibility(window, *piece.tri, piece.min, piece.max, margin,
+                                                          1.0, 1.0, edge, 0, table.data())
+                                         : window.TriVisibility(*piece.tri, piece.min, piece.max, margin, 1,
+                                                                0.5, 1.0, 1.0, 1.0, edge, 0, table.data());
+                    return v != 0.0;
+                };
+                // Points within the reach: around each corner and around points inside the piece.
+                for (int k = 0; k < 360; ++k)
+                {
+                    vxVector at = corners[k % 3];
+                    if (k >= 300)
+                    {
+                        double const u = next(), w = next() * (1.0 - u);
+                        at = corners[0] + (corners[1] - corners[0]) * u + (corners[2] - corners[0]) * w;
+                    }
+                    vxVector const p = at + directions[k % 300] * (k >= 300 ? r * next() : r);
+                    vxVector pv, ps(0.0, 0.0, -1.0);
+                    view.WPos2SPos(&p, &pv, &ps, 1);
+                    if (ps.z <= 0.0 || std::fabs(ps.x) > 1e6 || std::fabs(ps.y) > 1e6)
+                        continue;
+                    int const x = int(std::floor(ps.x)), y = int(std::floor(ps.y));
+                    if (!kept(x, y, 1, 1, true))
+                        continue;
+                    ++reached;
+                    ASSERT_TRUE(kept(x, y, 1, 1, false))
+                        << camera.name << " piece " << n << " margin " << margin << " point " << k << " at "
+                        << ps.x << ", " << ps.y;
+                }
+                // Windows across the image and beyond it.
+                for (int y = -120; y < 600; y += 24)
+                    for (int x = -160; x < 800; x += 32)
+                    {
+                        bool const now = kept(x, y, 32, 24, false);
+                        bool const before = kept(x, y, 32, 24, true);
+                        ++tested;
+                        ASSERT_TRUE(before || !now)
+                            << camera.name << " piece " << n << " at " << x << ", " << y;
+                        fewer += before && !now;
+                    }
+            }
+        EXPECT_GT(reached, 10000) << camera.name;
+        EXPECT_GT(tested, 50000) << camera.name;
+        if (camera.dropsMore)
+            EXPECT_GT(fewer, 0) << camera.name;
+        else
+            EXPECT_EQ(fewer, 0) << camera.name;
+    }
+}
+
 // Pieces of every size and shape, near and far, in both projections: the same answer, bit for bit,
 // as the plain form, which the renderer's images were made with.
 TEST(vxViewTest, VisibilityIsThePlainFormBitForBit)
