@@ -456,6 +456,12 @@ void vxBucketRender::ReserveBuffers()
         return;
     std::size_t const count = std::size_t(w * sX) * std::size_t(h * sY);
     std::lock_guard<vxPixelLock> pixels(pixelMutex);
+    if (TracesRows())
+    {
+        depthMap.reset();
+        samples.Cleanup();
+        return;
+    }
     if (samples.Capacity() < count * std::size_t(channels) * 4 &&
         !samples.Init(0, 0, int(w * sX), int(h * sY), channels, 4))
         return;
@@ -538,7 +544,7 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
                 depthMap.reset();
             // Storage kept from the last bucket, or made ready before the render mutex was taken, is
             // only cleared: faulting fresh pages in here would keep every other thread waiting.
-            if (!samples.Reuse(left * sX, top * sY, w * sX, h * sY, channels, 4) ||
+            if ((!TracesRows() && !samples.Reuse(left * sX, top * sY, w * sX, h * sY, channels, 4)) ||
                 (render->bloomKernel && !bloomBuffer.Reuse(left, top, w, h, channels, 4)))
                 failure = "InitBucket(): unable to initialize render buffer";
             else if (drawn && !depthMap->Reuse(left * sX, top * sY, w * sX, h * sY, 1, 4))
@@ -723,6 +729,12 @@ int vxBucketRender::RayTracedStep()
         render->StopPass();
         return 0;
     }
+    // Every pixel of the row is traced: it needs no other samples.
+    if (TracesRows())
+    {
+        std::shared_lock<vxPixelLock> own(pixelMutex);
+        ResolveTracedRow();
+    }
     // The rows above bandTop are a helper's once it has taken them.
     if (rayY - double(bandTop - view->cropY0) >= render->rayStepY)
     {
@@ -801,6 +813,34 @@ int vxBucketRender::TraceStep(double baseX, double baseY, long long column, long
     int const sY = render->samplesY;
     // The bucket's buffers, which other bands of it may be writing too, in rows of their own.
     vxBucketRender& h = *home;
+    if (TracesRows())
+    {
+        std::shared_lock<vxPixelLock> own(pixelMutex);
+        int const width = (h.gridRight - h.gridLeft) * sX;
+        if (!rowSamples.HasPixels() || rowSamples.OffsetY() != int(row) * sY ||
+            rowSamples.OffsetX() != h.gridLeft * sX || rowSamples.Width() != width)
+        {
+            ResolveTracedRow();
+            int const channels = 3 * std::min(render->floatImages->count, vxMaxListImages);
+            if (!rowSamples.Reuse(h.gridLeft * sX, int(row) * sY, width, sY, channels, 4))
+                rowSamples.Cleanup();
+        }
+        // A sample that falls below its cell's row would land in a row resolved already.
+        if (rowSamples.HasPixels() && py == row)
+        {
+            for (int i = 0; i < sY; ++i)
+                for (int j = 0; j < sX; ++j)
+                {
+                    int const sx = px * sX + j;
+                    if (sx < rowSamples.OffsetX() || sx >= rowSamples.OffsetX() + rowSamples.Width())
+                        continue;
+                    *reinterpret_cast<vxFCol*>(rowSamples.PixelOffset(sx, py * sY + i)) =
+                        colours[(i % ny) * nx + (j % nx)];
+                }
+        }
+        rowDirty.Grow(px, py, px, py);
+        return 1;
+    }
     vxImage& buffer = h.samples;
     std::shared_lock<vxPixelLock> pixels(h.pixelMutex);
     if (buffer.HasPixels())
@@ -1019,7 +1059,7 @@ void vxBucketRender::FinishRegion()
 bool vxBucketRender::IsDirty()
 {
     std::lock_guard<vxPixelLock> lock(pixelMutex);
-    return dirty.dirty;
+    return dirty.dirty || rowDirty.dirty || rowsDone.dirty;
 }
 
 void vxBucketRender::RequestPause()
@@ -1064,6 +1104,19 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
 {
     if (!render || !view)
         return false;
+    DescribeSettings(settings);
+    pixels.samples = &samples;
+    pixels.bloomBuffer = &bloomBuffer;
+    pixels.left = gridLeft;
+    pixels.top = gridTop;
+    pixels.right = gridRight - 1;
+    pixels.bottom = gridBottom - 1;
+    pixels.margin = margin;
+    return true;
+}
+
+void vxBucketRender::DescribeSettings(vxResolveSettings& settings) const
+{
     settings.samplesX = render->samplesX;
     settings.samplesY = render->samplesY;
     settings.pixelFilter = render->pixelFilter;
@@ -1073,14 +1126,62 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
     settings.byteImages = render->byteImages;
     if (render->shared->toneMapsReady.load(std::memory_order_acquire))
         settings.toneMaps = render->shared->toneMaps.data();
-    pixels.samples = &samples;
-    pixels.bloomBuffer = &bloomBuffer;
-    pixels.left = gridLeft;
-    pixels.top = gridTop;
-    pixels.right = gridRight - 1;
-    pixels.bottom = gridBottom - 1;
-    pixels.margin = margin;
-    return true;
+}
+
+bool vxBucketRender::TracesRows() const
+{
+    vxFImageList const* images = render->floatImages;
+    return TracedBands() && BucketMargin() == 0 && images && images->count > 0;
+}
+
+void vxBucketRender::ResolveTracedRow()
+{
+    if (!rowDirty.dirty || !rowSamples.HasPixels())
+        return;
+    vxResolveSettings settings;
+    DescribeSettings(settings);
+    int const sX = std::max(render->samplesX, 1);
+    int const sY = std::max(render->samplesY, 1);
+    vxBucketPixels pixels;
+    pixels.samples = &rowSamples;
+    pixels.left = rowSamples.OffsetX() / sX;
+    pixels.top = rowSamples.OffsetY() / sY;
+    pixels.right = pixels.left + rowSamples.Width() / sX - 1;
+    pixels.bottom = pixels.top + rowSamples.Height() / sY - 1;
+    vxDirtyRect done;
+    if (vxResolveDirtyPixels(settings, pixels, rowDirty, &done.left, &done.top, &done.right, &done.bottom))
+        rowsDone.Grow(done.left, done.top, done.right, done.bottom);
+}
+
+vxDirtyRect vxBucketRender::TakeTracedRows()
+{
+    ResolveTracedRow();
+    vxDirtyRect const rows = rowsDone;
+    rowsDone.Reset();
+    return rows;
+}
+
+int vxBucketRender::JoinReports(int resolved, int const* got, vxDirtyRect all, int* left, int* top,
+                                int* right, int* bottom)
+{
+    if (!all.dirty)
+    {
+        all.left = got[0];
+        all.top = got[1];
+        all.right = got[2];
+        all.bottom = got[3];
+    }
+    else if (resolved && got[0] <= got[2] && got[1] <= got[3])
+        all.Grow(got[0], got[1], got[2], got[3]);
+    if (left)
+        *left = all.left;
+    if (top)
+        *top = all.top;
+    if (right)
+        *right = all.right;
+    if (bottom)
+        *bottom = all.bottom;
+    return resolved || all.dirty ? 1 : 0;
 }
 
 int vxBucketRender::ResolveTiles(vxResolveSettings const& settings, vxBucketPixels const& pixels,
@@ -1116,9 +1217,11 @@ int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bot
     vxBucketPixels pixels;
     if (!DescribePixels(settings, pixels))
         dirty.Reset();
-    int const resolved = ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+    int got[4] = {0, 0, -1, -1};
+    int const resolved =
+        ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
     dirtyTiles.Clear();
-    return resolved;
+    return JoinReports(resolved, got, TakeTracedRows(), left, top, right, bottom);
 }
 
 int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom)
@@ -1127,17 +1230,21 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
     vxResolveSettings settings;
     vxBucketPixels pixels;
     vxDirtyRect taken;
+    vxDirtyRect rows;
+    int got[4] = {0, 0, -1, -1};
     {
         std::unique_lock<vxPixelLock> lock(pixelMutex);
+        rows = TakeTracedRows();
         bool const described = DescribePixels(settings, pixels);
         // The bloom pass keeps what it filtered in the bucket's own buffer.
         if (!described || !dirty.dirty || settings.bloomKernel || !samples.HasPixels())
         {
             if (!described)
                 dirty.Reset();
-            int const resolved = ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+            int const resolved =
+                ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
             dirtyTiles.Clear();
-            return resolved;
+            return JoinReports(resolved, got, rows, left, top, right, bottom);
         }
         // The filter reaches at most the margin beyond a pixel, so the rows of the dirty rectangle and
         // a margin around it are all it reads.
@@ -1153,9 +1260,9 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
                             samples.NumChannels(), samples.BytesPerChannel()))
             {
                 int const resolved =
-                    ResolveTiles(settings, pixels, dirty, dirtyTiles, left, top, right, bottom);
+                    ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
                 dirtyTiles.Clear();
-                return resolved;
+                return JoinReports(resolved, got, rows, left, top, right, bottom);
             }
         }
         if (last >= first)
@@ -1171,13 +1278,17 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
     // Filtering the copy leaves the render thread free to draw meanwhile; what it draws now is dirty
     // again and resolved by the next call.
     pixels.samples = &copy;
-    return ResolveTiles(settings, pixels, taken, resolveTiles, left, top, right, bottom);
+    int const resolved =
+        ResolveTiles(settings, pixels, taken, resolveTiles, &got[0], &got[1], &got[2], &got[3]);
+    return JoinReports(resolved, got, rows, left, top, right, bottom);
 }
 
 void vxBucketRender::ResetDirty()
 {
     std::lock_guard<vxPixelLock> lock(pixelMutex);
     dirty.Reset();
+    rowDirty.Reset();
+    rowsDone.Reset();
     dirtyTiles.Clear();
 }
 
@@ -1214,6 +1325,9 @@ void vxBucketRender::ReleaseResources()
     engine.reset();
     depthMap.reset();
     samples.Cleanup();
+    rowSamples.Cleanup();
+    rowDirty.Reset();
+    rowsDone.Reset();
     bloomBuffer.Cleanup();
 }
 

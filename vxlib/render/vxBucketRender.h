@@ -351,6 +351,15 @@ public:
     std::unique_ptr<vxFloatMap> depthMap;
     // Pixels over the grown bucket, 3 floats per float image, only with bloom; guarded by pixelMutex.
     vxImage bloomBuffer;
+    // When each pixel is filtered from its own samples alone, a traced pass keeps only the samples of
+    // the row this bucket renderer traces (of its own bucket or of the one it helps): the whole bucket
+    // would take 1.4 MB a thread at 3 x 3 anti-aliasing. Written by its thread under pixelMutex held
+    // shared, read by others under it held alone, like the two rectangles.
+    vxImage rowSamples;
+    // Pixels of rowSamples traced and not yet resolved.
+    vxDirtyRect rowDirty;
+    // Pixels resolved from rowSamples and not yet reported.
+    vxDirtyRect rowsDone;
     vxRenderTriStack triStack;
     // Draws into samples and depthMap; only with float images and shading, in a rasterised pass.
     std::unique_ptr<vxPolygonEngine> engine;
@@ -436,6 +445,17 @@ private:
     // What resolving needs of the renderer and the buffers; false without a render or a view. Under
     // pixelMutex.
     bool DescribePixels(vxResolveSettings& settings, vxBucketPixels& pixels);
+    void DescribeSettings(vxResolveSettings& settings) const;
+    // The traced pass keeps rows, not buckets, of samples (see rowSamples).
+    bool TracesRows() const;
+    // Resolves rowDirty from rowSamples into the images and adds it to rowsDone; under pixelMutex.
+    void ResolveTracedRow();
+    // What was resolved from traced rows since it was last taken, the current row's traced pixels
+    // resolved first; under pixelMutex held alone.
+    vxDirtyRect TakeTracedRows();
+    // A resolve's answer (got: left, top, right, bottom) with the traced rows added to it.
+    static int JoinReports(int resolved, int const* got, vxDirtyRect all, int* left, int* top, int* right,
+                           int* bottom);
     // Resolves the marked tiles inside taken (all of it without tiles, or with a bloom kernel, whose
     // second step reads what the first wrote around each pixel) and reports taken as a whole resolve
     // would; clears taken.

@@ -37,6 +37,60 @@ void Merge(vxBoundingBox& bounds, bool& found, vxBoundingBox const& box)
     found = true;
 }
 
+// The client as the build sees it, merging each item's box into the scene's bounds the first time the
+// build asks for it, in item order: the build asks for every box anyway, and a box takes a triangle's
+// corners, its material and its growth to make. Items the build did not ask for in order are merged
+// after it, so the bounds are those of a merge over every item in turn whatever the build asks.
+class MergingClient final : public vxAcceleratorClient
+{
+public:
+    MergingClient(vxAcceleratorClient const& client, vxBoundingBox& bounds, bool& found)
+        : client(client), bounds(bounds), found(found)
+    {
+    }
+    ~MergingClient() = default;
+    MergingClient(MergingClient const&) = delete;
+    MergingClient& operator=(MergingClient const&) = delete;
+
+    // The boxes of the items the build left out, merged in turn.
+    void MergeRest() const
+    {
+        for (int n = client.NumItems(); next < n; ++next)
+            Merge(bounds, found, client.ItemBoundingBox(next));
+    }
+
+    int NumItems() const override { return client.NumItems(); }
+    vxBoundingBox ItemBoundingBox(int item) const override
+    {
+        vxBoundingBox const box = client.ItemBoundingBox(item);
+        if (item == next)
+        {
+            Merge(bounds, found, box);
+            ++next;
+        }
+        return box;
+    }
+    double ItemCentre(int item, int axis) const override { return client.ItemCentre(item, axis); }
+    double ItemMin(int item, int axis) const override { return client.ItemMin(item, axis); }
+    double ItemMax(int item, int axis) const override { return client.ItemMax(item, axis); }
+    void ItemExtents(int item, double centre[3], double min[3], double max[3]) const override
+    {
+        client.ItemExtents(item, centre, min, max);
+    }
+    bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const override
+    {
+        return client.IntersectItem(item, ray, hit, state);
+    }
+    void PrefetchItem(int item) const override { client.PrefetchItem(item); }
+
+private:
+    vxAcceleratorClient const& client;
+    vxBoundingBox& bounds;
+    bool& found;
+    // Only the build, on one thread, asks through this client.
+    mutable int next = 0;
+};
+
 double LongestEdgeSq(vxVector const p[3])
 {
     return std::max({(p[1] - p[0]).LengthSq(), (p[2] - p[1]).LengthSq(), (p[0] - p[2]).LengthSq()});
@@ -80,10 +134,12 @@ long vxScene::PrepForRender()
     }
 
     triClient = std::make_unique<vxTriOctree>(this);
-    for (int i = 0; i < triClient->NumItems(); ++i)
-        Merge(boundingBox, found, triClient->ItemBoundingBox(i));
     triAccelerator = std::make_unique<vxBIH>();
-    triAccelerator->Build(triClient.get());
+    {
+        MergingClient const merging(*triClient, boundingBox, found);
+        triAccelerator->Build(&merging);
+        merging.MergeRest();
+    }
 
     particleClient = std::make_unique<vxParticleOctree>(this);
     for (int i = 0; i < particleClient->NumItems(); ++i)

@@ -192,7 +192,8 @@ private:
     double depthLogScale = std::numeric_limits<double>::infinity();
 
     void SetDerived();
-    void ProjectOne(vxVector const& v, vxVector& screen) const;
+    // Defined in vxView.cpp and inline in WPos2SPos, its only caller.
+    [[gnu::always_inline]] inline void ProjectOne(vxVector const& v, vxVector& screen) const;
     // Screen size of viewSize at view-space depth z; false in hemispherical mode, which has none.
     bool ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const;
     double FocalScale() const { return focalScale; }

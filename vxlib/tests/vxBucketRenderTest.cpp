@@ -109,15 +109,15 @@ protected:
 
     // A 96 x 64 render of rippled ground on three bucket renderers, each with a state of its own, whose
     // first renders a bucket inside the picture by itself. The bucket's index, -1 when that failed.
-    int RenderOneBucketOfThree(vxScene& ground, bool rayTraced)
+    int RenderOneBucketOfThree(vxScene& ground, bool rayTraced, int filter = 1, vxBImageList* bytes = nullptr)
     {
         view.Init(vxVector(0.0, 1.0, -8.0), 0.0, -0.3, 0.0, 96, 64, 0.5, 0.5, vxProjectionPerspective);
         image.Init(0, 0, 96, 64);
         floats = vxFImageList(&image, 1.0);
         testing::internal::CaptureStdout();
-        int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &ground, &view, &floats, nullptr,
-                                   nullptr, nullptr, nullptr, true, 2, rayTraced, false, false, 0, 0.0f, 1,
-                                   false, 0, 1, 0, 1.0, 3, 3, 800, false);
+        int const ok = render.Init(vxRenderContext::FinalRender, nullptr, &ground, &view, &floats, bytes,
+                                   nullptr, nullptr, nullptr, true, 2, rayTraced, false, false, 0, 0.0f,
+                                   filter, false, 0, 1, 0, 1.0, 3, 3, 800, false);
         testing::internal::GetCapturedStdout();
         if (ok != 1 || render.RenderMore() != 1 || !Bucket(2).PState())
             return -1;
@@ -1211,6 +1211,64 @@ TEST_F(BucketRenderTest, TracedRowsHandedToHelpersGiveTheSameSamples)
         EXPECT_TRUE(Bytes(owner.samples) == samples) << "rows handed over after " << before << " steps";
     }
     render.ResetDirtyPixels();
+}
+
+// With the box filter a traced pixel reads only its own samples, so a bucket renderer keeps one row
+// of them. Pixels fetched part-way through a row reach the images as the whole row gives them, and
+// the rows resolved as they ended are reported with them.
+TEST_F(BucketRenderTest, BoxFilteredTracedRowsAreResolvedAsTheyEnd)
+{
+    RippledGround ground;
+    vxBImage bytes;
+    bytes.Init(0, 0, 96, 64);
+    vxBImageList byteList(&bytes);
+    int const k = RenderOneBucketOfThree(ground.scene, true, 0, &byteList);
+    ASSERT_GE(k, 0);
+    vxBucketRender& owner = Bucket(0);
+    EXPECT_FALSE(owner.samples.HasPixels());
+    EXPECT_EQ(owner.rowSamples.Height(), 2);
+    int const left = owner.gridLeft, top = owner.gridTop, right = owner.gridRight, bottom = owner.gridBottom;
+    int const w = right - left;
+    EXPECT_EQ(owner.rowSamples.Width(), w * 2);
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    auto pixel = [&](int x, int y)
+    {
+        vxBCol const c = *bytes.BPixelRaw(x, y);
+        return std::array<int, 3>{c.red, c.green, c.blue};
+    };
+    std::vector<std::array<int, 3>> whole;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            whole.push_back(pixel(x, y));
+    auto same = [&](int x, int y) { return pixel(x, y) == whole[std::size_t((y - top) * w + (x - left))]; };
+    ASSERT_TRUE(
+        std::any_of(whole.begin(), whole.end(), [](auto const& c) { return c != std::array<int, 3>{}; }));
+
+    bytes.Clear();
+    ASSERT_EQ(owner.SetUpBucket(k), 1);
+    // A step to each row, then its pixels from the right: the bottom row and half the next one.
+    for (int i = 0; i < 1 + w + 1 + w / 2; ++i)
+        ASSERT_EQ(owner.RenderMore(), 1);
+    int l = 0, t = 0, r = -1, b = -1;
+    ASSERT_EQ(render.GetDirtyPixels(&l, &t, &r, &b), 1);
+    EXPECT_EQ((std::array<int, 4>{l, t, r, b}),
+              (std::array<int, 4>{left, bottom - 2, right - 1, bottom - 1}));
+    for (int x = left; x < right; ++x)
+    {
+        EXPECT_TRUE(same(x, bottom - 1)) << x;
+        if (x >= right - w / 2)
+            EXPECT_TRUE(same(x, bottom - 2)) << x;
+        else
+            EXPECT_EQ(pixel(x, bottom - 2), (std::array<int, 3>{})) << x;
+    }
+    while (owner.RenderMore())
+    {
+    }
+    ASSERT_EQ(render.GetDirtyPixels(&l, &t, &r, &b), 1);
+    EXPECT_EQ((std::array<int, 4>{l, t, r, b}), (std::array<int, 4>{left, top, right - 1, bottom - 2}));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            ASSERT_TRUE(same(x, y)) << x << " " << y;
 }
 
 // Threads that run out of buckets help with the last ones (buckets of 26 rows can be halved); the
