@@ -266,7 +266,7 @@ vxFCol vxLightState::TraceAreaOpacity(vxVector const& p, vxVector const& t, unsi
     return sum * m_invAreaSampleCount;
 }
 
-vxFCol vxLightState::Intensity(vxVector const& positionIn, vxVector const& footprintIn, vxVector* normalIn)
+vxFCol vxLightState::Intensity(vxVector const& positionIn, vxVector const& footprintIn, vxVector* normal)
 {
     if (!m_light)
         return m_white;
@@ -275,13 +275,6 @@ vxFCol vxLightState::Intensity(vxVector const& positionIn, vxVector const& footp
     vxVector const footprint = footprintIn;
     if (m_resultCacheValid && p == m_cachedPosition && footprint == m_cachedFootprint)
         return m_cachedResult;
-    vxVector normalCopy(0.0, 0.0, 0.0);
-    vxVector* normal = nullptr;
-    if (normalIn)
-    {
-        normalCopy = *normalIn;
-        normal = &normalCopy;
-    }
 
     vxFCol result = Unshadowed(p, normal != nullptr);
     if (result != 0.0f)
@@ -298,7 +291,8 @@ vxFCol vxLightState::Intensity(vxVector const& positionIn, vxVector const& footp
 vxFCol vxLightState::Unshadowed(vxVector const& p, bool onSurface)
 {
     vxFCol c = onSurface ? m_light->Col() : m_light->ColInAtmosphere();
-    if (c == 0.0f || m_infinite)
+    // A light at infinity is tested for black once, by the caller.
+    if (m_infinite || c == 0.0f)
         return c;
     double d = 0.0;
     TracePos(p, d);
@@ -339,7 +333,12 @@ vxFCol vxLightState::Shadowed(vxFCol const& colour, vxVector const& p, vxVector 
         }
         if (!surfaces && !atmosphere)
             return colour;
-        return colour * EnviroSample(p, normal, kind, surfaces, atmosphere);
+        // A copy: the normal may be a field of the render state, which the sample's rays change. Only
+        // this branch reads it, so the other lights do not pay for the copy.
+        vxVector normalCopy(0.0, 0.0, 0.0);
+        if (normal)
+            normalCopy = *normal;
+        return colour * EnviroSample(p, normal ? &normalCopy : nullptr, kind, surfaces, atmosphere);
     }
 
     if (!shadows)
