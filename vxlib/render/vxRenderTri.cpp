@@ -280,6 +280,18 @@ double FlatShare(double need, double filter)
     return 1.0 - ratio;
 }
 
+// std::sqrt's value without its check for a negative argument (kept for errno), which every piece a
+// gathering walk passes paid for: the instruction rounds alike and gives the same not-a-number.
+[[gnu::always_inline]] inline double SquareRoot(double x)
+{
+#ifdef __AVX__
+    __m128d const v = _mm_set_sd(x);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
+#else
+    return std::sqrt(x);
+#endif
+}
+
 // Inline: a ray's split takes it twice a piece, and as a call it cost more than its own work.
 [[gnu::always_inline]] inline void CornerMinMax(vxVector const* screen, int count, vxVector& lo, vxVector& hi)
 {
@@ -1584,7 +1596,7 @@ template <bool kGather> bool vxRenderTri::PassesSphere(Descent const& d, double&
     double s = 0.0;
     if (kGather)
     {
-        s = std::sqrt((c - ray.origin).LengthSq() * invLengthSq);
+        s = SquareRoot((c - ray.origin).LengthSq() * invLengthSq);
         r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
     }
     double const reach = boundRadius + r1;
