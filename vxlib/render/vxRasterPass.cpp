@@ -747,6 +747,7 @@ template <class Piece>
     vxCopyBlock<sizeof(kUnshaded[0])>(&s.emittedColour, kUnshaded[surfaces ? 1 : 0]);
     // A piece on a bucket edge is shaded by each bucket that draws it, on whichever thread: its
     // lights draw the same numbers every time.
+    // RestartLightRandoms' loop, without the call it would cost every shading.
     uint32_t const start = h * 0x9E3779B9u;
     for (int j = 0; s.lightStates && j < s.lightCount; ++j)
         s.lightStates[j].RestartRandom(start);
@@ -775,6 +776,10 @@ bool Fades(float const fade[3])
 
 // The six results a shading hands on, from finalColour to surfaceAlpha, lie one after another.
 static_assert(sizeof(vxFCol) == 3 * sizeof(float) &&
+              offsetof(vxRenderStateRecord, finalOpacity) - offsetof(vxRenderStateRecord, finalColour) ==
+                  sizeof(vxFCol) &&
+              offsetof(vxRenderStateRecord, surfaceColour) - offsetof(vxRenderStateRecord, finalColour) ==
+                  3 * sizeof(vxFCol) &&
               offsetof(vxRenderStateRecord, surfaceAlpha) - offsetof(vxRenderStateRecord, finalColour) ==
                   5 * sizeof(vxFCol));
 
@@ -925,14 +930,7 @@ vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
         RunShaders(*d.material, h);
     if (fades)
         ApplyFade(s, d.shadingFade, parent);
-    // The state holds the six results one after another, in this order.
-    static_assert(sizeof(d.shading) == 6 * sizeof(vxFCol) &&
-                  offsetof(vxRenderStateRecord, surfaceAlpha) - offsetof(vxRenderStateRecord, finalColour) ==
-                      5 * sizeof(vxFCol) &&
-                  offsetof(vxRenderStateRecord, finalOpacity) - offsetof(vxRenderStateRecord, finalColour) ==
-                      sizeof(vxFCol) &&
-                  offsetof(vxRenderStateRecord, surfaceColour) - offsetof(vxRenderStateRecord, finalColour) ==
-                      3 * sizeof(vxFCol));
+    static_assert(sizeof(d.shading) == 6 * sizeof(vxFCol));
     vxCopyBlock<sizeof(d.shading)>(d.shading, &s.finalColour);
     d.facing = true;
     d.done = true;
