@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -497,7 +498,7 @@ int Usage(char const* problem)
         "                            [--rounds 1..100] [--grid 3..8193] [--dir FOLDER] [--povray PROGRAM]\n"
         "Renders the example terrain here and in POV-Ray in turn and prints the medians. The\n"
         "height field, both scene descriptions and the images go to FOLDER (by default a new\n"
-        "folder in memory, in $XDG_RUNTIME_DIR or /dev/shm, else in /tmp).\n",
+        "folder in memory, in $XDG_RUNTIME_DIR or /dev/shm, else in /tmp, removed at the end).\n",
         vxRender::kMaxAntiAliasing, int(vxRender::kMaxRenderThreads));
     return 2;
 }
@@ -551,7 +552,10 @@ int main(int argc, char** argv)
     // system's processor records); each render's child inherits the count instead of paying it again.
     vxNumCoresToUse();
 
-    if (o.dir.empty())
+    // A folder of our own making, mostly in memory, goes once the figures are printed, unless a render
+    // failed and its files tell why.
+    bool const ownFolder = o.dir.empty();
+    if (ownFolder)
     {
         std::string const parent = ScratchParent();
         std::string folder = parent + "/vellmark-beside-povray-XXXXXX";
@@ -603,7 +607,8 @@ int main(int argc, char** argv)
         "Example terrain, %dx%d, anti-aliasing %dx%d, %d thread%s, heights on a %dx%d grid, %d round%s\n",
         o.settings.width, o.settings.height, o.settings.antiAliasing, o.settings.antiAliasing, o.threads,
         o.threads == 1 ? "" : "s", o.grid, o.grid, o.rounds, o.rounds == 1 ? "" : "s");
-    std::printf("Files: %s\n", o.dir.c_str());
+    std::printf("Files: %s%s\n", o.dir.c_str(),
+                ownFolder ? " (removed at the end unless a render fails)" : "");
     double const loadBefore = LoadAverage();
     if (!peer)
         std::printf("POV-Ray (%s) is not installed, so its half is skipped: apt-get install povray, or\n"
@@ -654,5 +659,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (int const quiet = open("/dev/null", O_WRONLY); quiet >= 0)
         dup2(quiet, STDOUT_FILENO);
-    return ours.Complete() && example.Complete() ? 0 : 1;
+    bool const rendered = ours.Complete() && example.Complete();
+    if (ownFolder && rendered && (!peer || theirs.Complete()))
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(o.dir, ignored);
+    }
+    return rendered ? 0 : 1;
 }
