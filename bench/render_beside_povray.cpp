@@ -22,8 +22,10 @@
 #include "vxlib/scene/vxHeightfield.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -419,6 +421,24 @@ double LoadAverage()
     return in >> load ? load : -1.0;
 }
 
+// Where the files go by default: a folder in memory where there is one, else /tmp. Both renderers
+// write their images there, and our image writer flushes its file to the disk before it replaces the
+// target, which on a shared disk took 17 to 120 ms of a render's second, more than any other step
+// outside the render and varying more than the render itself. In memory the flush is at once for both.
+std::string ScratchParent()
+{
+    for (char const* candidate : {static_cast<char const*>(std::getenv("XDG_RUNTIME_DIR")), "/dev/shm"})
+    {
+        struct statfs where
+        {
+        };
+        if (candidate && *candidate && statfs(candidate, &where) == 0 && where.f_type == TMPFS_MAGIC &&
+            access(candidate, W_OK | X_OK) == 0)
+            return candidate;
+    }
+    return "/tmp";
+}
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -476,8 +496,8 @@ int Usage(char const* problem)
         "usage: render_beside_povray [--width N] [--height N] [--aa 1..%d] [--threads 1..%d]\n"
         "                            [--rounds 1..100] [--grid 3..8193] [--dir FOLDER] [--povray PROGRAM]\n"
         "Renders the example terrain here and in POV-Ray in turn and prints the medians. The\n"
-        "height field, both scene descriptions and the images go to FOLDER (a new folder in /tmp\n"
-        "by default).\n",
+        "height field, both scene descriptions and the images go to FOLDER (by default a new\n"
+        "folder in memory, in $XDG_RUNTIME_DIR or /dev/shm, else in /tmp).\n",
         vxRender::kMaxAntiAliasing, int(vxRender::kMaxRenderThreads));
     return 2;
 }
@@ -533,10 +553,11 @@ int main(int argc, char** argv)
 
     if (o.dir.empty())
     {
-        char folder[] = "/tmp/vellmark-beside-povray-XXXXXX";
-        if (!mkdtemp(folder))
+        std::string const parent = ScratchParent();
+        std::string folder = parent + "/vellmark-beside-povray-XXXXXX";
+        if (!mkdtemp(folder.data()))
         {
-            std::fprintf(stderr, "render_beside_povray: cannot make a folder in /tmp: %s\n",
+            std::fprintf(stderr, "render_beside_povray: cannot make a folder in %s: %s\n", parent.c_str(),
                          std::strerror(errno));
             return 1;
         }
