@@ -201,22 +201,26 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
         ++counters[kSubdivided];
         return drop.kept;
     }
-    // Most final pieces are hidden or face away: a still camera's are turned down here, without the
-    // call that the ones shown and those of a moving camera make.
-    ShadeResult shading;
-    if (still && engine)
-        ShadeStill(*tri, view0, screen0, shading);
-    else
-        shading = Shade(*tri, false, view0, screen0, view1, screen1);
+    ++counters[kFinalSize];
     // With shading off nothing was shaded, so stale opacities must not decide. Most pieces are hidden
     // or face away and are not done: their opacity is not looked at.
-    if (shading.done && (!state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f))
+    auto drawn = [this] { return !state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f; };
+    // Most final pieces are hidden or face away: a still camera's are turned down here, without the
+    // call that the ones shown and those of a moving camera make, and the ones shown are drawn from
+    // the pass's polygon store where they lie.
+    if (still && engine)
+    {
+        if ((ShadeStill(*tri, view0, screen0, polygonStore) & kStillShown) && drawn())
+            Draw(*tri, polygonStore);
+        return false;
+    }
+    ShadeResult shading = Shade(*tri, false, view0, screen0, view1, screen1);
+    if (shading.done && drawn())
         Draw(*tri, shading.polygons);
     // The store's storage comes back from a piece that took it; one turned down before it did leaves the
     // store as it was, rather than taking an empty array and freeing the storage.
     if (shading.polygons.capacity() != 0)
         polygonStore.swap(shading.polygons);
-    ++counters[kFinalSize];
     return false;
 }
 
@@ -956,7 +960,13 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
     // and the test of a still one needs no polygon made.
     if (engine && !asParent && !view->Moves())
     {
-        ShadeStill(tri, view0, screen0, result);
+        unsigned const outcome = ShadeStill(tri, view0, screen0, polygonStore);
+        if (outcome & kStillShown)
+        {
+            result.polygons.swap(polygonStore);
+            result.done = true;
+            result.shaded = (outcome & kStillShaded) != 0;
+        }
         return result;
     }
     vxRenderState& s = *state;
@@ -979,29 +989,29 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
         if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
             return result;
     }
-    ShadeShown(tri, result);
+    result.shaded = ShadeShown(tri, result.polygons);
+    result.done = true;
     return result;
 }
 
-inline void vxRasterPass::ShadeStill(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3],
-                                     ShadeResult& result)
+inline unsigned vxRasterPass::ShadeStill(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3],
+                                         std::vector<vxTimePolygon>& polygons)
 {
     state->finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
     if (!tri.material || !Facing(tri))
-        return;
+        return 0u;
     vxFVector open[3];
     ToSubSamples(view0, screen0, samplesX, samplesY, open);
     {
         std::shared_lock<vxPixelLock> lock = LockPixels();
         if (engine->TestStill(open) != 0)
-            return;
+            return 0u;
     }
-    result.polygons.swap(polygonStore);
-    engine->MakePolygons(open, result.polygons);
-    ShadeShown(tri, result);
+    engine->MakePolygons(open, polygons);
+    return ShadeShown(tri, polygons) ? kStillShown | kStillShaded : kStillShown;
 }
 
-void vxRasterPass::ShadeShown(vxRenderTri& tri, ShadeResult& result)
+bool vxRasterPass::ShadeShown(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
 {
     vxRenderState& s = *state;
     vxMaterial* const material = tri.material;
@@ -1016,21 +1026,19 @@ void vxRasterPass::ShadeShown(vxRenderTri& tri, ShadeResult& result)
         s.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
     }
     uint32_t const h = SetUpShadingPoint(tri);
-    if (s.doShading)
-    {
+    bool const shaded = s.doShading != 0;
+    if (shaded)
         RunShaders(*material, h);
-        result.shaded = true;
-    }
     if (fades)
         ApplyFade(s, fade, parent);
 
-    for (vxTimePolygon& p : result.polygons)
+    for (vxTimePolygon& p : polygons)
     {
         p.colour = vxFVector(s.finalColour.r, s.finalColour.g, s.finalColour.b);
         p.second = vxFVector(s.finalAlpha.r, s.finalAlpha.g, s.finalAlpha.b);
     }
-    result.done = true;
     ++counters[kShaded];
+    return shaded;
 }
 
 std::shared_lock<vxPixelLock> vxRasterPass::LockPixels() const

@@ -221,13 +221,18 @@ private:
     // With the corners projected at shutter open and close already.
     ShadeResult Shade(vxRenderTri& tri, bool asParent, vxVector const view0[3], vxVector const screen0[3],
                       vxVector const view1[3], vxVector const screen1[3]);
-    // Shade of a piece that is not a parent, with a polygon engine and a still camera; inlined where every
-    // final piece asks it.
-    [[gnu::always_inline]] inline void ShadeStill(vxRenderTri& tri, vxVector const view0[3],
-                                                  vxVector const screen0[3], ShadeResult& result);
+    // What ShadeStill made of a piece: kStillShown once its polygons are made and coloured, with kStillShaded
+    // when its shaders ran.
+    static constexpr unsigned kStillShown = 1u;
+    static constexpr unsigned kStillShaded = 2u;
+    // Shade of a piece that is not a parent, with a polygon engine and a still camera, into polygons
+    // (left as they were for a piece not shown); inlined where every final piece asks it.
+    [[gnu::always_inline]] inline unsigned ShadeStill(vxRenderTri& tri, vxVector const view0[3],
+                                                      vxVector const screen0[3],
+                                                      std::vector<vxTimePolygon>& polygons);
     // The rest of Shade for a piece that is shown (or a parent's): its shading, and the colours of its
-    // polygons.
-    void ShadeShown(vxRenderTri& tri, ShadeResult& result);
+    // polygons; true when its shaders ran.
+    bool ShadeShown(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons);
     // Whether everything that splitting the piece could draw lies behind what the bucket holds
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;

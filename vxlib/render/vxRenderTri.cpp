@@ -1048,7 +1048,9 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
         vxRenderTri const* const children[2] = {node->child0, node->child1};
         if (!children[0] || !children[1])
             return;
-        vxVector const c = node->Centroid();
+        // The centroids kept with the spheres, to the bit what the corners give: the corners of a
+        // piece that is no leaf are not read at all.
+        vxVector const c = node->centroid;
         double d = 0.0;
         for (vxRenderTri const* child : children)
         {
@@ -1059,7 +1061,7 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
                 for (vxVector const& corner : child->finalPosition)
                     d = std::max(d, (corner - c).Length());
             else
-                d = std::max(d, (child->Centroid() - c).Length() + child->boundRadius);
+                d = std::max(d, (child->centroid - c).Length() + child->boundRadius);
         }
         if (children[0]->boundsFinal && children[1]->boundsFinal)
             node->boundsFinal = true;
@@ -1307,6 +1309,93 @@ void Store(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds b)
 #endif
 }
 
+typedef int64_t vxRowMask4 __attribute__((vector_size(32)));
+
+// std::min, std::max and std::fabs lane by lane, not-a-number and zero signs included.
+[[gnu::always_inline]] inline vxRowDouble4 LaneMin(vxRowDouble4 a, vxRowDouble4 b)
+{
+    return b < a ? b : a;
+}
+
+[[gnu::always_inline]] inline vxRowDouble4 LaneMax(vxRowDouble4 a, vxRowDouble4 b)
+{
+    return a < b ? b : a;
+}
+
+[[gnu::always_inline]] inline vxRowDouble4 LaneAbs(vxRowDouble4 v)
+{
+    return vxRowDouble4(vxRowMask4(v) & INT64_MAX);
+}
+
+// PieceBounds of four pieces at once, lane i for pieces[i], as the planes of the slot hold them: the
+// same operations in the same order lane by lane, so the same boxes, for a fraction of the
+// instructions (a row is boxed again each time it is gathered). A lane's slot scale goes to scales,
+// -inf for a piece whose box is unbounded, which adds nothing to it.
+template <int KX, int KY, int KZ>
+[[gnu::always_inline]] inline void FourPieceBounds(vxRowSearch::Slot const& slot,
+                                                   vxRenderTri const* const* pieces,
+                                                   vxRowSearch::Bounds planes[4], vxRowDouble4& scales)
+{
+    auto lanes = [&](auto get) {
+        return vxRowDouble4{get(*pieces[0]), get(*pieces[1]), get(*pieces[2]), get(*pieces[3])};
+    };
+    double const sx = slot.sx, sy = slot.sy;
+    vxRowDouble4 a[3], b[3], scale;
+    for (int c = 0; c < 3; ++c)
+    {
+        vxRowDouble4 const v[3] = {lanes([c](vxRenderTri const& p) { return p.finalPosition[c].x; }),
+                                   lanes([c](vxRenderTri const& p) { return p.finalPosition[c].y; }),
+                                   lanes([c](vxRenderTri const& p) { return p.finalPosition[c].z; })};
+        a[c] = v[KX] - sx * v[KZ];
+        b[c] = v[KY] - sy * v[KZ];
+        vxRowDouble4 const corner = LaneMax(LaneMax(LaneAbs(v[0]), LaneAbs(v[1])), LaneAbs(v[2]));
+        scale = c == 0 ? corner : LaneMax(scale, corner);
+    }
+    vxRowDouble4 lo0 = LaneMin(LaneMin(a[0], a[1]), a[2]), hi0 = LaneMax(LaneMax(a[0], a[1]), a[2]);
+    vxRowDouble4 lo1 = LaneMin(LaneMin(b[0], b[1]), b[2]), hi1 = LaneMax(LaneMax(b[0], b[1]), b[2]);
+
+    vxRowMask4 const sphere = {pieces[0]->leaf ? 0 : -1, pieces[1]->leaf ? 0 : -1, pieces[2]->leaf ? 0 : -1,
+                               pieces[3]->leaf ? 0 : -1};
+    vxRowDouble4 const r = lanes([](vxRenderTri const& p) { return p.boundRadius; });
+    vxRowMask4 const unbounded = sphere & ~(r >= 0.0);
+    vxRowDouble4 const centre[3] = {lanes([](vxRenderTri const& p) { return p.centroid.x; }),
+                                    lanes([](vxRenderTri const& p) { return p.centroid.y; }),
+                                    lanes([](vxRenderTri const& p) { return p.centroid.z; })};
+    vxRowDouble4 const ra = r * slot.widen0, rb = r * slot.widen1;
+    vxRowDouble4 const ac = centre[KX] - sx * centre[KZ], bc = centre[KY] - sy * centre[KZ];
+    lo0 = sphere ? LaneMin(lo0, ac - ra) : lo0;
+    hi0 = sphere ? LaneMax(hi0, ac + ra) : hi0;
+    lo1 = sphere ? LaneMin(lo1, bc - rb) : lo1;
+    hi1 = sphere ? LaneMax(hi1, bc + rb) : hi1;
+    vxRowDouble4 const reach =
+        LaneMax(LaneMax(LaneAbs(centre[0]), LaneAbs(centre[1])), LaneAbs(centre[2])) + r;
+    scale = sphere ? LaneMax(scale, reach) : scale;
+    vxRowDouble4 const none = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+    scales = unbounded ? none : scale;
+
+    vxRowDouble4 const o0 = {slot.origin0, slot.origin0, slot.origin0, slot.origin0};
+    vxRowDouble4 const o1 = {slot.origin1, slot.origin1, slot.origin1, slot.origin1};
+    vxRowDouble4 const lanesOut[4] = {lo0 - o0, lo1 - o1, o0 - hi0, o1 - hi1};
+    vxRowSearch::Mask const out = __builtin_convertvector(unbounded, vxRowSearch::Mask);
+    vxRowSearch::Bounds const all = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+    for (int j = 0; j < 4; ++j)
+        planes[j] = out ? all : RoundDown(lanesOut[j], 0.0);
+}
+
+// Boxes k to k + 3 of the slot from the planes FourPieceBounds made, as Store keeps each.
+void StoreFour(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds const planes[4])
+{
+#if VX_ROW_SEARCH_HALVES
+    for (std::size_t j = 0; j < 4; ++j)
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(slot.bounds.data() + j * slot.stride + k),
+            OrderedKeys(_mm_cvtps_ph(planes[j], _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), INT16_MIN));
+#else
+    for (std::size_t i = 0; i < 4; ++i)
+        slot.bounds[k + i] = vxRowSearch::Bounds{planes[0][i], planes[1][i], planes[2][i], planes[3][i]};
+#endif
+}
+
 template <int KX, int KY, int KZ>
 void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count, vxRay::Shear const& shear,
                vxVector const& start)
@@ -1342,17 +1431,33 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     for (std::size_t k = count; k < boxes; ++k)
         Store(slot, k, vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX});
     // A row with gaps is left to the plain walk, which counts only the pieces it tests.
-    slot.usable = true;
-    for (std::size_t k = 0; k < count; ++k)
+    slot.usable = false;
+    // RowSearchFor has checked that the row holds count entries.
+    vxRenderTri const* const* const pieces = list.Entries();
+    std::size_t k = 0;
+    // Pieces four at a time, with their scales folded in afterwards: the fold takes the largest, or
+    // a not-a-number if there is one, whatever the order.
+    vxRowDouble4 scales = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+    for (; k + 4 <= count; k += 4)
     {
-        vxRenderTri const* const piece = list[k];
-        if (!piece)
-        {
-            slot.usable = false;
+        if (!pieces[k] || !pieces[k + 1] || !pieces[k + 2] || !pieces[k + 3])
             return;
-        }
+        vxRowSearch::Bounds planes[4];
+        vxRowDouble4 four;
+        FourPieceBounds<KX, KY, KZ>(slot, pieces + k, planes, four);
+        StoreFour(slot, k, planes);
+        scales = four > scales || four != four ? four : scales;
+    }
+    for (int i = 0; i < 4; ++i)
+        slot.scale = scales[i] > slot.scale || scales[i] != scales[i] ? scales[i] : slot.scale;
+    for (; k < count; ++k)
+    {
+        vxRenderTri const* const piece = pieces[k];
+        if (!piece)
+            return;
         Store(slot, k, PieceBounds<KX, KY, KZ>(slot, *piece));
     }
+    slot.usable = true;
 }
 
 // The row's boxes, kept up to date, and in query the image of the ray; null when the row is not

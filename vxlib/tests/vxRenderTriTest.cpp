@@ -1066,6 +1066,8 @@ protected:
         int kind;
     };
     static std::vector<RowRay> const& CrossingRays();
+    // Rays near the one that gathered the row, the first of them tilted away from it.
+    static std::vector<RowRay> NearbyRays();
     void CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays = CrossingRays(),
                                         int minHits = 6);
 };
@@ -1490,7 +1492,7 @@ TEST_F(vxSubdivideTest, RowLoopMeetsWhatPieceByPieceTestsMeet)
 // tilted away from it, and from the surface to a far light (a ray whose end is far larger than the
 // pieces), each shifted across the row and beyond it. The row's first ray sets up what the later
 // ones search, so the first is the tilted one.
-TEST_F(vxSubdivideTest, RowSearchMeetsWhatPieceByPieceTestsMeet)
+std::vector<vxSubdivideTest::RowRay> vxSubdivideTest::NearbyRays()
 {
     std::vector<RowRay> rays = {{{1.2, 100, 1.8}, {2.0, -100, 2.4}, 2}};
     for (int i = -3; i <= 3; ++i)
@@ -1503,7 +1505,32 @@ TEST_F(vxSubdivideTest, RowSearchMeetsWhatPieceByPieceTestsMeet)
             vxVector const ground = vxVector(1.6, 0.2, 2.05) + shift;
             rays.push_back({ground, ground + vxVector(3e7, 1e8, -2e7), (i + j) % 2 ? 1 : 3});
         }
-    CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, rays, 60);
+    return rays;
+}
+
+TEST_F(vxSubdivideTest, RowSearchMeetsWhatPieceByPieceTestsMeet)
+{
+    CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, NearbyRays(), 60);
+}
+
+// A row without gaps whose pieces are boxed while some of their spheres are still to be measured (at
+// every place in a group of four): those boxes rule nothing out, and the search still meets them.
+TEST_F(vxSubdivideTest, RowSearchKeepsPiecesBoxedBeforeTheirSphereIsMeasured)
+{
+    for (std::size_t every : {2u, 3u, 5u})
+        CompareRowLoopWithPieceByPiece(
+            [every](vxRowList& list, std::size_t count)
+            {
+                std::size_t unmeasured = 0;
+                for (std::size_t k = 0; k < count; ++k)
+                    if (vxRenderTri* piece = list[k]; piece && !piece->leaf && k % every == 0)
+                    {
+                        piece->boundRadius = -1.0;
+                        ++unmeasured;
+                    }
+                ASSERT_GT(unmeasured, 0u);
+            },
+            NearbyRays(), 60);
 }
 
 // A row gathered again lists other pieces; rays through them must find them, even when the row
