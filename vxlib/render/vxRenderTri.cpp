@@ -1048,7 +1048,9 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
         vxRenderTri const* const children[2] = {node->child0, node->child1};
         if (!children[0] || !children[1])
             return;
-        vxVector const c = node->Centroid();
+        // The centroids kept with the spheres, to the bit what the corners give: the corners of a
+        // piece that is no leaf are not read at all.
+        vxVector const c = node->centroid;
         double d = 0.0;
         for (vxRenderTri const* child : children)
         {
@@ -1059,7 +1061,7 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
                 for (vxVector const& corner : child->finalPosition)
                     d = std::max(d, (corner - c).Length());
             else
-                d = std::max(d, (child->Centroid() - c).Length() + child->boundRadius);
+                d = std::max(d, (child->centroid - c).Length() + child->boundRadius);
         }
         if (children[0]->boundsFinal && children[1]->boundsFinal)
             node->boundsFinal = true;

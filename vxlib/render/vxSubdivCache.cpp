@@ -1,7 +1,6 @@
 #include "vxlib/render/vxSubdivCache.h"
 
 #include "vxlib/core/vxMessages.h"
-#include "vxlib/render/vxObjectPool.h"
 #include "vxlib/render/vxRenderTri.h"
 
 #include <boost/multi_index/hashed_index.hpp>
@@ -83,8 +82,6 @@ struct ByTri
 struct ByKey
 {
 };
-
-constexpr unsigned long kPoolNextSize = 32;
 
 constexpr std::size_t kBlockBytes = sizeof(vxRenderTri) * vxSubdivCache::kBlockSize;
 constexpr std::size_t kBlockAlignment = std::bit_ceil(kBlockBytes);
@@ -211,7 +208,6 @@ long vxSubdivCache::Initialise()
             NoteBlock(b);
         }
     }
-    pool = std::make_unique<vxObjectPool<vxRenderTri>>(kPoolNextSize);
     index = std::make_unique<RootIndex>();
     initialised = true;
     UpdateDue();
@@ -260,7 +256,6 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
         if (found != byKey.end())
             return found->tri;
     }
-    pool->SetNextSize((unsigned long)std::clamp<int64_t>(capacity - count, 0, int64_t(pool->GetNextSize())));
     // Every slot fits a record's own slot field, so that every touch stamps the record's slot: a row
     // pins what it lists only through that stamp.
     if (count >= capacity || (freeSlots.empty() && used >= int64_t(UINT32_MAX)))
@@ -325,8 +320,7 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
     if (!parent)
         index->insert(RootEntry{tri, key});
     tri->LRUUse(&recencyHead[0], &recencyHead[1]);
-    int64_t const limit = std::min(keepLimit, rowKeepLimit);
-    if (limit != INT64_MAX && ++allocationsSinceMark >= std::max<int64_t>(1, limit / kEpochsPerLimit))
+    if (markEvery > 0 && ++allocationsSinceMark >= markEvery)
         Mark();
     return tri;
 }
@@ -611,6 +605,12 @@ void vxSubdivCache::UpdateDue()
     due = full || count >= dueCount;
 }
 
+void vxSubdivCache::UpdateMarkEvery()
+{
+    int64_t const limit = std::min(keepLimit, rowKeepLimit);
+    markEvery = limit == INT64_MAX ? 0 : std::max<int64_t>(1, limit / kEpochsPerLimit);
+}
+
 void vxSubdivCache::WaitUntilIdle(std::unique_lock<vxCacheMutex>& lock)
 {
     if (users.load() == 0)
@@ -646,6 +646,7 @@ void vxSubdivCache::SetKeepLimit(int64_t records)
 {
     std::lock_guard<vxCacheMutex> guard(mutex);
     keepLimit = std::max<int64_t>(records, 1);
+    UpdateMarkEvery();
     UpdateDue();
 }
 
@@ -660,6 +661,7 @@ void vxSubdivCache::SetRowKeepLimit(int64_t records, bool giveBackPeaks)
     std::lock_guard<vxCacheMutex> guard(mutex);
     rowKeepLimit = std::max<int64_t>(records, 1);
     givesBackRowPeaks = giveBackPeaks;
+    UpdateMarkEvery();
 }
 
 void vxSubdivCache::FlushBetweenBuckets()
@@ -747,7 +749,6 @@ void vxSubdivCache::Flush(bool keepBlocks)
         blocks.clear();
         blockAt.clear();
     }
-    pool.reset();
     index.reset();
     count = 0;
     UpdateDue();

@@ -15,7 +15,6 @@
 #include <vector>
 
 class vxScene;
-template <class T> class vxObjectPool;
 
 // A recursive lock for one thread's subdivision cache, which that thread takes for every ray and
 // other threads almost never: taking it costs one compare-and-swap, giving it back one store (the
@@ -226,6 +225,8 @@ private:
 
     // After the count, the capacity or the keep limit changed.
     void UpdateDue();
+    // After either keep limit changed.
+    void UpdateMarkEvery();
     vxRenderTri* AllocateRecord(Key key, vxRenderTri* parent, bool unshaped);
 
     // Guards every field below except the atomics.
@@ -258,6 +259,9 @@ private:
     int64_t allocationsSinceMark = 0;
     int64_t keepLimit = INT64_MAX;
     int64_t rowKeepLimit = INT64_MAX;
+    // Allocations from one advance of the epoch to the next, from the smaller limit; 0 while neither
+    // is set. Kept with the limits, so that an allocation divides nothing.
+    int64_t markEvery = 0;
     bool givesBackRowPeaks = false;
     std::vector<Block> blocks;
     // Blocks from this one on hold no page written since they were last given back.
@@ -265,7 +269,6 @@ private:
     // Block number by start address; blocks are aligned so that a record's block start is its address
     // with the low bits cleared.
     std::unordered_map<uintptr_t, std::size_t> blockAt;
-    std::unique_ptr<vxObjectPool<vxRenderTri>> pool;
     std::unique_ptr<RootIndex> index;
     vxRenderTri* recencyHead[2] = {nullptr, nullptr};
     bool initialised = false;
