@@ -336,8 +336,13 @@ class SegmentProbe
 {
 public:
     SegmentProbe() = default;
-    SegmentProbe(vxVector const& s, vxVector const& d)
+    SegmentProbe(vxVector const& s, vxVector const& d) { Set(s, d); }
+
+    // Set up in place: a walk's probe is large, and copying a fresh one in costs a string move a query.
+    void Set(vxVector const& s, vxVector const& d)
     {
+        flat = 0;
+        anything = false;
         start = Lanes{0.0, 0.0, 0.0, 0.0};
         inv = Lanes{1.0, 1.0, 1.0, 1.0};
         for (int k = 0; k < 3; ++k)
@@ -503,6 +508,7 @@ void vxBIH::Build(vxAcceleratorClient const* client)
 {
     root = vxBIHNode();
     bounds = vxBoundingBox(vxVector(0, 0, 0), vxVector(-1, -1, -1));
+    boundsSize = 0.0;
     itemIndex.clear();
     itemIndex.shrink_to_fit();
     flat.clear();
@@ -528,6 +534,7 @@ void vxBIH::Build(vxAcceleratorClient const* client)
             Grow(bounds, box);
         StoreItemBox(box, &boxes[std::size_t(i) * kBoxFloats]);
     }
+    boundsSize = (bounds.max - bounds.min).Length();
 
     root.first = 0;
     root.last = n - 1;
@@ -1521,7 +1528,7 @@ struct vxBIH::Walker
         // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
         // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
         // segment to a single point, on which no item can be hit.
-        double const size = (owner.bounds.max - owner.bounds.min).Length() * std::sqrt(ray.InvLengthSq());
+        double const size = owner.boundsSize * std::sqrt(ray.InvLengthSq());
         double slack = 1e-4 * ((t1 - t0) + size);
         if (!std::isfinite(slack))
             slack = 1.0;
@@ -1530,7 +1537,7 @@ struct vxBIH::Walker
         vxVector const start = ray.origin + ray.direction * t0;
         vxVector const end = ray.origin + ray.direction * t1;
 
-        probe = SegmentProbe(start, end - start);
+        probe.Set(start, end - start);
         LaneBox const root = LoadBox(owner.rootBox);
         if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack) ||
             owner.PassesAllItems(start, end - start))
@@ -1796,9 +1803,17 @@ struct vxBIH::Walker
         // segment enters and leaves by, and all bits set where the segment does not run up the axis.
         float wideInv[3];
         float wideStartInv[3];
-        int nearRows[3];
-        int farRows[3];
+#if defined(__AVX2__) && defined(__FMA__)
+        // The same in all lanes, read as operands rather than spread again at every record.
+        __m256 wideInvLanes[3];
+        __m256 wideStartInvLanes[3];
+#endif
+        // Where those rows begin in a record's steps: word-sized, so that no visit widens or scales them.
+        std::ptrdiff_t nearRowAt[3];
+        std::ptrdiff_t farRowAt[3];
         unsigned downAxis[3];
+        // By axis, the direction of travel as Heading gives it for the whole segment.
+        double ahead[3];
         // Binary levels a record of the walk spans.
         int levels;
         // Where a walk that gives way stands: the record next, its depth, the waiting slots and the
@@ -1833,10 +1848,13 @@ struct vxBIH::Walker
             int const farRow = i >= 0.0f ? k + 3 : k;
             qs.wideInv[k] = i;
             qs.wideStartInv[k] = si;
-            qs.nearRows[k] = nearRow;
-            qs.farRows[k] = farRow;
+            qs.nearRowAt[k] = std::ptrdiff_t(nearRow) * kWideSlots;
+            qs.farRowAt[k] = std::ptrdiff_t(farRow) * kWideSlots;
             qs.downAxis[k] = p1.v[k] - p0.v[k] > 0.0 ? 0u : ~0u;
+            qs.ahead[k] = Heading(p1.v[k] - p0.v[k]).ahead;
 #if defined(__AVX2__) && defined(__FMA__)
+            qs.wideInvLanes[k] = _mm256_set1_ps(i);
+            qs.wideStartInvLanes[k] = _mm256_set1_ps(si);
             qs.inv[k] = _mm256_setr_ps(i, i, i, i, -i, -i, -i, -i);
             qs.startInv[k] = _mm256_setr_ps(si, si, si, si, -si, -si, -si, -si);
             rows[2 * k] = nearRow;
@@ -1896,12 +1914,12 @@ struct vxBIH::Walker
         }
         for (int k = 0; k < 3; ++k)
         {
-            __m256 const inv = _mm256_set1_ps(qs.wideInv[k]);
+            __m256 const inv = qs.wideInvLanes[k];
             __m256 const base =
-                _mm256_fmsub_ps(_mm256_broadcast_ss(&q.origin[k]), inv, _mm256_set1_ps(qs.wideStartInv[k]));
+                _mm256_fmsub_ps(_mm256_broadcast_ss(&q.origin[k]), inv, qs.wideStartInvLanes[k]);
             __m256 const slope = _mm256_mul_ps(_mm256_broadcast_ss(&q.scale[k]), inv);
-            uint8_t const* const nearRow = q.steps[qs.nearRows[k]];
-            uint8_t const* const farRow = q.steps[qs.farRows[k]];
+            uint8_t const* const nearRow = &q.steps[0][0] + qs.nearRowAt[k];
+            uint8_t const* const farRow = &q.steps[0][0] + qs.farRowAt[k];
             for (int g = 0; g < kGroups; ++g)
             {
                 __m256 const nearAt = _mm256_cvtepi32_ps(
@@ -1929,8 +1947,8 @@ struct vxBIH::Walker
                 float const inv = qs.wideInv[k];
                 float const along = q.scale[k] * inv;
                 float const from = std::fma(q.origin[k], inv, -qs.wideStartInv[k]);
-                float const a = std::fma(float(q.steps[qs.nearRows[k]][slot]), along, from);
-                float const b = std::fma(float(q.steps[qs.farRows[k]][slot]), along, from);
+                float const a = std::fma(float((&q.steps[0][0])[qs.nearRowAt[k] + slot]), along, from);
+                float const b = std::fma(float((&q.steps[0][0])[qs.farRowAt[k] + slot]), along, from);
                 enter = a > enter ? a : enter;
                 leave = b < leave ? b : leave;
             }
@@ -2419,15 +2437,17 @@ struct vxBIH::Walker
             int const a = node.axis;
             double const p0a = r.start[a];
             double const p1a = r.end[a];
-            Heading const heading(p1a - p0a);
-            if (heading.nearSide != (octant >> a & 1))
+            // The near side is the whole segment's (what Heading would give it), or the binary walk
+            // takes over.
+            int const nearSide = octant >> a & 1;
+            if (int(!(p1a - p0a > 0.0)) != nearSide)
                 return Resume(d);
             int const side = node.side;
             double const bound = node.bound;
-            double const ahead = heading.ahead;
+            double const ahead = qs.ahead[a];
             Lanes start;
             Lanes end;
-            if (side == heading.nearSide)
+            if (side == nearSide)
             {
                 if (!(ahead * bound > ahead * p0a))
                     return Status::Walking;

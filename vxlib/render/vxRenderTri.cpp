@@ -1491,7 +1491,7 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     if (!rays->rowSearch)
         rays->rowSearch = std::make_shared<vxRowSearch>();
     vxRowSearch& search = *rays->rowSearch;
-    vxRowSearch::Slot& slot = search.slots[row % vxRowSearch::kSlots];
+    vxRowSearch::Slot& slot = search.slots[unsigned(row) % vxRowSearch::kSlots];
     if (slot.row != row || slot.fill != search.fill[row] || slot.count != count)
     {
         slot.row = row;
@@ -1521,8 +1521,8 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     // gets the highest key, which no box's exceeds.
     uint64_t const keys = uint64_t(_mm_cvtsi128_si64(
         OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX)));
-    for (int j = 0; j < 4; ++j)
-        query.keys[j] = int16_t(uint16_t(keys >> (16 * j)));
+    // Lane j, bits 16 j up, is keys[j] in x86 memory order.
+    std::memcpy(query.keys, &keys, sizeof query.keys);
 #endif
     return &slot;
 }
