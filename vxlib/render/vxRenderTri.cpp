@@ -604,9 +604,10 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
                                   vxMaterial const* mat, double fraction, double jitter,
                                   float const* randomTable, vxMidPoint* entry)
 {
-    return MidPointFor(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
+    return MidPointFor<true>(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
 }
 
+template <bool kMayJitter>
 inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, int a, int b, double need,
                                      vxMaterial const* mat, double fraction, double jitter,
                                      float const* randomTable, vxMidPoint* entry)
@@ -621,17 +622,26 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     int ka = a;
     int kb = b;
     double f = fraction;
-    uint32_t ha, hb;
-    PairHashes(geomPosition[a], geomPosition[b], ha, hb);
-    if (ComesAfter(ha, geomPosition[a], hb, geomPosition[b]))
+    // Without jitter, the order weighs only where it changes the fraction or picks P among corners of
+    // one id: a split at the middle of an edge whose ends have ids of their own, the most of them, comes
+    // out the same to the bit either way and hashes nothing.
+    bool ordered = true;
+    if constexpr (!kMayJitter)
+        ordered = f != 1.0 - f || cornerId[a] == cornerId[b];
+    if (ordered)
     {
-        std::swap(ka, kb);
-        f = 1.0 - f;
-    }
-    if (jitter > 0.0 && randomTable)
-    {
-        uint32_t const slot = (ha + hb) % uint32_t(vxRender::kRandomTableSize);
-        f += (double(randomTable[slot]) - 0.5) * jitter * 2.0 * std::min(f, 1.0 - f);
+        uint32_t ha, hb;
+        PairHashes(geomPosition[a], geomPosition[b], ha, hb);
+        if (ComesAfter(ha, geomPosition[a], hb, geomPosition[b]))
+        {
+            std::swap(ka, kb);
+            f = 1.0 - f;
+        }
+        if (jitter > 0.0 && randomTable)
+        {
+            uint32_t const slot = (ha + hb) % uint32_t(vxRender::kRandomTableSize);
+            f += (double(randomTable[slot]) - 0.5) * jitter * 2.0 * std::min(f, 1.0 - f);
+        }
     }
 
     // P is the endpoint with the larger corner id (the second on a tie), Q the other.
@@ -969,8 +979,11 @@ void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corn
 
 void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
 {
+    // The pass's splits mostly go without jitter, which they then need not be ready for.
     bool const held =
-        MidPointFor(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry);
+        h.jitter > 0.0 && h.randomTable
+            ? ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry)
+            : MidPointFor<false>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, h.entry);
     int32_t const id = MidPointId(state.midPointTable, h.entry, held, h.ids);
     HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy);
 }
