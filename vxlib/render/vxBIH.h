@@ -269,6 +269,8 @@ private:
     struct Walker;
 
     vxBoundingBox bounds;
+    // The length of its diagonal, which every query scales its slack by.
+    double boundsSize = 0.0;
     vxBIHNode root;
     // Read at every leaf a walk tests, so on huge pages like the nodes.
     Index itemIndex;

@@ -1367,6 +1367,7 @@ bool vxBucketRender::TakeWork()
     {
         ResolveLeftovers();
         ReserveBuffers();
+        PrepareSplitBounds();
     }
     // Held from the hand-out on: the threads of a pass all ask at once, and each time the mutex
     // passes to a sleeping waiter that waiter may have to wait for a core.
@@ -1377,6 +1378,15 @@ bool vxBucketRender::TakeWork()
         return true;
     }
     return JoinBand(lock);
+}
+
+void vxBucketRender::PrepareSplitBounds()
+{
+    if (render->rayTracedPass || !state)
+        return;
+    pass.state = state;
+    pass.randomTable = render->randomTable;
+    pass.SetJitterBounds();
 }
 
 void vxBucketRender::ResolveLeftovers()

@@ -479,6 +479,10 @@ private:
     bool TakeWork();
     // Resolves what the buffers still hold unresolved and files it with the renderer.
     void ResolveLeftovers();
+    // Outside the render mutex, before a bucket is asked for: the split test's bounds, which the set-up
+    // under the mutex then finds made. Made there, a thread's first took some 2.7 M instructions, and
+    // the threads starting a pass took their first buckets one after another.
+    void PrepareSplitBounds();
     // Pixels added around a bucket for the pixel filter (and the bloom kernel) to reach.
     int BucketMargin() const;
     // Under renderMutex: asks the worker with the largest band for its lower half and waits for the
