@@ -9,8 +9,9 @@
 //
 // Each render runs in a child process, so that every peak memory figure is that render's own, and each
 // is timed from its process's start to its end: POV-Ray's time holds its parsing and the building of its
-// height field, ours the building of the scene and the writing of the image (what the application does
-// once when it starts, loading plug-ins and counting cores, is done before). The ratio is of those.
+// height field, ours the building of the scene, of the heightfield from the grid's samples, and the
+// writing of the image (what the application does once when it starts, loading plug-ins and counting
+// cores, is done before). The ratio is of those.
 
 #include "bench/render_example_scenes.h"
 
@@ -37,7 +38,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -149,10 +152,18 @@ public:
             vxClasses.DestroyObject(node);
     }
 
-    vxShader* Build(HeightGrid const& grid, std::string const& pluginFolder)
+    // Loads the plug-in, as the application does when it starts; false when it or its shader is missing.
+    static bool Load(std::string const& pluginFolder)
     {
-        if (vxClasses.LoadPlugins(pluginFolder.c_str(), "kxstd.kxp") < 1)
-            return nullptr;
+        long id = 0;
+        return vxClasses.LoadPlugins(pluginFolder.c_str(), "kxstd.kxp") >= 1 &&
+               vxClasses.FindClassIdFromClassName(id, "heightfield_shader") == 1;
+    }
+
+    // The heightfield from the grid's samples and the shader over it, once the plug-in is loaded: made in
+    // each render's process, as POV-Ray builds its height field from the PGM in its own.
+    vxShader* Build(HeightGrid const& grid)
+    {
         int const n = grid.size;
         field.Init(&root, 1);
         field.SetName("pgm_field");
@@ -259,7 +270,7 @@ double PeakMb(rusage const& usage)
 }
 
 // Our render, in a child that sends back its figures through a pipe.
-Timing RenderOurs(Options const& o, vxShader* displacement, std::string const& bmp)
+Timing RenderOurs(Options const& o, std::function<vxShader*()> const& displacement, std::string const& bmp)
 {
     Timing t;
     int fds[2];
@@ -296,7 +307,8 @@ Timing RenderOurs(Options const& o, vxShader* displacement, std::string const& b
             _exit(written == ssize_t(sizeof figures) ? 0 : 1);
         };
         vxExample::Scene example;
-        if (example.Build("terrain", o.settings, displacement))
+        vxShader* const shader = displacement();
+        if (shader && example.Build("terrain", o.settings, shader))
             report(vxExample::Render(example, o.settings, o.threads, bmp.c_str(), false, report));
         report(vxExample::Result{});
     }
@@ -497,7 +509,7 @@ int Usage(char const* problem)
         "                            [--rounds 1..100] [--grid 3..8193] [--dir FOLDER] [--povray PROGRAM]\n"
         "Renders the example terrain here and in POV-Ray in turn and prints the medians. The\n"
         "height field, both scene descriptions and the images go to FOLDER (by default a new\n"
-        "folder in memory, in $XDG_RUNTIME_DIR or /dev/shm, else in /tmp).\n",
+        "folder in memory, in $XDG_RUNTIME_DIR or /dev/shm, else in /tmp, removed at the end).\n",
         vxRender::kMaxAntiAliasing, int(vxRender::kMaxRenderThreads));
     return 2;
 }
@@ -551,7 +563,10 @@ int main(int argc, char** argv)
     // system's processor records); each render's child inherits the count instead of paying it again.
     vxNumCoresToUse();
 
-    if (o.dir.empty())
+    // A folder of our own making, mostly in memory, goes once the figures are printed, unless a render
+    // failed and its files tell why.
+    bool const ownFolder = o.dir.empty();
+    if (ownFolder)
     {
         std::string const parent = ScratchParent();
         std::string folder = parent + "/vellmark-beside-povray-XXXXXX";
@@ -575,14 +590,14 @@ int main(int argc, char** argv)
     GridDisplacement gridDisplacement(grid);
     PluginHeightfield heightfield;
     std::string const plugins = vxExample::DefaultPluginFolder(argv[0]);
-    vxShader* gridShader = heightfield.Build(grid, plugins);
-    if (!gridShader)
-    {
+    bool const plugin = PluginHeightfield::Load(plugins);
+    if (!plugin)
         std::printf("The standard plug-in's heightfield shader is not in %s: the grid is laid by the\n"
                     "benchmark's own bilinear displacement instead\n",
                     plugins.c_str());
-        gridShader = &gridDisplacement;
-    }
+    auto const gridShader = [&]() -> vxShader*
+    { return plugin ? heightfield.Build(grid) : &gridDisplacement; };
+    auto const noiseShader = [&noise]() -> vxShader* { return &noise; };
     if (!grid.WritePGM(o.dir + "/terrain.pgm"))
     {
         std::fprintf(stderr, "render_beside_povray: cannot write %s/terrain.pgm\n", o.dir.c_str());
@@ -603,7 +618,8 @@ int main(int argc, char** argv)
         "Example terrain, %dx%d, anti-aliasing %dx%d, %d thread%s, heights on a %dx%d grid, %d round%s\n",
         o.settings.width, o.settings.height, o.settings.antiAliasing, o.settings.antiAliasing, o.threads,
         o.threads == 1 ? "" : "s", o.grid, o.grid, o.rounds, o.rounds == 1 ? "" : "s");
-    std::printf("Files: %s\n", o.dir.c_str());
+    std::printf("Files: %s%s\n", o.dir.c_str(),
+                ownFolder ? " (removed at the end unless a render fails)" : "");
     double const loadBefore = LoadAverage();
     if (!peer)
         std::printf("POV-Ray (%s) is not installed, so its half is skipped: apt-get install povray, or\n"
@@ -618,7 +634,7 @@ int main(int argc, char** argv)
         ours.runs.push_back(RenderOurs(o, gridShader, o.dir + "/vellmark-grid.bmp"));
         if (peer)
             theirs.runs.push_back(RenderPovray(o));
-        example.runs.push_back(RenderOurs(o, &noise, o.dir + "/vellmark-noise.bmp"));
+        example.runs.push_back(RenderOurs(o, noiseShader, o.dir + "/vellmark-noise.bmp"));
         std::printf("round %d: grid %.3f s, noise %.3f s", round + 1, ours.runs.back().seconds,
                     example.runs.back().seconds);
         if (peer)
@@ -654,5 +670,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (int const quiet = open("/dev/null", O_WRONLY); quiet >= 0)
         dup2(quiet, STDOUT_FILENO);
-    return ours.Complete() && example.Complete() ? 0 : 1;
+    bool const rendered = ours.Complete() && example.Complete();
+    if (ownFolder && rendered && (!peer || theirs.Complete()))
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(o.dir, ignored);
+    }
+    return rendered ? 0 : 1;
 }

@@ -508,6 +508,7 @@ void vxBIH::Build(vxAcceleratorClient const* client)
 {
     root = vxBIHNode();
     bounds = vxBoundingBox(vxVector(0, 0, 0), vxVector(-1, -1, -1));
+    boundsSize = 0.0;
     itemIndex.clear();
     itemIndex.shrink_to_fit();
     flat.clear();
@@ -533,6 +534,7 @@ void vxBIH::Build(vxAcceleratorClient const* client)
             Grow(bounds, box);
         StoreItemBox(box, &boxes[std::size_t(i) * kBoxFloats]);
     }
+    boundsSize = (bounds.max - bounds.min).Length();
 
     root.first = 0;
     root.last = n - 1;
@@ -576,17 +578,19 @@ void vxBIH::EncloseItems()
     sphereRadiusSq = std::isfinite(grown) ? grown * grown : std::numeric_limits<double>::infinity();
 }
 
-bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d) const
+bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d, bool& decided) const
 {
     vxVector const w = sphereCentre - start;
     double const dd = d.Dot(d);
     double const ww = w.Dot(w);
+    decided = false;
     // From a start far beyond the sphere the difference below would lose too much to decide.
     if (!(dd > 0.0) || !std::isfinite(dd) || !(ww < 1e8 * sphereRadiusSq))
         return false;
     double const along = w.Dot(d);
     double const miss = ww - along * (along / dd);
-    return std::isfinite(miss) && miss > sphereRadiusSq;
+    decided = std::isfinite(miss);
+    return decided && miss > sphereRadiusSq;
 }
 
 static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
@@ -1520,13 +1524,14 @@ struct vxBIH::Walker
         double t0 = 0;
         double t1 = 0;
         // Most rays that miss the items are turned away by the sphere, which costs less than the box.
-        if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction) ||
+        bool sphereDecided = false;
+        if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction, sphereDecided) ||
             !owner.bounds.IntersectRay(ray, &t0, &t1))
             return false;
         // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
         // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
         // segment to a single point, on which no item can be hit.
-        double const size = (owner.bounds.max - owner.bounds.min).Length() * std::sqrt(ray.InvLengthSq());
+        double const size = owner.boundsSize * std::sqrt(ray.InvLengthSq());
         double slack = 1e-4 * ((t1 - t0) + size);
         if (!std::isfinite(slack))
             slack = 1.0;
@@ -1537,8 +1542,10 @@ struct vxBIH::Walker
 
         probe.Set(start, end - start);
         LaneBox const root = LoadBox(owner.rootBox);
+        // The segment lies on the ray's line, which the sphere has judged unless the ray started too far
+        // away: asked again, it could differ only by rounding, within the margin that holds no item.
         if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack) ||
-            owner.PassesAllItems(start, end - start))
+            (!sphereDecided && owner.PassesAllItems(start, end - start, sphereDecided)))
             return false;
         StoreFrame(root, rootFrame);
         frame = rootFrame;
@@ -1810,6 +1817,8 @@ struct vxBIH::Walker
         std::ptrdiff_t nearRowAt[3];
         std::ptrdiff_t farRowAt[3];
         unsigned downAxis[3];
+        // By axis, the direction of travel as Heading gives it for the whole segment.
+        double ahead[3];
         // Binary levels a record of the walk spans.
         int levels;
         // Where a walk that gives way stands: the record next, its depth, the waiting slots and the
@@ -1847,6 +1856,7 @@ struct vxBIH::Walker
             qs.nearRowAt[k] = std::ptrdiff_t(nearRow) * kWideSlots;
             qs.farRowAt[k] = std::ptrdiff_t(farRow) * kWideSlots;
             qs.downAxis[k] = p1.v[k] - p0.v[k] > 0.0 ? 0u : ~0u;
+            qs.ahead[k] = Heading(p1.v[k] - p0.v[k]).ahead;
 #if defined(__AVX2__) && defined(__FMA__)
             qs.wideInvLanes[k] = _mm256_set1_ps(i);
             qs.wideStartInvLanes[k] = _mm256_set1_ps(si);
@@ -2432,15 +2442,17 @@ struct vxBIH::Walker
             int const a = node.axis;
             double const p0a = r.start[a];
             double const p1a = r.end[a];
-            Heading const heading(p1a - p0a);
-            if (heading.nearSide != (octant >> a & 1))
+            // The near side is the whole segment's (what Heading would give it), or the binary walk
+            // takes over.
+            int const nearSide = octant >> a & 1;
+            if (int(!(p1a - p0a > 0.0)) != nearSide)
                 return Resume(d);
             int const side = node.side;
             double const bound = node.bound;
-            double const ahead = heading.ahead;
+            double const ahead = qs.ahead[a];
             Lanes start;
             Lanes end;
-            if (side == heading.nearSide)
+            if (side == nearSide)
             {
                 if (!(ahead * bound > ahead * p0a))
                     return Status::Walking;

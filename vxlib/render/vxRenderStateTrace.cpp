@@ -41,6 +41,10 @@ constexpr int kLongRow = 500;
 // Each reuse of a row narrows its tag's radii by this factor, each gathering widens them by kWiden.
 constexpr double kNarrowOnReuse = 0.996;
 constexpr double kWiden = 0.3;
+// The rasterised pass's rows list finer pieces (kGatheredPieceShare), which its rays pass or meet
+// cheaply, so they stay wide for longer: fewer gatherings (0.9985 against 0.996: 1.6 % fewer
+// instructions for the example terrain rasterised at 640x480, 1.2 % at 320x240).
+constexpr double kRasterisedNarrowOnReuse = 0.9985;
 // A gathering splits pieces down to this share of the row's gathering radius, so that a row lists
 // pieces small enough for its rays to pass or meet without splitting or descending them: the longer
 // rows cost less than the descents they save. With it the rows may narrow slowly again (0.3 with
@@ -395,8 +399,9 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
     int row = rays->FindRow(tag, trace.rayB.origin, trace.rayB.End(), trace.kind >= 2);
     if (row >= 0)
     {
-        rays->lengthScale[kMatchScale][tag] *= kNarrowOnReuse;
-        rays->lengthScale[kGatherScale][tag] *= kNarrowOnReuse;
+        double const narrow = state.rasterisedPass ? kRasterisedNarrowOnReuse : kNarrowOnReuse;
+        rays->lengthScale[kMatchScale][tag] *= narrow;
+        rays->lengthScale[kGatherScale][tag] *= narrow;
     }
     else
         row = GatherRow(state, *cache, *rays, *view, *scene, trace, tag, d0);

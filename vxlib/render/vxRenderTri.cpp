@@ -604,9 +604,10 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
                                   vxMaterial const* mat, double fraction, double jitter,
                                   float const* randomTable, vxMidPoint* entry)
 {
-    return MidPointFor(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
+    return MidPointFor<true>(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
 }
 
+template <bool kMayJitter>
 inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, int a, int b, double need,
                                      vxMaterial const* mat, double fraction, double jitter,
                                      float const* randomTable, vxMidPoint* entry)
@@ -621,17 +622,26 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     int ka = a;
     int kb = b;
     double f = fraction;
-    uint32_t ha, hb;
-    PairHashes(geomPosition[a], geomPosition[b], ha, hb);
-    if (ComesAfter(ha, geomPosition[a], hb, geomPosition[b]))
+    // Without jitter, the order weighs only where it changes the fraction or picks P among corners of
+    // one id: a split at the middle of an edge whose ends have ids of their own, the most of them, comes
+    // out the same to the bit either way and hashes nothing.
+    bool ordered = true;
+    if constexpr (!kMayJitter)
+        ordered = f != 1.0 - f || cornerId[a] == cornerId[b];
+    if (ordered)
     {
-        std::swap(ka, kb);
-        f = 1.0 - f;
-    }
-    if (jitter > 0.0 && randomTable)
-    {
-        uint32_t const slot = (ha + hb) % uint32_t(vxRender::kRandomTableSize);
-        f += (double(randomTable[slot]) - 0.5) * jitter * 2.0 * std::min(f, 1.0 - f);
+        uint32_t ha, hb;
+        PairHashes(geomPosition[a], geomPosition[b], ha, hb);
+        if (ComesAfter(ha, geomPosition[a], hb, geomPosition[b]))
+        {
+            std::swap(ka, kb);
+            f = 1.0 - f;
+        }
+        if (jitter > 0.0 && randomTable)
+        {
+            uint32_t const slot = (ha + hb) % uint32_t(vxRender::kRandomTableSize);
+            f += (double(randomTable[slot]) - 0.5) * jitter * 2.0 * std::min(f, 1.0 - f);
+        }
     }
 
     // P is the endpoint with the larger corner id (the second on a tie), Q the other.
@@ -969,8 +979,11 @@ void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corn
 
 void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
 {
+    // The pass's splits mostly go without jitter, which they then need not be ready for.
     bool const held =
-        MidPointFor(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry);
+        h.jitter > 0.0 && h.randomTable
+            ? ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry)
+            : MidPointFor<false>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, h.entry);
     int32_t const id = MidPointId(state.midPointTable, h.entry, held, h.ids);
     HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy);
 }
@@ -1163,10 +1176,10 @@ struct vxRowSearch
 #if VX_ROW_SEARCH_HALVES
     // Kept as half floats (rounded outwards again), each as the 16-bit integer that orders as the
     // half does (OrderedKeys): a row's boxes take half the memory, and a step compares sixteen boxes
-    // lane by lane with four integer comparisons. Plane j holds lane j of every box.
+    // lane by lane with four integer comparisons. They are kept a step's worth to a block, four
+    // planes of kStep keys, plane j holding lane j of the block's boxes: a step reads its block
+    // from one address.
     typedef int16_t Stored;
-    // What each plane holds past the row's last box, for the search's last step.
-    static constexpr std::size_t kPad = kStep - 1;
     // Bits of a step's mask a box takes.
     static constexpr int kBitsPerBox = 2;
 #else
@@ -1179,7 +1192,9 @@ struct vxRowSearch
         // (hi0, hi1, -lo0, -lo1), rounded up.
         Bounds bounds;
 #if VX_ROW_SEARCH_HALVES
-        Stored keys[4];
+        // One above each lane's key (saturated), so that a box is kept where each of its planes is
+        // below: the comparisons read the planes from memory.
+        Stored above[4];
 #endif
     };
 
@@ -1209,10 +1224,6 @@ struct vxRowSearch
         // Per piece (lo0, lo1, -hi0, -hi1), rounded outwards: a ray whose (hi0, hi1, -lo0, -lo1)
         // is below it in every lane may meet the piece. A NaN compares false, so it keeps its piece.
         std::vector<Stored> bounds;
-#if VX_ROW_SEARCH_HALVES
-        // Entries of one plane of bounds.
-        std::size_t stride = 0;
-#endif
     };
 
     // Bumped whenever the row starts filling again, so that a slot knows its row's pieces changed.
@@ -1296,6 +1307,15 @@ __m128i OrderedKeys(__m128i halves, int16_t nan)
 }
 #endif
 
+#if VX_ROW_SEARCH_HALVES
+// Where lane j of box k is kept.
+constexpr std::size_t PlaneEntry(std::size_t k, std::size_t j)
+{
+    return (k / vxRowSearch::kStep) * 4 * vxRowSearch::kStep + j * vxRowSearch::kStep +
+           k % vxRowSearch::kStep;
+}
+#endif
+
 // Boxes rounded down lane by lane to what the slot keeps, as box k of the slot.
 void Store(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds b)
 {
@@ -1303,7 +1323,7 @@ void Store(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds b)
     __m128i const keys = OrderedKeys(_mm_cvtps_ph(b, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), INT16_MIN);
     uint64_t const lanes = uint64_t(_mm_cvtsi128_si64(keys));
     for (std::size_t j = 0; j < 4; ++j)
-        slot.bounds[j * slot.stride + k] = int16_t(uint16_t(lanes >> (16 * j)));
+        slot.bounds[PlaneEntry(k, j)] = int16_t(uint16_t(lanes >> (16 * j)));
 #else
     slot.bounds[k] = b;
 #endif
@@ -1388,7 +1408,7 @@ void StoreFour(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds const
 #if VX_ROW_SEARCH_HALVES
     for (std::size_t j = 0; j < 4; ++j)
         _mm_storel_epi64(
-            reinterpret_cast<__m128i*>(slot.bounds.data() + j * slot.stride + k),
+            reinterpret_cast<__m128i*>(slot.bounds.data() + PlaneEntry(k, j)),
             OrderedKeys(_mm_cvtps_ph(planes[j], _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), INT16_MIN));
 #else
     for (std::size_t i = 0; i < 4; ++i)
@@ -1412,11 +1432,10 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     slot.origin1 = o[KY] - shear.sy * o[KZ];
     slot.scale = MaxAbs(start);
     slot.count = count;
-    // More boxes for the search's last step, with lo at the type's largest finite value: above
-    // every finite ray's image in range (and the search stops at count anyway).
+    // More boxes to fill the last block, with lo at the type's largest finite value: above every
+    // finite ray's image in range (and the search stops at count anyway).
 #if VX_ROW_SEARCH_HALVES
-    std::size_t const boxes = count + vxRowSearch::kPad;
-    slot.stride = boxes;
+    std::size_t const boxes = (count + vxRowSearch::kStep - 1) / vxRowSearch::kStep * vxRowSearch::kStep;
     std::size_t const entries = 4 * boxes;
 #else
     std::size_t const boxes = count + 3;
@@ -1478,7 +1497,7 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     if (!rays->rowSearch)
         rays->rowSearch = std::make_shared<vxRowSearch>();
     vxRowSearch& search = *rays->rowSearch;
-    vxRowSearch::Slot& slot = search.slots[row % vxRowSearch::kSlots];
+    vxRowSearch::Slot& slot = search.slots[unsigned(row) % vxRowSearch::kSlots];
     if (slot.row != row || slot.fill != search.fill[row] || slot.count != count)
     {
         slot.row = row;
@@ -1508,29 +1527,31 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     // gets the highest key, which no box's exceeds.
     uint64_t const keys = uint64_t(_mm_cvtsi128_si64(
         OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX)));
-    for (int j = 0; j < 4; ++j)
-        query.keys[j] = int16_t(uint16_t(keys >> (16 * j)));
+    // Lane j, bits 16 j up, is above[j] in x86 memory order.
+    uint64_t const above =
+        uint64_t(_mm_cvtsi128_si64(_mm_adds_epi16(_mm_cvtsi64_si128(int64_t(keys)), _mm_set1_epi16(1))));
+    std::memcpy(query.above, &above, sizeof query.above);
 #endif
     return &slot;
 }
 
-// Bit kBitsPerBox i: the ray's image meets box k + i, for the kStep boxes from k (the stored boxes
-// are followed by boxes no finite ray meets).
+// Bit kBitsPerBox i: the ray's image meets box k + i, for the kStep boxes from k, a multiple of kStep
+// (the stored boxes are followed by boxes no finite ray meets).
 [[gnu::always_inline]] inline unsigned KeptBoxes(vxRowSearch::Slot const& slot, std::size_t k,
                                                  vxRowSearch::Query const& query)
 {
     vxRowSearch::Stored const* const bounds = slot.bounds.data();
 #if VX_ROW_SEARCH_HALVES
-    std::size_t const stride = slot.stride;
-    auto out = [&](std::size_t j)
+    vxRowSearch::Stored const* const block = bounds + 4 * k;
+    auto in = [&](std::size_t j)
     {
-        __m256i const plane = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(bounds + j * stride + k));
-        return _mm256_cmpgt_epi16(plane, _mm256_set1_epi16(query.keys[j]));
+        __m256i const plane =
+            _mm256_loadu_si256(reinterpret_cast<__m256i const*>(block + j * vxRowSearch::kStep));
+        return _mm256_cmpgt_epi16(_mm256_set1_epi16(query.above[j]), plane);
     };
-    // Both bits of box k + i: some lane of the box rules it out.
-    __m256i const ruledOut =
-        _mm256_or_si256(_mm256_or_si256(out(0), out(1)), _mm256_or_si256(out(2), out(3)));
-    return ~unsigned(_mm256_movemask_epi8(ruledOut)) & 0x55555555u;
+    // Both bits of box k + i: no lane of the box rules it out.
+    __m256i const kept = _mm256_and_si256(_mm256_and_si256(in(0), in(1)), _mm256_and_si256(in(2), in(3)));
+    return unsigned(_mm256_movemask_epi8(kept)) & 0x55555555u;
 #else
     unsigned kept = 0;
     for (std::size_t i = 0; i < vxRowSearch::kStep && k + i < slot.count; ++i)
@@ -1594,8 +1615,11 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         // search goes on: the ray is unchanged until it meets a piece, and a descent only shrinks the
         // spheres that the boxes bound.
         vxRenderTri* const* const entries = list.Entries();
-        for (std::size_t step = k; step < count; step += vxRowSearch::kStep)
-            for (unsigned kept = KeptBoxes(*search, step, query); kept != 0; kept &= kept - 1)
+        // Steps from the one that holds k, whose boxes before k are passed over.
+        unsigned first = ~0u << (vxRowSearch::kBitsPerBox * int(k % vxRowSearch::kStep));
+        for (std::size_t step = k - k % vxRowSearch::kStep; step < count;
+             step += vxRowSearch::kStep, first = ~0u)
+            for (unsigned kept = KeptBoxes(*search, step, query) & first; kept != 0; kept &= kept - 1)
             {
                 std::size_t const at =
                     step + std::size_t(std::countr_zero(kept)) / std::size_t(vxRowSearch::kBitsPerBox);

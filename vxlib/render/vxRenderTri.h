@@ -371,6 +371,9 @@ private:
     // Settle's part for a gathering walk, whose pieces are listed in its row.
     [[gnu::always_inline]] inline bool ListInRow(Descent const& d);
     // ComputeMidPoint's and SetupHalvesInPlace's work, inlined into HalveInPlace too.
+    // kMayJitter false: the caller gives no jitter, and the order of the edge's ends is taken only
+    // where it changes the point.
+    template <bool kMayJitter>
     [[gnu::always_inline]] inline bool MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
                                                    double need, vxMaterial const* material, double fraction,
                                                    double jitter, float const* randomTable,

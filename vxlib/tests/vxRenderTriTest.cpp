@@ -702,7 +702,8 @@ TEST_F(vxRenderTriTest, HalfInPlaceMatchesANewHalf)
 // ComputeMidPoint, MidPointId and SetupHalvesInPlace in turn: for the first side of an edge (a new
 // id), for its second side (the table's midpoint and the id it was made with), and without an entry.
 // A halving that keeps its parent's bytes for a later shading makes the same halves, and the bytes are
-// the parent's as they were before the split.
+// the parent's as they were before the split. The same with the edge's ends the other way round, which
+// swaps the order their hashes give, and with both ends of one id.
 TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
 {
     struct Case
@@ -710,8 +711,14 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
         bool secondSide;
         bool withEntry;
         bool keepsParent;
-    } const cases[] = {{false, true, false}, {true, true, false}, {false, false, false},
-                       {false, true, true},  {true, true, true},  {false, false, true}};
+        bool reversed;
+        bool oneId;
+    } const cases[] = {{false, true, false, false, false},  {true, true, false, false, false},
+                       {false, false, false, false, false}, {false, true, true, false, false},
+                       {true, true, true, false, false},    {false, false, true, false, false},
+                       {false, true, false, true, false},   {true, true, false, true, false},
+                       {false, false, false, true, false},  {true, true, false, false, true},
+                       {true, true, false, true, true},     {false, false, false, true, true}};
     state.displacementFilter = 1.0;
     for (Case const& c : cases)
     {
@@ -719,12 +726,14 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
         table->nextCornerId = 9;
         std::array<uint8_t, vxMidPointTable::kSlots> startIds{};
         startIds.fill(17);
+        int32_t const idB = c.oneId ? 1 : 2;
         auto makeParent = [&](vxRenderTri& tri, vxVector const& third)
         {
-            MakeRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), third, &material);
+            vxVector const ends[2] = {vxVector(0, 0, 0), vxVector(4, 0, 0)};
+            MakeRoot(tri, ends[c.reversed ? 1 : 0], ends[c.reversed ? 0 : 1], third, &material);
             view.WPos2SPos(tri.finalPosition, tri.viewPosition, tri.screenPosition, 3);
             tri.cornerId[0] = 1;
-            tri.cornerId[1] = 2;
+            tri.cornerId[1] = idB;
             tri.cornerId[2] = 3;
             tri.edgeLength[0] = 4.0;
         };
@@ -733,7 +742,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             // The piece across edge (0, 1) splits it first.
             vxRenderTri neighbour;
             makeParent(neighbour, vxVector(0, 0, -4));
-            vxMidPoint* const entry = table->Entry(1, 2);
+            vxMidPoint* const entry = table->Entry(1, idB);
             bool const held =
                 neighbour.ComputeMidPoint(state, view, 1, 0, 0.3, &material, 0.5, 0.0, nullptr, entry);
             ASSERT_FALSE(held);
@@ -761,7 +770,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             vxRenderTri* const tri = new vxRenderTri;
             makeParent(*tri, vxVector(0, 0, 4));
             tri->child0 = first;
-            vxMidPoint* const entry = c.withEntry ? table->Entry(1, 2) : nullptr;
+            vxMidPoint* const entry = c.withEntry ? table->Entry(1, idB) : nullptr;
             std::memcpy(out->parentBefore, reinterpret_cast<unsigned char const*>(tri) + vxParentCopy::kBegin,
                         vxParentCopy::kBytes);
             std::memset(out->parentKept, 0xA5, sizeof out->parentKept);
@@ -794,7 +803,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
         EXPECT_EQ(together->ready[1], inTurn->ready[1]);
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(std::memcmp(together->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
-                << c.secondSide << c.withEntry << i;
+                << c.secondSide << c.withEntry << c.reversed << c.oneId << i;
         EXPECT_EQ(std::memcmp(together->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
         if (c.keepsParent)
             EXPECT_EQ(std::memcmp(together->parentKept, together->parentBefore, vxParentCopy::kBytes), 0);
@@ -802,7 +811,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
         // The new corner's id: the one the second side's midpoint was made with, else the next one.
         EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[0])->cornerId[1], 9);
         EXPECT_EQ(together->table->nextCornerId, c.secondSide ? 20 : 10);
-        EXPECT_EQ(together->ids[vxMidPointTable::Slot(1, 2)], c.withEntry ? 9 : 17);
+        EXPECT_EQ(together->ids[vxMidPointTable::Slot(1, idB)], c.withEntry ? 9 : 17);
     }
 }
 
