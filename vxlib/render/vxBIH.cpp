@@ -578,17 +578,19 @@ void vxBIH::EncloseItems()
     sphereRadiusSq = std::isfinite(grown) ? grown * grown : std::numeric_limits<double>::infinity();
 }
 
-bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d) const
+bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d, bool& decided) const
 {
     vxVector const w = sphereCentre - start;
     double const dd = d.Dot(d);
     double const ww = w.Dot(w);
+    decided = false;
     // From a start far beyond the sphere the difference below would lose too much to decide.
     if (!(dd > 0.0) || !std::isfinite(dd) || !(ww < 1e8 * sphereRadiusSq))
         return false;
     double const along = w.Dot(d);
     double const miss = ww - along * (along / dd);
-    return std::isfinite(miss) && miss > sphereRadiusSq;
+    decided = std::isfinite(miss);
+    return decided && miss > sphereRadiusSq;
 }
 
 static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
@@ -1522,7 +1524,8 @@ struct vxBIH::Walker
         double t0 = 0;
         double t1 = 0;
         // Most rays that miss the items are turned away by the sphere, which costs less than the box.
-        if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction) ||
+        bool sphereDecided = false;
+        if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction, sphereDecided) ||
             !owner.bounds.IntersectRay(ray, &t0, &t1))
             return false;
         // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
@@ -1539,8 +1542,10 @@ struct vxBIH::Walker
 
         probe.Set(start, end - start);
         LaneBox const root = LoadBox(owner.rootBox);
+        // The segment lies on the ray's line, which the sphere has judged unless the ray started too far
+        // away: asked again, it could differ only by rounding, within the margin that holds no item.
         if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack) ||
-            owner.PassesAllItems(start, end - start))
+            (!sphereDecided && owner.PassesAllItems(start, end - start, sphereDecided)))
             return false;
         StoreFrame(root, rootFrame);
         frame = rootFrame;

@@ -264,8 +264,9 @@ private:
     void MakeChild(Extents const& extents, vxBIHNode& child, int32_t first, int32_t last,
                    vxBoundingBox const& box, int budget);
     void EncloseItems();
-    // Whether the line through start along d passes outside the sphere that holds every item.
-    bool PassesAllItems(vxVector const& start, vxVector const& d) const;
+    // Whether the line through start along d passes outside the sphere that holds every item; decided
+    // is cleared where the start lies too far away for it to tell.
+    bool PassesAllItems(vxVector const& start, vxVector const& d, bool& decided) const;
     struct Walker;
 
     vxBoundingBox bounds;

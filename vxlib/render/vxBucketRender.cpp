@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <span>
@@ -206,15 +207,26 @@ void vxPreparedRoots::Reset(int n)
     count = 0;
     marks.reset();
     culls.reset();
+    runCount = 0;
+    runMarks.reset();
+    runs.reset();
     n = int(std::min<std::size_t>(std::size_t(std::max(n, 0)), kMaxBytes / sizeof(vxRenderTri)));
     if (n <= 0)
         return;
+    // Without runs every root is looked at, as it would be anyway.
+    runMarks.reset(new (std::nothrow) std::atomic<uint8_t>[std::size_t(n / kRunLength)]());
+    runs.reset(new (std::nothrow) Run[std::size_t(n / kRunLength)]);
+    if (runMarks && runs)
+        runCount = n / kRunLength;
     // Without room every region makes its own roots, as it would anyway. The room is given in huge
     // pages where the system has them: fewer page faults filling it, and a quick release.
     marks.reset(new (std::nothrow) std::atomic<uint8_t>[std::size_t(n)]());
     culls.reset(new (std::nothrow) vxCropCull[std::size_t(n)]);
     if (!marks || !culls)
+    {
+        runCount = 0;
         return;
+    }
     try
     {
         records = static_cast<unsigned char*>(vxAllocateLines(std::size_t(n) * sizeof(vxRenderTri)));
@@ -223,9 +235,65 @@ void vxPreparedRoots::Reset(int n)
     {
         marks.reset();
         culls.reset();
+        runCount = 0;
         return;
     }
     count = n;
+}
+
+bool vxPreparedRoots::RunMissed(int first, vxView const& view) const
+{
+    int const run = (first - 1) / kRunLength;
+    if (first < 1 || run >= runCount || runMarks[std::size_t(run)].load(std::memory_order_acquire) != kSummed)
+        return false;
+    Run const& r = runs[std::size_t(run)];
+    // As vxView::DropsInCrop: an empty window drops every root whose cull looks at it.
+    if (view.cropX1 <= view.cropX0 || view.cropY1 <= view.cropY0)
+        return true;
+    return view.cropX0 > r.maxX || view.cropY0 > r.maxY || r.minX >= view.cropX1 || r.minY >= view.cropY1;
+}
+
+void vxPreparedRoots::SumUpRun(int first)
+{
+    int const run = (first - 1) / kRunLength;
+    if (first < 1 || run >= runCount ||
+        runMarks[std::size_t(run)].load(std::memory_order_relaxed) != kNotSummed)
+        return;
+    for (int i = first; i < first + kRunLength; ++i)
+        if (marks[std::size_t(i - 1)].load(std::memory_order_acquire) != kReady)
+            return;
+    uint8_t expected = kNotSummed;
+    if (!runMarks[std::size_t(run)].compare_exchange_strong(expected, kSumming, std::memory_order_relaxed))
+        return;
+    double const inf = std::numeric_limits<double>::infinity();
+    Run r{inf, inf, -inf, -inf};
+    bool kept = false;
+    for (int i = first; i < first + kRunLength && !kept; ++i)
+    {
+        vxCropCull const& c = culls[std::size_t(i - 1)];
+        if (c.kind == vxCropCull::kDroppedEverywhere)
+            continue;
+        // Bounds that meet the window keep the root whatever its grown bounds: a window that misses
+        // those grown by a negative margin may still meet them.
+        if (c.kind != vxCropCull::kWindow || (c.meetsKeeps && !(c.grow >= 0.0)))
+        {
+            kept = true;
+            break;
+        }
+        // The sums vxView::MissesCrop compares the window with, made the same way.
+        double const lowX = c.minX - c.grow;
+        double const lowY = c.minY - c.grow;
+        double const highX = c.maxX + c.grow;
+        double const highY = c.maxY + c.grow;
+        if (std::isnan(lowX) || std::isnan(lowY) || std::isnan(highX) || std::isnan(highY))
+            kept = true;
+        r.minX = std::min(r.minX, lowX);
+        r.minY = std::min(r.minY, lowY);
+        r.maxX = std::max(r.maxX, highX);
+        r.maxY = std::max(r.maxY, highY);
+    }
+    runs[std::size_t(run)] = r;
+    runMarks[std::size_t(run)].store(kept ? kKept : kSummed, std::memory_order_release);
 }
 
 vxRenderTri* vxPreparedRoots::Slot(int index) const
@@ -895,7 +963,19 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
     if (elementsLeft <= 0)
         return 0;
     vxScene* scene = render->scene;
-    PushSceneElement(scene->NumSortedElements() - elementsLeft + 1);
+    int const index = scene->NumSortedElements() - elementsLeft + 1;
+    constexpr int kRun = vxPreparedRoots::kRunLength;
+    static_assert((kRun & (kRun - 1)) == 0, "runs start where the index's low bits are clear");
+    vxPreparedRoots& roots = render->shared->roots;
+    if (((index - 1) & (kRun - 1)) == 0 && elementsLeft >= kRun && elementProgress == 0 &&
+        roots.RunMissed(index, *view))
+    {
+        elementsLeft -= kRun;
+        return 1;
+    }
+    PushSceneElement(index);
+    if ((index & (kRun - 1)) == 0)
+        roots.SumUpRun(index - kRun + 1);
     return 1;
 }
 

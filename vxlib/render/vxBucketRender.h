@@ -53,8 +53,18 @@ public:
     void Publish(int index, vxRenderTri const& root, vxCropCull const& cull = vxCropCull());
     // What the pass's cull makes of a root that Ready gives.
     vxCropCull const& Cull(int index) const { return culls[std::size_t(index - 1)]; }
+    // Whether every root of the run of kRunLength elements from first (one past a multiple of
+    // kRunLength) is published with a cull that the window of view drops: a region then passes the
+    // run in one step rather than looking at each of its roots. False until the run is summed up.
+    bool RunMissed(int first, vxView const& view) const;
+    // Sums the run from first up once each of its roots is published; until then it does nothing, and
+    // any caller may try again.
+    void SumUpRun(int first);
 
     static constexpr std::size_t kMaxBytes = std::size_t(32) << 20;
+    // Every region looks at every element of the scene, most of them only to drop their roots at its
+    // edges (15 threads at 640x480: 24 regions, 550 k looks of some 150 instructions each).
+    static constexpr int kRunLength = 64;
 
 private:
     enum : uint8_t
@@ -70,6 +80,23 @@ private:
     // Raw room for count records, touched only where a root is published.
     unsigned char* records = nullptr;
     std::unique_ptr<vxCropCull[]> culls;
+    // The bounds of a run's roots grown as each cull grows them (an empty box when the pass drops them
+    // everywhere), for the runs that lie wholly within count; a run's mark says whether they are known,
+    // or that a root of the run is never dropped or has bounds no box can stand for.
+    struct Run
+    {
+        double minX, minY, maxX, maxY;
+    };
+    enum : uint8_t
+    {
+        kNotSummed,
+        kSumming,
+        kSummed,
+        kKept,
+    };
+    int runCount = 0;
+    std::unique_ptr<std::atomic<uint8_t>[]> runMarks;
+    std::unique_ptr<Run[]> runs;
 };
 
 // Frees the render states that render threads give up, one after another on a thread of its own. A

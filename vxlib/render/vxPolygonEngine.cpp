@@ -43,10 +43,11 @@ int RoundUpToResidue(int first, int residue, int step)
 }
 
 // The corners' doubled signed area and the FloorInt of their least and greatest x and y, all less the
-// origin.
+// origin, and their x and y less the origin (the fourth repeats the first) for the scan to go on from.
 struct Footprint
 {
     double area;
+    double x[4], y[4];
 #ifdef __AVX2__
     // xMin, xMax, yTop and yBot in lanes 0 to 3.
     __m128i bounds;
@@ -78,15 +79,29 @@ struct Footprint
     greatest = _mm256_max_pd(greatest, _mm256_permute_pd(greatest, 0b0101));
     __m256d bounds = _mm256_floor_pd(_mm256_blend_pd(least, greatest, 0b1010));
     bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_set1_pd(-kLimit)), _mm256_set1_pd(kLimit));
-    return {area, _mm256_cvttpd_epi32(bounds)};
+    Footprint f;
+    f.area = area;
+    _mm256_storeu_pd(f.x, x);
+    _mm256_storeu_pd(f.y, y);
+    f.bounds = _mm256_cvttpd_epi32(bounds);
+    return f;
 #else
     Corner c[3];
     for (int k = 0; k < 3; ++k)
         c[k] = {static_cast<double>(corners[k].x) - originX, static_cast<double>(corners[k].y) - originY,
                 0.0};
-    return {(c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y),
-            FloorInt(std::min({c[0].x, c[1].x, c[2].x})), FloorInt(std::max({c[0].x, c[1].x, c[2].x})),
-            FloorInt(std::min({c[0].y, c[1].y, c[2].y})), FloorInt(std::max({c[0].y, c[1].y, c[2].y}))};
+    Footprint f;
+    f.area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+    for (int k = 0; k < 4; ++k)
+    {
+        f.x[k] = c[k % 3].x;
+        f.y[k] = c[k % 3].y;
+    }
+    f.xMin = FloorInt(std::min({c[0].x, c[1].x, c[2].x}));
+    f.xMax = FloorInt(std::max({c[0].x, c[1].x, c[2].x}));
+    f.yTop = FloorInt(std::min({c[0].y, c[1].y, c[2].y}));
+    f.yBot = FloorInt(std::max({c[0].y, c[1].y, c[2].y}));
+    return f;
 #endif
 }
 
@@ -487,7 +502,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
         NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
                       lattice))
         return 1;
-    int const result = ScanEdges(corners, polygon, mode, lattice, box);
+    int const result = ScanEdges(corners, f.x, f.y, polygon, mode, lattice, box);
     return keep ? (m_kept.empty() ? 1 : 0) : result;
 }
 
@@ -502,8 +517,8 @@ int vxPolygonEngine::ScanEverySample(const vxTimePolygon& polygon, int mode, vxS
     return Scan(polygon.corners, polygon, mode, rect, Lattice{1, 0, 1, 0});
 }
 
-int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
-                               const Lattice& lattice, const Box& box)
+int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[3], const double y[3],
+                               const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
 {
     // The corners in stable y order, so ties keep the polygon's corner order and the result does not
     // depend on how a sort breaks them: one row for each outcome of (y1 < y0) + 2 (y2 < y0) + 4 (y2 < y1).
@@ -511,15 +526,11 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const vxTimePolygon& 
     static constexpr uint8_t kOrders[8][3] = {{0, 1, 2}, {1, 0, 2}, {0, 1, 2}, {1, 2, 0},
                                               {0, 2, 1}, {0, 1, 2}, {2, 0, 1}, {2, 1, 0}};
     const vxFVector* const v = corners;
-    double const ox = m_originX, oy = m_originY;
-    double const y0 = static_cast<double>(v[0].y) - oy;
-    double const y1 = static_cast<double>(v[1].y) - oy;
-    double const y2 = static_cast<double>(v[2].y) - oy;
-    const uint8_t* const order = kOrders[int(y1 < y0) | int(y2 < y0) << 1 | int(y2 < y1) << 2];
+    const uint8_t* const order = kOrders[int(y[1] < y[0]) | int(y[2] < y[0]) << 1 | int(y[2] < y[1]) << 2];
     auto corner = [&](int k)
     {
-        const vxFVector& p = v[order[k]];
-        return Corner{static_cast<double>(p.x) - ox, static_cast<double>(p.y) - oy, static_cast<double>(p.z)};
+        int const i = order[k];
+        return Corner{x[i], y[i], static_cast<double>(v[i].z)};
     };
     Corner const top = corner(0), mid = corner(1), bot = corner(2);
     double const zMin = std::min({v[0].z, v[1].z, v[2].z});
@@ -527,13 +538,56 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const vxTimePolygon& 
     int const first = box.first, last = box.last, firstRow = box.firstRow, lastRow = box.lastRow;
     int const yMid = FloorInt(mid.y);
 
-    auto makeEdge = [](const Corner& a, const Corner& b)
+    // The long edge from top to bottom beside the half's own edge from a to b, the left one first. An
+    // edge from a steps x by (b.x - a.x) / dy and z by (b.z - a.z) / dy, dy its height kept from 0.
+    auto makeEdges = [&](const Corner& a, const Corner& b, bool& longIsLeft)
     {
-        double const dy = Guarded(b.y - a.y, 1e-12);
-        return Edge{a.x, a.y, a.z, (b.x - a.x) / dy, (b.z - a.z) / dy};
+        EdgePair e;
+#ifdef __AVX2__
+        __m128d const ax = _mm_setr_pd(top.x, a.x);
+        __m128d const ay = _mm_setr_pd(top.y, a.y);
+        __m128d const az = _mm_setr_pd(top.z, a.z);
+        // Guarded(dy, 1e-12): dy where |dy| > 1e-12, else the limit with dy's sign (+ for NaN).
+        __m128d const limit = _mm_set1_pd(1e-12);
+        __m128d const sign = _mm_set1_pd(-0.0);
+        __m128d const dyRaw = _mm_sub_pd(_mm_setr_pd(bot.y, b.y), ay);
+        __m128d const dy =
+            _mm_blendv_pd(_mm_blendv_pd(limit, _mm_or_pd(limit, sign), _mm_cmplt_pd(dyRaw, _mm_setzero_pd())),
+                          dyRaw, _mm_cmpgt_pd(_mm_andnot_pd(sign, dyRaw), limit));
+        __m128d dxdy = _mm_div_pd(_mm_sub_pd(_mm_setr_pd(bot.x, b.x), ax), dy);
+        __m128d dzdy = _mm_div_pd(_mm_sub_pd(_mm_setr_pd(bot.z, b.z), az), dy);
+        longIsLeft = top.x + (mid.y - top.y) * _mm_cvtsd_f64(dxdy) < mid.x;
+        __m128d x0 = ax, y0 = ay, z0 = az;
+        if (!longIsLeft)
+        {
+            x0 = _mm_shuffle_pd(x0, x0, 1);
+            y0 = _mm_shuffle_pd(y0, y0, 1);
+            z0 = _mm_shuffle_pd(z0, z0, 1);
+            dxdy = _mm_shuffle_pd(dxdy, dxdy, 1);
+            dzdy = _mm_shuffle_pd(dzdy, dzdy, 1);
+        }
+        _mm_storeu_pd(e.x0, x0);
+        _mm_storeu_pd(e.y0, y0);
+        _mm_storeu_pd(e.z0, z0);
+        _mm_storeu_pd(e.dxdy, dxdy);
+        _mm_storeu_pd(e.dzdy, dzdy);
+#else
+        auto edge = [&e](int k, const Corner& from, const Corner& to)
+        {
+            double const dy = Guarded(to.y - from.y, 1e-12);
+            e.x0[k] = from.x;
+            e.y0[k] = from.y;
+            e.z0[k] = from.z;
+            e.dxdy[k] = (to.x - from.x) / dy;
+            e.dzdy[k] = (to.z - from.z) / dy;
+        };
+        double const dxdy = (bot.x - top.x) / Guarded(bot.y - top.y, 1e-12);
+        longIsLeft = top.x + (mid.y - top.y) * dxdy < mid.x;
+        edge(longIsLeft ? 0 : 1, top, bot);
+        edge(longIsLeft ? 1 : 0, a, b);
+#endif
+        return e;
     };
-    Edge const longEdge = makeEdge(top, bot);
-    bool const longIsLeft = longEdge.X(mid.y) < mid.x;
     // A span's ends pinned to one column beyond the bounds keep their order against the other end.
     Span const span{static_cast<double>(first),
                     static_cast<double>(last) + 1.0,
@@ -544,39 +598,58 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const vxTimePolygon& 
                     static_cast<float>(zMax),
                     mode != kWriteAll};
 
+    bool longIsLeft = false;
     if (box.yTop < yMid)
     {
-        Edge const upper = makeEdge(top, mid);
-        Edge const left = longIsLeft ? longEdge : upper;
-        Edge const right = longIsLeft ? upper : longEdge;
-        if (!ScanRows(left, right, firstRow, std::min(yMid - 1, lastRow), span, polygon, mode, lattice))
+        if (!ScanRows(makeEdges(top, mid, longIsLeft), firstRow, std::min(yMid - 1, lastRow), span, polygon,
+                      mode, lattice))
             return 0;
     }
     // The lower half always runs, so that a polygon within one sample row still covers it.
-    Edge const lower = makeEdge(mid, bot);
-    Edge const left = longIsLeft ? longEdge : lower;
-    Edge const right = longIsLeft ? lower : longEdge;
-    return ScanRows(left, right, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
+    return ScanRows(makeEdges(mid, bot, longIsLeft), std::max(yMid, firstRow), lastRow, span, polygon, mode,
+                    lattice);
 }
 
-int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
-                              const Span& span, const vxTimePolygon& polygon, int mode,
-                              const Lattice& lattice)
+int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, const Span& span,
+                              const vxTimePolygon& polygon, int mode, const Lattice& lattice)
 {
     double const zMin = span.zMin;
     double const zMax = span.zMax;
+#ifdef __AVX2__
+    __m128d const x0 = _mm_loadu_pd(edges.x0);
+    __m128d const y0 = _mm_loadu_pd(edges.y0);
+    __m128d const dxdy = _mm_loadu_pd(edges.dxdy);
+    // The ends taken at yc + 1: the left one where its edge leans left, the right one where right.
+    __m128d const later = _mm_cmplt_pd(_mm_xor_pd(dxdy, _mm_setr_pd(0.0, -0.0)), _mm_setzero_pd());
+    __m128d const low = _mm_setr_pd(span.startLow, span.endLow);
+    __m128d const high = _mm_setr_pd(span.startHigh, span.endHigh);
+#endif
     for (int r = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep); r <= lastRow; r += lattice.rowStep)
     {
         double const yc = r + 0.5;
-        double const xl = left.X(yc);
-        double const xr = right.X(yc);
         // The span reaches every column the polygon touches between yc and yc + 1.
-        double const spanStart = left.dxdy < 0.0 ? left.X(yc + 1.0) : xl;
-        double const spanEnd = right.dxdy > 0.0 ? right.X(yc + 1.0) : xr;
+#ifdef __AVX2__
+        __m128d const dy = _mm_sub_pd(_mm_set1_pd(yc), y0);
+        __m128d const x = _mm_add_pd(x0, _mm_mul_pd(dy, dxdy));
+        __m128d const ends =
+            _mm_blendv_pd(x, _mm_add_pd(x0, _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(yc + 1.0), y0), dxdy)), later);
+        if (_mm_movemask_pd(_mm_cmpunord_pd(ends, ends)) != 0)
+            continue;
+        // Neither end is NaN, so the lanes' maximum and minimum pin as std::max and std::min do but for
+        // the sign of a zero, which the whole number after the floor does not keep.
+        __m128i const pinned = _mm_cvttpd_epi32(_mm_floor_pd(_mm_min_pd(_mm_max_pd(ends, low), high)));
+        int const first = _mm_cvtsi128_si32(pinned);
+        int const last = _mm_extract_epi32(pinned, 1);
+#else
+        double const xl = edges.X(0, yc);
+        double const xr = edges.X(1, yc);
+        double const spanStart = edges.dxdy[0] < 0.0 ? edges.X(0, yc + 1.0) : xl;
+        double const spanEnd = edges.dxdy[1] > 0.0 ? edges.X(1, yc + 1.0) : xr;
         if (std::isnan(spanStart) || std::isnan(spanEnd))
             continue;
         int const first = FloorWithin(spanStart, span.startLow, span.startHigh);
         int const last = FloorWithin(spanEnd, span.endLow, span.endHigh);
+#endif
 
         if (first > last)
             continue;
@@ -591,8 +664,12 @@ int vxPolygonEngine::ScanRows(const Edge& left, const Edge& right, int firstRow,
             if (col > last)
                 continue;
         }
-        double const zl = std::clamp(left.Z(yc), zMin, zMax);
-        double const zr = std::clamp(right.Z(yc), zMin, zMax);
+#ifdef __AVX2__
+        double const xl = _mm_cvtsd_f64(x);
+        double const xr = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
+#endif
+        double const zl = std::clamp(edges.Z(0, yc), zMin, zMax);
+        double const zr = std::clamp(edges.Z(1, yc), zMin, zMax);
         double const g = (zr - zl) / Guarded(xr - xl, 1e-6);
         for (; col <= last; col += lattice.columnStep)
         {

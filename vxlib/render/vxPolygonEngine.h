@@ -114,12 +114,14 @@ public:
     bool Covers(int left, int top, int right, int bottom, float nearest) const;
 
 private:
-    struct Edge
+    // A half's two edges side by side, [0] the left one and [1] the right one, so that both are
+    // stepped in one pair of vector lanes where the processor has them.
+    struct EdgePair
     {
-        double x0, y0, z0;
-        double dxdy, dzdy;
-        double X(double y) const { return x0 + (y - y0) * dxdy; }
-        double Z(double y) const { return z0 + (y - y0) * dzdy; }
+        double x0[2], y0[2], z0[2];
+        double dxdy[2], dzdy[2];
+        double X(int k, double y) const { return x0[k] + (y - y0[k]) * dxdy[k]; }
+        double Z(int k, double y) const { return z0[k] + (y - y0[k]) * dzdy[k]; }
     };
 
     // The samples a scan visits: every step-th column and row from the residue.
@@ -164,11 +166,12 @@ private:
     // The scan of the corners, drawing the polygon's colours.
     [[gnu::always_inline]] inline int Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
                                            vxSampleRect* rect, const Lattice& lattice);
-    // The scan past the checks of ScanPolygon, which works it out afresh from the corners.
-    [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const vxTimePolygon& polygon,
-                                                int mode, const Lattice& lattice, const Box& box);
+    // The scan past the checks of ScanPolygon, from the corners and their x and y less the origin.
+    [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const double x[3],
+                                                const double y[3], const vxTimePolygon& polygon, int mode,
+                                                const Lattice& lattice, const Box& box);
     // Inlined in both of its calls: it is called for every half of every polygon.
-    [[gnu::always_inline]] inline int ScanRows(const Edge& left, const Edge& right, int firstRow, int lastRow,
+    [[gnu::always_inline]] inline int ScanRows(const EdgePair& edges, int firstRow, int lastRow,
                                                const Span& span, const vxTimePolygon& polygon, int mode,
                                                const Lattice& lattice);
     // Whether every sample of the lattice in the columns and rows (all inside the clip) holds `nearest`

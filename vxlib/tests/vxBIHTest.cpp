@@ -339,28 +339,43 @@ TEST(vxBIHTest, AgreesWithBruteForceOnAFlatFloor)
     EXPECT_GT(hits, 1000);
 }
 
-// A ball of triangles; segments pass its centre at given distances, some just inside or outside the
-// corners of its triangles (which lie on the sphere), some crossing only the empty corners of its box.
-TEST(vxBIHTest, AgreesWithBruteForceOnABall)
+// A ball of triangles of the given radius round centre: the corner (i, j) of its 24 by 48 grid lies on
+// the sphere.
+struct Ball
 {
-    vxVector const centre(3.0, -2.0, 40.0);
-    double const radius = 1.5;
-    auto corner = [&](int i, int j)
+    vxVector centre;
+    double radius;
+
+    vxVector Corner(int i, int j) const
     {
         double const theta = 3.14159265358979 * i / 24;
         double const phi = 2.0 * 3.14159265358979 * j / 48;
         return centre +
                vxVector(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)) *
                    radius;
-    };
-    std::vector<Tri> tris;
-    for (int i = 0; i < 24; ++i)
-        for (int j = 0; j < 48; ++j)
-        {
-            tris.push_back(Triangle(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1)));
-            tris.push_back(Triangle(corner(i, j), corner(i + 1, j + 1), corner(i, j + 1)));
-        }
-    TriSoup const soup(tris);
+    }
+    std::vector<Tri> Triangles() const
+    {
+        std::vector<Tri> tris;
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < 48; ++j)
+            {
+                tris.push_back(Triangle(Corner(i, j), Corner(i + 1, j), Corner(i + 1, j + 1)));
+                tris.push_back(Triangle(Corner(i, j), Corner(i + 1, j + 1), Corner(i, j + 1)));
+            }
+        return tris;
+    }
+};
+
+// A ball of triangles; segments pass its centre at given distances, some just inside or outside the
+// corners of its triangles (which lie on the sphere), some crossing only the empty corners of its box.
+TEST(vxBIHTest, AgreesWithBruteForceOnABall)
+{
+    Ball const ball{vxVector(3.0, -2.0, 40.0), 1.5};
+    vxVector const centre = ball.centre;
+    double const radius = ball.radius;
+    auto corner = [&](int i, int j) { return ball.Corner(i, j); };
+    TriSoup const soup(ball.Triangles());
     std::mt19937_64 rng(57);
     std::normal_distribution<double> normal(0.0, 1.0);
     std::uniform_int_distribution<int> row(0, 24);
@@ -384,6 +399,38 @@ TEST(vxBIHTest, AgreesWithBruteForceOnABall)
     int hits = 0;
     ExpectAgreesWithBruteForce(soup, rays, &hits);
     EXPECT_GT(hits, 1000);
+}
+
+// Segments from far away, some too far for the sphere round the items to judge the whole ray's line,
+// which the segment clipped to the items' bounds must then answer: the same hits as rays from nearby.
+TEST(vxBIHTest, AgreesWithBruteForceOnABallSeenFromAfar)
+{
+    Ball const ball{vxVector(3.0, -2.0, 40.0), 1.5};
+    TriSoup const soup(ball.Triangles());
+    std::mt19937_64 rng(91);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_int_distribution<int> row(0, 24);
+    std::uniform_int_distribution<int> column(0, 47);
+    double const passes[] = {0.0, 0.5, 0.999, 1.001, 1.6};
+    // In radii: near enough for the sphere to judge the line, and two starts beyond that.
+    double const distances[] = {1e3, 1e5, 1e6};
+    std::vector<vxRay> rays;
+    for (double distance : distances)
+        for (double pass : passes)
+            for (int k = 0; k < 60; ++k)
+            {
+                vxVector const through =
+                    ball.centre + (ball.Corner(row(rng), column(rng)) - ball.centre) * pass;
+                vxVector const out = (through - ball.centre).Normalized();
+                vxVector d = vxVector(normal(rng), normal(rng), normal(rng));
+                if (pass > 0.0)
+                    d = d - out * d.Dot(out);
+                d = d.Normalized() * ball.radius;
+                rays.emplace_back(through - d * distance, through + d * 4.0, uint32_t(k + 1));
+            }
+    int hits = 0;
+    ExpectAgreesWithBruteForce(soup, rays, &hits);
+    EXPECT_GT(hits, 300);
 }
 
 // A shadow ray that may stop at any hit is answered by the first item it hits: nothing else is tested

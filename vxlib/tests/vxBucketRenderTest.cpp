@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -1505,4 +1506,81 @@ TEST(PreparedRootsTest, ThreadsClaimEachElementOnce)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(won.load(), 5000);
+}
+
+// A run of roots is passed in one step only where the window drops every one of them.
+TEST(PreparedRootsTest, RunMissedOnlyWhereEveryRootIsDropped)
+{
+    constexpr int n = vxPreparedRoots::kRunLength;
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    auto window = [](double minX, double minY, double maxX, double maxY, double grow, bool meetsKeeps = false)
+    { return vxCropCull{vxCropCull::kWindow, meetsKeeps, minX, minY, maxX, maxY, grow}; };
+    vxCropCull everywhere;
+    everywhere.kind = vxCropCull::kDroppedEverywhere;
+    vxCropCull never;
+    never.kind = vxCropCull::kNeverDropped;
+    vxCropCull const left = window(0.0, 120.0, 50.0, 130.0, 10.0);
+    struct Case
+    {
+        char const* name;
+        // The culls of the run but the odd one, which goes at index 37.
+        vxCropCull all;
+        vxCropCull odd;
+        int cropX0, cropY0, cropX1, cropY1;
+        bool published;
+        bool missed;
+    };
+    std::vector<Case> const cases = {
+        {"left of the window", left, left, 100, 100, 200, 200, true, true},
+        {"one reaches in", left, window(90.0, 120.0, 95.0, 130.0, 10.0), 100, 100, 200, 200, true, false},
+        {"one grown just to the edge", left, window(40.0, 120.0, 90.0, 130.0, 10.0), 100, 100, 200, 200, true,
+         false},
+        {"one dropped everywhere", left, everywhere, 100, 100, 200, 200, true, true},
+        {"all dropped everywhere", everywhere, everywhere, 100, 100, 200, 200, true, true},
+        {"one never dropped", left, never, 100, 100, 200, 200, true, false},
+        {"below the window", window(120.0, 300.0, 130.0, 400.0, 5.0), window(0.0, 295.0, 900.0, 300.0, 90.0),
+         100, 100, 200, 200, true, true},
+        {"above and right", window(300.0, 0.0, 400.0, 40.0, 5.0), window(205.0, 0.0, 210.0, 90.0, 5.0), 100,
+         100, 200, 200, true, true},
+        {"one kept by meeting, grown by less than nothing", left,
+         window(150.0, 150.0, 160.0, 160.0, -100.0, true), 100, 100, 200, 200, true, false},
+        {"one with no bounds", left, window(nan, 120.0, 50.0, 130.0, 10.0), 100, 100, 200, 200, true, false},
+        {"an empty window", window(150.0, 150.0, 160.0, 160.0, 1.0), left, 100, 100, 100, 200, true, true},
+        {"one not yet published", left, left, 100, 100, 200, 200, false, false},
+    };
+    vxRenderTri root;
+    for (Case const& c : cases)
+    {
+        vxPreparedRoots roots;
+        // A second run, and a part of a third that no run stands for.
+        roots.Reset(2 * n + 10);
+        std::vector<vxCropCull> culls;
+        for (int i = 1; i <= roots.Count(); ++i)
+        {
+            culls.push_back(i % n == 37 ? c.odd : c.all);
+            if (c.published || i % n != 37)
+            {
+                ASSERT_TRUE(roots.Claim(i));
+                roots.Publish(i, root, culls.back());
+            }
+        }
+        vxView view;
+        view.cropX0 = c.cropX0;
+        view.cropY0 = c.cropY0;
+        view.cropX1 = c.cropX1;
+        view.cropY1 = c.cropY1;
+        for (int first : {1, n + 1})
+        {
+            EXPECT_FALSE(roots.RunMissed(first, view)) << c.name << ": not summed up yet";
+            roots.SumUpRun(first);
+            bool const missed = roots.RunMissed(first, view);
+            EXPECT_EQ(missed, c.missed) << c.name << ", run from " << first;
+            for (int i = first; missed && i < first + n; ++i)
+                EXPECT_TRUE(view.DropsInCrop(culls[std::size_t(i - 1)])) << c.name << ", root " << i;
+        }
+        roots.SumUpRun(2 * n + 1);
+        EXPECT_FALSE(roots.RunMissed(2 * n + 1, view)) << c.name << ": the part beyond the last run";
+        roots.Reset(0);
+        EXPECT_FALSE(roots.RunMissed(1, view)) << c.name << ": after a reset";
+    }
 }
