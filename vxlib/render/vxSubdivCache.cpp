@@ -356,8 +356,7 @@ template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
         vxRenderTri* const block = blocks[std::size_t(start / kBlockSize)].get();
         int64_t const end = std::min<int64_t>(used, start + kBlockSize);
         for (int64_t i = start; i < end; ++i)
-            if (slotEpoch[std::size_t(i)] != kNoEpoch)
-                visit(std::size_t(i), block + (i - start));
+            visit(std::size_t(i), block + (i - start));
     }
 }
 
@@ -384,25 +383,35 @@ void vxSubdivCache::Evict(int64_t target)
     std::size_t const n = std::size_t(used);
     // A piece is as recent as its parent: rays that pass a parent use its children, and leaves are
     // tested without being touched.
-    std::vector<uint32_t> age(n, 0);
-    std::vector<int64_t> parentSlot(n, -1);
+    // A byte a slot holds its age and, above it, whether it stays: a bit vector's reads and writes
+    // cost several instructions each, and every byte is written below, so none is cleared first.
     constexpr uint32_t kAges = 64;
+    constexpr uint8_t kKept = 0x80;
+    auto const state = std::make_unique_for_overwrite<uint8_t[]>(n);
     std::vector<int64_t> byAge(kAges, 0);
     // From the slots' own tables alone: reading the records would cost a cache line or two each.
     for (std::size_t i = 0; i < n; ++i)
     {
         uint32_t stamp = slotEpoch[i];
         if (stamp == kNoEpoch)
+        {
+            // Older than any age kept, so a free slot is never taken for one that stays.
+            state[i] = uint8_t(kAges - 1);
             continue;
-        // The parent's slot as filed (Release forgets a parent that let go of the piece).
-        int64_t p = slotParent[i];
-        if (p >= 0 && slotEpoch[std::size_t(p)] == kNoEpoch)
-            p = -1;
-        parentSlot[i] = p;
+        }
+        // The parent's slot as filed (Release forgets a parent that let go of the piece); a parent
+        // gone is forgotten here, so the walks below follow only live ones.
+        int64_t& p = slotParent[i];
         if (p >= 0)
-            stamp = std::max(stamp, slotEpoch[std::size_t(p)]);
-        age[i] = std::min(last - std::min(stamp, last), kAges - 1);
-        ++byAge[age[i]];
+        {
+            uint32_t const up = slotEpoch[std::size_t(p)];
+            if (up == kNoEpoch)
+                p = -1;
+            stamp = std::max(stamp, up);
+        }
+        uint32_t const age = std::min(last - std::min(stamp, last), kAges - 1);
+        state[i] = uint8_t(age);
+        ++byAge[age];
     }
     // The oldest go first, whole epochs at a time; what the last epoch used always stays.
     uint32_t keepAge = kAges - 1;
@@ -420,52 +429,57 @@ void vxSubdivCache::Evict(int64_t target)
             if (rayCache->rowCode[r] && last - std::min(rayCache->rowEpoch[r], last) > keepAge)
                 rayCache->ClearRow(r);
 
-    // A byte a slot: a bit vector's reads and writes cost several instructions each. What the rows
-    // left list is as recent as they are, so it stays by its age alone.
-    std::vector<uint8_t> keep(n, 0);
+    // What the rows left list is as recent as they are, so it stays by its age alone. A free slot
+    // reads kAges - 1, above keepAge.
     for (std::size_t i = 0; i < n; ++i)
     {
-        if (keep[i] || slotEpoch[i] == kNoEpoch || age[i] > keepAge)
+        if (state[i] > keepAge)
             continue;
         // A kept piece keeps the pieces it hangs from.
-        for (int64_t k = int64_t(i); k >= 0 && !keep[std::size_t(k)]; k = parentSlot[std::size_t(k)])
-            keep[std::size_t(k)] = 1;
+        for (int64_t k = int64_t(i); k >= 0 && !(state[std::size_t(k)] & kKept);
+             k = slotParent[std::size_t(k)])
+            state[std::size_t(k)] |= kKept;
     }
     auto& byTri = index->get<ByTri>();
+    // The lowest slots are reused first, so that the records in use stay together: the free list runs
+    // from the highest slot down, gathered in slot order as the slots are passed and turned round.
+    freeSlots.clear();
     ForEachSlot(
         [&](std::size_t i, vxRenderTri* tri)
         {
-            if (keep[i])
+            // A free slot is never kept.
+            if (state[i] & kKept)
                 return;
-            // A piece filed under its parent is not read: whatever hangs from it goes too, and only a
-            // kept parent is told, as its destruction would tell it.
-            if (int64_t const p = parentSlot[i]; p >= 0)
+            if (slotEpoch[i] != kNoEpoch)
             {
-                if (keep[std::size_t(p)])
+                // A piece filed under its parent is not read: whatever hangs from it goes too, and only
+                // a kept parent is told, as its destruction would tell it.
+                if (int64_t const p = slotParent[i]; p >= 0)
                 {
-                    vxRenderTri* const up = Record(p);
-                    if (up->child0 == tri || up->child1 == tri)
+                    if (state[std::size_t(p)] & kKept)
                     {
-                        (up->child0 == tri ? up->child0 : up->child1) = nullptr;
-                        up->splitting = false;
+                        vxRenderTri* const up = Record(p);
+                        if (up->child0 == tri || up->child1 == tri)
+                        {
+                            (up->child0 == tri ? up->child0 : up->child1) = nullptr;
+                            up->splitting = false;
+                        }
                     }
+                    slotEpoch[i] = kNoEpoch;
+                    --count;
                 }
-                slotEpoch[i] = kNoEpoch;
-                --count;
-                return;
+                else
+                {
+                    if (!tri->parent)
+                        byTri.erase(tri);
+                    tri->child0 = nullptr;
+                    tri->child1 = nullptr;
+                    Destroy(tri, int64_t(i));
+                }
             }
-            if (!tri->parent)
-                byTri.erase(tri);
-            tri->child0 = nullptr;
-            tri->child1 = nullptr;
-            Destroy(tri, int64_t(i));
-        });
-    // The lowest slots are reused first, so that the records in use stay together: the free list runs
-    // from the highest slot down, read in slot order rather than sorted.
-    freeSlots.clear();
-    for (std::size_t i = n; i-- > 0;)
-        if (slotEpoch[i] == kNoEpoch)
             freeSlots.push_back(int64_t(i));
+        });
+    std::reverse(freeSlots.begin(), freeSlots.end());
 }
 
 void vxSubdivCache::Compact()

@@ -200,7 +200,8 @@ private:
     void NoteBlock(std::size_t b);
     // The slot of a record of this cache, -1 for any other address.
     int64_t SlotOf(vxRenderTri const* tri) const;
-    // Calls visit(slot, record) for every slot below used that holds a record, in slot order.
+    // Calls visit(slot, record) for every slot below used, in slot order; a free slot's record is raw
+    // storage.
     template <class Visit> void ForEachSlot(Visit&& visit);
     // Advances the epoch: the records touched since the last advance hold the one before.
     void Mark();
