@@ -39,22 +39,18 @@ constexpr int kEnd2 = 3;
 // A gathered list longer than this widens the gathering for rays of its tag.
 constexpr int kLongRow = 500;
 // Each reuse of a row narrows its tag's radii by this factor, each gathering widens them by kWiden.
-constexpr double kNarrowOnReuse = 0.992;
-constexpr double kWiden = 0.25;
+constexpr double kNarrowOnReuse = 0.996;
+constexpr double kWiden = 0.3;
 // The rasterised pass's rows list finer pieces (kGatheredPieceShare), which its rays pass or meet
 // cheaply, so they stay wide for longer: fewer gatherings (0.9985 against 0.996: 1.6 % fewer
 // instructions for the example terrain rasterised at 640x480, 1.2 % at 320x240).
 constexpr double kRasterisedNarrowOnReuse = 0.9985;
-constexpr double kRasterisedWiden = 0.3;
 // A gathering splits pieces down to this share of the row's gathering radius, so that a row lists
 // pieces small enough for its rays to pass or meet without splitting or descending them: the longer
 // rows cost less than the descents they save. With it the rows may narrow slowly again (0.3 with
 // 0.996 against 1 with 0.992: 3.5 % fewer instructions for the example terrain rasterised, 3.1 %
-// for the surfaces scene).
+// for the surfaces scene). The rasterised pass's rays only: see GatherRow.
 constexpr double kGatheredPieceShare = 0.3;
-// The traced pass's rows split less finely: at 0.3 the rows of 15 threads outgrow their caches (peak
-// memory 140 -> 210 MB, and 60 % slower, at 640x480), at 0.6 they keep to about what whole pieces took.
-constexpr double kTracedPieceShare = 0.6;
 
 char const kOverflowWarning[] =
     "Subdiv cache is not large enough to prevent an overflow, possibly causing rendering errors. You should "
@@ -333,9 +329,8 @@ struct vxTrace
     double& gatherScale = rays.lengthScale[kGatherScale][tag];
     if (matchScale < 5.0)
     {
-        double const widen = state.rasterisedPass ? kRasterisedWiden : kWiden;
-        matchScale += widen;
-        gatherScale += widen;
+        matchScale += kWiden;
+        gatherScale += kWiden;
     }
     int const row =
         ((rays.nextRow % vxSceneCacheAccess::kRows) + vxSceneCacheAccess::kRows) % vxSceneCacheAccess::kRows;
@@ -349,7 +344,9 @@ struct vxTrace
     rays.rowCode[row] = tag;
     rays.radius[kStart1][row] = d0 * F * matchScale;
     rays.radius[kEnd1][row] = far * F * matchScale;
-    double const share = state.rasterisedPass ? kGatheredPieceShare : kTracedPieceShare;
+    // Rasterised pass only: in the traced pass the finer rows of 15 threads outgrow their caches
+    // (peak memory 140 -> 210 MB, and 60 % slower, at 640x480).
+    double const share = state.rasterisedPass ? kGatheredPieceShare : 1.0;
     rays.radius[kStart2][row] = d0 * F * gatherScale * share;
     rays.radius[kEnd2][row] = far * F * gatherScale * share;
     rays.SetRowRay(row, start, end);
