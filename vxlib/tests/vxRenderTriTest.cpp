@@ -1700,7 +1700,7 @@ TEST_F(vxSubdivideTest, RowSearchFromAnyEntryMeetsWhatPieceByPieceTestsMeet)
 }
 
 // A row gathered again with far fewer pieces is searched with memory for those, not for the longest
-// list the row once held; a thread's 64 searched rows would otherwise each keep their peak.
+// list the row once held; a thread's 128 searched rows would otherwise each keep their peak.
 TEST_F(vxSubdivideTest, RowSearchGivesBackWhatALongerRowTook)
 {
     int const row = 6;
