@@ -1199,8 +1199,10 @@ struct vxRowSearch
     };
 
     // Rows searched recently, each filed under its number: a row is reused by the rays that follow
-    // the one that gathered it, and rows are gathered in turn.
-    static constexpr int kSlots = 64;
+    // the one that gathered it, and rows are gathered in turn. With 64, three in five of a traced
+    // render's boxings were of a row pushed out by another of its slot; with 128 (about 2 MB more for
+    // 15 threads) one in twenty is.
+    static constexpr int kSlots = 128;
     // Longer rows go unsearched: a slot's memory stays bounded.
     static constexpr std::size_t kMaxPieces = 1024;
 
