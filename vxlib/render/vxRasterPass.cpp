@@ -175,11 +175,17 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
     vxVector lo, hi, reach;
     ScreenBounds(still, screen0, screen1, lo, hi, reach);
 
+    // Every piece of a bucket has the same blend.
+    if (!blendTermsKnown ||
+        std::bit_cast<uint64_t>(state->detailBlending) != std::bit_cast<uint64_t>(blendTerms.blend))
+    {
+        blendTerms = vxView::BlendTermsOf(state->detailBlending, jitterFreeBelow);
+        blendTermsKnown = true;
+    }
     int edge[2] = {0, 1};
     // Inline: every piece asks it.
-    double const v =
-        view->InlineTriVisibility(*tri, lo, reach, CullMargin(*tri), state->detail, state->detailBlending,
-                                  edge, 0, randomTable, jitterFreeBelow, jitterBelow, &splitBounds);
+    double const v = view->InlineTriVisibility(*tri, lo, reach, CullMargin(*tri), state->detail, blendTerms,
+                                               edge, 0, randomTable, jitterBelow, &splitBounds);
     if (!(v >= 1.0))
         return false;
     if (v > 1.0)
@@ -229,6 +235,7 @@ void vxRasterPass::SetJitterBounds()
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
     splitBounds = vxView::SplitBounds();
+    blendTermsKnown = false;
     if (!state || !randomTable)
         return;
     double const blend = state->detailBlending;
@@ -257,6 +264,7 @@ void vxRasterPass::DropJitterBounds()
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
     splitBounds = vxView::SplitBounds();
+    blendTermsKnown = false;
     std::vector<float>().swap(jitterBounds);
     std::vector<float>().swap(boundsTable);
 }

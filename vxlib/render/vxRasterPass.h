@@ -269,6 +269,11 @@ private:
     vxMaterial const* readsOf = nullptr;
     uint32_t readsOfMaterial = ~0u;
 
+    // vxView::BlendTermsOf the blend Process last saw and jitterFreeBelow, while blendTermsKnown; made
+    // again when the state's blend changes, and SetJitterBounds and DropJitterBounds forget them.
+    vxView::BlendTerms blendTerms;
+    bool blendTermsKnown = false;
+
     // What jitterBelow and splitBounds point into, and the table, blend and cap they were made from.
     std::vector<float> jitterBounds;
     std::vector<float> boundsTable;

@@ -212,21 +212,22 @@ TEST(vxRenderTriEndHashTest, BothEndsAtOnceHashAsEachAlone)
         }
 }
 
-TEST(vxMidPointTableTest, CornerIdsWrapFrom63To0)
+TEST(vxMidPointTableTest, CornerIdsWrapFromTheLastTo0)
 {
+    constexpr int kIds = vxMidPointTable::kIds;
     auto table = std::make_unique<vxMidPointTable>();
     EXPECT_EQ(table->nextCornerId, 0);
-    for (int i = 0; i < vxMidPointTable::kIds; ++i)
+    for (int i = 0; i < kIds; ++i)
         EXPECT_EQ(table->TakeCornerId(), i);
     EXPECT_EQ(table->nextCornerId, 0);
     EXPECT_EQ(table->TakeCornerId(), 0);
 
-    table->nextCornerId = 63;
-    EXPECT_EQ(table->TakeCornerId(), 63);
+    table->nextCornerId = kIds - 1;
+    EXPECT_EQ(table->TakeCornerId(), kIds - 1);
     EXPECT_EQ(table->TakeCornerId(), 0);
 
     // A broken counter never indexes outside the table.
-    for (int32_t broken : {-5, 64, 1000})
+    for (int32_t broken : {-5, kIds, kIds + 1000})
     {
         table->nextCornerId = broken;
         EXPECT_EQ(table->TakeCornerId(), 0) << broken;
@@ -257,11 +258,12 @@ TEST(vxMidPointTableTest, EveryPairHasOneSlotAndTheSlotsAreSharedEvenly)
             ASSERT_LT(slot, vxMidPointTable::kSlots);
             ++pairsInSlot[static_cast<std::size_t>(slot)];
         }
-    // 2,080 pairs in 1,024 slots: two a slot on average; none left with many, few left empty.
+    // 32,896 pairs in 1,024 slots: 32 a slot on average; none far above that, few left empty.
+    constexpr int kMean = kIds * (kIds + 1) / 2 / vxMidPointTable::kSlots;
     int empty = 0;
     for (int slot = 0; slot < vxMidPointTable::kSlots; ++slot)
     {
-        EXPECT_LE(pairsInSlot[static_cast<std::size_t>(slot)], 4) << slot;
+        EXPECT_LE(pairsInSlot[static_cast<std::size_t>(slot)], kMean + kMean / 8 + 2) << slot;
         empty += pairsInSlot[static_cast<std::size_t>(slot)] == 0 ? 1 : 0;
     }
     EXPECT_LE(empty, vxMidPointTable::kSlots / 20);
