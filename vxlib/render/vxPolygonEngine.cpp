@@ -3,6 +3,7 @@
 #include "vxlib/core/vxMersenneTwister.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -517,7 +518,7 @@ int vxPolygonEngine::ScanEverySample(const vxTimePolygon& polygon, int mode, vxS
     return Scan(polygon.corners, polygon, mode, rect, Lattice{1, 0, 1, 0});
 }
 
-int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[3], const double y[3],
+int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], const double y[4],
                                const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
 {
     // The corners in stable y order, so ties keep the polygon's corner order and the result does not
@@ -526,6 +527,76 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[3], co
     static constexpr uint8_t kOrders[8][3] = {{0, 1, 2}, {1, 0, 2}, {0, 1, 2}, {1, 2, 0},
                                               {0, 2, 1}, {0, 1, 2}, {2, 0, 1}, {2, 1, 0}};
     const vxFVector* const v = corners;
+    double const zMin = std::min({v[0].z, v[1].z, v[2].z});
+    double const zMax = std::max({v[0].z, v[1].z, v[2].z});
+    int const first = box.first, last = box.last, firstRow = box.firstRow, lastRow = box.lastRow;
+
+    // Each half's edges: the long one from top to bottom beside the half's own, the left one first. An
+    // edge from a to b steps x by (b.x - a.x) / dy and z by (b.z - a.z) / dy, dy its height kept from 0.
+    EdgePair upper, lower;
+    int yMid;
+#ifdef __AVX2__
+    // The three edges (long, top to mid, mid to bottom) side by side in lanes 0 to 2, worked out at once
+    // with the arithmetic each would have alone.
+    __m256d const xs = _mm256_loadu_pd(x);
+    __m256d const ys = _mm256_loadu_pd(y);
+    int const outcome =
+        _mm256_movemask_pd(_mm256_cmp_pd(_mm256_permute4x64_pd(ys, _MM_SHUFFLE(0, 2, 2, 1)),
+                                         _mm256_permute4x64_pd(ys, _MM_SHUFFLE(0, 1, 0, 0)), _CMP_LT_OQ)) &
+        7;
+    // kOrders as the 32-bit halves of each double, the top corner repeated in the fourth lane.
+    static constexpr auto kLanes = []
+    {
+        std::array<std::array<int32_t, 8>, 8> lanes{};
+        for (int o = 0; o < 8; ++o)
+            for (int k = 0; k < 4; ++k)
+            {
+                lanes[o][2 * k] = 2 * kOrders[o][k % 3];
+                lanes[o][2 * k + 1] = 2 * kOrders[o][k % 3] + 1;
+            }
+        return lanes;
+    }();
+    __m256i const order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes[outcome].data()));
+    auto ordered = [order](__m256d c)
+    { return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(c), order)); };
+    __m256 const yzs = _mm256_loadu_ps(&corners[0].y);
+    __m256d const zs = _mm256_cvtps_pd(
+        _mm256_castps256_ps128(_mm256_permutevar8x32_ps(yzs, _mm256_setr_epi32(1, 4, 7, 1, 1, 4, 7, 1))));
+    __m256d const cx = ordered(xs), cy = ordered(ys), cz = ordered(zs);
+    auto from = [](__m256d c) { return _mm256_permute4x64_pd(c, _MM_SHUFFLE(1, 1, 0, 0)); };
+    auto to = [](__m256d c) { return _mm256_permute4x64_pd(c, _MM_SHUFFLE(2, 2, 1, 2)); };
+    // Guarded(dy, 1e-12): dy where |dy| > 1e-12, else the limit with dy's sign (+ for NaN).
+    __m256d const limit = _mm256_set1_pd(1e-12);
+    __m256d const sign = _mm256_set1_pd(-0.0);
+    __m256d const dyRaw = _mm256_sub_pd(to(cy), from(cy));
+    __m256d const dy =
+        _mm256_blendv_pd(_mm256_blendv_pd(limit, _mm256_or_pd(limit, sign),
+                                          _mm256_cmp_pd(dyRaw, _mm256_setzero_pd(), _CMP_LT_OQ)),
+                         dyRaw, _mm256_cmp_pd(_mm256_andnot_pd(sign, dyRaw), limit, _CMP_GT_OQ));
+    __m256d const dxdy = _mm256_div_pd(_mm256_sub_pd(to(cx), from(cx)), dy);
+    __m256d const dzdy = _mm256_div_pd(_mm256_sub_pd(to(cz), from(cz)), dy);
+    __m128d const topMidX = _mm256_castpd256_pd128(cx);
+    __m128d const topMidY = _mm256_castpd256_pd128(cy);
+    double const topX = _mm_cvtsd_f64(topMidX), midX = _mm_cvtsd_f64(_mm_unpackhi_pd(topMidX, topMidX));
+    double const topY = _mm_cvtsd_f64(topMidY), midY = _mm_cvtsd_f64(_mm_unpackhi_pd(topMidY, topMidY));
+    yMid = FloorInt(midY);
+    bool const longIsLeft = topX + (midY - topY) * _mm256_cvtsd_f64(dxdy) < midX;
+    // Lanes (long, top to mid, long, mid to bottom), or each pair the other way round: the upper half's
+    // pair, then the lower half's.
+    __m256i const pairs =
+        longIsLeft ? _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 4, 5) : _mm256_setr_epi32(2, 3, 0, 1, 4, 5, 0, 1);
+    auto store = [pairs](double* upperPair, double* lowerPair, __m256d c)
+    {
+        __m256d const p = _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(c), pairs));
+        _mm_storeu_pd(upperPair, _mm256_castpd256_pd128(p));
+        _mm_storeu_pd(lowerPair, _mm256_extractf128_pd(p, 1));
+    };
+    store(upper.x0, lower.x0, from(cx));
+    store(upper.y0, lower.y0, from(cy));
+    store(upper.z0, lower.z0, from(cz));
+    store(upper.dxdy, lower.dxdy, dxdy);
+    store(upper.dzdy, lower.dzdy, dzdy);
+#else
     const uint8_t* const order = kOrders[int(y[1] < y[0]) | int(y[2] < y[0]) << 1 | int(y[2] < y[1]) << 2];
     auto corner = [&](int k)
     {
@@ -533,45 +604,12 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[3], co
         return Corner{x[i], y[i], static_cast<double>(v[i].z)};
     };
     Corner const top = corner(0), mid = corner(1), bot = corner(2);
-    double const zMin = std::min({v[0].z, v[1].z, v[2].z});
-    double const zMax = std::max({v[0].z, v[1].z, v[2].z});
-    int const first = box.first, last = box.last, firstRow = box.firstRow, lastRow = box.lastRow;
-    int const yMid = FloorInt(mid.y);
-
-    // The long edge from top to bottom beside the half's own edge from a to b, the left one first. An
-    // edge from a steps x by (b.x - a.x) / dy and z by (b.z - a.z) / dy, dy its height kept from 0.
-    auto makeEdges = [&](const Corner& a, const Corner& b, bool& longIsLeft)
+    yMid = FloorInt(mid.y);
+    double const longDxdy = (bot.x - top.x) / Guarded(bot.y - top.y, 1e-12);
+    bool const longIsLeft = top.x + (mid.y - top.y) * longDxdy < mid.x;
+    auto makeEdges = [&](const Corner& a, const Corner& b)
     {
         EdgePair e;
-#ifdef __AVX2__
-        __m128d const ax = _mm_setr_pd(top.x, a.x);
-        __m128d const ay = _mm_setr_pd(top.y, a.y);
-        __m128d const az = _mm_setr_pd(top.z, a.z);
-        // Guarded(dy, 1e-12): dy where |dy| > 1e-12, else the limit with dy's sign (+ for NaN).
-        __m128d const limit = _mm_set1_pd(1e-12);
-        __m128d const sign = _mm_set1_pd(-0.0);
-        __m128d const dyRaw = _mm_sub_pd(_mm_setr_pd(bot.y, b.y), ay);
-        __m128d const dy =
-            _mm_blendv_pd(_mm_blendv_pd(limit, _mm_or_pd(limit, sign), _mm_cmplt_pd(dyRaw, _mm_setzero_pd())),
-                          dyRaw, _mm_cmpgt_pd(_mm_andnot_pd(sign, dyRaw), limit));
-        __m128d dxdy = _mm_div_pd(_mm_sub_pd(_mm_setr_pd(bot.x, b.x), ax), dy);
-        __m128d dzdy = _mm_div_pd(_mm_sub_pd(_mm_setr_pd(bot.z, b.z), az), dy);
-        longIsLeft = top.x + (mid.y - top.y) * _mm_cvtsd_f64(dxdy) < mid.x;
-        __m128d x0 = ax, y0 = ay, z0 = az;
-        if (!longIsLeft)
-        {
-            x0 = _mm_shuffle_pd(x0, x0, 1);
-            y0 = _mm_shuffle_pd(y0, y0, 1);
-            z0 = _mm_shuffle_pd(z0, z0, 1);
-            dxdy = _mm_shuffle_pd(dxdy, dxdy, 1);
-            dzdy = _mm_shuffle_pd(dzdy, dzdy, 1);
-        }
-        _mm_storeu_pd(e.x0, x0);
-        _mm_storeu_pd(e.y0, y0);
-        _mm_storeu_pd(e.z0, z0);
-        _mm_storeu_pd(e.dxdy, dxdy);
-        _mm_storeu_pd(e.dzdy, dzdy);
-#else
         auto edge = [&e](int k, const Corner& from, const Corner& to)
         {
             double const dy = Guarded(to.y - from.y, 1e-12);
@@ -581,13 +619,13 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[3], co
             e.dxdy[k] = (to.x - from.x) / dy;
             e.dzdy[k] = (to.z - from.z) / dy;
         };
-        double const dxdy = (bot.x - top.x) / Guarded(bot.y - top.y, 1e-12);
-        longIsLeft = top.x + (mid.y - top.y) * dxdy < mid.x;
         edge(longIsLeft ? 0 : 1, top, bot);
         edge(longIsLeft ? 1 : 0, a, b);
-#endif
         return e;
     };
+    upper = makeEdges(top, mid);
+    lower = makeEdges(mid, bot);
+#endif
     // A span's ends pinned to one column beyond the bounds keep their order against the other end.
     Span const span{static_cast<double>(first),
                     static_cast<double>(last) + 1.0,
@@ -598,16 +636,13 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[3], co
                     static_cast<float>(zMax),
                     mode != kWriteAll};
 
-    bool longIsLeft = false;
     if (box.yTop < yMid)
     {
-        if (!ScanRows(makeEdges(top, mid, longIsLeft), firstRow, std::min(yMid - 1, lastRow), span, polygon,
-                      mode, lattice))
+        if (!ScanRows(upper, firstRow, std::min(yMid - 1, lastRow), span, polygon, mode, lattice))
             return 0;
     }
     // The lower half always runs, so that a polygon within one sample row still covers it.
-    return ScanRows(makeEdges(mid, bot, longIsLeft), std::max(yMid, firstRow), lastRow, span, polygon, mode,
-                    lattice);
+    return ScanRows(lower, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
 }
 
 int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, const Span& span,

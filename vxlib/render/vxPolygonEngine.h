@@ -166,9 +166,10 @@ private:
     // The scan of the corners, drawing the polygon's colours.
     [[gnu::always_inline]] inline int Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
                                            vxSampleRect* rect, const Lattice& lattice);
-    // The scan past the checks of ScanPolygon, from the corners and their x and y less the origin.
-    [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const double x[3],
-                                                const double y[3], const vxTimePolygon& polygon, int mode,
+    // The scan past the checks of ScanPolygon, from the corners and their x and y less the origin (the
+    // fourth repeats the first).
+    [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const double x[4],
+                                                const double y[4], const vxTimePolygon& polygon, int mode,
                                                 const Lattice& lattice, const Box& box);
     // Inlined in both of its calls: it is called for every half of every polygon.
     [[gnu::always_inline]] inline int ScanRows(const EdgePair& edges, int firstRow, int lastRow,
