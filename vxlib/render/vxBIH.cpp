@@ -1763,11 +1763,12 @@ struct vxBIH::Walker
     static constexpr int kMaxQuadDepth = kDepthBudget / 2 + 2;
     // A waiting slot of a quad or a wide record: a record or a leaf; the depth of the record naming it
     // and the slot, with (by quads) whether the slot holds a grandchild or (by wide records) the slot's
-    // binary depth below the record's node.
+    // binary depth below the record's node. By wide records, where the segment enters the slot's box.
     struct Waiting
     {
         int32_t ref;
         int32_t at;
+        float enter;
     };
     static constexpr int kMaxWideDepth = kDepthBudget / kWideLevels + 2;
     static_assert(kMaxWideDepth <= kMaxQuadDepth, "a wide walk's path fits the quads' records");
@@ -1902,9 +1903,9 @@ struct vxBIH::Walker
         qs.levels = kWideLevels;
     }
 
-    // Which of a wide record's boxes the segment, ended at the latest hit, may meet: a bit each. The
-    // same test as by quads, slot by slot.
-    unsigned MeetsWide(WideRecord const& q) const
+    // Which of a wide record's boxes the segment, ended at the latest hit, may meet: a bit each, and in
+    // enters where it enters each. The same test as by quads, slot by slot.
+    unsigned MeetsWide(WideRecord const& q, float* enters) const
     {
         constexpr int kW = kWideSlots;
 #if defined(__AVX2__) && defined(__FMA__)
@@ -1937,6 +1938,8 @@ struct vxBIH::Walker
         }
         unsigned bits = 0;
         for (int g = 0; g < kGroups; ++g)
+            _mm256_storeu_ps(enters + 8 * g, enter[g]);
+        for (int g = 0; g < kGroups; ++g)
             bits |= unsigned(_mm256_movemask_ps(_mm256_cmp_ps(
                         enter[g], _mm256_add_ps(leave[g], _mm256_set1_ps(kQuadSlack)), _CMP_LE_OQ)))
                     << (8 * g);
@@ -1957,6 +1960,7 @@ struct vxBIH::Walker
                 enter = a > enter ? a : enter;
                 leave = b < leave ? b : leave;
             }
+            enters[slot] = enter;
             if (enter <= leave + kQuadSlack)
                 bits |= 1u << slot;
         }
@@ -2029,7 +2033,8 @@ struct vxBIH::Walker
                 qs.planesAt[depth] = cur.ref;
                 unsigned const inner = q.inner;
                 unsigned const leaves = q.leaves;
-                unsigned const passed = MeetsWide(q) & (inner | leaves);
+                float enterOf[kW];
+                unsigned const passed = MeetsWide(q, enterOf) & (inner | leaves);
                 // By slot, the record of a passing one (a leaf's complemented), worked out once.
                 int32_t refOf[kW];
                 // Every passing slot's record comes in while the walk orders the slots. A walk on its
@@ -2070,9 +2075,11 @@ struct vxBIH::Walker
                 {
                     uint32_t const levels = q.levels;
                     int32_t const depthBits = depth << 8;
-                    auto const waitingOf = [&](int slot) {
+                    auto const waitingOf = [&](int slot)
+                    {
                         return Waiting{refOf[slot],
-                                       depthBits | int32_t(1 + (levels >> (2 * slot) & 3)) << 4 | slot};
+                                       depthBits | int32_t(1 + (levels >> (2 * slot) & 3)) << 4 | slot,
+                                       enterOf[slot]};
                     };
                     if ((passed & (passed - 1)) == 0)
                         // Nothing to order, and nothing waits.
@@ -2081,17 +2088,33 @@ struct vxBIH::Walker
                     {
                         unsigned const near = (q.onAxis[0] & qs.downAxis[0]) |
                                               (q.onAxis[1] & qs.downAxis[1]) | (q.onAxis[2] & qs.downAxis[2]);
-                        WideOrder const order(near);
-                        int8_t slotAt[kW];
-                        unsigned placed = 0;
-                        for (unsigned p = passed; p != 0; p &= p - 1)
+                        unsigned const later = passed & (passed - 1);
+                        if ((later & (later - 1)) == 0)
                         {
-                            int const slot = __builtin_ctz(p);
-                            int const place = order.Place(slot);
-                            placed |= 1u << place;
-                            slotAt[place] = int8_t(slot);
+                            // Two slots, as often: the near side of the node where their paths part
+                            // puts them in order, without placing every slot.
+                            int const low = __builtin_ctz(passed);
+                            int const high = __builtin_ctz(later);
+                            int const level = kL - 32 + __builtin_clz(unsigned(low ^ high));
+                            bool const highFirst =
+                                (near >> ((1 << level) - 1 + (low >> (kL - level))) & 1) != 0;
+                            qs.todo[top++] = waitingOf(highFirst ? low : high);
+                            cur = waitingOf(highFirst ? high : low);
                         }
-                        cur = Enter(placed, top, [&](int place) { return waitingOf(slotAt[place]); });
+                        else
+                        {
+                            WideOrder const order(near);
+                            int8_t slotAt[kW];
+                            unsigned placed = 0;
+                            for (unsigned p = passed; p != 0; p &= p - 1)
+                            {
+                                int const slot = __builtin_ctz(p);
+                                int const place = order.Place(slot);
+                                placed |= 1u << place;
+                                slotAt[place] = int8_t(slot);
+                            }
+                            cur = Enter(placed, top, [&](int place) { return waitingOf(slotAt[place]); });
+                        }
                     }
                     qs.taken[depth] = int8_t(cur.at & (kW - 1));
                     valid = std::min(valid, kL * depth + 1);
@@ -2158,9 +2181,12 @@ struct vxBIH::Walker
                             return PathPlane{int(axes >> (2 * which) & 3), side, path->planes[level]};
                         }
                     } path{qs, recordAt, pathOf};
+                    int32_t const hitsBefore = qs.hits;
                     Status const status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
                     if (status != Status::Walking)
                         return status;
+                    if (qs.hits != hitsBefore)
+                        top = KeepWithinHit(top);
                 }
             }
             if (top == 0)
@@ -2362,6 +2388,19 @@ struct vxBIH::Walker
             valid = std::min(valid, before >> 1 == slot >> 1 ? 2 * at + 2 : 2 * at + 1);
             depth = at + 1;
         }
+    }
+
+    // Of the top waiting slots of a wide walk, those whose boxes the segment, ended at the latest hit,
+    // still meets, in order: each record's test would drop the others now, as nothing below them can
+    // be nearer. Returns how many are kept.
+    int KeepWithinHit(int top)
+    {
+        float const reach = qs.tEnd + kQuadSlack;
+        int kept = 0;
+        for (int k = 0; k < top; ++k)
+            if (qs.todo[k].enter <= reach)
+                qs.todo[kept++] = qs.todo[k];
+        return kept;
     }
 
     // Where a walk by float boxes that gives way stands.

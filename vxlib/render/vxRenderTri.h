@@ -44,13 +44,15 @@ struct vxMidPoint
     vxView const* projectedBy = nullptr;
 };
 
-// The per-thread displacement cache, owned by a render state. An edge's second side asks for its
-// midpoint soon after the first, within a few hundred other edges: a quarter as many slots as id pairs,
-// each pair in one slot, keeps nearly every such hit in a quarter of the memory, so that the tables of
-// many threads stay out of each other's way in the processors' caches.
+// The per-thread displacement cache, owned by a render state. An edge's second side mostly asks for
+// its midpoint soon after the first, within a few hundred other edges: a thousand slots, each id pair
+// in one by hash, keep nearly every such hit in little enough memory that the tables of many threads
+// stay out of each other's way in the processors' caches. Ids come round again after kIds new
+// midpoints; with 64 of them, edges still waiting for their second side lost their slots to newer
+// edges of the same id pair, and one in sixteen of the midpoints that 256 find were made again.
 struct vxMidPointTable
 {
-    static constexpr int kIds = 64;
+    static constexpr int kIds = 256;
     static constexpr int kSlotBits = 10;
     static constexpr int kSlots = 1 << kSlotBits;
     static_assert(kSlots <= kIds * kIds);

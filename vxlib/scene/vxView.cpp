@@ -632,8 +632,9 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
                              unsigned char noCull, float const* jitterTable, double jitterFreeBelow,
                              float const* jitterBelow, SplitBounds const* split) const
 {
-    return InlineTriVisibility(tri, screenMin, screenMax, margin, detail, blend, edge, noCull, jitterTable,
-                               jitterFreeBelow, jitterBelow, split);
+    return InlineTriVisibility(tri, screenMin, screenMax, margin, detail,
+                               BlendTermsOf(blend, jitterFreeBelow), edge, noCull, jitterTable, jitterBelow,
+                               split);
 }
 
 std::string vxView::ToString() const

@@ -133,11 +133,26 @@ public:
                          double margin, int, double, double detail, double blend, double, int* edge,
                          unsigned char noCull, float const* jitterTable, double jitterFreeBelow = 0.0,
                          float const* jitterBelow = nullptr, SplitBounds const* split = nullptr) const;
-    // The same, defined in vxViewVisibility.h for callers that run it for every piece.
+    // What TriVisibility makes of its blend and jitterFreeBelow, the same for every piece: a caller that
+    // tests many pieces alike keeps it rather than have each piece work it out again.
+    struct BlendTerms
+    {
+        double blend = 0.0;
+        bool blends = false;
+        // Whether the rough bounds are taken: a blend of at most 1e6.
+        bool roughly = true;
+        // The rough logarithm's bound below the octaves where an edge's need stops being positive.
+        double roughLimit = 0.5;
+        double freeBelow = 0.0;
+    };
+    // Defined in vxViewVisibility.h.
+    [[gnu::always_inline]] static inline BlendTerms BlendTermsOf(double blend, double jitterFreeBelow);
+    // TriVisibility with the terms of its blend, defined in vxViewVisibility.h for callers that run it
+    // for every piece.
     [[gnu::always_inline]] inline double
     InlineTriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax, double margin,
-                        double detail, double blend, int* edge, unsigned char noCull,
-                        float const* jitterTable, double jitterFreeBelow, float const* jitterBelow = nullptr,
+                        double detail, BlendTerms const& terms, int* edge, unsigned char noCull,
+                        float const* jitterTable, float const* jitterBelow = nullptr,
                         SplitBounds const* split = nullptr) const;
     // The screen size times detail below which an edge needs no split at this blend, whatever its
     // jitter and its size in the scene; 0 where that is left to the full arithmetic.

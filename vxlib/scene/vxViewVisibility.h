@@ -222,9 +222,12 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
     {
         uint32_t* const slots = e.slot;
         slotsOf(slots);
-        J = _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
-                                                      jitterTable[slots[2]], 0.5f)),
-                          _mm256_set1_pd(0.5));
+        auto jitter = [&]
+        {
+            return _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
+                                                             jitterTable[slots[2]], 0.5f)),
+                                 _mm256_set1_pd(0.5));
+        };
         if (bounded)
         {
             // Positive normal sizes only, as for the rough logarithm.
@@ -234,14 +237,21 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
                 zero, _mm256_and_pd(
                           _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
                           _mm256_cmp_pd(b, below, _CMP_LT_OQ)));
+            // Only the needs of edges left unsettled read the jitter, and many pieces have none left.
+            if ((_mm256_movemask_pd(zero) & 7) != 7)
+                J = jitter();
         }
-        else if (roughly)
+        else
         {
-            __m256d const small =
-                _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), J), _mm256_set1_pd(1.0), _CMP_LE_OQ);
-            __m256d const jittered =
-                _mm256_and_pd(small, _mm256_cmp_pd(_mm256_add_pd(octaves, J), lim, _CMP_LT_OQ));
-            zero = _mm256_or_pd(zero, _mm256_and_pd(rough, jittered));
+            J = jitter();
+            if (roughly)
+            {
+                __m256d const small =
+                    _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), J), _mm256_set1_pd(1.0), _CMP_LE_OQ);
+                __m256d const jittered =
+                    _mm256_and_pd(small, _mm256_cmp_pd(_mm256_add_pd(octaves, J), lim, _CMP_LT_OQ));
+                zero = _mm256_or_pd(zero, _mm256_and_pd(rough, jittered));
+            }
         }
     }
     _mm256_storeu_pd(e.size, b);
@@ -396,11 +406,26 @@ inline double LongestViewEdge(vxRenderTri const& tri)
 #endif
 }
 
+inline vxView::BlendTerms vxView::BlendTermsOf(double blend, double jitterFreeBelow)
+{
+    using namespace vxViewMeasure;
+    BlendTerms t;
+    t.blend = blend;
+    // Where the need of an edge stops being positive, in the octaves M of InlineTriVisibility; blending
+    // beyond 1e6 is left to the full arithmetic.
+    t.blends = blend > 0.0;
+    t.roughly = !t.blends || blend <= 1e6;
+    double const threshold = t.blends ? 0.5 - 0.5 * blend : 0.5;
+    t.roughLimit = threshold - kRoughLog2Margin;
+    t.freeBelow = t.roughly ? jitterFreeBelow : 0.0;
+    return t;
+}
+
 inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& screenMin,
                                           vxVector const& screenMax, double margin, double detail,
-                                          double blend, int* edge, unsigned char noCull,
-                                          float const* jitterTable, double jitterFreeBelow,
-                                          float const* jitterBelow, SplitBounds const* split) const
+                                          BlendTerms const& terms, int* edge, unsigned char noCull,
+                                          float const* jitterTable, float const* jitterBelow,
+                                          SplitBounds const* split) const
 {
     using namespace vxViewMeasure;
     // A dropped piece still leaves the caller a defined edge.
@@ -475,12 +500,8 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         return chosen < 0 ? 1.0 : 2.0;
     }
 
-    // Where the need of an edge stops being positive, in the octaves M below; blending beyond this
-    // is left to the full arithmetic.
-    bool const blends = blend > 0.0;
-    bool const roughly = !blends || blend <= 1e6;
-    double const threshold = blends ? 0.5 - 0.5 * blend : 0.5;
-    double const freeBelow = roughly ? jitterFreeBelow : 0.0;
+    bool const blends = terms.blends;
+    double const blend = terms.blend;
     // The need of edge i: the smaller of its size in the scene (against the distance) and on the
     // screen, in octaves, jittered. The smaller size counts, so an edge whose screen size alone is
     // surely below the threshold needs 0 without its size in the scene or a logarithm: the arithmetic
@@ -503,8 +524,8 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
             slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
 #endif
     };
-    EdgeScreenBounds const screen = ScreenBounds(
-        tri, detail, roughly, freeBelow, threshold - kRoughLog2Margin, jitterTable, jitterBelow, slotsOf);
+    EdgeScreenBounds const screen = ScreenBounds(tri, detail, terms.roughly, terms.freeBelow,
+                                                 terms.roughLimit, jitterTable, jitterBelow, slotsOf);
     // The split bounds are read only where the jitter was looked up.
     SplitBounds const* const above = jitterTable ? split : nullptr;
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.

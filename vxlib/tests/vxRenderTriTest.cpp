@@ -212,21 +212,22 @@ TEST(vxRenderTriEndHashTest, BothEndsAtOnceHashAsEachAlone)
         }
 }
 
-TEST(vxMidPointTableTest, CornerIdsWrapFrom63To0)
+TEST(vxMidPointTableTest, CornerIdsWrapFromTheLastTo0)
 {
+    constexpr int kIds = vxMidPointTable::kIds;
     auto table = std::make_unique<vxMidPointTable>();
     EXPECT_EQ(table->nextCornerId, 0);
-    for (int i = 0; i < vxMidPointTable::kIds; ++i)
+    for (int i = 0; i < kIds; ++i)
         EXPECT_EQ(table->TakeCornerId(), i);
     EXPECT_EQ(table->nextCornerId, 0);
     EXPECT_EQ(table->TakeCornerId(), 0);
 
-    table->nextCornerId = 63;
-    EXPECT_EQ(table->TakeCornerId(), 63);
+    table->nextCornerId = kIds - 1;
+    EXPECT_EQ(table->TakeCornerId(), kIds - 1);
     EXPECT_EQ(table->TakeCornerId(), 0);
 
     // A broken counter never indexes outside the table.
-    for (int32_t broken : {-5, 64, 1000})
+    for (int32_t broken : {-5, kIds, kIds + 1000})
     {
         table->nextCornerId = broken;
         EXPECT_EQ(table->TakeCornerId(), 0) << broken;
@@ -257,11 +258,12 @@ TEST(vxMidPointTableTest, EveryPairHasOneSlotAndTheSlotsAreSharedEvenly)
             ASSERT_LT(slot, vxMidPointTable::kSlots);
             ++pairsInSlot[static_cast<std::size_t>(slot)];
         }
-    // 2,080 pairs in 1,024 slots: two a slot on average; none left with many, few left empty.
+    // 32,896 pairs in 1,024 slots: 32 a slot on average; none far above that, few left empty.
+    constexpr int kMean = kIds * (kIds + 1) / 2 / vxMidPointTable::kSlots;
     int empty = 0;
     for (int slot = 0; slot < vxMidPointTable::kSlots; ++slot)
     {
-        EXPECT_LE(pairsInSlot[static_cast<std::size_t>(slot)], 4) << slot;
+        EXPECT_LE(pairsInSlot[static_cast<std::size_t>(slot)], kMean + kMean / 8 + 2) << slot;
         empty += pairsInSlot[static_cast<std::size_t>(slot)] == 0 ? 1 : 0;
     }
     EXPECT_LE(empty, vxMidPointTable::kSlots / 20);
@@ -1077,8 +1079,9 @@ protected:
     static std::vector<RowRay> const& CrossingRays();
     // Rays near the one that gathered the row, the first of them tilted away from it.
     static std::vector<RowRay> NearbyRays();
+    // counted false: both walks go without a ray cache.
     void CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays = CrossingRays(),
-                                        int minHits = 6);
+                                        int minHits = 6, bool counted = true);
 };
 
 TEST_F(vxSubdivideTest, ConstantLiftIsHitOnTheLiftedPlane)
@@ -1401,7 +1404,7 @@ TEST(vxRenderTriStoreTest, ReusedRecordsStartFreshOnAnyThread)
 // in every frame, colour rays and any-hit opacity rays. Two identical worlds are traced side by side,
 // their rows changed alike by edit first.
 void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays,
-                                                     int minHits)
+                                                     int minHits, bool counted)
 {
     shader.bend = 0.05;
     struct World
@@ -1438,7 +1441,8 @@ void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::v
         vxRay rayA(c.from, c.to, 1);
         vxIntersection isectA;
         isectA.anyHit = 1;
-        vxRenderTri::Descent const walkA(rayA, c.kind, isectA, state, view, false, &a.rays, -1);
+        vxRenderTri::Descent const walkA(rayA, c.kind, isectA, state, view, false,
+                                         counted ? &a.rays : nullptr, -1);
         std::size_t const count = std::size_t(a.rays.rowCount[row]);
         std::vector<std::size_t> metA;
         for (std::size_t k = 0; (k = vxRenderTri::NextHit(a.rays.rowTriangles[row], k, count, walkA)) < count;
@@ -1458,7 +1462,7 @@ void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::v
         {
             vxRenderTri* piece = b.rays.rowTriangles[row][k];
             if (!piece || !piece->IntersectRayWithSubdivide(rayB, c.kind, isectB, state, view, false, true,
-                                                            &b.rays, -1))
+                                                            counted ? &b.rays : nullptr, -1))
                 continue;
             metB.push_back(k);
             if (c.kind % 2 == 1)
@@ -1698,7 +1702,7 @@ TEST_F(vxSubdivideTest, RowSearchFromAnyEntryMeetsWhatPieceByPieceTestsMeet)
 }
 
 // A row gathered again with far fewer pieces is searched with memory for those, not for the longest
-// list the row once held; a thread's 64 searched rows would otherwise each keep their peak.
+// list the row once held; a thread's 128 searched rows would otherwise each keep their peak.
 TEST_F(vxSubdivideTest, RowSearchGivesBackWhatALongerRowTook)
 {
     int const row = 6;
@@ -1723,6 +1727,20 @@ TEST_F(vxSubdivideTest, RowSearchGivesBackWhatALongerRowTook)
     ASSERT_LT(3 * shorter, longer);
     EXPECT_LT(search(shorter), held / 2);
     state.subdivCache = nullptr;
+}
+
+// A walk without a ray cache counts nothing and searches no boxes, but meets the same pieces, with
+// gaps in the row or without.
+TEST_F(vxSubdivideTest, RowLoopWithoutARayCacheMeetsWhatPieceByPieceTestsMeet)
+{
+    CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, NearbyRays(), 60, false);
+    CompareRowLoopWithPieceByPiece(
+        [](vxRowList& list, std::size_t count)
+        {
+            for (std::size_t k = 1; k < count; k += 3)
+                list[k] = nullptr;
+        },
+        CrossingRays(), 6, false);
 }
 
 TEST_F(vxSubdivideTest, RowLoopSkipsGapsAndBoundsUnmeasuredPieces)
