@@ -16,18 +16,6 @@ int32_t vxDominantAxis(vxVector const& v)
     return ay >= az ? 1 : 2;
 }
 
-vxRay::vxRay(vxVector const& from, vxVector const& to, uint32_t rayId)
-{
-    Set(from, to, rayId);
-}
-
-void vxRay::Set(vxVector const& from, vxVector const& to, uint32_t rayId)
-{
-    origin = from;
-    id = rayId;
-    SetDirection(to - from);
-}
-
 vxVector vxRay::ScaledDirection() const
 {
     int32_t const axis = DominantAxis();

@@ -124,10 +124,19 @@ public:
     };
     Shear const& TriangleShear() const { return shearReady ? shear : MakeShear(); }
 
+    // Inline: every traced ray, and every ray carried into a group's space, is made this way.
     vxRay(vxVector const& from = vxVector(0, 0, 0), vxVector const& to = vxVector(0, 0, 1),
-          uint32_t rayId = 0);
+          uint32_t rayId = 0)
+    {
+        Set(from, to, rayId);
+    }
 
-    void Set(vxVector const& from, vxVector const& to, uint32_t rayId);
+    void Set(vxVector const& from, vxVector const& to, uint32_t rayId)
+    {
+        origin = from;
+        id = rayId;
+        SetDirection(to - from);
+    }
     // Replaces the direction and forgets what derives from it; origin and id stay.
     void SetDirection(vxVector const& newDirection)
     {

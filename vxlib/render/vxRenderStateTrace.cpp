@@ -460,15 +460,35 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         }
         // Most rays pass the group by: those clear of its hierarchy's bounds would meet nothing there,
         // so they are not set up as rays at all.
-        if (client && accelerator &&
-            g.SegmentClearOf(accelerator->Bounds(), trace.rayA.origin, trace.rayA.End()))
+        vxVector from;
+        vxVector to;
+        bool const moved = client && accelerator && g.moved;
+        if (moved)
+        {
+            // The ends the query would take, bit for bit but a zero's sign, which neither this test nor
+            // the hull's sees.
+            from = trace.rayA.origin + g.shift;
+            to = trace.rayA.End() + g.shift;
+            if (vxSegmentClearOfBox(from, to, accelerator->Bounds().min, accelerator->Bounds().max))
+            {
+                labelOnly();
+                return;
+            }
+        }
+        else if (client && accelerator &&
+                 g.SegmentClearOf(accelerator->Bounds(), trace.rayA.origin, trace.rayA.End()))
         {
             labelOnly();
             return;
         }
         // As the transform carries a ray: through both of its ends.
-        vxVector const from = g.toLocal.Point(trace.rayA.origin);
-        vxVector const to = g.toLocal.Point(trace.rayA.End());
+        auto const carry = [&]
+        {
+            from = g.toLocal.Point(trace.rayA.origin);
+            to = g.toLocal.Point(trace.rayA.End());
+        };
+        if (!moved)
+            carry();
         // A ray that leaves a closed object outwards starts inside every bound of its hierarchy, yet a
         // plane of the object's hull has the object behind it and the whole segment in front.
         if (hulls && client && accelerator)
@@ -480,6 +500,9 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
                 return;
             }
         }
+        // A zero's sign is seen by the walk, which takes the direction's reciprocals.
+        if (moved)
+            carry();
         vxRay local(from, to, trace.rayA.id);
         bool const hitHere =
             particles ? state.IntersectRayParticleAccelerator(trace.kind, local, group, trace.best)
@@ -487,16 +510,20 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
         if (!hitHere)
             return;
         vxTransform<double> const& toWorld = group->GetTransform();
-        trace.rayA.Set(toWorld.Point(local.origin), toWorld.Point(local.End()), local.id);
         trace.best.point = toWorld.Point(trace.best.point);
-        trace.best.normal = toWorld.Normal(trace.best.normal).Normalized();
         isect.transmission = kBlack;
         trace.end = trace.best.point;
         trace.NoteSceneHit(!particles);
         trace.hit = true;
         found = true;
+        // A test that stops here reads neither the ray nor the normal again.
         if (trace.opacity && isect.anyHit)
+        {
             trace.stop = true;
+            return;
+        }
+        trace.rayA.Set(toWorld.Point(local.origin), toWorld.Point(local.End()), local.id);
+        trace.best.normal = toWorld.Normal(trace.best.normal).Normalized();
     };
 
     bool particlesToMeet = false;
@@ -531,7 +558,7 @@ bool TraceAccelerators(vxRenderState& state, vxScene& scene, vxTrace& trace, vxI
             ask(g, i);
         }
     }
-    if (found)
+    if (found && !trace.stop)
         trace.ShortenRays();
     return particlesToMeet;
 }
@@ -659,8 +686,9 @@ vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const&
     }
     else
         footprint = forward.Length();
-    uint32_t const idA = ++vxRayId[thread];
-    uint32_t const idB = ++vxRayId[thread];
+    uint32_t& rayCounter = vxRayId[thread];
+    uint32_t const idA = ++rayCounter;
+    uint32_t const idB = ++rayCounter;
     vxBlockCopy<vxIntersection> working(isect);
     vxTrace trace(kind, giRay != 0, from, to, forward, idA, offsetB, idB, *working);
     trace.best.internal = internal != 0;

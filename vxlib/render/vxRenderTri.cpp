@@ -88,10 +88,11 @@ void Count(vxSceneCacheAccess* rayCache, int which)
         rayCache->statistics[which] = int(unsigned(rayCache->statistics[which]) + 1u);
 }
 
-// Count for a walk that gathers a row: its ray cache is there (Descend checks).
-template <bool kGather> void CountIn(vxSceneCacheAccess* rayCache, int which)
+// Count for a walk whose ray cache is known to be there: one that gathers a row (Descend checks) or one
+// in a fixed frame (NextHitInFrame checks).
+template <bool kCacheKnown> void CountIn(vxSceneCacheAccess* rayCache, int which)
 {
-    if constexpr (kGather)
+    if constexpr (kCacheKnown)
         rayCache->statistics[which] = int(unsigned(rayCache->statistics[which]) + 1u);
     else
         Count(rayCache, which);
@@ -1577,7 +1578,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
             if (SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach)
                 return false;
         }
-        Count(d.rayCache, kStatSpherePasses);
+        CountIn<true>(d.rayCache, kStatSpherePasses);
         return piece->SplitAndDescendIn<KX, KY, KZ>(d, true, 0.0, 0);
     };
     if (search)
@@ -1600,6 +1601,14 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
                 if (passes(piece) && meets(piece))
                     return done(at);
             }
+    }
+    else if (!d.rayCache)
+    {
+        // A walk in a fixed frame counts into its ray cache without a test at every piece; a walk
+        // without one makes the same tests through Descend.
+        for (; k < count; ++k)
+            if (vxRenderTri* piece = list[k]; piece && piece->Descend(d, true, 0))
+                return k;
     }
     else
         for (; k < count; ++k)
@@ -1658,14 +1667,14 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
 {
     // Only a walk that intersects takes a fixed frame (NextHit).
     bool const gather = KX == -2;
-    CountIn<gather>(d.rayCache, kStatCalls);
+    CountIn<KX != -1>(d.rayCache, kStatCalls);
     if (!gather && leaf)
         return MeetsLeaf<KX, KY, KZ>(d);
 
     double r2 = 0.0;
     if (!PassesSphere<gather>(d, r2))
         return false;
-    CountIn<gather>(d.rayCache, kStatSpherePasses);
+    CountIn<KX != -1>(d.rayCache, kStatSpherePasses);
     return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
 }
 
@@ -1718,6 +1727,7 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
         // Once the first half is met, the second is walked only for a nearer hit, in a frame that may
         // have changed; otherwise it is the last step of the visit, which the walk takes in this call
         // rather than in a call of its own.
+        constexpr bool kCacheKnown = KX >= 0;
         for (vxRenderTri* piece = this;;)
         {
             if (WalkReach(*piece, d) > piece->size)
@@ -1734,25 +1744,25 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             bool const use1 = piece->child1 != nullptr;
             if (vxRenderTri* child = piece->child0)
             {
-                Count(d.rayCache, kStatReuses);
+                CountIn<kCacheKnown>(d.rayCache, kStatReuses);
                 hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
             }
             if (!use1)
                 return hit;
             vxRenderTri* const child = piece->child1;
-            Count(d.rayCache, kStatReuses);
+            CountIn<kCacheKnown>(d.rayCache, kStatReuses);
             if (hit)
             {
                 child->Descend(d, cacheBacked && child->cached, depth + 1);
                 return true;
             }
             // DescendIn<KX, KY, KZ, true> of the second half, up to its SplitAndDescendIn.
-            Count(d.rayCache, kStatCalls);
+            CountIn<kCacheKnown>(d.rayCache, kStatCalls);
             if (child->leaf)
                 return child->MeetsLeaf<KX, KY, KZ>(d);
             if (!child->PassesSphere<false>(d, r2))
                 return false;
-            Count(d.rayCache, kStatSpherePasses);
+            CountIn<kCacheKnown>(d.rayCache, kStatSpherePasses);
             cacheBacked = cacheBacked && child->cached;
             ++depth;
             piece = child;

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxRay.h"
 #include "vxlib/core/vxTransform.h"
 #include "vxlib/render/vxBIH.h"
+#include "vxlib/render/vxBucketRender.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
@@ -575,6 +576,18 @@ TEST_F(vxRayTraceTest, TheAcceleratorQueriesCarryTheKindAndGIFlag)
     EXPECT_EQ(0, none.kind);
 }
 
+// Begins a group of the scene whose triangles are met as they are, carried into the world by toWorld;
+// gives the group, and in material a surface without shaders for its triangles.
+vxScene* BeginPlainGroup(vxScene& scene, vxTransform<double> const& toWorld, uint32_t& material)
+{
+    int const index = scene.BeginGroup();
+    vxScene* group = scene.GetPGroup(index)->Scene();
+    group->SetAllowsTriSubdivision(false);
+    group->SetTransform(toWorld);
+    material = scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f));
+    return group;
+}
+
 TEST_F(vxRayTraceTest, SegmentsClearOfAGroupsBoundsMeetNothingInIt)
 {
     // A cube whose faces are the hierarchy's bounds, under transforms that carry rays into its space
@@ -592,11 +605,8 @@ TEST_F(vxRayTraceTest, SegmentsClearOfAGroupsBoundsMeetNothingInIt)
     for (vxTransform<double> const& toWorld : transforms)
     {
         scene.Init();
-        int const index = scene.BeginGroup();
-        vxScene* group = scene.GetPGroup(index)->Scene();
-        group->SetAllowsTriSubdivision(false);
-        group->SetTransform(toWorld);
-        uint32_t const m = scene.AddMaterial(vxMaterial(nullptr, nullptr, nullptr, 0.0f));
+        uint32_t m = 0;
+        vxScene* group = BeginPlainGroup(scene, toWorld, m);
         vxVector const o(0.0, 0.0, 0.0);
         vxVector const x(1.0, 0.0, 0.0), y(0.0, 1.0, 0.0), z(0.0, 0.0, 1.0);
         for (int a = 0; a < 3; ++a)
@@ -814,6 +824,69 @@ TEST_F(vxBlockerOrderTest, AShadowTestTakesAPlainBlockerWithoutSearchingTheMicro
         ExpectColour(kBlack, isect.transmission, c.name);
         EXPECT_EQ(c.gathers ? rows + 1 : rows, rays->nextRow) << c.name;
         EXPECT_NEAR(c.hitZ, isect.point.z, 1e-6) << c.name;
+    }
+}
+
+// Shadow tests of a rasterised pass against a closed ball in a group of its own, as the example
+// terrain's ball is, in place, moved there or turned and moved: a test that leaves the ball's surface
+// outwards, passes beside it or ends short of it is let through, one that crosses the surface is
+// blocked, whichever of the group's bounds, the ball's hull planes and its hierarchy settles it.
+TEST(vxBallShadowTest, ShadowTestsAreSettledAsTheBallLies)
+{
+    vxTransform<double> const transforms[] = {
+        vxTransform<double>(),
+        vxTranslate(vxVector(2.5, -1.0, 4.0)),
+        vxTranslate(vxVector(2.5, -1.0, 4.0)) * vxRotate(0.7, vxVector(1.0, 2.0, 3.0)),
+    };
+    struct Case
+    {
+        char const* name;
+        // In the ball's own space, about its centre at the origin; its radius is 1.
+        vxVector from;
+        vxVector along;
+        double length;
+        bool blocked;
+    };
+    vxVector const out = vxVector(0.3, 0.8, -0.5).Normalized();
+    Case const cases[] = {
+        {"leaves outwards towards a far light", out * 1.0001, out, 1e8, false},
+        {"leaves outwards", out * 1.0001, out, 3.0, false},
+        {"leaves its face sideways", vxVector(0.0, 0.0, -1.0001), vxVector(1.0, 0.2, -0.3), 3.0, false},
+        {"enters from its surface", vxVector(0.0, 0.0, -1.0001), vxVector(0.1, 0.0, 1.0), 3.0, true},
+        {"crosses it", vxVector(-3.0, 0.1, 0.2), vxVector(1.0, 0.0, 0.0), 6.0, true},
+        {"crosses it towards a far light", vxVector(-3.0, 0.1, 0.2), vxVector(1.0, 0.05, 0.0), 1e8, true},
+        {"passes beside", vxVector(-3.0, 1.2, 0.3), vxVector(1.0, 0.0, 0.0), 6.0, false},
+        {"passes a corner of its box", vxVector(-3.0, 0.8, 0.8), vxVector(1.0, 0.0, 0.0), 6.0, false},
+        {"ends short of it", vxVector(-3.0, 0.0, 0.0), vxVector(1.0, 0.0, 0.0), 1.5, false},
+    };
+    for (vxTransform<double> const& toWorld : transforms)
+    {
+        vxScene scene;
+        scene.Init();
+        uint32_t m = 0;
+        BeginPlainGroup(scene, toWorld, m);
+        ASSERT_EQ(1, scene.AddPolySphere(vxVector(0.0, 0.0, 0.0), 1.0, 32, 16, m));
+        scene.EndGroup();
+        scene.PrepForRender();
+        vxView view;
+        view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, 64, 48, 0.5, 0.5, vxProjectionPerspective);
+        vxRender render;
+        ASSERT_EQ(1, InitFinalRender(render, scene, view));
+        // As a pass sets it up, so that rays ask the groups read once and the hull planes.
+        render.shared->tracedGroups.Reset(&scene);
+        vxRenderState state(&render);
+        state.Init(true);
+        state.footprintPerDistance = 0.01;
+        state.rasterisedPass = 1;
+        for (Case const& c : cases)
+        {
+            vxIntersection isect;
+            isect.pointUnread = 1;
+            vxVector const from = toWorld.Point(c.from);
+            vxVector const to = toWorld.Point(c.from + c.along.Normalized() * c.length);
+            vxFCol const opacity = state.TraceRay(1, from, to, 0, 1, 0, isect, 0);
+            ExpectColour(c.blocked ? kWhite : kBlack, opacity, c.name);
+        }
     }
 }
 

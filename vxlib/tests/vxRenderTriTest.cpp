@@ -1079,8 +1079,9 @@ protected:
     static std::vector<RowRay> const& CrossingRays();
     // Rays near the one that gathered the row, the first of them tilted away from it.
     static std::vector<RowRay> NearbyRays();
+    // counted false: both walks go without a ray cache.
     void CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays = CrossingRays(),
-                                        int minHits = 6);
+                                        int minHits = 6, bool counted = true);
 };
 
 TEST_F(vxSubdivideTest, ConstantLiftIsHitOnTheLiftedPlane)
@@ -1403,7 +1404,7 @@ TEST(vxRenderTriStoreTest, ReusedRecordsStartFreshOnAnyThread)
 // in every frame, colour rays and any-hit opacity rays. Two identical worlds are traced side by side,
 // their rows changed alike by edit first.
 void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::vector<RowRay> const& rays,
-                                                     int minHits)
+                                                     int minHits, bool counted)
 {
     shader.bend = 0.05;
     struct World
@@ -1440,7 +1441,8 @@ void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::v
         vxRay rayA(c.from, c.to, 1);
         vxIntersection isectA;
         isectA.anyHit = 1;
-        vxRenderTri::Descent const walkA(rayA, c.kind, isectA, state, view, false, &a.rays, -1);
+        vxRenderTri::Descent const walkA(rayA, c.kind, isectA, state, view, false,
+                                         counted ? &a.rays : nullptr, -1);
         std::size_t const count = std::size_t(a.rays.rowCount[row]);
         std::vector<std::size_t> metA;
         for (std::size_t k = 0; (k = vxRenderTri::NextHit(a.rays.rowTriangles[row], k, count, walkA)) < count;
@@ -1460,7 +1462,7 @@ void vxSubdivideTest::CompareRowLoopWithPieceByPiece(RowEdit const& edit, std::v
         {
             vxRenderTri* piece = b.rays.rowTriangles[row][k];
             if (!piece || !piece->IntersectRayWithSubdivide(rayB, c.kind, isectB, state, view, false, true,
-                                                            &b.rays, -1))
+                                                            counted ? &b.rays : nullptr, -1))
                 continue;
             metB.push_back(k);
             if (c.kind % 2 == 1)
@@ -1725,6 +1727,20 @@ TEST_F(vxSubdivideTest, RowSearchGivesBackWhatALongerRowTook)
     ASSERT_LT(3 * shorter, longer);
     EXPECT_LT(search(shorter), held / 2);
     state.subdivCache = nullptr;
+}
+
+// A walk without a ray cache counts nothing and searches no boxes, but meets the same pieces, with
+// gaps in the row or without.
+TEST_F(vxSubdivideTest, RowLoopWithoutARayCacheMeetsWhatPieceByPieceTestsMeet)
+{
+    CompareRowLoopWithPieceByPiece([](vxRowList&, std::size_t) {}, NearbyRays(), 60, false);
+    CompareRowLoopWithPieceByPiece(
+        [](vxRowList& list, std::size_t count)
+        {
+            for (std::size_t k = 1; k < count; k += 3)
+                list[k] = nullptr;
+        },
+        CrossingRays(), 6, false);
 }
 
 TEST_F(vxSubdivideTest, RowLoopSkipsGapsAndBoundsUnmeasuredPieces)
