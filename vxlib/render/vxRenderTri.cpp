@@ -322,20 +322,6 @@ namespace
 // At most this many free records are kept per thread (about 4 MB).
 constexpr std::size_t kKeptRecords = 4096;
 
-// A kept record holds the address of the next one in its first bytes.
-struct vxFreeRecord
-{
-    vxFreeRecord* next;
-};
-
-// Plain values in the thread's static block, reached without a lookup call for each record, and
-// trivially destructible, so that a record freed while the thread ends, after its owner has run, still
-// finds them valid.
-[[gnu::tls_model("initial-exec")]] thread_local vxFreeRecord* freeRecords = nullptr;
-// How many more freed records the list may take: kKeptRecords less those on it once the owner is
-// armed, and 0 before that and after the owner has run, when a freed record takes the slow way that
-// decides. One test on the common way.
-[[gnu::tls_model("initial-exec")]] thread_local std::size_t freeRoom = 0;
 [[gnu::tls_model("initial-exec")]] thread_local bool ownerArmed = false;
 // Set once the owner has given the thread's records back: later ones go straight to the system.
 [[gnu::tls_model("initial-exec")]] thread_local bool freeClosed = false;
@@ -344,6 +330,7 @@ struct vxFreeRecordsOwner
 {
     ~vxFreeRecordsOwner()
     {
+        using namespace vxRenderTriRecords;
         freeClosed = true;
         vxFreeRecord* record = freeRecords;
         freeRecords = nullptr;
@@ -357,37 +344,19 @@ struct vxFreeRecordsOwner
     }
 };
 thread_local vxFreeRecordsOwner freeRecordsOwner;
-
-// Address checking builds leave every record to the system allocator, which watches its use.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepRecords = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepRecords = false;
-#else
-constexpr bool kKeepRecords = true;
-#endif
-#else
-constexpr bool kKeepRecords = true;
-#endif
 } // namespace
 
-void* vxRenderTri::operator new(std::size_t size)
+namespace vxRenderTriRecords
 {
-    if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords)
-    {
-        vxFreeRecord* const record = freeRecords;
-        freeRecords = record->next;
-        ++freeRoom;
-        return record;
-    }
-    return ::operator new(size);
-}
+[[gnu::tls_model("initial-exec")]] constinit thread_local vxFreeRecord* freeRecords = nullptr;
+[[gnu::tls_model("initial-exec")]] constinit thread_local std::size_t freeRoom = 0;
+} // namespace vxRenderTriRecords
 
 namespace
 {
 void KeepRecord(void* record)
 {
+    using namespace vxRenderTriRecords;
     auto* const kept = static_cast<vxFreeRecord*>(record);
     kept->next = freeRecords;
     freeRecords = kept;
@@ -403,7 +372,7 @@ void KeepRecord(void* record)
     {
         ownerArmed = true;
         (void)&freeRecordsOwner;
-        freeRoom = kKeptRecords;
+        vxRenderTriRecords::freeRoom = kKeptRecords;
         KeepRecord(record);
         return;
     }
@@ -415,9 +384,9 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 {
     if (!record)
         return;
-    if (kKeepRecords && size == sizeof(vxRenderTri))
+    if (vxRenderTriRecords::kKeepRecords && size == sizeof(vxRenderTri))
     {
-        if (freeRoom > 0) [[likely]]
+        if (vxRenderTriRecords::freeRoom > 0) [[likely]]
             KeepRecord(record);
         else
             FreeRecordSlowly(record);
