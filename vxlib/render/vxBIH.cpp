@@ -74,37 +74,6 @@ float StepUp(float v)
     return std::bit_cast<float>(v > 0.0f ? bits + 1 : bits - 1);
 }
 
-// A box grown by a millionth of its size and of its distance from the origin, far beyond any rounding
-// of the segment's ends or of an item's test, then rounded outwards to floats. A box with a NaN in it
-// spans everything, so its item is always tested.
-void StoreItemBox(vxBoundingBox const& box, float* out)
-{
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    for (int k = 0; k < 3; ++k)
-    {
-        double const lo = box.min(k);
-        double const hi = box.max(k);
-        if (std::isnan(lo) || std::isnan(hi))
-        {
-            out[k] = -kInf;
-            out[k + 4] = kInf;
-            continue;
-        }
-        double const grow = 1e-6 * (std::fabs(lo) + std::fabs(hi) + (hi - lo)) + 1e-30;
-        float low = float(lo - grow);
-        float high = float(hi + grow);
-        if (double(low) > lo - grow)
-            low = StepDown(low);
-        if (double(high) < hi + grow)
-            high = StepUp(high);
-        out[k] = low;
-        out[k + 4] = high;
-    }
-    // Lanes that no segment is outside of.
-    out[3] = -kInf;
-    out[7] = kInf;
-}
-
 // Four doubles worked on at once; points and directions use the first three.
 using Lanes = double __attribute__((vector_size(32)));
 using FloatLanes = float __attribute__((vector_size(16)));
@@ -126,6 +95,44 @@ struct LaneBox
 LaneBox LoadBox(float const* box)
 {
     return {LoadBoxLanes(box), LoadBoxLanes(box + 4)};
+}
+
+// A box grown by a millionth of its size and of its distance from the origin, far beyond any rounding
+// of the segment's ends or of an item's test, then rounded outwards to floats. A box with a NaN in it
+// spans everything, so its item is always tested.
+void StoreItemBox(vxBoundingBox const& box, float* out)
+{
+    using Bits = int64_t __attribute__((vector_size(32)));
+    using FloatBits = int32_t __attribute__((vector_size(16)));
+    Lanes const lo{box.min.x, box.min.y, box.min.z, 0.0};
+    Lanes const hi{box.max.x, box.max.y, box.max.z, 0.0};
+    Bits const magnitude = ~Bits(Lanes{-0.0, -0.0, -0.0, -0.0});
+    Lanes const size = Lanes(Bits(lo) & magnitude) + Lanes(Bits(hi) & magnitude);
+    Lanes const grow = 1e-6 * (size + (hi - lo)) + 1e-30;
+    Lanes const lower = lo - grow;
+    Lanes const upper = hi + grow;
+    FloatLanes const low = __builtin_convertvector(lower, FloatLanes);
+    FloatLanes const high = __builtin_convertvector(upper, FloatLanes);
+    // Where rounding to a float went inwards, one step out: StepDown and StepUp in lanes.
+    FloatBits const down = __builtin_convertvector(__builtin_convertvector(low, Lanes) > lower, FloatBits);
+    FloatBits const up = __builtin_convertvector(__builtin_convertvector(high, Lanes) < upper, FloatBits);
+    FloatBits const lowBits = FloatBits(low);
+    FloatBits const highBits = FloatBits(high);
+    FloatBits const belowZero =
+        FloatBits{} + std::bit_cast<int32_t>(-std::numeric_limits<float>::denorm_min());
+    FloatBits const aboveZero =
+        FloatBits{} + std::bit_cast<int32_t>(std::numeric_limits<float>::denorm_min());
+    FloatBits const lowStep = low == 0.0f ? belowZero : lowBits + ((low > 0.0f) | 1);
+    FloatBits const highStep = high == 0.0f ? aboveZero : highBits - ((high > 0.0f) | 1);
+    // The fourth lanes, like a NaN's, no segment is outside of.
+    FloatBits const open =
+        __builtin_convertvector((lo != lo) | (hi != hi), FloatBits) | FloatBits{0, 0, 0, -1};
+    FloatBits const lowest = FloatBits{} + std::bit_cast<int32_t>(-std::numeric_limits<float>::infinity());
+    FloatBits const highest = FloatBits{} + std::bit_cast<int32_t>(std::numeric_limits<float>::infinity());
+    FloatBits const lowOut = open ? lowest : down ? lowStep : lowBits;
+    FloatBits const highOut = open ? highest : up ? highStep : highBits;
+    std::memcpy(out, &lowOut, sizeof lowOut);
+    std::memcpy(out + 4, &highOut, sizeof highOut);
 }
 
 constexpr double kQuantumShare = 1.0 / 255.0;
