@@ -1435,8 +1435,8 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     slot.origin1 = o[KY] - shear.sy * o[KZ];
     slot.scale = MaxAbs(start);
     slot.count = count;
-    // More boxes to fill the last block, with lo at the type's largest finite value: above every
-    // finite ray's image in range (and the search stops at count anyway).
+    // More boxes to fill the last block, which no ray's image meets (so the search takes no
+    // candidate beyond count).
 #if VX_ROW_SEARCH_HALVES
     std::size_t const boxes = (count + vxRowSearch::kStep - 1) / vxRowSearch::kStep * vxRowSearch::kStep;
     std::size_t const entries = 4 * boxes;
@@ -1451,7 +1451,13 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     else
         slot.bounds.resize(entries);
     for (std::size_t k = count; k < boxes; ++k)
+#if VX_ROW_SEARCH_HALVES
+        // The highest key: a query's keys are kept one above its own, saturated, which is never above it.
+        for (std::size_t j = 0; j < 4; ++j)
+            slot.bounds[PlaneEntry(k, j)] = INT16_MAX;
+#else
         Store(slot, k, vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX});
+#endif
     // A row with gaps is left to the plain walk, which counts only the pieces it tests.
     slot.usable = false;
     // RowSearchFor has checked that the row holds count entries.
@@ -1539,7 +1545,7 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
 }
 
 // Bit kBitsPerBox i: the ray's image meets box k + i, for the kStep boxes from k, a multiple of kStep
-// (the stored boxes are followed by boxes no finite ray meets).
+// (the stored boxes are followed, to the end of the last step, by boxes no ray meets).
 [[gnu::always_inline]] inline unsigned KeptBoxes(vxRowSearch::Slot const& slot, std::size_t k,
                                                  vxRowSearch::Query const& query)
 {
@@ -1626,8 +1632,6 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
             {
                 std::size_t const at =
                     step + std::size_t(std::countr_zero(kept)) / std::size_t(vxRowSearch::kBitsPerBox);
-                if (at >= count)
-                    break;
                 vxRenderTri* const piece = entries[at];
                 if (passes(piece) && meets(piece))
                     return done(at);
