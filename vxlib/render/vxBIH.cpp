@@ -155,6 +155,16 @@ Lanes StepsAt(Lanes lo, Lanes hi, Lanes steps)
     return steps == 255.0 ? hi : low;
 }
 
+// One lane of StepsAt, for the build, which asks about one side at a time.
+double StepAt(double lo, double hi, uint8_t step)
+{
+    if (step == 0)
+        return lo;
+    if (step == 255)
+        return hi;
+    return lo + (hi - lo) * (double(step) * kQuantumShare);
+}
+
 // The box named by six steps inside frame (in lanes x, y, z; the fourth lane is left to chance and
 // never read).
 LaneBox Dequantize(LaneBox const& frame, uint8_t const* q)
@@ -312,7 +322,8 @@ void Quantize(LaneBox const& frame, float const* box, uint8_t* q)
     for (int k = 0; k < 3; ++k)
     {
         double const lo = frame.lo[k];
-        double const size = frame.hi[k] - lo;
+        double const hi = frame.hi[k];
+        double const size = hi - lo;
         q[k] = 0;
         q[k + 3] = 255;
         if (!(std::isfinite(size) && size > 0))
@@ -322,9 +333,9 @@ void Quantize(LaneBox const& frame, float const* box, uint8_t* q)
         q[k] = uint8_t(std::clamp(from, 0.0, 255.0));
         q[k + 3] = uint8_t(std::clamp(to, 0.0, 255.0));
         // The steps as read back, not as meant, must hold the box.
-        while (q[k] > 0 && Dequantize(frame, q).lo[k] > box[k])
+        while (q[k] > 0 && StepAt(lo, hi, q[k]) > box[k])
             --q[k];
-        while (q[k + 3] < 255 && Dequantize(frame, q).hi[k] < box[k + 4])
+        while (q[k + 3] < 255 && StepAt(lo, hi, q[k + 3]) < box[k + 4])
             ++q[k + 3];
     }
 }

@@ -39,6 +39,15 @@ double Dot(double const n[3], vxVector const& v)
     return n[0] * v.x + n[1] * v.y + n[2] * v.z;
 }
 
+// x, y and z in the first three lanes.
+using Lanes = double __attribute__((vector_size(32)));
+using LaneMask = decltype(Lanes{} < Lanes{});
+
+bool AnyLane(LaneMask m)
+{
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+}
+
 // The corners in boxes of a few each, halved along their longest side, for asking whether any corner
 // lies in front of a plane without trying them all.
 class CornerTree
@@ -59,14 +68,23 @@ public:
         double best = floor;
         if (nodes.empty())
             return best;
+        // The fourth lanes never reject a node, and add nothing to its support.
+        Lanes const boxLo{lo[0], lo[1], lo[2], -HUGE_VAL};
+        Lanes const boxHi{hi[0], hi[1], hi[2], HUGE_VAL};
+        Lanes const along{n[0], n[1], n[2], 0.0};
+        LaneMask const ahead = along >= 0.0;
         int stack[64];
         int depth = 0;
         stack[depth++] = 0;
         while (depth > 0)
         {
             Node const& node = nodes[std::size_t(stack[--depth])];
-            if (node.lo[0] > hi[0] || node.hi[0] < lo[0] || node.lo[1] > hi[1] || node.hi[1] < lo[1] ||
-                node.lo[2] > hi[2] || node.hi[2] < lo[2] || Support(node, n) <= best)
+            if (AnyLane((node.lo > boxHi) | (node.hi < boxLo)))
+                continue;
+            // The node's highest n . x: each axis's product taken at the side n points to, summed in
+            // axis order.
+            Lanes const side = along * (ahead ? node.hi : node.lo);
+            if (((0.0 + side[0]) + side[1]) + side[2] <= best)
                 continue;
             if (node.left < 0)
             {
@@ -90,8 +108,9 @@ public:
 private:
     struct Node
     {
-        double lo[3];
-        double hi[3];
+        // x, y, z, then a zero.
+        Lanes lo{};
+        Lanes hi{};
         // The first of two children side by side, the right one holding the larger coordinates along
         // axis; -1 for a leaf.
         int left = -1;
@@ -100,29 +119,25 @@ private:
         int count = 0;
     };
 
-    static double Support(Node const& node, double const n[3])
-    {
-        double s = 0.0;
-        for (int k = 0; k < 3; ++k)
-            s += n[k] >= 0.0 ? n[k] * node.hi[k] : n[k] * node.lo[k];
-        return s;
-    }
-
     // Fills the node in slot over corners first .. first + count - 1; children go side by side.
     void Make(int slot, int first, int count)
     {
-        Node box;
+        double lo[3];
+        double hi[3];
         for (int k = 0; k < 3; ++k)
         {
-            box.lo[k] = corners[std::size_t(first)](k);
-            box.hi[k] = box.lo[k];
+            lo[k] = corners[std::size_t(first)](k);
+            hi[k] = lo[k];
         }
         for (int i = first; i < first + count; ++i)
             for (int k = 0; k < 3; ++k)
             {
-                box.lo[k] = std::min(box.lo[k], corners[std::size_t(i)](k));
-                box.hi[k] = std::max(box.hi[k], corners[std::size_t(i)](k));
+                lo[k] = std::min(lo[k], corners[std::size_t(i)](k));
+                hi[k] = std::max(hi[k], corners[std::size_t(i)](k));
             }
+        Node box;
+        box.lo = Lanes{lo[0], lo[1], lo[2], 0.0};
+        box.hi = Lanes{hi[0], hi[1], hi[2], 0.0};
         box.first = first;
         box.count = count;
         if (count <= kLeafCorners)

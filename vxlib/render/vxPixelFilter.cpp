@@ -10,6 +10,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -178,7 +181,11 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
             int const row0 = y * settings.samplesY - shiftY;
             Rect const window =
                 Intersect({column0, row0, column0 + normal.width - 1, row0 + normal.height - 1}, sampleArea);
-            double sum[3] = {0.0, 0.0, 0.0};
+            // The three channels' sums in lanes 0 to 2, each with the arithmetic it would have alone.
+            alignas(32) double sum[4] = {0.0, 0.0, 0.0, 0.0};
+#ifdef __AVX2__
+            __m256d sums = _mm256_setzero_pd();
+#endif
             for (int row = window.top; row <= window.bottom; ++row)
             {
                 for (int column = window.left; column <= window.right; ++column)
@@ -191,6 +198,18 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
                     float const* sample = FloatsAt(samples, column, row) + 3 * image;
                     // The weight of a sample no brighter than 1, whose bright share is always the same.
                     double const dim = wB * dimShare + wN * (1.0 - dimShare);
+#ifdef __AVX2__
+                    // The fourth float is not read: it may lie past the buffer.
+                    __m256d const lanes =
+                        _mm256_cvtps_pd(_mm_maskload_ps(sample, _mm_setr_epi32(-1, -1, -1, 0)));
+                    __m256d const v = _mm256_mul_pd(_mm256_set1_pd(exposure), lanes);
+                    if (_mm256_movemask_pd(_mm256_cmp_pd(v, _mm256_set1_pd(1.0), _CMP_GT_OQ)) == 0)
+                    {
+                        sums = _mm256_add_pd(sums, _mm256_mul_pd(_mm256_set1_pd(dim), lanes));
+                        continue;
+                    }
+                    _mm256_store_pd(sum, sums);
+#endif
                     for (int c = 0; c < 3; ++c)
                     {
                         double const v = exposure * sample[c];
@@ -202,8 +221,14 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
                         else
                             sum[c] += dim * sample[c];
                     }
+#ifdef __AVX2__
+                    sums = _mm256_load_pd(sum);
+#endif
                 }
             }
+#ifdef __AVX2__
+            _mm256_store_pd(sum, sums);
+#endif
             float* out =
                 toBloom ? FloatsAt(*bucket.bloomBuffer, x, y) + 3 * image : &target->FPixelOffset(x, y)->r;
             for (int c = 0; c < 3; ++c)

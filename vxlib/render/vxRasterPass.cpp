@@ -131,6 +131,17 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
 {
     if (!tri || !state || !view)
         return false;
+    tri->touched = true;
+    if (tri->cached && state->subdivCache)
+        state->subdivCache->Touched(tri);
+    if (!view->T0() && !view->T1() && tri->projectionKnown)
+        return ProcessTouched<true>(*tri, mayKeep);
+    return ProcessTouched<false>(*tri, mayKeep);
+}
+
+template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool mayKeep)
+{
+    vxRenderTri* const tri = &piece;
     // The piece is done with its parent's shading after this step; its children hold their own.
     struct Drop
     {
@@ -145,19 +156,16 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
             tri.shadingSource = nullptr;
         }
     } drop{*this, *tri};
-    tri->touched = true;
-    if (tri->cached && state->subdivCache)
-        state->subdivCache->Touched(tri);
 
     // A still camera whose corners the piece holds already reads them where they are: both shutter
     // times are the same set.
-    bool const still = !view->T0() && !view->T1();
+    bool const still = kHeld || (!view->T0() && !view->T1());
     vxVector projectedView0[3], projectedView1[3], projectedScreen0[3], projectedScreen1[3];
     vxVector const* view0 = tri->viewPosition;
     vxVector const* view1 = tri->viewPosition;
     vxVector const* screen0 = tri->screenPosition;
     vxVector const* screen1 = tri->screenPosition;
-    if (!(still && tri->projectionKnown))
+    if (!kHeld)
     {
         for (int k = 0; k < 3; ++k)
             projectedScreen0[k] = projectedScreen1[k] = tri->screenPosition[k];

@@ -206,6 +206,9 @@ public:
     int counters[4] = {0, 0, 0, 0};
 
 private:
+    // Process once the piece is touched. kHeld: a still camera, and the piece holds its corners as the
+    // view projects them; laid out on its own, since nearly every piece is one.
+    template <bool kHeld> bool ProcessTouched(vxRenderTri& tri, bool mayKeep);
     // entry: the midpoint table's entry of the edge, MidPointEntry of it.
     // True when the piece became its own half on the stack (mayKeep, see Process).
     bool Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry, bool mayKeep);

@@ -28,11 +28,23 @@ namespace
 // with 3 x 3 anti-aliasing or more do give them back: 15 of them held 157 MB, and 148 MB already at
 // 14 (with 2 x 2, 15 threads took 142 MB).
 constexpr int kKeptMbInAll = 64;
+// With one sample a pixel the threads' sample buffers leave room for more: 640x480 at 15 threads took
+// 14.81 G instructions instead of 15.05 G, and 131 MB at the peak instead of 116 (8 threads: 14.20 G
+// instead of 14.31 G, 124 MB). With 2 x 2 as much would take 138 MB, more than 3 x 3 takes with 64.
+constexpr int kKeptMbInAllOneSample = 80;
 constexpr int kKeptMbFloor = 2;
 constexpr int kTracedKeptMbInAll = 80;
 constexpr int kTracedKeptMbFloor = 6;
 constexpr int kTracedKeptMbCeiling = 40;
 constexpr int kGiveBackFromSamples = 9;
+// A rasterised cache with a small share drops only an eighth of it at its keep limit, the trees used
+// least recently: dropping half, it held three quarters of its share on average, too little for the
+// trees its shadow rays keep coming back to (640x480 at 15 threads, 4 MB each: shadow rays 5.78 G ->
+// 5.54 G instructions for 2.4 MB more at the peak; 8 threads 5.12 G -> 5.04 G). A larger share holds
+// them anyway, and there the eight times as many walks of the cache only add work (one thread's 64 MB:
+// 13.37 G -> 13.41 G in all). Eight threads' shares of one sample's 80 MB count as small too.
+constexpr int kSmallShareMb = 10;
+constexpr int64_t kDroppedPart = 8;
 
 bool IsBlack(vxFCol const& c)
 {
@@ -69,10 +81,13 @@ void vxRenderState::ForkSceneCache()
     subdivCache = new vxSubdivCache(render->scene, megabytes, render->preallocateSubdivCache);
     // Shared out between the threads that run: those beyond the machine's cores get no state.
     int const running = render->shared ? std::clamp(render->shared->runnableBuckets, 1, threads) : threads;
-    int64_t const kept = vxSubdivCache::CapacityFor(
+    int const share =
         render->rayTracedPass
             ? std::clamp(kTracedKeptMbInAll / running, kTracedKeptMbFloor, kTracedKeptMbCeiling)
-            : std::max(kKeptMbFloor, kKeptMbInAll / running));
+            : std::max(kKeptMbFloor,
+                       (render->samplesX * render->samplesY <= 1 ? kKeptMbInAllOneSample : kKeptMbInAll) /
+                           running);
+    int64_t const kept = vxSubdivCache::CapacityFor(share);
     // Threads kept at the floor hold more than the share between them already, and from 3 x 3
     // anti-aliasing on their sample buffers take 1.4 MB each too, so their caches give back what a row
     // piles up above the limit (which costs page faults: with fewer samples they stay well below
@@ -81,7 +96,7 @@ void vxRenderState::ForkSceneCache()
         subdivCache->SetRowKeepLimit(kept, kTracedKeptMbInAll / running < kTracedKeptMbFloor &&
                                                render->samplesX * render->samplesY >= kGiveBackFromSamples);
     else
-        subdivCache->SetKeepLimit(kept);
+        subdivCache->SetKeepLimit(kept, share <= kSmallShareMb ? kept - kept / kDroppedPart : kept / 2);
     ownsSubdivCache = 1;
     sceneCacheAccess = new vxSceneCacheAccess(subdivCache, this);
     ownsSceneCacheAccess = 1;

@@ -322,20 +322,6 @@ namespace
 // At most this many free records are kept per thread (about 4 MB).
 constexpr std::size_t kKeptRecords = 4096;
 
-// A kept record holds the address of the next one in its first bytes.
-struct vxFreeRecord
-{
-    vxFreeRecord* next;
-};
-
-// Plain values in the thread's static block, reached without a lookup call for each record, and
-// trivially destructible, so that a record freed while the thread ends, after its owner has run, still
-// finds them valid.
-[[gnu::tls_model("initial-exec")]] thread_local vxFreeRecord* freeRecords = nullptr;
-// How many more freed records the list may take: kKeptRecords less those on it once the owner is
-// armed, and 0 before that and after the owner has run, when a freed record takes the slow way that
-// decides. One test on the common way.
-[[gnu::tls_model("initial-exec")]] thread_local std::size_t freeRoom = 0;
 [[gnu::tls_model("initial-exec")]] thread_local bool ownerArmed = false;
 // Set once the owner has given the thread's records back: later ones go straight to the system.
 [[gnu::tls_model("initial-exec")]] thread_local bool freeClosed = false;
@@ -344,6 +330,7 @@ struct vxFreeRecordsOwner
 {
     ~vxFreeRecordsOwner()
     {
+        using namespace vxRenderTriRecords;
         freeClosed = true;
         vxFreeRecord* record = freeRecords;
         freeRecords = nullptr;
@@ -357,37 +344,19 @@ struct vxFreeRecordsOwner
     }
 };
 thread_local vxFreeRecordsOwner freeRecordsOwner;
-
-// Address checking builds leave every record to the system allocator, which watches its use.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepRecords = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepRecords = false;
-#else
-constexpr bool kKeepRecords = true;
-#endif
-#else
-constexpr bool kKeepRecords = true;
-#endif
 } // namespace
 
-void* vxRenderTri::operator new(std::size_t size)
+namespace vxRenderTriRecords
 {
-    if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords)
-    {
-        vxFreeRecord* const record = freeRecords;
-        freeRecords = record->next;
-        ++freeRoom;
-        return record;
-    }
-    return ::operator new(size);
-}
+[[gnu::tls_model("initial-exec")]] constinit thread_local vxFreeRecord* freeRecords = nullptr;
+[[gnu::tls_model("initial-exec")]] constinit thread_local std::size_t freeRoom = 0;
+} // namespace vxRenderTriRecords
 
 namespace
 {
 void KeepRecord(void* record)
 {
+    using namespace vxRenderTriRecords;
     auto* const kept = static_cast<vxFreeRecord*>(record);
     kept->next = freeRecords;
     freeRecords = kept;
@@ -403,7 +372,7 @@ void KeepRecord(void* record)
     {
         ownerArmed = true;
         (void)&freeRecordsOwner;
-        freeRoom = kKeptRecords;
+        vxRenderTriRecords::freeRoom = kKeptRecords;
         KeepRecord(record);
         return;
     }
@@ -415,9 +384,9 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 {
     if (!record)
         return;
-    if (kKeepRecords && size == sizeof(vxRenderTri))
+    if (vxRenderTriRecords::kKeepRecords && size == sizeof(vxRenderTri))
     {
-        if (freeRoom > 0) [[likely]]
+        if (vxRenderTriRecords::freeRoom > 0) [[likely]]
             KeepRecord(record);
         else
             FreeRecordSlowly(record);
@@ -608,7 +577,7 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     return MidPointFor<true>(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
 }
 
-template <bool kMayJitter>
+template <bool kMayJitter, bool kHitStaysInEntry>
 inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, int a, int b, double need,
                                      vxMaterial const* mat, double fraction, double jitter,
                                      float const* randomTable, vxMidPoint* entry)
@@ -672,10 +641,9 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
     // The entry that holds this midpoint once it is made, if any.
-    vxMidPoint* holder = nullptr;
-    if (hit)
+    vxMidPoint* holder = hit ? entry : nullptr;
+    if (hit && !kHitStaysInEntry)
     {
-        holder = entry;
         state.position = entry->position;
         state.positionInGeometry = entry->positionInGeometry;
         state.positionInTexture = entry->positionInTexture;
@@ -684,7 +652,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         state.normalInTexture = entry->normalInTexture;
         state.smoothNormal = entry->smoothNormal;
     }
-    else
+    else if (!hit)
     {
         state.SetTriCorners(position);
         blendInto(state.positionInGeometry, geomPosition);
@@ -723,13 +691,14 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     }
 
     double const flat = FlatShare(need, state.displacementFilter);
+    vxVector const& displacedPoint = kHitStaysInEntry && hit ? entry->position : state.position;
 #ifdef __AVX2__
-    __m256d const displaced = lanes(state.position);
+    __m256d const displaced = lanes(displacedPoint);
     vxStoreThree(
         &state.cornerFinalPosition[0].x,
         _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat))));
 #else
-    vxVector final = state.position;
+    vxVector final = displacedPoint;
     final += (blend(finalPosition) - final) * flat;
     state.cornerFinalPosition[0] = final;
 #endif
@@ -811,10 +780,12 @@ template <std::size_t... I>
 namespace
 {
 // The midpoint ComputeMidPoint left in the state, as corner `corner` of a half; with kBoth also as
-// corner `otherCorner` of the other half, each value read once for both.
-template <bool kBoth>
-[[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, vxRenderTri& __restrict child,
-                                               int corner, vxRenderTri* __restrict other, int otherCorner)
+// corner `otherCorner` of the other half, each value read once for both. Its positions and normals come
+// from `from`: the state, or the table's entry that holds them.
+template <bool kBoth, class From>
+[[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, From const& from,
+                                               vxRenderTri& __restrict child, int corner,
+                                               vxRenderTri* __restrict other, int otherCorner)
 {
     auto put = [&](vxVector(vxRenderTri::*field)[3], vxVector const& from)
     {
@@ -823,15 +794,15 @@ template <bool kBoth>
         if constexpr (kBoth)
             (other->*field)[otherCorner] = v;
     };
-    put(&vxRenderTri::geomPosition, state.positionInGeometry);
-    put(&vxRenderTri::position, state.position);
+    put(&vxRenderTri::geomPosition, from.positionInGeometry);
+    put(&vxRenderTri::position, from.position);
     put(&vxRenderTri::finalPosition, state.cornerFinalPosition[0]);
     put(&vxRenderTri::viewPosition, state.cornerViewPosition[0]);
     put(&vxRenderTri::screenPosition, state.cornerScreenPosition[0]);
-    put(&vxRenderTri::texturePosition, state.positionInTexture);
-    put(&vxRenderTri::geomNormal, state.normalInGeometry);
-    put(&vxRenderTri::textureNormal, state.normalInTexture);
-    put(&vxRenderTri::smoothNormal, state.smoothNormal);
+    put(&vxRenderTri::texturePosition, from.positionInTexture);
+    put(&vxRenderTri::geomNormal, from.normalInGeometry);
+    put(&vxRenderTri::textureNormal, from.normalInTexture);
+    put(&vxRenderTri::smoothNormal, from.smoothNormal);
 }
 
 // The fade weight of a half whose parent was shaded for it (fade), by the split's need.
@@ -916,7 +887,7 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
     }
     child.boundsFinal = false;
     child.leaf = false;
-    PutMidPoint<false>(state, child, corner, nullptr, 0);
+    PutMidPoint<false>(state, state, child, corner, nullptr, 0);
     return FinishHalfShape(state, *this, child, corner, newId, halvedEdge, HalfFade(need, fade));
 }
 
@@ -966,7 +937,7 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
         first->cornerId[k] = second->cornerId[k] = cornerId[k];
     first->boundsFinal = second->boundsFinal = false;
     first->leaf = second->leaf = false;
-    PutMidPoint<true>(state, *first, corner0, second, corner1);
+    PutMidPoint<true>(state, state, *first, corner0, second, corner1);
     float const weight = HalfFade(need, fade);
     ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);
     ready[1] = FinishHalfShape(state, *this, *second, corner1, newId, halvedEdge, weight);
@@ -975,23 +946,26 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
                                      int halvedEdge, double need, bool fade, bool ready[2])
 {
-    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready, nullptr);
+    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready, nullptr, nullptr);
 }
 
 void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
 {
-    // The pass's splits mostly go without jitter, which they then need not be ready for.
+    // The pass's splits mostly go without jitter, which they then need not be ready for; the halves
+    // take a midpoint of the table from its entry.
+    bool const jitters = h.jitter > 0.0 && h.randomTable;
     bool const held =
-        h.jitter > 0.0 && h.randomTable
+        jitters
             ? ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry)
-            : MidPointFor<false>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, h.entry);
+            : MidPointFor<false, true>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, h.entry);
     int32_t const id = MidPointId(state.midPointTable, h.entry, held, h.ids);
-    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy);
+    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy,
+                  held && !jitters ? h.entry : nullptr);
 }
 
 inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
                                        int halvedEdge, double need, bool fade, bool ready[2],
-                                       unsigned char* parentCopy)
+                                       unsigned char* parentCopy, vxMidPoint const* held)
 {
     vxRenderTri* const first = child0;
     if (!first || first == this || first == child1)
@@ -1019,7 +993,10 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
         first->cornerId[k] = cornerId[k];
     first->boundsFinal = false;
     first->leaf = false;
-    PutMidPoint<true>(state, *first, corner0, this, corner1);
+    if (held)
+        PutMidPoint<true>(state, *held, *first, corner0, this, corner1);
+    else
+        PutMidPoint<true>(state, state, *first, corner0, this, corner1);
     float const weight = HalfFade(need, fade);
     // The first half reads the edge length and shading this record holds before it halves them.
     ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);

@@ -98,6 +98,38 @@ struct vxMidPointTable
     }
 };
 
+// Each thread's store of freed records for vxRenderTri's operator new and delete.
+namespace vxRenderTriRecords
+{
+// A kept record holds the address of the next one in its first bytes.
+struct vxFreeRecord
+{
+    vxFreeRecord* next;
+};
+
+// Plain values in the thread's static block, reached without a lookup call for each record, and
+// trivially destructible, so that a record freed while the thread ends, after its owner has run,
+// still finds them valid. Used by their own thread only.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local vxFreeRecord* freeRecords;
+// How many more freed records the list may take: the most it keeps less those on it once its owner
+// is armed, and 0 before that and after the owner has run, when a freed record takes the slow way
+// that decides. One test on the common way.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local std::size_t freeRoom;
+
+// Address checking builds leave every record to the system allocator, which watches its use.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKeepRecords = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kKeepRecords = false;
+#else
+inline constexpr bool kKeepRecords = true;
+#endif
+#else
+inline constexpr bool kKeepRecords = true;
+#endif
+} // namespace vxRenderTriRecords
+
 // A piece of a scene triangle in the two-way split tree of adaptive displacement. A plain record:
 // raw storage (also from a pool) is set up by OnConstruct(), never by a constructor with arguments.
 // Corner arrays hold entry k for corner k. Used by one render thread at a time; pieces of the
@@ -127,8 +159,21 @@ public:
     vxRenderTri& operator=(vxRenderTri const&) = delete;
 
     // Records outside the subdivision cache come and go by the million in a render: each thread keeps
-    // those it frees for the next ones instead of giving them back to the system allocator.
-    static void* operator new(std::size_t size);
+    // those it frees for the next ones instead of giving them back to the system allocator. Taking one
+    // is here, so that it costs its caller no call; keeping one stays out of line, as inline it kept
+    // the bucket renderer's step for a piece from being inlined into its loop.
+    static void* operator new(std::size_t size)
+    {
+        using namespace vxRenderTriRecords;
+        if (kKeepRecords && size == sizeof(vxRenderTri) && freeRecords)
+        {
+            vxFreeRecord* const record = freeRecords;
+            freeRecords = record->next;
+            ++freeRoom;
+            return record;
+        }
+        return ::operator new(size);
+    }
     static void operator delete(void* record, std::size_t size) noexcept;
     // Records placed in storage of their own (the subdivision cache's blocks).
     static void* operator new(std::size_t, void* where) noexcept { return where; }
@@ -217,7 +262,8 @@ public:
     // ComputeMidPoint of edge (a, b) with this piece's material at its middle, the new corner's id (the
     // one a table hit was made with, a new one otherwise, noted for the slot), then SetupHalvesInPlace
     // of edge a, child 0 taking the midpoint as corner b and this record as corner a: one call for
-    // what a split of the rasterised pass does to its piece.
+    // what a split of the rasterised pass does to its piece. Without jitter, a midpoint the table holds
+    // goes from the table to the halves, and of it the state takes only its final point and projection.
     void HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2]);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
@@ -374,15 +420,17 @@ private:
     [[gnu::always_inline]] inline bool ListInRow(Descent const& d);
     // ComputeMidPoint's and SetupHalvesInPlace's work, inlined into HalveInPlace too.
     // kMayJitter false: the caller gives no jitter, and the order of the edge's ends is taken only
-    // where it changes the point.
-    template <bool kMayJitter>
+    // where it changes the point. kHitStaysInEntry: a midpoint the table holds is read from the entry
+    // by the caller rather than copied to the state (its final point and projection still go there).
+    template <bool kMayJitter, bool kHitStaysInEntry = false>
     [[gnu::always_inline]] inline bool MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
                                                    double need, vxMaterial const* material, double fraction,
                                                    double jitter, float const* randomTable,
                                                    vxMidPoint* entry);
     [[gnu::always_inline]] inline void HalvesInPlace(vxRenderState& state, int corner0, int corner1,
                                                      int newId, int halvedEdge, double need, bool fade,
-                                                     bool ready[2], unsigned char* parentCopy);
+                                                     bool ready[2], unsigned char* parentCopy,
+                                                     vxMidPoint const* held);
     // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
     [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
                                                   int newId, int halvedEdge, double const& need,

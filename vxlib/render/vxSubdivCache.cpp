@@ -658,8 +658,14 @@ void vxSubdivCache::FlushIfNeeded()
 
 void vxSubdivCache::SetKeepLimit(int64_t records)
 {
+    SetKeepLimit(records, std::max<int64_t>(records, 1) / 2);
+}
+
+void vxSubdivCache::SetKeepLimit(int64_t records, int64_t dropTo)
+{
     std::lock_guard<vxCacheMutex> guard(mutex);
     keepLimit = std::max<int64_t>(records, 1);
+    keepDropTo = std::clamp<int64_t>(dropTo, 0, keepLimit - 1);
     UpdateMarkEvery();
     UpdateDue();
 }
@@ -719,7 +725,7 @@ void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock)
         Initialise();
     }
     else if (count >= keepLimit)
-        Shrink(keepLimit, keepLimit / 2);
+        Shrink(keepLimit, keepDropTo);
     UpdateDue();
 }
 

@@ -129,10 +129,11 @@ public:
     // and not holding its mutex, or it waits for itself.
     void FlushIfNeeded();
     // How many records the cache keeps between rays: once idle at this many it drops its least recently
-    // used trees down to half as many (for the row limit, a thirty-second fewer). A ray may still fill
-    // it to its capacity, so no ray ever passes a piece for want of room it would have had; only the
-    // time at which pieces are made again changes. Unlimited unless set.
+    // used trees down to half as many, or to dropTo (for the row limit, a thirty-second fewer). A ray
+    // may still fill it to its capacity, so no ray ever passes a piece for want of room it would have
+    // had; only the time at which pieces are made again changes. Unlimited unless set.
     void SetKeepLimit(int64_t records);
+    void SetKeepLimit(int64_t records, int64_t dropTo);
     int64_t KeepLimit();
     // The same between rows of traced pixels (and buckets) only, once no ray uses the cache. Unlimited
     // unless set. With giveBackPeaks the memory a row piled up above what stays goes back to the system
@@ -259,6 +260,8 @@ private:
     uint32_t epoch = 1;
     int64_t allocationsSinceMark = 0;
     int64_t keepLimit = INT64_MAX;
+    // What a shrink at the keep limit leaves, at most.
+    int64_t keepDropTo = INT64_MAX / 2;
     int64_t rowKeepLimit = INT64_MAX;
     // Allocations from one advance of the epoch to the next, from the smaller limit; 0 while neither
     // is set. Kept with the limits, so that an allocation divides nothing.

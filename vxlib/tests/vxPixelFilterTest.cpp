@@ -712,4 +712,38 @@ TEST(vxPixelFilterTest, BloomSpreadsOnlyWhatIsBrighterThanOne)
     EXPECT_NEAR(dimCentre, 0.5f, 0.05f);
     EXPECT_LT(dim->Float(11, 10).r / dimCentre, 0.1f * bright->Float(11, 10).r / centre);
 }
+
+// Each channel resolves on its own: a pixel whose channels lie either side of 1 gives in each channel,
+// around it too, what a grey pixel of that channel's value gives.
+TEST(vxPixelFilterTest, ChannelsEitherSideOfOneResolveOnTheirOwn)
+{
+    struct Case
+    {
+        int antiAliasing, type;
+        vxFCol colour;
+    };
+    Case const cases[] = {{1, 0, vxFCol(11.0f, 0.5f, 0.25f)},
+                          {1, 0, vxFCol(0.5f, 1.0f, 11.0f)},
+                          {3, 1, vxFCol(0.25f, 3.0f, 0.5f)},
+                          {3, 3, vxFCol(2.0f, 0.0f, 1.5f)}};
+    for (Case const& c : cases)
+    {
+        auto render = [&c](vxFCol const& colour)
+        {
+            auto bucket = std::make_unique<Bucket>(21, 21, c.antiAliasing, c.type, true, 0, 0, 20, 20);
+            bucket->SetPixel(10, 10, colour);
+            EXPECT_EQ(bucket->Resolve(), 1);
+            return bucket;
+        };
+        auto channel = [](vxFCol const& v, int k) { return k == 0 ? v.r : k == 1 ? v.g : v.b; };
+        auto mixed = render(c.colour);
+        for (int k = 0; k < 3; ++k)
+        {
+            auto grey = render(vxFCol(channel(c.colour, k)));
+            for (int d = -3; d <= 3; ++d)
+                EXPECT_EQ(channel(mixed->Float(10 + d, 10), k), channel(grey->Float(10 + d, 10), k))
+                    << c.antiAliasing << " " << c.type << " channel " << k << " at " << d;
+        }
+    }
+}
 } // namespace

@@ -181,6 +181,36 @@ TEST(vxSubdivCacheTest, AKeepLimitShrinksTheCacheEarlyButNeverRefusesRoom)
     EXPECT_EQ(cache.Count(), 0);
 }
 
+// At its keep limit the cache drops the oldest trees down to what it is told to keep (half unless
+// told, and always below the limit), never the newest.
+TEST(vxSubdivCacheTest, AKeepLimitDropsDownToWhatItIsTold)
+{
+    struct Case
+    {
+        int64_t dropTo;
+        int64_t most;
+        int64_t least;
+    };
+    int64_t const limit = 160;
+    // Epochs of 40 records go whole: 140 keeps the newest three, more than half the limit, and 1000
+    // is taken as just below it.
+    for (Case const& c :
+         {Case{-1, limit / 2, 1}, Case{140, 140, limit / 2 + 1}, Case{1000, limit - 1, limit / 2 + 1}})
+    {
+        vxSubdivCache cache(nullptr, 1, false);
+        if (c.dropTo < 0)
+            cache.SetKeepLimit(limit);
+        else
+            cache.SetKeepLimit(limit, c.dropTo);
+        AddRoots(cache, limit);
+        cache.FlushIfNeeded();
+        EXPECT_LE(cache.Count(), c.most) << c.dropTo;
+        EXPECT_GE(cache.Count(), c.least) << c.dropTo;
+        EXPECT_EQ(cache.Find(1), nullptr) << c.dropTo << ": the oldest root stayed";
+        EXPECT_NE(cache.Find(vxSubdivCache::Key(limit)), nullptr) << c.dropTo << ": the newest root went";
+    }
+}
+
 // A row limit leaves the cache whole between rays and empties it only when asked between rows.
 TEST(vxSubdivCacheTest, ARowLimitEmptiesTheCacheOnlyBetweenRows)
 {
