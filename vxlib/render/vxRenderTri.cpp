@@ -577,7 +577,7 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
     return MidPointFor<true>(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
 }
 
-template <bool kMayJitter>
+template <bool kMayJitter, bool kHitStaysInEntry>
 inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, int a, int b, double need,
                                      vxMaterial const* mat, double fraction, double jitter,
                                      float const* randomTable, vxMidPoint* entry)
@@ -641,10 +641,9 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
                      entry->endpoint[1] == geomPosition[p];
     // The entry that holds this midpoint once it is made, if any.
-    vxMidPoint* holder = nullptr;
-    if (hit)
+    vxMidPoint* holder = hit ? entry : nullptr;
+    if (hit && !kHitStaysInEntry)
     {
-        holder = entry;
         state.position = entry->position;
         state.positionInGeometry = entry->positionInGeometry;
         state.positionInTexture = entry->positionInTexture;
@@ -653,7 +652,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         state.normalInTexture = entry->normalInTexture;
         state.smoothNormal = entry->smoothNormal;
     }
-    else
+    else if (!hit)
     {
         state.SetTriCorners(position);
         blendInto(state.positionInGeometry, geomPosition);
@@ -692,13 +691,14 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     }
 
     double const flat = FlatShare(need, state.displacementFilter);
+    vxVector const& displacedPoint = kHitStaysInEntry && hit ? entry->position : state.position;
 #ifdef __AVX2__
-    __m256d const displaced = lanes(state.position);
+    __m256d const displaced = lanes(displacedPoint);
     vxStoreThree(
         &state.cornerFinalPosition[0].x,
         _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat))));
 #else
-    vxVector final = state.position;
+    vxVector final = displacedPoint;
     final += (blend(finalPosition) - final) * flat;
     state.cornerFinalPosition[0] = final;
 #endif
@@ -780,10 +780,12 @@ template <std::size_t... I>
 namespace
 {
 // The midpoint ComputeMidPoint left in the state, as corner `corner` of a half; with kBoth also as
-// corner `otherCorner` of the other half, each value read once for both.
-template <bool kBoth>
-[[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, vxRenderTri& __restrict child,
-                                               int corner, vxRenderTri* __restrict other, int otherCorner)
+// corner `otherCorner` of the other half, each value read once for both. Its positions and normals come
+// from `from`: the state, or the table's entry that holds them.
+template <bool kBoth, class From>
+[[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, From const& from,
+                                               vxRenderTri& __restrict child, int corner,
+                                               vxRenderTri* __restrict other, int otherCorner)
 {
     auto put = [&](vxVector(vxRenderTri::*field)[3], vxVector const& from)
     {
@@ -792,15 +794,15 @@ template <bool kBoth>
         if constexpr (kBoth)
             (other->*field)[otherCorner] = v;
     };
-    put(&vxRenderTri::geomPosition, state.positionInGeometry);
-    put(&vxRenderTri::position, state.position);
+    put(&vxRenderTri::geomPosition, from.positionInGeometry);
+    put(&vxRenderTri::position, from.position);
     put(&vxRenderTri::finalPosition, state.cornerFinalPosition[0]);
     put(&vxRenderTri::viewPosition, state.cornerViewPosition[0]);
     put(&vxRenderTri::screenPosition, state.cornerScreenPosition[0]);
-    put(&vxRenderTri::texturePosition, state.positionInTexture);
-    put(&vxRenderTri::geomNormal, state.normalInGeometry);
-    put(&vxRenderTri::textureNormal, state.normalInTexture);
-    put(&vxRenderTri::smoothNormal, state.smoothNormal);
+    put(&vxRenderTri::texturePosition, from.positionInTexture);
+    put(&vxRenderTri::geomNormal, from.normalInGeometry);
+    put(&vxRenderTri::textureNormal, from.normalInTexture);
+    put(&vxRenderTri::smoothNormal, from.smoothNormal);
 }
 
 // The fade weight of a half whose parent was shaded for it (fade), by the split's need.
@@ -885,7 +887,7 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
     }
     child.boundsFinal = false;
     child.leaf = false;
-    PutMidPoint<false>(state, child, corner, nullptr, 0);
+    PutMidPoint<false>(state, state, child, corner, nullptr, 0);
     return FinishHalfShape(state, *this, child, corner, newId, halvedEdge, HalfFade(need, fade));
 }
 
@@ -935,7 +937,7 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
         first->cornerId[k] = second->cornerId[k] = cornerId[k];
     first->boundsFinal = second->boundsFinal = false;
     first->leaf = second->leaf = false;
-    PutMidPoint<true>(state, *first, corner0, second, corner1);
+    PutMidPoint<true>(state, state, *first, corner0, second, corner1);
     float const weight = HalfFade(need, fade);
     ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);
     ready[1] = FinishHalfShape(state, *this, *second, corner1, newId, halvedEdge, weight);
@@ -944,23 +946,26 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
                                      int halvedEdge, double need, bool fade, bool ready[2])
 {
-    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready, nullptr);
+    HalvesInPlace(state, corner0, corner1, newId, halvedEdge, need, fade, ready, nullptr, nullptr);
 }
 
 void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
 {
-    // The pass's splits mostly go without jitter, which they then need not be ready for.
+    // The pass's splits mostly go without jitter, which they then need not be ready for; the halves
+    // take a midpoint of the table from its entry.
+    bool const jitters = h.jitter > 0.0 && h.randomTable;
     bool const held =
-        h.jitter > 0.0 && h.randomTable
+        jitters
             ? ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry)
-            : MidPointFor<false>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, h.entry);
+            : MidPointFor<false, true>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, h.entry);
     int32_t const id = MidPointId(state.midPointTable, h.entry, held, h.ids);
-    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy);
+    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy,
+                  held && !jitters ? h.entry : nullptr);
 }
 
 inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
                                        int halvedEdge, double need, bool fade, bool ready[2],
-                                       unsigned char* parentCopy)
+                                       unsigned char* parentCopy, vxMidPoint const* held)
 {
     vxRenderTri* const first = child0;
     if (!first || first == this || first == child1)
@@ -988,7 +993,10 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
         first->cornerId[k] = cornerId[k];
     first->boundsFinal = false;
     first->leaf = false;
-    PutMidPoint<true>(state, *first, corner0, this, corner1);
+    if (held)
+        PutMidPoint<true>(state, *held, *first, corner0, this, corner1);
+    else
+        PutMidPoint<true>(state, state, *first, corner0, this, corner1);
     float const weight = HalfFade(need, fade);
     // The first half reads the edge length and shading this record holds before it halves them.
     ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);
@@ -1404,8 +1412,8 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     slot.origin1 = o[KY] - shear.sy * o[KZ];
     slot.scale = MaxAbs(start);
     slot.count = count;
-    // More boxes to fill the last block, with lo at the type's largest finite value: above every
-    // finite ray's image in range (and the search stops at count anyway).
+    // More boxes to fill the last block, which no ray's image meets (so the search takes no
+    // candidate beyond count).
 #if VX_ROW_SEARCH_HALVES
     std::size_t const boxes = (count + vxRowSearch::kStep - 1) / vxRowSearch::kStep * vxRowSearch::kStep;
     std::size_t const entries = 4 * boxes;
@@ -1420,7 +1428,13 @@ void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count
     else
         slot.bounds.resize(entries);
     for (std::size_t k = count; k < boxes; ++k)
+#if VX_ROW_SEARCH_HALVES
+        // The highest key: a query's keys are kept one above its own, saturated, which is never above it.
+        for (std::size_t j = 0; j < 4; ++j)
+            slot.bounds[PlaneEntry(k, j)] = INT16_MAX;
+#else
         Store(slot, k, vxRowSearch::Bounds{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX});
+#endif
     // A row with gaps is left to the plain walk, which counts only the pieces it tests.
     slot.usable = false;
     // RowSearchFor has checked that the row holds count entries.
@@ -1508,7 +1522,7 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
 }
 
 // Bit kBitsPerBox i: the ray's image meets box k + i, for the kStep boxes from k, a multiple of kStep
-// (the stored boxes are followed by boxes no finite ray meets).
+// (the stored boxes are followed, to the end of the last step, by boxes no ray meets).
 [[gnu::always_inline]] inline unsigned KeptBoxes(vxRowSearch::Slot const& slot, std::size_t k,
                                                  vxRowSearch::Query const& query)
 {
@@ -1595,8 +1609,6 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
             {
                 std::size_t const at =
                     step + std::size_t(std::countr_zero(kept)) / std::size_t(vxRowSearch::kBitsPerBox);
-                if (at >= count)
-                    break;
                 vxRenderTri* const piece = entries[at];
                 if (passes(piece) && meets(piece))
                     return done(at);

@@ -262,7 +262,8 @@ public:
     // ComputeMidPoint of edge (a, b) with this piece's material at its middle, the new corner's id (the
     // one a table hit was made with, a new one otherwise, noted for the slot), then SetupHalvesInPlace
     // of edge a, child 0 taking the midpoint as corner b and this record as corner a: one call for
-    // what a split of the rasterised pass does to its piece.
+    // what a split of the rasterised pass does to its piece. Without jitter, a midpoint the table holds
+    // goes from the table to the halves, and of it the state takes only its final point and projection.
     void HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2]);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
@@ -419,15 +420,17 @@ private:
     [[gnu::always_inline]] inline bool ListInRow(Descent const& d);
     // ComputeMidPoint's and SetupHalvesInPlace's work, inlined into HalveInPlace too.
     // kMayJitter false: the caller gives no jitter, and the order of the edge's ends is taken only
-    // where it changes the point.
-    template <bool kMayJitter>
+    // where it changes the point. kHitStaysInEntry: a midpoint the table holds is read from the entry
+    // by the caller rather than copied to the state (its final point and projection still go there).
+    template <bool kMayJitter, bool kHitStaysInEntry = false>
     [[gnu::always_inline]] inline bool MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
                                                    double need, vxMaterial const* material, double fraction,
                                                    double jitter, float const* randomTable,
                                                    vxMidPoint* entry);
     [[gnu::always_inline]] inline void HalvesInPlace(vxRenderState& state, int corner0, int corner1,
                                                      int newId, int halvedEdge, double need, bool fade,
-                                                     bool ready[2], unsigned char* parentCopy);
+                                                     bool ready[2], unsigned char* parentCopy,
+                                                     vxMidPoint const* held);
     // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
     [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
                                                   int newId, int halvedEdge, double const& need,

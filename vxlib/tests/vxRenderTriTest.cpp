@@ -1070,6 +1070,14 @@ protected:
         return std::size_t(rays.rowCount[row]);
     }
 
+    // Row 4 of world: the final pieces within 0.8 of that ray, leaves only, so that rays through them
+    // split nothing. How many it lists (0 without a ground).
+    static constexpr int kLongRow = 4;
+    std::size_t GatherLongRow(CachedRows& world)
+    {
+        return world.root ? GatherFinalPieces(*world.root, world.rays, kLongRow, 0.8) : 0;
+    }
+
     using RowEdit = std::function<void(vxRowList& list, std::size_t count)>;
     struct RowRay
     {
@@ -1662,13 +1670,10 @@ TEST_F(vxSubdivideTest, RowSearchFromAnyEntryMeetsWhatPieceByPieceTestsMeet)
 {
     shader.bend = 0.05;
     CachedRows world(*this);
-    ASSERT_NE(world.root, nullptr);
     vxSceneCacheAccess& rays = world.rays;
-    int const row = 4;
-    // Leaves only, so that the tests below split nothing.
-    std::size_t const count = GatherFinalPieces(*world.root, rays, row, 0.8);
+    std::size_t const count = GatherLongRow(world);
     ASSERT_GT(count, 50u);
-    vxRowList const& list = rays.rowTriangles[row];
+    vxRowList const& list = rays.rowTriangles[kLongRow];
     for (std::size_t k = 0; k < count; ++k)
         ASSERT_TRUE(list[k]->leaf) << k;
 
@@ -1698,6 +1703,51 @@ TEST_F(vxSubdivideTest, RowSearchFromAnyEntryMeetsWhatPieceByPieceTestsMeet)
             }
         }
     EXPECT_GE(met, int(count) * 10);
+    state.subdivCache = nullptr;
+}
+
+// A search of a row's first pieces takes none past them, even for a ray whose image in the search's
+// plane is larger than any box: the boxes that fill the search's last step are met by no ray.
+TEST_F(vxSubdivideTest, RowSearchTakesNothingPastItsCount)
+{
+    shader.bend = 0.05;
+    CachedRows world(*this);
+    std::size_t const listed = GatherLongRow(world);
+    ASSERT_GT(listed, 50u);
+    vxRowList const& list = world.rays.rowTriangles[kLongRow];
+    int metPast = 0;
+    for (std::size_t count = listed - 20; count < listed; ++count)
+    {
+        // A ray along the one that gathered the row sets up the search of these pieces.
+        vxRay first(vxVector(1.3, 100, 2.2), vxVector(1.3, -100, 2.2), 1);
+        vxIntersection firstIsect;
+        vxRenderTri::Descent const firstWalk(first, 2, firstIsect, state, view, false, &world.rays, -1);
+        vxRenderTri::NextHit(list, 0, count, firstWalk);
+        for (std::size_t past = count; past < listed; ++past)
+        {
+            vxVector const* const c = list[past]->finalPosition;
+            vxVector const through = (c[0] + c[1] + c[2]) * (1.0 / 3.0);
+            vxVector const across(1e5, -1e5, 1e5);
+            vxRay ray(through - across, through + across, 1);
+            vxIntersection isect;
+            vxRenderTri::Descent const walk(ray, 2, isect, state, view, false, &world.rays, -1);
+            std::size_t const at = vxRenderTri::NextHit(list, 0, count, walk);
+            vxRay alone(through - across, through + across, 1);
+            vxIntersection isectAlone;
+            std::size_t k = 0;
+            while (k < count && !list[k]->IntersectRayWithSubdivide(alone, 2, isectAlone, state, view, false,
+                                                                    true, nullptr, -1))
+                ++k;
+            ASSERT_EQ(at, k) << count << " " << past;
+            vxRay beyond(through - across, through + across, 1);
+            vxIntersection isectBeyond;
+            metPast += list[past]->IntersectRayWithSubdivide(beyond, 2, isectBeyond, state, view, false, true,
+                                                             nullptr, -1)
+                           ? 1
+                           : 0;
+        }
+    }
+    EXPECT_GT(metPast, 20);
     state.subdivCache = nullptr;
 }
 
