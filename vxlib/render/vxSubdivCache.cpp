@@ -14,34 +14,10 @@
 #include <stdexcept>
 #include <thread>
 
-namespace
-{
-[[gnu::tls_model("initial-exec")]] thread_local char threadMark = 0;
-} // namespace
+constinit thread_local char vxCacheMutex::threadMark = 0;
 
-bool vxCacheMutex::HeldHere() const
+void vxCacheMutex::WaitThenTake()
 {
-    // Only this thread ever stores its own mark, and it takes the mark out before it lets go.
-    return m_owner.load(std::memory_order_relaxed) == &threadMark;
-}
-
-bool vxCacheMutex::TakeFree()
-{
-    bool expected = false;
-    if (!m_held.compare_exchange_strong(expected, true, std::memory_order_acquire, std::memory_order_relaxed))
-        return false;
-    m_owner.store(&threadMark, std::memory_order_relaxed);
-    m_depth = 1;
-    return true;
-}
-
-void vxCacheMutex::lock()
-{
-    if (HeldHere())
-    {
-        ++m_depth;
-        return;
-    }
     while (!TakeFree())
         std::this_thread::yield();
 }
@@ -54,14 +30,6 @@ bool vxCacheMutex::try_lock()
         return true;
     }
     return TakeFree();
-}
-
-void vxCacheMutex::unlock()
-{
-    if (--m_depth != 0)
-        return;
-    m_owner.store(nullptr, std::memory_order_relaxed);
-    m_held.store(false, std::memory_order_release);
 }
 
 namespace

@@ -27,15 +27,45 @@ public:
     vxCacheMutex(vxCacheMutex const&) = delete;
     vxCacheMutex& operator=(vxCacheMutex const&) = delete;
 
-    void lock();
+    // Inline: every ray takes it, and the call cost as much as the compare-and-swap.
+    void lock()
+    {
+        if (HeldHere())
+            ++m_depth;
+        else if (!TakeFree())
+            WaitThenTake();
+    }
     bool try_lock();
     // Only by the thread that holds it.
-    void unlock();
-    // Whether the calling thread holds it.
-    bool HeldHere() const;
+    void unlock()
+    {
+        if (--m_depth != 0)
+            return;
+        m_owner.store(nullptr, std::memory_order_relaxed);
+        m_held.store(false, std::memory_order_release);
+    }
+    // Whether the calling thread holds it. Only this thread ever stores its own mark, and it takes the
+    // mark out before it lets go.
+    bool HeldHere() const { return m_owner.load(std::memory_order_relaxed) == &threadMark; }
 
 private:
-    bool TakeFree();
+    bool TakeFree()
+    {
+        bool expected = false;
+        if (!m_held.compare_exchange_strong(expected, true, std::memory_order_acquire,
+                                            std::memory_order_relaxed))
+            return false;
+        m_owner.store(&threadMark, std::memory_order_relaxed);
+        m_depth = 1;
+        return true;
+    }
+    // Out of line: another thread holds it, which is rare.
+    void WaitThenTake();
+
+    // An address that is the thread's alone while it runs. Only the library and its tests take the
+    // lock, and they are loaded with the program, so the mark is reached without a lookup call;
+    // constinit spares every use the call that would otherwise see to the mark's initialisation.
+    [[gnu::tls_model("initial-exec")]] static constinit thread_local char threadMark;
 
     std::atomic<bool> m_held{false};
     // The holder's mark (an address that is its alone while it runs), null while free.
