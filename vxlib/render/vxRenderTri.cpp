@@ -11,6 +11,7 @@
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxScene.h"
 #include "vxlib/scene/vxView.h"
+#include "vxlib/scene/vxViewVisibility.h"
 
 #include <algorithm>
 #include <bit>
@@ -731,10 +732,24 @@ constexpr std::size_t kHalfShapeBegin = offsetof(vxRenderTri, boundRadius);
 constexpr std::size_t kHalfShadingBegin = offsetof(vxRenderTri, parentShading);
 constexpr std::size_t kHalfCopied =
     (kHalfShadingBegin - kHalfShapeBegin + sizeof(vxBlock) - 1) / sizeof(vxBlock) * sizeof(vxBlock);
-static_assert(kHalfShadingBegin + sizeof(vxRenderTri::parentShading) == offsetof(vxRenderTri, cornerId) &&
-              offsetof(vxRenderTri, cornerId) + sizeof(vxRenderTri::cornerId) ==
-                  offsetof(vxRenderTri, shadingFade) &&
+static_assert(kHalfShadingBegin + sizeof(vxRenderTri::parentShading) == offsetof(vxRenderTri, cornerHash) &&
               kHalfShapeBegin + kHalfCopied <= kHalfShadingBegin + sizeof(vxRenderTri::parentShading));
+
+// A corner's hash, id and whether the hash is known go over to a half as one 16-byte block.
+constexpr std::size_t kCornerKeysBegin = offsetof(vxRenderTri, cornerHash);
+constexpr std::size_t kCornerKeysBytes = 16;
+static_assert(offsetof(vxRenderTri, cornerId) == kCornerKeysBegin + sizeof(vxRenderTri::cornerHash) &&
+              offsetof(vxRenderTri, hashKnown) ==
+                  offsetof(vxRenderTri, cornerId) + sizeof(vxRenderTri::cornerId) &&
+              offsetof(vxRenderTri, hashKnown) + 1 == kCornerKeysBegin + kCornerKeysBytes &&
+              kCornerKeysBegin + kCornerKeysBytes == offsetof(vxRenderTri, shadingFade));
+static_assert(vxMidPointTable::kIds <= 256, "corner ids are kept in a byte");
+
+[[gnu::always_inline]] inline void CopyCornerKeys(vxRenderTri& to, vxRenderTri const& from)
+{
+    CopyBytes<kCornerKeysBytes>(reinterpret_cast<unsigned char*>(&to) + kCornerKeysBegin,
+                                reinterpret_cast<unsigned char const*>(&from) + kCornerKeysBegin);
+}
 
 static_assert((vxParentCopy::kBegin - kHalfShapeBegin) % sizeof(vxBlock) == 0 &&
               vxParentCopy::kBytes % sizeof(vxBlock) == 0 &&
@@ -795,6 +810,12 @@ template <bool kBoth, class From>
             (other->*field)[otherCorner] = v;
     };
     put(&vxRenderTri::geomPosition, from.positionInGeometry);
+    // Hashed once for both halves here rather than by each half's piece test. The halves claim the
+    // hashes their parent knew: in the rasterised pass, which tested the parent, all three.
+    uint32_t const hash = vxViewMeasure::HashOfCorner(from.positionInGeometry);
+    child.cornerHash[corner] = hash;
+    if constexpr (kBoth)
+        other->cornerHash[otherCorner] = hash;
     put(&vxRenderTri::position, from.position);
     put(&vxRenderTri::finalPosition, state.cornerFinalPosition[0]);
     put(&vxRenderTri::viewPosition, state.cornerViewPosition[0]);
@@ -817,7 +838,7 @@ template <bool kBoth, class From>
                                                    vxRenderTri& child, int corner, int newId, int halvedEdge,
                                                    float weight)
 {
-    child.cornerId[corner] = newId;
+    child.cornerId[corner] = uint8_t(newId);
     child.edgeLength[halvedEdge] = 0.5 * parent.edgeLength[halvedEdge];
     vxVector const* f = child.finalPosition;
     vxVector const* g = child.geomPosition;
@@ -872,8 +893,8 @@ template <bool kBoth, class From>
 inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, int corner, int newId,
                                     int halvedEdge, double const& need, bool fade) const
 {
-    for (int k = 0; k < 3; ++k)
-        child.cornerId[k] = cornerId[k];
+    if (&child != this)
+        CopyCornerKeys(child, *this);
     if (!ValidCorner(corner) || !ValidCorner(halvedEdge))
     {
         // An unshaped half holds a whole shape before it is turned down; one in its parent's record
@@ -933,8 +954,8 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
         return;
     }
     // FinishHalf for both at once: what they share is read once.
-    for (int k = 0; k < 3; ++k)
-        first->cornerId[k] = second->cornerId[k] = cornerId[k];
+    CopyCornerKeys(*first, *this);
+    CopyCornerKeys(*second, *this);
     first->boundsFinal = second->boundsFinal = false;
     first->leaf = second->leaf = false;
     PutMidPoint<true>(state, state, *first, corner0, second, corner1);
@@ -989,8 +1010,7 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
         ready[1] = FinishHalf(state, *this, corner1, newId, halvedEdge, need, fade);
         return;
     }
-    for (int k = 0; k < 3; ++k)
-        first->cornerId[k] = cornerId[k];
+    CopyCornerKeys(*first, *this);
     first->boundsFinal = false;
     first->leaf = false;
     if (held)
@@ -2077,6 +2097,7 @@ void vxRenderTri::FillFromScene(vxScene& scene, vxTri const& tri)
 {
     material = scene.GetPTriMaterial(tri);
     scene.GetPointVecs(tri, geomPosition, true);
+    hashKnown = 0;
     if (scene.GetTexVecs(tri, texturePosition) != 3)
         std::copy(geomPosition, geomPosition + 3, texturePosition);
     vxVector const n =
