@@ -1019,7 +1019,19 @@ inline unsigned vxRasterPass::ShadeStill(vxRenderTri& tri, vxVector const view0[
     vxFVector open[3];
     ToSubSamples(view0, screen0, samplesX, samplesY, open);
     {
-        std::shared_lock<vxPixelLock> lock = LockPixels();
+        // The pointer alone, kept in a register across the test: std::shared_lock's record went through
+        // the stack for every final piece.
+        struct Shared
+        {
+            vxPixelLock* pixels;
+            ~Shared()
+            {
+                if (pixels)
+                    pixels->unlock_shared();
+            }
+        } const lock{pixelMutex};
+        if (lock.pixels)
+            lock.pixels->lock_shared();
         if (engine->TestStill(open) != 0)
             return 0u;
     }

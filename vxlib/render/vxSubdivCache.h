@@ -3,6 +3,7 @@
 // The ray cache is only ever used together with the subdivision cache it registers with.
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
+#include "vxlib/render/vxSubdivArena.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 class vxScene;
@@ -219,16 +219,11 @@ private:
     void FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock);
     // With the lock held: until no ray uses the cache.
     void WaitUntilIdle(std::unique_lock<vxCacheMutex>& lock);
-    struct BlockFree
-    {
-        void operator()(vxRenderTri* block) const;
-    };
-    using Block = std::unique_ptr<vxRenderTri, BlockFree>;
     struct RootIndex;
 
-    static Block NewBlock();
-    // Files a block just made under its start.
-    void NoteBlock(std::size_t b);
+    // Makes block b (the arena is reserved with the first block); false when it lies beyond what the
+    // system would reserve.
+    bool MakeBlock(std::size_t b);
     // The slot of a record of this cache, -1 for any other address.
     int64_t SlotOf(vxRenderTri const* tri) const;
     // Calls visit(slot, record) for every slot below used, in slot order; a free slot's record is raw
@@ -297,12 +292,11 @@ private:
     // is set. Kept with the limits, so that an allocation divides nothing.
     int64_t markEvery = 0;
     bool givesBackRowPeaks = false;
-    std::vector<Block> blocks;
+    // Every record lies in the arena, slot after slot; a block's entry is its start once it is made.
+    vxSubdivArena arena;
+    std::vector<vxRenderTri*> blocks;
     // Blocks from this one on hold no page written since they were last given back.
     std::size_t writtenBlocks = 0;
-    // Block number by start address; blocks are aligned so that a record's block start is its address
-    // with the low bits cleared.
-    std::unordered_map<uintptr_t, std::size_t> blockAt;
     std::unique_ptr<RootIndex> index;
     vxRenderTri* recencyHead[2] = {nullptr, nullptr};
     bool initialised = false;
