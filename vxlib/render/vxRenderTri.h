@@ -375,8 +375,13 @@ public:
     double edgeLength[3];
     // The state's six shading colour triples when this piece was set up.
     vxFCol parentShading[6];
-    // Beside shadingFade, so that the two fill 24 bytes without padding.
-    int32_t cornerId[3];
+    // vxView::CornerHash of geomPosition[k] where bit k of hashKnown is set, so that a piece's test need
+    // not hash its corners: a half takes two from its parent and its midpoint's, made once for both
+    // halves. Every writer of geomPosition keeps these or clears the bits.
+    uint32_t cornerHash[3];
+    // Ids are below vxMidPointTable::kIds.
+    uint8_t cornerId[3];
+    uint8_t hashKnown;
     float shadingFade[3];
     bool destroyed;
     bool touched;

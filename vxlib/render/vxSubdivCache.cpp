@@ -8,44 +8,16 @@
 #include <boost/multi_index_container.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <thread>
 
-#include <sys/mman.h>
-#include <unistd.h>
+constinit thread_local char vxCacheMutex::threadMark = 0;
 
-namespace
+void vxCacheMutex::WaitThenTake()
 {
-[[gnu::tls_model("initial-exec")]] thread_local char threadMark = 0;
-} // namespace
-
-bool vxCacheMutex::HeldHere() const
-{
-    // Only this thread ever stores its own mark, and it takes the mark out before it lets go.
-    return m_owner.load(std::memory_order_relaxed) == &threadMark;
-}
-
-bool vxCacheMutex::TakeFree()
-{
-    bool expected = false;
-    if (!m_held.compare_exchange_strong(expected, true, std::memory_order_acquire, std::memory_order_relaxed))
-        return false;
-    m_owner.store(&threadMark, std::memory_order_relaxed);
-    m_depth = 1;
-    return true;
-}
-
-void vxCacheMutex::lock()
-{
-    if (HeldHere())
-    {
-        ++m_depth;
-        return;
-    }
     while (!TakeFree())
         std::this_thread::yield();
 }
@@ -58,14 +30,6 @@ bool vxCacheMutex::try_lock()
         return true;
     }
     return TakeFree();
-}
-
-void vxCacheMutex::unlock()
-{
-    if (--m_depth != 0)
-        return;
-    m_owner.store(nullptr, std::memory_order_relaxed);
-    m_held.store(false, std::memory_order_release);
 }
 
 namespace
@@ -84,8 +48,8 @@ struct ByKey
 };
 
 constexpr std::size_t kBlockBytes = sizeof(vxRenderTri) * vxSubdivCache::kBlockSize;
-constexpr std::size_t kBlockAlignment = std::bit_ceil(kBlockBytes);
-static_assert(alignof(vxRenderTri) <= kBlockAlignment);
+static_assert(alignof(vxRenderTri) <= vxSubdivArena::kHugePage &&
+              sizeof(vxRenderTri) % alignof(vxRenderTri) == 0);
 
 // Epochs advance once this many allocations (an eighth of the keep limit, at least) have passed.
 constexpr int64_t kEpochsPerLimit = 4;
@@ -104,21 +68,26 @@ struct vxSubdivCache::RootIndex
 {
 };
 
-// Blocks are raw storage; records are constructed in them as they are handed out.
-void vxSubdivCache::BlockFree::operator()(vxRenderTri* block) const
+bool vxSubdivCache::MakeBlock(std::size_t b)
 {
-    ::operator delete(static_cast<void*>(block), std::align_val_t(kBlockAlignment));
-}
-
-vxSubdivCache::Block vxSubdivCache::NewBlock()
-{
-    return Block(static_cast<vxRenderTri*>(
-        ::operator new(kBlockBytes, std::align_val_t(kBlockAlignment), std::nothrow)));
-}
-
-void vxSubdivCache::NoteBlock(std::size_t b)
-{
-    blockAt[reinterpret_cast<uintptr_t>(blocks[b].get())] = b;
+    if (!arena.Base())
+    {
+        std::size_t const wanted = std::size_t((capacity + kBlockSize - 1) / kBlockSize);
+        if (arena.Reserve(wanted * kBlockBytes, kBlockBytes) == 0)
+            return false;
+        // The trees a cache keeps fill its arena up to its keep limit in any render that needs the
+        // limit, so whole huge pages there cost no memory the cache would not take anyway. A cache that
+        // gives its row peaks back would only break them up again.
+        int64_t const kept = std::min({keepLimit, rowKeepLimit, capacity});
+        if (!givesBackRowPeaks && kept < INT64_MAX)
+            arena.PreferHugePages(std::size_t(kept) * sizeof(vxRenderTri));
+    }
+    if ((b + 1) * kBlockBytes > arena.Size())
+        return false;
+    if (blocks.size() <= b)
+        blocks.resize(b + 1, nullptr);
+    blocks[b] = reinterpret_cast<vxRenderTri*>(arena.Base() + b * kBlockBytes);
+    return true;
 }
 
 vxSubdivCache::Key vxSubdivCache::KeyOf(void const* sceneTriangle)
@@ -195,17 +164,11 @@ long vxSubdivCache::Initialise()
         {
             if (b < blocks.size() && blocks[b])
                 continue;
-            Block block = NewBlock();
-            if (!block)
+            if (!MakeBlock(b))
             {
                 NoteAllocationFailure();
                 break;
             }
-            if (b < blocks.size())
-                blocks[b] = std::move(block);
-            else
-                blocks.push_back(std::move(block));
-            NoteBlock(b);
         }
     }
     index = std::make_unique<RootIndex>();
@@ -216,21 +179,17 @@ long vxSubdivCache::Initialise()
 
 vxRenderTri* vxSubdivCache::Record(int64_t i) const
 {
-    return blocks[std::size_t(i / kBlockSize)].get() + i % kBlockSize;
+    return reinterpret_cast<vxRenderTri*>(arena.Base()) + i;
 }
 
 int64_t vxSubdivCache::SlotOf(vxRenderTri const* tri) const
 {
     uintptr_t const address = reinterpret_cast<uintptr_t>(tri);
-    uintptr_t const start = address & ~uintptr_t(kBlockAlignment - 1);
-    auto const found = blockAt.find(start);
-    if (!tri || found == blockAt.end() || (address - start) % sizeof(vxRenderTri) != 0)
+    uintptr_t const start = reinterpret_cast<uintptr_t>(arena.Base());
+    if (!tri || !start || address < start || (address - start) % sizeof(vxRenderTri) != 0)
         return -1;
-    int64_t const position = int64_t((address - start) / sizeof(vxRenderTri));
-    if (position >= kBlockSize)
-        return -1;
-    int64_t const slot = int64_t(found->second) * kBlockSize + position;
-    return slot < used && slotEpoch[std::size_t(slot)] != kNoEpoch ? slot : -1;
+    uintptr_t const slot = (address - start) / sizeof(vxRenderTri);
+    return slot < uintptr_t(used) && slotEpoch[std::size_t(slot)] != kNoEpoch ? int64_t(slot) : -1;
 }
 
 vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
@@ -271,15 +230,7 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
     if (!reused)
     {
         std::size_t const b = std::size_t(slot / kBlockSize);
-        if (blocks.size() <= b)
-            blocks.resize(b + 1);
-        if (!blocks[b])
-        {
-            blocks[b] = NewBlock();
-            if (blocks[b])
-                NoteBlock(b);
-        }
-        if (!blocks[b])
+        if ((blocks.size() <= b || !blocks[b]) && !MakeBlock(b))
         {
             NoteAllocationFailure();
             full = true;
@@ -353,7 +304,7 @@ template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
     // Block by block, so that a record is its block's start plus its place rather than a division.
     for (int64_t start = 0; start < used; start += kBlockSize)
     {
-        vxRenderTri* const block = blocks[std::size_t(start / kBlockSize)].get();
+        vxRenderTri* const block = blocks[std::size_t(start / kBlockSize)];
         int64_t const end = std::min<int64_t>(used, start + kBlockSize);
         for (int64_t i = start; i < end; ++i)
             visit(std::size_t(i), block + (i - start));
@@ -526,17 +477,11 @@ void vxSubdivCache::Compact()
     auto const now = [&](vxRenderTri* tri) -> vxRenderTri*
     {
         uintptr_t const address = reinterpret_cast<uintptr_t>(tri);
-        uintptr_t const start = address & ~uintptr_t(kBlockAlignment - 1);
-        for (std::size_t b = keep; b < blocks.size(); ++b)
-        {
-            if (reinterpret_cast<uintptr_t>(blocks[b].get()) != start)
-                continue;
-            int64_t const slot = int64_t(b) * kBlockSize + int64_t((address - start) / sizeof(vxRenderTri));
-            return slot < oldUsed && movedTo[std::size_t(slot - cut)] >= 0
-                       ? Record(movedTo[std::size_t(slot - cut)])
-                       : tri;
-        }
-        return tri;
+        uintptr_t const from = reinterpret_cast<uintptr_t>(Record(cut));
+        if (address < from || address >= reinterpret_cast<uintptr_t>(Record(oldUsed)))
+            return tri;
+        int64_t const moves = movedTo[std::size_t((address - from) / sizeof(vxRenderTri))];
+        return moves >= 0 ? Record(moves) : tri;
     };
     auto& byTri = index->get<ByTri>();
     for (int64_t const s : moved)
@@ -593,11 +538,8 @@ void vxSubdivCache::ReleaseBlocksFrom(std::size_t keep)
 {
     if (!givesBackRowPeaks || preallocate)
         return;
-    long const page = sysconf(_SC_PAGESIZE);
-    std::size_t const bytes = page > 0 ? kBlockBytes / std::size_t(page) * std::size_t(page) : 0;
-    for (std::size_t b = keep; b < writtenBlocks && b < blocks.size(); ++b)
-        if (blocks[b] && bytes > 0)
-            madvise(static_cast<void*>(blocks[b].get()), bytes, MADV_DONTNEED);
+    if (keep < writtenBlocks)
+        arena.GiveBack(keep * kBlockBytes, writtenBlocks * kBlockBytes);
     writtenBlocks = std::min(writtenBlocks, keep);
 }
 
@@ -767,7 +709,7 @@ void vxSubdivCache::Flush(bool keepBlocks)
     if (!keepBlocks)
     {
         blocks.clear();
-        blockAt.clear();
+        arena.Release();
     }
     index.reset();
     count = 0;
@@ -811,7 +753,8 @@ std::size_t vxSubdivCache::BlockCount()
 std::size_t vxSubdivCache::AllocatedBlockCount()
 {
     std::lock_guard<vxCacheMutex> guard(mutex);
-    return std::size_t(std::count_if(blocks.begin(), blocks.end(), [](Block const& b) { return bool(b); }));
+    return std::size_t(
+        std::count_if(blocks.begin(), blocks.end(), [](vxRenderTri const* b) { return b != nullptr; }));
 }
 
 int vxSubdivCache::Users()

@@ -3,6 +3,7 @@
 // The ray cache is only ever used together with the subdivision cache it registers with.
 #include "vxlib/render/vxRenderTri.h"
 #include "vxlib/render/vxSceneCacheAccess.h"
+#include "vxlib/render/vxSubdivArena.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 class vxScene;
@@ -27,15 +27,45 @@ public:
     vxCacheMutex(vxCacheMutex const&) = delete;
     vxCacheMutex& operator=(vxCacheMutex const&) = delete;
 
-    void lock();
+    // Inline: every ray takes it, and the call cost as much as the compare-and-swap.
+    void lock()
+    {
+        if (HeldHere())
+            ++m_depth;
+        else if (!TakeFree())
+            WaitThenTake();
+    }
     bool try_lock();
     // Only by the thread that holds it.
-    void unlock();
-    // Whether the calling thread holds it.
-    bool HeldHere() const;
+    void unlock()
+    {
+        if (--m_depth != 0)
+            return;
+        m_owner.store(nullptr, std::memory_order_relaxed);
+        m_held.store(false, std::memory_order_release);
+    }
+    // Whether the calling thread holds it. Only this thread ever stores its own mark, and it takes the
+    // mark out before it lets go.
+    bool HeldHere() const { return m_owner.load(std::memory_order_relaxed) == &threadMark; }
 
 private:
-    bool TakeFree();
+    bool TakeFree()
+    {
+        bool expected = false;
+        if (!m_held.compare_exchange_strong(expected, true, std::memory_order_acquire,
+                                            std::memory_order_relaxed))
+            return false;
+        m_owner.store(&threadMark, std::memory_order_relaxed);
+        m_depth = 1;
+        return true;
+    }
+    // Out of line: another thread holds it, which is rare.
+    void WaitThenTake();
+
+    // An address that is the thread's alone while it runs. Only the library and its tests take the
+    // lock, and they are loaded with the program, so the mark is reached without a lookup call;
+    // constinit spares every use the call that would otherwise see to the mark's initialisation.
+    [[gnu::tls_model("initial-exec")]] static constinit thread_local char threadMark;
 
     std::atomic<bool> m_held{false};
     // The holder's mark (an address that is its alone while it runs), null while free.
@@ -189,16 +219,11 @@ private:
     void FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock);
     // With the lock held: until no ray uses the cache.
     void WaitUntilIdle(std::unique_lock<vxCacheMutex>& lock);
-    struct BlockFree
-    {
-        void operator()(vxRenderTri* block) const;
-    };
-    using Block = std::unique_ptr<vxRenderTri, BlockFree>;
     struct RootIndex;
 
-    static Block NewBlock();
-    // Files a block just made under its start.
-    void NoteBlock(std::size_t b);
+    // Makes block b (the arena is reserved with the first block); false when it lies beyond what the
+    // system would reserve.
+    bool MakeBlock(std::size_t b);
     // The slot of a record of this cache, -1 for any other address.
     int64_t SlotOf(vxRenderTri const* tri) const;
     // Calls visit(slot, record) for every slot below used, in slot order; a free slot's record is raw
@@ -267,12 +292,11 @@ private:
     // is set. Kept with the limits, so that an allocation divides nothing.
     int64_t markEvery = 0;
     bool givesBackRowPeaks = false;
-    std::vector<Block> blocks;
+    // Every record lies in the arena, slot after slot; a block's entry is its start once it is made.
+    vxSubdivArena arena;
+    std::vector<vxRenderTri*> blocks;
     // Blocks from this one on hold no page written since they were last given back.
     std::size_t writtenBlocks = 0;
-    // Block number by start address; blocks are aligned so that a record's block start is its address
-    // with the low bits cleared.
-    std::unordered_map<uintptr_t, std::size_t> blockAt;
     std::unique_ptr<RootIndex> index;
     vxRenderTri* recencyHead[2] = {nullptr, nullptr};
     bool initialised = false;

@@ -444,8 +444,3 @@ long vxScene::AtmosShade(vxRenderState& state)
         atmosList->Shade(state);
     return 1;
 }
-
-bool vxScene::HasAtmosphere() const
-{
-    return atmosList && !atmosList->Empty();
-}

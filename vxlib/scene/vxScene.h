@@ -4,6 +4,7 @@
 #include "vxlib/core/vxSort.h"
 #include "vxlib/core/vxTransform.h"
 #include "vxlib/core/vxVector.h"
+#include "vxlib/scene/vxAtmosList.h"
 #include "vxlib/scene/vxGeomGroup.h"
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxSceneRecords.h"
@@ -13,7 +14,6 @@
 #include <vector>
 
 class vxAcceleratorClient;
-class vxAtmosList;
 class vxAtmosShader;
 class vxBIH;
 class vxParticleOctree;
@@ -173,8 +173,9 @@ public:
     long PreSplitTris(vxView& view, vxRenderState& state);
     // Integrates every atmosphere of the scene along the state's segment into its colours. Always 1.
     long AtmosShade(vxRenderState& state);
-    // Whether AtmosShade has anything to integrate; safe on render threads.
-    bool HasAtmosphere() const;
+    // Whether AtmosShade has anything to integrate; safe on render threads. Inline: every traced ray
+    // asks.
+    bool HasAtmosphere() const { return atmosList && !atmosList->Empty(); }
 
     // Writes this scene through a new node of class "object_writer_kxo"; frame (when given) fills the
     // pattern's frame number. Returns the writer's result, 0 when no writer can be made.

@@ -261,16 +261,27 @@ inline void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
     }
 }
 
+void vxView::ProjectPoint(vxVector const& world, vxVector& view, vxVector& screen) const
+{
+    vxVector const v = ViewSpaceFromWorldSpace(world);
+    // Coordinate by coordinate: a copy of the whole went through the stack.
+    view.x = v.x;
+    view.y = v.y;
+    view.z = v.z;
+    ProjectOne(v, screen);
+}
+
 void vxView::WPos2SPos(vxVector const* world, vxVector* view, vxVector* screen, int count) const
 {
-    // One point with every array, as a split asks for its midpoint: the loop's first step alone.
+    // One point with every array, as a split asks for its midpoint: the loop's first step alone, in a
+    // call of its own that the loop's frame and saved registers stay out of.
     if (count == 1 && world && view && screen)
-    {
-        vxVector const v = ViewSpaceFromWorldSpace(world[0]);
-        view[0] = v;
-        ProjectOne(v, screen[0]);
-        return;
-    }
+        return ProjectPoint(world[0], view[0], screen[0]);
+    ProjectPoints(world, view, screen, count);
+}
+
+void vxView::ProjectPoints(vxVector const* world, vxVector* view, vxVector* screen, int count) const
+{
     for (int i = 0; i < count; ++i)
     {
         vxVector v;

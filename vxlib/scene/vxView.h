@@ -207,8 +207,12 @@ private:
     double depthLogScale = std::numeric_limits<double>::infinity();
 
     void SetDerived();
-    // Defined in vxView.cpp and inline in WPos2SPos, its only caller.
+    // Defined in vxView.cpp and inline in ProjectPoint and ProjectPoints, its only callers.
     [[gnu::always_inline]] inline void ProjectOne(vxVector const& v, vxVector& screen) const;
+    // WPos2SPos of one point with every array, and of any other count.
+    [[gnu::noinline]] void ProjectPoint(vxVector const& world, vxVector& view, vxVector& screen) const;
+    [[gnu::noinline]] void ProjectPoints(vxVector const* world, vxVector* view, vxVector* screen,
+                                         int count) const;
     // Screen size of viewSize at view-space depth z; false in hemispherical mode, which has none.
     bool ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const;
     double FocalScale() const { return focalScale; }

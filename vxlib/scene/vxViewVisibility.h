@@ -331,7 +331,36 @@ inline double LongestViewEdge(vxRenderTri const& tri)
     __m128i const z = _mm_insert_epi32(pick(2, 5, 5), int(std::bit_cast<uint32_t>(z2)), 2);
     return _mm_xor_si128(_mm_xor_si128(x, y), z);
 }
+
+// HashLanes of a piece from the hashes it keeps, those it lacks made and kept; lane 3 holds the bytes
+// that follow the hashes.
+[[gnu::always_inline]] inline __m128i KnownHashLanes(vxRenderTri& tri)
+{
+    if (tri.hashKnown == 7) [[likely]]
+        return _mm_loadu_si128(reinterpret_cast<__m128i const*>(tri.cornerHash));
+    __m128i const h = HashLanes(tri.geomPosition);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(tri.cornerHash), h);
+    tri.cornerHash[2] = uint32_t(_mm_extract_epi32(h, 2));
+    tri.hashKnown = 7;
+    return h;
+}
 #endif
+
+// vxView::CornerHash of one corner, to the bit.
+[[gnu::always_inline]] inline uint32_t HashOfCorner(vxVector const& p)
+{
+#ifdef __AVX2__
+    // The lanes' arithmetic is HashLanes's.
+    __m128 const offset = _mm_setr_ps(1.953953f, 1.346346f, 1.7387738f, 0.0f);
+    __m128 const scale = _mm_setr_ps(0.82762825f, 0.25583625f, 0.73624676f, 0.0f);
+    __m128i const b =
+        _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(vxLoadThree(p)), offset), scale));
+    return uint32_t(
+        _mm_cvtsi128_si32(_mm_xor_si128(_mm_xor_si128(b, _mm_shuffle_epi32(b, 1)), _mm_shuffle_epi32(b, 2))));
+#else
+    return vxView::CornerHash(p);
+#endif
+}
 } // namespace vxViewMeasure
 
 [[gnu::always_inline]] inline double vxView::MarginGrow(vxRenderTri const& tri, double margin,
@@ -513,13 +542,17 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
 #ifdef __AVX2__
         // Lane by lane; the table's size is a power of two.
         static_assert((kJitterTableSize & (kJitterTableSize - 1)) == 0);
-        __m128i const h = HashLanes(tri.geomPosition);
+        __m128i const h = KnownHashLanes(tri);
         __m128i const s = _mm_and_si128(_mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(3, 0, 2, 1))),
                                         _mm_set1_epi32(int(kJitterTableSize - 1)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(slots), s);
 #else
-        uint32_t hashes[3];
-        CornerHashes(tri.geomPosition, hashes);
+        uint32_t* const hashes = tri.cornerHash;
+        if (tri.hashKnown != 7)
+        {
+            CornerHashes(tri.geomPosition, hashes);
+            tri.hashKnown = 7;
+        }
         for (int k = 0; k < 3; ++k)
             slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
 #endif

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -698,6 +699,101 @@ TEST_F(vxRenderTriTest, HalfInPlaceMatchesANewHalf)
         for (vxRenderTri* half : halves)
             half->~vxRenderTri();
     }
+}
+
+// Every way of splitting a piece leaves each half's kept corner hashes as hashing its corners gives,
+// for each edge halved: two taken over from the parent, the midpoint's made (also when the table holds
+// the midpoint), and those the parent knew claimed, no more.
+TEST_F(vxRenderTriTest, HalvesKeepTheHashesOfTheirCorners)
+{
+    enum Route
+    {
+        kInTurn,
+        kTogether,
+        kInPlace,
+        kInPlaceFromTable
+    };
+    vxVector const corners[3] = {vxVector(0.3, 0.1, -0.2), vxVector(4.1, 0.2, 0.1), vxVector(0.2, -0.1, 3.9)};
+    for (Route route : {kInTurn, kTogether, kInPlace, kInPlaceFromTable})
+        for (int a = 0; a < 3; ++a)
+            for (uint8_t parentKnown : {uint8_t(7), uint8_t(1u << ((a + 2) % 3)), uint8_t(1u << a)})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "route " << route << " edge " << a << " parent known " << int(parentKnown));
+                int const b = (a + 1) % 3;
+                auto makeParent = [&]
+                {
+                    auto tri = std::make_unique<vxRenderTri>();
+                    MakeRoot(*tri, corners[0], corners[1], corners[2], &material);
+                    tri->ComputeIntersectionParams(state);
+                    view.WPos2SPos(tri->finalPosition, tri->viewPosition, tri->screenPosition, 3);
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        tri->cornerId[k] = uint8_t(k + 1);
+                        tri->edgeLength[k] = 4.0;
+                        tri->cornerHash[k] = vxView::CornerHash(tri->geomPosition[k]);
+                    }
+                    tri->hashKnown = parentKnown;
+                    return tri;
+                };
+                table->Clear();
+                std::array<uint8_t, vxMidPointTable::kSlots> ids{};
+                std::unique_ptr<vxRenderTri> tri = makeParent();
+                auto first = std::make_unique<vxRenderTri>();
+                auto second = std::make_unique<vxRenderTri>();
+                vxRenderTri* halves[2] = {first.get(), second.get()};
+                bool ready[2] = {false, false};
+                tri->child0 = first.get();
+                tri->child1 = second.get();
+                if (route == kInTurn || route == kTogether || route == kInPlace)
+                    tri->ComputeMidPoint(state, view, a, b, 0.5, &material, 0.5, 0.0, nullptr);
+                if (route == kInTurn)
+                {
+                    ready[0] = tri->SetupSubTri(state, 0, b, 5, a, 0.25, true, false);
+                    ready[1] = tri->SetupSubTri(state, 1, a, 5, a, 0.25, true, false);
+                }
+                else if (route == kTogether)
+                    tri->SetupHalves(state, b, a, 5, a, 0.25, true, ready);
+                else
+                {
+                    tri->child1 = nullptr;
+                    halves[1] = tri.get();
+                    auto halveFromTable = [&](vxRenderTri& parent)
+                    {
+                        vxMidPoint* const entry = table->Entry(parent.cornerId[a], parent.cornerId[b]);
+                        parent.HalveInPlace(state, view,
+                                            vxRenderTri::vxHalving{a, b, 0.3, 0.3, true, 0.0, nullptr, entry,
+                                                                   ids.data(), nullptr},
+                                            ready);
+                    };
+                    if (route == kInPlace)
+                        tri->SetupHalvesInPlace(state, b, a, 5, a, 0.25, true, ready);
+                    else
+                    {
+                        // A piece of the same corners splits first, so that the table holds the midpoint.
+                        std::unique_ptr<vxRenderTri> earlier = makeParent();
+                        vxRenderTri earlierHalf;
+                        earlier->child0 = &earlierHalf;
+                        halveFromTable(*earlier);
+                        earlierHalf.parent = nullptr;
+                        int const displaced = shader.calls;
+                        halveFromTable(*tri);
+                        EXPECT_EQ(shader.calls, displaced);
+                    }
+                }
+                ASSERT_TRUE(ready[0] && ready[1]);
+                for (int i = 0; i < 2; ++i)
+                {
+                    vxRenderTri const& half = *halves[i];
+                    EXPECT_EQ(half.hashKnown, parentKnown) << "half " << i;
+                    for (int k = 0; k < 3; ++k)
+                        if (half.hashKnown >> k & 1)
+                            EXPECT_EQ(half.cornerHash[k], vxView::CornerHash(half.geomPosition[k]))
+                                << "half " << i << " corner " << k;
+                }
+                first->parent = second->parent = nullptr;
+                tri->child0 = tri->child1 = nullptr;
+            }
 }
 
 // Halving in place in one call leaves the halves, the table and the noted ids byte for byte as
