@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #ifdef __AVX2__
 #include <immintrin.h>
@@ -143,6 +145,106 @@ double Guarded(double d, double limit)
         return d;
     return d < 0.0 ? -limit : limit;
 }
+
+#ifdef __AVX2__
+// The samples of a box of at most two columns and two rows that a kept test keeps (bit 2 row + column) and
+// the depth the scan gives each, as a float.
+struct SmallBox
+{
+    int kept;
+    alignas(16) float z[4];
+};
+
+// The scan's arithmetic for a box of at most 2 x 2 samples, both rows' ends in one set of lanes (row 0's
+// left and right, then row 1's) from the edges (long, top to mid, mid to bottom) in lanes 0 to 2. A row
+// above the middle corner (r < floor(midY), that is r + 1 <= midY) takes the upper half's edges, as the scan
+// does. Only the samples the scan visits are read. zEdges gives the depths' edges in the same lanes.
+template <class ZEdges>
+[[gnu::always_inline]] inline SmallBox SmallBoxKept(__m256d x0s, __m256d y0s, __m256d dxdys, ZEdges zEdges,
+                                                    bool longIsLeft, double midY, int first, int last,
+                                                    int firstRow, int lastRow, double zMin, double zMax,
+                                                    const float* depth, std::size_t width)
+{
+    // Each lane's edge as the 32-bit halves of a double, for each of longIsLeft + 2 (row 0 upper) + 4
+    // (row 1 upper).
+    static constexpr auto kEdges = []
+    {
+        std::array<std::array<int32_t, 8>, 8> lanes{};
+        for (int c = 0; c < 8; ++c)
+            for (int k = 0; k < 4; ++k)
+            {
+                int const own = (c >> (1 + k / 2)) & 1 ? 1 : 2;
+                int const e = (k % 2 == 0) == ((c & 1) != 0) ? 0 : own;
+                lanes[c][2 * k] = 2 * e;
+                lanes[c][2 * k + 1] = 2 * e + 1;
+            }
+        return lanes;
+    }();
+    SmallBox b;
+    b.kept = 0;
+    int const choice = int(longIsLeft) | int(firstRow + 1.0 <= midY) << 1 | int(lastRow + 1.0 <= midY) << 2;
+    __m256i const edge = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kEdges[choice].data()));
+    auto pick = [edge](__m256d c)
+    { return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(c), edge)); };
+    __m256d const x0 = pick(x0s), y0 = pick(y0s), dxdy = pick(dxdys);
+    __m256d const yc = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(firstRow, firstRow, lastRow, lastRow)),
+                                     _mm256_set1_pd(0.5));
+    __m256d const dy = _mm256_sub_pd(yc, y0);
+    __m256d const x = _mm256_add_pd(x0, _mm256_mul_pd(dy, dxdy));
+    __m256d const later = _mm256_cmp_pd(_mm256_xor_pd(dxdy, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)),
+                                        _mm256_setzero_pd(), _CMP_LT_OQ);
+    __m256d const ends = _mm256_blendv_pd(
+        x, _mm256_add_pd(x0, _mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(yc, _mm256_set1_pd(1.0)), y0), dxdy)),
+        later);
+    int const unordered = _mm256_movemask_pd(_mm256_cmp_pd(ends, ends, _CMP_UNORD_Q));
+    double const low = first, high = last;
+    __m128i const pinned = _mm256_cvttpd_epi32(
+        _mm256_floor_pd(_mm256_min_pd(_mm256_max_pd(ends, _mm256_setr_pd(low, low - 1.0, low, low - 1.0)),
+                                      _mm256_setr_pd(high + 1.0, high, high + 1.0, high))));
+    __m128i const columns = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 0, 1));
+    __m128i const outside =
+        _mm_or_si128(_mm_cmpgt_epi32(_mm_shuffle_epi32(pinned, _MM_SHUFFLE(2, 2, 0, 0)), columns),
+                     _mm_cmpgt_epi32(columns, _mm_shuffle_epi32(pinned, _MM_SHUFFLE(3, 3, 1, 1))));
+    // A row with a NaN end is passed over, and a box of one row has no row 1.
+    int const skipped = ((unordered & 0b0011) != 0 ? 0b0011 : 0) |
+                        ((unordered & 0b1100) != 0 || lastRow == firstRow ? 0b1100 : 0);
+    int const visits = ~(_mm_movemask_ps(_mm_castsi128_ps(outside)) | skipped) & 0b1111;
+    __m128i const bits = _mm_setr_epi32(1, 2, 4, 8);
+    __m128i const visited = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(visits), bits), bits);
+    __m128 const stored = _mm_movelh_ps(
+        _mm_maskload_ps(depth + static_cast<std::size_t>(firstRow) * width + static_cast<std::size_t>(first),
+                        _mm_unpacklo_epi64(visited, _mm_setzero_si128())),
+        _mm_maskload_ps(depth + static_cast<std::size_t>(lastRow) * width + static_cast<std::size_t>(first),
+                        _mm_unpackhi_epi64(visited, _mm_setzero_si128())));
+    // Samples already holding the nearest depth the polygon can give, or nearer, take nothing from it.
+    int const open = _mm_movemask_ps(_mm_cmplt_ps(stored, _mm_set1_ps(static_cast<float>(zMax)))) & visits;
+    if (open == 0)
+        return b;
+
+    __m256d const zLow = _mm256_set1_pd(zMin), zHigh = _mm256_set1_pd(zMax);
+    // std::clamp's order: the greater of the low bound and the value, then the lesser of the high bound and
+    // it.
+    auto clamp = [zLow, zHigh](__m256d v) { return _mm256_min_pd(zHigh, _mm256_max_pd(zLow, v)); };
+    auto const [z0s, dzdys] = zEdges();
+    __m256d const zEnds = clamp(_mm256_add_pd(pick(z0s), _mm256_mul_pd(dy, pick(dzdys))));
+    // Lanes 0 and 2: (zr - zl) / Guarded(xr - xl, 1e-6).
+    __m256d const dx = _mm256_sub_pd(_mm256_permute_pd(x, 0b0101), x);
+    __m256d const limit = _mm256_set1_pd(1e-6);
+    __m256d const sign = _mm256_set1_pd(-0.0);
+    __m256d const guarded =
+        _mm256_blendv_pd(_mm256_blendv_pd(limit, _mm256_or_pd(limit, sign),
+                                          _mm256_cmp_pd(dx, _mm256_setzero_pd(), _CMP_LT_OQ)),
+                         dx, _mm256_cmp_pd(_mm256_andnot_pd(sign, dx), limit, _CMP_GT_OQ));
+    __m256d const g = _mm256_div_pd(_mm256_sub_pd(_mm256_permute_pd(zEnds, 0b0101), zEnds), guarded);
+    auto rowOf = [](__m256d v) { return _mm256_permute_pd(v, 0b0000); };
+    __m256d const centres = _mm256_add_pd(_mm256_cvtepi32_pd(columns), _mm256_set1_pd(0.5));
+    __m128 const z = _mm256_cvtpd_ps(
+        clamp(_mm256_add_pd(rowOf(zEnds), _mm256_mul_pd(_mm256_sub_pd(centres, rowOf(x)), rowOf(g)))));
+    b.kept = _mm_movemask_ps(_mm_cmplt_ps(stored, z)) & open;
+    _mm_store_ps(b.z, z);
+    return b;
+}
+#endif
 } // namespace
 
 void vxSampleRect::Unite(const vxSampleRect& r)
@@ -417,9 +519,37 @@ bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSample
         return false;
     m_keptValid = false;
     // Nothing was drawn since the test, so the samples it found nearer are still the ones a
-    // depth-tested scan would write, each once.
-    for (const KeptSample& k : m_kept)
-        WriteSample(k.index, k.z, polygons[0]);
+    // depth-tested scan would write, each once. The polygon's floats are read once: for all the compiler
+    // knows, the buffers' writes could change them.
+    const vxTimePolygon& p = polygons[0];
+    float const c0 = p.colour.x, c1 = p.colour.y, c2 = p.colour.z;
+    float const s0 = p.second.x, s1 = p.second.y, s2 = p.second.z;
+    std::size_t const stride = static_cast<std::size_t>(m_sampleFloats);
+    float* const colour = m_colour.data();
+    float* const depth = m_depth.data();
+    // Whether the second triple is written is known to the compiler in each loop.
+    auto write = [&](auto second)
+    {
+        for (const KeptSample& kept : m_kept)
+        {
+            KeptSample const k = kept;
+            float* const sample = colour + k.index * stride;
+            sample[0] = c0;
+            sample[1] = c1;
+            sample[2] = c2;
+            if constexpr (decltype(second)::value)
+            {
+                sample[3] = s0;
+                sample[4] = s1;
+                sample[5] = s2;
+            }
+            depth[k.index] = k.z;
+        }
+    };
+    if (m_sampleFloats >= 6)
+        write(std::true_type{});
+    else
+        write(std::false_type{});
     if (rect)
         *rect = m_keptRect;
     return true;
@@ -559,10 +689,7 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
     __m256i const order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes[outcome].data()));
     auto ordered = [order](__m256d c)
     { return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(c), order)); };
-    __m256 const yzs = _mm256_loadu_ps(&corners[0].y);
-    __m256d const zs = _mm256_cvtps_pd(
-        _mm256_castps256_ps128(_mm256_permutevar8x32_ps(yzs, _mm256_setr_epi32(1, 4, 7, 1, 1, 4, 7, 1))));
-    __m256d const cx = ordered(xs), cy = ordered(ys), cz = ordered(zs);
+    __m256d const cx = ordered(xs), cy = ordered(ys);
     auto from = [](__m256d c) { return _mm256_permute4x64_pd(c, _MM_SHUFFLE(1, 1, 0, 0)); };
     auto to = [](__m256d c) { return _mm256_permute4x64_pd(c, _MM_SHUFFLE(2, 2, 1, 2)); };
     // Guarded(dy, 1e-12): dy where |dy| > 1e-12, else the limit with dy's sign (+ for NaN).
@@ -574,13 +701,36 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
                                           _mm256_cmp_pd(dyRaw, _mm256_setzero_pd(), _CMP_LT_OQ)),
                          dyRaw, _mm256_cmp_pd(_mm256_andnot_pd(sign, dyRaw), limit, _CMP_GT_OQ));
     __m256d const dxdy = _mm256_div_pd(_mm256_sub_pd(to(cx), from(cx)), dy);
-    __m256d const dzdy = _mm256_div_pd(_mm256_sub_pd(to(cz), from(cz)), dy);
+    // The edges' first depths and depth steps, which a small box hidden before its depths never needs.
+    auto zEdges = [&]
+    {
+        __m256 const yzs = _mm256_loadu_ps(&corners[0].y);
+        __m256d const cz = ordered(_mm256_cvtps_pd(_mm256_castps256_ps128(
+            _mm256_permutevar8x32_ps(yzs, _mm256_setr_epi32(1, 4, 7, 1, 1, 4, 7, 1)))));
+        return std::pair{from(cz), _mm256_div_pd(_mm256_sub_pd(to(cz), from(cz)), dy)};
+    };
     __m128d const topMidX = _mm256_castpd256_pd128(cx);
     __m128d const topMidY = _mm256_castpd256_pd128(cy);
     double const topX = _mm_cvtsd_f64(topMidX), midX = _mm_cvtsd_f64(_mm_unpackhi_pd(topMidX, topMidX));
     double const topY = _mm_cvtsd_f64(topMidY), midY = _mm_cvtsd_f64(_mm_unpackhi_pd(topMidY, topMidY));
-    yMid = FloorInt(midY);
     bool const longIsLeft = topX + (midY - topY) * _mm256_cvtsd_f64(dxdy) < midX;
+    if (mode == kTestKeep && lattice.columnStep == 1 && lattice.rowStep == 1 && last - first <= 1 &&
+        lastRow - firstRow <= 1)
+    {
+        // Nearly every kept test is of a box this small, whose samples are found without the rows' loop.
+        SmallBox const b =
+            SmallBoxKept(from(cx), from(cy), dxdy, zEdges, longIsLeft, midY, first, last, firstRow, lastRow,
+                         zMin, zMax, m_depth.data(), static_cast<std::size_t>(m_width));
+        for (int kept = b.kept; kept != 0; kept &= kept - 1)
+        {
+            int const k = std::countr_zero(static_cast<unsigned>(kept));
+            std::size_t const index =
+                static_cast<std::size_t>(k < 2 ? firstRow : lastRow) * static_cast<std::size_t>(m_width) +
+                static_cast<std::size_t>(first + (k & 1));
+            m_kept.push_back(KeptSample{index, b.z[k]});
+        }
+        return 1;
+    }
     // Lanes (long, top to mid, long, mid to bottom), or each pair the other way round: the upper half's
     // pair, then the lower half's.
     __m256i const pairs =
@@ -591,9 +741,11 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
         _mm_storeu_pd(upperPair, _mm256_castpd256_pd128(p));
         _mm_storeu_pd(lowerPair, _mm256_extractf128_pd(p, 1));
     };
+    yMid = FloorInt(midY);
+    auto const [z0s, dzdy] = zEdges();
     store(upper.x0, lower.x0, from(cx));
     store(upper.y0, lower.y0, from(cy));
-    store(upper.z0, lower.z0, from(cz));
+    store(upper.z0, lower.z0, z0s);
     store(upper.dxdy, lower.dxdy, dxdy);
     store(upper.dzdy, lower.dzdy, dzdy);
 #else

@@ -1115,6 +1115,50 @@ bool vxRenderTri::IntersectRayMoller(vxRay const& ray, vxIntersection& isect)
 
 namespace
 {
+#ifdef __AVX2__
+// The ray's origin and direction in lanes 0 to 2. Each load reads the next member as lane 3 (members of
+// the same access follow in their order), which nothing uses.
+struct vxRayLanes
+{
+    __m256d origin, direction;
+    explicit vxRayLanes(vxRay const& ray)
+        : origin(_mm256_loadu_pd(&ray.origin.x)), direction(_mm256_loadu_pd(&ray.direction.x))
+    {
+    }
+};
+
+// vxVector::Dot of lanes 0 to 2, to the bit: the products summed x, y, then z.
+[[gnu::always_inline]] inline double vxDotLanes(__m256d a, __m256d b)
+{
+    __m256d const products = _mm256_mul_pd(a, b);
+    __m128d const xy = _mm256_castpd256_pd128(products);
+    return (_mm_cvtsd_f64(xy) + _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))) +
+           _mm_cvtsd_f64(_mm256_extractf128_pd(products, 1));
+}
+
+// A piece's centroid in lanes 0 to 2; lane 3 is its size, which follows it.
+[[gnu::always_inline]] inline __m256d CentroidLanes(vxRenderTri const& piece)
+{
+    static_assert(offsetof(vxRenderTri, size) == offsetof(vxRenderTri, centroid) + sizeof(vxVector));
+    return _mm256_loadu_pd(&piece.centroid.x);
+}
+
+// SegmentDistanceSq in lanes, to the bit, with |c - origin|^2 besides (the gathering walk's); for the
+// walks, which take it at every piece they test.
+[[gnu::always_inline]] inline double
+SegmentDistanceSqLanes(vxRayLanes const& ray, __m256d c, double invLengthSq, double* fromOriginSq = nullptr)
+{
+    __m256d const fromOrigin = _mm256_sub_pd(c, ray.origin);
+    if (fromOriginSq)
+        *fromOriginSq = vxLengthSqLanes(fromOrigin);
+    double const tau = vxDotLanes(fromOrigin, ray.direction) * invLengthSq;
+    if (tau < 0.0)
+        return fromOriginSq ? *fromOriginSq : vxLengthSqLanes(fromOrigin);
+    __m256d const along = tau > 1.0 ? ray.direction : _mm256_mul_pd(ray.direction, _mm256_set1_pd(tau));
+    return vxLengthSqLanes(_mm256_sub_pd(c, _mm256_add_pd(ray.origin, along)));
+}
+#endif
+
 // How far from the ray a walk takes a piece as it is, unsplit: half the path's length, and for a
 // ray of global illumination half the distance to the piece's nearest corner besides.
 [[gnu::always_inline]] inline double WalkReach(vxRenderTri const& piece, vxRenderTri::Descent const& d)
@@ -1613,12 +1657,21 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
     // Most pieces are passed by their first test: a leaf by the triangle test (whose hit, written only
     // when there is one, is the one taken), any other by its sphere.
     vxRayTriHit hit;
+#ifdef __AVX2__
+    // The ray's lanes are read for each sphere: kept over the loop they would be kept on the stack,
+    // for every search, while most searches test no sphere.
+    auto distanceSq = [&](vxRenderTri const* piece)
+    { return SegmentDistanceSqLanes(vxRayLanes(ray), CentroidLanes(*piece), invLengthSq); };
+#else
+    auto distanceSq = [&](vxRenderTri const* piece)
+    { return SegmentDistanceSq(ray, piece->centroid, invLengthSq); };
+#endif
     auto passes = [&](vxRenderTri const* piece)
     {
         if (piece->leaf)
             return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit);
         double const reach = piece->boundRadius;
-        return reach < 0.0 || !(SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach);
+        return reach < 0.0 || !(distanceSq(piece) > reach * reach);
     };
     // The rest for a piece that passed its first test: true when the ray meets it.
     auto meets = [&](vxRenderTri* piece)
@@ -1629,7 +1682,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         {
             piece->ComputeIntersectionParams(d.state);
             double const reach = piece->boundRadius;
-            if (SegmentDistanceSq(ray, piece->centroid, invLengthSq) > reach * reach)
+            if (distanceSq(piece) > reach * reach)
                 return false;
         }
         CountIn<true>(d.rayCache, kStatSpherePasses);
@@ -1685,16 +1738,25 @@ std::size_t vxRenderTri::RowSearchBytes(vxSceneCacheAccess const& rays)
     return bytes;
 }
 
+namespace
+{
+// NextHit's walk piece by piece, out of line: inlined, the descent's vector code would have every search
+// set up an aligned frame.
+[[gnu::noinline]] std::size_t DescendEach(vxRowList const& list, std::size_t from, std::size_t count,
+                                          vxRenderTri::Descent const& d)
+{
+    for (std::size_t k = from; k < count; ++k)
+        if (vxRenderTri* piece = list[k]; piece && piece->IntersectRayWithSubdivide(d, true))
+            return k;
+    return count;
+}
+} // namespace
+
 std::size_t vxRenderTri::NextHit(vxRowList const& list, std::size_t from, std::size_t count, Descent const& d)
 {
     vxRay::Shear const& shear = d.ray.TriangleShear();
     if (d.gather || !shear.usable)
-    {
-        for (std::size_t k = from; k < count; ++k)
-            if (vxRenderTri* piece = list[k]; piece && piece->Descend(d, true, 0))
-                return k;
-        return count;
-    }
+        return DescendEach(list, from, count, d);
     return vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
                         { return NextHitInFrame<KX, KY, KZ>(list, from, count, d); });
 }
@@ -1751,17 +1813,25 @@ template <bool kGather> bool vxRenderTri::PassesSphere(Descent const& d, double&
         ComputeIntersectionParams(d.state);
 
     vxRay const& ray = d.ray;
-    vxVector const c = centroid;
     double const invLengthSq = kGather ? d.gatherInvLengthSq : ray.InvLengthSq();
     double r1 = 0.0;
     double s = 0.0;
+#ifdef __AVX2__
+    double fromOriginSq = 0.0;
+    double const distanceSq = SegmentDistanceSqLanes(vxRayLanes(ray), CentroidLanes(*this), invLengthSq,
+                                                     kGather ? &fromOriginSq : nullptr);
+#else
+    vxVector const c = centroid;
+    double const fromOriginSq = kGather ? (c - ray.origin).LengthSq() : 0.0;
+    double const distanceSq = SegmentDistanceSq(ray, c, invLengthSq);
+#endif
     if (kGather)
     {
-        s = SquareRoot((c - ray.origin).LengthSq() * invLengthSq);
+        s = SquareRoot(fromOriginSq * invLengthSq);
         r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
     }
     double const reach = boundRadius + r1;
-    if (SegmentDistanceSq(ray, c, invLengthSq) > reach * reach)
+    if (distanceSq > reach * reach)
         return false;
     // The gathering radius only for a piece the row takes in (a third of the pieces tested are not).
     if (kGather)

@@ -914,3 +914,89 @@ TEST(vxPolygonEngineTest, DepthTestedDrawsWriteWhereAnUntestedDrawIsNearer)
     EXPECT_GT(written, 800);
     EXPECT_GT(hidden, 800);
 }
+
+// Boxes of one to four samples, whose kept tests take their own path, answer and draw as a depth-tested
+// draw does: corners on sample centres and borders, edges through centres, corners level with each other,
+// the middle corner on a row border so that each row has its own edges, and clipped rows and columns. Each
+// case is drawn in every corner order, mirrored and not, over depths on and beside the corners' own, into
+// samples of one float triple and of two.
+TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
+{
+    struct Case
+    {
+        float x[3], y[3];
+        int clipTop, clipBottom, clipLeft, clipRight;
+    } const cases[] = {
+        {{5.2f, 5.9f, 5.5f}, {4.1f, 4.3f, 4.8f}, 0, 99, 0, 99},       // one sample
+        {{5.5f, 5.5f, 5.95f}, {4.0f, 4.9f, 4.5f}, 0, 99, 0, 99},      // an edge down a column of centres
+        {{5.5f, 6.5f, 6.0f}, {4.2f, 4.2f, 4.9f}, 0, 99, 0, 99},       // two across, corners on centres
+        {{5.3f, 5.7f, 5.4f}, {4.5f, 5.5f, 5.9f}, 0, 99, 0, 99},       // two down, corners on centres
+        {{5.1f, 7.9f, 6.5f}, {4.5f, 4.5f, 4.9f}, 0, 99, 0, 99},       // three across, a level edge on centres
+        {{5.5f, 5.9f, 5.2f}, {4.1f, 6.5f, 6.9f}, 0, 99, 0, 99},       // three down
+        {{5.5f, 6.5f, 5.5f}, {4.5f, 4.5f, 5.5f}, 0, 99, 0, 99},       // four, every corner on a centre
+        {{5.25f, 6.75f, 5.25f}, {4.25f, 5.75f, 5.75f}, 0, 99, 0, 99}, // four, the long edge through two
+                                                                      // centres
+        {{5.2f, 6.8f, 5.6f}, {4.3f, 5.0f, 5.8f}, 0, 99, 0, 99},   // four, the middle corner on a row border
+        {{5.0f, 6.99f, 5.7f}, {4.0f, 4.6f, 5.99f}, 0, 99, 0, 99}, // four from borders to nearly borders
+        {{5.1f, 6.9f, 6.2f}, {3.2f, 6.4f, 6.6f}, 4, 5, 0, 99},    // both rows above the middle corner
+        {{4.2f, 7.8f, 6.1f}, {4.1f, 4.7f, 5.9f}, 0, 99, 5, 6},    // columns clipped to two
+    };
+    UnitRandom next{2718u};
+    int written = 0, hidden = 0;
+    for (std::size_t n = 0; n < std::size(cases); ++n)
+    {
+        const Case& k = cases[n];
+        int order[3] = {0, 1, 2};
+        do
+            for (bool mirrored : {false, true})
+                for (int fill = 0; fill < 8; ++fill)
+                {
+                    // Samples of one float triple and of two.
+                    int const floats = fill % 2 == 0 ? 6 : 3;
+                    vxFVector corners[3];
+                    float const zs[3] = {0.3f, 0.5f, 0.7f};
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        int const i = order[c];
+                        // Mirrored about a column border, so centres stay centres.
+                        float const x = mirrored ? 12.0f - k.x[i] : k.x[i];
+                        corners[c] = vxFVector(3.0f + x, 2.0f + k.y[i], zs[c]);
+                    }
+                    float const near[] = {0.0f, 0.3f, 0.5f, 0.7f, std::nextafter(0.7f, 0.0f), 0.45f, 1.0f};
+                    Buffers base(12, 10, floats);
+                    for (int r = 0; r < base.height; ++r)
+                        for (int c = 0; c < base.width; ++c)
+                            base.depth[static_cast<std::size_t>(kPad + r * base.width + c)] =
+                                fill < 2 ? 0.0f : (fill < 4 ? 1.0f : near[int(next() * 7.0f) % 7]);
+                    Buffers drawn = base, kept = base;
+                    vxPolygonEngine test, depth, keep;
+                    for (auto [b, e] :
+                         {std::pair{&base, &test}, std::pair{&drawn, &depth}, std::pair{&kept, &keep}})
+                    {
+                        ASSERT_EQ(e->Setup(b->Colour(), floats * 4, b->Depth(), 3, 2, 12, 10, 1, 1), 1);
+                        e->SetClipRows(k.clipTop, k.clipBottom);
+                        e->SetClipColumns(k.clipLeft, k.clipRight);
+                    }
+                    std::vector<vxTimePolygon> polygons;
+                    test.MakePolygons(corners, polygons);
+                    polygons[0].colour = vxFVector(0.125f, 0.25f, 0.375f);
+                    polygons[0].second = vxFVector(0.5f, 0.625f, 0.75f);
+                    int const visible = test.Draw(polygons, vxPolygonEngine::kTest, nullptr);
+                    vxSampleRect wanted, rect;
+                    depth.Draw(polygons, vxPolygonEngine::kDepthTest, &wanted);
+                    EXPECT_EQ(keep.TestStill(corners), visible) << n << " " << fill;
+                    EXPECT_TRUE(keep.DrawKept(polygons, &rect)) << n;
+                    EXPECT_TRUE(kept.GuardsIntact()) << n;
+                    EXPECT_EQ(kept.depth, drawn.depth) << n << " " << mirrored << " " << fill;
+                    EXPECT_EQ(kept.colour, drawn.colour) << n << " " << mirrored << " " << fill;
+                    EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom),
+                              std::tie(wanted.left, wanted.top, wanted.right, wanted.bottom))
+                        << n;
+                    written += visible == 0;
+                    hidden += visible != 0;
+                }
+        while (std::next_permutation(order, order + 3));
+    }
+    EXPECT_GT(written, 400);
+    EXPECT_GT(hidden, 400);
+}
