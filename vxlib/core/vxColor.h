@@ -44,7 +44,7 @@ public:
     vxFCol() = default;
     // Doubles and integers convert through these float forms (unscaled), so mixed
     // argument types are never ambiguous.
-    vxFCol(float r_, float g_, float b_) : r(r_), g(g_), b(b_) {}
+    constexpr vxFCol(float r_, float g_, float b_) : r(r_), g(g_), b(b_) {}
     explicit vxFCol(float grey) : r(grey), g(grey), b(grey) {}
     inline vxFCol(const vxBCol& c);
 

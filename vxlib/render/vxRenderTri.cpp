@@ -232,6 +232,40 @@ template <std::size_t N> [[gnu::always_inline]] inline void ClearBytes(unsigned 
         std::memset(to + kDone, 0, N - kDone);
 }
 
+// A midpoint's position and normals between the state and a table entry: from position to
+// normalInTexture both keep them in one order, so they go over as one run of blocks, the rest on its own.
+constexpr std::size_t kStateRun = offsetof(vxRenderStateRecord, position);
+constexpr std::size_t kEntryRun = offsetof(vxMidPoint, position);
+constexpr std::size_t kRunBytes = offsetof(vxMidPoint, normalInTexture) + sizeof(vxVector) - kEntryRun;
+static_assert(offsetof(vxRenderStateRecord, normalInGeometry) - kStateRun ==
+                      offsetof(vxMidPoint, normalInGeometry) - kEntryRun &&
+                  offsetof(vxRenderStateRecord, smoothNormal) - kStateRun ==
+                      offsetof(vxMidPoint, smoothNormal) - kEntryRun &&
+                  offsetof(vxRenderStateRecord, normal) - kStateRun ==
+                      offsetof(vxMidPoint, normal) - kEntryRun &&
+                  offsetof(vxRenderStateRecord, positionInTexture) - kStateRun ==
+                      offsetof(vxMidPoint, positionInTexture) - kEntryRun &&
+                  offsetof(vxRenderStateRecord, normalInTexture) - kStateRun ==
+                      offsetof(vxMidPoint, normalInTexture) - kEntryRun &&
+                  kRunBytes == 6 * sizeof(vxVector),
+              "the entry keeps the state's order of a point's position and normals");
+
+[[gnu::always_inline]] inline void PointToEntry(vxMidPoint& entry, vxRenderState const& state)
+{
+    CopyBytes<kRunBytes>(
+        reinterpret_cast<unsigned char*>(&entry) + kEntryRun,
+        reinterpret_cast<unsigned char const*>(static_cast<vxRenderStateRecord const*>(&state)) + kStateRun);
+    entry.positionInGeometry = state.positionInGeometry;
+}
+
+[[gnu::always_inline]] inline void PointFromEntry(vxRenderState& state, vxMidPoint const& entry)
+{
+    CopyBytes<kRunBytes>(reinterpret_cast<unsigned char*>(static_cast<vxRenderStateRecord*>(&state)) +
+                             kStateRun,
+                         reinterpret_cast<unsigned char const*>(&entry) + kEntryRun);
+    state.positionInGeometry = entry.positionInGeometry;
+}
+
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
 vxRenderTri* CacheAllocateHalf(vxRenderState& state, uint64_t key, vxRenderTri* parent)
 {
@@ -644,15 +678,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
     if (hit && !kHitStaysInEntry)
-    {
-        state.position = entry->position;
-        state.positionInGeometry = entry->positionInGeometry;
-        state.positionInTexture = entry->positionInTexture;
-        state.normal = entry->normal;
-        state.normalInGeometry = entry->normalInGeometry;
-        state.normalInTexture = entry->normalInTexture;
-        state.smoothNormal = entry->smoothNormal;
-    }
+        PointFromEntry(state, *entry);
     else if (!hit)
     {
         state.SetTriCorners(position);
@@ -676,13 +702,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
                 mat->SurfaceDisplace(state);
             if (entry)
             {
-                entry->position = state.position;
-                entry->positionInGeometry = state.positionInGeometry;
-                entry->positionInTexture = state.positionInTexture;
-                entry->normal = state.normal;
-                entry->normalInGeometry = state.normalInGeometry;
-                entry->normalInTexture = state.normalInTexture;
-                entry->smoothNormal = state.smoothNormal;
+                PointToEntry(*entry, state);
                 entry->valid = 1;
                 entry->endpoint[0] = geomPosition[q];
                 entry->endpoint[1] = geomPosition[p];
