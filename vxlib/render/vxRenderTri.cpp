@@ -1116,13 +1116,13 @@ bool vxRenderTri::IntersectRayMoller(vxRay const& ray, vxIntersection& isect)
 namespace
 {
 #ifdef __AVX2__
-// The ray's origin and direction in lanes 0 to 2. Each load reads the next member as lane 3 (members of
-// the same access follow in their order), which nothing uses.
+// The ray's origin and direction in lanes 0 to 2, lane 3 zero: a lane read from the next member could
+// hold a subnormal (the ray's id), whose every operation takes a slow microcode assist.
 struct vxRayLanes
 {
     __m256d origin, direction;
     explicit vxRayLanes(vxRay const& ray)
-        : origin(_mm256_loadu_pd(&ray.origin.x)), direction(_mm256_loadu_pd(&ray.direction.x))
+        : origin(vxLoadThree(ray.origin)), direction(vxLoadThree(ray.direction))
     {
     }
 };
@@ -1136,11 +1136,10 @@ struct vxRayLanes
            _mm_cvtsd_f64(_mm256_extractf128_pd(products, 1));
 }
 
-// A piece's centroid in lanes 0 to 2; lane 3 is its size, which follows it.
+// A piece's centroid in lanes 0 to 2, lane 3 zero.
 [[gnu::always_inline]] inline __m256d CentroidLanes(vxRenderTri const& piece)
 {
-    static_assert(offsetof(vxRenderTri, size) == offsetof(vxRenderTri, centroid) + sizeof(vxVector));
-    return _mm256_loadu_pd(&piece.centroid.x);
+    return vxLoadThree(piece.centroid);
 }
 
 // SegmentDistanceSq in lanes, to the bit, with |c - origin|^2 besides (the gathering walk's); for the
