@@ -375,6 +375,11 @@ public:
             else
                 inv[k] = 1.0 / dk;
         }
+    }
+    // What MayMeetChildren reads besides, which most probes (a leaf's, one whose walk culls by float
+    // boxes) never need.
+    void SetChildLanes()
+    {
         for (int k = 0; k < 3; ++k)
         {
             startAxis[k] = Broadcast(start[k]);
@@ -407,7 +412,7 @@ public:
     double Inverse(int k) const { return inv[k]; }
 
     // Whether the segment may meet the left box (bit 0) and the right one (bit 2); the same answers as
-    // MayMeet gives for each. kPlain: the segment is known to be plain.
+    // MayMeet gives for each. kPlain: the segment is known to be plain. After SetChildLanes.
     template <bool kPlain> int MayMeetChildren(ChildBoxes const& boxes, double slack) const
     {
         if (!kPlain && !Plain())
@@ -1576,6 +1581,9 @@ struct vxBIH::Walker
         return true;
     }
 
+    // A walk by the binary nodes starts here, after Begin.
+    void BinaryBegin() { probe.SetChildLanes(); }
+
     // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
     template <bool kYield> Status Run()
     {
@@ -2492,28 +2500,33 @@ struct vxBIH::Walker
         // Read once: the compiler cannot tell the records' stores from it.
         int32_t const hitsNow = qs.hits;
         int d = valid - 1;
+        // The axes the segment does not head the whole one's way along, worked out again only where a
+        // step moves it: most steps leave it as it is.
+        unsigned against = Against(stack[d].start, stack[d].end, octant);
         for (;;)
         {
             Slot const& r = stack[d];
             PathPlane const node = plane(d);
             int const a = node.axis;
-            double const p0a = r.start[a];
-            double const p1a = r.end[a];
             // The near side is the whole segment's (what Heading would give it), or the binary walk
             // takes over.
-            int const nearSide = octant >> a & 1;
-            if (int(!(p1a - p0a > 0.0)) != nearSide)
+            if ((against >> a & 1) != 0)
                 return Resume(d);
+            int const nearSide = octant >> a & 1;
+            double const p0a = r.start[a];
+            double const p1a = r.end[a];
             int const side = node.side;
             double const bound = node.bound;
             double const ahead = qs.ahead[a];
             Lanes start;
             Lanes end;
+            bool moved;
             if (side == nearSide)
             {
                 if (!(ahead * bound > ahead * p0a))
                     return Status::Walking;
                 start = r.start;
+                moved = !(ahead * bound >= ahead * p1a);
                 end = Crossed<true>(r.start, r.end, a, bound, ahead);
             }
             else
@@ -2522,8 +2535,11 @@ struct vxBIH::Walker
                 if (!(ahead * (cut ? hit->point(a) : p1a) > ahead * bound))
                     return Status::Walking;
                 end = cut ? Point::Of(hit->point).v : r.end;
+                moved = cut || !(ahead * bound <= ahead * p0a);
                 start = Crossed<false>(r.start, r.end, a, bound, ahead);
             }
+            if (moved)
+                against = Against(start, end, octant);
             if (++d == leafDepth)
             {
                 if (TestLeaf(leaf, admitted, start, end))
@@ -2541,6 +2557,19 @@ struct vxBIH::Walker
             next.hitsBefore = hitsNow;
             valid = d + 1;
         }
+    }
+
+    // Bit k: the segment's extent along axis k heads the other way than octant has it (its bit k set for
+    // not up the axis), as Heading would judge it.
+    static unsigned Against(Lanes const& start, Lanes const& end, int octant)
+    {
+        auto const up = end - start > Broadcast(0.0);
+#if defined(__AVX__)
+        unsigned const upAxes = unsigned(_mm256_movemask_pd(__m256d(up)));
+#else
+        unsigned const upAxes = unsigned(up[0] != 0) | unsigned(up[1] != 0) << 1 | unsigned(up[2] != 0) << 2;
+#endif
+        return (~upAxes ^ unsigned(octant)) & 7u;
     }
 
     // A leaf's admitted items in order, each with a fresh ray from start to the nearest hit so far.
@@ -2631,14 +2660,17 @@ struct vxBIH::Walker
         }
         depth = waiting;
         hits = hitsSoFar;
+        BinaryBegin();
         return bih->fetchAhead ? Walk<false, true, true>() : Walk<false, true, false>();
     }
 
     // Which items of a leaf that keeps their boxes the segment may meet, one bit each; kAllItems for a
     // leaf that does not keep them.
     static constexpr uint32_t kAllItems = ~0u;
-    uint32_t Admitted(FlatNode const& leaf, LaneBox const& leafFrame, vxVector const& start,
-                      vxVector const& end) const
+    // Out of line: inlined, it grows the binary walk past the size at which the compiler still inlines
+    // its steps' box tests there.
+    [[gnu::noinline]] uint32_t Admitted(FlatNode const& leaf, LaneBox const& leafFrame, vxVector const& start,
+                                        vxVector const& end) const
     {
         int32_t const count = leaf.ItemCount();
         if (count > kInlineItems)
@@ -2736,7 +2768,10 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
         return false;
     Walker::Status status;
     if (!walker.QuadsServe())
+    {
+        walker.BinaryBegin();
         status = walker.Run<false>();
+    }
     else if (!wideLines.empty())
     {
         walker.WideBegin();
@@ -2784,13 +2819,12 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
             {
                 rayOf[slot] = i;
                 byQuads[walkerOf[slot]] = walker.QuadsServe();
-                if (byQuads[walkerOf[slot]])
-                {
-                    if (byWide)
-                        walker.WideBegin();
-                    else
-                        walker.QuadBegin();
-                }
+                if (!byQuads[walkerOf[slot]])
+                    walker.BinaryBegin();
+                else if (byWide)
+                    walker.WideBegin();
+                else
+                    walker.QuadBegin();
                 return true;
             }
         }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #ifdef __AVX2__
 #include <immintrin.h>
@@ -518,9 +519,37 @@ bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSample
         return false;
     m_keptValid = false;
     // Nothing was drawn since the test, so the samples it found nearer are still the ones a
-    // depth-tested scan would write, each once.
-    for (const KeptSample& k : m_kept)
-        WriteSample(k.index, k.z, polygons[0]);
+    // depth-tested scan would write, each once. The polygon's floats are read once: for all the compiler
+    // knows, the buffers' writes could change them.
+    const vxTimePolygon& p = polygons[0];
+    float const c0 = p.colour.x, c1 = p.colour.y, c2 = p.colour.z;
+    float const s0 = p.second.x, s1 = p.second.y, s2 = p.second.z;
+    std::size_t const stride = static_cast<std::size_t>(m_sampleFloats);
+    float* const colour = m_colour.data();
+    float* const depth = m_depth.data();
+    // Whether the second triple is written is known to the compiler in each loop.
+    auto write = [&](auto second)
+    {
+        for (const KeptSample& kept : m_kept)
+        {
+            KeptSample const k = kept;
+            float* const sample = colour + k.index * stride;
+            sample[0] = c0;
+            sample[1] = c1;
+            sample[2] = c2;
+            if constexpr (decltype(second)::value)
+            {
+                sample[3] = s0;
+                sample[4] = s1;
+                sample[5] = s2;
+            }
+            depth[k.index] = k.z;
+        }
+    };
+    if (m_sampleFloats >= 6)
+        write(std::true_type{});
+    else
+        write(std::false_type{});
     if (rect)
         *rect = m_keptRect;
     return true;

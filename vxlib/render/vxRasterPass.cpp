@@ -789,9 +789,13 @@ template <class Piece>
 
 namespace
 {
+// Whether any weight is not 0, as float compares take it (a NaN weight fades): a float equals 0 exactly
+// when every bit but its sign is clear, and the integer test needs none of the compares' parity steps.
 bool Fades(float const fade[3])
 {
-    return fade[0] != 0.0f || fade[1] != 0.0f || fade[2] != 0.0f;
+    uint32_t const bits = std::bit_cast<uint32_t>(fade[0]) | std::bit_cast<uint32_t>(fade[1]) |
+                          std::bit_cast<uint32_t>(fade[2]);
+    return (bits & 0x7FFFFFFFu) != 0;
 }
 
 // The six results a shading hands on, from finalColour to surfaceAlpha, lie one after another.

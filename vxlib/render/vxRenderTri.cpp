@@ -232,6 +232,40 @@ template <std::size_t N> [[gnu::always_inline]] inline void ClearBytes(unsigned 
         std::memset(to + kDone, 0, N - kDone);
 }
 
+// A midpoint's position and normals between the state and a table entry: from position to
+// normalInTexture both keep them in one order, so they go over as one run of blocks, the rest on its own.
+constexpr std::size_t kStateRun = offsetof(vxRenderStateRecord, position);
+constexpr std::size_t kEntryRun = offsetof(vxMidPoint, position);
+constexpr std::size_t kRunBytes = offsetof(vxMidPoint, normalInTexture) + sizeof(vxVector) - kEntryRun;
+static_assert(offsetof(vxRenderStateRecord, normalInGeometry) - kStateRun ==
+                      offsetof(vxMidPoint, normalInGeometry) - kEntryRun &&
+                  offsetof(vxRenderStateRecord, smoothNormal) - kStateRun ==
+                      offsetof(vxMidPoint, smoothNormal) - kEntryRun &&
+                  offsetof(vxRenderStateRecord, normal) - kStateRun ==
+                      offsetof(vxMidPoint, normal) - kEntryRun &&
+                  offsetof(vxRenderStateRecord, positionInTexture) - kStateRun ==
+                      offsetof(vxMidPoint, positionInTexture) - kEntryRun &&
+                  offsetof(vxRenderStateRecord, normalInTexture) - kStateRun ==
+                      offsetof(vxMidPoint, normalInTexture) - kEntryRun &&
+                  kRunBytes == 6 * sizeof(vxVector),
+              "the entry keeps the state's order of a point's position and normals");
+
+[[gnu::always_inline]] inline void PointToEntry(vxMidPoint& entry, vxRenderState const& state)
+{
+    CopyBytes<kRunBytes>(
+        reinterpret_cast<unsigned char*>(&entry) + kEntryRun,
+        reinterpret_cast<unsigned char const*>(static_cast<vxRenderStateRecord const*>(&state)) + kStateRun);
+    entry.positionInGeometry = state.positionInGeometry;
+}
+
+[[gnu::always_inline]] inline void PointFromEntry(vxRenderState& state, vxMidPoint const& entry)
+{
+    CopyBytes<kRunBytes>(reinterpret_cast<unsigned char*>(static_cast<vxRenderStateRecord*>(&state)) +
+                             kStateRun,
+                         reinterpret_cast<unsigned char const*>(&entry) + kEntryRun);
+    state.positionInGeometry = entry.positionInGeometry;
+}
+
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
 vxRenderTri* CacheAllocateHalf(vxRenderState& state, uint64_t key, vxRenderTri* parent)
 {
@@ -644,15 +678,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
     if (hit && !kHitStaysInEntry)
-    {
-        state.position = entry->position;
-        state.positionInGeometry = entry->positionInGeometry;
-        state.positionInTexture = entry->positionInTexture;
-        state.normal = entry->normal;
-        state.normalInGeometry = entry->normalInGeometry;
-        state.normalInTexture = entry->normalInTexture;
-        state.smoothNormal = entry->smoothNormal;
-    }
+        PointFromEntry(state, *entry);
     else if (!hit)
     {
         state.SetTriCorners(position);
@@ -676,13 +702,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
                 mat->SurfaceDisplace(state);
             if (entry)
             {
-                entry->position = state.position;
-                entry->positionInGeometry = state.positionInGeometry;
-                entry->positionInTexture = state.positionInTexture;
-                entry->normal = state.normal;
-                entry->normalInGeometry = state.normalInGeometry;
-                entry->normalInTexture = state.normalInTexture;
-                entry->smoothNormal = state.smoothNormal;
+                PointToEntry(*entry, state);
                 entry->valid = 1;
                 entry->endpoint[0] = geomPosition[q];
                 entry->endpoint[1] = geomPosition[p];
@@ -1137,7 +1157,74 @@ SegmentDistanceSqLanes(vxRayLanes const& ray, __m256d c, double invLengthSq, dou
     __m256d const along = tau > 1.0 ? ray.direction : _mm256_mul_pd(ray.direction, _mm256_set1_pd(tau));
     return vxLengthSqLanes(_mm256_sub_pd(c, _mm256_add_pd(ray.origin, along)));
 }
+
+// vxIntersectRayTriInFrame with the three corners in lanes 0 to 2, to the bit: each lane makes the
+// operations that the test makes for its corner, and the sums keep their order.
+template <int KX, int KY, int KZ>
+[[gnu::always_inline]] inline bool IntersectInFrameLanes(vxRay const& ray, vxRay::Shear const& shear,
+                                                         vxVector const tri[3], vxRayTriHit& hit)
+{
+    // The nine coordinates as a0 to a8, corner by corner: lanes a0 to a3, a4 to a7, and a8.
+    double const* const a = &tri[0].x;
+    __m256d const low = _mm256_loadu_pd(a), high = _mm256_loadu_pd(a + 4);
+    auto axis = [&](auto k) -> __m256d
+    {
+        if constexpr (k == 0)
+            return _mm256_permute4x64_pd(_mm256_blend_pd(low, high, 0b0100), _MM_SHUFFLE(1, 2, 3, 0));
+        else if constexpr (k == 1)
+            return _mm256_permute4x64_pd(_mm256_blend_pd(low, high, 0b1001), _MM_SHUFFLE(2, 3, 0, 1));
+        else
+            return _mm256_blend_pd(
+                _mm256_permute4x64_pd(_mm256_blend_pd(low, high, 0b0010), _MM_SHUFFLE(3, 0, 1, 2)),
+                _mm256_broadcast_sd(a + 8), 0b0100);
+    };
+    __m256d const z =
+        _mm256_sub_pd(axis(std::integral_constant<int, KZ>()), _mm256_set1_pd(vxComponent<KZ>(ray.origin)));
+    __m256d const px = _mm256_sub_pd(
+        _mm256_sub_pd(axis(std::integral_constant<int, KX>()), _mm256_set1_pd(vxComponent<KX>(ray.origin))),
+        _mm256_mul_pd(_mm256_set1_pd(shear.sx), z));
+    __m256d const py = _mm256_sub_pd(
+        _mm256_sub_pd(axis(std::integral_constant<int, KY>()), _mm256_set1_pd(vxComponent<KY>(ray.origin))),
+        _mm256_mul_pd(_mm256_set1_pd(shear.sy), z));
+    // Lane k: px[k + 2] py[k + 1] - py[k + 2] px[k + 1], corners taken modulo 3.
+    constexpr int kNext = _MM_SHUFFLE(3, 0, 2, 1), kAfter = _MM_SHUFFLE(3, 1, 0, 2);
+    __m256d const w =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_permute4x64_pd(px, kAfter), _mm256_permute4x64_pd(py, kNext)),
+                      _mm256_mul_pd(_mm256_permute4x64_pd(py, kAfter), _mm256_permute4x64_pd(px, kNext)));
+    // A weight below zero and one above it: the ray passes outside (a zero or a NaN is neither).
+    __m256d const zero = _mm256_setzero_pd();
+    int const below = _mm256_movemask_pd(_mm256_cmp_pd(w, zero, _CMP_LT_OQ)) & 7;
+    int const above = _mm256_movemask_pd(_mm256_cmp_pd(w, zero, _CMP_GT_OQ)) & 7;
+    if (below && above)
+        return false;
+    __m128d const w01 = _mm256_castpd256_pd128(w);
+    double const w0 = _mm_cvtsd_f64(w01), w1 = _mm_cvtsd_f64(_mm_unpackhi_pd(w01, w01));
+    double const w2 = _mm_cvtsd_f64(_mm256_extractf128_pd(w, 1));
+    double const det = w0 + w1 + w2;
+    if (det == 0.0 || !std::isfinite(det))
+        return false;
+    double const inv = 1.0 / det;
+    double const t = vxDotLanes(w, _mm256_mul_pd(_mm256_set1_pd(shear.sz), z)) * inv;
+    if (t > 1e-12 && t <= 1.0)
+    {
+        hit = vxRayTriHit{t, w1 * inv, w2 * inv, ray.origin + ray.direction * t};
+        return true;
+    }
+    return false;
+}
 #endif
+
+// The walks' triangle test in a fixed frame.
+template <int KX, int KY, int KZ>
+[[gnu::always_inline]] inline bool IntersectInFrame(vxRay const& ray, vxRay::Shear const& shear,
+                                                    vxVector const tri[3], vxRayTriHit& hit)
+{
+#ifdef __AVX2__
+    return IntersectInFrameLanes<KX, KY, KZ>(ray, shear, tri, hit);
+#else
+    return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, tri, hit);
+#endif
+}
 
 // How far from the ray a walk takes a piece as it is, unsplit: half the path's length, and for a
 // ray of global illumination half the distance to the piece's nearest corner besides.
@@ -1649,7 +1736,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
     auto passes = [&](vxRenderTri const* piece)
     {
         if (piece->leaf)
-            return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit);
+            return IntersectInFrame<KX, KY, KZ>(ray, shear, piece->finalPosition, hit);
         double const reach = piece->boundRadius;
         return reach < 0.0 || !(distanceSq(piece) > reach * reach);
     };
@@ -1778,7 +1865,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::MeetsLeaf(Descent const& d)
     {
         // The ray is in this frame, so this is the very test FinalSubdivIntersect would make.
         vxRayTriHit hit;
-        return vxIntersectRayTriInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit) &&
+        return IntersectInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit) &&
                AcceptHit(*this, d.ray, d.kind, d.isect, hit);
     }
     else

@@ -26,13 +26,15 @@ struct vxMidPoint
     // 1 once filled.
     int32_t valid = 0;
     vxVector endpoint[2];
+    // From position to normalInTexture in the render state's order, so that a fill or a hit copies
+    // them as one run.
     vxVector position;
-    vxVector positionInGeometry;
-    vxVector positionInTexture;
-    vxVector normal;
     vxVector normalInGeometry;
-    vxVector normalInTexture;
     vxVector smoothNormal;
+    vxVector normal;
+    vxVector positionInTexture;
+    vxVector normalInTexture;
+    vxVector positionInGeometry;
     // The last final point a split made from this midpoint and what projectedBy made of it, so that
     // the second side of the edge, whose final point mostly comes out the same, need not project it
     // again. Null where the point did not project whole (part of a screen position is then left as it

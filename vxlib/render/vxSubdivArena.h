@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// The address space of one subdivision cache's records, reserved in one piece as the cache first needs
+// The address space of one subdivision cache's records, reserved all at once as the cache first needs
 // it. Nothing is committed until written, so a cache takes only the memory its records have touched;
 // and since the records lie end to end, the part that every busy cache fills can be backed by huge
 // pages, which spares that part a page fault (and a TLB entry) for every 4 kB.

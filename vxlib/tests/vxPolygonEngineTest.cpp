@@ -918,7 +918,8 @@ TEST(vxPolygonEngineTest, DepthTestedDrawsWriteWhereAnUntestedDrawIsNearer)
 // Boxes of one to four samples, whose kept tests take their own path, answer and draw as a depth-tested
 // draw does: corners on sample centres and borders, edges through centres, corners level with each other,
 // the middle corner on a row border so that each row has its own edges, and clipped rows and columns. Each
-// case is drawn in every corner order, mirrored and not, over depths on and beside the corners' own.
+// case is drawn in every corner order, mirrored and not, over depths on and beside the corners' own, into
+// samples of one float triple and of two.
 TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
 {
     struct Case
@@ -948,8 +949,10 @@ TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
         int order[3] = {0, 1, 2};
         do
             for (bool mirrored : {false, true})
-                for (int fill = 0; fill < 4; ++fill)
+                for (int fill = 0; fill < 8; ++fill)
                 {
+                    // Samples of one float triple and of two.
+                    int const floats = fill % 2 == 0 ? 6 : 3;
                     vxFVector corners[3];
                     float const zs[3] = {0.3f, 0.5f, 0.7f};
                     for (int c = 0; c < 3; ++c)
@@ -960,17 +963,17 @@ TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
                         corners[c] = vxFVector(3.0f + x, 2.0f + k.y[i], zs[c]);
                     }
                     float const near[] = {0.0f, 0.3f, 0.5f, 0.7f, std::nextafter(0.7f, 0.0f), 0.45f, 1.0f};
-                    Buffers base(12, 10, 6);
+                    Buffers base(12, 10, floats);
                     for (int r = 0; r < base.height; ++r)
                         for (int c = 0; c < base.width; ++c)
                             base.depth[static_cast<std::size_t>(kPad + r * base.width + c)] =
-                                fill == 0 ? 0.0f : (fill == 1 ? 1.0f : near[int(next() * 7.0f) % 7]);
+                                fill < 2 ? 0.0f : (fill < 4 ? 1.0f : near[int(next() * 7.0f) % 7]);
                     Buffers drawn = base, kept = base;
                     vxPolygonEngine test, depth, keep;
                     for (auto [b, e] :
                          {std::pair{&base, &test}, std::pair{&drawn, &depth}, std::pair{&kept, &keep}})
                     {
-                        ASSERT_EQ(e->Setup(b->Colour(), 24, b->Depth(), 3, 2, 12, 10, 1, 1), 1);
+                        ASSERT_EQ(e->Setup(b->Colour(), floats * 4, b->Depth(), 3, 2, 12, 10, 1, 1), 1);
                         e->SetClipRows(k.clipTop, k.clipBottom);
                         e->SetClipColumns(k.clipLeft, k.clipRight);
                     }
@@ -983,6 +986,7 @@ TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
                     depth.Draw(polygons, vxPolygonEngine::kDepthTest, &wanted);
                     EXPECT_EQ(keep.TestStill(corners), visible) << n << " " << fill;
                     EXPECT_TRUE(keep.DrawKept(polygons, &rect)) << n;
+                    EXPECT_TRUE(kept.GuardsIntact()) << n;
                     EXPECT_EQ(kept.depth, drawn.depth) << n << " " << mirrored << " " << fill;
                     EXPECT_EQ(kept.colour, drawn.colour) << n << " " << mirrored << " " << fill;
                     EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom),
@@ -993,6 +997,6 @@ TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
                 }
         while (std::next_permutation(order, order + 3));
     }
-    EXPECT_GT(written, 200);
-    EXPECT_GT(hidden, 200);
+    EXPECT_GT(written, 400);
+    EXPECT_GT(hidden, 400);
 }
