@@ -77,13 +77,14 @@ private:
     void CalculateAreaUV(vxVector const& d);
     vxFCol TraceAreaOpacity(vxVector const& p, vxVector const& t, unsigned char first, unsigned char surfaces,
                             unsigned char atmosphere, int n);
-    // The uncached parts of Intensity.
+    // The uncached parts of Intensity. The two shadowed parts are made in line in Intensity, their only
+    // caller: a shadow ray saves the frames of two calls (some twenty instructions).
     vxFCol Unshadowed(vxVector const& p, bool onSurface);
-    vxFCol Shadowed(vxFCol const& colour, vxVector const& p, vxVector const& footprint, vxVector* normal);
-    // The part of Shadowed that traces rays or reads shadow maps, for a light that casts shadows. Kept
-    // out of line, so that a light without shadows costs no frame for its records.
-    [[gnu::noinline]] vxFCol ShadowedByOccluders(vxFCol const& colour, vxVector const& p,
-                                                 vxVector const& footprint);
+    [[gnu::always_inline]] inline vxFCol Shadowed(vxFCol const& colour, vxVector const& p,
+                                                  vxVector const& footprint, vxVector* normal);
+    // The part of Shadowed that traces rays or reads shadow maps, for a light that casts shadows.
+    [[gnu::always_inline]] inline vxFCol ShadowedByOccluders(vxFCol const& colour, vxVector const& p,
+                                                             vxVector const& footprint);
     vxFCol EnviroSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,
                         unsigned char atmosphere);
     vxFCol PrePassSample(vxVector const& p, vxVector* normal, int kind, unsigned char surfaces,
