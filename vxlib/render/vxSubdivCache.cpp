@@ -386,8 +386,10 @@ void vxSubdivCache::Evict(int64_t target)
     {
         if (state[i] > keepAge)
             continue;
-        // A kept piece keeps the pieces it hangs from.
-        for (int64_t k = int64_t(i); k >= 0 && !(state[std::size_t(k)] & kKept);
+        // A kept piece keeps the pieces it hangs from. One that reads no more than keepAge is not
+        // marked yet, so the walk tests only its parents.
+        state[i] |= kKept;
+        for (int64_t k = slotParent[i]; k >= 0 && !(state[std::size_t(k)] & kKept);
              k = slotParent[std::size_t(k)])
             state[std::size_t(k)] |= kKept;
     }
