@@ -5,6 +5,7 @@
 #include "vxlib/render/vxSceneItemProvider.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -2177,11 +2178,10 @@ struct vxBIH::Walker
                         decltype(recordAt) const& recordOf;
                         decltype(pathOf) const& pathTo;
                         WidePath const* path = nullptr;
+                        // The split axes of the path's levels from the one asked for next, lowest first.
                         uint32_t axes = 0;
                         int slot = 0;
                         int level = kL - 1;
-                        int which = 0;
-                        int side = 0;
 
                         PathPlane operator()(int d)
                         {
@@ -2194,17 +2194,15 @@ struct vxBIH::Walker
                                 slot = qs.taken[at];
                                 WideRecord const& q = *recordOf(qs.planesAt[at]);
                                 path = pathTo(q, slot);
-                                axes = q.axes;
-                                which = (1 << level) - 1 + (slot >> (kL - level));
+                                axes = PathAxes(q.axes, slot) >> (2 * level);
                             }
                             else
                             {
-                                // Within a record the node below node i on side s is 2i + 1 + s.
                                 ++level;
-                                which = 2 * which + 1 + side;
+                                axes >>= 2;
                             }
-                            side = slot >> (kL - 1 - level) & 1;
-                            return PathPlane{int(axes >> (2 * which) & 3), side, path->planes[level]};
+                            int const side = slot >> (kL - 1 - level) & 1;
+                            return PathPlane{int(axes & 3), side, path->planes[level]};
                         }
                     } path{qs, recordAt, pathOf};
                     int32_t const hitsBefore = qs.hits;
@@ -2477,6 +2475,30 @@ struct vxBIH::Walker
             for (int k = 0; k < count; ++k)
                 if (admitted >> k & 1)
                     client->PrefetchItem(leaf.leaf.item[k]);
+    }
+
+    // The split axes of the binary nodes on the path from a wide record's node to slot, two bits a level
+    // from the record's own, taken from the record's axes (numbered as in onAxis), so that a replay
+    // steps along them by shifts.
+    static uint32_t PathAxes(uint32_t axes, int slot)
+    {
+        constexpr int kL = kWideLevels;
+#ifdef __BMI2__
+        static constexpr auto kMasks = []
+        {
+            std::array<uint32_t, kWideSlots> masks{};
+            for (int s = 0; s < kWideSlots; ++s)
+                for (int level = 0; level < kL; ++level)
+                    masks[std::size_t(s)] |= 3u << (2 * ((1 << level) - 1 + (s >> (kL - level))));
+            return masks;
+        }();
+        return _pext_u32(axes, kMasks[std::size_t(slot)]);
+#else
+        uint32_t path = 0;
+        for (int level = 0; level < kL; ++level)
+            path |= (axes >> (2 * ((1 << level) - 1 + (slot >> (kL - level)))) & 3) << (2 * level);
+        return path;
+#endif
     }
 
     // What a walk by float boxes reads of the binary node at a depth of its path: the split axis, the
