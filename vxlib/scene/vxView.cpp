@@ -486,9 +486,9 @@ bool vxView::IsDegenerate() const
 
 uint32_t vxView::CornerHash(vxVector const& p)
 {
-    float const x = (float(p.x) + 1.953953f) * 0.82762825f;
-    float const y = (float(p.y) + 1.346346f) * 0.25583625f;
-    float const z = (float(p.z) + 1.7387738f) * 0.73624676f;
+    float const x = (float(p.x) + kCornerHashOffset[0]) * kCornerHashScale[0];
+    float const y = (float(p.y) + kCornerHashOffset[1]) * kCornerHashScale[1];
+    float const z = (float(p.z) + kCornerHashOffset[2]) * kCornerHashScale[2];
     return std::bit_cast<uint32_t>(x) ^ std::bit_cast<uint32_t>(y) ^ std::bit_cast<uint32_t>(z);
 }
 
@@ -505,15 +505,17 @@ void vxView::CornerHashes(vxVector const corners[3], uint32_t hashes[3])
 #elif defined(__AVX__)
     double const* const c = &corners[0].x;
     // Coordinates x0 y0 z0 x1 and y1 z1 x2 y2; z2 alone.
-    __m128 const offsetA = _mm_setr_ps(1.953953f, 1.346346f, 1.7387738f, 1.953953f);
-    __m128 const scaleA = _mm_setr_ps(0.82762825f, 0.25583625f, 0.73624676f, 0.82762825f);
-    __m128 const offsetB = _mm_setr_ps(1.346346f, 1.7387738f, 1.953953f, 1.346346f);
-    __m128 const scaleB = _mm_setr_ps(0.25583625f, 0.73624676f, 0.82762825f, 0.25583625f);
+    float const* const o = vxView::kCornerHashOffset;
+    float const* const s = vxView::kCornerHashScale;
+    __m128 const offsetA = _mm_setr_ps(o[0], o[1], o[2], o[0]);
+    __m128 const scaleA = _mm_setr_ps(s[0], s[1], s[2], s[0]);
+    __m128 const offsetB = _mm_setr_ps(o[1], o[2], o[0], o[1]);
+    __m128 const scaleB = _mm_setr_ps(s[1], s[2], s[0], s[1]);
     __m128i const a =
         _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c)), offsetA), scaleA));
     __m128i const b =
         _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c + 4)), offsetB), scaleB));
-    float const z2 = (float(c[8]) + 1.7387738f) * 0.73624676f;
+    float const z2 = (float(c[8]) + o[2]) * s[2];
     auto lane = [](__m128i v, int i)
     { return uint32_t(i == 0 ? _mm_cvtsi128_si32(v) : _mm_extract_epi32(v, i)); };
     hashes[0] = lane(a, 0) ^ lane(a, 1) ^ lane(a, 2);

@@ -177,6 +177,10 @@ public:
     // the same of a piece's three corners at once.
     static uint32_t CornerHash(vxVector const& p);
     static void CornerHashes(vxVector const corners[3], uint32_t hashes[3]);
+    // What the hash adds to x, y and z, then scales them by, in every form of it: a piece keeps the hashes
+    // one form made and another compares them, so they must agree to the bit.
+    static constexpr float kCornerHashOffset[3] = {1.953953f, 1.346346f, 1.7387738f};
+    static constexpr float kCornerHashScale[3] = {0.82762825f, 0.25583625f, 0.73624676f};
 
     std::string ToString() const;
 

@@ -313,13 +313,15 @@ inline double LongestViewEdge(vxRenderTri const& tri)
     static_assert(sizeof(vxVector) == 3 * sizeof(double));
     double const* const c = &corners[0].x;
     // Coordinates x0 y0 z0 x1 and y1 z1 x2 y2; z2 alone.
-    __m128 const offsetA = _mm_setr_ps(1.953953f, 1.346346f, 1.7387738f, 1.953953f);
-    __m128 const scaleA = _mm_setr_ps(0.82762825f, 0.25583625f, 0.73624676f, 0.82762825f);
-    __m128 const offsetB = _mm_setr_ps(1.346346f, 1.7387738f, 1.953953f, 1.346346f);
-    __m128 const scaleB = _mm_setr_ps(0.25583625f, 0.73624676f, 0.82762825f, 0.25583625f);
+    float const* const o = vxView::kCornerHashOffset;
+    float const* const s = vxView::kCornerHashScale;
+    __m128 const offsetA = _mm_setr_ps(o[0], o[1], o[2], o[0]);
+    __m128 const scaleA = _mm_setr_ps(s[0], s[1], s[2], s[0]);
+    __m128 const offsetB = _mm_setr_ps(o[1], o[2], o[0], o[1]);
+    __m128 const scaleB = _mm_setr_ps(s[1], s[2], s[0], s[1]);
     __m128 const a = _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c)), offsetA), scaleA);
     __m128 const b = _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c + 4)), offsetB), scaleB);
-    float const z2 = (float(c[8]) + 1.7387738f) * 0.73624676f;
+    float const z2 = (float(c[8]) + o[2]) * s[2];
     __m256i const all = _mm256_castps_si256(_mm256_set_m128(b, a));
     auto pick = [&](int i, int j, int k)
     {
@@ -351,8 +353,10 @@ inline double LongestViewEdge(vxRenderTri const& tri)
 {
 #ifdef __AVX2__
     // The lanes' arithmetic is HashLanes's.
-    __m128 const offset = _mm_setr_ps(1.953953f, 1.346346f, 1.7387738f, 0.0f);
-    __m128 const scale = _mm_setr_ps(0.82762825f, 0.25583625f, 0.73624676f, 0.0f);
+    float const* const o = vxView::kCornerHashOffset;
+    float const* const s = vxView::kCornerHashScale;
+    __m128 const offset = _mm_setr_ps(o[0], o[1], o[2], 0.0f);
+    __m128 const scale = _mm_setr_ps(s[0], s[1], s[2], 0.0f);
     __m128i const b =
         _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(vxLoadThree(p)), offset), scale));
     return uint32_t(
