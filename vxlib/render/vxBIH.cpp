@@ -57,24 +57,6 @@ double PlaneMargin(double value, double start, double invD)
     return 1e-4 + 1e-13 * (std::fabs(value) + std::fabs(start)) * std::fabs(invD);
 }
 
-// std::nextafter of a float towards -inf and +inf. Every finite float other than zero has its neighbours
-// one step of its bit pattern away; zeros and infinities are left to the library.
-float StepDown(float v)
-{
-    if (v == 0.0f || !std::isfinite(v))
-        return std::nextafter(v, -std::numeric_limits<float>::infinity());
-    uint32_t const bits = std::bit_cast<uint32_t>(v);
-    return std::bit_cast<float>(v > 0.0f ? bits - 1 : bits + 1);
-}
-
-float StepUp(float v)
-{
-    if (v == 0.0f || !std::isfinite(v))
-        return std::nextafter(v, std::numeric_limits<float>::infinity());
-    uint32_t const bits = std::bit_cast<uint32_t>(v);
-    return std::bit_cast<float>(v > 0.0f ? bits + 1 : bits - 1);
-}
-
 // Four doubles worked on at once; points and directions use the first three.
 using Lanes = double __attribute__((vector_size(32)));
 using FloatLanes = float __attribute__((vector_size(16)));
@@ -114,7 +96,7 @@ void StoreItemBox(vxBoundingBox const& box, float* out)
     Lanes const upper = hi + grow;
     FloatLanes const low = __builtin_convertvector(lower, FloatLanes);
     FloatLanes const high = __builtin_convertvector(upper, FloatLanes);
-    // Where rounding to a float went inwards, one step out: StepDown and StepUp in lanes.
+    // Where rounding to a float went inwards, one step out, as std::nextafter away from the box would.
     FloatBits const down = __builtin_convertvector(__builtin_convertvector(low, Lanes) > lower, FloatBits);
     FloatBits const up = __builtin_convertvector(__builtin_convertvector(high, Lanes) < upper, FloatBits);
     FloatBits const lowBits = FloatBits(low);
@@ -1915,7 +1897,7 @@ struct vxBIH::Walker
         rootRecord.end = p1.v;
         rootRecord.hitsBefore = 0;
         qs.hits = 0;
-        qs.cur = {0, 0};
+        qs.cur = {0, 0, 0.0f};
         qs.depth = 0;
         qs.top = 0;
         qs.valid = 1;
@@ -2354,7 +2336,7 @@ struct vxBIH::Walker
                         int const slot = order >> (2 * k) & 3;
                         int32_t const record = first + __builtin_popcount(kinds & 15 & ((1u << slot) - 1));
                         int32_t const ref = (kinds >> (4 + slot) & 1) != 0 ? ~record : record;
-                        return Waiting{ref, depthBits | int32_t(grandchild >> slot & 1) << 2 | slot};
+                        return Waiting{ref, depthBits | int32_t(grandchild >> slot & 1) << 2 | slot, 0.0f};
                     };
                     cur = Enter(placed, top, waitingAt);
                     qs.taken[depth] = int8_t(cur.at & 3);
