@@ -345,15 +345,26 @@ void ConvertToBytes(vxFImage& source, vxBImage& target, Rect const& rect, ToByte
 {
     Rect const area = Intersect(Extent(source), Extent(target));
     Rect const r = Intersect(rect, area);
+    if (r.left > r.right)
+        return;
+    std::size_t const fromStep = static_cast<std::size_t>(source.BytesPerPixel());
+    std::size_t const toStep = static_cast<std::size_t>(target.BytesPerPixel());
     for (int y = r.top; y <= r.bottom; ++y)
     {
-        for (int x = r.left; x <= r.right; ++x)
+        // A row's pixels are found from its first, and each pixel's bytes are all worked out before any is
+        // written: for all the compiler knows, a byte written could change the images or the tone map.
+        unsigned char* from = reinterpret_cast<unsigned char*>(source.FPixelOffset(r.left, y));
+        unsigned char* to = reinterpret_cast<unsigned char*>(target.BPixelOffset(r.left, y));
+        for (int x = r.left; x <= r.right; ++x, from += fromStep, to += toStep)
         {
-            vxFCol const colour = *source.FPixelOffset(x, y);
-            vxBCol* out = target.BPixelOffset(x, y);
-            out->red = toByte(colour.r);
-            out->green = toByte(colour.g);
-            out->blue = toByte(colour.b);
+            vxFCol const colour = *reinterpret_cast<vxFCol const*>(from);
+            uint8_t const red = toByte(colour.r);
+            uint8_t const green = toByte(colour.g);
+            uint8_t const blue = toByte(colour.b);
+            vxBCol* out = reinterpret_cast<vxBCol*>(to);
+            out->red = red;
+            out->green = green;
+            out->blue = blue;
         }
     }
 }
