@@ -1818,9 +1818,20 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         vxRenderTri* const* const entries = list.Entries();
         // Steps from the one that holds k, whose boxes before k are passed over.
         unsigned first = ~0u << (vxRowSearch::kBitsPerBox * int(k % vxRowSearch::kStep));
-        for (std::size_t step = k - k % vxRowSearch::kStep; step < count;
-             step += vxRowSearch::kStep, first = ~0u)
-            for (unsigned kept = KeptBoxes(*search, step, query) & first; kept != 0; kept &= kept - 1)
+        std::size_t step = k - k % vxRowSearch::kStep;
+        while (step < count)
+        {
+            // Steps without a kept box in a loop of their own, which makes no call: the query's keys
+            // stay in registers there rather than being reloaded at every step.
+            unsigned kept;
+            while ((kept = KeptBoxes(*search, step, query) & first) == 0)
+            {
+                step += vxRowSearch::kStep;
+                first = ~0u;
+                if (step >= count)
+                    return done(count);
+            }
+            for (; kept != 0; kept &= kept - 1)
             {
                 std::size_t const at =
                     step + std::size_t(std::countr_zero(kept)) / std::size_t(vxRowSearch::kBitsPerBox);
@@ -1828,6 +1839,9 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
                 if (passes(piece) && meets(piece))
                     return done(at);
             }
+            step += vxRowSearch::kStep;
+            first = ~0u;
+        }
     }
     else if (!d.rayCache)
     {
