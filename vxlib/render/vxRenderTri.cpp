@@ -1616,9 +1616,11 @@ void StoreFour(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds const
 #endif
 }
 
+// Out of line: a row is boxed once for a hundred searches or more, and inlined the boxing's
+// vector code took registers from every search.
 template <int KX, int KY, int KZ>
-void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count, vxRay::Shear const& shear,
-               vxVector const& start)
+[[gnu::noinline]] void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count,
+                                 vxRay::Shear const& shear, vxVector const& start)
 {
     slot.kx = KX;
     slot.ky = KY;
