@@ -393,6 +393,8 @@ public:
     bool Plain() const { return !anything && !flat; }
     // 1 / the segment's extent along axis k, on an axis it is not flat along.
     double Inverse(int k) const { return inv[k]; }
+    // The same for x, y and z, with 1 in the fourth lane.
+    Lanes Inverses() const { return inv; }
 
     // Whether the segment may meet the left box (bit 0) and the right one (bit 2); the same answers as
     // MayMeet gives for each. kPlain: the segment is known to be plain. After SetChildLanes.
@@ -442,6 +444,43 @@ private:
     int flat = 0;
     bool anything = false;
 };
+
+// vxBoundingBox::IntersectRay in lanes, with its results: each axis's parameters as there, taken into
+// the nearest and farthest in the same order. A box is empty to the ray once the nearest passes the
+// farthest, and stays so, so one comparison after all axes answers as the one after each did.
+bool ClipToBox(vxBoundingBox const& box, vxRay const& ray, double& tNear, double& tFar)
+{
+    using Mask = decltype(Lanes{} < Lanes{});
+    vxVector const& inverse = ray.InvDirection();
+    Lanes const lo{box.min.x, box.min.y, box.min.z, 0.0};
+    Lanes const hi{box.max.x, box.max.y, box.max.z, 0.0};
+    Lanes const o{ray.origin.x, ray.origin.y, ray.origin.z, 0.0};
+    Lanes const inv{inverse.x, inverse.y, inverse.z, 0.0};
+    Mask const magnitude = ~Mask(Broadcast(-0.0));
+    // Along an axis the ray hardly moves on, it meets the box only from within its slab.
+    Mask const along = Lanes(Mask(inv) & magnitude) >= Broadcast(1e12);
+    Mask const outside = along & ((o < lo) | (o > hi));
+    if ((outside[0] | outside[1] | outside[2]) != 0)
+        return false;
+    Lanes const a = (lo - o) * inv;
+    Lanes const b = (hi - o) * inv;
+    Mask const down = inv < Broadcast(0.0);
+    // An axis left out gives parameters that change neither end.
+    Lanes const enter = along ? Broadcast(-std::numeric_limits<double>::infinity()) : down ? b : a;
+    Lanes const leave = along ? Broadcast(std::numeric_limits<double>::infinity()) : down ? a : b;
+    double nearT = 0.0;
+    double farT = 1.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        nearT = std::max(nearT, enter[k]);
+        farT = std::min(farT, leave[k]);
+    }
+    if (nearT > farT)
+        return false;
+    tNear = nearT;
+    tFar = farT;
+    return true;
+}
 
 // Every segment an item is given lies on the segment the walk starts with, to rounding; a subtree's box
 // is therefore tried against that one, a little longer than an item's box is tried against its own.
@@ -1485,6 +1524,21 @@ Lanes Crossed(Lanes const& start, Lanes const& end, int axis, double bound, doub
     for (std::size_t k = 0; k < std::size_t(kTreeletLines); ++k)
         __builtin_prefetch(first + k * step, 0, 3);
 }
+
+#if defined(__AVX2__)
+// The first three of four 64-bit lanes, to an array of three.
+template <class T> void StoreThree(T* out, __m256i lanes)
+{
+    static_assert(sizeof(T) == 8, "64-bit lanes");
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(lanes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2), _mm256_extracti128_si256(lanes, 1));
+}
+
+void StoreThree(double* out, __m256d lanes)
+{
+    StoreThree(out, _mm256_castpd_si256(lanes));
+}
+#endif
 } // namespace
 
 // One ray's walk through the hierarchy. It can stop after any step to let other rays' walks run while
@@ -1532,7 +1586,7 @@ struct vxBIH::Walker
         // Most rays that miss the items are turned away by the sphere, which costs less than the box.
         bool sphereDecided = false;
         if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction, sphereDecided) ||
-            !owner.bounds.IntersectRay(ray, &t0, &t1))
+            !ClipToBox(owner.bounds, ray, t0, t1))
             return false;
         // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
         // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
@@ -1758,14 +1812,13 @@ struct vxBIH::Walker
     {
         if ((bih->quads.empty() && bih->wideLines.empty()) || !bih->finiteFrames || !probe.Plain())
             return false;
-        for (int k = 0; k < 3; ++k)
-        {
-            double const d = p1.v[k] - p0.v[k];
-            if (!(std::fabs(d) >= 1.0 / kQuadRange && std::fabs(d) <= kQuadRange &&
-                  std::fabs(p0.v[k]) <= kQuadRange))
-                return false;
-        }
-        return true;
+        using Mask = decltype(Lanes{} < Lanes{});
+        Mask const magnitude = ~Mask(Broadcast(-0.0));
+        Lanes const d = Lanes(Mask(p1.v - p0.v) & magnitude);
+        Lanes const from = Lanes(Mask(p0.v) & magnitude);
+        Mask const fits = (d >= Broadcast(1.0 / kQuadRange)) & (d <= Broadcast(kQuadRange)) &
+                          (from <= Broadcast(kQuadRange));
+        return (fits[0] & fits[1] & fits[2]) != 0;
     }
 
     using Floats = float __attribute__((vector_size(16)));
@@ -1816,12 +1869,13 @@ struct vxBIH::Walker
         Waiting todo[kMostWaiting];
         // For wide records: by axis, the reciprocal and the start times it, the rows of steps the
         // segment enters and leaves by, and all bits set where the segment does not run up the axis.
-        float wideInv[3];
-        float wideStartInv[3];
 #if defined(__AVX2__) && defined(__FMA__)
-        // The same in all lanes, read as operands rather than spread again at every record.
+        // In all lanes, read as operands rather than spread again at every record.
         __m256 wideInvLanes[3];
         __m256 wideStartInvLanes[3];
+#else
+        float wideInv[3];
+        float wideStartInv[3];
 #endif
         // Where those rows begin in a record's steps: word-sized, so that no visit widens or scales them.
         std::ptrdiff_t nearRowAt[3];
@@ -1852,42 +1906,63 @@ struct vxBIH::Walker
 
     void QuadBegin()
     {
-        int rows[8] = {};
+        // All three axes at once; the fourth lanes are never stored. The probe's reciprocals are of the
+        // same extents: a segment the quads serve is plain, so it has one on every axis.
+        Lanes const extent = p1.v - p0.v;
+        FloatLanes const inv = __builtin_convertvector(probe.Inverses(), FloatLanes);
+        FloatLanes const startInv = __builtin_convertvector(p0.v, FloatLanes) * inv;
+        auto const up = extent > Broadcast(0.0);
+#if defined(__AVX2__) && defined(__FMA__)
+        __m256 const leaving = _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f);
         for (int k = 0; k < 3; ++k)
         {
-            // The probe's reciprocal of the same extent: a segment the quads serve is plain, so it has
-            // one on every axis.
-            float const i = float(probe.Inverse(k));
-            float const si = float(p0.v[k]) * i;
+            __m256i const axis = _mm256_set1_epi32(k);
+            __m256 const lanes = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(__m128(inv)), axis);
+            __m256 const startLanes =
+                _mm256_permutevar8x32_ps(_mm256_castps128_ps256(__m128(startInv)), axis);
+            qs.wideInvLanes[k] = lanes;
+            qs.wideStartInvLanes[k] = startLanes;
+            qs.inv[k] = _mm256_xor_ps(lanes, leaving);
+            qs.startInv[k] = _mm256_xor_ps(startLanes, leaving);
+        }
+        // By axis, all bits set where the reciprocal is below zero, so that the segment enters boxes by
+        // their upper sides (rows 3 to 5) and leaves them by the lower ones.
+        __m256i const falling =
+            _mm256_cvtepi32_epi64(_mm_castps_si128(_mm_cmplt_ps(__m128(inv), _mm_setzero_ps())));
+        __m256i const across = _mm256_and_si256(falling, _mm256_set1_epi64x(3 * kWideSlots));
+        StoreThree(qs.nearRowAt,
+                   _mm256_add_epi64(_mm256_setr_epi64x(0, kWideSlots, 2 * kWideSlots, 0), across));
+        StoreThree(
+            qs.farRowAt,
+            _mm256_sub_epi64(_mm256_setr_epi64x(3 * kWideSlots, 4 * kWideSlots, 5 * kWideSlots, 0), across));
+        // Near then far row of each axis; sign extension spread each axis's mask over its pair.
+        qs.rows = _mm256_add_epi32(_mm256_setr_epi32(0, 3, 1, 4, 2, 5, 0, 0),
+                                   _mm256_and_si256(falling, _mm256_setr_epi32(3, -3, 3, -3, 3, -3, 0, 0)));
+        StoreThree(qs.ahead, _mm256_blendv_pd(_mm256_set1_pd(-1.0), _mm256_set1_pd(1.0), __m256d(up)));
+        __m128i const down = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+            _mm256_xor_si256(__m256i(up), _mm256_set1_epi32(-1)), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(qs.downAxis), down);
+        qs.downAxis[2] = unsigned(_mm_extract_epi32(down, 2));
+#else
+        for (int k = 0; k < 3; ++k)
+        {
+            float const i = inv[k];
+            float const si = startInv[k];
             int const nearRow = i >= 0.0f ? k : k + 3;
             int const farRow = i >= 0.0f ? k + 3 : k;
             qs.wideInv[k] = i;
             qs.wideStartInv[k] = si;
-            qs.nearRowAt[k] = std::ptrdiff_t(nearRow) * kWideSlots;
-            qs.farRowAt[k] = std::ptrdiff_t(farRow) * kWideSlots;
-            qs.downAxis[k] = p1.v[k] - p0.v[k] > 0.0 ? 0u : ~0u;
-            qs.ahead[k] = Heading(p1.v[k] - p0.v[k]).ahead;
-#if defined(__AVX2__) && defined(__FMA__)
-            qs.wideInvLanes[k] = _mm256_set1_ps(i);
-            qs.wideStartInvLanes[k] = _mm256_set1_ps(si);
-            qs.inv[k] = _mm256_setr_ps(i, i, i, i, -i, -i, -i, -i);
-            qs.startInv[k] = _mm256_setr_ps(si, si, si, si, -si, -si, -si, -si);
-            rows[2 * k] = nearRow;
-            rows[2 * k + 1] = farRow;
-#else
             qs.inv[k] = Floats{i, i, i, i};
             qs.startInv[k] = Floats{si, si, si, si};
             qs.nearRow[k] = nearRow;
             qs.farRow[k] = farRow;
-#endif
+            qs.nearRowAt[k] = std::ptrdiff_t(nearRow) * kWideSlots;
+            qs.farRowAt[k] = std::ptrdiff_t(farRow) * kWideSlots;
+            qs.downAxis[k] = up[k] != 0 ? 0u : ~0u;
+            qs.ahead[k] = up[k] != 0 ? 1.0 : -1.0;
         }
-#if defined(__AVX2__) && defined(__FMA__)
-        std::memcpy(&qs.rows, rows, sizeof rows);
-#else
-        (void)rows;
 #endif
-        qs.octant = int(!(p1.v[0] - p0.v[0] > 0.0)) | int(!(p1.v[1] - p0.v[1] > 0.0)) << 1 |
-                    int(!(p1.v[2] - p0.v[2] > 0.0)) << 2;
+        qs.octant = int(!up[0]) | int(!up[1]) << 1 | int(!up[2]) << 2;
         qs.origin = p0.Vector();
         qs.along = p1.Vector() - qs.origin;
         qs.alongSq = qs.along.Dot(qs.along);
@@ -2577,7 +2652,7 @@ struct vxBIH::Walker
     }
 
     // A leaf's admitted items in order, each with a fresh ray from start to the nearest hit so far.
-    bool TestLeaf(QuadNode const& record, unsigned admitted, Lanes const& start, Lanes const& end)
+    bool TestLeaf(QuadNode const& record, unsigned admitted, Lanes start, Lanes end)
     {
         vxRay segment(vxVector(start[0], start[1], start[2]), vxVector(end[0], end[1], end[2]), 0);
         bool found = false;

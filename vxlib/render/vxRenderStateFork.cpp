@@ -19,14 +19,16 @@ namespace
 // least the floor each, however large the cache the settings give (which still bounds what one ray
 // may fill). A ray-traced pass drops trees only between rows of pixels: its camera rays come back to the
 // trees of the rows just traced, and dropping them between rays costs several times over. The trees the
-// rows of a bucket keep coming back to take about 6 MB a thread whatever the thread count, hence the
-// traced floor (15 threads: 7 % more work than emptying 16 MB each, for half the memory; 5 MB each
-// cost 8 % more time); one or two threads keep at most the ceiling. A row of a wide bucket near the
-// horizon adds up to half as much again before it ends, and the memory a cache once held stays with
-// it unless it gives its row peaks back, so the share is set with room below 150 MB for a 640x480
-// render (8 threads with 3 x 3 anti-aliasing took 151 MB with 96 MB in all). Threads at the floor
-// with 3 x 3 anti-aliasing or more do give them back: 15 of them held 157 MB, and 148 MB already at
-// 14 (with 2 x 2, 15 threads took 142 MB).
+// rows of a bucket keep coming back to take a little under 7 MB a thread whatever the thread count,
+// hence the traced floor: at 15 threads (640x480) 6 MB each split 458 k pieces against 194 k at one
+// thread, 7 MB each 353 k (7.81 G -> 7.20 G instructions, 14 MB more at the peak), and 8 MB each only
+// 313 k for about 15 MB more again. One or two threads keep at most the ceiling. A row of a wide
+// bucket near the horizon adds up to half as much again before it ends, and the memory a cache once
+// held stays with it unless it gives its row peaks back, so the share is set with room below 150 MB
+// for a 640x480 render (8 threads with 3 x 3 anti-aliasing took 151 MB with 96 MB in all). Threads at
+// the floor with 3 x 3 anti-aliasing or more do give them back: 15 of them held 157 MB, and 148 MB
+// already at 14. With 2 x 2, 15 threads at the floor take 141 MB keeping them; giving them back took
+// 131 MB but 6 % more time for the page faults.
 constexpr int kKeptMbInAll = 64;
 // With one sample a pixel the threads' sample buffers leave room for more: 640x480 at 15 threads took
 // 14.81 G instructions instead of 15.05 G, and 131 MB at the peak instead of 116 (8 threads: 14.20 G
@@ -34,7 +36,7 @@ constexpr int kKeptMbInAll = 64;
 constexpr int kKeptMbInAllOneSample = 80;
 constexpr int kKeptMbFloor = 2;
 constexpr int kTracedKeptMbInAll = 80;
-constexpr int kTracedKeptMbFloor = 6;
+constexpr int kTracedKeptMbFloor = 7;
 constexpr int kTracedKeptMbCeiling = 40;
 constexpr int kGiveBackFromSamples = 9;
 // A rasterised cache with a small share drops only an eighth of it at its keep limit, the trees used

@@ -250,6 +250,16 @@ static_assert(offsetof(vxRenderStateRecord, normalInGeometry) - kStateRun ==
                   kRunBytes == 6 * sizeof(vxVector),
               "the entry keeps the state's order of a point's position and normals");
 
+// A blended midpoint goes into the state from positionInGeometry on, one point after another.
+constexpr std::size_t kBlendRun = offsetof(vxRenderStateRecord, positionInGeometry);
+static_assert(kStateRun == kBlendRun + sizeof(vxVector) &&
+                  offsetof(vxRenderStateRecord, normalInGeometry) == kBlendRun + 2 * sizeof(vxVector) &&
+                  offsetof(vxRenderStateRecord, smoothNormal) == kBlendRun + 3 * sizeof(vxVector) &&
+                  offsetof(vxRenderStateRecord, normal) == kBlendRun + 4 * sizeof(vxVector) &&
+                  offsetof(vxRenderStateRecord, positionInTexture) == kBlendRun + 5 * sizeof(vxVector) &&
+                  offsetof(vxRenderStateRecord, normalInTexture) == kBlendRun + 6 * sizeof(vxVector),
+              "the state keeps a point's positions and normals one after another");
+
 [[gnu::always_inline]] inline void PointToEntry(vxMidPoint& entry, vxRenderState const& state)
 {
     CopyBytes<kRunBytes>(
@@ -264,6 +274,21 @@ static_assert(offsetof(vxRenderStateRecord, normalInGeometry) - kStateRun ==
                              kStateRun,
                          reinterpret_cast<unsigned char const*>(&entry) + kEntryRun);
     state.positionInGeometry = entry.positionInGeometry;
+}
+
+// Whether an entry's endpoints are q and p, by vxVector's == (a zero equals a zero of either sign, a
+// not-a-number nothing): both in vector lanes, since a hit, a third of the splits, compared all six.
+// The fourth lanes, the entry's next value against zero, are not looked at.
+[[gnu::always_inline]] inline bool HoldsEnds(vxMidPoint const& entry, vxVector const& q, vxVector const& p)
+{
+#ifdef __AVX2__
+    __m256d const same =
+        _mm256_and_pd(_mm256_cmp_pd(vxLoadThree(q), _mm256_loadu_pd(&entry.endpoint[0].x), _CMP_EQ_OQ),
+                      _mm256_cmp_pd(vxLoadThree(p), _mm256_loadu_pd(&entry.endpoint[1].x), _CMP_EQ_OQ));
+    return (_mm256_movemask_pd(same) & 7) == 7;
+#else
+    return entry.endpoint[0] == q && entry.endpoint[1] == p;
+#endif
 }
 
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
@@ -613,9 +638,9 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
 }
 
 template <bool kMayJitter, bool kHitStaysInEntry>
-inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, int a, int b, double need,
-                                     vxMaterial const* mat, double fraction, double jitter,
-                                     float const* randomTable, vxMidPoint* entry)
+inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
+                                     double const& need, vxMaterial const* mat, double fraction,
+                                     double jitter, float const* randomTable, vxMidPoint* entry)
 {
     if (!ValidCorner(a) || !ValidCorner(b))
         return false;
@@ -663,7 +688,6 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         return _mm256_add_pd(_mm256_mul_pd(lanes(corners[p]), weightP),
                              _mm256_mul_pd(lanes(corners[q]), weightQ));
     };
-    auto blendInto = [&](vxVector& to, vxVector const* corners) { vxStoreThree(&to.x, blendLanes(corners)); };
 #else
     auto blend = [&](vxVector const* corners) { return corners[p] * wP + corners[q] * wQ; };
     auto blendInto = [&](vxVector& to, vxVector const* corners) { to = blend(corners); };
@@ -673,15 +697,33 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // Taken first, so that the weights need not be kept across the displacement's calls.
     __m256d const flatPoint = blendLanes(finalPosition);
 #endif
-    bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
-                     entry->endpoint[1] == geomPosition[p];
+    bool const hit = entry && entry->valid == 1 && HoldsEnds(*entry, geomPosition[q], geomPosition[p]);
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
     if (hit && !kHitStaysInEntry)
         PointFromEntry(state, *entry);
     else if (!hit)
     {
-        state.SetTriCorners(position);
+        static_assert(sizeof state.triCorners == sizeof position);
+        CopyBytes<sizeof position>(reinterpret_cast<unsigned char*>(state.triCorners),
+                                   reinterpret_cast<unsigned char const*>(position));
+#ifdef __AVX2__
+        // In the state's order, each point as a whole block whose fourth lane, zero, lands on the field
+        // after it before that is written; the last as three lanes.
+        unsigned char* const run =
+            reinterpret_cast<unsigned char*>(static_cast<vxRenderStateRecord*>(&state)) + kBlendRun;
+        auto put = [&](std::size_t k, __m256d v)
+        { _mm256_storeu_pd(reinterpret_cast<double*>(run + k * sizeof(vxVector)), v); };
+        __m256d const g = blendLanes(geomPosition);
+        __m256d const n = blendLanes(smoothNormal);
+        put(0, g);
+        put(1, g);
+        put(2, blendLanes(geomNormal));
+        put(3, n);
+        put(4, n);
+        put(5, blendLanes(texturePosition));
+        vxStoreThree(reinterpret_cast<double*>(run + 6 * sizeof(vxVector)), blendLanes(textureNormal));
+#else
         blendInto(state.positionInGeometry, geomPosition);
         state.position = state.positionInGeometry;
         blendInto(state.positionInTexture, texturePosition);
@@ -689,6 +731,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         blendInto(state.normalInTexture, textureNormal);
         blendInto(state.smoothNormal, smoothNormal);
         state.normal = state.smoothNormal;
+#endif
         if (mat)
             mat->GeometryDisplace(state);
         // A midpoint that lands on a corner makes a degenerate child; it is not worth the surface
@@ -714,7 +757,10 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     double const flat = FlatShare(need, state.displacementFilter);
     vxVector const& displacedPoint = kHitStaysInEntry && hit ? entry->position : state.position;
 #ifdef __AVX2__
-    __m256d const displaced = lanes(displacedPoint);
+    // Four lanes read and the fourth cleared rather than a masked load: its mask, kept from the blends,
+    // was saved and restored around each of the displacement's calls. The point is followed by a
+    // normal both in the state and in an entry.
+    __m256d const displaced = _mm256_blend_pd(_mm256_setzero_pd(), _mm256_loadu_pd(&displacedPoint.x), 7);
     vxStoreThree(
         &state.cornerFinalPosition[0].x,
         _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat))));
@@ -846,15 +892,56 @@ template <bool kBoth, class From>
     put(&vxRenderTri::smoothNormal, from.smoothNormal);
 }
 
+// The shading a half fades from and its weights, as its parent holds them, for a half in a record of its
+// own: in blocks, since std::copy's calls made the split save its values around them.
+[[gnu::always_inline]] inline void CopyFadeFrom(vxRenderTri& child, vxRenderTri const& parent)
+{
+    CopyBytes<sizeof child.parentShading>(reinterpret_cast<unsigned char*>(child.parentShading),
+                                          reinterpret_cast<unsigned char const*>(parent.parentShading));
+    CopyBytes<sizeof child.shadingFade>(reinterpret_cast<unsigned char*>(child.shadingFade),
+                                        reinterpret_cast<unsigned char const*>(parent.shadingFade));
+}
+
 // The fade weight of a half whose parent was shaded for it (fade), by the split's need.
 [[gnu::always_inline]] inline float HalfFade(double const& need, bool fade)
 {
     return fade ? 1.0f - float(need) : 0.0f;
 }
 
+// The state's six shading colours, which a half fades from, in the order the piece keeps them: read once
+// for both halves of a split, since a half's stores might, for all the compiler knows, change the state.
+constexpr std::size_t kShadingBegin = offsetof(vxRenderStateRecord, finalColour);
+static_assert(offsetof(vxRenderStateRecord, finalOpacity) == kShadingBegin + sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, finalAlpha) == kShadingBegin + 2 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceColour) == kShadingBegin + 3 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceOpacity) == kShadingBegin + 4 * sizeof(vxFCol) &&
+                  offsetof(vxRenderStateRecord, surfaceAlpha) == kShadingBegin + 5 * sizeof(vxFCol) &&
+                  sizeof(vxRenderTri::parentShading) == 6 * sizeof(vxFCol) &&
+                  sizeof(vxRenderTri::parentShading) == 2 * sizeof(vxBlock) + sizeof(uint64_t),
+              "the state keeps the shading colours side by side, as a piece does");
+
+struct vxHalfShading
+{
+    vxBlock first;
+    vxBlock second;
+    uint64_t rest;
+};
+
+[[gnu::always_inline]] inline vxHalfShading ShadingOf(vxRenderState const& state)
+{
+    unsigned char const* const from =
+        reinterpret_cast<unsigned char const*>(static_cast<vxRenderStateRecord const*>(&state)) +
+        kShadingBegin;
+    vxHalfShading shading;
+    std::memcpy(&shading.first, from, sizeof(vxBlock));
+    std::memcpy(&shading.second, from + sizeof(vxBlock), sizeof(vxBlock));
+    std::memcpy(&shading.rest, from + 2 * sizeof(vxBlock), sizeof(uint64_t));
+    return shading;
+}
+
 // The rest of a half once its new corner is in: its ids, centroid and halved edge, and the shading it
 // fades from (the state's) unless it is degenerate. False for a degenerate half.
-[[gnu::always_inline]] inline bool FinishHalfShape(vxRenderState const& state, vxRenderTri const& parent,
+[[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
                                                    vxRenderTri& child, int corner, int newId, int halvedEdge,
                                                    float weight)
 {
@@ -881,29 +968,13 @@ template <bool kBoth, class From>
         // Left as whole a copy of the shape as before, though no caller reads a degenerate child. A
         // half that took over its parent's record holds that shape already.
         if (&parent != &child)
-        {
-            std::copy(parent.parentShading, parent.parentShading + 6, child.parentShading);
-            std::copy(parent.shadingFade, parent.shadingFade + 3, child.shadingFade);
-        }
+            CopyFadeFrom(child, parent);
         return false;
     }
-
-    vxFCol* const shading = child.parentShading;
-    // The state keeps its six shading colours side by side in this order, as the piece does: they go
-    // over as one block (the compiler knows the layout, so only one branch is left).
-    vxFCol const* const colours[6] = {&state.finalColour,   &state.finalOpacity,   &state.finalAlpha,
-                                      &state.surfaceColour, &state.surfaceOpacity, &state.surfaceAlpha};
-    bool together = true;
-    for (std::size_t k = 1; k < 6; ++k)
-        together = together && reinterpret_cast<uintptr_t>(colours[k]) ==
-                                   reinterpret_cast<uintptr_t>(colours[0]) + k * sizeof(vxFCol);
-    static_assert(sizeof(child.parentShading) == 6 * sizeof(vxFCol));
-    if (together)
-        CopyBytes<sizeof(child.parentShading)>(reinterpret_cast<unsigned char*>(shading),
-                                               reinterpret_cast<unsigned char const*>(colours[0]));
-    else
-        for (std::size_t k = 0; k < 6; ++k)
-            shading[k] = *colours[k];
+    unsigned char* const to = reinterpret_cast<unsigned char*>(child.parentShading);
+    std::memcpy(to, &shading.first, sizeof(vxBlock));
+    std::memcpy(to + sizeof(vxBlock), &shading.second, sizeof(vxBlock));
+    std::memcpy(to + 2 * sizeof(vxBlock), &shading.rest, sizeof(uint64_t));
     for (float& w : child.shadingFade)
         w = weight;
     return true;
@@ -920,16 +991,13 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
         // An unshaped half holds a whole shape before it is turned down; one in its parent's record
         // holds it already.
         if (&child != this)
-        {
-            std::copy(parentShading, parentShading + 6, child.parentShading);
-            std::copy(shadingFade, shadingFade + 3, child.shadingFade);
-        }
+            CopyFadeFrom(child, *this);
         return false;
     }
     child.boundsFinal = false;
     child.leaf = false;
     PutMidPoint<false>(state, state, child, corner, nullptr, 0);
-    return FinishHalfShape(state, *this, child, corner, newId, halvedEdge, HalfFade(need, fade));
+    return FinishHalfShape(ShadingOf(state), *this, child, corner, newId, halvedEdge, HalfFade(need, fade));
 }
 
 bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
@@ -980,8 +1048,9 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
     first->leaf = second->leaf = false;
     PutMidPoint<true>(state, state, *first, corner0, second, corner1);
     float const weight = HalfFade(need, fade);
-    ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);
-    ready[1] = FinishHalfShape(state, *this, *second, corner1, newId, halvedEdge, weight);
+    vxHalfShading const shading = ShadingOf(state);
+    ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, weight);
+    ready[1] = FinishHalfShape(shading, *this, *second, corner1, newId, halvedEdge, weight);
 }
 
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
@@ -1038,9 +1107,10 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     else
         PutMidPoint<true>(state, state, *first, corner0, this, corner1);
     float const weight = HalfFade(need, fade);
+    vxHalfShading const shading = ShadingOf(state);
     // The first half reads the edge length and shading this record holds before it halves them.
-    ready[0] = FinishHalfShape(state, *this, *first, corner0, newId, halvedEdge, weight);
-    ready[1] = FinishHalfShape(state, *this, *this, corner1, newId, halvedEdge, weight);
+    ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, weight);
+    ready[1] = FinishHalfShape(shading, *this, *this, corner1, newId, halvedEdge, weight);
 }
 
 void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
@@ -1546,9 +1616,11 @@ void StoreFour(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds const
 #endif
 }
 
+// Out of line: a row is boxed once for a hundred searches or more, and inlined the boxing's
+// vector code took registers from every search.
 template <int KX, int KY, int KZ>
-void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count, vxRay::Shear const& shear,
-               vxVector const& start)
+[[gnu::noinline]] void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count,
+                                 vxRay::Shear const& shear, vxVector const& start)
 {
     slot.kx = KX;
     slot.ky = KY;
@@ -1762,9 +1834,20 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         vxRenderTri* const* const entries = list.Entries();
         // Steps from the one that holds k, whose boxes before k are passed over.
         unsigned first = ~0u << (vxRowSearch::kBitsPerBox * int(k % vxRowSearch::kStep));
-        for (std::size_t step = k - k % vxRowSearch::kStep; step < count;
-             step += vxRowSearch::kStep, first = ~0u)
-            for (unsigned kept = KeptBoxes(*search, step, query) & first; kept != 0; kept &= kept - 1)
+        std::size_t step = k - k % vxRowSearch::kStep;
+        while (step < count)
+        {
+            // Steps without a kept box in a loop of their own, which makes no call: the query's keys
+            // stay in registers there rather than being reloaded at every step.
+            unsigned kept;
+            while ((kept = KeptBoxes(*search, step, query) & first) == 0)
+            {
+                step += vxRowSearch::kStep;
+                first = ~0u;
+                if (step >= count)
+                    return done(count);
+            }
+            for (; kept != 0; kept &= kept - 1)
             {
                 std::size_t const at =
                     step + std::size_t(std::countr_zero(kept)) / std::size_t(vxRowSearch::kBitsPerBox);
@@ -1772,6 +1855,9 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
                 if (passes(piece) && meets(piece))
                     return done(at);
             }
+            step += vxRowSearch::kStep;
+            first = ~0u;
+        }
     }
     else if (!d.rayCache)
     {

@@ -429,10 +429,11 @@ private:
     // kMayJitter false: the caller gives no jitter, and the order of the edge's ends is taken only
     // where it changes the point. kHitStaysInEntry: a midpoint the table holds is read from the entry
     // by the caller rather than copied to the state (its final point and projection still go there).
+    // need is read where it is used, after the displacement's calls, rather than saved around them.
     template <bool kMayJitter, bool kHitStaysInEntry = false>
     [[gnu::always_inline]] inline bool MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
-                                                   double need, vxMaterial const* material, double fraction,
-                                                   double jitter, float const* randomTable,
+                                                   double const& need, vxMaterial const* material,
+                                                   double fraction, double jitter, float const* randomTable,
                                                    vxMidPoint* entry);
     [[gnu::always_inline]] inline void HalvesInPlace(vxRenderState& state, int corner0, int corner1,
                                                      int newId, int halvedEdge, double need, bool fade,
