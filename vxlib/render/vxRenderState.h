@@ -200,9 +200,10 @@ public:
     vxFCol TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
                     unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
                     unsigned char giRay);
-    vxFCol TraceRayAttempt(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
-                           unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                           unsigned char giRay);
+    // The light a segment blocks, as TraceOpacity gives it (not internal, no GI ray), for a shadow test
+    // that reads nothing else: any blocker answers it, and it needs no record of the caller's.
+    vxFCol TraceShadow(vxVector const& from, vxVector const& to, unsigned char doSurfaces,
+                       unsigned char doAtmosphere);
     // The kinds from the depth, here so that a shadow ray's caller calls TraceRay itself.
     vxFCol TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
                       unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,

@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -385,8 +388,10 @@ struct vxTrace
 }
 
 // Micro-triangles of the groups that subdivide, through the ray cache: a row made by an earlier ray
-// with the same tag and nearby ends is reused, otherwise one is gathered.
-void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& isect, double d0)
+// with the same tag and nearby ends is reused, otherwise one is gathered. In line in both kinds of
+// trace: out of line its call cost a shadow ray more than the second copy costs.
+[[gnu::always_inline]] inline void TraceMicroTriangles(vxRenderState& state, vxTrace& trace,
+                                                       vxIntersection& isect, double d0)
 {
     vxSubdivCache* cache = state.subdivCache;
     vxSceneCacheAccess* rays = state.sceneCacheAccess;
@@ -566,6 +571,24 @@ void TraceMicroTriangles(vxRenderState& state, vxTrace& trace, vxIntersection& i
     return particlesToMeet;
 }
 
+// The triangles' accelerators, then the particles' where the triangles' pass found any to meet.
+[[gnu::always_inline]] inline void MeetAccelerators(vxRenderState& state, vxScene* scene, vxTrace& trace,
+                                                    vxIntersection& isect)
+{
+    bool const particlesToMeet =
+        scene && !trace.stop && TraceAccelerators(state, *scene, trace, isect, false);
+    if (particlesToMeet && !trace.stop)
+        TraceAccelerators(state, *scene, trace, isect, true);
+}
+
+// The same out of line, for TraceRay, which asks from two places: in line twice, it made TraceRay so
+// large that the hit's shading went out of line instead.
+[[gnu::noinline]] void MeetAcceleratorsApart(vxRenderState& state, vxScene* scene, vxTrace& trace,
+                                             vxIntersection& isect)
+{
+    MeetAccelerators(state, scene, trace, isect);
+}
+
 // Loads the state with the hit and runs the material's shaders on it (colour kinds).
 void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVector const& from,
               unsigned char doAtmosphere, vxIntersection& isect, vxCacheUse& use)
@@ -653,20 +676,74 @@ void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVect
 }
 } // namespace
 
-// Inlined into TraceRay, its only caller: a shadow ray costs two calls' set-up less.
-inline __attribute__((always_inline)) vxFCol
-vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const& toIn, unsigned char internal,
-                               unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                               unsigned char giRay)
+namespace
 {
-    vxVector const from = fromIn;
-    vxVector const to = toIn;
-    bool const opacity = IsOpacityKind(kind);
+// The record of a shadow test made through TraceShadow. The tracer works on it in place, where any
+// other caller's record is copied first: a test that meets nothing writes none of its fields but
+// those each attempt sets before use (its point, transmission, labels and medium), so it stays as
+// fresh as a copy of a fresh record would be, and a test that meets something makes it fresh again.
+// One record thus serves every shadow test of a thread in turn. A test run from inside another's
+// trace (by a shader that trace runs) gets a record of its own. Plain bytes, so that the thread's
+// record needs no constructor and is reached without a lookup call (the library is loaded with the
+// program); never destroyed, which the record does not need.
+struct vxShadowSlot
+{
+    alignas(vxIntersection) unsigned char bytes[sizeof(vxIntersection)];
+    bool made;
+    bool inUse;
+};
+static_assert(std::is_trivially_destructible_v<vxIntersection>);
+thread_local vxShadowSlot shadowSlot __attribute__((tls_model("initial-exec")));
+
+class vxShadowRecord
+{
+public:
+    vxShadowRecord() : m_shared(!shadowSlot.inUse)
+    {
+        if (!m_shared)
+            m_own.emplace();
+        else
+        {
+            if (!shadowSlot.made)
+            {
+                new (shadowSlot.bytes) vxIntersection();
+                shadowSlot.made = true;
+            }
+            shadowSlot.inUse = true;
+        }
+    }
+    ~vxShadowRecord()
+    {
+        if (m_shared)
+            shadowSlot.inUse = false;
+    }
+    vxShadowRecord(vxShadowRecord const&) = delete;
+    vxShadowRecord& operator=(vxShadowRecord const&) = delete;
+
+    vxIntersection& operator*()
+    {
+        return m_shared ? *std::launder(reinterpret_cast<vxIntersection*>(shadowSlot.bytes)) : *m_own;
+    }
+
+private:
+    bool const m_shared;
+    std::optional<vxIntersection> m_own;
+};
+
+// One attempt at a ray, inlined into its only caller. A shadow test (kShadow: an opacity kind, not
+// internal, no GI ray, its record a vxShadowRecord's) reads nothing but the light let through; its
+// record is worked on in place, and one that met something is made fresh again.
+template <bool kShadow>
+[[gnu::always_inline]] inline vxFCol
+TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+             unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect, unsigned char giRay)
+{
+    bool const opacity = kShadow || IsOpacityKind(kind);
     // A shadow test's caller reads nothing of its record but the light let through: the normal, the
     // dearest of the three fields, is left as it was.
-    if (!isect.pointUnread)
+    if (!kShadow && !isect.pointUnread)
         isect.normal = (from - to).Normalized();
-    if (depth >= maxDepth)
+    if (state.depth >= state.maxDepth)
     {
         isect.point = to;
         isect.transmission = kBlack;
@@ -675,59 +752,71 @@ vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const&
     isect.transmission = kWhite;
     isect.point = to;
 
-    double const d0 = CameraDistance(*this, from);
+    double const d0 = CameraDistance(state, from);
     vxVector const D = to - from;
     double const L = vxGuardedDivisor(D.Length());
-    double const F = footprintPerDistance;
+    double const F = state.footprintPerDistance;
     vxVector const forward = D * (F * 0.001 * d0 / L);
     vxVector offsetB = forward;
     double footprint;
-    if (rasterisedPass)
+    if (state.rasterisedPass)
     {
         offsetB = D * -(F * 0.5 * d0 / L);
         footprint = F * d0;
     }
     else
         footprint = forward.Length();
-    uint32_t& rayCounter = vxRayId[thread];
+    uint32_t& rayCounter = vxRayId[state.thread];
     uint32_t const idA = ++rayCounter;
     uint32_t const idB = ++rayCounter;
-    vxBlockCopy<vxIntersection> working(isect);
-    vxTrace trace(kind, giRay != 0, from, to, forward, idA, offsetB, idB, *working);
+    // Left unset for a shadow test, which works on its own record.
+    union Working
+    {
+        Working() {}
+        vxIntersection value;
+    } working;
+    if constexpr (kShadow)
+    {
+        isect.kind = 0;
+        isect.giRay = 0;
+    }
+    else
+        vxCopyBlock<sizeof(vxIntersection)>(&working.value, &isect);
+    vxTrace trace(kind, giRay != 0, from, to, forward, idA, offsetB, idB, kShadow ? isect : working.value);
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;
-    trace.best.medium = rasterisedPass && internal ? material : nullptr;
+    trace.best.medium = state.rasterisedPass && internal ? state.material : nullptr;
 
     vxFCol colour = kBlack;
     try
     {
         {
             // Declared in this order so that the cache is given up before the state is put back.
-            vxRayRestore const restore(*this);
-            vxCacheUse use(*this);
-            vxScene* scene = doSurfaces ? TracedScene(*this) : nullptr;
+            vxRayRestore const restore(state);
+            vxCacheUse use(state);
+            vxScene* scene = doSurfaces ? TracedScene(state) : nullptr;
             if (doSurfaces)
             {
-                ++depth;
+                ++state.depth;
                 use.Begin();
-                auto const accelerators = [&]
+                auto const accelerators = [&]() __attribute__((always_inline))
                 {
-                    bool const particlesToMeet =
-                        scene && !trace.stop && TraceAccelerators(*this, *scene, trace, isect, false);
-                    if (particlesToMeet && !trace.stop)
-                        TraceAccelerators(*this, *scene, trace, isect, true);
+                    if constexpr (kShadow)
+                        MeetAccelerators(state, scene, trace, isect);
+                    else
+                        MeetAcceleratorsApart(state, scene, trace, isect);
                 };
                 // Any blocker answers a test whose caller reads nothing but the light let through, and
                 // blockers found by the accelerators (most shadows fall from plain objects) make the
                 // dearer search of the micro-triangles needless. Either order finds a blocker if there
                 // is one; the point of the hit, which the order decides, is not read.
-                bool const acceleratorsFirst = opacity && isect.anyHit && isect.pointUnread;
+                bool const acceleratorsFirst = kShadow || (opacity && isect.anyHit && isect.pointUnread);
                 if (acceleratorsFirst)
                     accelerators();
                 if (!trace.stop)
-                    TraceMicroTriangles(*this, trace, isect, d0);
-                if (sceneCacheAccess)
-                    Count(sceneCacheAccess->statistics[kStatRays]);
+                    TraceMicroTriangles(state, trace, isect, d0);
+                if (state.sceneCacheAccess)
+                    Count(state.sceneCacheAccess->statistics[kStatRays]);
                 if (!acceleratorsFirst)
                 {
                     if (trace.hit)
@@ -738,34 +827,41 @@ vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const&
 
             // A hit that names no triangle (a particle whose inflator gives none) has nothing to shade,
             // but it still blocks the segment where it was found.
-            if (trace.hit && !opacity && (trace.hitTri || trace.hitSceneTri))
-            {
-                vxMaterial* hitMaterial = trace.hitTri ? trace.hitTri->material
-                                                       : trace.hitScene->GetPTriMaterial(*trace.hitSceneTri);
-                ShadeHit(*this, trace, hitMaterial, from, doAtmosphere, isect, use);
-                colour = finalColour;
-                isect.transmission *= OneMinus(finalOpacity);
-            }
+            if constexpr (!kShadow)
+                if (trace.hit && !opacity && (trace.hitTri || trace.hitSceneTri))
+                {
+                    vxMaterial* hitMaterial = trace.hitTri
+                                                  ? trace.hitTri->material
+                                                  : trace.hitScene->GetPTriMaterial(*trace.hitSceneTri);
+                    ShadeHit(state, trace, hitMaterial, from, doAtmosphere, isect, use);
+                    colour = state.finalColour;
+                    isect.transmission *= OneMinus(state.finalOpacity);
+                }
             if (trace.hit)
                 isect.point = trace.end;
         }
 
         // Without an atmosphere in the scene the atmosphere's ray would add nothing and let all through.
-        vxScene const* const atmosphere = doAtmosphere ? TracedScene(*this) : nullptr;
+        vxScene const* const atmosphere = doAtmosphere ? TracedScene(state) : nullptr;
         bool const throughAtmosphere = atmosphere && atmosphere->HasAtmosphere();
         if (!opacity)
         {
             if (throughAtmosphere && !trace.hit)
             {
                 vxFCol atmosOpacity = kBlack;
-                colour = AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), &atmosOpacity);
+                colour = state.AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), &atmosOpacity);
                 isect.transmission *= OneMinus(atmosOpacity);
             }
             return colour;
         }
         if (throughAtmosphere && !IsBlack(isect.transmission))
-            isect.transmission *= OneMinus(AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), nullptr));
-        return OneMinus(isect.transmission);
+            isect.transmission *=
+                OneMinus(state.AtmosRay(kind, trace.rayA.origin, trace.rayA.End(), nullptr));
+        vxFCol const blocked = OneMinus(isect.transmission);
+        if constexpr (kShadow)
+            if (trace.hit)
+                isect = vxIntersection();
+        return blocked;
     }
     catch (...)
     {
@@ -775,51 +871,96 @@ vxRenderState::TraceRayAttempt(int kind, vxVector const& fromIn, vxVector const&
     }
 }
 
-vxFCol vxRenderState::TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
-                               unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
-                               unsigned char giRay)
+// What TraceRay keeps across its attempts. The end points may be fields of the state, which a shaded hit
+// changes while its attempt still reads them. An attempt writes only three fields of the record, which
+// a failed or second attempt puts back: no copy of the whole record is needed.
+template <bool kShadow> struct vxAttemptInputs
 {
-    // The end points may be fields of this state, which tracing changes.
-    vxVector const start = from;
-    vxVector const end = to;
+    vxAttemptInputs(vxVector const& from_, vxVector const& to_, vxIntersection const& record)
+        : from(from_), to(to_), normal(record.normal), point(record.point), transmission(record.transmission)
+    {
+    }
+    void PutBack(vxIntersection& record) const
+    {
+        record.normal = normal;
+        record.point = point;
+        record.transmission = transmission;
+    }
+
+    vxVector const from;
+    vxVector const to;
+    vxVector const normal;
+    vxVector const point;
+    vxFCol const transmission;
+};
+
+// A shadow test reads its end points only before it traces, and each attempt leaves the state as it
+// was, so they are read where they lie; each attempt leaves its record as fresh as it was.
+template <> struct vxAttemptInputs<true>
+{
+    vxAttemptInputs(vxVector const& from_, vxVector const& to_, vxIntersection const&) : from(from_), to(to_)
+    {
+    }
+    void PutBack(vxIntersection&) const {}
+
+    vxVector const& from;
+    vxVector const& to;
+};
+
+// TraceRay's attempts: a second one when the first filled the subdivision cache.
+template <bool kShadow>
+[[gnu::always_inline]] inline vxFCol TraceAttempts(vxRenderState& state, int kind, vxVector const& from,
+                                                   vxVector const& to, unsigned char internal,
+                                                   unsigned char doSurfaces, unsigned char doAtmosphere,
+                                                   vxIntersection& isect, unsigned char giRay)
+{
+    vxAttemptInputs<kShadow> const kept(from, to, isect);
+    auto const putBack = [&] { kept.PutBack(isect); };
     // With nothing traced, nothing is seen and nothing blocks.
     vxFCol colour = kBlack;
-    // An attempt writes only these three fields of the record, which a failed or second attempt puts
-    // back: no copy of the whole record is needed.
-    vxVector const normal0 = isect.normal;
-    vxVector const point0 = isect.point;
-    vxFCol const transmission0 = isect.transmission;
-    auto putBack = [&]
-    {
-        isect.normal = normal0;
-        isect.point = point0;
-        isect.transmission = transmission0;
-    };
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         if (attempt > 0)
             putBack();
-        if (subdivCache && subdivCache->AllocationFailed())
+        if (state.subdivCache && state.subdivCache->AllocationFailed())
             return colour;
         try
         {
-            colour = TraceRayAttempt(kind, start, end, internal, doSurfaces, doAtmosphere, isect, giRay);
+            colour = TraceAttempt<kShadow>(state, kind, kept.from, kept.to, internal, doSurfaces,
+                                           doAtmosphere, isect, giRay);
         }
         catch (...)
         {
+            if constexpr (kShadow)
+                isect = vxIntersection();
             putBack();
             throw;
         }
-        if (!subdivCache || !subdivCache->IsFull())
+        if (!state.subdivCache || !state.subdivCache->IsFull())
             return colour;
     }
     putBack();
-    if (!subdivCache->AllocationFailed() && sceneCacheAccess && sceneCacheAccess->warnOnce)
+    if (!state.subdivCache->AllocationFailed() && state.sceneCacheAccess && state.sceneCacheAccess->warnOnce)
     {
         vxError(kOverflowWarning);
-        sceneCacheAccess->warnOnce = false;
+        state.sceneCacheAccess->warnOnce = false;
     }
     return colour;
+}
+} // namespace
+
+vxFCol vxRenderState::TraceRay(int kind, vxVector const& from, vxVector const& to, unsigned char internal,
+                               unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,
+                               unsigned char giRay)
+{
+    return TraceAttempts<false>(*this, kind, from, to, internal, doSurfaces, doAtmosphere, isect, giRay);
+}
+
+vxFCol vxRenderState::TraceShadow(vxVector const& from, vxVector const& to, unsigned char doSurfaces,
+                                  unsigned char doAtmosphere)
+{
+    vxShadowRecord record;
+    return TraceAttempts<true>(*this, depth <= 0 ? 3 : 1, from, to, 0, doSurfaces, doAtmosphere, *record, 0);
 }
 
 bool vxRenderState::IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,

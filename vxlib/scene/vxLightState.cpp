@@ -11,9 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-#include <optional>
-#include <type_traits>
 
 namespace
 {
@@ -27,56 +24,6 @@ constexpr double kFarAway = 1e8;
 // A disc axis nearly parallel to the light direction is drawn again, but never forever: a direction
 // without length would never give another.
 constexpr int kAreaAxisDraws = 64;
-
-// A hit record for a shadow test. TraceOpacity writes only a record's point, normal and transmission,
-// and sets each before the copy it works on is made, so what a record held before never reaches a
-// ray; a shadow test reads none of them afterwards. One record therefore serves every shadow test of
-// a thread in turn, instead of a fresh one (with its two matrices) for each ray. A test run from
-// inside another's trace (by a shader that trace runs) gets a record of its own.
-// Plain bytes, so that the thread's copy needs no constructor and is reached without a lookup call (the
-// library is loaded with the program); never destroyed, which the record does not need.
-struct vxShadowSlot
-{
-    alignas(vxIntersection) unsigned char bytes[sizeof(vxIntersection)];
-    bool made;
-    bool inUse;
-};
-static_assert(std::is_trivially_destructible_v<vxIntersection>);
-thread_local vxShadowSlot shadowSlot __attribute__((tls_model("initial-exec")));
-
-class vxShadowRecord
-{
-public:
-    vxShadowRecord() : m_shared(!shadowSlot.inUse)
-    {
-        if (!m_shared)
-            m_own.emplace().pointUnread = 1;
-        else if (!shadowSlot.made)
-        {
-            new (shadowSlot.bytes) vxIntersection();
-            (**this).pointUnread = 1;
-            shadowSlot.made = true;
-        }
-        if (m_shared)
-            shadowSlot.inUse = true;
-    }
-    ~vxShadowRecord()
-    {
-        if (m_shared)
-            shadowSlot.inUse = false;
-    }
-    vxShadowRecord(vxShadowRecord const&) = delete;
-    vxShadowRecord& operator=(vxShadowRecord const&) = delete;
-
-    vxIntersection& operator*()
-    {
-        return m_shared ? *std::launder(reinterpret_cast<vxIntersection*>(shadowSlot.bytes)) : *m_own;
-    }
-
-private:
-    bool const m_shared;
-    std::optional<vxIntersection> m_own;
-};
 
 // Raises the ray depth and sets the sample quality for the evaluations nested in a light sample, and
 // puts both back on every way out.
@@ -229,8 +176,8 @@ void vxLightState::CalculateAreaUV(vxVector const& d)
     m_areaV = v * s;
 }
 
-vxFCol vxLightState::TraceAreaOpacity(vxVector const& p, vxVector const& t, unsigned char first,
-                                      unsigned char surfaces, unsigned char atmosphere, int n)
+vxFCol vxLightState::TraceAreaOpacity(vxVector const& p, vxVector const& t, unsigned char surfaces,
+                                      unsigned char atmosphere, int n)
 {
     vxVector const d = t - p;
     double const g = d.Length();
@@ -259,9 +206,8 @@ vxFCol vxLightState::TraceAreaOpacity(vxVector const& p, vxVector const& t, unsi
             double const b = NextRandom();
             double const rho = std::sqrt((a + i) * m_invRadial);
             double const phi = (j + b) * kTwoPi * m_invAngular;
-            vxShadowRecord hit;
-            sum += m_renderState->TraceOpacity(p, t + u * (rho * std::cos(phi)) + v * (rho * std::sin(phi)),
-                                               first, surfaces, atmosphere, *hit, 0);
+            sum += m_renderState->TraceShadow(p, t + u * (rho * std::cos(phi)) + v * (rho * std::sin(phi)),
+                                              surfaces, atmosphere);
         }
     return sum * m_invAreaSampleCount;
 }
@@ -359,16 +305,15 @@ vxFCol vxLightState::ShadowedByOccluders(vxFCol const& colour, vxVector const& p
         vxFCol o;
         {
             vxNestedSampleScope const quality(*state, 0, w * std::sqrt(1.0f / float(k)));
-            o = TraceAreaOpacity(p, t, 0, state->doRayTracedShadows && light.DoShadowsFromSurfaces(),
+            o = TraceAreaOpacity(p, t, state->doRayTracedShadows && light.DoShadowsFromSurfaces(),
                                  light.DoShadowsFromAtmosphere(), k);
         }
         return colour * (kWhite - o);
     }
     if (state->doRayTracedShadows)
     {
-        vxShadowRecord hit;
-        return colour * (kWhite - state->TraceOpacity(p, t, 0, light.DoShadowsFromSurfaces(),
-                                                      light.DoShadowsFromAtmosphere(), *hit, 0));
+        return colour * (kWhite - state->TraceShadow(p, t, light.DoShadowsFromSurfaces(),
+                                                     light.DoShadowsFromAtmosphere()));
     }
 
     vxFCol c = colour;
@@ -382,8 +327,7 @@ vxFCol vxLightState::ShadowedByOccluders(vxFCol const& colour, vxVector const& p
         else
         {
             // Not covered by the map (outside it, or not projectable): one hard ray decides.
-            vxShadowRecord hit;
-            c = c * (kWhite - state->TraceOpacity(p, t, 0, 1, 0, *hit, 0));
+            c = c * (kWhite - state->TraceShadow(p, t, 1, 0));
         }
         if (c == 0.0f)
             return c;

@@ -75,7 +75,7 @@ private:
     // The sample count it will use, which may exceed n.
     int GenerateAreaSamples(int n);
     void CalculateAreaUV(vxVector const& d);
-    vxFCol TraceAreaOpacity(vxVector const& p, vxVector const& t, unsigned char first, unsigned char surfaces,
+    vxFCol TraceAreaOpacity(vxVector const& p, vxVector const& t, unsigned char surfaces,
                             unsigned char atmosphere, int n);
     // The uncached parts of Intensity. The two shadowed parts are made in line in Intensity, their only
     // caller: a shadow ray saves the frames of two calls (some twenty instructions).

@@ -827,6 +827,46 @@ TEST_F(vxBlockerOrderTest, AShadowTestTakesAPlainBlockerWithoutSearchingTheMicro
     }
 }
 
+// A shadow test made without a record of the caller's answers as an opacity ray with a fresh record that
+// reads nothing but the light let through, whatever tests ran before it on the thread: tests that are
+// blocked (by the plain quad, the ground or both) and tests that are not follow one another in both
+// orders, at a camera ray's depth and below it.
+TEST_F(vxBlockerOrderTest, AShadowTestAnswersAsAnOpacityRayWithAFreshRecord)
+{
+    ASSERT_EQ(1, initialised);
+    struct Case
+    {
+        char const* name;
+        vxVector from;
+        vxVector to;
+        bool blocked;
+    };
+    Case const cases[] = {
+        {"both", vxVector(0.5, 0.5, -1.0), vxVector(0.5, 0.5, 4.0), true},
+        {"beside both", vxVector(1.5, 0.5, -1.0), vxVector(1.5, 0.5, 4.0), false},
+        {"ground only", vxVector(-0.6, 0.5, -1.0), vxVector(-0.6, 0.5, 4.0), true},
+        {"short of both", vxVector(0.5, 0.5, -1.0), vxVector(0.5, 0.5, -0.75), false},
+        {"blocker only", vxVector(0.25, 0.5, -1.0), vxVector(0.25, 0.5, -0.25), true},
+        {"above the ground", vxVector(-0.5, -0.5, 4.0), vxVector(-0.5, -0.5, 0.5), false},
+    };
+    std::vector<Case> order(std::begin(cases), std::end(cases));
+    order.insert(order.end(), std::rbegin(cases), std::rend(cases));
+    for (int depth : {1, 0})
+    {
+        state->depth = depth;
+        for (Case const& c : order)
+        {
+            std::string const what = std::string(c.name) + ", depth " + std::to_string(depth);
+            vxIntersection fresh;
+            fresh.pointUnread = 1;
+            vxFCol const expected = state->TraceOpacity(c.from, c.to, 0, 1, 0, fresh, 0);
+            ExpectColour(c.blocked ? kWhite : kBlack, expected, what.c_str());
+            ExpectColour(expected, state->TraceShadow(c.from, c.to, 1, 0), what.c_str());
+            EXPECT_EQ(depth, state->depth) << what;
+        }
+    }
+}
+
 // Shadow tests of a rasterised pass against a closed ball in a group of its own, as the example
 // terrain's ball is, in place, moved there or turned and moved: a test that leaves the ball's surface
 // outwards, passes beside it or ends short of it is let through, one that crosses the surface is
