@@ -445,6 +445,43 @@ private:
     bool anything = false;
 };
 
+// vxBoundingBox::IntersectRay in lanes, with its results: each axis's parameters as there, taken into
+// the nearest and farthest in the same order. A box is empty to the ray once the nearest passes the
+// farthest, and stays so, so one comparison after all axes answers as the one after each did.
+bool ClipToBox(vxBoundingBox const& box, vxRay const& ray, double& tNear, double& tFar)
+{
+    using Mask = decltype(Lanes{} < Lanes{});
+    vxVector const& inverse = ray.InvDirection();
+    Lanes const lo{box.min.x, box.min.y, box.min.z, 0.0};
+    Lanes const hi{box.max.x, box.max.y, box.max.z, 0.0};
+    Lanes const o{ray.origin.x, ray.origin.y, ray.origin.z, 0.0};
+    Lanes const inv{inverse.x, inverse.y, inverse.z, 0.0};
+    Mask const magnitude = ~Mask(Broadcast(-0.0));
+    // Along an axis the ray hardly moves on, it meets the box only from within its slab.
+    Mask const along = Lanes(Mask(inv) & magnitude) >= Broadcast(1e12);
+    Mask const outside = along & ((o < lo) | (o > hi));
+    if ((outside[0] | outside[1] | outside[2]) != 0)
+        return false;
+    Lanes const a = (lo - o) * inv;
+    Lanes const b = (hi - o) * inv;
+    Mask const down = inv < Broadcast(0.0);
+    // An axis left out gives parameters that change neither end.
+    Lanes const enter = along ? Broadcast(-std::numeric_limits<double>::infinity()) : down ? b : a;
+    Lanes const leave = along ? Broadcast(std::numeric_limits<double>::infinity()) : down ? a : b;
+    double nearT = 0.0;
+    double farT = 1.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        nearT = std::max(nearT, enter[k]);
+        farT = std::min(farT, leave[k]);
+    }
+    if (nearT > farT)
+        return false;
+    tNear = nearT;
+    tFar = farT;
+    return true;
+}
+
 // Every segment an item is given lies on the segment the walk starts with, to rounding; a subtree's box
 // is therefore tried against that one, a little longer than an item's box is tried against its own.
 constexpr double kSubtreeSlack = 2e-9;
@@ -1549,7 +1586,7 @@ struct vxBIH::Walker
         // Most rays that miss the items are turned away by the sphere, which costs less than the box.
         bool sphereDecided = false;
         if (owner.flat.empty() || owner.PassesAllItems(ray.origin, ray.direction, sphereDecided) ||
-            !owner.bounds.IntersectRay(ray, &t0, &t1))
+            !ClipToBox(owner.bounds, ray, t0, t1))
             return false;
         // Slack so that items on the faces of the bounds are not clipped away by rounding. The part
         // that scales with the size of the bounds keeps a flat hierarchy (a floor) from clipping the
@@ -1775,21 +1812,20 @@ struct vxBIH::Walker
     {
         if ((bih->quads.empty() && bih->wideLines.empty()) || !bih->finiteFrames || !probe.Plain())
             return false;
-        for (int k = 0; k < 3; ++k)
-        {
-            double const d = p1.v[k] - p0.v[k];
-            if (!(std::fabs(d) >= 1.0 / kQuadRange && std::fabs(d) <= kQuadRange &&
-                  std::fabs(p0.v[k]) <= kQuadRange))
-                return false;
-        }
-        return true;
+        using Mask = decltype(Lanes{} < Lanes{});
+        Mask const magnitude = ~Mask(Broadcast(-0.0));
+        Lanes const d = Lanes(Mask(p1.v - p0.v) & magnitude);
+        Lanes const from = Lanes(Mask(p0.v) & magnitude);
+        Mask const fits = (d >= Broadcast(1.0 / kQuadRange)) & (d <= Broadcast(kQuadRange)) &
+                          (from <= Broadcast(kQuadRange));
+        return (fits[0] & fits[1] & fits[2]) != 0;
     }
 
     using Floats = float __attribute__((vector_size(16)));
     static constexpr int kMaxQuadDepth = kDepthBudget / 2 + 2;
     // A waiting slot of a quad or a wide record: a record or a leaf; the depth of the record naming it
-    // and the slot, with (by quads) whether the slot holds a grandchild or (by wide records) the slot's
-    // binary depth below the record's node. By wide records, where the segment enters the slot's box.
+    // and the slot, with (by quads) whether the slot holds a grandchild. By wide records, where the
+    // segment enters the slot's box; a leaf's binary depth is read from its record where it is tested.
     struct Waiting
     {
         int32_t ref;
@@ -2121,13 +2157,9 @@ struct vxBIH::Walker
                 }
                 if (passed != 0)
                 {
-                    uint32_t const levels = q.levels;
                     int32_t const depthBits = depth << 8;
-                    auto const waitingOf = [&](int slot)
-                    {
-                        return Waiting{refOf[slot],
-                                       depthBits | int32_t(1 + (levels >> (2 * slot) & 3)) << 4 | slot,
-                                       enterOf[slot]};
+                    auto const waitingOf = [&](int slot) {
+                        return Waiting{refOf[slot], depthBits | slot, enterOf[slot]};
                     };
                     if ((passed & (passed - 1)) == 0)
                         // Nothing to order, and nothing waits.
@@ -2191,7 +2223,10 @@ struct vxBIH::Walker
                 }
                 if (admitted != 0)
                 {
-                    int const leafDepth = kL * leafAt + (cur.at >> 4 & 15);
+                    // The record that holds the leaf is still the one walked at its depth.
+                    int const leafSlot = cur.at & (kW - 1);
+                    int const leafDepth =
+                        kL * leafAt + 1 + int(recordAt(qs.planesAt[leafAt])->levels >> (2 * leafSlot) & 3);
                     // The replay asks for the depths one after the other.
                     struct
                     {

@@ -14,6 +14,10 @@
 #include <stdexcept>
 #include <thread>
 
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
+
 constinit thread_local char vxCacheMutex::threadMark = 0;
 
 void vxCacheMutex::WaitThenTake()
@@ -50,6 +54,9 @@ struct ByKey
 constexpr std::size_t kBlockBytes = sizeof(vxRenderTri) * vxSubdivCache::kBlockSize;
 static_assert(alignof(vxRenderTri) <= vxSubdivArena::kHugePage &&
               sizeof(vxRenderTri) % alignof(vxRenderTri) == 0);
+
+// The slot tables are reserved for up to this many slots at once; a larger cache grows them as it fills.
+constexpr int64_t kReservedSlots = int64_t(1) << 22;
 
 // Epochs advance once this many allocations (an eighth of the keep limit, at least) have passed.
 constexpr int64_t kEpochsPerLimit = 4;
@@ -155,6 +162,11 @@ long vxSubdivCache::Initialise()
     freeSlots.clear();
     allocationsSinceMark = 0;
     capacity = CapacityFor(sizeMb);
+    // Room for every slot up front, so that filling the cache copies neither table: only the pages
+    // written take memory.
+    std::size_t const slots = std::size_t(std::min<int64_t>(capacity, kReservedSlots));
+    slotEpoch.reserve(slots);
+    slotParent.reserve(slots);
     if (preallocate)
     {
         std::size_t const wanted = std::size_t((capacity + kBlockSize - 1) / kBlockSize);
@@ -341,7 +353,40 @@ void vxSubdivCache::Evict(int64_t target)
     auto const state = std::make_unique_for_overwrite<uint8_t[]>(n);
     std::vector<int64_t> byAge(kAges, 0);
     // From the slots' own tables alone: reading the records would cost a cache line or two each.
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+#ifdef __AVX2__
+    // Four slots at a time, each with its parent's stamp gathered (its own where it has none). A filed
+    // parent is always live, since an eviction keeps what a kept piece hangs from, so none is forgotten
+    // here. A free slot reads kAges - 1 and is counted apart, past the ages.
+    std::vector<int64_t> byCode(2 * kAges, 0);
+    __m128i const lastAll = _mm_set1_epi32(int(last));
+    __m128i const oldest = _mm_set1_epi32(int(kAges - 1));
+    __m128i const freeCode = _mm_set1_epi32(int(kAges));
+    __m256i const steps = _mm256_setr_epi64x(0, 1, 2, 3);
+    for (; i + 4 <= n; i += 4)
+    {
+        __m256i const parent = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&slotParent[i]));
+        __m256i const own = _mm256_add_epi64(_mm256_set1_epi64x(int64_t(i)), steps);
+        __m256i const from =
+            _mm256_blendv_epi8(parent, own, _mm256_cmpgt_epi64(_mm256_setzero_si256(), parent));
+        __m128i const up = _mm256_i64gather_epi32(reinterpret_cast<int const*>(slotEpoch.data()), from, 4);
+        __m128i const stamp = _mm_loadu_si128(reinterpret_cast<__m128i const*>(&slotEpoch[i]));
+        __m128i const seen = _mm_min_epu32(_mm_max_epu32(stamp, up), lastAll);
+        __m128i const age = _mm_min_epu32(_mm_sub_epi32(lastAll, seen), oldest);
+        __m128i const isFree = _mm_cmpeq_epi32(stamp, _mm_setzero_si128());
+        __m128i const code =
+            _mm_or_si128(_mm_max_epu32(age, _mm_and_si128(isFree, oldest)), _mm_and_si128(isFree, freeCode));
+        __m128i const bytes = _mm_packus_epi16(_mm_packus_epi32(code, code), _mm_setzero_si128());
+        uint32_t const four = uint32_t(_mm_cvtsi128_si32(bytes));
+        for (int k = 0; k < 4; ++k)
+            ++byCode[four >> (8 * k) & 0xff];
+        uint32_t const ages = four & 0x3f3f3f3f;
+        std::memcpy(&state[i], &ages, sizeof ages);
+    }
+    for (uint32_t a = 0; a < kAges; ++a)
+        byAge[a] = byCode[a];
+#endif
+    for (; i < n; ++i)
     {
         uint32_t stamp = slotEpoch[i];
         if (stamp == kNoEpoch)
