@@ -276,6 +276,21 @@ static_assert(kStateRun == kBlendRun + sizeof(vxVector) &&
     state.positionInGeometry = entry.positionInGeometry;
 }
 
+// Whether an entry's endpoints are q and p, by vxVector's == (a zero equals a zero of either sign, a
+// not-a-number nothing): both in vector lanes, since a hit, a third of the splits, compared all six.
+// The fourth lanes, the entry's next value against zero, are not looked at.
+[[gnu::always_inline]] inline bool HoldsEnds(vxMidPoint const& entry, vxVector const& q, vxVector const& p)
+{
+#ifdef __AVX2__
+    __m256d const same =
+        _mm256_and_pd(_mm256_cmp_pd(vxLoadThree(q), _mm256_loadu_pd(&entry.endpoint[0].x), _CMP_EQ_OQ),
+                      _mm256_cmp_pd(vxLoadThree(p), _mm256_loadu_pd(&entry.endpoint[1].x), _CMP_EQ_OQ));
+    return (_mm256_movemask_pd(same) & 7) == 7;
+#else
+    return entry.endpoint[0] == q && entry.endpoint[1] == p;
+#endif
+}
+
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
 vxRenderTri* CacheAllocateHalf(vxRenderState& state, uint64_t key, vxRenderTri* parent)
 {
@@ -682,8 +697,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // Taken first, so that the weights need not be kept across the displacement's calls.
     __m256d const flatPoint = blendLanes(finalPosition);
 #endif
-    bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
-                     entry->endpoint[1] == geomPosition[p];
+    bool const hit = entry && entry->valid == 1 && HoldsEnds(*entry, geomPosition[q], geomPosition[p]);
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
     if (hit && !kHitStaysInEntry)

@@ -913,6 +913,53 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
     }
 }
 
+// A midpoint of the table is taken only for the same two ends, compared as vxVector's == compares them:
+// any one coordinate of either end changed misses, a zero of the other sign still hits, and an end with a
+// coordinate that is not a number never hits, though the entry holds it bit for bit.
+TEST_F(vxRenderTriTest, TableHitsOnlyEndsEqualInEveryCoordinate)
+{
+    struct Case
+    {
+        int end;
+        int axis;
+        bool negate;
+        bool notANumber;
+    };
+    std::vector<Case> cases;
+    for (int end = 0; end < 2; ++end)
+        for (int axis = 0; axis < 3; ++axis)
+            for (bool negate : {false, true})
+                cases.push_back({end, axis, negate, false});
+    cases.push_back({0, 1, false, true});
+    cases.push_back({1, 1, false, true});
+    auto coordinate = [](vxVector& v, int axis) -> double& {
+        return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    };
+    for (Case const& c : cases)
+    {
+        table->Clear();
+        vxRenderTri tri;
+        MakeRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4), &material);
+        tri.cornerId[0] = 1;
+        tri.cornerId[1] = 2;
+        tri.cornerId[2] = 3;
+        if (c.notANumber)
+            coordinate(tri.geomPosition[c.end], c.axis) = std::nan("");
+        ASSERT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+        vxMidPoint* const entry = table->Entry(1, 2);
+        ASSERT_EQ(entry->valid, 1);
+        bool hit = !c.notANumber;
+        if (!c.notANumber)
+        {
+            double& held = coordinate(entry->endpoint[c.end], c.axis);
+            hit = c.negate && held == 0.0;
+            held = c.negate ? -held : std::nextafter(held, 1e9);
+        }
+        EXPECT_EQ(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr), hit)
+            << c.end << " " << c.axis << " " << c.negate << " " << c.notANumber;
+    }
+}
+
 // A midpoint the table holds comes out projected bit for bit as projecting its final point gives: on
 // the second side of its edge, with another final point (another need), through another view, and
 // for a point that does not project whole, whose screen position keeps part of what it held.
