@@ -180,12 +180,22 @@ bool ComesAfter(uint32_t ha, vxVector const& a, uint32_t hb, vxVector const& b)
 }
 
 // Whether two points are the same to the bit (signed zeros and NaN included).
+#ifdef __AVX2__
+// b in lanes 0 to 2; a is read with the value after it, whose lane is not looked at.
+[[gnu::always_inline]] inline bool SameBits(vxVector const& a, __m256d b)
+{
+    __m256i const same = _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(&a.x)),
+                                            _mm256_castpd_si256(b));
+    return (_mm256_movemask_pd(_mm256_castsi256_pd(same)) & 7) == 7;
+}
+#else
 bool SameBits(vxVector const& a, vxVector const& b)
 {
     return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
            std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
            std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
 }
+#endif
 
 // Copies or clears N bytes in 32-byte blocks: the compiler makes a string instruction of a memcpy or
 // memset this large, whose start-up costs more than a few hundred bytes take, and records are copied
@@ -761,9 +771,9 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // was saved and restored around each of the displacement's calls. The point is followed by a
     // normal both in the state and in an entry.
     __m256d const displaced = _mm256_blend_pd(_mm256_setzero_pd(), _mm256_loadu_pd(&displacedPoint.x), 7);
-    vxStoreThree(
-        &state.cornerFinalPosition[0].x,
-        _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat))));
+    __m256d const final =
+        _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat)));
+    vxStoreThree(&state.cornerFinalPosition[0].x, final);
 #else
     vxVector final = displacedPoint;
     final += (blend(finalPosition) - final) * flat;
@@ -771,7 +781,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
 #endif
     vxVector const& finalPoint = state.cornerFinalPosition[0];
     // An entry filled just now holds an earlier occupant's projection, not worth reading.
-    if (hit && entry->projectedBy == &view && SameBits(entry->finalPosition, finalPoint))
+    if (hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final))
     {
         state.cornerViewPosition[0] = entry->viewPosition;
         state.cornerScreenPosition[0] = entry->screenPosition;
