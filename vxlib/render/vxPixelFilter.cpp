@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #ifdef __AVX2__
@@ -145,6 +146,10 @@ public:
     void Bloom(int image, Rect const& rect, vxFImage& target);
 
 private:
+    // Filter for tables of one weight, as at one sample a pixel, whose window is at most one sample. Out of
+    // line, so that the loops over larger windows keep their registers.
+    [[gnu::noinline]] void FilterOne(int image, double exposure, Rect const& rect, vxFImage* target);
+
     // The share of a value that lies above 1, through the fast exponential because it runs per sample.
     double BrightShare(double value)
     {
@@ -161,8 +166,68 @@ private:
     double dimShare;
 };
 
+void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage* target)
+{
+    vxImage const& samples = *bucket.samples;
+    Rect const sampleArea = Extent(samples);
+    // With a bloom kernel the result waits in the bloom buffer for the second step.
+    bool const toBloom = settings.bloomKernel != nullptr;
+    vxImage* const out = toBloom ? bucket.bloomBuffer : target;
+    Rect const area = Intersect(rect, out ? Extent(*out) : Rect{0, 0, -1, -1});
+    if (area.left > area.right)
+        return;
+    int const shiftX = (normal.width - settings.samplesX) / 2;
+    int const shiftY = (normal.height - settings.samplesY) / 2;
+    double const wN = normal.At(0, 0);
+    double const wB = bright.At(0, 0);
+    double const share = dimShare;
+    // The weight of a sample no brighter than 1, whose bright share is always the same.
+    double const dim = wB * share + wN * (1.0 - share);
+    // Weights of 0 take no sample, so that an infinite one cannot turn into NaN.
+    bool const weighed = !(wN == 0.0 && wB == 0.0);
+    std::size_t const sampleStep = static_cast<std::size_t>(samples.BytesPerPixel()) / sizeof(float);
+    std::size_t const outStep = static_cast<std::size_t>(out->BytesPerPixel()) / sizeof(float);
+    for (int y = area.top; y <= area.bottom; ++y)
+    {
+        int const row = y * settings.samplesY - shiftY;
+        bool const sampled = weighed && row >= sampleArea.top && row <= sampleArea.bottom;
+        float const* const samplesRow =
+            sampled ? FloatsAt(samples, sampleArea.left, row) + 3 * image : nullptr;
+        // The bloom buffer holds every image's channels, a target only its own.
+        float* pixel = FloatsAt(*out, area.left, y) + (toBloom ? 3 * image : 0);
+        for (int x = area.left; x <= area.right; ++x, pixel += outStep)
+        {
+            int const column = x * settings.samplesX - shiftX;
+            double sum[3] = {0.0, 0.0, 0.0};
+            if (sampled && column >= sampleArea.left && column <= sampleArea.right)
+            {
+                float const* const sample =
+                    samplesRow + static_cast<std::size_t>(column - sampleArea.left) * sampleStep;
+                for (int c = 0; c < 3; ++c)
+                {
+                    double const v = exposure * sample[c];
+                    double weight = dim;
+                    if (v > 1.0)
+                    {
+                        double const b = BrightShare(v);
+                        weight = wB * b + wN * (1.0 - b);
+                    }
+                    sum[c] += weight * sample[c];
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = static_cast<float>(exposure * sum[c]);
+        }
+    }
+}
+
 void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* target)
 {
+    if (normal.width == 1 && normal.height == 1)
+    {
+        FilterOne(image, exposure, rect, target);
+        return;
+    }
     vxImage const& samples = *bucket.samples;
     Rect const sampleArea = Extent(samples);
     Rect const bloomArea = settings.bloomKernel ? Extent(*bucket.bloomBuffer) : Rect{0, 0, -1, -1};
@@ -281,15 +346,26 @@ void ConvertToBytes(vxFImage& source, vxBImage& target, Rect const& rect, ToByte
 {
     Rect const area = Intersect(Extent(source), Extent(target));
     Rect const r = Intersect(rect, area);
+    if (r.left > r.right)
+        return;
+    std::size_t const fromStep = static_cast<std::size_t>(source.BytesPerPixel());
+    std::size_t const toStep = static_cast<std::size_t>(target.BytesPerPixel());
     for (int y = r.top; y <= r.bottom; ++y)
     {
-        for (int x = r.left; x <= r.right; ++x)
+        // A row's pixels are found from its first, and each pixel's bytes are all worked out before any is
+        // written: for all the compiler knows, a byte written could change the images or the tone map.
+        unsigned char* from = reinterpret_cast<unsigned char*>(source.FPixelOffset(r.left, y));
+        unsigned char* to = reinterpret_cast<unsigned char*>(target.BPixelOffset(r.left, y));
+        for (int x = r.left; x <= r.right; ++x, from += fromStep, to += toStep)
         {
-            vxFCol const colour = *source.FPixelOffset(x, y);
-            vxBCol* out = target.BPixelOffset(x, y);
-            out->red = toByte(colour.r);
-            out->green = toByte(colour.g);
-            out->blue = toByte(colour.b);
+            vxFCol const colour = *reinterpret_cast<vxFCol const*>(from);
+            uint8_t const red = toByte(colour.r);
+            uint8_t const green = toByte(colour.g);
+            uint8_t const blue = toByte(colour.b);
+            vxBCol* out = reinterpret_cast<vxBCol*>(to);
+            out->red = red;
+            out->green = green;
+            out->blue = blue;
         }
     }
 }
@@ -520,8 +596,17 @@ void vxToneMap::Build(double multiplier_, double softClip_, double contrast_, do
         return;
     for (int k = 0; k < 256; ++k)
         steps[k] = k <= lowByte ? 0 : UINT32_MAX;
+    steps[256] = UINT32_MAX;
     if (lowByte < highByte && !FindSteps(kLeastPositive, lowByte, kInfinityBits, highByte))
         return;
+    unsigned k = 0;
+    for (uint32_t i = 0; i < std::size(coarse); ++i)
+    {
+        uint32_t const bits = i << kCoarseShift;
+        while (steps[k + 1] <= bits)
+            ++k;
+        coarse[i] = static_cast<uint8_t>(k);
+    }
     stepped = Verify();
 }
 
@@ -547,10 +632,10 @@ uint8_t vxToneMap::Exact(uint32_t bits) const
 
 uint8_t vxToneMap::Stepwise(uint32_t bits) const
 {
-    // The number of steps at or below bits; without branches, as the bytes of an image vary.
-    unsigned k = 0;
-    for (unsigned half = 128; half > 0; half /= 2)
-        k += steps[k + half] <= bits ? half : 0;
+    // The number of steps at or below bits, from those at or below the coarse pattern under it.
+    unsigned k = coarse[bits >> kCoarseShift];
+    while (steps[k + 1] <= bits)
+        ++k;
     return static_cast<uint8_t>(k);
 }
 

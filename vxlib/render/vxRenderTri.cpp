@@ -180,12 +180,22 @@ bool ComesAfter(uint32_t ha, vxVector const& a, uint32_t hb, vxVector const& b)
 }
 
 // Whether two points are the same to the bit (signed zeros and NaN included).
+#ifdef __AVX2__
+// b in lanes 0 to 2; a is read with the value after it, whose lane is not looked at.
+[[gnu::always_inline]] inline bool SameBits(vxVector const& a, __m256d b)
+{
+    __m256i const same = _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(&a.x)),
+                                            _mm256_castpd_si256(b));
+    return (_mm256_movemask_pd(_mm256_castsi256_pd(same)) & 7) == 7;
+}
+#else
 bool SameBits(vxVector const& a, vxVector const& b)
 {
     return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
            std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
            std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
 }
+#endif
 
 // Copies or clears N bytes in 32-byte blocks: the compiler makes a string instruction of a memcpy or
 // memset this large, whose start-up costs more than a few hundred bytes take, and records are copied
@@ -274,6 +284,21 @@ static_assert(kStateRun == kBlendRun + sizeof(vxVector) &&
                              kStateRun,
                          reinterpret_cast<unsigned char const*>(&entry) + kEntryRun);
     state.positionInGeometry = entry.positionInGeometry;
+}
+
+// Whether an entry's endpoints are q and p, by vxVector's == (a zero equals a zero of either sign, a
+// not-a-number nothing): both in vector lanes, since a hit, a third of the splits, compared all six.
+// The fourth lanes, the entry's next value against zero, are not looked at.
+[[gnu::always_inline]] inline bool HoldsEnds(vxMidPoint const& entry, vxVector const& q, vxVector const& p)
+{
+#ifdef __AVX2__
+    __m256d const same =
+        _mm256_and_pd(_mm256_cmp_pd(vxLoadThree(q), _mm256_loadu_pd(&entry.endpoint[0].x), _CMP_EQ_OQ),
+                      _mm256_cmp_pd(vxLoadThree(p), _mm256_loadu_pd(&entry.endpoint[1].x), _CMP_EQ_OQ));
+    return (_mm256_movemask_pd(same) & 7) == 7;
+#else
+    return entry.endpoint[0] == q && entry.endpoint[1] == p;
+#endif
 }
 
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
@@ -682,8 +707,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // Taken first, so that the weights need not be kept across the displacement's calls.
     __m256d const flatPoint = blendLanes(finalPosition);
 #endif
-    bool const hit = entry && entry->valid == 1 && entry->endpoint[0] == geomPosition[q] &&
-                     entry->endpoint[1] == geomPosition[p];
+    bool const hit = entry && entry->valid == 1 && HoldsEnds(*entry, geomPosition[q], geomPosition[p]);
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
     if (hit && !kHitStaysInEntry)
@@ -747,9 +771,9 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // was saved and restored around each of the displacement's calls. The point is followed by a
     // normal both in the state and in an entry.
     __m256d const displaced = _mm256_blend_pd(_mm256_setzero_pd(), _mm256_loadu_pd(&displacedPoint.x), 7);
-    vxStoreThree(
-        &state.cornerFinalPosition[0].x,
-        _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat))));
+    __m256d const final =
+        _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat)));
+    vxStoreThree(&state.cornerFinalPosition[0].x, final);
 #else
     vxVector final = displacedPoint;
     final += (blend(finalPosition) - final) * flat;
@@ -757,7 +781,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
 #endif
     vxVector const& finalPoint = state.cornerFinalPosition[0];
     // An entry filled just now holds an earlier occupant's projection, not worth reading.
-    if (hit && entry->projectedBy == &view && SameBits(entry->finalPosition, finalPoint))
+    if (hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final))
     {
         state.cornerViewPosition[0] = entry->viewPosition;
         state.cornerScreenPosition[0] = entry->screenPosition;

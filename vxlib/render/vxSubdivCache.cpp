@@ -8,11 +8,16 @@
 #include <boost/multi_index_container.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <thread>
+
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 constinit thread_local char vxCacheMutex::threadMark = 0;
 
@@ -50,6 +55,9 @@ struct ByKey
 constexpr std::size_t kBlockBytes = sizeof(vxRenderTri) * vxSubdivCache::kBlockSize;
 static_assert(alignof(vxRenderTri) <= vxSubdivArena::kHugePage &&
               sizeof(vxRenderTri) % alignof(vxRenderTri) == 0);
+
+// The slot tables are reserved for up to this many slots at once; a larger cache grows them as it fills.
+constexpr int64_t kReservedSlots = int64_t(1) << 22;
 
 // Epochs advance once this many allocations (an eighth of the keep limit, at least) have passed.
 constexpr int64_t kEpochsPerLimit = 4;
@@ -155,6 +163,11 @@ long vxSubdivCache::Initialise()
     freeSlots.clear();
     allocationsSinceMark = 0;
     capacity = CapacityFor(sizeMb);
+    // Room for every slot up front, so that filling the cache copies neither table: only the pages
+    // written take memory.
+    std::size_t const slots = std::size_t(std::min<int64_t>(capacity, kReservedSlots));
+    slotEpoch.reserve(slots);
+    slotParent.reserve(slots);
     if (preallocate)
     {
         std::size_t const wanted = std::size_t((capacity + kBlockSize - 1) / kBlockSize);
@@ -299,18 +312,6 @@ void vxSubdivCache::Release(vxRenderTri* tri)
         parentSlot = -1;
 }
 
-template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
-{
-    // Block by block, so that a record is its block's start plus its place rather than a division.
-    for (int64_t start = 0; start < used; start += kBlockSize)
-    {
-        vxRenderTri* const block = blocks[std::size_t(start / kBlockSize)];
-        int64_t const end = std::min<int64_t>(used, start + kBlockSize);
-        for (int64_t i = start; i < end; ++i)
-            visit(std::size_t(i), block + (i - start));
-    }
-}
-
 void vxSubdivCache::Mark()
 {
     allocationsSinceMark = 0;
@@ -341,7 +342,40 @@ void vxSubdivCache::Evict(int64_t target)
     auto const state = std::make_unique_for_overwrite<uint8_t[]>(n);
     std::vector<int64_t> byAge(kAges, 0);
     // From the slots' own tables alone: reading the records would cost a cache line or two each.
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+#ifdef __AVX2__
+    // Four slots at a time, each with its parent's stamp gathered (its own where it has none). A filed
+    // parent is always live, since an eviction keeps what a kept piece hangs from, so none is forgotten
+    // here. A free slot reads kAges - 1 and is counted apart, past the ages.
+    std::vector<int64_t> byCode(2 * kAges, 0);
+    __m128i const lastAll = _mm_set1_epi32(int(last));
+    __m128i const oldest = _mm_set1_epi32(int(kAges - 1));
+    __m128i const freeCode = _mm_set1_epi32(int(kAges));
+    __m256i const steps = _mm256_setr_epi64x(0, 1, 2, 3);
+    for (; i + 4 <= n; i += 4)
+    {
+        __m256i const parent = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&slotParent[i]));
+        __m256i const own = _mm256_add_epi64(_mm256_set1_epi64x(int64_t(i)), steps);
+        __m256i const from =
+            _mm256_blendv_epi8(parent, own, _mm256_cmpgt_epi64(_mm256_setzero_si256(), parent));
+        __m128i const up = _mm256_i64gather_epi32(reinterpret_cast<int const*>(slotEpoch.data()), from, 4);
+        __m128i const stamp = _mm_loadu_si128(reinterpret_cast<__m128i const*>(&slotEpoch[i]));
+        __m128i const seen = _mm_min_epu32(_mm_max_epu32(stamp, up), lastAll);
+        __m128i const age = _mm_min_epu32(_mm_sub_epi32(lastAll, seen), oldest);
+        __m128i const isFree = _mm_cmpeq_epi32(stamp, _mm_setzero_si128());
+        __m128i const code =
+            _mm_or_si128(_mm_max_epu32(age, _mm_and_si128(isFree, oldest)), _mm_and_si128(isFree, freeCode));
+        __m128i const bytes = _mm_packus_epi16(_mm_packus_epi32(code, code), _mm_setzero_si128());
+        uint32_t const four = uint32_t(_mm_cvtsi128_si32(bytes));
+        for (int k = 0; k < 4; ++k)
+            ++byCode[four >> (8 * k) & 0xff];
+        uint32_t const ages = four & 0x3f3f3f3f;
+        std::memcpy(&state[i], &ages, sizeof ages);
+    }
+    for (uint32_t a = 0; a < kAges; ++a)
+        byAge[a] = byCode[a];
+#endif
+    for (; i < n; ++i)
     {
         uint32_t stamp = slotEpoch[i];
         if (stamp == kNoEpoch)
@@ -381,57 +415,82 @@ void vxSubdivCache::Evict(int64_t target)
                 rayCache->ClearRow(r);
 
     // What the rows left list is as recent as they are, so it stays by its age alone. A free slot
-    // reads kAges - 1, above keepAge.
-    for (std::size_t i = 0; i < n; ++i)
+    // reads kAges - 1, above keepAge. A kept piece keeps the pieces it hangs from. One that reads no
+    // more than keepAge is not marked yet, so the walk tests only its parents; where a walk from
+    // earlier in its run of 32 has marked it already, its parents are marked too and the walk ends there.
+    auto const keep = [&](std::size_t at)
     {
-        if (state[i] > keepAge)
-            continue;
-        // A kept piece keeps the pieces it hangs from. One that reads no more than keepAge is not
-        // marked yet, so the walk tests only its parents.
-        state[i] |= kKept;
-        for (int64_t k = slotParent[i]; k >= 0 && !(state[std::size_t(k)] & kKept);
+        state[at] |= kKept;
+        for (int64_t k = slotParent[at]; k >= 0 && !(state[std::size_t(k)] & kKept);
              k = slotParent[std::size_t(k)])
             state[std::size_t(k)] |= kKept;
-    }
+    };
     auto& byTri = index->get<ByTri>();
-    // The lowest slots are reused first, so that the records in use stay together: the free list runs
-    // from the highest slot down, gathered in slot order as the slots are passed and turned round.
-    freeSlots.clear();
-    ForEachSlot(
-        [&](std::size_t i, vxRenderTri* tri)
+    // A piece filed under its parent is not read: whatever hangs from it goes too, and only a kept
+    // parent is told, as its destruction would tell it.
+    auto const drop = [&](std::size_t at)
+    {
+        if (slotEpoch[at] != kNoEpoch)
         {
-            // A free slot is never kept.
-            if (state[i] & kKept)
-                return;
-            if (slotEpoch[i] != kNoEpoch)
+            vxRenderTri* const tri = Record(int64_t(at));
+            if (int64_t const p = slotParent[at]; p >= 0)
             {
-                // A piece filed under its parent is not read: whatever hangs from it goes too, and only
-                // a kept parent is told, as its destruction would tell it.
-                if (int64_t const p = slotParent[i]; p >= 0)
+                if (state[std::size_t(p)] & kKept)
                 {
-                    if (state[std::size_t(p)] & kKept)
+                    vxRenderTri* const up = Record(p);
+                    if (up->child0 == tri || up->child1 == tri)
                     {
-                        vxRenderTri* const up = Record(p);
-                        if (up->child0 == tri || up->child1 == tri)
-                        {
-                            (up->child0 == tri ? up->child0 : up->child1) = nullptr;
-                            up->splitting = false;
-                        }
+                        (up->child0 == tri ? up->child0 : up->child1) = nullptr;
+                        up->splitting = false;
                     }
-                    slotEpoch[i] = kNoEpoch;
-                    --count;
                 }
-                else
-                {
-                    if (!tri->parent)
-                        byTri.erase(tri);
-                    tri->child0 = nullptr;
-                    tri->child1 = nullptr;
-                    Destroy(tri, int64_t(i));
-                }
+                slotEpoch[at] = kNoEpoch;
+                --count;
             }
-            freeSlots.push_back(int64_t(i));
-        });
+            else
+            {
+                if (!tri->parent)
+                    byTri.erase(tri);
+                tri->child0 = nullptr;
+                tri->child1 = nullptr;
+                Destroy(tri, int64_t(at));
+            }
+        }
+        freeSlots.push_back(int64_t(at));
+    };
+    // Both walks skip what they leave alone 32 slots at a time where the machine compares as many bytes
+    // at once.
+    std::size_t at = 0;
+#ifdef __AVX2__
+    __m256i const young = _mm256_set1_epi8(char(keepAge));
+    for (; at + 32 <= n; at += 32)
+    {
+        __m256i const bytes = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&state[at]));
+        for (uint32_t m =
+                 uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, young), bytes)));
+             m != 0; m &= m - 1)
+            keep(at + std::size_t(std::countr_zero(m)));
+    }
+#endif
+    for (; at < n; ++at)
+        if (state[at] <= keepAge)
+            keep(at);
+    // The lowest slots are reused first, so that the records in use stay together: the free list runs
+    // from the highest slot down, gathered in slot order as the slots are passed and turned round. A
+    // free slot is never kept.
+    freeSlots.clear();
+    at = 0;
+#ifdef __AVX2__
+    for (; at + 32 <= n; at += 32)
+    {
+        __m256i const bytes = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&state[at]));
+        for (uint32_t m = ~uint32_t(_mm256_movemask_epi8(bytes)); m != 0; m &= m - 1)
+            drop(at + std::size_t(std::countr_zero(m)));
+    }
+#endif
+    for (; at < n; ++at)
+        if (!(state[at] & kKept))
+            drop(at);
     std::reverse(freeSlots.begin(), freeSlots.end());
 }
 

@@ -628,7 +628,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         auto before = [&](int x, int y)
         { return lengthSq[x] > lengthSq[y] || (lengthSq[x] == lengthSq[y] && x < y); };
         int const first = before(2, before(1, 0) ? 1 : 0) ? 2 : (before(1, 0) ? 1 : 0);
-        auto take = [&](int i)
+        auto take = [&](int i) __attribute__((always_inline))
         {
             double const u = need(i);
             if (!(u > 0.0))

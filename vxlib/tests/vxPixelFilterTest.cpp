@@ -746,4 +746,65 @@ TEST(vxPixelFilterTest, ChannelsEitherSideOfOneResolveOnTheirOwn)
         }
     }
 }
+
+// A table of one weight, as at one sample a pixel, resolves bit for bit as a wider table holding the same
+// weights at its centre and none around them: dim, bright and non-finite samples, zero weights, and results
+// that wait in the bloom buffer, each for two images.
+TEST(vxPixelFilterTest, OneWeightResolvesAsTheCentreOfAWiderTable)
+{
+    struct Case
+    {
+        float normal, bright;
+        bool bloom;
+        double exposure;
+    } const cases[] = {{1.0f, 1.0f, false, 1.0}, {0.75f, 1.25f, false, 1.0}, {0.5f, 0.0f, false, 3.0},
+                       {0.0f, 0.0f, false, 1.0}, {0.0f, 2.0f, true, 0.5},    {0.75f, 1.25f, true, 1.0}};
+    float const values[] = {0.25f, 0.999f, 1.0f, 1.5f, 11.0f, -0.0f, -3.0f, kInf, kNaN, 1e30f, 0.0f, 4.0f};
+    auto table = [](int size, float weight)
+    {
+        vxFilterTable t;
+        t.width = size;
+        t.height = size;
+        t.weights.assign(std::size_t(size) * size, 0.0f);
+        t.weights[std::size_t(size) * size / 2] = weight;
+        return t;
+    };
+    for (Case const& c : cases)
+    {
+        vxFilterTable const oneNormal = table(1, c.normal), oneBright = table(1, c.bright);
+        vxFilterTable const wideNormal = table(3, c.normal), wideBright = table(3, c.bright);
+        auto render = [&](vxFilterTable const& normal, vxFilterTable const& bright)
+        {
+            auto bucket = std::make_unique<Bucket>(7, 6, 1, 0, c.bloom, 1, 1, 5, 4, 2);
+            for (int image = 0; image < 2; ++image)
+            {
+                bucket->floats.exposure[image] = c.exposure * (image + 1);
+                int k = image;
+                for (int y = bucket->pixels.top; y <= bucket->pixels.bottom; ++y)
+                    for (int x = bucket->pixels.left; x <= bucket->pixels.right; ++x, k += 5)
+                        bucket->SetPixel(
+                            x, y, vxFCol(values[k % 12], values[(k + 4) % 12], values[(k + 9) % 12]), image);
+            }
+            bucket->settings.pixelFilter = &normal;
+            bucket->settings.bloomFilter = &bright;
+            EXPECT_EQ(bucket->Resolve(), 1);
+            return bucket;
+        };
+        auto one = render(oneNormal, oneBright);
+        auto wide = render(wideNormal, wideBright);
+        auto bits = [](vxImage const& image)
+        { return std::vector<unsigned char>(image.Pixels(), image.Pixels() + image.SizeInBytes()); };
+        for (int image = 0; image < 2; ++image)
+        {
+            EXPECT_EQ(bits(one->floatImage[image]), bits(wide->floatImage[image]))
+                << c.normal << " " << c.bright;
+            EXPECT_EQ(bits(one->byteImage[image]), bits(wide->byteImage[image]))
+                << c.normal << " " << c.bright;
+        }
+        if (c.bloom)
+        {
+            EXPECT_EQ(bits(one->bloomBuffer), bits(wide->bloomBuffer)) << c.normal << " " << c.bright;
+        }
+    }
+}
 } // namespace
