@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #ifdef __AVX2__
@@ -595,8 +596,17 @@ void vxToneMap::Build(double multiplier_, double softClip_, double contrast_, do
         return;
     for (int k = 0; k < 256; ++k)
         steps[k] = k <= lowByte ? 0 : UINT32_MAX;
+    steps[256] = UINT32_MAX;
     if (lowByte < highByte && !FindSteps(kLeastPositive, lowByte, kInfinityBits, highByte))
         return;
+    unsigned k = 0;
+    for (uint32_t i = 0; i < std::size(coarse); ++i)
+    {
+        uint32_t const bits = i << kCoarseShift;
+        while (steps[k + 1] <= bits)
+            ++k;
+        coarse[i] = static_cast<uint8_t>(k);
+    }
     stepped = Verify();
 }
 
@@ -622,10 +632,10 @@ uint8_t vxToneMap::Exact(uint32_t bits) const
 
 uint8_t vxToneMap::Stepwise(uint32_t bits) const
 {
-    // The number of steps at or below bits; without branches, as the bytes of an image vary.
-    unsigned k = 0;
-    for (unsigned half = 128; half > 0; half /= 2)
-        k += steps[k + half] <= bits ? half : 0;
+    // The number of steps at or below bits, from those at or below the coarse pattern under it.
+    unsigned k = coarse[bits >> kCoarseShift];
+    while (steps[k + 1] <= bits)
+        ++k;
     return static_cast<uint8_t>(k);
 }
 
