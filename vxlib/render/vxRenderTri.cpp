@@ -1743,12 +1743,9 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
 #if VX_ROW_SEARCH_HALVES
     // Rounded up to a half float, to be compared with the kept boxes. A lane that is not a number
     // gets the highest key, which no box's exceeds.
-    uint64_t const keys = uint64_t(_mm_cvtsi128_si64(
-        OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX)));
-    // Lane j, bits 16 j up, is above[j] in x86 memory order.
-    uint64_t const above =
-        uint64_t(_mm_cvtsi128_si64(_mm_adds_epi16(_mm_cvtsi64_si128(int64_t(keys)), _mm_set1_epi16(1))));
-    std::memcpy(query.above, &above, sizeof query.above);
+    __m128i const keys =
+        OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(query.above), _mm_adds_epi16(keys, _mm_set1_epi16(1)));
 #endif
     return &slot;
 }
