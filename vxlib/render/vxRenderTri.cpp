@@ -918,7 +918,7 @@ template <bool kBoth, class From>
     return fade ? 1.0f - float(need) : 0.0f;
 }
 
-// The state's six shading colours, which a half fades from, in the order the piece keeps them: read once
+// The state's six shading colours, which a half fades from, in the order a record keeps them: read once
 // for both halves of a split, since a half's stores might, for all the compiler knows, change the state.
 constexpr std::size_t kShadingBegin = offsetof(vxRenderStateRecord, finalColour);
 static_assert(offsetof(vxRenderStateRecord, finalOpacity) == kShadingBegin + sizeof(vxFCol) &&
@@ -928,7 +928,7 @@ static_assert(offsetof(vxRenderStateRecord, finalOpacity) == kShadingBegin + siz
                   offsetof(vxRenderStateRecord, surfaceAlpha) == kShadingBegin + 5 * sizeof(vxFCol) &&
                   sizeof(vxRenderTri::parentShading) == 6 * sizeof(vxFCol) &&
                   sizeof(vxRenderTri::parentShading) == 2 * sizeof(vxBlock) + sizeof(uint64_t),
-              "the state keeps the shading colours side by side, as a piece does");
+              "the state keeps the shading colours side by side, as a record does");
 
 struct vxHalfShading
 {
