@@ -2112,10 +2112,13 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
 
         vxRender const* render = state.render;
         int edge[2] = {0, 1};
+        double freeBelow = 0.0;
+        float const* const below =
+            render ? render->TracedJitterBelow(state.detailBlending, freeBelow) : nullptr;
         double const visibility = view.TriVisibility(
             *this, lo, hi, DisplacementTolerance(material), render && render->backFaceCulling ? 1 : 0, 0.5,
             state.detail * state.footprintScale, state.detailBlending, render ? render->detailJitter : 0.0,
-            edge, 0, render ? render->randomTable : nullptr);
+            edge, 0, render ? render->randomTable : nullptr, freeBelow, below);
         double const need = visibility - 1.0;
         double const g = std::clamp(need, 0.0, 1.0);
         if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])
