@@ -1824,8 +1824,8 @@ struct vxBIH::Walker
     using Floats = float __attribute__((vector_size(16)));
     static constexpr int kMaxQuadDepth = kDepthBudget / 2 + 2;
     // A waiting slot of a quad or a wide record: a record or a leaf; the depth of the record naming it
-    // and the slot, with (by quads) whether the slot holds a grandchild or (by wide records) the slot's
-    // binary depth below the record's node. By wide records, where the segment enters the slot's box.
+    // and the slot, with (by quads) whether the slot holds a grandchild. By wide records, where the
+    // segment enters the slot's box; a leaf's binary depth is read from its record where it is tested.
     struct Waiting
     {
         int32_t ref;
@@ -2157,13 +2157,9 @@ struct vxBIH::Walker
                 }
                 if (passed != 0)
                 {
-                    uint32_t const levels = q.levels;
                     int32_t const depthBits = depth << 8;
-                    auto const waitingOf = [&](int slot)
-                    {
-                        return Waiting{refOf[slot],
-                                       depthBits | int32_t(1 + (levels >> (2 * slot) & 3)) << 4 | slot,
-                                       enterOf[slot]};
+                    auto const waitingOf = [&](int slot) {
+                        return Waiting{refOf[slot], depthBits | slot, enterOf[slot]};
                     };
                     if ((passed & (passed - 1)) == 0)
                         // Nothing to order, and nothing waits.
@@ -2227,7 +2223,10 @@ struct vxBIH::Walker
                 }
                 if (admitted != 0)
                 {
-                    int const leafDepth = kL * leafAt + (cur.at >> 4 & 15);
+                    // The record that holds the leaf is still the one walked at its depth.
+                    int const leafSlot = cur.at & (kW - 1);
+                    int const leafDepth =
+                        kL * leafAt + 1 + int(recordAt(qs.planesAt[leafAt])->levels >> (2 * leafSlot) & 3);
                     // The replay asks for the depths one after the other.
                     struct
                     {
@@ -2582,9 +2581,11 @@ struct vxBIH::Walker
         // The axes the segment does not head the whole one's way along, worked out again only where a
         // step moves it: most steps leave it as it is.
         unsigned against = Against(stack[d].start, stack[d].end, octant);
+        // Stepped along with d: an index scaled by the slot's size at every read costs more.
+        Slot* at = stack + d;
         for (;;)
         {
-            Slot const& r = stack[d];
+            Slot const& r = *at;
             PathPlane const node = plane(d);
             int const a = node.axis;
             // The near side is the whole segment's (what Heading would give it), or the binary walk
@@ -2630,7 +2631,7 @@ struct vxBIH::Walker
                 }
                 return Status::Walking;
             }
-            Slot& next = stack[d];
+            Slot& next = *++at;
             next.start = start;
             next.end = end;
             next.hitsBefore = hitsNow;

@@ -83,8 +83,13 @@ private:
     double gamma = 0.0;
     uint8_t zeroByte = 0;
     // steps[k]: the lowest bit pattern of a positive float whose byte is at least k; 0 where even the
-    // least positive float reaches k, and above every float where none does. steps[0] is 0.
-    uint32_t steps[256] = {};
+    // least positive float reaches k, and above every float where none does. steps[0] is 0, and steps[256]
+    // lies above every float, so that a search up the steps stops by itself.
+    uint32_t steps[257] = {};
+    // The byte of each bit pattern that is a whole multiple of 1 << kCoarseShift, up to infinity's: a
+    // pattern's byte lies a few steps above that of the multiple below it.
+    static constexpr int kCoarseShift = 19;
+    uint8_t coarse[(0x7f800000u >> kCoarseShift) + 1] = {};
 };
 
 // Inclusive pixel bounds of what changed in a bucket; (0, 0, -1, -1) when nothing did.

@@ -129,11 +129,12 @@ bool IsOpacityKind(int kind)
     return kind > 0 && kind % 2 == 1;
 }
 
-// A depth below 1 counts as 1, so that no row is ever written with the code of an empty row.
-uint8_t RayTag(int kind, int depth, bool giRay)
+// A depth below 1 counts as 1, so that no row is ever written with the code of an empty row. A shadow
+// test's kind is 1 or 3 and it is no GI ray, which kShadow takes as known.
+template <bool kShadow> uint8_t RayTag(int kind, int depth, bool giRay)
 {
-    int tag = giRay ? 128 : 0;
-    tag += kind >= 0 && kind < 8 ? kind * 16 : 112;
+    int tag = !kShadow && giRay ? 128 : 0;
+    tag += kShadow || (kind >= 0 && kind < 8) ? kind * 16 : 112;
     tag += std::clamp(depth, 1, 15);
     return uint8_t(tag);
 }
@@ -390,6 +391,7 @@ struct vxTrace
 // Micro-triangles of the groups that subdivide, through the ray cache: a row made by an earlier ray
 // with the same tag and nearby ends is reused, otherwise one is gathered. In line in both kinds of
 // trace: out of line its call cost a shadow ray more than the second copy costs.
+template <bool kShadow>
 [[gnu::always_inline]] inline void TraceMicroTriangles(vxRenderState& state, vxTrace& trace,
                                                        vxIntersection& isect, double d0)
 {
@@ -401,7 +403,7 @@ struct vxTrace
         return;
 
     std::lock_guard<vxCacheMutex> const lock(cache->Mutex());
-    uint8_t const tag = RayTag(trace.kind, state.depth, trace.giRay);
+    uint8_t const tag = RayTag<kShadow>(trace.kind, state.depth, trace.giRay);
     // Camera rays all start at the camera, so their rows are told apart by their ends.
     int row = rays->FindRow(tag, trace.rayB.origin, trace.rayB.End(), trace.kind >= 2);
     if (row >= 0)
@@ -814,7 +816,7 @@ TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector cons
                 if (acceleratorsFirst)
                     accelerators();
                 if (!trace.stop)
-                    TraceMicroTriangles(state, trace, isect, d0);
+                    TraceMicroTriangles<kShadow>(state, trace, isect, d0);
                 if (state.sceneCacheAccess)
                     Count(state.sceneCacheAccess->statistics[kStatRays]);
                 if (!acceleratorsFirst)

@@ -8,6 +8,7 @@
 #include <boost/multi_index_container.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -311,18 +312,6 @@ void vxSubdivCache::Release(vxRenderTri* tri)
         parentSlot = -1;
 }
 
-template <class Visit> void vxSubdivCache::ForEachSlot(Visit&& visit)
-{
-    // Block by block, so that a record is its block's start plus its place rather than a division.
-    for (int64_t start = 0; start < used; start += kBlockSize)
-    {
-        vxRenderTri* const block = blocks[std::size_t(start / kBlockSize)];
-        int64_t const end = std::min<int64_t>(used, start + kBlockSize);
-        for (int64_t i = start; i < end; ++i)
-            visit(std::size_t(i), block + (i - start));
-    }
-}
-
 void vxSubdivCache::Mark()
 {
     allocationsSinceMark = 0;
@@ -426,57 +415,82 @@ void vxSubdivCache::Evict(int64_t target)
                 rayCache->ClearRow(r);
 
     // What the rows left list is as recent as they are, so it stays by its age alone. A free slot
-    // reads kAges - 1, above keepAge.
-    for (std::size_t i = 0; i < n; ++i)
+    // reads kAges - 1, above keepAge. A kept piece keeps the pieces it hangs from. One that reads no
+    // more than keepAge is not marked yet, so the walk tests only its parents; where a walk from
+    // earlier in its run of 32 has marked it already, its parents are marked too and the walk ends there.
+    auto const keep = [&](std::size_t at)
     {
-        if (state[i] > keepAge)
-            continue;
-        // A kept piece keeps the pieces it hangs from. One that reads no more than keepAge is not
-        // marked yet, so the walk tests only its parents.
-        state[i] |= kKept;
-        for (int64_t k = slotParent[i]; k >= 0 && !(state[std::size_t(k)] & kKept);
+        state[at] |= kKept;
+        for (int64_t k = slotParent[at]; k >= 0 && !(state[std::size_t(k)] & kKept);
              k = slotParent[std::size_t(k)])
             state[std::size_t(k)] |= kKept;
-    }
+    };
     auto& byTri = index->get<ByTri>();
-    // The lowest slots are reused first, so that the records in use stay together: the free list runs
-    // from the highest slot down, gathered in slot order as the slots are passed and turned round.
-    freeSlots.clear();
-    ForEachSlot(
-        [&](std::size_t i, vxRenderTri* tri)
+    // A piece filed under its parent is not read: whatever hangs from it goes too, and only a kept
+    // parent is told, as its destruction would tell it.
+    auto const drop = [&](std::size_t at)
+    {
+        if (slotEpoch[at] != kNoEpoch)
         {
-            // A free slot is never kept.
-            if (state[i] & kKept)
-                return;
-            if (slotEpoch[i] != kNoEpoch)
+            vxRenderTri* const tri = Record(int64_t(at));
+            if (int64_t const p = slotParent[at]; p >= 0)
             {
-                // A piece filed under its parent is not read: whatever hangs from it goes too, and only
-                // a kept parent is told, as its destruction would tell it.
-                if (int64_t const p = slotParent[i]; p >= 0)
+                if (state[std::size_t(p)] & kKept)
                 {
-                    if (state[std::size_t(p)] & kKept)
+                    vxRenderTri* const up = Record(p);
+                    if (up->child0 == tri || up->child1 == tri)
                     {
-                        vxRenderTri* const up = Record(p);
-                        if (up->child0 == tri || up->child1 == tri)
-                        {
-                            (up->child0 == tri ? up->child0 : up->child1) = nullptr;
-                            up->splitting = false;
-                        }
+                        (up->child0 == tri ? up->child0 : up->child1) = nullptr;
+                        up->splitting = false;
                     }
-                    slotEpoch[i] = kNoEpoch;
-                    --count;
                 }
-                else
-                {
-                    if (!tri->parent)
-                        byTri.erase(tri);
-                    tri->child0 = nullptr;
-                    tri->child1 = nullptr;
-                    Destroy(tri, int64_t(i));
-                }
+                slotEpoch[at] = kNoEpoch;
+                --count;
             }
-            freeSlots.push_back(int64_t(i));
-        });
+            else
+            {
+                if (!tri->parent)
+                    byTri.erase(tri);
+                tri->child0 = nullptr;
+                tri->child1 = nullptr;
+                Destroy(tri, int64_t(at));
+            }
+        }
+        freeSlots.push_back(int64_t(at));
+    };
+    // Both walks skip what they leave alone 32 slots at a time where the machine compares as many bytes
+    // at once.
+    std::size_t at = 0;
+#ifdef __AVX2__
+    __m256i const young = _mm256_set1_epi8(char(keepAge));
+    for (; at + 32 <= n; at += 32)
+    {
+        __m256i const bytes = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&state[at]));
+        for (uint32_t m =
+                 uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, young), bytes)));
+             m != 0; m &= m - 1)
+            keep(at + std::size_t(std::countr_zero(m)));
+    }
+#endif
+    for (; at < n; ++at)
+        if (state[at] <= keepAge)
+            keep(at);
+    // The lowest slots are reused first, so that the records in use stay together: the free list runs
+    // from the highest slot down, gathered in slot order as the slots are passed and turned round. A
+    // free slot is never kept.
+    freeSlots.clear();
+    at = 0;
+#ifdef __AVX2__
+    for (; at + 32 <= n; at += 32)
+    {
+        __m256i const bytes = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&state[at]));
+        for (uint32_t m = ~uint32_t(_mm256_movemask_epi8(bytes)); m != 0; m &= m - 1)
+            drop(at + std::size_t(std::countr_zero(m)));
+    }
+#endif
+    for (; at < n; ++at)
+        if (!(state[at] & kKept))
+            drop(at);
     std::reverse(freeSlots.begin(), freeSlots.end());
 }
 

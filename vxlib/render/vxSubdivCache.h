@@ -226,9 +226,6 @@ private:
     bool MakeBlock(std::size_t b);
     // The slot of a record of this cache, -1 for any other address.
     int64_t SlotOf(vxRenderTri const* tri) const;
-    // Calls visit(slot, record) for every slot below used, in slot order; a free slot's record is raw
-    // storage.
-    template <class Visit> void ForEachSlot(Visit&& visit);
     // Advances the epoch: the records touched since the last advance hold the one before.
     void Mark();
     // Drops the least recently used trees (and the rows that list them) until at most target records

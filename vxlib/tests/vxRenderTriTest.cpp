@@ -78,6 +78,11 @@ struct vxMidPointResult
     }
 };
 
+double& Coordinate(vxVector& v, int axis)
+{
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+
 void Clear(vxMidPointTable& table)
 {
     table.Clear();
@@ -117,6 +122,17 @@ protected:
         tri.shadingFade[1] = 0.5f;
         tri.parentShading[4] = vxFCol(0.25f, 0.5f, 0.75f);
         tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr);
+    }
+
+    // A root with corner ids 1, 2 and 3 in a cleared table, so that its edge (0, 1) is filed under the
+    // entry of ids 1 and 2.
+    void MakeTableRoot(vxRenderTri& tri, vxVector const& a, vxVector const& b, vxVector const& c)
+    {
+        table->Clear();
+        MakeRoot(tri, a, b, c, &material);
+        tri.cornerId[0] = 1;
+        tri.cornerId[1] = 2;
+        tri.cornerId[2] = 3;
     }
 
     vxRenderState state;
@@ -932,31 +948,52 @@ TEST_F(vxRenderTriTest, TableHitsOnlyEndsEqualInEveryCoordinate)
                 cases.push_back({end, axis, negate, false});
     cases.push_back({0, 1, false, true});
     cases.push_back({1, 1, false, true});
-    auto coordinate = [](vxVector& v, int axis) -> double& {
-        return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-    };
     for (Case const& c : cases)
     {
-        table->Clear();
         vxRenderTri tri;
-        MakeRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4), &material);
-        tri.cornerId[0] = 1;
-        tri.cornerId[1] = 2;
-        tri.cornerId[2] = 3;
+        MakeTableRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4));
         if (c.notANumber)
-            coordinate(tri.geomPosition[c.end], c.axis) = std::nan("");
+            Coordinate(tri.geomPosition[c.end], c.axis) = std::nan("");
         ASSERT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
         vxMidPoint* const entry = table->Entry(1, 2);
         ASSERT_EQ(entry->valid, 1);
         bool hit = !c.notANumber;
         if (!c.notANumber)
         {
-            double& held = coordinate(entry->endpoint[c.end], c.axis);
+            double& held = Coordinate(entry->endpoint[c.end], c.axis);
             hit = c.negate && held == 0.0;
             held = c.negate ? -held : std::nextafter(held, 1e9);
         }
         EXPECT_EQ(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr), hit)
             << c.end << " " << c.axis << " " << c.negate << " " << c.notANumber;
+    }
+}
+
+// A midpoint of the table takes the projection kept with it only for the very final point it was made
+// for: a kept point one step off in any one coordinate is projected again.
+TEST_F(vxRenderTriTest, TableProjectionIsTakenOnlyForTheSameFinalPoint)
+{
+    vxVector const marker(7.0, 8.0, 9.0);
+    for (int axis = -1; axis < 3; ++axis)
+    {
+        vxRenderTri tri;
+        MakeTableRoot(tri, vxVector(1, 0, 0), vxVector(4, 0, 1), vxVector(1, 0, 4));
+        ASSERT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+        vxMidPoint* const entry = table->Entry(1, 2);
+        ASSERT_EQ(entry->projectedBy, &view);
+        entry->viewPosition = marker;
+        if (axis >= 0)
+            Coordinate(entry->finalPosition, axis) =
+                std::nextafter(Coordinate(entry->finalPosition, axis), 1e9);
+        ASSERT_TRUE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+        if (axis < 0)
+            EXPECT_EQ(state.cornerViewPosition[0], marker);
+        else
+        {
+            vxVector projectedView, projectedScreen;
+            view.WPos2SPos(&state.cornerFinalPosition[0], &projectedView, &projectedScreen, 1);
+            EXPECT_EQ(state.cornerViewPosition[0], projectedView) << axis;
+        }
     }
 }
 
