@@ -1379,20 +1379,17 @@ struct vxRowSearch
 {
     typedef float Bounds __attribute__((vector_size(16)));
     typedef int32_t Mask __attribute__((vector_size(16)));
-    // Boxes a step of the search puts to the ray's image.
-    static constexpr std::size_t kStep = 16;
+    // Boxes a step of the search puts to the ray's image: a bit each of the step's mask.
+    static constexpr std::size_t kStep = 32;
 #if VX_ROW_SEARCH_HALVES
     // Kept as half floats (rounded outwards again), each as the 16-bit integer that orders as the
-    // half does (OrderedKeys): a row's boxes take half the memory, and a step compares sixteen boxes
-    // lane by lane with four integer comparisons. They are kept a step's worth to a block, four
-    // planes of kStep keys, plane j holding lane j of the block's boxes: a step reads its block
-    // from one address.
+    // half does (OrderedKeys): a row's boxes take half the memory, and a step compares thirty-two
+    // boxes lane by lane with eight integer comparisons. They are kept a step's worth to a block,
+    // four planes of kStep keys, plane j holding lane j of the block's boxes: a step reads its
+    // block from one address.
     typedef int16_t Stored;
-    // Bits of a step's mask a box takes.
-    static constexpr int kBitsPerBox = 2;
 #else
     typedef Bounds Stored;
-    static constexpr int kBitsPerBox = 1;
 #endif
     // The ray's image as the boxes are compared with it.
     struct Query
@@ -1518,11 +1515,14 @@ __m128i OrderedKeys(__m128i halves, int16_t nan)
 #endif
 
 #if VX_ROW_SEARCH_HALVES
-// Where lane j of box k is kept.
+// Where lane j of box k is kept. Within its plane, the block's boxes 8 to 15 and 16 to 23 trade
+// places: that is the order in which packing the two halves of a step's mask to bytes puts them, so
+// the packed mask is in box order as it stands.
 constexpr std::size_t PlaneEntry(std::size_t k, std::size_t j)
 {
+    std::size_t const i = k % vxRowSearch::kStep;
     return (k / vxRowSearch::kStep) * 4 * vxRowSearch::kStep + j * vxRowSearch::kStep +
-           k % vxRowSearch::kStep;
+           ((i & ~std::size_t(24)) | (i & 8) << 1 | (i & 16) >> 1);
 }
 #endif
 
@@ -1753,23 +1753,27 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     return &slot;
 }
 
-// Bit kBitsPerBox i: the ray's image meets box k + i, for the kStep boxes from k, a multiple of kStep
-// (the stored boxes are followed, to the end of the last step, by boxes no ray meets).
+// Bit i: the ray's image meets box k + i, for the kStep boxes from k, a multiple of kStep (the stored
+// boxes are followed, to the end of the last step, by boxes no ray meets).
 [[gnu::always_inline]] inline unsigned KeptBoxes(vxRowSearch::Slot const& slot, std::size_t k,
                                                  vxRowSearch::Query const& query)
 {
     vxRowSearch::Stored const* const bounds = slot.bounds.data();
 #if VX_ROW_SEARCH_HALVES
     vxRowSearch::Stored const* const block = bounds + 4 * k;
-    auto in = [&](std::size_t j)
+    // The words of one half of the block's planes: all ones where no lane rules the box out.
+    auto kept = [&](std::size_t half)
     {
-        __m256i const plane =
-            _mm256_loadu_si256(reinterpret_cast<__m256i const*>(block + j * vxRowSearch::kStep));
-        return _mm256_cmpgt_epi16(_mm256_set1_epi16(query.above[j]), plane);
+        auto in = [&](std::size_t j)
+        {
+            __m256i const plane = _mm256_loadu_si256(
+                reinterpret_cast<__m256i const*>(block + j * vxRowSearch::kStep + 16 * half));
+            return _mm256_cmpgt_epi16(_mm256_set1_epi16(query.above[j]), plane);
+        };
+        return _mm256_and_si256(_mm256_and_si256(in(0), in(1)), _mm256_and_si256(in(2), in(3)));
     };
-    // Both bits of box k + i: no lane of the box rules it out.
-    __m256i const kept = _mm256_and_si256(_mm256_and_si256(in(0), in(1)), _mm256_and_si256(in(2), in(3)));
-    return unsigned(_mm256_movemask_epi8(kept)) & 0x55555555u;
+    // The words as bytes, in box order (PlaneEntry): one mask for both halves.
+    return unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(kept(0), kept(1))));
 #else
     unsigned kept = 0;
     for (std::size_t i = 0; i < vxRowSearch::kStep && k + i < slot.count; ++i)
@@ -1843,7 +1847,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
         // spheres that the boxes bound.
         vxRenderTri* const* const entries = list.Entries();
         // Steps from the one that holds k, whose boxes before k are passed over.
-        unsigned first = ~0u << (vxRowSearch::kBitsPerBox * int(k % vxRowSearch::kStep));
+        unsigned first = ~0u << int(k % vxRowSearch::kStep);
         std::size_t step = k - k % vxRowSearch::kStep;
         while (step < count)
         {
@@ -1859,8 +1863,7 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
             }
             for (; kept != 0; kept &= kept - 1)
             {
-                std::size_t const at =
-                    step + std::size_t(std::countr_zero(kept)) / std::size_t(vxRowSearch::kBitsPerBox);
+                std::size_t const at = step + std::size_t(std::countr_zero(kept));
                 vxRenderTri* const piece = entries[at];
                 if (passes(piece) && meets(piece))
                     return done(at);
@@ -2122,10 +2125,13 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
 
         vxRender const* render = state.render;
         int edge[2] = {0, 1};
+        double freeBelow = 0.0;
+        float const* const below =
+            render ? render->TracedJitterBelow(state.detailBlending, freeBelow) : nullptr;
         double const visibility = view.TriVisibility(
             *this, lo, hi, DisplacementTolerance(material), render && render->backFaceCulling ? 1 : 0, 0.5,
             state.detail * state.footprintScale, state.detailBlending, render ? render->detailJitter : 0.0,
-            edge, 0, render ? render->randomTable : nullptr);
+            edge, 0, render ? render->randomTable : nullptr, freeBelow, below);
         double const need = visibility - 1.0;
         double const g = std::clamp(need, 0.0, 1.0);
         if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])
