@@ -2581,9 +2581,11 @@ struct vxBIH::Walker
         // The axes the segment does not head the whole one's way along, worked out again only where a
         // step moves it: most steps leave it as it is.
         unsigned against = Against(stack[d].start, stack[d].end, octant);
+        // Stepped along with d: an index scaled by the slot's size at every read costs more.
+        Slot* at = stack + d;
         for (;;)
         {
-            Slot const& r = stack[d];
+            Slot const& r = *at;
             PathPlane const node = plane(d);
             int const a = node.axis;
             // The near side is the whole segment's (what Heading would give it), or the binary walk
@@ -2629,7 +2631,7 @@ struct vxBIH::Walker
                 }
                 return Status::Walking;
             }
-            Slot& next = stack[d];
+            Slot& next = *++at;
             next.start = start;
             next.end = end;
             next.hitsBefore = hitsNow;

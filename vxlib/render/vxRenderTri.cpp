@@ -918,7 +918,7 @@ template <bool kBoth, class From>
     return fade ? 1.0f - float(need) : 0.0f;
 }
 
-// The state's six shading colours, which a half fades from, in the order the piece keeps them: read once
+// The state's six shading colours, which a half fades from, in the order a record keeps them: read once
 // for both halves of a split, since a half's stores might, for all the compiler knows, change the state.
 constexpr std::size_t kShadingBegin = offsetof(vxRenderStateRecord, finalColour);
 static_assert(offsetof(vxRenderStateRecord, finalOpacity) == kShadingBegin + sizeof(vxFCol) &&
@@ -928,7 +928,7 @@ static_assert(offsetof(vxRenderStateRecord, finalOpacity) == kShadingBegin + siz
                   offsetof(vxRenderStateRecord, surfaceAlpha) == kShadingBegin + 5 * sizeof(vxFCol) &&
                   sizeof(vxRenderTri::parentShading) == 6 * sizeof(vxFCol) &&
                   sizeof(vxRenderTri::parentShading) == 2 * sizeof(vxBlock) + sizeof(uint64_t),
-              "the state keeps the shading colours side by side, as a piece does");
+              "the state keeps the shading colours side by side, as a record does");
 
 struct vxHalfShading
 {
@@ -2122,10 +2122,13 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
 
         vxRender const* render = state.render;
         int edge[2] = {0, 1};
+        double freeBelow = 0.0;
+        float const* const below =
+            render ? render->TracedJitterBelow(state.detailBlending, freeBelow) : nullptr;
         double const visibility = view.TriVisibility(
             *this, lo, hi, DisplacementTolerance(material), render && render->backFaceCulling ? 1 : 0, 0.5,
             state.detail * state.footprintScale, state.detailBlending, render ? render->detailJitter : 0.0,
-            edge, 0, render ? render->randomTable : nullptr);
+            edge, 0, render ? render->randomTable : nullptr, freeBelow, below);
         double const need = visibility - 1.0;
         double const g = std::clamp(need, 0.0, 1.0);
         if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])
