@@ -238,6 +238,7 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
     // from the tables and the image; the bright table is as wide as the normal one.
     std::size_t const tableWidth = static_cast<std::size_t>(normal.width);
     std::size_t const sampleStep = static_cast<std::size_t>(samples.BytesPerPixel()) / sizeof(float);
+    std::size_t const sampleRowStep = static_cast<std::size_t>(samples.Width()) * sampleStep;
     // Kept in locals, so that they are not read again after each bright sample's call.
     double const share = dimShare;
     double const rest = 1.0 - share;
@@ -256,7 +257,7 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
                 continue;
             int const column0 = x * settings.samplesX - shiftX;
             int const row0 = y * settings.samplesY - shiftY;
-            Rect const window =
+            Rect window =
                 Intersect({column0, row0, column0 + normal.width - 1, row0 + normal.height - 1}, sampleArea);
             // The three channels' sums in lanes 0 to 2, each with the arithmetic it would have alone.
             alignas(32) double sum[4] = {0.0, 0.0, 0.0, 0.0};
@@ -264,13 +265,20 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
             __m256d sums = _mm256_setzero_pd();
 #endif
             // A window without columns has no first sample to point at.
-            for (int row = window.top; row <= window.bottom && window.left <= window.right; ++row)
+            if (window.left > window.right)
+                window.bottom = window.top - 1;
+            std::size_t first = static_cast<std::size_t>(window.top - row0) * tableWidth +
+                                static_cast<std::size_t>(window.left - column0);
+            float const* sampleRow = window.top <= window.bottom
+                                         ? FloatsAt(samples, window.left, window.top) + 3 * image
+                                         : nullptr;
+            for (int row = window.top; row <= window.bottom; ++row, first += tableWidth)
             {
-                std::size_t const first = static_cast<std::size_t>(row - row0) * tableWidth +
-                                          static_cast<std::size_t>(window.left - column0);
                 float const* normalWeight = normal.weights.data() + first;
                 float const* brightWeight = bright.weights.data() + first;
-                float const* sample = FloatsAt(samples, window.left, row) + 3 * image;
+                float const* sample = sampleRow;
+                if (row < window.bottom)
+                    sampleRow += sampleRowStep;
                 for (int column = window.left; column <= window.right;
                      ++column, ++normalWeight, ++brightWeight, sample += sampleStep)
                 {
