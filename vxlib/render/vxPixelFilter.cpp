@@ -234,6 +234,18 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
     Rect const targetArea = target ? Extent(*target) : Rect{0, 0, -1, -1};
     int const shiftX = (normal.width - settings.samplesX) / 2;
     int const shiftY = (normal.height - settings.samplesY) / 2;
+    // Along a window's row, each sample's weights and floats are a step on from the last, not found again
+    // from the tables and the image; the bright table is as wide as the normal one.
+    std::size_t const tableWidth = static_cast<std::size_t>(normal.width);
+    std::size_t const sampleStep = static_cast<std::size_t>(samples.BytesPerPixel()) / sizeof(float);
+    // Kept in locals, so that they are not read again after each bright sample's call.
+    double const share = dimShare;
+    double const rest = 1.0 - share;
+#ifdef __AVX2__
+    __m256d const exposures = _mm256_set1_pd(exposure);
+    __m256d const ones = _mm256_set1_pd(1.0);
+    __m128i const threeFloats = _mm_setr_epi32(-1, -1, -1, 0);
+#endif
     for (int y = rect.top; y <= rect.bottom; ++y)
     {
         for (int x = rect.left; x <= rect.right; ++x)
@@ -251,24 +263,29 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
 #ifdef __AVX2__
             __m256d sums = _mm256_setzero_pd();
 #endif
-            for (int row = window.top; row <= window.bottom; ++row)
+            // A window without columns has no first sample to point at.
+            for (int row = window.top; row <= window.bottom && window.left <= window.right; ++row)
             {
-                for (int column = window.left; column <= window.right; ++column)
+                std::size_t const first = static_cast<std::size_t>(row - row0) * tableWidth +
+                                          static_cast<std::size_t>(window.left - column0);
+                float const* normalWeight = normal.weights.data() + first;
+                float const* brightWeight = bright.weights.data() + first;
+                float const* sample = FloatsAt(samples, window.left, row) + 3 * image;
+                for (int column = window.left; column <= window.right;
+                     ++column, ++normalWeight, ++brightWeight, sample += sampleStep)
                 {
-                    double const wN = normal.At(column - column0, row - row0);
-                    double const wB = bright.At(column - column0, row - row0);
+                    double const wN = *normalWeight;
+                    double const wB = *brightWeight;
                     // Skipped so that an infinite sample outside the kernel cannot turn into NaN.
                     if (wN == 0.0 && wB == 0.0)
                         continue;
-                    float const* sample = FloatsAt(samples, column, row) + 3 * image;
                     // The weight of a sample no brighter than 1, whose bright share is always the same.
-                    double const dim = wB * dimShare + wN * (1.0 - dimShare);
+                    double const dim = wB * share + wN * rest;
 #ifdef __AVX2__
                     // The fourth float is not read: it may lie past the buffer.
-                    __m256d const lanes =
-                        _mm256_cvtps_pd(_mm_maskload_ps(sample, _mm_setr_epi32(-1, -1, -1, 0)));
-                    __m256d const v = _mm256_mul_pd(_mm256_set1_pd(exposure), lanes);
-                    if (_mm256_movemask_pd(_mm256_cmp_pd(v, _mm256_set1_pd(1.0), _CMP_GT_OQ)) == 0)
+                    __m256d const lanes = _mm256_cvtps_pd(_mm_maskload_ps(sample, threeFloats));
+                    __m256d const v = _mm256_mul_pd(exposures, lanes);
+                    if (_mm256_movemask_pd(_mm256_cmp_pd(v, ones, _CMP_GT_OQ)) == 0)
                     {
                         sums = _mm256_add_pd(sums, _mm256_mul_pd(_mm256_set1_pd(dim), lanes));
                         continue;

@@ -411,6 +411,20 @@ void vxRender::BuildToneMaps()
     shared->toneMapsReady.store(true, std::memory_order_release);
 }
 
+void vxRender::MakeTracedSplitBounds()
+{
+    // The table may have changed since the last pass, and the bounds are cheap beside a pass.
+    std::vector<float>().swap(tracedJitterBelow);
+    tracedBlend = 0.0;
+    tracedFreeBelow = 0.0;
+    if (!rayTracedPass || !randomTable)
+        return;
+    tracedBlend = state->detailBlending;
+    tracedFreeBelow = vxView::JitterFreeBelow(tracedBlend);
+    tracedJitterBelow.resize(vxView::kJitterTableSize);
+    vxView::JitterBounds(randomTable, tracedBlend, tracedJitterBelow.data());
+}
+
 void vxRender::StartPass()
 {
     if (passStarted)
@@ -459,6 +473,7 @@ void vxRender::StartPass()
 
     state->detail = std::max(state->detail, 0.0);
     state->footprintScale = std::max(state->footprintScale, 0.0);
+    MakeTracedSplitBounds();
     state->projection = view->projectionMode;
     double const focal = std::sqrt(view->pixelZoomX * view->pixelZoomY);
     state->footprintPerDistance = 1.0 / std::max(focal * state->footprintScale * state->detail, 1e-12);

@@ -2,7 +2,9 @@
 
 #include "vxlib/core/vxRay.h"
 
+#include <bit>
 #include <cstdint>
+#include <vector>
 
 class vxBImage;
 class vxBImageList;
@@ -140,6 +142,21 @@ public:
     vxFilterTable* bloomKernel = nullptr;
     // kRandomTableSize uniform numbers in [0, 1]; the same in every renderer.
     float* randomTable = nullptr;
+    // The split test's bounds for a traced pass's pieces at tracedBlend: vxView::JitterBounds of
+    // randomTable and vxView::JitterFreeBelow. A rasterised pass's buckets keep their own, so it has none.
+    // Made by StartPass before the threads start; only read while they run.
+    std::vector<float> tracedJitterBelow;
+    double tracedBlend = 0.0;
+    double tracedFreeBelow = 0.0;
+    // Those bounds for a piece traced at this blend; none (and 0) for another blend or outside a traced
+    // pass, where the test's own arithmetic answers the same.
+    float const* TracedJitterBelow(double blend, double& freeBelow) const
+    {
+        bool const made = !tracedJitterBelow.empty() &&
+                          std::bit_cast<uint64_t>(blend) == std::bit_cast<uint64_t>(tracedBlend);
+        freeBelow = made ? tracedFreeBelow : 0.0;
+        return made ? tracedJitterBelow.data() : nullptr;
+    }
     int pendingBuckets = 0;
     bool passStarted = false;
     bool finished = true;
@@ -172,6 +189,8 @@ private:
     friend class vxRenderState;
 
     void StartPass();
+    // Fills in the traced split bounds for the pass StartPass begins, or drops them.
+    void MakeTracedSplitBounds();
     int GetNextBucket(vxBucketRender* bucket);
     void ReleaseBucket(vxBucketRender* bucket);
     // Adds the bucket renderer's counters, marks an update and calls the callback.

@@ -172,15 +172,19 @@ vxRenderState& vxRenderState::operator=(vxRenderState const& other)
     return *this;
 }
 
+// The ownership flags lie side by side, right after the first field, so that a restore copies around
+// them instead of keeping them aside and writing them back.
+constexpr std::size_t kOwnsBegin = offsetof(vxRenderStateRecord, ownsIrradianceCaches);
+constexpr std::size_t kOwnsEnd = offsetof(vxRenderStateRecord, ownsThread) + sizeof(int);
+static_assert(kOwnsBegin == sizeof(int) && kOwnsEnd == kOwnsBegin + 7 * sizeof(int));
+
 void vxRenderState::Restore(vxRenderStateRecord const& saved)
 {
+    // Restoring from this state's own record changes nothing.
+    if (&saved == this)
+        return;
     // Only what this state owns is kept aside: a copy of the whole record would double the cost of
     // every restore, and every traced ray makes two.
-    struct Owned
-    {
-        int irradianceCaches, subdivCache, sceneCacheAccess, midPointTable, rand, lightStates, thread;
-    } const owns{ownsIrradianceCaches, ownsSubdivCache, ownsSceneCacheAccess, ownsMidPointTable, ownsRand,
-                 ownsLightStates,      ownsThread};
     vxLightIrradianceCache* const myLightIrradianceCaches = lightIrradianceCaches;
     vxIrradianceCache* const myAtmosIrradianceCache = atmosIrradianceCache;
     vxSubdivCache* const mySubdivCache = subdivCache;
@@ -191,39 +195,33 @@ void vxRenderState::Restore(vxRenderStateRecord const& saved)
     int const myLightCount = lightCount;
     int const myThread = thread;
 
-    if (&saved != this)
-        vxCopyBytes(static_cast<vxRenderStateRecord*>(this), &saved, sizeof(vxRenderStateRecord));
-
-    ownsIrradianceCaches = owns.irradianceCaches;
-    ownsSubdivCache = owns.subdivCache;
-    ownsSceneCacheAccess = owns.sceneCacheAccess;
-    ownsMidPointTable = owns.midPointTable;
-    ownsRand = owns.rand;
-    ownsLightStates = owns.lightStates;
-    ownsThread = owns.thread;
+    initialised = saved.initialised;
+    auto* const to = reinterpret_cast<unsigned char*>(static_cast<vxRenderStateRecord*>(this));
+    auto const* const from = reinterpret_cast<unsigned char const*>(&saved);
+    vxCopyBytes(to + kOwnsEnd, from + kOwnsEnd, sizeof(vxRenderStateRecord) - kOwnsEnd);
 
     // What this state owns stays its own: taking another state's pointer here would free that state's
     // resources twice and leak these. Restoring from a copy of this state changes nothing by it, and a
     // resource remade during a nested evaluation survives the restore.
-    if (owns.irradianceCaches)
+    if (ownsIrradianceCaches)
     {
         lightIrradianceCaches = myLightIrradianceCaches;
         atmosIrradianceCache = myAtmosIrradianceCache;
     }
-    if (owns.subdivCache)
+    if (ownsSubdivCache)
         subdivCache = mySubdivCache;
-    if (owns.sceneCacheAccess)
+    if (ownsSceneCacheAccess)
         sceneCacheAccess = mySceneCacheAccess;
-    if (owns.midPointTable)
+    if (ownsMidPointTable)
         midPointTable = myMidPointTable;
-    if (owns.rand)
+    if (ownsRand)
         rand = myRand;
-    if (owns.lightStates)
+    if (ownsLightStates)
     {
         lightStates = myLightStates;
         lightCount = myLightCount;
     }
-    if (owns.thread)
+    if (ownsThread)
         thread = myThread;
 }
 

@@ -918,7 +918,7 @@ template <bool kBoth, class From>
     return fade ? 1.0f - float(need) : 0.0f;
 }
 
-// The state's six shading colours, which a half fades from, in the order the piece keeps them: read once
+// The state's six shading colours, which a half fades from, in the order a record keeps them: read once
 // for both halves of a split, since a half's stores might, for all the compiler knows, change the state.
 constexpr std::size_t kShadingBegin = offsetof(vxRenderStateRecord, finalColour);
 static_assert(offsetof(vxRenderStateRecord, finalOpacity) == kShadingBegin + sizeof(vxFCol) &&
@@ -928,7 +928,7 @@ static_assert(offsetof(vxRenderStateRecord, finalOpacity) == kShadingBegin + siz
                   offsetof(vxRenderStateRecord, surfaceAlpha) == kShadingBegin + 5 * sizeof(vxFCol) &&
                   sizeof(vxRenderTri::parentShading) == 6 * sizeof(vxFCol) &&
                   sizeof(vxRenderTri::parentShading) == 2 * sizeof(vxBlock) + sizeof(uint64_t),
-              "the state keeps the shading colours side by side, as a piece does");
+              "the state keeps the shading colours side by side, as a record does");
 
 struct vxHalfShading
 {
@@ -1743,12 +1743,9 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
 #if VX_ROW_SEARCH_HALVES
     // Rounded up to a half float, to be compared with the kept boxes. A lane that is not a number
     // gets the highest key, which no box's exceeds.
-    uint64_t const keys = uint64_t(_mm_cvtsi128_si64(
-        OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX)));
-    // Lane j, bits 16 j up, is above[j] in x86 memory order.
-    uint64_t const above =
-        uint64_t(_mm_cvtsi128_si64(_mm_adds_epi16(_mm_cvtsi64_si128(int64_t(keys)), _mm_set1_epi16(1))));
-    std::memcpy(query.above, &above, sizeof query.above);
+    __m128i const keys =
+        OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(query.above), _mm_adds_epi16(keys, _mm_set1_epi16(1)));
 #endif
     return &slot;
 }
@@ -2125,10 +2122,13 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
 
         vxRender const* render = state.render;
         int edge[2] = {0, 1};
+        double freeBelow = 0.0;
+        float const* const below =
+            render ? render->TracedJitterBelow(state.detailBlending, freeBelow) : nullptr;
         double const visibility = view.TriVisibility(
             *this, lo, hi, DisplacementTolerance(material), render && render->backFaceCulling ? 1 : 0, 0.5,
             state.detail * state.footprintScale, state.detailBlending, render ? render->detailJitter : 0.0,
-            edge, 0, render ? render->randomTable : nullptr);
+            edge, 0, render ? render->randomTable : nullptr, freeBelow, below);
         double const need = visibility - 1.0;
         double const g = std::clamp(need, 0.0, 1.0);
         if (g > 0.0 && ValidCorner(edge[0]) && ValidCorner(edge[1]) && edge[0] != edge[1])

@@ -429,6 +429,65 @@ TEST_F(RenderTest, OnlyARasterisedFinalPassStartsRaysOnRasterisedSurfaces)
         }
 }
 
+// A traced pass's pieces take the split test's bounds of the pass's own table and blend, made as the
+// pass starts (after a change of the table too); another blend, or a rasterised pass, takes none.
+TEST_F(RenderTest, OnlyATracedPassKeepsSplitBoundsOfItsTableAndBlend)
+{
+    struct Case
+    {
+        bool rayTraced;
+        int prePass;
+        double blend;
+    };
+    for (Case const c : {Case{true, 0, 1.0}, Case{true, 0, 1.0}, Case{true, 0, 0.25}, Case{false, 0, 1.0},
+                         Case{false, 5, 2.0}})
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "ray traced " << c.rayTraced << ", pre pass " << c.prePass << ", blend " << c.blend);
+        Settings s;
+        s.width = 64;
+        s.height = 48;
+        s.prePass = c.prePass;
+        s.rayTraceFinalPass = c.rayTraced;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(Init(s), 1);
+        render.state->detailBlending = c.blend;
+        render.randomTable[7] = 1.0f - render.randomTable[7];
+        EXPECT_EQ(render.RenderMore(), 1);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(render.rayTracedPass, c.rayTraced || c.prePass > 0);
+        auto expectBounds = [&](bool made)
+        {
+            double freeBelow = -1.0;
+            float const* const below = render.TracedJitterBelow(c.blend, freeBelow);
+            ASSERT_EQ(below != nullptr, made);
+            if (!made)
+            {
+                EXPECT_EQ(freeBelow, 0.0);
+                return;
+            }
+            EXPECT_EQ(freeBelow, vxView::JitterFreeBelow(c.blend));
+            std::vector<float> want(vxView::kJitterTableSize);
+            vxView::JitterBounds(render.randomTable, c.blend, want.data());
+            EXPECT_EQ(std::vector<float>(below, below + want.size()), want);
+            double other = -1.0;
+            EXPECT_EQ(render.TracedJitterBelow(c.blend + 0.5, other), nullptr);
+            EXPECT_EQ(other, 0.0);
+        };
+        expectBounds(c.rayTraced || c.prePass > 0);
+        if (c.prePass > 0)
+        {
+            testing::internal::CaptureStdout();
+            while (render.prePassPending && render.RenderMore())
+            {
+            }
+            testing::internal::GetCapturedStdout();
+            expectBounds(c.rayTraced);
+        }
+        ASSERT_TRUE(RunToEnd());
+    }
+}
+
 TEST_F(RenderTest, NoPassMessageWithoutPrePass)
 {
     Settings s;
