@@ -1573,9 +1573,10 @@ struct vxBIH::Walker
     alignas(32) double rootFrame[kFrameDoubles];
     alignas(32) double resumeFrame[kFrameDoubles];
 
-    // Clips the ray to the hierarchy's bounds; false when nothing is left to walk.
-    bool Begin(vxBIH const& owner, vxAcceleratorClient const& c, vxRay const& ray, vxIntersection& h,
-               vxRenderState* s)
+    // Clips the ray to the hierarchy's bounds; false when nothing is left to walk. Inlined by force:
+    // every query starts here, and the call's saves and restores cost more than the code it repeats.
+    [[gnu::always_inline]] bool Begin(vxBIH const& owner, vxAcceleratorClient const& c, vxRay const& ray,
+                                      vxIntersection& h, vxRenderState* s)
     {
         bih = &owner;
         client = &c;
