@@ -37,6 +37,7 @@ public:
         state.position = state.position + state.normal * (lift + slope * x + bend * x * x);
         return 1;
     }
+    uint32_t DisplacementReads() const override { return 0; }
     bool HasDisplacement() override { return true; }
 
     double lift = 0.5;
