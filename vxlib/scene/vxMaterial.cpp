@@ -18,6 +18,7 @@ vxMaterial::vxMaterial(vxShader* geometryDisplace, vxShader* surfaceDisplace, vx
       surfaceShadeShader(surfaceShade), atmosShader(atmos), displacementTolerance(displacementToleranceOf),
       doubleSided(doubleSidedOf), useVertexNormals(1), id(idOf), name(nameOf)
 {
+    NoteDisplacementReads();
 }
 
 long vxMaterial::Dispatch(vxShader* shader, long (vxShader::*call)(vxRenderState&),
@@ -61,8 +62,8 @@ uint32_t vxMaterial::ShadingReads() const
            (atmosShader ? atmosShader->ShadingReads() : 0u);
 }
 
-uint32_t vxMaterial::DisplacementReads() const
+void vxMaterial::NoteDisplacementReads()
 {
-    return (geometryDisplaceShader ? geometryDisplaceShader->DisplacementReads() : 0u) |
-           (surfaceDisplaceShader ? surfaceDisplaceShader->DisplacementReads() : 0u);
+    displacementReads = (geometryDisplaceShader ? geometryDisplaceShader->DisplacementReads() : 0u) |
+                        (surfaceDisplaceShader ? surfaceDisplaceShader->DisplacementReads() : 0u);
 }

@@ -135,5 +135,10 @@ TEST(vxMaterialTest, DisplacementReadsAreThoseOfTheDisplacingRoles)
     {
         vxMaterial const m(c.geometry, c.surface, &corners, &corners, 1.0f, 0, 1, "");
         EXPECT_EQ(m.DisplacementReads(), c.reads) << c.geometry << " " << c.surface;
+        vxMaterial later(nullptr, nullptr, nullptr, 1.0f);
+        later.SetGeometryDisplaceShader(c.geometry);
+        later.SetSurfaceDisplaceShader(c.surface);
+        later.SetSurfaceShadeShader(&corners);
+        EXPECT_EQ(later.DisplacementReads(), c.reads) << "set later";
     }
 }
