@@ -60,3 +60,9 @@ uint32_t vxMaterial::ShadingReads() const
     return (surfaceShadeShader ? surfaceShadeShader->ShadingReads() : 0u) |
            (atmosShader ? atmosShader->ShadingReads() : 0u);
 }
+
+uint32_t vxMaterial::DisplacementReads() const
+{
+    return (geometryDisplaceShader ? geometryDisplaceShader->DisplacementReads() : 0u) |
+           (surfaceDisplaceShader ? surfaceDisplaceShader->DisplacementReads() : 0u);
+}

@@ -29,6 +29,8 @@ public:
 
     // The vxShadingReads groups that the surface and atmosphere shaders read; none without them.
     uint32_t ShadingReads() const;
+    // The vxShadingReads groups that the two displacement shaders read; none without them.
+    uint32_t DisplacementReads() const;
 
     vxShader* GeometryDisplaceShader() const { return geometryDisplaceShader; }
     vxShader* SurfaceDisplaceShader() const { return surfaceDisplaceShader; }
