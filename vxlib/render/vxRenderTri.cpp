@@ -302,6 +302,24 @@ static_assert(kStateRun == kBlendRun + sizeof(vxVector) &&
 #endif
 }
 
+// The inputs of end k besides its geometry position, in the order vxMidPoint::endInputs keeps them.
+[[gnu::always_inline]] inline void EndInputs(vxRenderTri const& tri, int k, vxVector to[4])
+{
+    to[0] = tri.texturePosition[k];
+    to[1] = tri.geomNormal[k];
+    to[2] = tri.textureNormal[k];
+    to[3] = tri.smoothNormal[k];
+}
+
+// Bit for bit: the blends keep the sign of a zero that both ends hold, and shaders may read it.
+[[gnu::always_inline]] inline bool HoldsInputs(vxMidPoint const& entry, vxRenderTri const& tri, int q, int p)
+{
+    vxVector ends[2][4];
+    EndInputs(tri, q, ends[0]);
+    EndInputs(tri, p, ends[1]);
+    return std::memcmp(ends, entry.endInputs, sizeof ends) == 0;
+}
+
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
 vxRenderTri* CacheAllocateHalf(vxRenderState& state, uint64_t key, vxRenderTri* parent)
 {
@@ -711,6 +729,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // A displacement that reads the splitting piece's corners makes another point for the other side
     // of the edge; taking that side's point would make the image depend on which side split first.
     bool const hit = entry && entry->valid == 1 && HoldsEnds(*entry, geomPosition[q], geomPosition[p]) &&
+                     HoldsInputs(*entry, *this, q, p) &&
                      !(mat && (mat->DisplacementReads() & vxReadsCorners));
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
@@ -763,6 +782,8 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
                 entry->valid = 1;
                 entry->endpoint[0] = geomPosition[q];
                 entry->endpoint[1] = geomPosition[p];
+                EndInputs(*this, q, entry->endInputs[0]);
+                EndInputs(*this, p, entry->endInputs[1]);
                 holder = entry;
             }
         }

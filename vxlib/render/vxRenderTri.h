@@ -26,6 +26,10 @@ struct vxMidPoint
     // 1 once filled.
     int32_t valid = 0;
     vxVector endpoint[2];
+    // The rest of what the point is made from, per end in endpoint's order: texture position, geometry
+    // normal, texture normal, smooth normal. An end two pieces share by position may still carry other
+    // bits in these (a zero of the other sign), and a hit must not hand over a point made from them.
+    vxVector endInputs[2][4];
     // From position to normalInTexture in the render state's order, so that a fill or a hit copies
     // them as one run.
     vxVector position;

@@ -1014,6 +1014,35 @@ TEST_F(vxRenderTriTest, TableHitsOnlyEndsEqualInEveryCoordinate)
     }
 }
 
+// A midpoint of the table is taken only from ends that hold the very bits it was made from: ends at the
+// same positions whose normal or texture position differs from the entry's in no more than a zero's sign
+// (one end's alone blends away) make their own point, bit for bit what an empty table gives.
+TEST_F(vxRenderTriTest, TableHitsOnlyEndsOfTheSameBits)
+{
+    using Field = vxVector(vxRenderTri::*)[3];
+    for (Field field : {&vxRenderTri::texturePosition, &vxRenderTri::geomNormal, &vxRenderTri::textureNormal,
+                        &vxRenderTri::smoothNormal})
+        for (int ends = 1; ends <= 3; ++ends)
+        {
+            vxRenderTri tri;
+            MakeTableRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4));
+            ASSERT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+            for (int end = 0; end < 2; ++end)
+                if (ends & (1 << end))
+                {
+                    vxVector& v = (tri.*field)[end];
+                    double& zero = v.x == 0.0 ? v.x : v.y;
+                    ASSERT_EQ(zero, 0.0);
+                    zero = -zero;
+                }
+            EXPECT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr)) << ends;
+            vxMidPointResult const taken = vxMidPointResult::Of(state);
+            Clear(*table);
+            ASSERT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+            EXPECT_TRUE(BitIdentical(taken, vxMidPointResult::Of(state))) << ends;
+        }
+}
+
 // A midpoint of the table takes the projection kept with it only for the very final point it was made
 // for: a kept point one step off in any one coordinate is projected again.
 TEST_F(vxRenderTriTest, TableProjectionIsTakenOnlyForTheSameFinalPoint)
