@@ -305,19 +305,48 @@ static_assert(kStateRun == kBlendRun + sizeof(vxVector) &&
 // The inputs of end k besides its geometry position, in the order vxMidPoint::endInputs keeps them.
 [[gnu::always_inline]] inline void EndInputs(vxRenderTri const& tri, int k, vxVector to[4])
 {
+#ifdef __AVX2__
+    // A vector a lane: a masked store writes no byte past the three coordinates.
+    __m256i const three = _mm256_setr_epi64x(-1, -1, -1, 0);
+    _mm256_maskstore_pd(&to[0].x, three, vxLoadThree(tri.texturePosition[k]));
+    _mm256_maskstore_pd(&to[1].x, three, vxLoadThree(tri.geomNormal[k]));
+    _mm256_maskstore_pd(&to[2].x, three, vxLoadThree(tri.textureNormal[k]));
+    _mm256_maskstore_pd(&to[3].x, three, vxLoadThree(tri.smoothNormal[k]));
+#else
     to[0] = tri.texturePosition[k];
     to[1] = tri.geomNormal[k];
     to[2] = tri.textureNormal[k];
     to[3] = tri.smoothNormal[k];
+#endif
 }
 
 // Bit for bit: the blends keep the sign of a zero that both ends hold, and shaders may read it.
 [[gnu::always_inline]] inline bool HoldsInputs(vxMidPoint const& entry, vxRenderTri const& tri, int q, int p)
 {
+#ifdef __AVX2__
+    // Compared as integers, so that the bits decide, and gathered into one test: a hit is the rule.
+    __m256i differ = _mm256_setzero_si256();
+    auto const compare = [&](vxVector const& mine, vxVector const& kept)
+    {
+        differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_castpd_si256(vxLoadThree(mine)),
+                                                          _mm256_castpd_si256(vxLoadThree(kept))));
+    };
+    int const end[2] = {q, p};
+    for (int e = 0; e < 2; ++e)
+    {
+        int const k = end[e];
+        compare(tri.texturePosition[k], entry.endInputs[e][0]);
+        compare(tri.geomNormal[k], entry.endInputs[e][1]);
+        compare(tri.textureNormal[k], entry.endInputs[e][2]);
+        compare(tri.smoothNormal[k], entry.endInputs[e][3]);
+    }
+    return _mm256_testz_si256(differ, differ) != 0;
+#else
     vxVector ends[2][4];
     EndInputs(tri, q, ends[0]);
     EndInputs(tri, p, ends[1]);
     return std::memcmp(ends, entry.endInputs, sizeof ends) == 0;
+#endif
 }
 
 // Pieces of the subdivision cache are made and touched only through it, under its lock.
