@@ -18,7 +18,6 @@ vxMaterial::vxMaterial(vxShader* geometryDisplace, vxShader* surfaceDisplace, vx
       surfaceShadeShader(surfaceShade), atmosShader(atmos), displacementTolerance(displacementToleranceOf),
       doubleSided(doubleSidedOf), useVertexNormals(1), id(idOf), name(nameOf)
 {
-    NoteDisplacementReads();
 }
 
 long vxMaterial::Dispatch(vxShader* shader, long (vxShader::*call)(vxRenderState&),
@@ -60,10 +59,4 @@ uint32_t vxMaterial::ShadingReads() const
 {
     return (surfaceShadeShader ? surfaceShadeShader->ShadingReads() : 0u) |
            (atmosShader ? atmosShader->ShadingReads() : 0u);
-}
-
-void vxMaterial::NoteDisplacementReads()
-{
-    displacementReads = (geometryDisplaceShader ? geometryDisplaceShader->DisplacementReads() : 0u) |
-                        (surfaceDisplaceShader ? surfaceDisplaceShader->DisplacementReads() : 0u);
 }

@@ -29,24 +29,13 @@ public:
 
     // The vxShadingReads groups that the surface and atmosphere shaders read; none without them.
     uint32_t ShadingReads() const;
-    // The vxShadingReads groups that the two displacement shaders read; none without them. Kept from
-    // when a displacement shader was last set, since every split that finds its midpoint made asks.
-    uint32_t DisplacementReads() const { return displacementReads; }
 
     vxShader* GeometryDisplaceShader() const { return geometryDisplaceShader; }
     vxShader* SurfaceDisplaceShader() const { return surfaceDisplaceShader; }
     vxShader* SurfaceShadeShader() const { return surfaceShadeShader; }
     vxShader* AtmosShader() const { return atmosShader; }
-    void SetGeometryDisplaceShader(vxShader* s)
-    {
-        geometryDisplaceShader = s;
-        NoteDisplacementReads();
-    }
-    void SetSurfaceDisplaceShader(vxShader* s)
-    {
-        surfaceDisplaceShader = s;
-        NoteDisplacementReads();
-    }
+    void SetGeometryDisplaceShader(vxShader* s) { geometryDisplaceShader = s; }
+    void SetSurfaceDisplaceShader(vxShader* s) { surfaceDisplaceShader = s; }
     void SetSurfaceShadeShader(vxShader* s) { surfaceShadeShader = s; }
     void SetAtmosShader(vxShader* s) { atmosShader = s; }
 
@@ -67,14 +56,12 @@ public:
     void SetName(vxString const& n) { name = n; }
 
 private:
-    void NoteDisplacementReads();
     long Dispatch(vxShader* shader, long (vxShader::*call)(vxRenderState&), vxRenderState& state) const;
 
     vxShader* geometryDisplaceShader;
     vxShader* surfaceDisplaceShader;
     vxShader* surfaceShadeShader;
     vxShader* atmosShader;
-    uint32_t displacementReads;
     float displacementTolerance;
     unsigned char doubleSided;
     unsigned char useVertexNormals;

@@ -54,10 +54,6 @@ public:
     // The vxShadingReads groups that Shade reads, its inputs' and the shaders it calls included; the
     // same for the life of the shader. Every group unless a shader says less.
     virtual uint32_t ShadingReads() const { return vxReadsEverything; }
-    // The same for Displace, a Shade or value it asks of another shader included, and as fixed. The
-    // two sides of an edge share one midpoint only while no corners are read: otherwise each makes
-    // its own.
-    virtual uint32_t DisplacementReads() const { return vxReadsEverything; }
     virtual long Spawn(vxRenderState& state);
     virtual bool HasDisplacement() = 0;
     virtual bool HasShade() = 0;
