@@ -503,19 +503,10 @@ void vxView::CornerHashes(vxVector const corners[3], uint32_t hashes[3])
     hashes[1] = uint32_t(_mm_extract_epi32(h, 1));
     hashes[2] = uint32_t(_mm_extract_epi32(h, 2));
 #elif defined(__AVX__)
-    double const* const c = &corners[0].x;
-    // Coordinates x0 y0 z0 x1 and y1 z1 x2 y2; z2 alone.
-    float const* const o = vxView::kCornerHashOffset;
-    float const* const s = vxView::kCornerHashScale;
-    __m128 const offsetA = _mm_setr_ps(o[0], o[1], o[2], o[0]);
-    __m128 const scaleA = _mm_setr_ps(s[0], s[1], s[2], s[0]);
-    __m128 const offsetB = _mm_setr_ps(o[1], o[2], o[0], o[1]);
-    __m128 const scaleB = _mm_setr_ps(s[1], s[2], s[0], s[1]);
-    __m128i const a =
-        _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c)), offsetA), scaleA));
-    __m128i const b =
-        _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c + 4)), offsetB), scaleB));
-    float const z2 = (float(c[8]) + o[2]) * s[2];
+    vxCornerHashFloats const floats = CornerHashFloats(corners);
+    __m128i const a = _mm_castps_si128(floats.a);
+    __m128i const b = _mm_castps_si128(floats.b);
+    float const z2 = floats.z2;
     auto lane = [](__m128i v, int i)
     { return uint32_t(i == 0 ? _mm_cvtsi128_si32(v) : _mm_extract_epi32(v, i)); };
     hashes[0] = lane(a, 0) ^ lane(a, 1) ^ lane(a, 2);

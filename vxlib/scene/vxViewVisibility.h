@@ -304,24 +304,39 @@ inline double LongestViewEdge(vxRenderTri const& tri)
     return N;
 }
 
-#ifdef __AVX2__
-// The three corners' hashes in lanes 0 to 2: eight of the nine coordinates, which lie one after another,
-// are converted, offset and scaled in two vector lanes of four (the same roundings, lane by lane), and
-// each corner's three are gathered into one lane for the exclusive or.
-[[gnu::always_inline]] inline __m128i HashLanes(vxVector const corners[3])
+#ifdef __AVX__
+// The hashed floats of a piece's nine corner coordinates: eight of them, which lie one after another,
+// converted, offset and scaled in two vector lanes of four (the same roundings, lane by lane), x0 y0 z0
+// x1 in a and y1 z1 x2 y2 in b; z2 alone.
+struct vxCornerHashFloats
+{
+    __m128 a;
+    __m128 b;
+    float z2;
+};
+
+[[gnu::always_inline]] inline vxCornerHashFloats CornerHashFloats(vxVector const corners[3])
 {
     static_assert(sizeof(vxVector) == 3 * sizeof(double));
     double const* const c = &corners[0].x;
-    // Coordinates x0 y0 z0 x1 and y1 z1 x2 y2; z2 alone.
     float const* const o = vxView::kCornerHashOffset;
     float const* const s = vxView::kCornerHashScale;
     __m128 const offsetA = _mm_setr_ps(o[0], o[1], o[2], o[0]);
     __m128 const scaleA = _mm_setr_ps(s[0], s[1], s[2], s[0]);
     __m128 const offsetB = _mm_setr_ps(o[1], o[2], o[0], o[1]);
     __m128 const scaleB = _mm_setr_ps(s[1], s[2], s[0], s[1]);
-    __m128 const a = _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c)), offsetA), scaleA);
-    __m128 const b = _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c + 4)), offsetB), scaleB);
-    float const z2 = (float(c[8]) + o[2]) * s[2];
+    return {_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c)), offsetA), scaleA),
+            _mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(_mm256_loadu_pd(c + 4)), offsetB), scaleB),
+            (float(c[8]) + o[2]) * s[2]};
+}
+#endif
+
+#ifdef __AVX2__
+// The three corners' hashes in lanes 0 to 2, each corner's three floats gathered into one lane for the
+// exclusive or.
+[[gnu::always_inline]] inline __m128i HashLanes(vxVector const corners[3])
+{
+    auto const [a, b, z2] = CornerHashFloats(corners);
     __m256i const all = _mm256_castps_si256(_mm256_set_m128(b, a));
     auto pick = [&](int i, int j, int k)
     {
