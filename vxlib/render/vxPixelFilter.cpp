@@ -150,6 +150,18 @@ private:
     // line, so that the loops over larger windows keep their registers.
     [[gnu::noinline]] void FilterOne(int image, double exposure, Rect const& rect, vxFImage* target);
 
+    // A sample's weight for a channel of value v (exposed): a value no brighter than 1 takes dim, the
+    // weight whose bright share is always the same.
+    [[gnu::always_inline]] double Weight(double v, double dim, double wN, double wB)
+    {
+        if (v > 1.0)
+        {
+            double const b = BrightShare(v);
+            return wB * b + wN * (1.0 - b);
+        }
+        return dim;
+    }
+
     // The share of a value that lies above 1, through the fast exponential because it runs per sample.
     double BrightShare(double value)
     {
@@ -204,16 +216,7 @@ void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage*
                 float const* const sample =
                     samplesRow + static_cast<std::size_t>(column - sampleArea.left) * sampleStep;
                 for (int c = 0; c < 3; ++c)
-                {
-                    double const v = exposure * sample[c];
-                    double weight = dim;
-                    if (v > 1.0)
-                    {
-                        double const b = BrightShare(v);
-                        weight = wB * b + wN * (1.0 - b);
-                    }
-                    sum[c] += weight * sample[c];
-                }
+                    sum[c] += Weight(exposure * sample[c], dim, wN, wB) * sample[c];
             }
             for (int c = 0; c < 3; ++c)
                 pixel[c] = static_cast<float>(exposure * sum[c]);
@@ -301,16 +304,7 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
                     _mm256_store_pd(sum, sums);
 #endif
                     for (int c = 0; c < 3; ++c)
-                    {
-                        double const v = exposure * sample[c];
-                        if (v > 1.0)
-                        {
-                            double const b = BrightShare(v);
-                            sum[c] += (wB * b + wN * (1.0 - b)) * sample[c];
-                        }
-                        else
-                            sum[c] += dim * sample[c];
-                    }
+                        sum[c] += Weight(exposure * sample[c], dim, wN, wB) * sample[c];
 #ifdef __AVX2__
                     sums = _mm256_load_pd(sum);
 #endif
