@@ -46,6 +46,23 @@ double SteppedLookup(vxHeightfield& hf, double x, double y)
     return row ? row[std::isnan(cx) ? 0 : long(cx)] : 0.0;
 }
 
+// The linear lookup of a point inside the grid, 0 <= x < width - 1 and 0 <= y < height - 1, where the
+// chain's own lookup would bound the coordinates and clamp the indices for nothing: the same sum of the
+// same four heights, inline at every displaced point.
+[[gnu::always_inline]] inline double LinearInside(vxFloatMap const& grid, double x, double y)
+{
+    double const floorX = std::floor(x), floorY = std::floor(y);
+    double const fx = x - floorX, fy = y - floorY;
+    unsigned char const* const low = grid.PixelRaw(int(floorX), int(floorY));
+    unsigned char const* const high = low + std::ptrdiff_t(grid.Width()) * grid.BytesPerPixel();
+    std::ptrdiff_t const step = grid.BytesPerPixel();
+    double const z00 = *reinterpret_cast<float const*>(low);
+    double const z10 = *reinterpret_cast<float const*>(low + step);
+    double const z01 = *reinterpret_cast<float const*>(high);
+    double const z11 = *reinterpret_cast<float const*>(high + step);
+    return ((1.0 - fy) * z00 + fy * z01) * (1.0 - fx) + ((1.0 - fy) * z10 + fy * z11) * fx;
+}
+
 // Every operator succeeds at once, doing nothing, once it is valid; only an invalid heightfield needs
 // its lock, which every render thread would otherwise take at every displaced point.
 bool Operated(vxHeightfield& hf)
@@ -294,8 +311,7 @@ long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
             a -= position.x;
             b -= position.y;
         }
-        if (xs == 0.0 || ys == 0.0)
-            return 1;
+        // A scale of 0 places the point at an infinity or nowhere, which the grid's bounds refuse below.
         x = a / xs;
         y = b / ys;
     }
@@ -329,14 +345,19 @@ long HeightfieldShader::Displace(vxRenderState& state)
         return 1;
     vxHeightfield& hf = *at.heightfield;
     double x = at.x, y = at.y;
-    HfReadPoint(*this, hf, fractalFlowFactor != 0.0 && interpolationMethod > 1, x, y);
+    bool const moved = HfReadPoint(*this, hf, fractalFlowFactor != 0.0 && interpolationMethod > 1, x, y);
     // The lookups of the heightfield's data source are its own, without walking the chain again.
     vxHeightfield const& source = *at.chain.lookup;
     double lookup;
     switch (interpolationMethod)
     {
     case 1:
-        lookup = at.chain.ZLookupLinear(x, y);
+        // Located, the point lies inside the grid's squares; a flip or the fractal detail can move it onto
+        // the far edges or off the grid.
+        if (!moved && at.chain.grid)
+            lookup = LinearInside(*at.chain.grid, x, y);
+        else
+            lookup = at.chain.ZLookupLinear(x, y);
         break;
     case 2:
         lookup = source.HfZLookupCubic(x, y, nullptr);

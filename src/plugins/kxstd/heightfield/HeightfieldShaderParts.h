@@ -102,19 +102,24 @@ void HfDeclareFractalAndBlend(Node& n, vxDoubleHint& a, vxDoubleHint& b, double 
     n.Gui(vxGuiOutdent);
 }
 
-// Where a located point reads the heightfield: flipped where asked, then moved by the fractal detail.
-template <class Node> void HfReadPoint(Node const& n, vxHeightfield& hf, bool flowForm, double& x, double& y)
+// Where a located point reads the heightfield: flipped where asked, then moved by the fractal detail;
+// false when neither applies and the point stays where it was located.
+template <class Node> bool HfReadPoint(Node const& n, vxHeightfield& hf, bool flowForm, double& x, double& y)
 {
+    bool const fractal = n.addFractalDetail && n.fractalAmount != 0.0 && n.fractalScaleAdjust != 0.0;
+    if (!n.flipX && !n.flipY && !fractal)
+        return false;
     if (n.flipX)
         x = double(hf.HfXSize()) - x;
     if (n.flipY)
         y = double(hf.HfYSize()) - y;
-    if (n.addFractalDetail && n.fractalAmount != 0.0 && n.fractalScaleAdjust != 0.0)
+    if (fractal)
     {
         HfFractalDetail const detail{n.fractalAmount,    n.fractalScaleAdjust, n.fractalVariation,
                                      n.fractalRoughness, n.fractalFlowFactor,  n.heightMultiplier};
         HfAddFractalDetail(hf, detail, flowForm, x, y);
     }
+    return true;
 }
 
 // Raises the state along world y by height h of a field of that vertical scale at the blend, flattened

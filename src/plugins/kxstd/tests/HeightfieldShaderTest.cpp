@@ -186,6 +186,23 @@ TEST_F(HeightfieldShaderTest, DownwardFacesAndZeroMultiplierAreUntouched)
     EXPECT_DOUBLE_EQ(-3.0, HeightAt(150.0, 250.0));
 }
 
+TEST_F(HeightfieldShaderTest, AFieldOfNoExtentRaisesNothing)
+{
+    // Each point the field's origin included, where a scale of 0 leaves 0 over 0 to place.
+    for (vxVector const scale : {vxVector(0.0, 10.0, 2.0), vxVector(10.0, 0.0, 2.0), vxVector(0.0, 0.0, 2.0)})
+    {
+        hf.HfSetScale(scale.x, scale.y, scale.z);
+        for (vxVector const p :
+             {vxVector(100.0, 0.0, 200.0), vxVector(150.0, 0.0, 250.0), vxVector(99.0, 0.0, 199.0)})
+        {
+            long rc = 0;
+            EXPECT_DOUBLE_EQ(7.0, HeightAt(p.x, p.z, &rc))
+                << scale.x << ' ' << scale.y << " at " << p.x << ' ' << p.z;
+            EXPECT_EQ(1, rc);
+        }
+    }
+}
+
 TEST_F(HeightfieldShaderTest, BorderBlendingFadesToTheEdges)
 {
     Set("border_blending", 0.1);
@@ -215,6 +232,19 @@ TEST_F(HeightfieldShaderTest, SteppedLookupTakesTheNearestPointAndStaysOnTheGrid
         EXPECT_LE(h, 1010.0);
         EXPECT_EQ(h, std::floor(h));
     }
+}
+
+TEST_F(HeightfieldShaderTest, LinearLookupBetweenSamplesAndAtTheFlippedFarEdge)
+{
+    kxFillGrid(hf, 11, 11, [](int x, int y) { return 3 * x + y * y; });
+    // Grid (2.5, 3.25): between columns 2 and 3, rows 3 and 4.
+    EXPECT_DOUBLE_EQ(2.0 * (7.5 + 0.75 * 9.0 + 0.25 * 16.0), HeightAt(125.0, 232.5));
+    // Flipped, the near border reads the far edge's column and row, where no square lies beyond.
+    Set("flip_x", (unsigned char)1);
+    Set("flip_y", (unsigned char)1);
+    EXPECT_DOUBLE_EQ(2.0 * (30.0 + 100.0), HeightAt(100.0, 200.0));
+    EXPECT_DOUBLE_EQ(2.0 * (30.0 + 49.0), HeightAt(100.0, 230.0));
+    EXPECT_DOUBLE_EQ(2.0 * (28.5 + 100.0), HeightAt(105.0, 200.0));
 }
 
 TEST_F(HeightfieldShaderTest, FractalDetailMovesTheSamplePoint)
@@ -287,23 +317,29 @@ TEST_F(HeightfieldShaderTest, DisplacedPointsKeepTheirExactBits)
         double variation;
         double border;
         bool blendByField;
+        bool flip;
         uint64_t hash;
     };
     Case const cases[] = {
-        {"stepped", 0, false, 0.0, 1.0, 1.5, 0.0, false, 7779203737154712050ull},
-        {"linear", 1, false, 0.0, 1.0, 1.5, 0.0, false, 2020023631489282313ull},
-        {"cubic", 2, false, 0.0, 1.0, 1.5, 0.0, false, 16083697131050339159ull},
-        {"catmull-rom", 3, false, 0.0, 1.0, 1.5, 0.0, false, 11192116738910301290ull},
-        {"smooth", 4, false, 0.0, 1.0, 1.5, 0.0, false, 12853282411601178225ull},
-        {"linear, fractal", 1, true, 0.0, 1.0, 1.5, 0.0, false, 12512677608925857052ull},
-        {"stepped, rough fractal", 0, true, 0.0, 2.5, 1.5, 0.0, false, 8410458052061292244ull},
-        {"linear, smooth fractal", 1, true, 0.0, 0.4, 1.5, 0.0, false, 2155803565635835704ull},
-        {"linear, no-roughness fractal", 1, true, 0.0, 0.0, 1.5, 0.0, false, 16522344495843054171ull},
-        {"catmull-rom, flowing fractal", 3, true, 1.0, 1.0, 1.5, 0.0, false, 13197757523080665947ull},
-        {"linear, border", 1, false, 0.0, 1.0, 1.5, 0.15, false, 6293685515097724890ull},
-        {"smooth, fractal, border, blend field", 4, true, 0.0, 1.0, 1.5, 0.1, true, 15895266467806810510ull},
-        {"linear, fractal of no variation", 1, true, 0.0, 1.0, 0.0, 0.0, false, 787270681190681859ull},
-        {"linear, fractal of some variation", 1, true, 0.0, 1.0, 0.6, 0.0, false, 15144108455441312688ull},
+        {"stepped", 0, false, 0.0, 1.0, 1.5, 0.0, false, false, 7779203737154712050ull},
+        {"linear", 1, false, 0.0, 1.0, 1.5, 0.0, false, false, 2020023631489282313ull},
+        {"cubic", 2, false, 0.0, 1.0, 1.5, 0.0, false, false, 16083697131050339159ull},
+        {"catmull-rom", 3, false, 0.0, 1.0, 1.5, 0.0, false, false, 11192116738910301290ull},
+        {"smooth", 4, false, 0.0, 1.0, 1.5, 0.0, false, false, 12853282411601178225ull},
+        {"linear, fractal", 1, true, 0.0, 1.0, 1.5, 0.0, false, false, 12512677608925857052ull},
+        {"stepped, rough fractal", 0, true, 0.0, 2.5, 1.5, 0.0, false, false, 8410458052061292244ull},
+        {"linear, smooth fractal", 1, true, 0.0, 0.4, 1.5, 0.0, false, false, 2155803565635835704ull},
+        {"linear, no-roughness fractal", 1, true, 0.0, 0.0, 1.5, 0.0, false, false, 16522344495843054171ull},
+        {"catmull-rom, flowing fractal", 3, true, 1.0, 1.0, 1.5, 0.0, false, false, 13197757523080665947ull},
+        {"linear, border", 1, false, 0.0, 1.0, 1.5, 0.15, false, false, 6293685515097724890ull},
+        {"smooth, fractal, border, blend field", 4, true, 0.0, 1.0, 1.5, 0.1, true, false,
+         15895266467806810510ull},
+        {"linear, fractal of no variation", 1, true, 0.0, 1.0, 0.0, 0.0, false, false, 787270681190681859ull},
+        {"linear, fractal of some variation", 1, true, 0.0, 1.0, 0.6, 0.0, false, false,
+         15144108455441312688ull},
+        {"linear, flipped", 1, false, 0.0, 1.0, 1.5, 0.0, false, true, 12876616285811559029ull},
+        {"stepped, flipped", 0, false, 0.0, 1.0, 1.5, 0.0, false, true, 9019849983958102600ull},
+        {"linear, flipped fractal", 1, true, 0.0, 1.0, 1.5, 0.0, false, true, 17906458875625930521ull},
     };
     for (Case const& c : cases)
     {
@@ -315,6 +351,8 @@ TEST_F(HeightfieldShaderTest, DisplacedPointsKeepTheirExactBits)
         Set("fractal_variation", c.variation);
         Set("border_blending", c.border);
         Set("blend_by_heightfield", (unsigned char)(c.blendByField ? 1 : 0));
+        Set("flip_x", (unsigned char)(c.flip ? 1 : 0));
+        Set("flip_y", (unsigned char)(c.flip ? 1 : 0));
         if (c.blendByField)
             kxLinkInput(shader, "blend", "blending_heightfield");
         uint64_t hash = 1469598103934665603ull;
