@@ -45,6 +45,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -117,7 +118,21 @@ public:
     }
 
     // The height of a sample, as the PGM gives it once scaled and placed.
-    double SampleHeight(int column, int row) const { return low + range * Sample(column, row) / 65535.0; }
+    double SampleHeight(int column, int row) const { return HeightOf(Sample(column, row)); }
+
+    // The lowest and the highest height: those of the lowest and the highest sample, as the heights
+    // rise with the samples. Found over the 16-bit samples, as a reader of the PGM finds them, a
+    // fraction of the cost of a search of the heights.
+    std::pair<double, double> HeightRange() const
+    {
+        uint16_t lowest = 65535, highest = 0;
+        for (uint16_t const s : samples)
+        {
+            lowest = std::min(lowest, s);
+            highest = std::max(highest, s);
+        }
+        return {HeightOf(lowest), HeightOf(highest)};
+    }
 
     int size;
     double low = 0.0;
@@ -126,6 +141,7 @@ public:
 private:
     std::size_t Index(int column, int row) const { return std::size_t(row) * std::size_t(size) + column; }
     double Sample(int column, int row) const { return samples[Index(column, row)]; }
+    double HeightOf(double sample) const { return low + range * sample / 65535.0; }
 
     std::vector<uint16_t> samples;
 };
@@ -175,7 +191,9 @@ public:
             for (int x = 0; x < n; ++x)
                 row[x] = float(grid.SampleHeight(x, n - 1 - y));
         }
-        field.HfFindZRange();
+        auto const [lowest, highest] = grid.HeightRange();
+        field.HfSetMinZ(float(lowest));
+        field.HfSetMaxZ(float(highest));
         // Complete, as a heightfield is once its file is loaded: nothing is left to operate.
         field.HfValidate();
         field.HfSetScaleEnabled(true);
