@@ -42,6 +42,7 @@ class ConstantShader : public vxSurfaceShader
 {
 public:
     long Displace(vxRenderState&) override { return 0; }
+    uint32_t DisplacementReads() const override { return 0; }
     long Shade(vxRenderState& state) override
     {
         state.finalColour = vxFCol(1.0f, 0.5f, 0.0f);
@@ -59,6 +60,7 @@ class LitShader : public vxSurfaceShader
 public:
     explicit LitShader(vxFCol const& c) : colour(c) {}
     long Displace(vxRenderState&) override { return 0; }
+    uint32_t DisplacementReads() const override { return 0; }
     long Shade(vxRenderState& state) override
     {
         state.diffuseColour = colour;
@@ -87,6 +89,8 @@ public:
         return 1;
     }
     long Shade(vxRenderState&) override { return 0; }
+    // Only the undisplaced point and its geometric normal.
+    uint32_t DisplacementReads() const override { return 0; }
     bool HasDisplacement() override { return true; }
     bool HasShade() override { return false; }
 

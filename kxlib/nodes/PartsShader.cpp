@@ -82,6 +82,16 @@ long PartsShader::Displace(vxRenderState& state)
     return shader ? shader->Displace(state) : 1;
 }
 
+uint32_t PartsShader::DisplacementReads() const
+{
+    // The material names the part: any part's shader may be asked.
+    uint32_t reads = InputDisplacementReads();
+    for (long i = 0; i < NumChildren(); ++i)
+        if (auto const* node = dynamic_cast<nuObjectPart const*>(Child(i)))
+            reads |= vxDisplacementReadsOf(vxAsShader(node->shader.LinkedNode(true)));
+    return reads;
+}
+
 long PartsShader::Shade(vxRenderState& state)
 {
     if (vxShader* const input = InputShader())

@@ -16,6 +16,8 @@ public:
 
     bool IsAtmosShader() const override;
     long Displace(vxRenderState& state) override;
+    // Displace does nothing.
+    uint32_t DisplacementReads() const override { return 0u; }
     bool HasDisplacement() override;
     bool HasShade() override;
     // Integrates this shader alone over the state's segment, from rayOrigin to position: 1 done, 0

@@ -187,6 +187,51 @@ vxShader* vxShader::InputShader() const
     return vxAsShader(m_shader->input.LinkedNode(true));
 }
 
+uint32_t vxShader::InputDisplacementReads() const
+{
+    return vxDisplacementReadsOf(InputShader());
+}
+
+namespace
+{
+// Links followed at once by the declarations, and shaders asked by one question in all; a network is
+// far smaller, but links that loop back would ask without end and branching ones without number.
+constexpr int kMaxReadsDepth = 256;
+constexpr long kMaxReadsAsked = 1L << 16;
+thread_local int readsDepth = 0;
+thread_local long readsAsked = 0;
+
+template <class Ask> uint32_t GuardedReads(vxShader const* shader, Ask ask)
+{
+    if (!shader)
+        return 0u;
+    if (readsDepth == 0)
+        readsAsked = 0;
+    if (readsDepth >= kMaxReadsDepth || ++readsAsked > kMaxReadsAsked)
+        return vxReadsEverything;
+    ++readsDepth;
+    uint32_t const reads = ask(*shader);
+    --readsDepth;
+    return reads;
+}
+} // namespace
+
+uint32_t vxDisplacementReadsOf(vxShader const* shader)
+{
+    return GuardedReads(shader, [](vxShader const& s) { return s.DisplacementReads(); });
+}
+
+uint32_t vxValueReadsOf(vxShader const* shader)
+{
+    return GuardedReads(shader, [](vxShader const& s)
+                        { return s.IsFunction() ? s.DisplacementReads() : s.ShadingReads(); });
+}
+
+uint32_t vxShadingReadsOf(vxShader const* shader)
+{
+    return GuardedReads(shader, [](vxShader const& s) { return s.ShadingReads(); });
+}
+
 vxFunction* vxShader::InputFunction() const
 {
     vxShader* input = InputShader();
@@ -236,6 +281,11 @@ long vxShader::ChildrenFinishRender(vxBase* node, vxRenderState& state, unsigned
 long vxColorShader::Displace(vxRenderState&)
 {
     return 0;
+}
+
+uint32_t vxColorShader::DisplacementReads() const
+{
+    return 0u;
 }
 
 bool vxColorShader::HasDisplacement()

@@ -54,6 +54,11 @@ public:
     // The vxShadingReads groups that Shade reads, its inputs' and the shaders it calls included; the
     // same for the life of the shader. Every group unless a shader says less.
     virtual uint32_t ShadingReads() const { return vxReadsEverything; }
+    // The same for Displace, with what it asks of its input, of the functions linked to its parameters
+    // and of the shaders it blends by or calls; for a function, whose Displace does nothing, what its
+    // values read. Asked as a render starts, so a shader may answer for its parameters and links as
+    // they are then. The two sides of an edge share one midpoint only while no corners are read.
+    virtual uint32_t DisplacementReads() const { return vxReadsEverything; }
     virtual long Spawn(vxRenderState& state);
     virtual bool HasDisplacement() = 0;
     virtual bool HasShade() = 0;
@@ -64,6 +69,8 @@ public:
 
     bool IsEnabled() const;
     vxShader* InputShader() const;
+    // DisplacementReads of the input; none without one.
+    uint32_t InputDisplacementReads() const;
     // The input when it is a function; otherwise none.
     vxFunction* InputFunction() const;
     // Walks the input chain from this shader's input, never this shader itself.
@@ -86,6 +93,13 @@ private:
 // names of the classes on the way as strings.
 vxShader* vxAsShader(vxBase* node);
 
+// What a linked shader reads when it is made to displace, when it is asked a value (a function's
+// getters; any other shader's Shade, which vxShader's getters call) or when it is shaded; none for
+// none. A chain of links deeper than any real network, as a cycle would make, reads everything.
+uint32_t vxDisplacementReadsOf(vxShader const* shader);
+uint32_t vxValueReadsOf(vxShader const* shader);
+uint32_t vxShadingReadsOf(vxShader const* shader);
+
 // Base of surface and terrain shaders: everything stays to be written.
 class vxSurfaceShader : public vxShader
 {
@@ -96,6 +110,8 @@ class vxColorShader : public vxShader
 {
 public:
     long Displace(vxRenderState& state) override;
+    // Displace does nothing.
+    uint32_t DisplacementReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 };

@@ -24,6 +24,8 @@ public:
         displaced.push_back(Of(state.positionInGeometry, state));
         return 1;
     }
+    // The corners are noted, but the point made never depends on them.
+    uint32_t DisplacementReads() const override { return 0; }
     long Shade(vxRenderState& state) override
     {
         shaded.push_back(Of(state.position, state));

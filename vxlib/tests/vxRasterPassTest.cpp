@@ -42,6 +42,7 @@ public:
     }
     bool HasShade() override { return true; }
     long Displace(vxRenderState&) override { return 1; }
+    uint32_t DisplacementReads() const override { return 0; }
     bool HasDisplacement() override { return displaces; }
 
     vxFCol colour{0.25f, 0.5f, 1.0f};
@@ -663,6 +664,7 @@ TEST_F(vxRasterPassTest, HalvesKeepTheirCornersProjectionsAndDrawTheSameFrame)
             state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
             return 1;
         }
+        uint32_t DisplacementReads() const override { return 0; }
         bool HasDisplacement() override { return true; }
         bool HasShade() override { return true; }
     } bumpy;

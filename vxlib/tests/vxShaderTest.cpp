@@ -5,6 +5,7 @@
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/core/vxParamType.h"
 #include "vxlib/render/vxRenderState.h"
+#include "vxlib/scene/vxFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -505,5 +506,50 @@ TEST(vxShaderTest, AsShaderAnswersAsTheCastDoesForEveryClassSeen)
     // Each thread keeps its own record.
     std::thread other([&nodes] { ExpectCastsAsDynamicCast(nodes); });
     other.join();
+}
+// Declarations that ask each other in a ring, as links that loop back would make them, end in every
+// group instead of exhausting the stack; a shader asked for a value answers with its shading reads
+// unless it is a function, whose values are what displacement asks of it.
+TEST(vxShaderTest, LinkedReadsEndOnARingAndFollowWhatTheShaderIsAsked)
+{
+    class vxAsking : public vxColorShader
+    {
+    public:
+        uint32_t DisplacementReads() const override { return vxDisplacementReadsOf(other) | vxReadsEdges; }
+        uint32_t ShadingReads() const override { return vxReadsTexture; }
+        long Shade(vxRenderState&) override { return 1; }
+        vxShader const* other = nullptr;
+    };
+    vxAsking a, b;
+    EXPECT_EQ(vxDisplacementReadsOf(&a), uint32_t(vxReadsEdges));
+    a.other = &b;
+    b.other = &a;
+    EXPECT_EQ(vxDisplacementReadsOf(&a), vxReadsEverything);
+    // Two asks a shader, each back round the ring: the count of shaders asked ends it, not the depth.
+    class vxForking : public vxAsking
+    {
+    public:
+        uint32_t DisplacementReads() const override
+        {
+            return vxDisplacementReadsOf(other) | vxDisplacementReadsOf(other) | vxReadsEdges;
+        }
+    } c, d;
+    c.other = &d;
+    d.other = &c;
+    EXPECT_EQ(vxDisplacementReadsOf(&c), vxReadsEverything);
+    // The next question starts its count afresh.
+    vxAsking alone;
+    EXPECT_EQ(vxDisplacementReadsOf(&alone), uint32_t(vxReadsEdges));
+    EXPECT_EQ(vxValueReadsOf(&a), uint32_t(vxReadsTexture));
+    EXPECT_EQ(vxShadingReadsOf(&a), uint32_t(vxReadsTexture));
+    EXPECT_EQ(vxDisplacementReadsOf(nullptr) | vxValueReadsOf(nullptr) | vxShadingReadsOf(nullptr), 0u);
+
+    class vxValue : public vxFunction
+    {
+    public:
+        uint32_t DisplacementReads() const override { return vxReadsGeometryPosition; }
+        uint32_t ShadingReads() const override { return vxReadsEverything; }
+    } value;
+    EXPECT_EQ(vxValueReadsOf(&value), uint32_t(vxReadsGeometryPosition));
 }
 } // namespace

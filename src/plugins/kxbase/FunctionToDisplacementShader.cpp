@@ -33,6 +33,11 @@ long FunctionToDisplacementShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t FunctionToDisplacementShader::DisplacementReads() const
+{
+    return InputDisplacementReads() | vxValueReadsOf(vxAsShader(function.LinkedNode(true)));
+}
+
 long FunctionToDisplacementShader::Shade(vxRenderState& state)
 {
     if (vxShader* input = InputShader())

@@ -1,6 +1,35 @@
 #include "src/plugins/kxbase/vxFunctionBases.h"
 
+#include "vxlib/core/vxFile.h"
+#include "vxlib/core/vxParamType.h"
+
 #include <cmath>
+#include <cstdint>
+
+uint32_t kxFunctionReads(vxShader const& node)
+{
+    uint32_t reads = vxReadsTexture | vxReadsGeometryPosition;
+    for (long i = 0; i < node.NumParams(); ++i)
+        if (node.ParamType(i) == vxParamTypeFile)
+            if (auto const* link = static_cast<vxFile const*>(node.ParamPtr(i)))
+                reads |= vxValueReadsOf(vxAsShader(link->LinkedNode(true)));
+    return reads;
+}
+
+uint32_t vxFloatFunction::DisplacementReads() const
+{
+    return kxFunctionReads(*this);
+}
+
+uint32_t vxFColFunction::DisplacementReads() const
+{
+    return kxFunctionReads(*this);
+}
+
+uint32_t vxVectorFunction::DisplacementReads() const
+{
+    return kxFunctionReads(*this);
+}
 
 vxFCol vxScalarToColour(float v)
 {

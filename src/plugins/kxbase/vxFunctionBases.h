@@ -9,6 +9,7 @@
 class vxFloatFunction : public vxFunction
 {
 public:
+    uint32_t DisplacementReads() const override;
     float FloatValue(vxRenderState& state) override = 0;
     vxFCol FColValue(vxRenderState& state) override;
     vxVector VectorValue(vxRenderState& state) override;
@@ -17,6 +18,7 @@ public:
 class vxFColFunction : public vxFunction
 {
 public:
+    uint32_t DisplacementReads() const override;
     float FloatValue(vxRenderState& state) override;
     vxFCol FColValue(vxRenderState& state) override = 0;
     vxVector VectorValue(vxRenderState& state) override;
@@ -25,10 +27,15 @@ public:
 class vxVectorFunction : public vxFunction
 {
 public:
+    uint32_t DisplacementReads() const override;
     float FloatValue(vxRenderState& state) override;
     vxFCol FColValue(vxRenderState& state) override;
     vxVector VectorValue(vxRenderState& state) override = 0;
 };
+
+// What the values of a node of this plug-in read: the texture or geometry position at most (the get
+// nodes read no other group), and what every node linked to its parameters gives it.
+uint32_t kxFunctionReads(vxShader const& node);
 
 // The kind conversions of the bases.
 vxFCol vxScalarToColour(float v);

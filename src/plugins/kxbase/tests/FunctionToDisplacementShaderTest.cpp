@@ -1,6 +1,8 @@
 #include "src/plugins/kxbase/FunctionToDisplacementShader.h"
 
+#include "src/plugins/kxbase/ArithmeticNodes.h"
 #include "src/plugins/kxbase/ConstantNodes.h"
+#include "src/plugins/kxbase/GetNodes.h"
 #include "src/plugins/kxbase/tests/kxbaseTestSupport.h"
 
 #include "vxlib/render/vxRenderState.h"
@@ -118,5 +120,54 @@ TEST_F(FunctionToDisplacementShaderTest, AColourFunctionGivesItsLuminance)
     ASSERT_EQ(shader.SetParam("displacement_multiplier", -1.0, vxWhoUser), 1);
     shader.Displace(state);
     EXPECT_VEC_NEAR(state.position, vxVector(1.0, 2.0 - static_cast<double>(0.2125f), 3.0), 1e-12);
+}
+// Whether the displacement reads the piece's corners follows every node it asks: its input, its
+// function and the function's operands, where a shader that is no function is shaded for its value.
+TEST(FunctionToDisplacementShaderReadsTest, CornersComeFromWhateverTheFunctionOrInputAsks)
+{
+    class vxCornerReader : public vxSurfaceShader
+    {
+    public:
+        long Displace(vxRenderState&) override { return 1; }
+        long Shade(vxRenderState&) override { return 1; }
+        uint32_t ShadingReads() const override { return vxReadsCorners; }
+        uint32_t DisplacementReads() const override { return vxReadsCorners; }
+        bool HasDisplacement() override { return true; }
+        bool HasShade() override { return true; }
+    };
+    struct Case
+    {
+        char const* function;
+        char const* operand;
+        char const* input;
+        bool corners;
+    } const cases[] = {
+        {"", "", "", false},
+        {"value", "", "", false},
+        {"sum", "texture", "", false},
+        {"sum", "corners", "", true},
+        {"sum", "texture", "corners", true},
+        {"corners", "", "", true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.function << " " << c.operand << " " << c.input);
+        vxBase root;
+        FunctionToDisplacementShader shader;
+        ConstantScalar value;
+        AddScalar sum;
+        GetPositionInTexture texture;
+        vxCornerReader corners;
+        kxPlace(root, shader, "displace");
+        kxPlace(root, value, "value");
+        kxPlace(root, sum, "sum");
+        kxPlace(root, texture, "texture");
+        kxPlace(root, corners, "corners");
+        ASSERT_EQ(sum.SetParam("input_node", vxString("value"), vxWhoUser), 1);
+        ASSERT_EQ(sum.SetParam("input_2", vxString(c.operand), vxWhoUser), 1);
+        ASSERT_EQ(shader.SetParam("function", vxString(c.function), vxWhoUser), 1);
+        ASSERT_EQ(shader.SetParam("input_node", vxString(c.input), vxWhoUser), 1);
+        EXPECT_EQ((shader.DisplacementReads() & vxReadsCorners) != 0, c.corners);
+    }
 }
 } // namespace

@@ -220,6 +220,12 @@ long ErosionShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t ErosionShader::DisplacementReads() const
+{
+    return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads() |
+           kxBlendReads(blendByShader, blendingShader);
+}
+
 long ErosionShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

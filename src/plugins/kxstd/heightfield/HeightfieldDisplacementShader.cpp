@@ -208,6 +208,12 @@ long HeightfieldDisplacementShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t HeightfieldDisplacementShader::DisplacementReads() const
+{
+    return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads() |
+           kxBlendReads(blendByShader, blendingShader);
+}
+
 long HeightfieldDisplacementShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

@@ -42,6 +42,7 @@ public:
     void OnParamChanged(long index, vxBase* who) override;
     void* RequestMember(char const* name) override;
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

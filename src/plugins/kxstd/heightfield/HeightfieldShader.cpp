@@ -377,6 +377,13 @@ long HeightfieldShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t HeightfieldShader::DisplacementReads() const
+{
+    // The point and its geometric normal place it on the field; a blend shades its shader.
+    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
+    return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads() | blend;
+}
+
 long HeightfieldShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

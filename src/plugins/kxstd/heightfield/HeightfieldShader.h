@@ -39,6 +39,7 @@ public:
     vxPreviewHandler* PreviewHandler() override;
     void* RequestMember(char const* name) override;
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

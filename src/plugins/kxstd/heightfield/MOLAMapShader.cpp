@@ -372,6 +372,12 @@ long MOLAMapShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t MOLAMapShader::DisplacementReads() const
+{
+    return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads() |
+           kxBlendReads(blendByShader, blendingShader);
+}
+
 long MOLAMapShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

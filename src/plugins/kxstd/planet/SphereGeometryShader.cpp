@@ -34,6 +34,12 @@ long SphereGeometryShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t SphereGeometryShader::DisplacementReads() const
+{
+    // The texture and geometry positions are written from the sphere point, never read.
+    return InputDisplacementReads();
+}
+
 bool SphereGeometryShader::HasDisplacement()
 {
     return true;

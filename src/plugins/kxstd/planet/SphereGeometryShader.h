@@ -13,6 +13,7 @@ public:
     ~SphereGeometryShader() override;
 
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     bool HasDisplacement() override;
 
     vxVector centre;

@@ -313,6 +313,15 @@ long DefaultShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t DefaultShader::DisplacementReads() const
+{
+    // Both the displacement image and the function are asked for a value.
+    uint32_t const image = displacementMultiplier != 0.0 ? vxValueReadsOf(m_displacementChild) : 0u;
+    uint32_t const function =
+        displacementMultiplier != 0.0 ? vxValueReadsOf(kxLinkedShader(displacementFunction)) : 0u;
+    return InputDisplacementReads() | image | function;
+}
+
 bool DefaultShader::HasDisplacement()
 {
     return true;

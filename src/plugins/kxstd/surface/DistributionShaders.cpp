@@ -62,6 +62,16 @@ long LegacyName(vxShader& s, char const* name, vxString const& value, vxBase* wh
 }
 } // namespace
 
+uint32_t DistributionShaderBase::WeightedDisplacementReads() const
+{
+    vxShader* const child = kxLinkedShader(childLayers);
+    if (!child)
+        return InputDisplacementReads();
+    uint32_t const breakup = fractalBreakup ? vxShadingReadsOf(kxLinkedShader(breakupShader)) : 0u;
+    return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads() |
+           vxDisplacementReadsOf(child) | breakup;
+}
+
 DistributionShaderBase::DistributionShaderBase()
 {
     SetRange(*this, m_contrastHint, nullptr, 2.0);
@@ -275,6 +285,12 @@ long DistributionShaderV4::Displace(vxRenderState& state)
     return DisplaceByWeight(*this, state);
 }
 
+uint32_t DistributionShaderV4::DisplacementReads() const
+{
+    bool const weighs = kxLinkedShader(childLayers) != nullptr;
+    return WeightedDisplacementReads() | (weighs ? kxBlendReads(blendByShader, blendingShader) : 0u);
+}
+
 bool DistributionShaderV4::HasDisplacement()
 {
     return true;
@@ -374,6 +390,11 @@ long DistributionShaderV3::Shade(vxRenderState& state)
 long DistributionShaderV3::Displace(vxRenderState& state)
 {
     return DisplaceByWeight(*this, state);
+}
+
+uint32_t DistributionShaderV3::DisplacementReads() const
+{
+    return WeightedDisplacementReads();
 }
 
 bool DistributionShaderV3::HasDisplacement()

@@ -43,6 +43,8 @@ public:
 
 protected:
     DistributionShaderBase();
+    // What the displacement by weight reads besides a blend: nothing of its own without child layers.
+    uint32_t WeightedDisplacementReads() const;
 
     void DeclareAltitudeGroup(bool separateUseY, double zone, double minimum);
     void DeclareSlopeGroup(bool separateUseY, double minimumZone);
@@ -65,6 +67,7 @@ public:
     long SetParamFromString(char const* name, vxString const& value, vxBase* who) override;
     using vxBase::SetParamFromString;
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -95,6 +98,7 @@ public:
     long SetParamFromString(char const* name, vxString const& value, vxBase* who) override;
     using vxBase::SetParamFromString;
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -112,6 +116,8 @@ public:
 
     long OnFirstCreate() override;
     long Displace(vxRenderState& state) override;
+    // Displace only hands on to the input.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

@@ -449,6 +449,15 @@ long ImageMapShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t ImageMapShader::DisplacementReads() const
+{
+    // A camera projection without its camera falls back on the centre of the piece on the screen; a
+    // blend shades its shader.
+    uint32_t const screen = projectionType == 3 ? vxReadsCorners : 0u;
+    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
+    return vxReadsTexture | screen | InputDisplacementReads() | blend;
+}
+
 bool ImageMapShader::HasDisplacement()
 {
     return applyDisplacement != 0;

@@ -164,6 +164,18 @@ long LayeredShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t LayeredShader::DisplacementReads() const
+{
+    // The list as it would be resolved now; the blend also as it was last resolved.
+    uint32_t reads = InputDisplacementReads();
+    for (int i = 0; i < kLayers; ++i)
+        if (useLayer[std::size_t(i)])
+            reads |= vxDisplacementReadsOf(ShaderByPath(*this, layerShader[std::size_t(i)]));
+    if (blendByShader)
+        reads |= vxShadingReadsOf(ShaderByPath(*this, blendingShader)) | vxShadingReadsOf(m_blend);
+    return reads;
+}
+
 long LayeredShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);
@@ -221,6 +233,15 @@ long MultiShader::Displace(vxRenderState& state)
         return 1;
     vxShader* const s = ShaderFor(state);
     return s ? s->Displace(state) : 1;
+}
+
+uint32_t MultiShader::DisplacementReads() const
+{
+    // The material picks the shader; any of them may be asked.
+    uint32_t reads = InputDisplacementReads();
+    for (vxShaderLink const& s : shaders)
+        reads |= vxDisplacementReadsOf(kxLinkedShader(s));
+    return reads;
 }
 
 long MultiShader::Shade(vxRenderState& state)

@@ -19,6 +19,7 @@ public:
 
     void OnParamChanged(long index, vxBase* who) override;
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -53,6 +54,7 @@ public:
     MultiShader();
 
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -104,6 +106,8 @@ public:
 
     void OnParamChanged(long index, vxBase* who) override;
     long Displace(vxRenderState& state) override;
+    // Displace only hands on to the input.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

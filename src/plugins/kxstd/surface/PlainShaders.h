@@ -19,6 +19,8 @@ public:
     long SetParamFromString(char const* name, vxString const& value, vxBase* who) override;
     using vxBase::SetParamFromString;
     long Displace(vxRenderState& state) override;
+    // Displace only hands on to the input.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -39,6 +41,8 @@ public:
     long SetParamFromString(char const* name, vxString const& value, vxBase* who) override;
     using vxBase::SetParamFromString;
     long Displace(vxRenderState& state) override;
+    // Displace only hands on to the input.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -57,6 +61,8 @@ public:
     long OnFirstCreate() override;
     void OnParamChanged(long index, vxBase* who) override;
     long Displace(vxRenderState& state) override;
+    // Displace only hands on to the input.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -97,6 +103,8 @@ public:
     void OnParamChanged(long index, vxBase* who) override;
     long StartRender(vxRenderState& state) override;
     long Displace(vxRenderState& state) override;
+    // Displace only hands on to the input.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

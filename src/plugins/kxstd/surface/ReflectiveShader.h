@@ -32,6 +32,8 @@ public:
     ~ReflectiveShader() override;
 
     long Displace(vxRenderState& state) override;
+    // Displace only hands on to the input.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

@@ -428,6 +428,18 @@ long SurfaceLayer::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t SurfaceLayer::DisplacementReads() const
+{
+    // The weight shades the blending and breakup shaders; the displacement asks its function for a
+    // value and displaces the child layers.
+    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
+    uint32_t const breakup =
+        fractalBreakup && !onlyBreakupColour ? vxShadingReadsOf(kxLinkedShader(breakupShader)) : 0u;
+    return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads() | blend | breakup |
+           vxValueReadsOf(kxLinkedShader(displacementFunction)) |
+           vxDisplacementReadsOf(kxLinkedShader(childLayers));
+}
+
 void SurfaceLayer::InputSmoothDisplace2d_NOTTHREADSAFE(vxRenderState& state, vxShader* shader, double s)
 {
     if (!shader)

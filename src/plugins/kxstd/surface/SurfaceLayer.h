@@ -27,6 +27,7 @@ public:
     using vxBase::SetParamFromString;
     long FinishRender(vxRenderState& state) override;
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

@@ -410,6 +410,11 @@ long AlpineFractalShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t AlpineFractalShader::DisplacementReads() const
+{
+    return vxReadsTexture | InputDisplacementReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long AlpineFractalShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

@@ -31,6 +31,7 @@ public:
 
     void OnParamChanged(long index, vxBase* who) override;
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

@@ -80,6 +80,12 @@ long ComputeNormal::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t ComputeNormal::DisplacementReads() const
+{
+    // The input displaces again around the point, moved in all three positions.
+    return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads();
+}
+
 long ComputeNormal::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

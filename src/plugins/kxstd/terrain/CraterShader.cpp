@@ -74,6 +74,11 @@ long CraterShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t CraterShader::DisplacementReads() const
+{
+    return vxReadsTexture | InputDisplacementReads() | vxDisplacementReadsOf(kxLinkedShader(rimShader));
+}
+
 long CraterShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

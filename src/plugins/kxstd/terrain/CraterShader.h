@@ -13,6 +13,7 @@ public:
     CraterShader();
 
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

@@ -197,6 +197,11 @@ long DirectionalDisplacementShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t DirectionalDisplacementShader::DisplacementReads() const
+{
+    return vxReadsTexture | InputDisplacementReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long DirectionalDisplacementShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);
@@ -277,6 +282,11 @@ long FractalDisplacementShader::Displace(vxRenderState& state)
     }
     state.position = state.position + state.normalInGeometry * (s + displacementOffset);
     return 1;
+}
+
+uint32_t FractalDisplacementShader::DisplacementReads() const
+{
+    return vxReadsTexture | InputDisplacementReads();
 }
 
 long FractalDisplacementShader::Shade(vxRenderState& state)

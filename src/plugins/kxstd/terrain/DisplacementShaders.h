@@ -20,6 +20,7 @@ public:
     long OnFirstCreate() override;
     void OnParamChanged(long index, vxBase* who) override;
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -69,6 +70,7 @@ public:
     FractalDisplacementShader();
 
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

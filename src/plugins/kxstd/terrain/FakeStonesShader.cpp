@@ -232,6 +232,15 @@ long FakeStonesShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t FakeStonesShader::DisplacementReads() const
+{
+    // The stones lie at the texture position; a blend shades its shader, and the surface shader
+    // displaces on top of a stone.
+    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
+    return vxReadsTexture | InputDisplacementReads() | blend |
+           vxDisplacementReadsOf(kxLinkedShader(surfaceShader));
+}
+
 long FakeStonesShader::Spawn(vxRenderState&)
 {
     return 1;

@@ -340,6 +340,13 @@ long PowerFractalShaderV3Base::Displace(vxRenderState& rs)
     return 1;
 }
 
+uint32_t PowerFractalShaderV3Base::DisplacementReads() const
+{
+    // The noise is read at the texture position; a blend shades its shader.
+    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
+    return vxReadsTexture | InputDisplacementReads() | blend;
+}
+
 long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
 {
     if (vxShader* input = InputShader())

@@ -146,6 +146,11 @@ long PowerFractalShaderV1::Displace(vxRenderState& rs)
     return 1;
 }
 
+uint32_t PowerFractalShaderV1::DisplacementReads() const
+{
+    return vxReadsTexture | InputDisplacementReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long PowerFractalShaderV1::Shade(vxRenderState& rs)
 {
     kxShadeInput(*this, rs);

@@ -19,6 +19,7 @@ public:
 
     void OnParamChanged(long index, vxBase* who) override;
     long Displace(vxRenderState& rs) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& rs) override;
     bool HasDisplacement() override;
     bool HasShade() override;

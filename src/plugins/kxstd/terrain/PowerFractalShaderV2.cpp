@@ -259,6 +259,11 @@ long PowerFractalShaderV2::Displace(vxRenderState& rs)
     return 1;
 }
 
+uint32_t PowerFractalShaderV2::DisplacementReads() const
+{
+    return vxReadsTexture | InputDisplacementReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long PowerFractalShaderV2::Shade(vxRenderState& rs)
 {
     kxShadeInput(*this, rs);

@@ -114,6 +114,7 @@ public:
     using vxShader::SetParamFromString;
     long SetParamFromString(char const* name, vxString const& value, vxBase* who) override;
     long Displace(vxRenderState& rs) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& rs) override;
     bool HasDisplacement() override;
     bool HasShade() override;

@@ -30,6 +30,12 @@ long RedirectShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t RedirectShader::DisplacementReads() const
+{
+    return InputDisplacementReads() | vxDisplacementReadsOf(kxLinkedShader(xShader)) |
+           vxDisplacementReadsOf(kxLinkedShader(yShader)) | vxDisplacementReadsOf(kxLinkedShader(zShader));
+}
+
 long RedirectShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);
@@ -86,6 +92,11 @@ long TransformShader::Displace(vxRenderState& state)
     return Transformed(state, &vxShader::Displace);
 }
 
+uint32_t TransformShader::DisplacementReads() const
+{
+    return vxReadsTexture | InputDisplacementReads() | vxDisplacementReadsOf(kxLinkedShader(shader));
+}
+
 long TransformShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);
@@ -135,6 +146,12 @@ long WarpShader::Displace(vxRenderState& state)
 {
     kxDisplaceInput(*this, state);
     return Warped(state, &vxShader::Displace);
+}
+
+uint32_t WarpShader::DisplacementReads() const
+{
+    return vxReadsTexture | InputDisplacementReads() | vxDisplacementReadsOf(kxLinkedShader(warper)) |
+           vxDisplacementReadsOf(kxLinkedShader(shader));
 }
 
 long WarpShader::Shade(vxRenderState& state)

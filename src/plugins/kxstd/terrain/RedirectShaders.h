@@ -13,6 +13,7 @@ public:
     RedirectShader();
 
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -29,6 +30,7 @@ public:
     TransformShader();
 
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -51,6 +53,7 @@ public:
     WarpShader();
 
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

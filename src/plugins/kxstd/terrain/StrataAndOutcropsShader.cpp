@@ -166,6 +166,11 @@ long StrataAndOutcropsShaderV2::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t StrataAndOutcropsShaderV2::DisplacementReads() const
+{
+    return vxReadsGeometryPosition | InputDisplacementReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long StrataAndOutcropsShaderV2::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

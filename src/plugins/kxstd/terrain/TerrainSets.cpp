@@ -136,6 +136,11 @@ long ShaderSet::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t ShaderSet::DisplacementReads() const
+{
+    return vxDisplacementReadsOf(kxLinkedShader(surfaceShader));
+}
+
 long ShaderSet::Shade(vxRenderState& state)
 {
     if (vxShader* inside = kxLinkedShader(surfaceShader))
@@ -170,6 +175,12 @@ long TerrainSet::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t TerrainSet::DisplacementReads() const
+{
+    // The patch moves all three positions before each displacement of the shader inside.
+    return vxReadsTexture | vxReadsGeometryPosition | vxDisplacementReadsOf(kxLinkedShader(terrainShader));
+}
+
 long TerrainSet::Shade(vxRenderState& state)
 {
     if (vxShader* inside = kxLinkedShader(terrainShader))
@@ -202,6 +213,11 @@ long ComputeTerrain::Displace(vxRenderState& state)
     else
         input->Displace(state);
     return 1;
+}
+
+uint32_t ComputeTerrain::DisplacementReads() const
+{
+    return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads();
 }
 
 long ComputeTerrain::Shade(vxRenderState& state)

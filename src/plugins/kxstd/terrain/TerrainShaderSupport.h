@@ -3,11 +3,19 @@
 #include "vxlib/core/vxFile.h"
 #include "vxlib/scene/vxShader.h"
 
+#include <cstdint>
+
 // The shader a link names, or none when it names nothing or a node that is not a shader. Links only
 // change on the main thread, so render threads may resolve them at every call.
 inline vxShader* kxLinkedShader(vxFile const& link)
 {
     return vxAsShader(link.LinkedNode(true));
+}
+
+// What a blend by a linked shader reads: that shader's shading, while the blend is on.
+inline uint32_t kxBlendReads(bool blendByShader, vxFile const& blendingShader)
+{
+    return blendByShader ? vxShadingReadsOf(kxLinkedShader(blendingShader)) : 0u;
 }
 
 // Every shader of the chain runs its input's displacement before its own.

@@ -24,6 +24,11 @@ long TwistAndShearShader::Displace(vxRenderState& state)
     return 1;
 }
 
+uint32_t TwistAndShearShader::DisplacementReads() const
+{
+    return vxReadsGeometryPosition | InputDisplacementReads();
+}
+
 long TwistAndShearShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

@@ -11,6 +11,8 @@ public:
     TexCoordsFromXYZ();
 
     long Displace(vxRenderState& state) override;
+    // The point is copied to the texture position, which is not read.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
@@ -24,6 +26,8 @@ public:
     VisualiseShaderBase();
 
     long Displace(vxRenderState& state) override;
+    // Displace only hands on to the input.
+    uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
