@@ -27,6 +27,16 @@ constexpr long long kBlockSamples = 65536;
 // The widest and tallest a bucket of the grid starts, in sub-samples; blocks of buckets keep to it too.
 constexpr int kBucketSideSamples = 1000;
 
+// Asked afresh each pass: a displacement shader's reads follow its parameters and links.
+void NoteDisplacementReads(vxScene& scene)
+{
+    for (int i = 1; i <= scene.NumMaterials(); ++i)
+        scene.GetPMaterial(uint32_t(i))->NoteDisplacementReads();
+    for (int i = 1; i <= scene.NumGroups(); ++i)
+        if (vxScene* inner = scene.GetPGroup(i)->Scene())
+            NoteDisplacementReads(*inner);
+}
+
 int CeilDiv(int a, int b)
 {
     return b > 0 ? int(std::ceil(float(a) / float(b))) : 0;
@@ -490,6 +500,7 @@ void vxRender::StartPass()
             shared->buckets[i].DropState();
     }
     ChooseBucketRun();
+    NoteDisplacementReads(*scene);
     if (!scene->IsSorted())
         scene->SortElements(view->Pos(), false);
     // Roots are worth keeping only where a second region takes them again.

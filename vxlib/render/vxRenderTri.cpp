@@ -10,6 +10,7 @@
 #include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 #include "vxlib/scene/vxViewVisibility.h"
 
@@ -754,8 +755,11 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // Taken first, so that the weights need not be kept across the displacement's calls.
     __m256d const flatPoint = blendLanes(finalPosition);
 #endif
+    // A displacement that reads the splitting piece's corners makes another point for the other side
+    // of the edge; taking that side's point would make the image depend on which side split first.
     bool const hit = entry && entry->valid == 1 && HoldsEnds(*entry, geomPosition[q], geomPosition[p]) &&
-                     HoldsInputs(*entry, *this, q, p);
+                     HoldsInputs(*entry, *this, q, p) &&
+                     !(mat && (mat->DisplacementReads() & vxReadsCorners));
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
     if (hit && !kHitStaysInEntry)

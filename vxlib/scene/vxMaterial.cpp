@@ -15,9 +15,11 @@ vxMaterial::vxMaterial(vxShader* geometryDisplace, vxShader* surfaceDisplace, vx
                        vxShader* atmos, float const& displacementToleranceOf, unsigned char doubleSidedOf,
                        long idOf, vxString const& nameOf)
     : geometryDisplaceShader(geometryDisplace), surfaceDisplaceShader(surfaceDisplace),
-      surfaceShadeShader(surfaceShade), atmosShader(atmos), displacementTolerance(displacementToleranceOf),
-      doubleSided(doubleSidedOf), useVertexNormals(1), id(idOf), name(nameOf)
+      surfaceShadeShader(surfaceShade), atmosShader(atmos), displacementReads(vxReadsEverything),
+      displacementTolerance(displacementToleranceOf), doubleSided(doubleSidedOf), useVertexNormals(1),
+      id(idOf), name(nameOf)
 {
+    NoteDisplacementReads();
 }
 
 long vxMaterial::Dispatch(vxShader* shader, long (vxShader::*call)(vxRenderState&),
@@ -59,4 +61,10 @@ uint32_t vxMaterial::ShadingReads() const
 {
     return (surfaceShadeShader ? surfaceShadeShader->ShadingReads() : 0u) |
            (atmosShader ? atmosShader->ShadingReads() : 0u);
+}
+
+void vxMaterial::NoteDisplacementReads()
+{
+    displacementReads =
+        vxDisplacementReadsOf(geometryDisplaceShader) | vxDisplacementReadsOf(surfaceDisplaceShader);
 }

@@ -29,13 +29,27 @@ public:
 
     // The vxShadingReads groups that the surface and atmosphere shaders read; none without them.
     uint32_t ShadingReads() const;
+    // The vxShadingReads groups that the two displacement shaders read; none without them. Worked out
+    // when a displacement shader is set and again by NoteDisplacementReads, which the renderer calls
+    // as each pass starts, since a shader's reads follow its parameters and links; every split that
+    // finds its midpoint made asks.
+    uint32_t DisplacementReads() const { return displacementReads; }
+    void NoteDisplacementReads();
 
     vxShader* GeometryDisplaceShader() const { return geometryDisplaceShader; }
     vxShader* SurfaceDisplaceShader() const { return surfaceDisplaceShader; }
     vxShader* SurfaceShadeShader() const { return surfaceShadeShader; }
     vxShader* AtmosShader() const { return atmosShader; }
-    void SetGeometryDisplaceShader(vxShader* s) { geometryDisplaceShader = s; }
-    void SetSurfaceDisplaceShader(vxShader* s) { surfaceDisplaceShader = s; }
+    void SetGeometryDisplaceShader(vxShader* s)
+    {
+        geometryDisplaceShader = s;
+        NoteDisplacementReads();
+    }
+    void SetSurfaceDisplaceShader(vxShader* s)
+    {
+        surfaceDisplaceShader = s;
+        NoteDisplacementReads();
+    }
     void SetSurfaceShadeShader(vxShader* s) { surfaceShadeShader = s; }
     void SetAtmosShader(vxShader* s) { atmosShader = s; }
 
@@ -62,6 +76,7 @@ private:
     vxShader* surfaceDisplaceShader;
     vxShader* surfaceShadeShader;
     vxShader* atmosShader;
+    uint32_t displacementReads;
     float displacementTolerance;
     unsigned char doubleSided;
     unsigned char useVertexNormals;

@@ -103,3 +103,42 @@ TEST(vxMaterialTest, CopiesKeepEveryField)
     EXPECT_EQ(copy.IsDoubleSided(), 1);
     EXPECT_EQ(copy.AtmosShader(), &s);
 }
+
+// The displacement's reads come from the two displacing roles alone: a shade or atmosphere shader that
+// reads corners must not cost the displacement its shared midpoints, nor hide a displacer's reads.
+TEST(vxMaterialTest, DisplacementReadsAreThoseOfTheDisplacingRoles)
+{
+    class vxReading : public vxCallProbeShader
+    {
+    public:
+        explicit vxReading(uint32_t r) : reads(r) {}
+        uint32_t DisplacementReads() const override { return reads; }
+        uint32_t reads;
+    };
+    vxReading none(0), corners(vxReadsCorners), texture(vxReadsTexture);
+    vxCallProbeShader unsaid;
+    struct Case
+    {
+        vxShader* geometry;
+        vxShader* surface;
+        uint32_t reads;
+    } const cases[] = {
+        {nullptr, nullptr, 0u},
+        {&none, &none, 0u},
+        {&corners, &none, vxReadsCorners},
+        {&none, &corners, vxReadsCorners},
+        {&texture, &corners, vxReadsTexture | vxReadsCorners},
+        {&unsaid, nullptr, vxReadsEverything},
+        {nullptr, &unsaid, vxReadsEverything},
+    };
+    for (Case const& c : cases)
+    {
+        vxMaterial const m(c.geometry, c.surface, &corners, &corners, 1.0f, 0, 1, "");
+        EXPECT_EQ(m.DisplacementReads(), c.reads) << c.geometry << " " << c.surface;
+        vxMaterial later(nullptr, nullptr, nullptr, 1.0f);
+        later.SetGeometryDisplaceShader(c.geometry);
+        later.SetSurfaceDisplaceShader(c.surface);
+        later.SetSurfaceShadeShader(&corners);
+        EXPECT_EQ(later.DisplacementReads(), c.reads) << "set later";
+    }
+}

@@ -7,8 +7,10 @@
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxSubdivCache.h"
 #include "vxlib/scene/vxImage.h"
+#include "vxlib/scene/vxMaterial.h"
 #include "vxlib/scene/vxMicroHandler.h"
 #include "vxlib/scene/vxScene.h"
+#include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,38 @@ TEST_F(RenderTest, GridOf640x480WithAntiAliasing3Between8Threads)
     EXPECT_EQ(render.bucketsDown, 4);
     EXPECT_EQ(render.pendingBuckets, 16);
     EXPECT_EQ(render.shared->bucketCount, 8);
+}
+
+// A shader's reads follow its links and parameters, which may change between renders while the
+// scene's materials stay: each pass asks again, for the materials of the groups too.
+TEST_F(RenderTest, EachPassAsksTheDisplacementShadersWhatTheyRead)
+{
+    class vxSaying : public vxGeometryShader
+    {
+    public:
+        long Displace(vxRenderState&) override { return 1; }
+        uint32_t DisplacementReads() const override { return reads; }
+        bool HasDisplacement() override { return true; }
+        uint32_t reads = 0;
+    } saying;
+    uint32_t const outer = scene.AddMaterial(vxMaterial(&saying, nullptr, nullptr, 1.0f));
+    int const group = scene.BeginGroup();
+    ASSERT_NE(group, 0);
+    uint32_t const inner = scene.AddMaterial(vxMaterial(nullptr, &saying, nullptr, 1.0f));
+    scene.EndGroup();
+    vxScene* const held = scene.GetPGroup(group)->Scene();
+    saying.reads = vxReadsCorners;
+    EXPECT_EQ(scene.GetPMaterial(outer)->DisplacementReads(), 0u);
+    Settings s;
+    s.width = 32;
+    s.height = 24;
+    s.minThreads = s.maxThreads = 1;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s), 1);
+    ASSERT_TRUE(RunToEnd());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(scene.GetPMaterial(outer)->DisplacementReads(), uint32_t(vxReadsCorners));
+    EXPECT_EQ(held->GetPMaterial(inner)->DisplacementReads(), uint32_t(vxReadsCorners));
 }
 
 TEST_F(RenderTest, OneBucketWithoutFloatImagesOrThreads)

@@ -37,6 +37,7 @@ public:
         state.position = state.position + state.normal * (lift + slope * x + bend * x * x);
         return 1;
     }
+    uint32_t DisplacementReads() const override { return 0; }
     bool HasDisplacement() override { return true; }
 
     double lift = 0.5;
@@ -391,6 +392,50 @@ TEST_F(vxRenderTriTest, SharedEdgeSplitsToBitIdenticalMidPoints)
         }
         EXPECT_TRUE(BitIdentical(results[0], results[1]));
         EXPECT_NE(results[0].position.y, 0.0);
+    }
+}
+
+// A displacement that reads the corners of the triangle it displaces for (as a shader linked into
+// fake stones' blending does) gives the two sides of an edge different midpoints. Which side's point
+// a table hit hands over then depends on which side split first, and so on which buckets a thread
+// took: the second side must get the point it would have made itself.
+TEST_F(vxRenderTriTest, TableHitIsThePointThisPieceWouldMake)
+{
+    class vxCornerLift : public vxGeometryShader
+    {
+    public:
+        long Displace(vxRenderState& state) override
+        {
+            double const spread = (state.triCorners[2] - state.triCorners[0]).Length();
+            state.position = state.position + state.normal * (0.1 * spread);
+            return 1;
+        }
+        bool HasDisplacement() override { return true; }
+    };
+    vxCornerLift lift;
+    vxMaterial lifting(&lift, nullptr, nullptr, 0.0f);
+    vxVector const s0(1.3, 0.0, -2.1), s1(-0.7, 0.0, 3.9);
+    auto makeSide = [&](vxRenderTri& tri, vxVector const& third)
+    {
+        MakeRoot(tri, s0, s1, third, &lifting);
+        tri.cornerId[0] = 3;
+        tri.cornerId[1] = 9;
+    };
+    vxRenderTri near, far;
+    makeSide(near, vxVector(2, 0, 2));
+    makeSide(far, vxVector(-9, 0, -9));
+
+    Clear(*table);
+    far.ComputeMidPoint(state, view, 0, 1, 1.0, &lifting, 0.5, 0.0, nullptr);
+    vxMidPointResult const alone = vxMidPointResult::Of(state);
+    for (bool nearFirst : {false, true})
+    {
+        SCOPED_TRACE(nearFirst);
+        Clear(*table);
+        if (nearFirst)
+            near.ComputeMidPoint(state, view, 0, 1, 1.0, &lifting, 0.5, 0.0, nullptr);
+        far.ComputeMidPoint(state, view, 0, 1, 1.0, &lifting, 0.5, 0.0, nullptr);
+        EXPECT_TRUE(BitIdentical(vxMidPointResult::Of(state), alone));
     }
 }
 

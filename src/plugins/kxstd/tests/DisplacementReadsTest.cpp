@@ -1,0 +1,131 @@
+#include "src/plugins/kxstd/surface/ImageMapShader.h"
+#include "src/plugins/kxstd/surface/SurfaceLayer.h"
+#include "src/plugins/kxstd/terrain/FakeStonesShader.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+#include "src/plugins/kxstd/terrain/TerrainSets.h"
+
+#include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
+
+#include "vxlib/scene/vxMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+unsigned char const kOff = 0;
+unsigned char const kOn = 1;
+
+// Networks of the standard shaders whose displacement does or does not read the piece's corners. A
+// material whose displacement reads them must not share edge midpoints, and one that does not must
+// keep them: saying less than the code reads would let a render depend on which thread split an
+// edge first, saying more would cost every shared midpoint.
+struct Network
+{
+    Network()
+    {
+        kxPlaceNode(root, fractal, "fractal");
+        kxPlaceNode(root, compute, "compute");
+        kxPlaceNode(root, layer, "layer");
+        kxPlaceNode(root, stones, "stones");
+        kxPlaceNode(root, blendStones, "blend_stones");
+        kxPlaceNode(root, image, "image");
+        EXPECT_EQ(1, layer.SetParam("fractal_breakup", kOff, vxWhoUser));
+    }
+
+    // The stones, blended by the second stones or only linked to them.
+    FakeStonesShader& Stones(unsigned char blend)
+    {
+        kxLink(stones, "blending_shader", "blend_stones");
+        EXPECT_EQ(1, stones.SetParam("blend_by_shader", blend, vxWhoUser));
+        return stones;
+    }
+    ImageMapShader& Image(long projection)
+    {
+        EXPECT_EQ(1, image.SetParam("projection_type", projection, vxWhoUser));
+        return image;
+    }
+    // The shader on top, linked to the named node by one of its parameters.
+    static vxShader& Over(vxShader& top, char const* param, vxString const& name)
+    {
+        EXPECT_EQ(1, top.SetParam(param, name, vxWhoUser)) << param;
+        return top;
+    }
+
+    vxBase root;
+    PowerFractalShaderV3 fractal;
+    ComputeTerrain compute;
+    SurfaceLayer layer;
+    FakeStonesShader stones;
+    FakeStonesShader blendStones;
+    ImageMapShader image;
+};
+
+bool ReadsCorners(vxShader& displacing)
+{
+    vxMaterial const m(nullptr, &displacing, nullptr, 1.0f);
+    return (m.DisplacementReads() & vxReadsCorners) != 0;
+}
+
+// Each network is built on fresh nodes, and the shader named last is the material's displacement.
+TEST(DisplacementReadsTest, CornersAreReadOnlyWhereAShaderOfTheNetworkReadsThem)
+{
+    using Build = std::function<vxShader&(Network&)>;
+    struct Case
+    {
+        char const* what;
+        Build build;
+        bool corners;
+    } const cases[] = {
+        {"the bundled example's fractal, terrain and layer",
+         [](Network& t) -> vxShader&
+         {
+             Network::Over(t.compute, "input_node", "fractal");
+             return Network::Over(t.layer, "input_node", "compute");
+         },
+         false},
+        {"fake stones blended by fake stones, whose shading reads the corners",
+         [](Network& t) -> vxShader& { return t.Stones(kOn); }, true},
+        {"a blending shader linked but not blended by",
+         [](Network& t) -> vxShader& { return t.Stones(kOff); }, false},
+        {"a layer over the blended stones",
+         [](Network& t) -> vxShader& { return t.Over(t.layer, "input_node", t.Stones(kOn).Name()); }, true},
+        {"a layer whose child layer is the blended stones",
+         [](Network& t) -> vxShader& { return t.Over(t.layer, "child_layers", t.Stones(kOn).Name()); }, true},
+        {"a layer broken up by a shader",
+         [](Network& t) -> vxShader&
+         {
+             EXPECT_EQ(1, t.layer.SetParam("fractal_breakup", kOn, vxWhoUser));
+             return t.Over(t.layer, "breakup_shader", "blend_stones");
+         },
+         true},
+        {"stones whose surface shader is a camera-projected image",
+         [](Network& t) -> vxShader& { return t.Over(t.stones, "surface_shader", t.Image(3).Name()); }, true},
+        {"a terrain over a camera-projected image",
+         [](Network& t) -> vxShader& { return t.Over(t.compute, "input_node", t.Image(3).Name()); }, true},
+        {"a terrain over a flat-projected image",
+         [](Network& t) -> vxShader& { return t.Over(t.compute, "input_node", t.Image(0).Name()); }, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Network t;
+        EXPECT_EQ(ReadsCorners(c.build(t)), c.corners);
+    }
+}
+
+// A material keeps the reads it worked out until it is told to look again, as a render does at the
+// start of each pass: a parameter changed since then would otherwise go unseen.
+TEST(DisplacementReadsTest, AMaterialSeesAChangedBlendOnlyOnceItLooksAgain)
+{
+    Network t;
+    FakeStonesShader& stones = t.stones;
+    kxLink(stones, "blending_shader", "blend_stones");
+    vxMaterial m(nullptr, &stones, nullptr, 1.0f);
+    EXPECT_EQ(m.DisplacementReads() & vxReadsCorners, 0u);
+    ASSERT_EQ(1, stones.SetParam("blend_by_shader", kOn, vxWhoUser));
+    m.NoteDisplacementReads();
+    EXPECT_NE(m.DisplacementReads() & vxReadsCorners, 0u);
+}
+} // namespace
