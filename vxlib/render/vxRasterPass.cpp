@@ -238,7 +238,35 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
     return false;
 }
 
-void vxRasterPass::SetJitterBounds()
+bool vxJitterBounds::Matches(float const* from, double withBlend, double withCap) const
+{
+    constexpr std::size_t n = vxView::kJitterTableSize;
+    return from && bounds.size() == 2 * n &&
+           std::bit_cast<uint64_t>(blend) == std::bit_cast<uint64_t>(withBlend) &&
+           std::bit_cast<uint64_t>(cap) == std::bit_cast<uint64_t>(withCap) &&
+           std::memcmp(table.data(), from, n * sizeof(float)) == 0;
+}
+
+void vxJitterBounds::Make(float const* from, double withBlend, double withCap)
+{
+    if (!from || Matches(from, withBlend, withCap))
+        return;
+    constexpr std::size_t n = vxView::kJitterTableSize;
+    bounds.resize(2 * n);
+    table.assign(from, from + n);
+    blend = withBlend;
+    cap = withCap;
+    vxView::JitterBounds(from, blend, bounds.data());
+    vxView::JitterSplitBounds(from, blend, cap, bounds.data() + n);
+}
+
+void vxJitterBounds::Clear()
+{
+    std::vector<float>().swap(bounds);
+    std::vector<float>().swap(table);
+}
+
+void vxRasterPass::SetJitterBounds(vxJitterBounds const* shared)
 {
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
@@ -247,24 +275,15 @@ void vxRasterPass::SetJitterBounds()
     if (!state || !randomTable)
         return;
     double const blend = state->detailBlending;
-    // A NaN filter flattens nothing.
-    double const cap = state->displacementFilter > 1.0 ? state->displacementFilter : 1.0;
-    constexpr std::size_t n = vxView::kJitterTableSize;
-    // The buckets of a render share its table, blend and filter.
-    if (jitterBounds.size() != 2 * n ||
-        std::bit_cast<uint64_t>(boundsBlend) != std::bit_cast<uint64_t>(blend) ||
-        std::bit_cast<uint64_t>(boundsCap) != std::bit_cast<uint64_t>(cap) ||
-        std::memcmp(boundsTable.data(), randomTable, n * sizeof(float)) != 0)
+    double const cap = vxJitterBounds::CapOf(state->displacementFilter);
+    vxJitterBounds const* made = shared;
+    if (!made || !made->Matches(randomTable, blend, cap))
     {
-        jitterBounds.resize(2 * n);
-        boundsTable.assign(randomTable, randomTable + n);
-        boundsBlend = blend;
-        boundsCap = cap;
-        vxView::JitterBounds(randomTable, blend, jitterBounds.data());
-        vxView::JitterSplitBounds(randomTable, blend, cap, jitterBounds.data() + n);
+        ownBounds.Make(randomTable, blend, cap);
+        made = &ownBounds;
     }
-    jitterBelow = jitterBounds.data();
-    splitBounds = {jitterBounds.data() + n, cap};
+    jitterBelow = made->Below();
+    splitBounds = {made->Above(), cap};
 }
 
 void vxRasterPass::DropJitterBounds()
@@ -273,8 +292,7 @@ void vxRasterPass::DropJitterBounds()
     jitterBelow = nullptr;
     splitBounds = vxView::SplitBounds();
     blendTermsKnown = false;
-    std::vector<float>().swap(jitterBounds);
-    std::vector<float>().swap(boundsTable);
+    ownBounds.Clear();
 }
 
 vxCropCull vxRasterPass::CropCull(vxRenderTri const& tri) const

@@ -18,6 +18,34 @@
 class vxMaterial;
 class vxRenderState;
 
+// The split test's bounds for one random table, blend and displacement cap (vxView::JitterBounds, then
+// vxView::JitterSplitBounds). A pass makes its own, or reads those its render made for every thread:
+// the threads' states share the render's blend and filter, so each thread made the same.
+class vxJitterBounds
+{
+public:
+    // The cap a state's displacement filter gives: the larger of 1 and the filter (a NaN flattens
+    // nothing).
+    static double CapOf(double displacementFilter)
+    {
+        return displacementFilter > 1.0 ? displacementFilter : 1.0;
+    }
+    // Whether these were made from table's contents, blend and cap, bit for bit.
+    bool Matches(float const* table, double blend, double cap) const;
+    // Made from them, unless they already are.
+    void Make(float const* table, double blend, double cap);
+    void Clear();
+    // Null until made.
+    float const* Below() const { return bounds.empty() ? nullptr : bounds.data(); }
+    float const* Above() const { return bounds.empty() ? nullptr : bounds.data() + vxView::kJitterTableSize; }
+
+private:
+    std::vector<float> bounds;
+    std::vector<float> table;
+    double blend = 0.0;
+    double cap = 0.0;
+};
+
 // The lock around what the rasterised pass draws into: held shared by the threads that draw a
 // bucket's bands, each into rows of its own, and exclusively by whoever reads or sets up the
 // bucket's pixels. It keeps std::shared_mutex's guarantees at one atomic add each way for a reader
@@ -189,8 +217,9 @@ public:
     // flattens no midpoint: every such need splits alike.
     vxView::SplitBounds splitBounds;
     // Sets jitterFreeBelow, jitterBelow and splitBounds for the state's blend, filter and randomTable (0
-    // and none without a state); the bounds are made again only when one of those changed.
-    void SetJitterBounds();
+    // and none without a state): those of shared where they were made from the same, else the pass's
+    // own, made again only when one of those changed. Shared bounds must outlive their use.
+    void SetJitterBounds(vxJitterBounds const* shared = nullptr);
     // Sets jitterFreeBelow alone and frees the bounds: a pass that traces its pixels seldom asks the
     // split test, and every thread's bounds would take memory.
     void DropJitterBounds();
@@ -277,11 +306,8 @@ private:
     vxView::BlendTerms blendTerms;
     bool blendTermsKnown = false;
 
-    // What jitterBelow and splitBounds point into, and the table, blend and cap they were made from.
-    std::vector<float> jitterBounds;
-    std::vector<float> boundsTable;
-    double boundsBlend = 0.0;
-    double boundsCap = 0.0;
+    // What jitterBelow and splitBounds point into when the pass was given no bounds it could share.
+    vxJitterBounds ownBounds;
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;

@@ -1040,6 +1040,49 @@ TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
     EXPECT_TRUE(matches(2.0));
 }
 
+// Bounds made for every thread of a render are read where they were made from the pass's own table,
+// blend and filter; for any other the pass makes its own, and the shared ones are left as they were.
+TEST_F(vxRasterPassTest, SharedJitterBoundsAreReadOnlyWhereTheyFit)
+{
+    std::vector<float> expected(vxView::kJitterTableSize);
+    vxJitterBounds shared;
+    shared.Make(random.data(), state.detailBlending, vxJitterBounds::CapOf(state.displacementFilter));
+    std::vector<float> const before(shared.Below(), shared.Below() + 2 * vxView::kJitterTableSize);
+    pass.SetJitterBounds(&shared);
+    EXPECT_EQ(pass.jitterBelow, shared.Below());
+    EXPECT_EQ(pass.splitBounds.above, shared.Above());
+
+    struct Case
+    {
+        char const* what;
+        double blend;
+        double filter;
+        int changedEntry;
+    };
+    double const blend = state.detailBlending;
+    for (Case const c :
+         {Case{"blend", blend + 0.5, 1.0, -1}, Case{"filter", blend, 3.0, -1}, Case{"table", blend, 1.0, 7}})
+    {
+        state.detailBlending = c.blend;
+        state.displacementFilter = c.filter;
+        std::vector<float> table = random;
+        if (c.changedEntry >= 0)
+            table[std::size_t(c.changedEntry)] = 1.0f - table[std::size_t(c.changedEntry)];
+        pass.randomTable = table.data();
+        pass.SetJitterBounds(&shared);
+        ASSERT_NE(pass.jitterBelow, nullptr) << c.what;
+        EXPECT_NE(pass.jitterBelow, shared.Below()) << c.what;
+        vxView::JitterBounds(table.data(), c.blend, expected.data());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pass.jitterBelow)) << c.what;
+        vxView::JitterSplitBounds(table.data(), c.blend, vxJitterBounds::CapOf(c.filter), expected.data());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pass.splitBounds.above)) << c.what;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), shared.Below())) << c.what;
+        pass.randomTable = random.data();
+    }
+    state.detailBlending = blend;
+    state.displacementFilter = 1.0;
+}
+
 // Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
 // waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
 TEST(vxPixelLockTest, WritersHaveItAloneAndReadersTogether)
