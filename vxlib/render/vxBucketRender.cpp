@@ -1077,7 +1077,9 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
     if (render->rayTracedPass)
         pass.DropJitterBounds();
     else
-        pass.SetJitterBounds();
+        pass.SetJitterBounds(render->shared->splitBoundsMade.load(std::memory_order_acquire)
+                                 ? &render->shared->splitBounds
+                                 : nullptr);
     pass.PrepareShading(render->microHandler != nullptr);
     pass.microVertexJitter = render->microVertexJitter;
     pass.samplesX = render->samplesX;
@@ -1464,9 +1466,20 @@ void vxBucketRender::PrepareSplitBounds()
 {
     if (render->rayTracedPass || !state)
         return;
+    vxRenderShared& shared = *render->shared;
+    if (!shared.splitBoundsMade.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(shared.splitBoundsMutex);
+        if (!shared.splitBoundsMade.load(std::memory_order_relaxed))
+        {
+            shared.splitBounds.Make(render->randomTable, state->detailBlending,
+                                    vxJitterBounds::CapOf(state->displacementFilter));
+            shared.splitBoundsMade.store(true, std::memory_order_release);
+        }
+    }
     pass.state = state;
     pass.randomTable = render->randomTable;
-    pass.SetJitterBounds();
+    pass.SetJitterBounds(&shared.splitBounds);
 }
 
 void vxBucketRender::ResolveLeftovers()

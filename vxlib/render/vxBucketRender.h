@@ -177,6 +177,14 @@ struct vxRenderShared
     std::atomic<bool> toneMapsReady{false};
     // The traced scene's groups for this pass, with their hull planes.
     vxTracedGroups tracedGroups;
+    // The rasterised pass's split-test bounds, made by the first render thread that asks for them and
+    // read by all: each thread made the same ones for itself before its first bucket (some 2.7 M
+    // instructions, and 192 kB that every thread kept in the processors' caches). Written only under
+    // splitBoundsMutex while splitBoundsMade is clear, which the owner clears only while no render
+    // thread runs; read without the lock once splitBoundsMade is set.
+    std::mutex splitBoundsMutex;
+    vxJitterBounds splitBounds;
+    std::atomic<bool> splitBoundsMade{false};
 };
 
 // Which square tiles of a grown bucket were drawn into since they were last resolved: the dirty

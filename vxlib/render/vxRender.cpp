@@ -507,6 +507,8 @@ void vxRender::StartPass()
     bool const regions = bucketsAcross * bucketsDown > bucketRun * bucketRows;
     shared->roots.Reset(!rayTracedPass && regions ? scene->NumSortedElements() : 0);
     shared->tracedGroups.Reset(scene);
+    // The next render thread to ask makes them again, unless they were made from the same as before.
+    shared->splitBoundsMade.store(false, std::memory_order_relaxed);
 }
 
 bool vxRender::PassDoneLocked() const
@@ -817,6 +819,8 @@ void vxRender::Cleanup()
     }
     shared->roots.Reset(0);
     shared->tracedGroups.Reset(nullptr);
+    shared->splitBoundsMade.store(false, std::memory_order_relaxed);
+    shared->splitBounds.Clear();
     delete pixelFilter;
     delete bloomFilter;
     delete bloomKernel;
