@@ -9,6 +9,7 @@
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxNoise.h"
+#include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/scene/vxHeightfield.h"
 
@@ -92,6 +93,20 @@ bool FindPlanet(vxBase& shader, Planet& planet)
 }
 } // namespace
 
+// Apart on its own cache line, as each slot's is written by its own thread when a pass begins.
+struct alignas(64) HeightfieldShader::PassLinks
+{
+    // Render pass ids start at 1: a slot that has found nothing yet matches no pass.
+    int inputPass = 0;
+    int linksPass = 0;
+    vxShader* input = nullptr;
+    bool enabled = false;
+    vxHeightfield* heightfield = nullptr;
+    vxHeightfield* blendHeightfield = nullptr;
+    vxShader* blendShader = nullptr;
+    vxHeightfieldChain chain;
+};
+
 vxHeightfield* kxLinkedHeightfield(vxFile const& link)
 {
     vxBase* node = link.LinkedNode(true);
@@ -123,7 +138,7 @@ void HeightfieldShader_ViewButton::OnClick()
         root->RequestMember("open_hf_view");
 }
 
-HeightfieldShader::HeightfieldShader()
+HeightfieldShader::HeightfieldShader() : m_passLinks(new PassLinks[vxMaxThreads()])
 {
     // The noise tables are built here, on the main thread, not by the first render thread to warp.
     vxNoiseInit();
@@ -259,32 +274,60 @@ bool HeightfieldShader::PlanetCoordinates(vxVector const& p, double const* corne
 
 long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
 {
-    return Locate(state, at);
+    return Locate(state, InputFor(state), at);
 }
 
-[[gnu::always_inline]] inline long HeightfieldShader::Locate(vxRenderState& state, Location& at)
+[[gnu::always_inline]] inline HeightfieldShader::PassLinks&
+HeightfieldShader::InputFor(vxRenderState const& state)
 {
-    // The chain is only read once it has been walked below: a fresh copy of it at every displaced point
-    // would cost more than the walk.
+    PassLinks& links = m_passLinks[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
+    if (links.inputPass != state.renderPassId)
+    {
+        links.input = InputShader();
+        links.enabled = IsEnabled();
+        links.inputPass = state.renderPassId;
+    }
+    return links;
+}
+
+bool HeightfieldShader::FindLinks(vxRenderState& state, PassLinks& links)
+{
+    links.linksPass = 0;
+    vxHeightfield* hf = kxLinkedHeightfield(heightfield);
+    if (!hf)
+        return false;
+    vxHeightfield* blendHf = nullptr;
+    if (blendByHeightfield && !(blendHf = kxLinkedHeightfield(blendingHeightfield)))
+        return false;
+    if (!Operated(*hf) || (blendHf && !Operated(*blendHf)))
+        return false;
+    vxShader* blendShader = nullptr;
+    if (blendByShader && !(blendShader = kxLinkedShader(blendingShader)))
+        return false;
+    links.heightfield = hf;
+    links.blendHeightfield = blendHf;
+    links.blendShader = blendShader;
+    hf->HfChain(links.chain);
+    links.linksPass = state.renderPassId;
+    return true;
+}
+
+[[gnu::always_inline]] inline long HeightfieldShader::Locate(vxRenderState& state, PassLinks& links,
+                                                             Location& at)
+{
     at.heightfield = nullptr;
     at.x = at.y = at.blend = 0.0;
     vxVector const& p = state.position;
     if (state.normalInGeometry.y < 0.0)
         return 1;
-    vxHeightfield* hf = kxLinkedHeightfield(heightfield);
-    if (!hf)
+    if (links.linksPass != state.renderPassId && !FindLinks(state, links))
         return 0;
-    vxHeightfield* blendHf = nullptr;
-    if (blendByHeightfield && !(blendHf = kxLinkedHeightfield(blendingHeightfield)))
-        return 0;
-    if (!Operated(*hf) || (blendHf && !Operated(*blendHf)))
-        return 0;
+    vxHeightfield* const hf = links.heightfield;
+    vxHeightfield* const blendHf = links.blendHeightfield;
+    vxShader* const blendShader = links.blendShader;
+    vxHeightfieldChain const& chain = links.chain;
     at.heightfield = hf;
-    vxShader* blendShader = nullptr;
-    if (blendByShader && !(blendShader = kxLinkedShader(blendingShader)))
-        return 0;
-    vxHeightfieldChain& chain = at.chain;
-    hf->HfChain(chain);
+    at.chain = &chain;
     double const xs = chain.scale[0], ys = chain.scale[1];
     double const nx = double(chain.xSize), ny = double(chain.ySize);
     if (nx <= 0.0 || ny <= 0.0)
@@ -335,11 +378,13 @@ long HeightfieldShader::LocateOnHeightfield(vxRenderState& state, Location& at)
 
 long HeightfieldShader::Displace(vxRenderState& state)
 {
-    kxDisplaceInput(*this, state);
-    if (!IsEnabled())
+    PassLinks& pass = InputFor(state);
+    if (pass.input)
+        pass.input->Displace(state);
+    if (!pass.enabled)
         return 1;
     Location at;
-    if (!Locate(state, at))
+    if (!Locate(state, pass, at))
         return 0;
     if (at.blend == 0.0)
         return 1;
@@ -347,17 +392,17 @@ long HeightfieldShader::Displace(vxRenderState& state)
     double x = at.x, y = at.y;
     bool const moved = HfReadPoint(*this, hf, fractalFlowFactor != 0.0 && interpolationMethod > 1, x, y);
     // The lookups of the heightfield's data source are its own, without walking the chain again.
-    vxHeightfield const& source = *at.chain.lookup;
+    vxHeightfield const& source = *at.chain->lookup;
     double lookup;
     switch (interpolationMethod)
     {
     case 1:
         // Located, the point lies inside the grid's squares; a flip or the fractal detail can move it onto
         // the far edges or off the grid.
-        if (!moved && at.chain.grid)
-            lookup = LinearInside(*at.chain.grid, x, y);
+        if (!moved && at.chain->grid)
+            lookup = LinearInside(*at.chain->grid, x, y);
         else
-            lookup = at.chain.ZLookupLinear(x, y);
+            lookup = at.chain->ZLookupLinear(x, y);
         break;
     case 2:
         lookup = source.HfZLookupCubic(x, y, nullptr);
@@ -373,7 +418,7 @@ long HeightfieldShader::Displace(vxRenderState& state)
         break;
     }
     double const h = heightMultiplier * lookup;
-    HfRaise(state, at.chain.scale[2], h, at.blend, flattenSurfaceFirst);
+    HfRaise(state, at.chain->scale[2], h, at.blend, flattenSurfaceFirst);
     return 1;
 }
 
@@ -386,11 +431,13 @@ uint32_t HeightfieldShader::DisplacementReads() const
 
 long HeightfieldShader::Shade(vxRenderState& state)
 {
-    kxShadeInput(*this, state);
-    if (!IsEnabled() || !applyColourAndShade)
+    PassLinks& pass = InputFor(state);
+    if (pass.input)
+        pass.input->Shade(state);
+    if (!pass.enabled || !applyColourAndShade)
         return 1;
     Location at;
-    if (!Locate(state, at))
+    if (!Locate(state, pass, at))
         return 0;
     if (at.blend == 0.0)
         return 1;

@@ -11,6 +11,8 @@
 #include "vxlib/scene/vxHeightfield.h"
 #include "vxlib/scene/vxShader.h"
 
+#include <memory>
+
 class HeightfieldShader;
 
 class HeightfieldShader_ViewButton : public vxGuiPushButton
@@ -54,8 +56,8 @@ public:
     struct Location
     {
         vxHeightfield* heightfield = nullptr;
-        // The heightfield's chain, walked once for the point.
-        vxHeightfieldChain chain;
+        // The heightfield's chain, as the render pass found it.
+        vxHeightfieldChain const* chain = nullptr;
         double x = 0.0;
         double y = 0.0;
         double blend = 0.0;
@@ -92,8 +94,17 @@ public:
     unsigned char invertBlendshader;
 
 private:
+    // What every point of a render pass finds the same: the input, the switch, the linked nodes and the
+    // heightfield's chain. Links change only on the main thread and a chain holds while a render runs,
+    // so a thread slot keeps them for the pass that found them.
+    struct PassLinks;
+    // The state's slot, with its input and switch for the state's pass, found on the pass's first point.
+    inline PassLinks& InputFor(vxRenderState const& state);
+    // The slot's linked nodes and chain for the state's pass; false while a link fails or the
+    // heightfield cannot be operated, which is asked again at the next point.
+    [[gnu::noinline]] bool FindLinks(vxRenderState& state, PassLinks& links);
     // LocateOnHeightfield, inline in Displace and Shade, which ask it at every point.
-    inline long Locate(vxRenderState& state, Location& at);
+    inline long Locate(vxRenderState& state, PassLinks& links, Location& at);
     // Planet placement's grid coordinates; false when no planet is being shaded.
     bool PlanetCoordinates(vxVector const& p, double const* corners, double nx, double ny, double& x,
                            double& y);
@@ -103,6 +114,8 @@ private:
     vxIntHint m_methodHint;
     HeightfieldShader_ViewButton m_viewButton;
     HeightfieldShader_PreviewHandler* m_previewHandler;
+    // One per thread slot, each read and written only by the state that holds the slot.
+    std::unique_ptr<PassLinks[]> m_passLinks;
 };
 
 // The heightfield a link names, or none when it names nothing or a node that is not a heightfield.

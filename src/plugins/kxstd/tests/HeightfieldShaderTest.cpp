@@ -112,14 +112,20 @@ public:
     bool succeed = true;
 };
 
-TEST_F(HeightfieldShaderTest, AnIncompleteHeightfieldIsOperatedFirstAndAFailureIsReported)
+// The counting operator under root, 11 x 11 points of height 3, 10 units apart, as the shader's field.
+void LinkOperator(vxBase& root, HeightfieldShader& shader, CountingHeightfield& op)
 {
-    CountingHeightfield op;
     kxPlaceNode(root, op, "op");
     kxFillGrid(op, 11, 11, [](int, int) { return 3.0; });
     op.HfSetScaleEnabled(true);
     op.HfSetScale(10.0, 10.0, 1.0);
     kxLinkInput(shader, "op", "heightfield");
+}
+
+TEST_F(HeightfieldShaderTest, AnIncompleteHeightfieldIsOperatedFirstAndAFailureIsReported)
+{
+    CountingHeightfield op;
+    LinkOperator(root, shader, op);
     long rc = 0;
     op.succeed = false;
     for (int i = 0; i < 2; ++i)
@@ -137,6 +143,49 @@ TEST_F(HeightfieldShaderTest, AnIncompleteHeightfieldIsOperatedFirstAndAFailureI
     op.HfInvalidate();
     EXPECT_DOUBLE_EQ(3.0, HeightAt(150.0, 250.0));
     EXPECT_EQ(4, op.runs);
+}
+
+TEST_F(HeightfieldShaderTest, AFailedOperationIsTriedAgainAtTheNextPointOfTheSamePass)
+{
+    CountingHeightfield op;
+    LinkOperator(root, shader, op);
+    vxRenderState state(nullptr);
+    auto displace = [this, &state](double x, double z)
+    {
+        state.position = state.positionInGeometry = vxVector(x, 7.0, z);
+        state.normal = state.normalInGeometry = vxVector(0.0, 1.0, 0.0);
+        return shader.Displace(state);
+    };
+    op.succeed = false;
+    EXPECT_EQ(0, displace(150.0, 250.0));
+    EXPECT_EQ(0, displace(150.0, 250.0));
+    EXPECT_EQ(2, op.runs);
+    op.succeed = true;
+    EXPECT_EQ(1, displace(150.0, 250.0));
+    EXPECT_DOUBLE_EQ(3.0, state.position.y);
+    EXPECT_EQ(1, displace(120.0, 230.0));
+    EXPECT_DOUBLE_EQ(3.0, state.position.y);
+    EXPECT_EQ(3, op.runs);
+}
+
+TEST_F(HeightfieldShaderTest, EachRenderPassFindsItsLinksAndScalesAnew)
+{
+    vxHeightfield other;
+    kxPlaceNode(root, other, "other");
+    kxFillGrid(other, 3, 3, [](int, int) { return 4.0; });
+    other.HfSetScaleEnabled(true);
+    other.HfSetScale(100.0, 100.0, 1.0);
+    EXPECT_DOUBLE_EQ(10.0, HeightAt(150.0, 250.0));
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(250.0, 250.0));
+    // Each point is a pass of its own: a scale, a grid or a link changed since is seen at once.
+    hf.HfSetScale(20.0, 20.0, 3.0);
+    EXPECT_DOUBLE_EQ(15.0, HeightAt(250.0, 250.0));
+    kxFillGrid(hf, 11, 11, [](int, int) { return 2.0; });
+    EXPECT_DOUBLE_EQ(6.0, HeightAt(250.0, 250.0));
+    kxLinkInput(shader, "other", "heightfield");
+    EXPECT_DOUBLE_EQ(4.0, HeightAt(250.0, 350.0));
+    Set("enable", (unsigned char)0);
+    EXPECT_DOUBLE_EQ(7.0, HeightAt(250.0, 350.0));
 }
 
 TEST_F(HeightfieldShaderTest, LinksMustNameHeightfields)
