@@ -463,19 +463,34 @@ int vxBucketRender::SetUpForRender(vxRender* r)
 
 void vxBucketRender::ForkState(vxRenderState const& mainState)
 {
-    DeleteThreadState(state);
-    state = nullptr;
+    CopyState(mainState);
+    FinishFork();
+}
+
+void vxBucketRender::CopyState(vxRenderState const& mainState)
+{
+    DropState();
     state = NewThreadState(mainState);
-    state->ForkForThread();
+    state->ForkOwnParts();
+    state->bucketRender = this;
+    forkPending = true;
+}
+
+void vxBucketRender::FinishFork()
+{
+    if (!forkPending || !state)
+        return;
+    forkPending = false;
+    state->ForkCaches();
     if (render && render->rayTracedPass)
         state->DropDispCache();
-    state->bucketRender = this;
 }
 
 void vxBucketRender::DropState()
 {
     DeleteThreadState(state);
     state = nullptr;
+    forkPending = false;
     pass.state = nullptr;
 }
 
@@ -483,6 +498,7 @@ void vxBucketRender::DropStateLater()
 {
     vxRenderState* const gone = state;
     state = nullptr;
+    forkPending = false;
     pass.state = nullptr;
     if (gone)
         render->shared->reaper.Free(gone);
@@ -1393,8 +1409,7 @@ void vxBucketRender::ReleaseResources()
         return;
     initialised = false;
     Abort();
-    DeleteThreadState(state);
-    state = nullptr;
+    DropState();
     triStack.Clear();
     pass.engine = nullptr;
     pass.state = nullptr;

@@ -282,6 +282,12 @@ public:
     int SetUpForRender(vxRender* r);
     // A render state of its own for the coming pass, made from the main one.
     void ForkState(vxRenderState const& mainState);
+    // The same in two steps. The copy takes its thread slot, generator and light states on the owner's
+    // thread, in the order of the bucket renderers; its caches and midpoint table are left to
+    // FinishFork on the render thread: made one after another on the owner's thread, those of 15
+    // threads held the pass's start back by 1.5 ms.
+    void CopyState(vxRenderState const& mainState);
+    void FinishFork();
     // No state for a pass in which this bucket renderer gets no thread.
     void DropState();
     // The same, the state freed on a thread of its own (here when none can be started).
@@ -358,6 +364,9 @@ public:
     bool initialised = false;
     vxRender* render = nullptr;
     vxRenderState* state = nullptr;
+    // The state is a copy that FinishFork has still to fork; written by the owner before the render
+    // thread starts, then by that thread alone.
+    bool forkPending = false;
     // Waited on with the renderer's pauseMutex.
     std::condition_variable_any pauseCondition;
     // Guards the dirty rectangle and the buffers between the render threads and the owner's resolve,

@@ -508,10 +508,12 @@ void vxRender::StartPass()
         threadCount > 0 ? std::max(1, std::min(shared->bucketCount, vxDetectedNumCores())) : 1;
     for (int i = 0; i < shared->bucketCount; ++i)
     {
-        if (i < shared->runnableBuckets)
-            shared->buckets[i].ForkState(*state);
-        else
+        if (i >= shared->runnableBuckets)
             shared->buckets[i].DropState();
+        else if (threadCount > 0)
+            shared->buckets[i].CopyState(*state);
+        else
+            shared->buckets[i].ForkState(*state);
     }
     ChooseBucketRun();
     NoteDisplacementReads(*scene);

@@ -242,17 +242,27 @@ vxRenderState::~vxRenderState()
 
 vxRenderState* vxRenderState::ForkForThread()
 {
+    ForkOwnParts();
+    ForkCaches();
+    return this;
+}
+
+void vxRenderState::ForkOwnParts()
+{
     // A state forked without being copied first keeps the slot it holds.
     if (!ownsThread)
     {
         thread = TakeThreadSlot(true);
         ownsThread = 1;
     }
-    ForkSceneCache();
-    ForkDispCache();
     ForkRand();
     ForkLightStates();
-    return this;
+}
+
+void vxRenderState::ForkCaches()
+{
+    ForkSceneCache();
+    ForkDispCache();
 }
 
 vxRenderContext::Context vxRenderState::RenderContext() const

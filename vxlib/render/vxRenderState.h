@@ -160,6 +160,11 @@ public:
     // Gives a fresh copy its own thread slot, caches, midpoint table, random generator and light
     // states; the irradiance caches stay shared.
     vxRenderState* ForkForThread();
+    // The same in two parts, for a render thread that finishes its own fork: the thread slot, random
+    // generator and light states, made in turn by the thread that copies the states; then the caches
+    // and midpoint table, the costly part.
+    void ForkOwnParts();
+    void ForkCaches();
     void AllocAndInitKnownLights();
     // vxLightState::RestartRandom on every light state.
     void RestartLightRandoms(uint32_t start);

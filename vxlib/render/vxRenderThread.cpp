@@ -18,6 +18,7 @@ void vxBucketRender::RunThread()
 {
     try
     {
+        FinishFork();
         for (;;)
         {
             if (IsStopRequested())
