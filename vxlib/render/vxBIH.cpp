@@ -918,8 +918,10 @@ constexpr PlacedSlots kPlacedSlots;
 // stay in cache: a batched walk does not give way for stepping down to them.
 constexpr int kWarmQuadLevels = 6;
 
-// Lines asked for from where the records below a passing wide record begin.
-constexpr int kWideAheadLines = 4;
+// Lines asked for from where the records below a passing wide record begin: eight reach past the first
+// of them to the next, which a walk on its own often steps down to before they would arrive if asked
+// for only then.
+constexpr int kWideAheadLines = 8;
 
 // Beyond this size a scene's coordinates, or a segment's reciprocal direction, could overflow the
 // products of a float box test.
