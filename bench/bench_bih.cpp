@@ -71,13 +71,18 @@ std::vector<vxRay> Rays()
 void BM_BIHBuild(benchmark::State& state)
 {
     TriSoup const& soup = Soup();
+    std::size_t bytes = 0;
     for (auto _ : state)
     {
         vxBIH bih;
         bih.Build(&soup);
         benchmark::DoNotOptimize(bih.Root().axis);
+        bytes = bih.QueryBytes();
     }
     state.SetItemsProcessed(state.iterations() * soup.NumItems());
+    // What the queries read besides the items themselves, the build's own tree aside.
+    state.counters["query_bytes_per_item"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(soup.NumItems()));
 }
 BENCHMARK(BM_BIHBuild)->Unit(benchmark::kMillisecond);
 

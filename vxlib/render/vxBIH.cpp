@@ -599,6 +599,14 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     Flatten();
 }
 
+std::size_t vxBIH::QueryBytes() const
+{
+    return flat.size() * sizeof(FlatNode) + quads.size() * sizeof(QuadNode) +
+           quadPlanes.size() * sizeof(QuadPlanes) + wideLines.size() * sizeof(Line) +
+           widePaths.size() * sizeof(WidePath) + itemIndex.size() * sizeof(int32_t) +
+           itemBoxes.size() * sizeof(float);
+}
+
 void vxBIH::EncloseItems()
 {
     sphereCentre = (bounds.min + bounds.max) * 0.5;

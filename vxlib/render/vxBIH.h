@@ -248,6 +248,9 @@ public:
     // where it culls by float boxes.
     void SetWideRecords(bool on) { wideRecords = on; }
     bool HasWideRecords() const { return !wideLines.empty(); }
+    // What the hierarchy keeps for its queries, in bytes: nodes, culling records and their paths, the
+    // item index and the items' boxes.
+    std::size_t QueryBytes() const;
 
     // A leaf of up to this many items keeps their boxes itself.
     static constexpr int kInlineItems = 3;

@@ -961,3 +961,19 @@ TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)
     bih.IntersectRays(nullptr, rays.data(), hits.data(), found, 20, nullptr);
     EXPECT_EQ(std::count(found, found + 20, true), 0);
 }
+
+// However a walk culls, what the hierarchy keeps for its queries stays within a bound a triangle (a
+// million triangles' wide records, paths, nodes and index take about 99 bytes each), so that a large
+// mesh's hierarchy fits a render's memory beside the renderer's own.
+TEST(vxBIHTest, QueryLayoutStaysWithinItsBoundPerItem)
+{
+    TriSoup const soup(RandomTriangles(20000, 0.6, 17));
+    for (Culling const& culling : kCullings)
+    {
+        SCOPED_TRACE(culling.what);
+        vxBIH bih;
+        culling.Set(bih);
+        bih.Build(&soup);
+        EXPECT_LE(bih.QueryBytes(), std::size_t(128) * std::size_t(soup.NumItems()));
+    }
+}
