@@ -930,6 +930,9 @@ constexpr int kWarmQuadLevels = 6;
 // of them to the next, which a walk on its own often steps down to before they would arrive if asked
 // for only then.
 constexpr int kWideAheadLines = 8;
+// As many from where those below the passing record entered first begin: the walk steps down to one of
+// them next, at once.
+constexpr int kNearestAheadLines = 16;
 
 // Beyond this size a scene's coordinates, or a segment's reciprocal direction, could overflow the
 // products of a float box test.
@@ -2207,6 +2210,14 @@ struct vxBIH::Walker
                             cur = Enter(placed, top, [&](int place) { return waitingOf(slotAt[place]); });
                         }
                     }
+                    if constexpr (!kYield)
+                        if (cur.ref >= 0)
+                        {
+                            char const* const below =
+                                reinterpret_cast<char const*>(lines + q.below + q.starts[cur.at & (kW - 1)]);
+                            for (int k = kWideAheadLines; k < kNearestAheadLines; ++k)
+                                __builtin_prefetch(below + k * sizeof(Line), 0, 3);
+                        }
                     qs.taken[depth] = int8_t(cur.at & (kW - 1));
                     valid = std::min(valid, kL * depth + 1);
                     ++depth;
