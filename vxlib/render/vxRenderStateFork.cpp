@@ -81,6 +81,9 @@ void vxRenderState::ForkSceneCache()
     int const threads = std::max(1, render->cacheThreads);
     int const megabytes = render->subdivCacheMb / threads;
     subdivCache = new vxSubdivCache(render->scene, megabytes, render->preallocateSubdivCache);
+    // A state's cache serves its own thread alone; the thread that made the state frees it only
+    // after that thread's end.
+    subdivCache->KeepToOneThread();
     // Shared out between the threads that run: those beyond the machine's cores get no state.
     int const running = render->shared ? std::clamp(render->shared->runnableBuckets, 1, threads) : threads;
     int const share =

@@ -29,7 +29,7 @@ void vxCacheMutex::WaitThenTake()
 
 bool vxCacheMutex::try_lock()
 {
-    if (HeldHere())
+    if (m_oneThread || HeldHere())
     {
         ++m_depth;
         return true;
@@ -736,7 +736,7 @@ void vxSubdivCache::FlushThenBeginUse()
 {
     std::unique_lock<vxCacheMutex> lock(mutex);
     FlushIfNeededLocked(lock);
-    ++users;
+    BeginUse();
 }
 
 void vxSubdivCache::Flush(bool keepBlocks)

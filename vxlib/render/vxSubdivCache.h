@@ -30,7 +30,7 @@ public:
     // Inline: every ray takes it, and the call cost as much as the compare-and-swap.
     void lock()
     {
-        if (HeldHere())
+        if (m_oneThread || HeldHere())
             ++m_depth;
         else if (!TakeFree())
             WaitThenTake();
@@ -39,14 +39,23 @@ public:
     // Only by the thread that holds it.
     void unlock()
     {
-        if (--m_depth != 0)
+        if (--m_depth != 0 || m_oneThread)
             return;
         m_owner.store(nullptr, std::memory_order_relaxed);
         m_held.store(false, std::memory_order_release);
     }
     // Whether the calling thread holds it. Only this thread ever stores its own mark, and it takes the
     // mark out before it lets go.
-    bool HeldHere() const { return m_owner.load(std::memory_order_relaxed) == &threadMark; }
+    bool HeldHere() const
+    {
+        return m_oneThread ? m_depth > 0 : m_owner.load(std::memory_order_relaxed) == &threadMark;
+    }
+    // From here on only one thread at a time takes the lock (any other only after that thread's last
+    // use, through a join or another lock), so it is a count of holds alone: a render thread's cache
+    // took a locked compare-and-swap for every ray, which cost far more on many threads than on one.
+    // Call while no one holds it.
+    void KeepToOneThread() { m_oneThread = true; }
+    bool OneThread() const { return m_oneThread; }
 
 private:
     bool TakeFree()
@@ -72,6 +81,8 @@ private:
     std::atomic<void const*> m_owner{nullptr};
     // Written only by the holder.
     int m_depth = 0;
+    // Set before the cache is shared with any thread and never cleared.
+    bool m_oneThread = false;
 };
 
 // One render thread's store of micro-triangle trees: the root of every scene triangle a ray needed,
@@ -144,9 +155,22 @@ public:
         }
     }
     // These three are here: every ray calls them, and they rarely need more than a count.
-    void BeginUse() { ++users; }
+    void BeginUse()
+    {
+        if (mutex.OneThread())
+            users.store(users.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        else
+            ++users;
+    }
     void EndUse()
     {
+        // Its own thread waits for no use but its own, so no waiter is ever to be woken.
+        if (mutex.OneThread())
+        {
+            if (int const n = users.load(std::memory_order_relaxed); n > 0)
+                users.store(n - 1, std::memory_order_relaxed);
+            return;
+        }
         int n = users.load();
         while (n > 0 && !users.compare_exchange_weak(n, n - 1))
         {
@@ -181,7 +205,7 @@ public:
     void FlushIfNeededAndBeginUse()
     {
         if (!due.load(std::memory_order_relaxed))
-            ++users;
+            BeginUse();
         else
             FlushThenBeginUse();
     }
@@ -193,6 +217,9 @@ public:
     void RegisterRayCache(vxSceneCacheAccess* rayCache);
     void UnregisterRayCache(vxSceneCacheAccess* rayCache);
 
+    // For a cache that one thread alone uses, as a render state's own: its lock and its count of uses
+    // take no locked instruction from then on. Call before any use.
+    void KeepToOneThread() { mutex.KeepToOneThread(); }
     vxCacheMutex& Mutex() { return mutex; }
     vxScene* PScene() const { return scene; }
     int SizeMb() const { return sizeMb; }
@@ -253,7 +280,8 @@ private:
     void UpdateMarkEvery();
     vxRenderTri* AllocateRecord(Key key, vxRenderTri* parent, bool unshaped);
 
-    // Guards every field below except the atomics.
+    // Guards every field below except the atomics; kept to one thread, it only counts that thread's
+    // holds, and users is that thread's alone.
     vxCacheMutex mutex;
     vxScene* scene;
     int sizeMb;

@@ -781,6 +781,55 @@ TEST(vxSubdivCacheTest, ANewBucketEmptiesOnlyACacheWithARowLimit)
     }
 }
 
+// A cache kept to one thread counts its uses, flushes when due and waits for no one just as a shared
+// one does, here and on the thread it is handed to after its maker's last use.
+TEST(vxSubdivCacheTest, ACacheKeptToOneThreadCountsAndFlushesAsASharedOne)
+{
+    auto run = [](vxSubdivCache& cache)
+    {
+        std::vector<int64_t> seen;
+        cache.SetKeepLimit(100);
+        cache.EndUse();
+        seen.push_back(cache.Users());
+        cache.BeginUse();
+        cache.BeginUse();
+        seen.push_back(cache.Users());
+        AddRoots(cache, 150);
+        cache.EndUse();
+        cache.EndUse();
+        seen.push_back(cache.Users());
+        seen.push_back(cache.Count());
+        cache.FlushIfNeededAndBeginUse();
+        seen.push_back(cache.Users());
+        seen.push_back(cache.Count());
+        {
+            std::lock_guard<vxCacheMutex> outer(cache.Mutex());
+            std::lock_guard<vxCacheMutex> again(cache.Mutex());
+            seen.push_back(cache.Mutex().HeldHere());
+        }
+        seen.push_back(cache.Mutex().HeldHere());
+        cache.EndUse();
+        seen.push_back(cache.Users());
+        return seen;
+    };
+    vxSubdivCache shared(nullptr, 1, false);
+    std::vector<int64_t> const expected = run(shared);
+    EXPECT_GE(expected[5], 1);
+    EXPECT_LE(expected[5], 50);
+    EXPECT_EQ(expected[6], 1);
+    EXPECT_EQ(expected[7], 0);
+
+    vxSubdivCache own(nullptr, 1, false);
+    own.KeepToOneThread();
+    EXPECT_EQ(run(own), expected);
+    own.Flush(true);
+    own.Initialise();
+    std::vector<int64_t> there;
+    std::thread next([&] { there = run(own); });
+    next.join();
+    EXPECT_EQ(there, expected);
+}
+
 // The cache's lock is recursive: its holder takes it again at once, and another thread gets it only
 // once every hold is given back.
 TEST(vxCacheMutexTest, OthersGetItOnlyAfterTheHoldersLastRelease)
