@@ -516,12 +516,16 @@ void vxRenderTri::operator delete(void* record, std::size_t size) noexcept
 void* vxMidPointTable::operator new(std::size_t size)
 {
 #if defined(__unix__)
-    // Straight from the system: the heap's calloc cleared the whole table on the thread that forks the
-    // states, one table after another before any render thread starts, and faulted every page in, where
-    // fresh pages read as zero and each thread faults in only those its splits write.
+    // Straight from the system, fresh pages reading as zero. Made writable at once: a split reads an
+    // entry before it fills it, and a page first read is the shared zero page, whose copy on the first
+    // write flushes the translations of every core that runs one of the render's threads (15 threads:
+    // about 1,500 such copies a render). Where the system cannot, the pages fault in as they are used.
     void* const table = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (table == MAP_FAILED)
         throw std::bad_alloc();
+#ifdef MADV_POPULATE_WRITE
+    madvise(table, size, MADV_POPULATE_WRITE);
+#endif
 #else
     void* const table = std::calloc(1, size);
     if (!table)

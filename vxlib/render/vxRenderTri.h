@@ -92,8 +92,7 @@ struct vxMidPointTable
     // Tables come from zeroed memory, so that an empty one is every entry invalid with the next id 0.
     static void* operator new(std::size_t size);
     static void operator delete(void* table, std::size_t size) noexcept;
-    // An empty table that writes none of its bytes: a thread's splits fill only some of its entries,
-    // and the pages of the others stay untouched, so the table a thread costs little.
+    // An empty table that writes none of its bytes: the zeroed storage is one already.
     static vxMidPointTable* MakeEmpty();
 
     // Ids are made in turn and asked for together: a multiplicative hash of the ordered pair spreads
