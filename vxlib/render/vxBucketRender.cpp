@@ -481,9 +481,7 @@ void vxBucketRender::FinishFork()
     if (!forkPending || !state)
         return;
     forkPending = false;
-    state->ForkCaches();
-    if (render && render->rayTracedPass)
-        state->DropDispCache();
+    state->ForkCaches(!(render && render->rayTracedPass));
 }
 
 void vxBucketRender::DropState()

@@ -259,10 +259,13 @@ void vxRenderState::ForkOwnParts()
     ForkLightStates();
 }
 
-void vxRenderState::ForkCaches()
+void vxRenderState::ForkCaches(bool midPoints)
 {
     ForkSceneCache();
-    ForkDispCache();
+    if (midPoints)
+        ForkDispCache();
+    else
+        DropDispCache();
 }
 
 vxRenderContext::Context vxRenderState::RenderContext() const

@@ -164,7 +164,8 @@ public:
     // generator and light states, made in turn by the thread that copies the states; then the caches
     // and midpoint table, the costly part.
     void ForkOwnParts();
-    void ForkCaches();
+    // Without midpoints, the state keeps no table rather than make one to drop (a ray-traced pass).
+    void ForkCaches(bool midPoints = true);
     void AllocAndInitKnownLights();
     // vxLightState::RestartRandom on every light state.
     void RestartLightRandoms(uint32_t start);
