@@ -192,6 +192,11 @@ uint32_t vxShader::InputDisplacementReads() const
     return vxDisplacementReadsOf(InputShader());
 }
 
+uint32_t vxShader::InputShadingReads() const
+{
+    return vxShadingReadsOf(InputShader());
+}
+
 namespace
 {
 // Links followed at once by the declarations, and shaders asked by one question in all; a network is
@@ -301,6 +306,11 @@ bool vxColorShader::HasShade()
 long vxGeometryShader::Shade(vxRenderState&)
 {
     return 0;
+}
+
+uint32_t vxGeometryShader::ShadingReads() const
+{
+    return 0u;
 }
 
 bool vxGeometryShader::HasShade()

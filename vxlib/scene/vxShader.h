@@ -51,8 +51,10 @@ public:
     virtual long Displace(vxRenderState& state) = 0;
     // Writes the outputs that the state's request flags ask for.
     virtual long Shade(vxRenderState& state) = 0;
-    // The vxShadingReads groups that Shade reads, its inputs' and the shaders it calls included; the
-    // same for the life of the shader. Every group unless a shader says less.
+    // The vxShadingReads groups that Shade reads, with what its input, the functions linked to its
+    // parameters and the shaders it calls or blends by read while it shades. Asked while a pass shades,
+    // so a shader may answer for its parameters and links as they are during the render. Every group
+    // unless a shader says less.
     virtual uint32_t ShadingReads() const { return vxReadsEverything; }
     // The same for Displace, with what it asks of its input, of the functions linked to its parameters
     // and of the shaders it blends by or calls; for a function, whose Displace does nothing, what its
@@ -69,8 +71,9 @@ public:
 
     bool IsEnabled() const;
     vxShader* InputShader() const;
-    // DisplacementReads of the input; none without one.
+    // DisplacementReads and ShadingReads of the input; none without one.
     uint32_t InputDisplacementReads() const;
+    uint32_t InputShadingReads() const;
     // The input when it is a function; otherwise none.
     vxFunction* InputFunction() const;
     // Walks the input chain from this shader's input, never this shader itself.
@@ -121,5 +124,7 @@ class vxGeometryShader : public vxShader
 {
 public:
     long Shade(vxRenderState& state) override;
+    // Shade does nothing.
+    uint32_t ShadingReads() const override;
     bool HasShade() override;
 };

@@ -322,6 +322,21 @@ uint32_t DefaultShader::DisplacementReads() const
     return InputDisplacementReads() | image | function;
 }
 
+uint32_t DefaultShader::ShadingReads() const
+{
+    // Each image child and linked function is asked for a value; the reflection shades its child.
+    uint32_t reads = InputShadingReads();
+    for (ImageMapShader const* child :
+         {m_opacityChild, m_colourChild, m_translucencyChild, m_luminosityChild})
+        reads |= vxValueReadsOf(child);
+    for (vxShaderLink const* link :
+         {&opacityFunction, &colourFunction, &translucencyFunction, &luminosityFunction})
+        reads |= vxValueReadsOf(kxLinkedShader(*link));
+    if (m_reflectiveChild && !IsBlack(reflectivity))
+        reads |= vxShadingReadsOf(m_reflectiveChild);
+    return reads;
+}
+
 bool DefaultShader::HasDisplacement()
 {
     return true;

@@ -449,13 +449,22 @@ long ImageMapShader::Displace(vxRenderState& state)
     return 1;
 }
 
-uint32_t ImageMapShader::DisplacementReads() const
+uint32_t ImageMapShader::CoordinateReads() const
 {
     // A camera projection without its camera falls back on the centre of the piece on the screen; a
     // blend shades its shader.
     uint32_t const screen = projectionType == 3 ? vxReadsCorners : 0u;
-    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
-    return vxReadsTexture | screen | InputDisplacementReads() | blend;
+    return vxReadsTexture | screen | kxBlendReads(blendByShader, blendingShader);
+}
+
+uint32_t ImageMapShader::DisplacementReads() const
+{
+    return CoordinateReads() | InputDisplacementReads();
+}
+
+uint32_t ImageMapShader::ShadingReads() const
+{
+    return CoordinateReads() | InputShadingReads();
 }
 
 bool ImageMapShader::HasDisplacement()

@@ -22,12 +22,15 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
     // Pixel coordinates and weight of the shading point: 1 done (the weight may be zero), 0 when they
     // cannot be computed.
     long ComputeImageCoordinates(vxRenderState& state, double& x, double& y, vxFCol& weight) const;
+    // What ComputeImageCoordinates reads.
+    uint32_t CoordinateReads() const;
 
     vxImage const* Image() const { return m_image.get(); }
     bool RemembersCamera() const { return m_cameraRemembered; }

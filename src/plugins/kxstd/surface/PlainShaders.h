@@ -22,6 +22,8 @@ public:
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
+    // Lighting reads none of the groups.
+    uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -44,6 +46,7 @@ public:
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -64,6 +67,8 @@ public:
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
+    // The distance is the point's own, from the camera.
+    uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -106,6 +111,8 @@ public:
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
+    // The lights' footprint is the piece's corners.
+    uint32_t ShadingReads() const override { return vxReadsCorners | InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 

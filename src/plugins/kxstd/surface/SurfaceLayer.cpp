@@ -440,6 +440,25 @@ uint32_t SurfaceLayer::DisplacementReads() const
            vxDisplacementReadsOf(kxLinkedShader(childLayers));
 }
 
+uint32_t SurfaceLayer::ShadingReads() const
+{
+    vxShader* const child = kxLinkedShader(childLayers);
+    if (!child && !applyColour && !enableTestColour && !luminous)
+        return InputShadingReads();
+    // The weight shades the blending and breakup shaders and, on an intersecting layer, displaces the
+    // input and the layer again; the colours ask their functions for values; the child layers shade.
+    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
+    uint32_t const breakup = fractalBreakup ? vxShadingReadsOf(kxLinkedShader(breakupShader)) : 0u;
+    uint32_t const intersect = intersectUnderlying
+                                   ? InputDisplacementReads() |
+                                         vxValueReadsOf(kxLinkedShader(displacementFunction)) |
+                                         vxDisplacementReadsOf(child)
+                                   : 0u;
+    return vxReadsTexture | vxReadsGeometryPosition | InputShadingReads() | blend | breakup | intersect |
+           vxValueReadsOf(kxLinkedShader(colourFunction)) |
+           vxValueReadsOf(kxLinkedShader(luminosityFunction)) | vxShadingReadsOf(child);
+}
+
 void SurfaceLayer::InputSmoothDisplace2d_NOTTHREADSAFE(vxRenderState& state, vxShader* shader, double s)
 {
     if (!shader)

@@ -92,6 +92,11 @@ long ComputeNormal::Shade(vxRenderState& state)
     return 1;
 }
 
+uint32_t ComputeNormal::ShadingReads() const
+{
+    return InputShadingReads();
+}
+
 bool ComputeNormal::HasDisplacement()
 {
     return true;

@@ -347,6 +347,13 @@ uint32_t PowerFractalShaderV3Base::DisplacementReads() const
     return vxReadsTexture | InputDisplacementReads() | blend;
 }
 
+uint32_t PowerFractalShaderV3Base::ShadingReads() const
+{
+    // The colours' noise is read at the texture position, as the displacement's is.
+    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
+    return vxReadsTexture | InputShadingReads() | blend;
+}
+
 long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
 {
     if (vxShader* input = InputShader())

@@ -148,6 +148,11 @@ long ShaderSet::Shade(vxRenderState& state)
     return 1;
 }
 
+uint32_t ShaderSet::ShadingReads() const
+{
+    return vxShadingReadsOf(kxLinkedShader(surfaceShader));
+}
+
 bool ShaderSet::HasDisplacement()
 {
     return true;
@@ -188,6 +193,11 @@ long TerrainSet::Shade(vxRenderState& state)
     return 1;
 }
 
+uint32_t TerrainSet::ShadingReads() const
+{
+    return vxShadingReadsOf(kxLinkedShader(terrainShader));
+}
+
 bool TerrainSet::HasDisplacement()
 {
     return true;
@@ -224,6 +234,11 @@ long ComputeTerrain::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);
     return 1;
+}
+
+uint32_t ComputeTerrain::ShadingReads() const
+{
+    return InputShadingReads();
 }
 
 bool ComputeTerrain::HasDisplacement()

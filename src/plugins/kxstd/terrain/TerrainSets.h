@@ -14,6 +14,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -30,6 +31,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -50,6 +52,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -1,0 +1,312 @@
+#include "src/plugins/kxstd/surface/PlainShaders.h"
+#include "src/plugins/kxstd/surface/SurfaceLayer.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+#include "src/plugins/kxstd/terrain/TerrainSets.h"
+
+#include "src/plugins/kxstd/tests/kxRenderTestSupport.h"
+#include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
+
+#include "vxlib/core/vxMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numbers>
+
+namespace
+{
+unsigned char const kOff = 0;
+unsigned char const kOn = 1;
+
+// Shades and displaces as the shader it wraps, but says that its shading reads everything, so that
+// the rasterised pass fills every group of the state for it.
+class ReadsEverything : public vxSurfaceShader
+{
+public:
+    explicit ReadsEverything(vxShader& of) : inner(of) {}
+    long Displace(vxRenderState& state) override { return inner.Displace(state); }
+    uint32_t DisplacementReads() const override { return inner.DisplacementReads(); }
+    long Shade(vxRenderState& state) override { return inner.Shade(state); }
+    bool HasDisplacement() override { return inner.HasDisplacement(); }
+    bool HasShade() override { return inner.HasShade(); }
+
+private:
+    vxShader& inner;
+};
+
+// Colours by the texture position while saying that it reads nothing: what a wrong declaration does.
+class ReadsTextureSaysNothing : public vxSurfaceShader
+{
+public:
+    long Displace(vxRenderState&) override { return 1; }
+    uint32_t DisplacementReads() const override { return 0u; }
+    long Shade(vxRenderState& state) override
+    {
+        kxShadeInput(*this, state);
+        float const f = float(std::fabs(std::sin(state.positionInTexture.x * 3.0)));
+        state.diffuseColour = vxFCol(f, 0.5f, 1.0f - f);
+        state.finalColour = state.diffuseColour * state.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
+        return 1;
+    }
+    uint32_t ShadingReads() const override { return 0u; }
+    bool HasDisplacement() override { return false; }
+    bool HasShade() override { return true; }
+};
+
+// The bundled example's network, scaled to a small plane, and the nodes the cases put over it.
+struct Network
+{
+    Network()
+    {
+        kxPlaceNode(root, fractal, "fractal");
+        kxPlaceNode(root, blendFractal, "blend_fractal");
+        kxPlaceNode(root, compute, "compute");
+        kxPlaceNode(root, rock, "rock");
+        kxPlaceNode(root, grass, "grass");
+        kxPlaceNode(root, snow, "snow");
+        kxPlaceNode(root, lambert, "lambert");
+        kxPlaceNode(root, translucent, "translucent");
+        kxPlaceNode(root, distance, "distance");
+        kxPlaceNode(root, constant, "constant");
+        kxPlaceNode(root, liar, "liar");
+        for (PowerFractalShaderV3* f : {&fractal, &blendFractal})
+        {
+            EXPECT_EQ(1, f->SetParam("lead-in_scale", 40.0, vxWhoUser));
+            EXPECT_EQ(1, f->SetParam("feature_scale", 4.0, vxWhoUser));
+            EXPECT_EQ(1, f->SetParam("displacement_amplitude", 1.5, vxWhoUser));
+        }
+        EXPECT_EQ(1, blendFractal.SetParam("seed", 77L, vxWhoUser));
+        kxLink(compute, "input_node", "fractal");
+        kxLink(rock, "input_node", "compute");
+        kxLink(grass, "input_node", "rock");
+        kxLink(snow, "input_node", "grass");
+        for (SurfaceLayer* l : {&rock, &grass, &snow})
+            EXPECT_EQ(1, l->SetParam("fractal_breakup", kOff, vxWhoUser));
+        EXPECT_EQ(1, rock.SetParam("diffuse_colour", vxFCol(0.34f, 0.3f, 0.26f), vxWhoUser));
+        EXPECT_EQ(1, grass.SetParam("diffuse_colour", vxFCol(0.22f, 0.36f, 0.12f), vxWhoUser));
+        EXPECT_EQ(1, grass.SetParam("limit_maximum_slope", kOn, vxWhoUser));
+        EXPECT_EQ(1, grass.SetParam("maximum_slope_angle", 20.0, vxWhoUser));
+        EXPECT_EQ(1, grass.SetParam("max_slope_fuzzy_zone", 8.0, vxWhoUser));
+        EXPECT_EQ(1, snow.SetParam("diffuse_colour", vxFCol(0.92f, 0.93f, 0.95f), vxWhoUser));
+        EXPECT_EQ(1, snow.SetParam("limit_minimum_altitude", kOn, vxWhoUser));
+        EXPECT_EQ(1, snow.SetParam("minimum_altitude", 0.5, vxWhoUser));
+        EXPECT_EQ(1, snow.SetParam("min_alt_fuzzy_zone", 0.5, vxWhoUser));
+    }
+
+    static vxShader& Set(vxShader& node, char const* param, unsigned char value)
+    {
+        EXPECT_EQ(1, node.SetParam(param, value, vxWhoUser)) << param;
+        return node;
+    }
+    static vxShader& Over(vxShader& top, char const* param, char const* name)
+    {
+        kxLink(top, param, name);
+        return top;
+    }
+
+    vxBase root;
+    PowerFractalShaderV3 fractal;
+    PowerFractalShaderV3 blendFractal;
+    ComputeTerrain compute;
+    SurfaceLayer rock;
+    SurfaceLayer grass;
+    SurfaceLayer snow;
+    LambertShader lambert;
+    TranslucentShader translucent;
+    DistanceShader distance;
+    ConstantShader constant;
+    ReadsTextureSaysNothing liar;
+};
+
+// Each network is built on fresh nodes, and the shader named last shades.
+using Build = std::function<vxShader&(Network&)>;
+struct Case
+{
+    char const* what;
+    Build build;
+    // Groups the network's declaration must leave out.
+    uint32_t leftOut;
+};
+
+Case const kCases[] = {
+    {"the bundled example's fractal, terrain and three layers",
+     [](Network& t) -> vxShader& { return t.snow; }, vxReadsCorners | vxReadsEdges},
+    {"a layer blended by a fractal's colours",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.rock, "blending_shader", "blend_fractal");
+         return Network::Set(t.rock, "blend_by_shader", kOn);
+     },
+     vxReadsCorners | vxReadsEdges},
+    {"a layer that intersects the terrain under it",
+     [](Network& t) -> vxShader& { return Network::Set(t.grass, "intersect_underlying", kOn); },
+     vxReadsCorners | vxReadsEdges},
+    {"a layer whose child layer has a limit of its own",
+     [](Network& t) -> vxShader&
+     {
+         EXPECT_EQ(1, t.snow.SetParam("input_node", vxString(""), vxWhoUser));
+         return Network::Over(t.rock, "child_layers", "snow");
+     },
+     vxReadsCorners | vxReadsEdges},
+    {"a fractal's colours alone", [](Network& t) -> vxShader& { return t.fractal; },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"plain lighting over the terrain",
+     [](Network& t) -> vxShader& { return Network::Over(t.lambert, "input_node", "compute"); },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"a distance blend over the layers",
+     [](Network& t) -> vxShader& { return Network::Over(t.distance, "input_node", "snow"); },
+     vxReadsCorners | vxReadsEdges},
+    {"light through the surface over the terrain",
+     [](Network& t) -> vxShader& { return Network::Over(t.translucent, "input_node", "compute"); },
+     vxReadsEdges | vxReadsGeometryPosition},
+    {"a constant colour over the fractal",
+     [](Network& t) -> vxShader& { return Network::Over(t.constant, "input_node", "fractal"); },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+};
+
+// The network rendered rasterised on one thread, seen from straight above.
+std::vector<uint8_t> Render(vxShader& shader)
+{
+    vxExample::Settings settings;
+    settings.width = 48;
+    settings.height = 48;
+    settings.rayTrace = false;
+    vxExample::Scene example;
+    EXPECT_TRUE(kxPlaneUnderOverheadSun(example, shader, vxVector(-10.0, 0.0, -10.0),
+                                        vxVector(20.0, 0.0, 0.0), vxVector(0.0, 0.0, 20.0)));
+    example.view.Init(vxVector(0.0, 30.0, 0.0), 0.0, -std::numbers::pi / 2.0, 0.0, settings.width,
+                      settings.height, 2.0, 2.0, vxProjectionPerspective);
+    vxExample::Result const image = vxExample::Render(example, settings, 1);
+    EXPECT_TRUE(image.ok);
+    // Lit and varied all over, so that a stale group would show.
+    std::size_t dark = 0;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3)
+        dark += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2] < 30 ? 1 : 0;
+    EXPECT_LT(dark, image.pixels.size() / 30);
+    return image.pixels;
+}
+
+class ShadingReadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { vxDoDlgBoxes = 0; }
+    void TearDown() override { vxDoDlgBoxes = 1; }
+};
+
+// The pass leaves a group the material's shaders do not say they read holding another point's values.
+// Each network renders the same whether the pass fills only what its shaders declare or everything,
+// and its declaration leaves out the groups named: a declaration that says less than the shading reads
+// changes the image, one that says more costs each shading its fills.
+TEST_F(ShadingReadsTest, ANetworkRendersTheSameWithOnlyTheGroupsItDeclaresFilled)
+{
+    for (Case const& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        Network t;
+        vxShader& top = c.build(t);
+        EXPECT_EQ(vxShadingReadsOf(&top) & c.leftOut, 0u);
+        ReadsEverything everything(top);
+        EXPECT_EQ(Render(top), Render(everything));
+    }
+}
+
+// A state at p over ground with the normal n, the piece's corners and edges around it; far, with
+// another normal, for a state that another point left behind.
+vxRenderState PlacedState(vxVector const& p, vxVector const& n, bool far)
+{
+    vxVector const q = far ? p + vxVector(37.0, 11.0, -23.0) : p;
+    vxVector const m = far ? vxVector(0.6, 0.0, 0.8) : n;
+    vxRenderState state(nullptr);
+    kxPlaceState(state, q, m);
+    // The ground lies below the point, so that a layer's altitude over it falls in the fuzzy zones.
+    state.positionInGeometry = vxVector(q.x, 0.0, q.z);
+    state.position = p;
+    state.normal = n;
+    state.normalInGeometry = n;
+    vxVector const corners[3] = {q, q + vxVector(0.2, 0.0, 0.0), q + vxVector(0.0, 0.0, 0.2)};
+    for (int k = 0; k < 3; ++k)
+    {
+        state.triCorners[k] = corners[k];
+        state.cornerFinalPosition[k] = corners[k];
+        state.cornerViewPosition[k] = corners[k];
+        state.cornerScreenPosition[k] = corners[k] * 10.0;
+        state.cornerPosition[k] = p + (corners[k] - q);
+    }
+    state.edge01 = vxVector(1.0, 0.0, 0.0);
+    state.edge02 = far ? vxVector(0.0, 1.0, 0.0) : vxVector(0.0, 0.0, 1.0);
+    state.specularColour = vxFCol(1.0f, 1.0f, 1.0f);
+    return state;
+}
+
+// Puts the groups that reads leaves out back as the far state holds them.
+void LeaveStale(vxRenderState& state, vxRenderState const& stale, uint32_t reads)
+{
+    if (!(reads & vxReadsTexture))
+    {
+        state.positionInTexture = stale.positionInTexture;
+        state.normalInTexture = stale.normalInTexture;
+    }
+    if (!(reads & vxReadsGeometryPosition))
+        state.positionInGeometry = stale.positionInGeometry;
+    if (!(reads & vxReadsEdges))
+    {
+        state.edge01 = stale.edge01;
+        state.edge02 = stale.edge02;
+    }
+    if (!(reads & vxReadsCorners))
+        for (int k = 0; k < 3; ++k)
+        {
+            state.triCorners[k] = stale.triCorners[k];
+            state.cornerFinalPosition[k] = stale.cornerFinalPosition[k];
+            state.cornerViewPosition[k] = stale.cornerViewPosition[k];
+            state.cornerScreenPosition[k] = stale.cornerScreenPosition[k];
+        }
+}
+
+// The same at single shading points, where the values a stale group holds lie far from the point's
+// own, and every colour the shading leaves is compared to the bit.
+TEST_F(ShadingReadsTest, AShadingPointsColoursDoNotDependOnTheGroupsLeftOut)
+{
+    vxVector const tilted = vxVector(0.5, 0.8660254037844386, 0.0);
+    vxVector const up(0.0, 1.0, 0.0);
+    struct Point
+    {
+        vxVector p, n;
+    } const points[] = {{{1.0, 0.5, 2.0}, up},
+                        {{-3.0, 0.3, 0.5}, tilted},
+                        {{4.0, 0.7, -2.0}, tilted},
+                        {{0.2, 0.45, -0.7}, up},
+                        {{-1.5, 0.6, 3.5}, tilted}};
+    auto colours = [](vxRenderState const& s)
+    {
+        return std::vector<vxFCol>{s.diffuseColour, s.emittedColour, s.specularColour,
+                                   s.finalColour,   s.finalOpacity,  s.finalAlpha};
+    };
+    for (Case const& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        Network t;
+        vxShader& top = c.build(t);
+        uint32_t const reads = vxShadingReadsOf(&top);
+        for (Point const& at : points)
+        {
+            SCOPED_TRACE(at.p.ToString());
+            vxRenderState own = PlacedState(at.p, at.n, false);
+            vxRenderState left = own;
+            LeaveStale(left, PlacedState(at.p, at.n, true), reads);
+            top.Shade(own);
+            top.Shade(left);
+            EXPECT_EQ(colours(own), colours(left));
+        }
+    }
+}
+
+// The comparison sees a declaration that leaves out what the shading reads.
+TEST_F(ShadingReadsTest, AShaderThatReadsMoreThanItDeclaresRendersDifferently)
+{
+    Network t;
+    vxShader& liar = Network::Over(t.liar, "input_node", "compute");
+    ReadsEverything everything(liar);
+    EXPECT_NE(Render(liar), Render(everything));
+}
+} // namespace
