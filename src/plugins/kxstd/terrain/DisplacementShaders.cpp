@@ -202,6 +202,11 @@ uint32_t DirectionalDisplacementShader::DisplacementReads() const
     return vxReadsTexture | InputDisplacementReads() | kxBlendReads(blendByShader, blendingShader);
 }
 
+uint32_t DirectionalDisplacementShader::ShadingReads() const
+{
+    return vxReadsTexture | InputShadingReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long DirectionalDisplacementShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

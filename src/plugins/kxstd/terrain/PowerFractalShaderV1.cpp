@@ -151,6 +151,11 @@ uint32_t PowerFractalShaderV1::DisplacementReads() const
     return vxReadsTexture | InputDisplacementReads() | kxBlendReads(blendByShader, blendingShader);
 }
 
+uint32_t PowerFractalShaderV1::ShadingReads() const
+{
+    return vxReadsTexture | InputShadingReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long PowerFractalShaderV1::Shade(vxRenderState& rs)
 {
     kxShadeInput(*this, rs);

@@ -21,6 +21,7 @@ public:
     long Displace(vxRenderState& rs) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& rs) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -264,6 +264,11 @@ uint32_t PowerFractalShaderV2::DisplacementReads() const
     return vxReadsTexture | InputDisplacementReads() | kxBlendReads(blendByShader, blendingShader);
 }
 
+uint32_t PowerFractalShaderV2::ShadingReads() const
+{
+    return vxReadsTexture | InputShadingReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long PowerFractalShaderV2::Shade(vxRenderState& rs)
 {
     kxShadeInput(*this, rs);

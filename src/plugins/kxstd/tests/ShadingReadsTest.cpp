@@ -1,7 +1,11 @@
 #include "src/plugins/kxstd/surface/PlainShaders.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
+#include "src/plugins/kxstd/terrain/DisplacementShaders.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV1.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV2.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 #include "src/plugins/kxstd/terrain/TerrainSets.h"
+#include "src/plugins/kxstd/terrain/TwistAndShearShader.h"
 
 #include "src/plugins/kxstd/tests/kxRenderTestSupport.h"
 #include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
@@ -69,6 +73,20 @@ struct Network
         kxPlaceNode(root, distance, "distance");
         kxPlaceNode(root, constant, "constant");
         kxPlaceNode(root, liar, "liar");
+        kxPlaceNode(root, fractalV1, "fractal_v1");
+        kxPlaceNode(root, fractalV2, "fractal_v2");
+        kxPlaceNode(root, directional, "directional");
+        kxPlaceNode(root, twist, "twist");
+        for (vxShader* f : {static_cast<vxShader*>(&fractalV1), static_cast<vxShader*>(&fractalV2)})
+        {
+            EXPECT_EQ(1, f->SetParam("lead-in_scale", 40.0, vxWhoUser));
+            EXPECT_EQ(1, f->SetParam("feature_scale", 4.0, vxWhoUser));
+            EXPECT_EQ(1, f->SetParam("apply_high_color", kOn, vxWhoUser));
+        }
+        EXPECT_EQ(1, directional.SetParam("perform_shading", kOn, vxWhoUser));
+        EXPECT_EQ(1, directional.SetParam("shade_by_amplitude", kOff, vxWhoUser));
+        EXPECT_EQ(1, directional.SetParam("shade_by_direction", kOn, vxWhoUser));
+        EXPECT_EQ(1, directional.SetParam("direction_noise_scale", 3.0, vxWhoUser));
         for (PowerFractalShaderV3* f : {&fractal, &blendFractal})
         {
             EXPECT_EQ(1, f->SetParam("lead-in_scale", 40.0, vxWhoUser));
@@ -116,6 +134,10 @@ struct Network
     DistanceShader distance;
     ConstantShader constant;
     ReadsTextureSaysNothing liar;
+    PowerFractalShaderV1 fractalV1;
+    PowerFractalShaderV2 fractalV2;
+    DirectionalDisplacementShader directional;
+    TwistAndShearShader twist;
 };
 
 // Each network is built on fresh nodes, and the shader named last shades.
@@ -159,6 +181,18 @@ Case const kCases[] = {
     {"light through the surface over the terrain",
      [](Network& t) -> vxShader& { return Network::Over(t.translucent, "input_node", "compute"); },
      vxReadsEdges | vxReadsGeometryPosition},
+    {"the first fractal's colours", [](Network& t) -> vxShader& { return t.fractalV1; },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"the second fractal's colours, blended by a plain light",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.fractalV2, "blending_shader", "lambert");
+         return Network::Set(t.fractalV2, "blend_by_shader", kOn);
+     },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"a directional displacement shaded by its direction, under a twist",
+     [](Network& t) -> vxShader& { return Network::Over(t.twist, "input_node", "directional"); },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
     {"a constant colour over the fractal",
      [](Network& t) -> vxShader& { return Network::Over(t.constant, "input_node", "fractal"); },
      vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
