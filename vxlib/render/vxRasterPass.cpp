@@ -22,9 +22,9 @@
 namespace
 {
 // Square pixels of screen bounds from which a piece is tested against the depth map before it is
-// split. The test's reach and margins make it fail for nearly every smaller piece, whose neighbours
-// at about its depth are what hide it: from 16 square pixels the tests cost more than they saved.
-constexpr double kOcclusionTestArea = 1024.0;
+// split. Open terrain would do as well with far fewer tests, but a landscape whose ridges hide much of
+// its land saves much more through them.
+constexpr double kOcclusionTestArea = 16.0;
 
 uint32_t FloatBits(double v)
 {
@@ -208,7 +208,7 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
             __builtin_prefetch(entry);
             __builtin_prefetch(reinterpret_cast<char const*>(entry) + offsetof(vxMidPoint, position) - 1);
         }
-        // A hidden piece of a few dozen pixels has few pieces below it, and the test would cost more
+        // A hidden piece of a few pixels has few pieces below it, and the test would cost more
         // than it saves.
         if ((hi.x - lo.x) * (hi.y - lo.y) >= kOcclusionTestArea && HiddenBelow(*tri, view0, view1))
             return false;
