@@ -1,39 +1,25 @@
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxRay.h"
 #include "vxlib/render/vxBIH.h"
+#include "vxlib/tests/vxScatteredTriangles.h"
 #include "vxlib/tests/vxTriSoupClient.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
 {
 using TriSoup = vxTriSoupClient;
-using Tri = TriSoup::Tri;
 
-constexpr double kCube = 100.0;
-
-// 10^6 triangles of edges up to about 1.7 scattered through a cube of side 100: about one per unit
-// cell, so a segment across the cube meets several.
 TriSoup const& Soup()
 {
     static TriSoup const soup = []
     {
         TriSoup s;
-        std::mt19937_64 rng(2024);
-        std::uniform_real_distribution<double> pos(0.0, kCube);
-        std::uniform_real_distribution<double> corner(-0.5, 0.5);
-        s.tris.resize(1000000);
-        for (Tri& t : s.tris)
-        {
-            vxVector const c(pos(rng), pos(rng), pos(rng));
-            for (vxVector& p : t)
-                p = c + vxVector(corner(rng), corner(rng), corner(rng));
-        }
+        vxScatteredTriangles::Fill(s);
         return s;
     }();
     return soup;
@@ -51,21 +37,9 @@ vxBIH const& Hierarchy()
     return bih;
 }
 
-// Segments of a tenth of the cube, from random points in random directions: long enough to cross many
-// leaves, short enough that some miss.
 std::vector<vxRay> Rays()
 {
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> pos(0.0, kCube);
-    std::normal_distribution<double> dir(0.0, 1.0);
-    std::vector<vxRay> rays;
-    for (int i = 0; i < 65536; ++i)
-    {
-        vxVector const from(pos(rng), pos(rng), pos(rng));
-        vxVector const d = vxVector(dir(rng), dir(rng), dir(rng)).Normalized() * (0.1 * kCube);
-        rays.emplace_back(from, from + d, static_cast<uint32_t>(i + 1));
-    }
-    return rays;
+    return vxScatteredTriangles::Segments(65536);
 }
 
 void BM_BIHBuild(benchmark::State& state)

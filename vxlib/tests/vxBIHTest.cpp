@@ -4,6 +4,7 @@
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxRay.h"
 
+#include "vxlib/tests/vxScatteredTriangles.h"
 #include "vxlib/tests/vxTriSoupClient.h"
 #include "vxlib/tests/vxVectorNear.h"
 
@@ -838,6 +839,25 @@ TEST(vxBIHTest, HitsKeepEveryBit)
     {
         SCOPED_TRACE(s.what);
         ExpectHashes(TriSoup(s.tris), s.rays, s.expected);
+    }
+}
+
+// The benchmark's million triangles, whose hierarchy is walked by wide records, and the first 20,000 of
+// its segments: every nearest hit and any-hit answer keeps its bits, one at a time and in a batch.
+TEST(vxBIHTest, TheBenchmarksMillionTrianglesKeepEveryBit)
+{
+    TriSoup soup;
+    vxScatteredTriangles::Fill(soup);
+    std::vector<vxRay> const rays = vxScatteredTriangles::Segments(20000);
+    vxBIH bih;
+    bih.Build(&soup);
+    EXPECT_TRUE(bih.HasWideRecords());
+    uint64_t const expected[] = {0x99c1ae176ac53503ull, 0xaa9257878dd69c9full};
+    for (std::size_t k = 0; k < std::size(expected); ++k)
+    {
+        SCOPED_TRACE(kQueryKinds[k].kind * 10 + kQueryKinds[k].anyHit);
+        EXPECT_EQ(HashOfSingleQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
+        EXPECT_EQ(HashOfBatchedQueries(bih, soup, rays, kQueryKinds[k]), expected[k]);
     }
 }
 
