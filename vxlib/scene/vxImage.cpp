@@ -231,7 +231,10 @@ int vxImage::Reuse(int xOffset_, int yOffset_, int width_, int height_, int chan
     bytesPerPixel = int(pixelBytes);
     isSigned = false;
     Place(xOffset_, yOffset_, width_, height_);
-    std::memset(pixels, 0, bytes);
+    // Fresh pages are mapped by whoever first draws into them, not here: a render thread reuses its
+    // first bucket's buffers under the render mutex, which every other thread then waits for.
+    if (!untouched.load(std::memory_order_relaxed))
+        std::memset(pixels, 0, bytes);
     return 1;
 }
 

@@ -101,6 +101,12 @@ TEST(vxImageTest, ReuseKeepsStorageThatFitsAndZeroesTheMap)
     EXPECT_EQ(moved.Pixels(), kept);
     ASSERT_EQ(image.Reuse(0, 0, 2, 2, 0, 0), 1);
     EXPECT_EQ(image.SizeInBytes(), 2u * 2u * 12u);
+    // A map reused before anything was drawn into it is still cleared once drawn into.
+    ASSERT_EQ(image.Reuse(0, 0, 2, 2, 0, 0), 1);
+    image.PixelRaw(1, 1)[0] = 0xCD;
+    ASSERT_EQ(image.Reuse(0, 0, 2, 2, 0, 0), 1);
+    for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
+        ASSERT_EQ(image.Pixels()[i], 0) << i;
 }
 
 TEST(vxImageTest, InitFailuresLeaveTheImageEmpty)
