@@ -4,6 +4,8 @@
 #include "vxlib/core/vxString.h"
 
 #include <FreeImage.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -98,6 +100,51 @@ void Accumulate(vxFCol& sum, vxFCol const& c, float w)
     sum.b += w * c.b;
 }
 
+// Maps from this size are mapped from the system on their own, so that their pages are always fresh
+// zeros: the allocator may hand out a reused block, or one a forked process shares with its parent,
+// and then clears it page by page before the map is filled anyway.
+constexpr std::size_t kOwnMappingBytes = std::size_t(1) << 20;
+// Whole huge pages of a map are asked for as such: a 4 kB page's first touch costs some microseconds
+// in the system, and a large heightfield is filled from one thread.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t MappedLength(std::size_t bytes)
+{
+    std::size_t const page = std::size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+unsigned char* AllocateZeroed(std::size_t bytes)
+{
+    if (bytes < kOwnMappingBytes)
+        return static_cast<unsigned char*>(std::calloc(bytes, 1));
+    std::size_t const length = MappedLength(bytes);
+    // Placed on a huge page's boundary, the slack before and after given back at once.
+    std::size_t const slack = length >= kHugePage ? kHugePage : 0;
+    void* const p = mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    uintptr_t const mapped = reinterpret_cast<uintptr_t>(p);
+    uintptr_t const start = slack ? (mapped + kHugePage - 1) & ~uintptr_t(kHugePage - 1) : mapped;
+    if (start > mapped)
+        munmap(p, start - mapped);
+    if (std::size_t const after = mapped + length + slack - (start + length); after > 0)
+        munmap(reinterpret_cast<void*>(start + length), after);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (std::size_t const whole = length / kHugePage * kHugePage; whole > 0)
+        madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<unsigned char*>(start);
+}
+
+void Release(unsigned char* pixels, std::size_t capacity)
+{
+    if (pixels && capacity >= kOwnMappingBytes)
+        munmap(pixels, MappedLength(capacity));
+    else
+        std::free(pixels);
+}
+
 void Accumulate(vxF4Col& sum, vxF4Col const& c, float w)
 {
     sum.r += w * c.r;
@@ -120,7 +167,7 @@ vxImage::vxImage(int channels_, int bytesPerChannel_)
 
 vxImage::~vxImage()
 {
-    std::free(pixels);
+    Release(pixels, capacity);
     ReleaseImageLibrary();
 }
 
@@ -139,7 +186,7 @@ vxImage& vxImage::operator=(vxImage&& other) noexcept
 {
     if (this != &other)
     {
-        std::free(pixels);
+        Release(pixels, capacity);
         xOffset = other.xOffset;
         yOffset = other.yOffset;
         width = other.width;
@@ -183,9 +230,9 @@ int vxImage::Init(int xOffset_, int yOffset_, int width_, int height_, int chann
     unsigned char* allocated = nullptr;
     if (fits && bytes > 0)
     {
-        // Zeroed by the allocator, which knows fresh pages from the system are zero already: a map
-        // that is filled or drawn into next is not written twice over.
-        allocated = static_cast<unsigned char*>(std::calloc(bytes, 1));
+        // Zeroed by the allocator or the system, which know fresh pages are zero already: a map that
+        // is filled or drawn into next is not written twice over.
+        allocated = AllocateZeroed(bytes);
         fits = allocated != nullptr;
     }
     if (!fits)
@@ -250,7 +297,7 @@ void vxImage::Place(int xOffset_, int yOffset_, int width_, int height_)
 
 void vxImage::Cleanup()
 {
-    std::free(pixels);
+    Release(pixels, capacity);
     pixels = nullptr;
     capacity = 0;
     untouched.store(false, std::memory_order_relaxed);

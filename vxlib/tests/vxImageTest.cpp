@@ -359,6 +359,43 @@ TEST(vxImageTest, MeanColour)
     EXPECT_EQ(image.MeanCol(), vxFCol(2, 1, 4));
 }
 
+// Maps of a megabyte and more have storage of their own: each is zeroed however the one before it was
+// written, lives beside others without overlapping them, and goes whole, by a move or by the image.
+TEST(vxImageTest, LargeMapsAreZeroedAndKeepToTheirStorage)
+{
+    struct Case
+    {
+        int w, h;
+    } const cases[] = {{1024, 256 - 1}, {1024, 256}, {1023, 513}, {1025, 1025}, {2048, 1536}};
+    for (Case const& c : cases)
+    {
+        vxFloatMap first;
+        vxFloatMap second;
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_EQ(first.Init(0, 0, c.w, c.h), 1);
+            ASSERT_EQ(second.Init(0, 0, c.h, c.w), 1);
+            for (vxFloatMap* map : {&first, &second})
+            {
+                unsigned char const* bytes = map->Pixels();
+                ASSERT_TRUE(
+                    std::all_of(bytes, bytes + map->SizeInBytes(), [](unsigned char b) { return b == 0; }))
+                    << c.w << "x" << c.h << " round " << round;
+            }
+            first.Fill(1.0f);
+            second.Fill(2.0f);
+        }
+        vxFloatMap taken(std::move(first));
+        second = std::move(taken);
+        ASSERT_EQ(second.Width(), c.w);
+        EXPECT_EQ(*second.FPixelRaw(c.w - 1, c.h - 1), 1.0f);
+        ASSERT_EQ(second.Reuse(0, 0, c.w, c.h / 2, 0, 0), 1);
+        EXPECT_EQ(*second.FPixelRaw(c.w - 1, c.h / 2 - 1), 0.0f);
+        second.Fill(3.0f);
+        first.Cleanup();
+    }
+}
+
 TEST(vxImageTest, MoveHandsOverThePixels)
 {
     vxFloatMap a;
