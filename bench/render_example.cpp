@@ -179,10 +179,10 @@ void Print(std::string const& scene, int threads, vxExample::Result const& r)
 {
     double const s = r.seconds > 0.0 ? r.seconds : 1e-9;
     std::printf("%s: %d thread%s, %.3f s, %d micro-triangles (%.0f/s), %llu rays (%.0f/s), %d updates, "
-                "peak memory %.1f MB\n",
+                "peak memory %.1f MB, processor time %.3f s\n",
                 scene.c_str(), threads, threads == 1 ? "" : "s", r.seconds, r.microTris,
                 double(r.microTris) / s, static_cast<unsigned long long>(r.rays), double(r.rays) / s,
-                r.updates, PeakMegabytes());
+                r.updates, PeakMegabytes(), r.cpuSeconds);
 }
 
 bool ParseList(char const* text, int low, int high, std::vector<int>& values)

@@ -15,6 +15,7 @@
 #include "vxlib/scene/vxShader.h"
 #include "vxlib/scene/vxView.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -661,6 +662,9 @@ struct Result
 {
     bool ok = false;
     double seconds = 0.0;
+    // Processor time of the whole process (every thread, user and system) over the same span: beside
+    // the wall time it tells work done twice by several threads from time they spent waiting.
+    double cpuSeconds = 0.0;
     uint64_t rays = 0;
     int microTris = 0;
     // Times the owner was told to fetch pixels before the end.
@@ -668,6 +672,14 @@ struct Result
     // Red, green, blue, row by row from the top.
     std::vector<uint8_t> pixels;
 };
+
+inline double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
 
 inline uint64_t RayNumbersUsed(std::vector<uint32_t> const& before)
 {
@@ -699,6 +711,7 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
     for (int i = 0; i < vxRayIdentities::kSlotCount; ++i)
         before[std::size_t(i)] = vxRayId[i];
     auto const start = std::chrono::steady_clock::now();
+    double const cpuStart = ProcessCpuSeconds();
     // The subdivision cache is shared out between the threads; below 100 MB each the renderer warns.
     if (!render.Init(vxRenderContext::FinalRender, nullptr, &example.scene, &example.view, &floats, &byteList,
                      nullptr, nullptr, nullptr, example.backFaceCulling, s.antiAliasing, s.rayTrace, false,
@@ -721,6 +734,7 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
     render.PreFinish(false);
     render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = ProcessCpuSeconds() - cpuStart;
     // Two ray numbers are drawn per traced ray.
     result.rays = RayNumbersUsed(before) / 2;
     render.MicroTrisRendered(&result.microTris, nullptr, nullptr, nullptr);
