@@ -555,6 +555,53 @@ bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSample
     return true;
 }
 
+bool vxPolygonEngine::DrawKeptDepths(std::vector<KeptSample>& into, vxSampleRect* rect)
+{
+    if (!m_keptValid)
+        return false;
+    m_keptValid = false;
+    float* const depth = m_depth.data();
+    for (const KeptSample& k : m_kept)
+        depth[k.index] = k.z;
+    into.insert(into.end(), m_kept.begin(), m_kept.end());
+    if (rect)
+        *rect = m_keptRect;
+    return true;
+}
+
+bool vxPolygonEngine::HoldsAny(std::span<const KeptSample> samples) const
+{
+    const float* const depth = m_depth.data();
+    for (const KeptSample& k : samples)
+        if (depth[k.index] == k.z)
+            return true;
+    return false;
+}
+
+void vxPolygonEngine::DrawHeld(std::span<const KeptSample> samples, const vxFVector& colour,
+                               const vxFVector& second)
+{
+    std::size_t const stride = static_cast<std::size_t>(m_sampleFloats);
+    float* const colours = m_colour.data();
+    const float* const depth = m_depth.data();
+    bool const both = m_sampleFloats >= 6;
+    for (const KeptSample& k : samples)
+    {
+        if (depth[k.index] != k.z)
+            continue;
+        float* const sample = colours + k.index * stride;
+        sample[0] = colour.x;
+        sample[1] = colour.y;
+        sample[2] = colour.z;
+        if (both)
+        {
+            sample[3] = second.x;
+            sample[4] = second.y;
+            sample[5] = second.z;
+        }
+    }
+}
+
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
 {
     m_keptValid = false;

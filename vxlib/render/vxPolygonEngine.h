@@ -96,6 +96,22 @@ public:
     // when there is no such test (or its polygons were scanned slot by slot).
     bool DrawKept(std::span<const vxTimePolygon> polygons, vxSampleRect* rect);
 
+    // A sample a kept test found nearer than the buffer, and the depth it gave it.
+    struct KeptSample
+    {
+        std::size_t index;
+        float z;
+    };
+    // What DrawKept does with the depths alone, the colours left for DrawHeld: the samples the last
+    // kTestKeep test of corners that do not move kept go on the end of into. False, writing nothing,
+    // where DrawKept would draw nothing.
+    bool DrawKeptDepths(std::vector<KeptSample>& into, vxSampleRect* rect);
+    // Whether any of the samples still holds its depth. Every depth written is nearer than the one it
+    // replaces, so a sample that does holds the depth of the last piece drawn there.
+    bool HoldsAny(std::span<const KeptSample> samples) const;
+    // The colours of the samples that still hold their depths.
+    void DrawHeld(std::span<const KeptSample> samples, const vxFVector& colour, const vxFVector& second);
+
     // One polygon at the current sub-sample position. Non-finite and zero-area polygons are refused
     // without writing (returns 1, rect left empty).
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
@@ -181,11 +197,6 @@ private:
                                                      float nearest, const Lattice& lattice) const;
     void WriteSample(std::size_t index, float z, const vxTimePolygon& polygon);
 
-    struct KeptSample
-    {
-        std::size_t index;
-        float z;
-    };
     // From the last kTestKeep scan, while m_keptValid: its samples in scan order, the corners scanned
     // and the rectangle a draw would report.
     std::vector<KeptSample> m_kept;

@@ -1000,3 +1000,68 @@ TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
     EXPECT_GT(written, 400);
     EXPECT_GT(hidden, 400);
 }
+
+// Pieces whose depths are drawn as they come and whose colours are drawn afterwards, in any order and
+// only where they still hold their depths, leave the frame that drawing each whole as it came leaves.
+// Depths come from a few values, so that many samples are settled by ties, which the first piece keeps.
+TEST(vxPolygonEngineTest, ColoursDrawnAfterTheDepthsFrameAsDrawnTogether)
+{
+    UnitRandom next{4242u};
+    for (auto [sx, sy] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}})
+    {
+        Buffers whole(12, 10, 6), later(12, 10, 6);
+        vxPolygonEngine together, apart;
+        ASSERT_EQ(together.Setup(whole.Colour(), 24, whole.Depth(), 3, 2, 12, 10, sx, sy), 1);
+        ASSERT_EQ(apart.Setup(later.Colour(), 24, later.Depth(), 3, 2, 12, 10, sx, sy), 1);
+        struct Piece
+        {
+            std::size_t first, count;
+            vxFVector colour, second;
+        };
+        std::vector<Piece> pieces;
+        std::vector<vxPolygonEngine::KeptSample> samples;
+        for (int n = 0; n < 400; ++n)
+        {
+            vxFVector corners[3];
+            float const size = n % 7 == 0 ? 9.0f : 1.5f;
+            float const x = 2.0f + next() * 12.0f, y = 1.0f + next() * 10.0f;
+            for (int k = 0; k < 3; ++k)
+                corners[k] =
+                    vxFVector(x + next() * size, y + next() * size, 0.25f * float(1 + int(next() * 4)));
+            vxFVector const colour(next(), next(), next()), second(next(), next(), next());
+            int const shown = together.TestStill(corners);
+            ASSERT_EQ(apart.TestStill(corners), shown) << n;
+            if (shown != 0)
+                continue;
+            std::vector<vxTimePolygon> polygons;
+            together.MakePolygons(corners, polygons);
+            polygons[0].colour = colour;
+            polygons[0].second = second;
+            vxSampleRect drawn, depths;
+            ASSERT_TRUE(together.DrawKept(polygons, &drawn)) << n;
+            std::size_t const first = samples.size();
+            ASSERT_TRUE(apart.DrawKeptDepths(samples, &depths)) << n;
+            EXPECT_EQ(std::tie(depths.left, depths.top, depths.right, depths.bottom),
+                      std::tie(drawn.left, drawn.top, drawn.right, drawn.bottom))
+                << n;
+            EXPECT_FALSE(apart.DrawKeptDepths(samples, &depths)) << n;
+            pieces.push_back({first, samples.size() - first, colour, second});
+        }
+        EXPECT_EQ(later.depth, whole.depth);
+        int hidden = 0;
+        for (auto p = pieces.rbegin(); p != pieces.rend(); ++p)
+        {
+            std::span<vxPolygonEngine::KeptSample const> const own(samples.data() + p->first, p->count);
+            if (!apart.HoldsAny(own))
+            {
+                ++hidden;
+                continue;
+            }
+            apart.DrawHeld(own, p->colour, p->second);
+        }
+        EXPECT_EQ(later.colour, whole.colour);
+        EXPECT_TRUE(later.GuardsIntact());
+        EXPECT_GT(hidden, 20);
+        EXPECT_LT(hidden, int(pieces.size()) - 20);
+    }
+}
