@@ -51,6 +51,7 @@ public:
         state.finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
         return 1;
     }
+    bool LeavesOpaque() const override { return true; }
     bool HasDisplacement() override { return false; }
     bool HasShade() override { return true; }
 };
@@ -72,6 +73,7 @@ public:
     }
     // The lights see the point, its normal and its corners alone.
     uint32_t ShadingReads() const override { return 0; }
+    bool LeavesOpaque() const override { return true; }
     bool HasDisplacement() override { return false; }
     bool HasShade() override { return true; }
 

@@ -57,6 +57,11 @@ long vxMaterial::AtmosShade(vxRenderState& state) const
     return Dispatch(atmosShader, &vxShader::Shade, state);
 }
 
+bool vxMaterial::ShadesOpaque() const
+{
+    return !surfaceShadeShader || surfaceShadeShader->LeavesOpaque();
+}
+
 uint32_t vxMaterial::ShadingReads() const
 {
     return (surfaceShadeShader ? surfaceShadeShader->ShadingReads() : 0u) |

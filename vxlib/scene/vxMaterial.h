@@ -29,6 +29,9 @@ public:
 
     // The vxShadingReads groups that the surface and atmosphere shaders read; none without them.
     uint32_t ShadingReads() const;
+    // Whether a surface shading that starts opaque ends opaque: there is no surface shader, or it leaves
+    // opacity white (vxShader::LeavesOpaque).
+    bool ShadesOpaque() const;
     // The vxShadingReads groups that the two displacement shaders read; none without them. Worked out
     // when a displacement shader is set and again by NoteDisplacementReads, which the renderer calls
     // as each pass starts, since a shader's reads follow its parameters and links; every split that

@@ -56,6 +56,11 @@ public:
     // so a shader may answer for its parameters and links as they are during the render. Every group
     // unless a shader says less.
     virtual uint32_t ShadingReads() const { return vxReadsEverything; }
+    // Whether Shade, with what its input, the functions linked to its parameters and the shaders it calls
+    // or blends by do, always leaves a white finalOpacity white. The rasterised pass then draws a piece's
+    // depths before it shades it, and shades only the pieces that nothing nearer hides. Asked as
+    // ShadingReads is; not unless a shader says so.
+    virtual bool LeavesOpaque() const { return false; }
     // The same for Displace, with what it asks of its input, of the functions linked to its parameters
     // and of the shaders it blends by or calls; for a function, whose Displace does nothing, what its
     // values read. Asked as a render starts, so a shader may answer for its parameters and links as
