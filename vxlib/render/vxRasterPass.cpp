@@ -26,6 +26,14 @@ namespace
 // its land saves much more through them.
 constexpr double kOcclusionTestArea = 16.0;
 
+// The most final pieces that wait to be shaded, and how many of the longest waiting are drawn once
+// that many wait. Most pieces drawn over are drawn over by pieces that come soon after: terrain 320x240,
+// one thread, shades 87,969 of the 134,513 it draws at once with 256 waiting, and 75,386 with every
+// piece of its bucket. Each keeps its deferred parents too, some 2.6 kB in all: with 512, 640x480 at
+// 3 x 3 anti-aliasing and 15 threads took 152 MB.
+constexpr std::size_t kMostPostponed = 256;
+constexpr std::size_t kDrawnAtOnce = kMostPostponed / 16;
+
 uint32_t FloatBits(double v)
 {
     return std::bit_cast<uint32_t>(static_cast<float>(v));
@@ -225,6 +233,13 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
     // the pass's polygon store where they lie.
     if (still && engine)
     {
+        // A piece that is sure to be drawn once shown takes its samples' depths now, and is shaded only
+        // if no nearer piece has taken all of them by then.
+        if (postpones && tri->material && ShadesOpaque(*tri->material))
+        {
+            Postpone(*tri, view0, screen0);
+            return false;
+        }
         if ((ShadeStill(*tri, view0, screen0, polygonStore) & kStillShown) && drawn())
             Draw(*tri, polygonStore);
         return false;
@@ -645,10 +660,23 @@ template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(P
 
 void vxRasterPass::PrepareShading(bool microHandler)
 {
+    DropPostponed();
+    postpones = postponeOpaque && !microHandler;
     bool const atmosphere = scene && scene->HasAtmosphere();
     sceneAtmosphere = atmosphere ? 1 : 0;
     fillsOnlyWhatIsRead = !microHandler && !atmosphere;
     readsOf = nullptr;
+    opaqueOf = nullptr;
+}
+
+inline bool vxRasterPass::ShadesOpaque(vxMaterial const& material)
+{
+    if (&material != opaqueOf)
+    {
+        opaqueOf = &material;
+        opaqueMaterial = material.ShadesOpaque();
+    }
+    return opaqueMaterial;
 }
 
 inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
@@ -1092,6 +1120,79 @@ bool vxRasterPass::ShadeShown(vxRenderTri& tri, std::vector<vxTimePolygon>& poly
     return shaded;
 }
 
+void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3])
+{
+    if (!Facing(tri))
+        return;
+    vxFVector open[3];
+    ToSubSamples(view0, screen0, samplesX, samplesY, open);
+    std::size_t const first = postponedSamples.size();
+    vxSampleRect rect;
+    {
+        std::shared_lock<vxPixelLock> lock = LockPixels();
+        if (engine->TestStill(open) != 0 || !engine->DrawKeptDepths(postponedSamples, &rect))
+            return;
+    }
+    vxDeferredShading* const d = Defer(tri);
+    d->references = 1;
+    postponed.push_back({d, uint32_t(first), uint32_t(postponedSamples.size() - first), rect});
+    if (postponed.size() >= kMostPostponed)
+        DrawOldest(kDrawnAtOnce);
+}
+
+void vxRasterPass::DrawPostponed()
+{
+    DrawOldest(postponed.size());
+}
+
+void vxRasterPass::DrawOldest(std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        Postponed const& p = postponed[i];
+        std::span<vxPolygonEngine::KeptSample const> const samples(postponedSamples.data() + p.first,
+                                                                   p.count);
+        bool shows;
+        {
+            std::shared_lock<vxPixelLock> lock = LockPixels();
+            shows = engine->HoldsAny(samples);
+        }
+        if (shows)
+        {
+            vxFCol const* const shading = Resolve(*p.piece);
+            if (shading)
+            {
+                std::shared_lock<vxPixelLock> lock = LockPixels();
+                engine->DrawHeld(samples, vxFVector(shading[0].r, shading[0].g, shading[0].b),
+                                 vxFVector(shading[2].r, shading[2].g, shading[2].b));
+            }
+            ++counters[kRasterised];
+        }
+        // Its rectangle, as a piece drawn at once would have grown it, drawn over or not.
+        GrowDirty(p.rect);
+        Release(p.piece);
+    }
+    if (n >= postponed.size())
+    {
+        postponed.clear();
+        postponedSamples.clear();
+        return;
+    }
+    uint32_t const drawn = postponed[n].first;
+    postponed.erase(postponed.begin(), postponed.begin() + std::ptrdiff_t(n));
+    postponedSamples.erase(postponedSamples.begin(), postponedSamples.begin() + std::ptrdiff_t(drawn));
+    for (Postponed& p : postponed)
+        p.first -= drawn;
+}
+
+void vxRasterPass::DropPostponed()
+{
+    for (Postponed const& p : postponed)
+        Release(p.piece);
+    postponed.clear();
+    postponedSamples.clear();
+}
+
 std::shared_lock<vxPixelLock> vxRasterPass::LockPixels() const
 {
     return pixelMutex ? std::shared_lock<vxPixelLock>(*pixelMutex) : std::shared_lock<vxPixelLock>();
@@ -1116,12 +1217,16 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
         // The test that let the piece be shaded kept the samples it would write.
         if (!engine->DrawKept(polygons, &rect))
             engine->Draw(polygons, vxPolygonEngine::kDepthTest, &rect);
-        if (!rect.Empty() && target)
-            target->GrowDirty(FloorDiv(rect.left, samplesX) - margin, FloorDiv(rect.top, samplesY) - margin,
-                              FloorDiv(rect.right, samplesX) + margin,
-                              FloorDiv(rect.bottom, samplesY) + margin);
+        GrowDirty(rect);
     }
     ++counters[kRasterised];
+}
+
+void vxRasterPass::GrowDirty(vxSampleRect const& rect)
+{
+    if (!rect.Empty() && target)
+        target->GrowDirty(FloorDiv(rect.left, samplesX) - margin, FloorDiv(rect.top, samplesY) - margin,
+                          FloorDiv(rect.right, samplesX) + margin, FloorDiv(rect.bottom, samplesY) + margin);
 }
 
 void vxPixelLock::WaitToRead()

@@ -227,7 +227,15 @@ public:
     // asked once, and a render without a micro handler or an atmosphere (which read the state beside
     // the shaders) has the set-up leave out the groups of the state's fields that a material's shaders
     // do not read (vxShadingReads). Until then every field is filled and the scene asked each time.
+    // With postponeOpaque and without a micro handler, the final pieces of opaque materials wait for
+    // DrawPostponed; pieces still waiting from a bucket given up are dropped.
     void PrepareShading(bool microHandler);
+    // Whether the final pieces of materials that stay opaque (vxMaterial::ShadesOpaque) may draw their
+    // depths at once and wait to be shaded: the owner calls DrawPostponed before the bucket's pixels are
+    // read, and before the pass's bounds change.
+    bool postponeOpaque = false;
+    // Shades and draws the pieces that wait and that still show.
+    void DrawPostponed();
     double microVertexJitter = 0.0;
     int samplesX = 1;
     int samplesY = 1;
@@ -291,6 +299,8 @@ private:
     vxRenderTri* MakeChild(vxRenderTri& tri);
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
     std::shared_lock<vxPixelLock> LockPixels() const;
+    // The target's dirty pixels grow by the samples' rectangle and the margin.
+    void GrowDirty(vxSampleRect const& rect);
 
     // The vxShadingReads groups the shading set-up fills for the material's pieces.
     uint32_t FilledFor(vxMaterial const& material);
@@ -300,6 +310,10 @@ private:
     // The last material FilledFor asked about, and its answer.
     vxMaterial const* readsOf = nullptr;
     uint32_t readsOfMaterial = ~0u;
+    // The same for vxMaterial::ShadesOpaque.
+    bool ShadesOpaque(vxMaterial const& material);
+    vxMaterial const* opaqueOf = nullptr;
+    bool opaqueMaterial = false;
 
     // vxView::BlendTermsOf the blend Process last saw and jitterFreeBelow, while blendTermsKnown; made
     // again when the state's blend changes, and SetJitterBounds and DropJitterBounds forget them.
@@ -308,6 +322,26 @@ private:
 
     // What jitterBelow and splitBounds point into when the pass was given no bounds it could share.
     vxJitterBounds ownBounds;
+
+    // A final piece of an opaque material tested visible, its depths drawn and its shading put off until
+    // DrawPostponed: most such pieces are hidden by nearer ones drawn soon after, and need none.
+    struct Postponed
+    {
+        // Held by one reference.
+        vxDeferredShading* piece;
+        uint32_t first;
+        uint32_t count;
+        vxSampleRect rect;
+    };
+    // postponeOpaque, but not with a micro handler, which sees each piece as it is drawn.
+    bool postpones = false;
+    void Postpone(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3]);
+    void DropPostponed();
+    // Shades and draws the n longest postponed.
+    void DrawOldest(std::size_t n);
+    std::vector<Postponed> postponed;
+    // Their samples, by first and count.
+    std::vector<vxPolygonEngine::KeptSample> postponedSamples;
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;

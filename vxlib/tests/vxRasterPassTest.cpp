@@ -21,6 +21,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -44,6 +45,7 @@ public:
     long Displace(vxRenderState&) override { return 1; }
     uint32_t DisplacementReads() const override { return 0; }
     bool HasDisplacement() override { return displaces; }
+    bool LeavesOpaque() const override { return leavesOpaque; }
 
     vxFCol colour{0.25f, 0.5f, 1.0f};
     vxFCol opacity{1.0f, 1.0f, 1.0f};
@@ -51,6 +53,7 @@ public:
     vxVector lastPosition{0, 0, 0};
     std::function<void(vxVector const&)> onShade;
     bool displaces = false;
+    bool leavesOpaque = false;
     int calls = 0;
 };
 
@@ -301,6 +304,69 @@ TEST_F(vxRasterPassTest, HiddenPiecesAreNotShaded)
     EXPECT_EQ(shader.calls, 0);
     EXPECT_TRUE(pass.Shade(*leaf, true).shaded);
     EXPECT_EQ(shader.calls, 1);
+}
+
+// The final pieces of a material that says it stays opaque draw their depths at once and are shaded
+// later, only where no nearer piece has taken all their samples: the frame and the dirty rectangle are
+// those of pieces shaded and drawn as they come, with fewer shadings when the farther comes first. A
+// material that does not say so, or a render with a micro handler, shades as it draws.
+TEST_F(vxRasterPassTest, OpaquePiecesDrawnOverAreNeverShaded)
+{
+    vxFlatShader nearShader;
+    nearShader.colour = vxFCol(1.0f, 0.75f, 0.125f);
+    vxMaterial nearMaterial{nullptr, &nearShader, nullptr, 0.0f};
+    struct Frame
+    {
+        std::vector<float> colour, depth;
+        int calls;
+        int handled;
+        vxSampleRect dirty;
+    };
+    auto render = [&](bool opaque, bool microHandler)
+    {
+        std::fill(colour.begin(), colour.end(), 0.0f);
+        std::fill(depth.begin(), depth.end(), 0.0f);
+        shader.calls = nearShader.calls = target.handled = 0;
+        target.dirty = vxSampleRect();
+        shader.leavesOpaque = nearShader.leavesOpaque = opaque;
+        pass.postponeOpaque = true;
+        pass.PrepareShading(microHandler);
+        Run(MakeTri(vxVector(-1.5, 0, -1.5), vxVector(1.5, 0, -1.2), vxVector(0, 0, 1.5)));
+        vxRenderTri* const nearer =
+            MakeTri(vxVector(-1.6, 8, -1), vxVector(1.2, 8, -1.4), vxVector(0, 8, 1.6));
+        nearer->material = &nearMaterial;
+        Run(nearer);
+        pass.DrawPostponed();
+        return Frame{colour, depth, shader.calls + nearShader.calls, target.handled, target.dirty};
+    };
+    Frame const asDrawn = render(false, false);
+    ASSERT_GT(asDrawn.calls, 0);
+    for (auto [opaque, microHandler] : {std::pair{true, false}, std::pair{true, true}})
+    {
+        Frame const f = render(opaque, microHandler);
+        EXPECT_EQ(f.colour, asDrawn.colour) << opaque << microHandler;
+        EXPECT_EQ(f.depth, asDrawn.depth) << opaque << microHandler;
+        EXPECT_EQ(std::tie(f.dirty.left, f.dirty.top, f.dirty.right, f.dirty.bottom),
+                  std::tie(asDrawn.dirty.left, asDrawn.dirty.top, asDrawn.dirty.right, asDrawn.dirty.bottom));
+        if (microHandler)
+            EXPECT_EQ(f.calls, asDrawn.calls);
+        else
+            EXPECT_LT(f.calls, asDrawn.calls * 4 / 5) << asDrawn.calls;
+    }
+
+    // A piece alone waits for DrawPostponed to be shaded, and nothing of it is coloured before.
+    std::fill(colour.begin(), colour.end(), 0.0f);
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    shader.calls = 0;
+    shader.leavesOpaque = true;
+    pass.PrepareShading(false);
+    Run(MakeTri(vxVector(-0.3, 0, -0.3), vxVector(0.3, 0, -0.3), vxVector(0, 0, 0.3)));
+    EXPECT_EQ(shader.calls, 0);
+    EXPECT_GT(Covered(), 0);
+    EXPECT_TRUE(std::all_of(colour.begin(), colour.end(), [](float c) { return c == 0.0f; }));
+    pass.DrawPostponed();
+    EXPECT_GT(shader.calls, 0);
+    EXPECT_TRUE(std::any_of(colour.begin(), colour.end(), [](float c) { return c == 0.5f; }));
 }
 
 TEST_F(vxRasterPassTest, BackFacesAreCulledUnlessDoubleSided)
