@@ -962,7 +962,11 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
 [[gnu::always_inline]] inline int vxBucketRender::RasterisedStep(bool counting)
 {
     if (splitAt.load(std::memory_order_relaxed) != kNoSplit)
+    {
+        // What waits may lie in the part given away.
+        pass.DrawPostponed();
         AnswerSplit();
+    }
     if (!triStack.Empty())
     {
         ProcessRenderTri(triStack.Pop(), counting);
@@ -975,7 +979,12 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
         return 0;
     }
     if (elementsLeft <= 0)
+    {
+        pass.DrawPostponed();
+        if (counting)
+            TakePassCounters();
         return 0;
+    }
     vxScene* scene = render->scene;
     int const index = scene->NumSortedElements() - elementsLeft + 1;
     constexpr int kRun = vxPreparedRoots::kRunLength;
@@ -1094,6 +1103,8 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
         pass.SetJitterBounds(render->shared->splitBoundsMade.load(std::memory_order_acquire)
                                  ? &render->shared->splitBounds
                                  : nullptr);
+    // RasterisedStep draws what waits before the band ends or is split.
+    pass.postponeOpaque = true;
     pass.PrepareShading(render->microHandler != nullptr);
     pass.microVertexJitter = render->microVertexJitter;
     pass.samplesX = render->samplesX;
