@@ -649,6 +649,8 @@ bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d, bool& decid
 static_assert(sizeof(vxBIH::FlatNode) == 32, "two nodes to a cache line");
 static_assert(sizeof(vxBIH::QuadNode) == 64 && sizeof(vxBIH::QuadPlanes) == 64, "a cache line each");
 static_assert(sizeof(vxBIH::WideRecord) % 64 == 0 && sizeof(vxBIH::Line) == 64, "whole lines");
+static_assert(offsetof(vxBIH::WideLeaf, item) == 24 && alignof(vxBIH::WideLeaf) == 4,
+              "a leaf under a wide record is named by its place in words");
 static_assert(offsetof(vxBIH::FlatNode, boxes) == offsetof(vxBIH::FlatNode, link) + 4 &&
                   offsetof(vxBIH::FlatNode, boxes) + 12 == sizeof(vxBIH::FlatNode),
               "the children's steps are read with the link in front of them");
@@ -933,6 +935,8 @@ constexpr int kWideAheadLines = 8;
 // As many from where those below the passing record entered first begin: the walk steps down to one of
 // them next, at once.
 constexpr int kNearestAheadLines = 16;
+// Words of a line.
+constexpr int32_t kLineWords = int32_t(sizeof(vxBIH::Line) / 4);
 
 // Beyond this size a scene's coordinates, or a segment's reciprocal direction, could overflow the
 // products of a float box test.
@@ -954,6 +958,19 @@ template <int kLanes> void PutLane(QuadLanes<kLanes>& lanes, int lane, float con
         lanes.hi[lane][k] = double(box[k + 4]) + pad;
     }
     lanes.present |= 1u << lane;
+}
+// The steps on one axis of a record's frame that hold the extent from from to to, which lies in it.
+void StepsOnAxis(float origin, float scale, double from, double to, uint8_t& lowStep, uint8_t& highStep)
+{
+    auto at = [&](int step) { return double(origin) + double(step) * double(scale); };
+    int low = scale > 0.0f ? int(std::clamp(std::floor((from - origin) / scale), 0.0, 255.0)) : 0;
+    int high = scale > 0.0f ? int(std::clamp(std::ceil((to - origin) / scale), 0.0, 255.0)) : 0;
+    while (low > 0 && at(low) > from)
+        --low;
+    while (high < 255 && at(high) < to)
+        ++high;
+    lowStep = uint8_t(low);
+    highStep = uint8_t(high);
 }
 // The record's frame round its lanes' boxes, and their steps in it, each holding its box.
 template <int kLanes>
@@ -977,7 +994,6 @@ void QuantizeLanes(float* qOrigin, float* qScale, uint8_t (*qSteps)[kLanes], Qua
             scale = std::nextafter(scale, std::numeric_limits<float>::infinity());
         qOrigin[k] = origin;
         qScale[k] = scale;
-        auto at = [&](int step) { return double(origin) + double(step) * double(scale); };
         for (int lane = 0; lane < kLanes; ++lane)
         {
             if (!(lanes.present >> lane & 1))
@@ -986,16 +1002,8 @@ void QuantizeLanes(float* qOrigin, float* qScale, uint8_t (*qSteps)[kLanes], Qua
                 qSteps[k + 3][lane] = 0;
                 continue;
             }
-            double const from = lanes.lo[lane][k];
-            double const to = lanes.hi[lane][k];
-            int low = scale > 0.0f ? int(std::clamp(std::floor((from - origin) / scale), 0.0, 255.0)) : 0;
-            int high = scale > 0.0f ? int(std::clamp(std::ceil((to - origin) / scale), 0.0, 255.0)) : 0;
-            while (low > 0 && at(low) > from)
-                --low;
-            while (high < 255 && at(high) < to)
-                ++high;
-            qSteps[k][lane] = uint8_t(low);
-            qSteps[k + 3][lane] = uint8_t(high);
+            StepsOnAxis(origin, scale, lanes.lo[lane][k], lanes.hi[lane][k], qSteps[k][lane],
+                        qSteps[k + 3][lane]);
         }
     }
 }
@@ -1034,6 +1042,8 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
         // share of their size, so no value the test forms is off by more than a few float ulps of
         // reach along the segment.
         double pad;
+        // The leaves of the wide record being laid out.
+        std::vector<unsigned char> leaves = {};
 
         using Lanes4 = QuadLanes<4>;
         void Put(Lanes4& lanes, int lane, float const* box) const { PutLane(lanes, lane, box, pad); }
@@ -1220,6 +1230,38 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
             for (int side = 0; side < 2; ++side)
                 WideSlots(m, n.Children() + side, level + 1, 2 * prefix + side);
         }
+        // The leaf c under the record w, its boxes in w's frame, after those laid out so far.
+        void PutLeaf(int32_t c, WideRecord const& w)
+        {
+            auto const& leaf = wide[std::size_t(c)];
+            int32_t const count = leaf.last - leaf.first + 1;
+            Lanes4 lanes;
+            WideLeaf out{};
+            if (count > kInlineItems)
+            {
+                Put(lanes, 0, leaf.box);
+                out.item[0] = leaf.first;
+                out.item[1] = count;
+            }
+            else
+                for (int32_t k = 0; k < count; ++k)
+                {
+                    Put(lanes, k, &bih.itemBoxes[std::size_t(leaf.first + k) * kBoxFloats]);
+                    out.item[k] = bih.itemIndex[std::size_t(leaf.first + k)];
+                }
+            for (int k = 0; k < 3; ++k)
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    out.steps[k][lane] = 255;
+                    out.steps[k + 3][lane] = 0;
+                    if (lanes.present >> lane & 1)
+                        StepsOnAxis(w.origin[k], w.scale[k], lanes.lo[lane][k], lanes.hi[lane][k],
+                                    out.steps[k][lane], out.steps[k + 3][lane]);
+                }
+            out.steps[0][3] = count > kInlineItems ? WideLeaf::kRun : uint8_t(count);
+            unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(&out);
+            leaves.insert(leaves.end(), bytes, bytes + WideLeaf::Bytes(count));
+        }
         WideRecord* WideAt(int32_t line) const
         {
             return reinterpret_cast<WideRecord*>(&bih.wideLines[std::size_t(line)]);
@@ -1240,26 +1282,28 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                     WideMade m;
                     WideSlots(m, binary, 0, 0);
                     QuantizeLanes(m.w.origin, m.w.scale, m.w.steps, m.lanes);
-                    int const lines =
-                        kWideLines * __builtin_popcount(m.w.inner) + __builtin_popcount(m.w.leaves);
+                    leaves.clear();
+                    for (int slot = 0; slot < kWideSlots; ++slot)
+                        if (m.w.leaves >> slot & 1)
+                        {
+                            m.w.starts[slot] = uint16_t(leaves.size() / 4);
+                            PutLeaf(m.node[slot], m.w);
+                        }
+                    int const innerLines = kWideLines * __builtin_popcount(m.w.inner);
+                    std::size_t const leafLines = (leaves.size() + 63) / 64;
                     int32_t const first = int32_t(bih.wideLines.size());
-                    bih.wideLines.resize(bih.wideLines.size() + std::size_t(lines));
+                    bih.wideLines.resize(bih.wideLines.size() + std::size_t(innerLines) + leafLines);
+                    if (!leaves.empty())
+                        std::memcpy(&bih.wideLines[std::size_t(first + innerLines)], leaves.data(),
+                                    leaves.size());
                     m.w.first = first;
                     int32_t line = first;
                     for (int slot = 0; slot < kWideSlots; ++slot)
-                    {
-                        if (m.w.leaves >> slot & 1)
-                        {
-                            QuadNode const q = LeafRecord(m.node[slot]);
-                            std::memcpy(&bih.wideLines[std::size_t(line)], &q, sizeof q);
-                            ++line;
-                        }
-                        else if (m.w.inner >> slot & 1)
+                        if (m.w.inner >> slot & 1)
                         {
                             next.emplace_back(line, m.node[slot]);
                             line += kWideLines;
                         }
-                    }
                     m.w.planes = int32_t(bih.widePaths.size());
                     for (int slot = 0; slot < kWideSlots; ++slot)
                     {
@@ -1277,6 +1321,11 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 }
                 level = std::move(next);
             }
+            // A leaf is named by its place in words of the lines. A test of a leaf's boxes reads a
+            // whole quad's steps, which may reach into the line after the last.
+            if (bih.wideLines.size() >= (std::size_t(1) << 26))
+                throw std::length_error("vxBIH: too many wide records");
+            bih.wideLines.emplace_back();
             bih.warmWideLevels = std::min(2 * kWarmQuadLevels / kWideLevels, levels / 2);
             for (int32_t at : laid)
             {
@@ -1285,9 +1334,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 int32_t line = w.first;
                 for (int slot = 0; slot < kWideSlots; ++slot)
                 {
-                    if (w.leaves >> slot & 1)
-                        ++line;
-                    else if (w.inner >> slot & 1)
+                    if (w.inner >> slot & 1)
                     {
                         WideRecord const& child = *WideAt(line);
                         if (w.below < 0)
@@ -2142,21 +2189,23 @@ struct vxBIH::Walker
                 // meanwhile, and asks for the paths at the leaves it tests.
                 // A slot's path is at the count of slots before it that hold something.
                 WidePath const* const recordPaths = paths + q.planes;
+                // A leaf is named by its place in words of the lines, from where the record's leaves
+                // begin, after its wide children.
+                int32_t const leafWords = (q.first + kWideLines * __builtin_popcount(inner)) * kLineWords;
                 for (unsigned p = passed; p != 0; p &= p - 1)
                 {
                     int const slot = __builtin_ctz(p);
                     unsigned const before = (1u << slot) - 1;
                     int const innerBefore = __builtin_popcount(inner & before);
                     int const leavesBefore = __builtin_popcount(leaves & before);
-                    int32_t const line = q.first + kWideLines * innerBefore + leavesBefore;
-                    char const* const at = reinterpret_cast<char const*>(lines + line);
-                    __builtin_prefetch(at, 0, 3);
                     if constexpr (!kYield)
                         __builtin_prefetch(recordPaths + innerBefore + leavesBefore, 0, 3);
                     if ((inner >> slot & 1) != 0)
                     {
+                        int32_t const line = q.first + kWideLines * innerBefore;
+                        char const* const at = reinterpret_cast<char const*>(lines + line);
                         refOf[slot] = line;
-                        for (int k = 1; k < kWideLines; ++k)
+                        for (int k = 0; k < kWideLines; ++k)
                             __builtin_prefetch(at + k * sizeof(Line), 0, 3);
                         if constexpr (!kYield)
                         {
@@ -2167,7 +2216,14 @@ struct vxBIH::Walker
                         }
                     }
                     else
-                        refOf[slot] = ~line;
+                    {
+                        int32_t const word = leafWords + q.starts[slot];
+                        refOf[slot] = ~word;
+                        // It may end in the next line.
+                        char const* const at = reinterpret_cast<char const*>(lines) + 4 * std::size_t(word);
+                        __builtin_prefetch(at, 0, 3);
+                        __builtin_prefetch(at + sizeof(WideLeaf) - 1, 0, 3);
+                    }
                 }
                 if (passed != 0)
                 {
@@ -2229,11 +2285,14 @@ struct vxBIH::Walker
             }
             else
             {
-                QuadNode const& leaf = *reinterpret_cast<QuadNode const*>(lines + ~cur.ref);
+                WideLeaf const& leaf = *reinterpret_cast<WideLeaf const*>(
+                    reinterpret_cast<char const*>(lines) + 4 * std::size_t(~cur.ref));
+                int const leafAt = cur.at >> 8;
                 bool const resumed = kYield && qs.atLeaf;
                 qs.atLeaf = false;
-                unsigned const admitted = resumed ? qs.admitted : LeafAdmits(leaf);
-                int const leafAt = cur.at >> 8;
+                // The record that holds the leaf is still the one walked at its depth.
+                WideRecord const& holder = *recordAt(qs.planesAt[leafAt]);
+                unsigned const admitted = resumed ? qs.admitted : LeafAdmits(leaf, holder);
                 if (admitted != 0 && !resumed)
                 {
                     if constexpr (kYield)
@@ -2245,10 +2304,8 @@ struct vxBIH::Walker
                 }
                 if (admitted != 0)
                 {
-                    // The record that holds the leaf is still the one walked at its depth.
                     int const leafSlot = cur.at & (kW - 1);
-                    int const leafDepth =
-                        kL * leafAt + 1 + int(recordAt(qs.planesAt[leafAt])->levels >> (2 * leafSlot) & 3);
+                    int const leafDepth = kL * leafAt + 1 + int(holder.levels >> (2 * leafSlot) & 3);
                     // The replay asks for the depths one after the other.
                     struct
                     {
@@ -2308,18 +2365,23 @@ struct vxBIH::Walker
     // Which of a record's four boxes the segment, ended at the latest hit, may meet: a bit each.
     unsigned Meets(QuadNode const& q) const
     {
+        static_assert(offsetof(QuadNode, steps) + 32 <= sizeof(QuadNode), "the steps load as one");
+        return MeetsLanes(&q.steps[0][0], q.origin, q.scale);
+    }
+    // The same for four boxes given as six rows of four steps of a frame, from which 32 bytes can be read.
+    unsigned MeetsLanes(uint8_t const* steps, float const* origin, float const* scale) const
+    {
 #if defined(__AVX2__) && defined(__FMA__)
         // All six rows of steps, those the segment enters by first on each axis.
-        static_assert(offsetof(QuadNode, steps) + 32 <= sizeof(QuadNode), "the steps load as one");
-        __m256i const rows = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&q.steps[0][0])), qs.rows);
+        __m256i const rows =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(steps)), qs.rows);
         __m128i const xy = _mm256_castsi256_si128(rows);
         __m128i const byAxis[3] = {xy, _mm_unpackhi_epi64(xy, xy), _mm256_extracti128_si256(rows, 1)};
         __m256 reach = qs.reach;
         for (int k = 0; k < 3; ++k)
         {
-            __m256 const base = _mm256_fmsub_ps(_mm256_broadcast_ss(&q.origin[k]), qs.inv[k], qs.startInv[k]);
-            __m256 const slope = _mm256_mul_ps(_mm256_broadcast_ss(&q.scale[k]), qs.inv[k]);
+            __m256 const base = _mm256_fmsub_ps(_mm256_broadcast_ss(&origin[k]), qs.inv[k], qs.startInv[k]);
+            __m256 const slope = _mm256_mul_ps(_mm256_broadcast_ss(&scale[k]), qs.inv[k]);
             __m256 const at = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(byAxis[k]));
             reach = _mm256_max_ps(_mm256_fmadd_ps(at, slope, base), reach);
         }
@@ -2333,13 +2395,13 @@ struct vxBIH::Walker
         for (int k = 0; k < 3; ++k)
         {
             float const inv = qs.inv[k][0];
-            float const along = q.scale[k] * inv;
-            float const from = std::fma(q.origin[k], inv, -qs.startInv[k][0]);
+            float const along = scale[k] * inv;
+            float const from = std::fma(origin[k], inv, -qs.startInv[k][0]);
             using Steps = uint8_t __attribute__((vector_size(4)));
             Steps nearSteps;
             Steps farSteps;
-            std::memcpy(&nearSteps, q.steps[qs.nearRow[k]], sizeof nearSteps);
-            std::memcpy(&farSteps, q.steps[qs.farRow[k]], sizeof farSteps);
+            std::memcpy(&nearSteps, steps + 4 * qs.nearRow[k], sizeof nearSteps);
+            std::memcpy(&farSteps, steps + 4 * qs.farRow[k], sizeof farSteps);
             Floats const nearAt = __builtin_convertvector(nearSteps, Floats);
             Floats const farAt = __builtin_convertvector(farSteps, Floats);
             Floats a;
@@ -2554,6 +2616,23 @@ struct vxBIH::Walker
                 if (admitted >> k & 1)
                     client->PrefetchItem(leaf.leaf.item[k]);
     }
+    void PrefetchLeafItems(WideLeaf const& leaf, unsigned admitted) const
+    {
+        int const count = leaf.steps[0][3];
+        if (count != WideLeaf::kRun)
+            for (int k = 0; k < count; ++k)
+                if (admitted >> k & 1)
+                    client->PrefetchItem(leaf.item[k]);
+    }
+
+    // Which items of a leaf under the wide record frame the segment, ended at the latest hit, may meet,
+    // a bit each; all bits where the leaf keeps only its own box.
+    unsigned LeafAdmits(WideLeaf const& leaf, WideRecord const& frame) const
+    {
+        int const count = leaf.steps[0][3];
+        unsigned const met = MeetsLanes(&leaf.steps[0][0], frame.origin, frame.scale);
+        return count == WideLeaf::kRun ? (met & 1) * ~0u : met & ((1u << count) - 1);
+    }
 
     // The split axes of the binary nodes on the path from a wide record's node to slot, two bits a level
     // from the record's own, taken from the record's axes (numbered as in onAxis), so that a replay
@@ -2592,8 +2671,8 @@ struct vxBIH::Walker
     // leaf at leafDepth, each stored as the binary walk would stack it, then the leaf's admitted items
     // if the segment reaches it. plane(d) names the node at depth d on the path walked. Walking: the
     // walk goes on.
-    template <class Plane>
-    [[gnu::always_inline]] inline Status ReplayToLeaf(QuadNode const& leaf, unsigned admitted, int leafDepth,
+    template <class Leaf, class Plane>
+    [[gnu::always_inline]] inline Status ReplayToLeaf(Leaf const& leaf, unsigned admitted, int leafDepth,
                                                       int& valid, Plane&& plane)
     {
         int const octant = qs.octant;
@@ -2674,13 +2753,21 @@ struct vxBIH::Walker
         return (~upAxes ^ unsigned(octant)) & 7u;
     }
 
-    // A leaf's admitted items in order, each with a fresh ray from start to the nearest hit so far.
     bool TestLeaf(QuadNode const& record, unsigned admitted, Lanes start, Lanes end)
+    {
+        return TestNamedItems(record.leaf.item, record.leaf.count, admitted, start, end);
+    }
+    bool TestLeaf(WideLeaf const& leaf, unsigned admitted, Lanes start, Lanes end)
+    {
+        return TestNamedItems(leaf.item, leaf.Count(), admitted, start, end);
+    }
+
+    // A leaf's admitted items in order, each with a fresh ray from start to the nearest hit so far: up
+    // to kInlineItems named, or more in a run of the index from the first named.
+    bool TestNamedItems(int32_t const* named, int32_t count, unsigned admitted, Lanes start, Lanes end)
     {
         vxRay segment(vxVector(start[0], start[1], start[2]), vxVector(end[0], end[1], end[2]), 0);
         bool found = false;
-        auto const& leaf = record.leaf;
-        int32_t const count = leaf.count;
         int32_t const* const index = bih->itemIndex.data();
         // Tests an item, with a copy of the segment unless it is the last (nothing reads the segment
         // after); true where the walk may stop.
@@ -2711,13 +2798,13 @@ struct vxBIH::Walker
             {
                 int const k = __builtin_ctz(left);
                 left &= left - 1;
-                if (test(leaf.item[k], left != 0))
+                if (test(named[k], left != 0))
                     return true;
             }
         }
         else
             for (int32_t k = 0; k < count; ++k)
-                if (test(index[leaf.item[0] + k], k + 1 < count))
+                if (test(index[named[0] + k], k + 1 < count))
                     return true;
         return found;
     }

@@ -201,9 +201,10 @@ public:
     // Wider records for the same culling: the descendants of a binary node kWideLevels levels down (or
     // the leaves above them) in kWideSlots slots, so that a walk's path reads half as many records one
     // after the other as by quads. Slot s holds the node its bits lead to from the record's node,
-    // highest bit first; a leaf above the last level takes its path followed by zeros. A record's
-    // children lie side by side in slot order, a wide record taking kWideLines lines, a leaf's record
-    // (as by quads) one line.
+    // highest bit first; a leaf above the last level takes its path followed by zeros. A record's wide
+    // children lie side by side in slot order, kWideLines lines each, and after them its leaves, packed
+    // in slot order into whole lines, so that a leaf arrives with its siblings and takes a line only
+    // where its items need one.
     static constexpr int kWideLevels = 4;
     static constexpr int kWideSlots = 1 << kWideLevels;
     struct alignas(64) WideRecord
@@ -228,8 +229,26 @@ public:
         uint32_t levels;
         // The split axes of its binary nodes, two bits each, numbered as in onAxis.
         uint32_t axes;
-        // Where the records below each slot's wide record begin, in lines from below.
+        // Where the records below each slot's wide record begin, in lines from below; for a leaf's
+        // slot, where it begins, in words from where the record's leaves begin.
         uint16_t starts[kWideSlots];
+    };
+    // A leaf under a wide record, in as many words as it needs: its items' boxes in steps of the
+    // record's frame, grown as the slots' boxes are, one lane to an item as in a quad, with its count in
+    // the unused fourth lane of the first row; then its items' numbers. A leaf of more than three items
+    // keeps only its own box, in lane 0, and as its numbers its run of the index and its count.
+    struct WideLeaf
+    {
+        uint8_t steps[6][4];
+        int32_t item[3];
+
+        static constexpr uint8_t kRun = 255;
+        int32_t Count() const { return steps[0][3] == kRun ? item[1] : steps[0][3]; }
+        // The bytes of a leaf of count items.
+        static constexpr std::size_t Bytes(int32_t count)
+        {
+            return 24 + 4 * std::size_t(count > 3 ? 2 : count);
+        }
     };
     static constexpr int kWideLines = int((sizeof(WideRecord) + 63) / 64);
     // What a walk needs of a wide record's binary nodes on the path to a slot: level by level, the plane
@@ -239,7 +258,7 @@ public:
     {
         double planes[kWideLevels];
     };
-    // The storage of wide records and leaves' records.
+    // The storage of wide records and of leaves' records or items.
     struct alignas(64) Line
     {
         unsigned char bytes[64];

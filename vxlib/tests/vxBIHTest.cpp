@@ -983,8 +983,8 @@ TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)
 }
 
 // However a walk culls, what the hierarchy keeps for its queries stays within a bound a triangle (a
-// million triangles' wide records, paths, nodes and index take about 99 bytes each), so that a large
-// mesh's hierarchy fits a render's memory beside the renderer's own.
+// million triangles' wide records, leaves, paths, nodes and index take about 87 bytes each), so that a
+// large mesh's hierarchy fits a render's memory beside the renderer's own.
 TEST(vxBIHTest, QueryLayoutStaysWithinItsBoundPerItem)
 {
     TriSoup const soup(RandomTriangles(20000, 0.6, 17));
