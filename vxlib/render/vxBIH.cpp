@@ -1230,9 +1230,20 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
             for (int side = 0; side < 2; ++side)
                 WideSlots(m, n.Children() + side, level + 1, 2 * prefix + side);
         }
-        // The leaf c under the record w, its boxes in w's frame, after those laid out so far.
-        void PutLeaf(int32_t c, WideRecord const& w)
+        // The planes on the path from the record's node to slot.
+        static WidePath PathTo(WideMade const& m, int slot)
         {
+            WidePath path{};
+            int const depth = 1 + int(m.w.levels >> (2 * slot) & 3);
+            for (int level = 0; level < depth; ++level)
+                path.planes[level] = m.planes[(1 << level) - 1 + (slot >> (kWideLevels - level))]
+                                             [slot >> (kWideLevels - 1 - level) & 1];
+            return path;
+        }
+        // The leaf c in slot of the record m, its boxes in the record's frame, after those laid out so far.
+        void PutLeaf(int32_t c, WideMade const& m, int slot)
+        {
+            WideRecord const& w = m.w;
             auto const& leaf = wide[std::size_t(c)];
             int32_t const count = leaf.last - leaf.first + 1;
             Lanes4 lanes;
@@ -1260,7 +1271,11 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                 }
             out.steps[0][3] = count > kInlineItems ? WideLeaf::kRun : uint8_t(count);
             unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(&out);
-            leaves.insert(leaves.end(), bytes, bytes + WideLeaf::Bytes(count));
+            leaves.insert(leaves.end(), bytes, bytes + WideLeaf::PlanesAt(out.steps[0][3]));
+            WidePath const path = PathTo(m, slot);
+            unsigned char const* const planes = reinterpret_cast<unsigned char const*>(path.planes);
+            leaves.insert(leaves.end(), planes,
+                          planes + sizeof(double) * std::size_t(1 + (w.levels >> (2 * slot) & 3)));
         }
         WideRecord* WideAt(int32_t line) const
         {
@@ -1287,7 +1302,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                         if (m.w.leaves >> slot & 1)
                         {
                             m.w.starts[slot] = uint16_t(leaves.size() / 4);
-                            PutLeaf(m.node[slot], m.w);
+                            PutLeaf(m.node[slot], m, slot);
                         }
                     int const innerLines = kWideLines * __builtin_popcount(m.w.inner);
                     std::size_t const leafLines = (leaves.size() + 63) / 64;
@@ -1306,16 +1321,8 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                         }
                     m.w.planes = int32_t(bih.widePaths.size());
                     for (int slot = 0; slot < kWideSlots; ++slot)
-                    {
-                        if (!((m.w.inner | m.w.leaves) >> slot & 1))
-                            continue;
-                        WidePath path{};
-                        int const depth = 1 + int(m.w.levels >> (2 * slot) & 3);
-                        for (int level = 0; level < depth; ++level)
-                            path.planes[level] = m.planes[(1 << level) - 1 + (slot >> (kWideLevels - level))]
-                                                         [slot >> (kWideLevels - 1 - level) & 1];
-                        bih.widePaths.push_back(path);
-                    }
+                        if (m.w.inner >> slot & 1)
+                            bih.widePaths.push_back(PathTo(m, slot));
                     std::memcpy(WideAt(at), &m.w, sizeof m.w);
                     laid.push_back(at);
                 }
@@ -2168,8 +2175,9 @@ struct vxBIH::Walker
         auto const pause = [&] { return Pause(cur, depth, top, valid); };
         auto const recordAt = [&](int32_t line) { return reinterpret_cast<WideRecord const*>(lines + line); };
         // The planes on the path from record q to its slot.
+        // The planes on the path from record q to a slot that holds a wide record.
         auto const pathOf = [&](WideRecord const& q, int slot)
-        { return paths + q.planes + __builtin_popcount(unsigned(q.inner | q.leaves) & ((1u << slot) - 1)); };
+        { return paths + q.planes + __builtin_popcount(unsigned(q.inner) & ((1u << slot) - 1)); };
         for (;;)
         {
             if (cur.ref >= 0)
@@ -2197,11 +2205,10 @@ struct vxBIH::Walker
                     int const slot = __builtin_ctz(p);
                     unsigned const before = (1u << slot) - 1;
                     int const innerBefore = __builtin_popcount(inner & before);
-                    int const leavesBefore = __builtin_popcount(leaves & before);
-                    if constexpr (!kYield)
-                        __builtin_prefetch(recordPaths + innerBefore + leavesBefore, 0, 3);
                     if ((inner >> slot & 1) != 0)
                     {
+                        if constexpr (!kYield)
+                            __builtin_prefetch(recordPaths + innerBefore, 0, 3);
                         int32_t const line = q.first + kWideLines * innerBefore;
                         char const* const at = reinterpret_cast<char const*>(lines + line);
                         refOf[slot] = line;
@@ -2219,10 +2226,10 @@ struct vxBIH::Walker
                     {
                         int32_t const word = leafWords + q.starts[slot];
                         refOf[slot] = ~word;
-                        // It may end in the next line.
+                        // With its path, it may end in the next line.
                         char const* const at = reinterpret_cast<char const*>(lines) + 4 * std::size_t(word);
                         __builtin_prefetch(at, 0, 3);
-                        __builtin_prefetch(at + sizeof(WideLeaf) - 1, 0, 3);
+                        __builtin_prefetch(at + WideLeaf::kMostBytes - 1, 0, 3);
                     }
                 }
                 if (passed != 0)
@@ -2296,7 +2303,7 @@ struct vxBIH::Walker
                 if (admitted != 0 && !resumed)
                 {
                     if constexpr (kYield)
-                        for (int k = (valid - 1) / kL; k <= leafAt; ++k)
+                        for (int k = (valid - 1) / kL; k < leafAt; ++k)
                             __builtin_prefetch(pathOf(*recordAt(qs.planesAt[k]), qs.taken[k]), 0, 3);
                     PrefetchLeafItems(leaf, admitted);
                     if constexpr (kYield)
@@ -2312,7 +2319,10 @@ struct vxBIH::Walker
                         QuadState const& qs;
                         decltype(recordAt) const& recordOf;
                         decltype(pathOf) const& pathTo;
-                        WidePath const* path = nullptr;
+                        // The leaf's own record and path.
+                        unsigned leafAt;
+                        double const* leafPath;
+                        double const* path = nullptr;
                         // The split axes of the path's levels from the one asked for next, lowest first.
                         uint32_t axes = 0;
                         int slot = 0;
@@ -2328,7 +2338,7 @@ struct vxBIH::Walker
                                 level = int(unsigned(d) % kL);
                                 slot = qs.taken[at];
                                 WideRecord const& q = *recordOf(qs.planesAt[at]);
-                                path = pathTo(q, slot);
+                                path = at == leafAt ? leafPath : pathTo(q, slot)->planes;
                                 axes = PathAxes(q.axes, slot) >> (2 * level);
                             }
                             else
@@ -2337,9 +2347,9 @@ struct vxBIH::Walker
                                 axes >>= 2;
                             }
                             int const side = slot >> (kL - 1 - level) & 1;
-                            return PathPlane{int(axes & 3), side, path->planes[level]};
+                            return PathPlane{int(axes & 3), side, path[level]};
                         }
-                    } path{qs, recordAt, pathOf};
+                    } path{qs, recordAt, pathOf, unsigned(leafAt), leaf.Planes()};
                     int32_t const hitsBefore = qs.hits;
                     Status const status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
                     if (status != Status::Walking)

@@ -217,7 +217,7 @@ public:
         // the children's wide records begin, each after the one before in slot order.
         int32_t first;
         int32_t below;
-        // The first of its slots' paths.
+        // The first path of its slots that hold wide records.
         int32_t planes;
         // The slots that hold a wide record, and those that hold a leaf.
         uint16_t inner;
@@ -233,30 +233,39 @@ public:
         // slot, where it begins, in words from where the record's leaves begin.
         uint16_t starts[kWideSlots];
     };
+    static constexpr int kWideLines = int((sizeof(WideRecord) + 63) / 64);
+    // What a walk needs of a wide record's binary nodes on the path to a slot: level by level, the plane
+    // on the side the path takes, so that one read serves the whole path (the split axes are the
+    // record's axes). One to each slot that holds a wide record, in slot order.
+    struct alignas(32) WidePath
+    {
+        double planes[kWideLevels];
+    };
     // A leaf under a wide record, in as many words as it needs: its items' boxes in steps of the
     // record's frame, grown as the slots' boxes are, one lane to an item as in a quad, with its count in
     // the unused fourth lane of the first row; then its items' numbers. A leaf of more than three items
-    // keeps only its own box, in lane 0, and as its numbers its run of the index and its count.
+    // keeps only its own box, in lane 0, and as its numbers its run of the index and its count. Last,
+    // from the next multiple of eight bytes, the planes of its path, as a WidePath would hold them: the
+    // walk replays them at each test of the leaf, which brings them in with it.
     struct WideLeaf
     {
         uint8_t steps[6][4];
         int32_t item[3];
 
         static constexpr uint8_t kRun = 255;
+        // The most bytes a leaf takes.
+        static constexpr std::size_t kMostBytes = 40 + sizeof(WidePath);
         int32_t Count() const { return steps[0][3] == kRun ? item[1] : steps[0][3]; }
-        // The bytes of a leaf of count items.
-        static constexpr std::size_t Bytes(int32_t count)
+        // Where the planes begin in a leaf, from the fourth lane of its first row.
+        static constexpr std::size_t PlanesAt(uint8_t stored)
         {
-            return 24 + 4 * std::size_t(count > 3 ? 2 : count);
+            return (24 + 4 * std::size_t(stored == kRun ? 2 : stored) + 7) / 8 * 8;
         }
-    };
-    static constexpr int kWideLines = int((sizeof(WideRecord) + 63) / 64);
-    // What a walk needs of a wide record's binary nodes on the path to a slot: level by level, the plane
-    // on the side the path takes, so that one read serves the whole path (the split axes are the
-    // record's axes). One to each slot that holds something, in slot order.
-    struct alignas(32) WidePath
-    {
-        double planes[kWideLevels];
+        double const* Planes() const
+        {
+            return reinterpret_cast<double const*>(reinterpret_cast<unsigned char const*>(this) +
+                                                   PlanesAt(steps[0][3]));
+        }
     };
     // The storage of wide records and of leaves' records or items.
     struct alignas(64) Line

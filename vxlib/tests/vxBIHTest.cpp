@@ -983,7 +983,7 @@ TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)
 }
 
 // However a walk culls, what the hierarchy keeps for its queries stays within a bound a triangle (a
-// million triangles' wide records, leaves, paths, nodes and index take about 87 bytes each), so that a
+// million triangles' wide records, leaves, paths, nodes and index take about 84 bytes each), so that a
 // large mesh's hierarchy fits a render's memory beside the renderer's own.
 TEST(vxBIHTest, QueryLayoutStaysWithinItsBoundPerItem)
 {
