@@ -1,3 +1,4 @@
+#include "Brummock/platform/windows/BRWinGLEntryPoints.h"
 #include "Brummock/platform/windows/BRWinMain.h"
 #include "emulation/win32_test.h"
 
@@ -15,7 +16,8 @@ extern "C" const char* __lsan_default_suppressions()
 namespace
 {
 
-// What a gl* call made by the application library binds to: the library's own lookup scope.
+// What the application library and the libraries it needs give for a name, as a call bound at load
+// would find it.
 void* ApplicationLibrarySymbol(char const* name)
 {
     Dl_info info{};
@@ -31,7 +33,8 @@ void* ApplicationLibrarySymbol(char const* name)
 
 TEST(BRWinOpenGLLink, TheApplicationLibrarysGlCallsReachMesasOffScreenLibrary)
 {
-    void* const clear = ApplicationLibrarySymbol("glClear");
+    EXPECT_EQ(ApplicationLibrarySymbol("glClear"), nullptr) << "the application library loads OpenGL itself";
+    void* const clear = Brumm::BRWinOpenGLFunction("glClear");
     ASSERT_NE(clear, nullptr);
     Dl_info info{};
     ASSERT_TRUE(dladdr(clear, &info));
@@ -62,8 +65,8 @@ TEST(BRWinOpenGLLink, ThoseCallsDrawIntoTheCurrentWindowContext)
         GTEST_SKIP() << "no off-screen OpenGL on this machine";
     ASSERT_TRUE(wglMakeCurrent(dc, context));
     auto const clearColor =
-        reinterpret_cast<void (*)(float, float, float, float)>(ApplicationLibrarySymbol("glClearColor"));
-    auto const clear = reinterpret_cast<void (*)(unsigned)>(ApplicationLibrarySymbol("glClear"));
+        reinterpret_cast<void (*)(float, float, float, float)>(Brumm::BRWinOpenGLFunction("glClearColor"));
+    auto const clear = reinterpret_cast<void (*)(unsigned)>(Brumm::BRWinOpenGLFunction("glClear"));
     ASSERT_TRUE(clearColor && clear);
     clearColor(0, 1, 0, 1);
     clear(0x4000);
