@@ -1044,10 +1044,11 @@ bool vxRenderState::IntersectRayTri(unsigned long triHandle, int kind, vxRay& ra
     }
     else
     {
-        if (!CornerBox(corners).IntersectRay(ray, nullptr, nullptr))
-            return false;
+        // Both tests must pass. The accelerator hands over triangles whose box the ray nearly always
+        // meets, so the box is tried only for a triangle the ray meets.
         vxRayTriHit found;
-        if (!vxIntersectRayTri(ray, corners, found))
+        if (!vxIntersectRayTri(ray, corners, found) ||
+            !CornerBox(corners).IntersectRay(ray, nullptr, nullptr))
             return false;
         vxCopyBlock<sizeof(vxIntersection)>(&work, &isect);
         work.t = found.t;
