@@ -417,6 +417,10 @@ template <bool kShadow>
 
     vxRowList const& list = rays->rowTriangles[row];
     std::size_t const count = std::min(std::size_t(std::max(rays->rowCount[row], 0)), list.size());
+    // A row that lists nothing (a ray clear of the ground gathers none) would only set up a search
+    // of no pieces.
+    if (count == 0)
+        return;
     vxRenderTri::Descent const walk(trace.rayB, trace.kind, trace.best, state, *view, trace.giRay, rays, -1);
     // A test that finds nothing leaves the record as it was, so it needs no copy.
     for (std::size_t k = 0; (k = vxRenderTri::NextHit(list, k, count, walk)) < count; ++k)
