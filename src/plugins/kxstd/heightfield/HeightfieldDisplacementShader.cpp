@@ -214,6 +214,12 @@ uint32_t HeightfieldDisplacementShader::DisplacementReads() const
            kxBlendReads(blendByShader, blendingShader);
 }
 
+uint32_t HeightfieldDisplacementShader::ShadingReads() const
+{
+    // The point and its geometric normal, which every shading is given, place it on the field.
+    return InputShadingReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long HeightfieldDisplacementShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

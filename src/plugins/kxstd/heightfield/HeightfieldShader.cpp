@@ -450,6 +450,14 @@ long HeightfieldShader::Shade(vxRenderState& state)
     return 1;
 }
 
+uint32_t HeightfieldShader::ShadingReads() const
+{
+    // The point and its geometric normal, which every shading is given, place it on the field.
+    if (!applyColourAndShade)
+        return InputShadingReads();
+    return InputShadingReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 bool HeightfieldShader::HasDisplacement()
 {
     return true;

@@ -378,6 +378,12 @@ uint32_t MOLAMapShader::DisplacementReads() const
            kxBlendReads(blendByShader, blendingShader);
 }
 
+uint32_t MOLAMapShader::ShadingReads() const
+{
+    // The tile is found by the geometric normal, which every shading is given.
+    return InputShadingReads() | kxBlendReads(blendByShader, blendingShader);
+}
+
 long MOLAMapShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);

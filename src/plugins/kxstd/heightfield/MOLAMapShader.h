@@ -46,6 +46,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -72,6 +72,14 @@ uint32_t DistributionShaderBase::WeightedDisplacementReads() const
            vxDisplacementReadsOf(child) | breakup;
 }
 
+uint32_t DistributionShaderBase::ShadingReads() const
+{
+    // The limits read the texture and geometry positions; the breakup and the child layers shade.
+    uint32_t const breakup = fractalBreakup ? vxShadingReadsOf(kxLinkedShader(breakupShader)) : 0u;
+    return vxReadsTexture | vxReadsGeometryPosition | InputShadingReads() | breakup |
+           vxShadingReadsOf(kxLinkedShader(childLayers));
+}
+
 DistributionShaderBase::DistributionShaderBase()
 {
     SetRange(*this, m_contrastHint, nullptr, 2.0);
@@ -289,6 +297,11 @@ uint32_t DistributionShaderV4::DisplacementReads() const
 {
     bool const weighs = kxLinkedShader(childLayers) != nullptr;
     return WeightedDisplacementReads() | (weighs ? kxBlendReads(blendByShader, blendingShader) : 0u);
+}
+
+uint32_t DistributionShaderV4::ShadingReads() const
+{
+    return DistributionShaderBase::ShadingReads() | kxBlendReads(blendByShader, blendingShader);
 }
 
 bool DistributionShaderV4::HasDisplacement()

@@ -40,6 +40,7 @@ public:
     void ApplyChildDisplacement(vxRenderState& state, vxFCol const& weight);
     // The breakup colour, or false (told once) when the switched-on link names no shader.
     bool BreakupColour(vxRenderState& state, vxFCol& f);
+    uint32_t ShadingReads() const override;
 
 protected:
     DistributionShaderBase();
@@ -69,6 +70,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -164,16 +164,26 @@ long LayeredShader::Displace(vxRenderState& state)
     return 1;
 }
 
-uint32_t LayeredShader::DisplacementReads() const
+uint32_t LayeredShader::LayerReads(uint32_t (*reads)(vxShader const*)) const
 {
     // The list as it would be resolved now; the blend also as it was last resolved.
-    uint32_t reads = InputDisplacementReads();
+    uint32_t found = 0u;
     for (int i = 0; i < kLayers; ++i)
         if (useLayer[std::size_t(i)])
-            reads |= vxDisplacementReadsOf(ShaderByPath(*this, layerShader[std::size_t(i)]));
+            found |= reads(ShaderByPath(*this, layerShader[std::size_t(i)]));
     if (blendByShader)
-        reads |= vxShadingReadsOf(ShaderByPath(*this, blendingShader)) | vxShadingReadsOf(m_blend);
-    return reads;
+        found |= vxShadingReadsOf(ShaderByPath(*this, blendingShader)) | vxShadingReadsOf(m_blend);
+    return found;
+}
+
+uint32_t LayeredShader::DisplacementReads() const
+{
+    return InputDisplacementReads() | LayerReads(vxDisplacementReadsOf);
+}
+
+uint32_t LayeredShader::ShadingReads() const
+{
+    return InputShadingReads() | LayerReads(vxShadingReadsOf);
 }
 
 long LayeredShader::Shade(vxRenderState& state)
@@ -251,6 +261,14 @@ long MultiShader::Shade(vxRenderState& state)
         return 1;
     vxShader* const s = ShaderFor(state);
     return s ? s->Shade(state) : 1;
+}
+
+uint32_t MultiShader::ShadingReads() const
+{
+    uint32_t reads = InputShadingReads();
+    for (vxShaderLink const& s : shaders)
+        reads |= vxShadingReadsOf(kxLinkedShader(s));
+    return reads;
 }
 
 bool MultiShader::HasDisplacement()
@@ -342,6 +360,14 @@ bool MergeShader::Prepare(vxRenderState& state, long (vxShader::*operation)(vxRe
     return false;
 }
 
+uint32_t MergeShader::MixReads() const
+{
+    // Chosen by altitude, both shaders displace along the texture normal; otherwise a controller shades.
+    if (chooseByAltitude > 0)
+        return vxReadsTexture | InputDisplacementReads() | vxDisplacementReadsOf(kxLinkedShader(shaderA));
+    return vxShadingReadsOf(kxLinkedShader(mixController));
+}
+
 long MergeShader::Displace(vxRenderState& state)
 {
     vxShader* input = nullptr;
@@ -421,6 +447,18 @@ long MergeShader::Displace(vxRenderState& state)
         break;
     }
     return 1;
+}
+
+uint32_t MergeShader::DisplacementReads() const
+{
+    vxShader* const a = kxLinkedShader(shaderA);
+    if (!IsEnabled() || !mergeDisplacement || !InputShader() || !a)
+        return InputDisplacementReads();
+    // The texture position is merged too; two of the modes shade one side for its luminance.
+    long const mode = displaceMergeMode;
+    uint32_t const input = mode == 6 || mode == 8 ? vxShadingReadsOf(InputShader()) : 0u;
+    uint32_t const ofA = mode == 5 || mode == 7 ? vxShadingReadsOf(a) : 0u;
+    return vxReadsTexture | InputDisplacementReads() | vxDisplacementReadsOf(a) | MixReads() | input | ofA;
 }
 
 long MergeShader::Shade(vxRenderState& state)
@@ -507,6 +545,15 @@ long MergeShader::Shade(vxRenderState& state)
         *out[k] = r;
     }
     return 1;
+}
+
+uint32_t MergeShader::ShadingReads() const
+{
+    vxShader* const a = kxLinkedShader(shaderA);
+    if (!IsEnabled() || !mergeColour || !InputShader() || !a)
+        return InputShadingReads();
+    // The texture position is only kept and put back between the two shadings.
+    return InputShadingReads() | vxShadingReadsOf(a) | MixReads();
 }
 
 bool MergeShader::HasDisplacement()

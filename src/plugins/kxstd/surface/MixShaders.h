@@ -21,6 +21,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -35,6 +36,8 @@ public:
 
 private:
     void EnsureShaderList();
+    // What the switched-on layers read, by reads, and what their blend's shading reads.
+    uint32_t LayerReads(uint32_t (*reads)(vxShader const*)) const;
     // Whether the layers apply at all, and by how much per channel; a blend switched on without a
     // resolved shader counts as no blend.
     bool BlendWeight(vxRenderState& state, vxFCol& w);
@@ -56,6 +59,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -72,7 +76,9 @@ public:
     MergeShader();
 
     long Displace(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -93,6 +99,8 @@ private:
     // Runs what needs no merge and says whether both shaders are left to merge.
     bool Prepare(vxRenderState& state, long (vxShader::*operation)(vxRenderState&), bool merging, long mode,
                  vxShader*& input, vxShader*& a, vxFCol& mix);
+    // What Setup reads to find the mix.
+    uint32_t MixReads() const;
 
     vxIntHint m_modeMenu;
     vxIntHint m_altitudeMenu;
@@ -109,6 +117,8 @@ public:
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
+    // Levels and gamma work on the input's colours alone.
+    uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -365,6 +365,16 @@ long ReflectiveShader::Shade(vxRenderState& state)
     return 1;
 }
 
+uint32_t ReflectiveShader::ShadingReads() const
+{
+    if (!IsEnabled() || (IsBlack(reflectivity) && IsBlack(transparency)))
+        return InputShadingReads();
+    // Traced rays shade what they meet from this state; the lights' footprint is the piece's corners.
+    if (rayTracedReflections)
+        return vxReadsEverything;
+    return vxReadsCorners | InputShadingReads();
+}
+
 bool ReflectiveShader::HasDisplacement()
 {
     return false;

@@ -241,6 +241,16 @@ uint32_t FakeStonesShader::DisplacementReads() const
            vxDisplacementReadsOf(kxLinkedShader(surfaceShader));
 }
 
+uint32_t FakeStonesShader::ShadingReads() const
+{
+    if (!IsEnabled() || separateGeometry || stoneScale == 0.0)
+        return InputShadingReads();
+    // The piece's corners say how far the stones fade to their coverage.
+    uint32_t const blend = kxBlendReads(blendByShader, blendingShader);
+    return vxReadsCorners | vxReadsTexture | InputShadingReads() | blend |
+           vxShadingReadsOf(kxLinkedShader(surfaceShader));
+}
+
 long FakeStonesShader::Spawn(vxRenderState&)
 {
     return 1;

@@ -15,6 +15,7 @@ public:
 
     long SetParamFromString(char const* name, vxString const& text, vxBase* who) override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Spawn(vxRenderState& state) override;

@@ -103,6 +103,11 @@ long TransformShader::Shade(vxRenderState& state)
     return Transformed(state, &vxShader::Shade);
 }
 
+uint32_t TransformShader::ShadingReads() const
+{
+    return vxReadsTexture | InputShadingReads() | vxShadingReadsOf(kxLinkedShader(shader));
+}
+
 bool TransformShader::HasDisplacement()
 {
     return true;
@@ -158,6 +163,13 @@ long WarpShader::Shade(vxRenderState& state)
 {
     kxShadeInput(*this, state);
     return Warped(state, &vxShader::Shade);
+}
+
+uint32_t WarpShader::ShadingReads() const
+{
+    // The warper displaces from the texture position while the shader shades.
+    return vxReadsTexture | InputShadingReads() | vxDisplacementReadsOf(kxLinkedShader(warper)) |
+           vxShadingReadsOf(kxLinkedShader(shader));
 }
 
 bool WarpShader::HasDisplacement()

@@ -34,6 +34,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -57,6 +58,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 

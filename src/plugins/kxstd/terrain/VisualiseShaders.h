@@ -14,6 +14,8 @@ public:
     // The point is copied to the texture position, which is not read.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
+    // Shade only hands on to the input.
+    uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 };
@@ -46,6 +48,7 @@ public:
     VisualiseNormal();
 
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override { return InputShadingReads(); }
 
     unsigned char flipX;
     unsigned char flipY;
@@ -59,6 +62,7 @@ public:
     VisualiseTexCoords();
 
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override { return vxReadsTexture | InputShadingReads(); }
 
     unsigned char repeat;
 };

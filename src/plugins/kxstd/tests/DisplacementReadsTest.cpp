@@ -1,7 +1,9 @@
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
+#include "src/plugins/kxstd/surface/MixShaders.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/FakeStonesShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+#include "src/plugins/kxstd/terrain/RedirectShaders.h"
 #include "src/plugins/kxstd/terrain/TerrainSets.h"
 
 #include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
@@ -31,6 +33,8 @@ struct Network
         kxPlaceNode(root, stones, "stones");
         kxPlaceNode(root, blendStones, "blend_stones");
         kxPlaceNode(root, image, "image");
+        kxPlaceNode(root, merge, "merge");
+        kxPlaceNode(root, warp, "warp");
         EXPECT_EQ(1, layer.SetParam("fractal_breakup", kOff, vxWhoUser));
     }
 
@@ -46,6 +50,14 @@ struct Network
         EXPECT_EQ(1, image.SetParam("projection_type", projection, vxWhoUser));
         return image;
     }
+    // The merge of the terrain over the fractal with shader A, mixed by the named controller.
+    MergeShader& Merge(vxString const& a, vxString const& controller)
+    {
+        Over(compute, "input_node", "fractal");
+        Over(merge, "input_node", "compute");
+        Over(merge, "mix_controller", controller);
+        return static_cast<MergeShader&>(Over(merge, "shader_A", a));
+    }
     // The shader on top, linked to the named node by one of its parameters.
     static vxShader& Over(vxShader& top, char const* param, vxString const& name)
     {
@@ -60,6 +72,8 @@ struct Network
     FakeStonesShader stones;
     FakeStonesShader blendStones;
     ImageMapShader image;
+    MergeShader merge;
+    WarpShader warp;
 };
 
 bool ReadsCorners(vxShader& displacing)
@@ -106,6 +120,35 @@ TEST(DisplacementReadsTest, CornersAreReadOnlyWhereAShaderOfTheNetworkReadsThem)
          [](Network& t) -> vxShader& { return t.Over(t.compute, "input_node", t.Image(3).Name()); }, true},
         {"a terrain over a flat-projected image",
          [](Network& t) -> vxShader& { return t.Over(t.compute, "input_node", t.Image(0).Name()); }, false},
+        {"a merge of the terrain with a layer, mixed by a flat-projected image",
+         [](Network& t) -> vxShader& { return t.Merge("layer", t.Image(0).Name()); }, false},
+        {"a merge of the terrain with the blended stones",
+         [](Network& t) -> vxShader& { return t.Merge(t.Stones(kOn).Name(), ""); }, true},
+        {"a merge of the terrain with a layer, mixed by a camera-projected image",
+         [](Network& t) -> vxShader& { return t.Merge("layer", t.Image(3).Name()); }, true},
+        {"a merge whose mix takes A's colour, A a camera-projected image",
+         [](Network& t) -> vxShader&
+         {
+             EXPECT_EQ(1, t.merge.SetParam("displace_merge_mode", 5L, vxWhoUser));
+             return t.Merge(t.Image(3).Name(), "");
+         },
+         true},
+        {"a merge chosen by altitude, A the blended stones",
+         [](Network& t) -> vxShader&
+         {
+             EXPECT_EQ(1, t.merge.SetParam("choose_by_altitude", 1L, vxWhoUser));
+             EXPECT_EQ(1, t.merge.SetParam("merge_displacement", kOff, vxWhoUser));
+             EXPECT_EQ(1, t.merge.SetParam("merge_colour", kOn, vxWhoUser));
+             return t.Merge(t.Stones(kOn).Name(), "");
+         },
+         false},
+        {"a warp bent by the blended stones",
+         [](Network& t) -> vxShader&
+         {
+             t.Over(t.warp, "shader", "fractal");
+             return t.Over(t.warp, "warper", t.Stones(kOn).Name());
+         },
+         true},
     };
     for (Case const& c : cases)
     {

@@ -1,9 +1,14 @@
+#include "src/plugins/kxstd/surface/DistributionShaders.h"
+#include "src/plugins/kxstd/surface/MixShaders.h"
 #include "src/plugins/kxstd/surface/PlainShaders.h"
+#include "src/plugins/kxstd/surface/ReflectiveShader.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/DisplacementShaders.h"
+#include "src/plugins/kxstd/terrain/FakeStonesShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV1.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV2.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+#include "src/plugins/kxstd/terrain/RedirectShaders.h"
 #include "src/plugins/kxstd/terrain/TerrainSets.h"
 #include "src/plugins/kxstd/terrain/TwistAndShearShader.h"
 
@@ -77,6 +82,36 @@ struct Network
         kxPlaceNode(root, fractalV2, "fractal_v2");
         kxPlaceNode(root, directional, "directional");
         kxPlaceNode(root, twist, "twist");
+        kxPlaceNode(root, merge, "merge");
+        kxPlaceNode(root, layered, "layered");
+        kxPlaceNode(root, multi, "multi");
+        kxPlaceNode(root, adjust, "adjust");
+        kxPlaceNode(root, transform, "transform");
+        kxPlaceNode(root, warp, "warp");
+        kxPlaceNode(root, stones, "stones");
+        kxPlaceNode(root, reflective, "reflective");
+        kxPlaceNode(root, distribution, "distribution");
+        kxPlaceNode(root, oldDistribution, "old_distribution");
+        for (DistributionShaderBase* d : {static_cast<DistributionShaderBase*>(&distribution),
+                                          static_cast<DistributionShaderBase*>(&oldDistribution)})
+        {
+            EXPECT_EQ(1, d->SetParam("fractal_breakup", kOff, vxWhoUser));
+            EXPECT_EQ(1, d->SetParam("colour", vxFCol(0.7f, 0.4f, 0.2f), vxWhoUser));
+            EXPECT_EQ(1, d->SetParam("limit_maximum_slope", kOn, vxWhoUser));
+            EXPECT_EQ(1, d->SetParam("maximum_slope_angle", 40.0, vxWhoUser));
+            EXPECT_EQ(1, d->SetParam("limit_minimum_altitude", kOn, vxWhoUser));
+            EXPECT_EQ(1, d->SetParam("minimum_altitude", 0.2, vxWhoUser));
+            EXPECT_EQ(1, d->SetParam("min_alt_fuzzy_zone", 0.3, vxWhoUser));
+        }
+        EXPECT_EQ(1, merge.SetParam("mix_to_A", 0.3, vxWhoUser));
+        EXPECT_EQ(1, transform.SetParam("translate_by", vxVector(3.0, 0.5, -1.0), vxWhoUser));
+        EXPECT_EQ(1, transform.SetParam("scale_by", vxVector(2.0, 1.5, 0.5), vxWhoUser));
+        EXPECT_EQ(1, stones.SetParam("stone_scale", 0.8, vxWhoUser));
+        EXPECT_EQ(1, stones.SetParam("stone_density", 0.6, vxWhoUser));
+        EXPECT_EQ(1, stones.SetParam("diffuse_colour", vxFCol(0.6f, 0.5f, 0.4f), vxWhoUser));
+        EXPECT_EQ(1, adjust.SetParam("gamma", vxFCol(1.8f, 1.2f, 0.7f), vxWhoUser));
+        EXPECT_EQ(1, reflective.SetParam("ray_traced_reflections", kOff, vxWhoUser));
+        EXPECT_EQ(1, reflective.SetParam("reflectivity", vxFCol(0.5f, 0.5f, 0.5f), vxWhoUser));
         for (vxShader* f : {static_cast<vxShader*>(&fractalV1), static_cast<vxShader*>(&fractalV2)})
         {
             EXPECT_EQ(1, f->SetParam("lead-in_scale", 40.0, vxWhoUser));
@@ -138,6 +173,16 @@ struct Network
     PowerFractalShaderV2 fractalV2;
     DirectionalDisplacementShader directional;
     TwistAndShearShader twist;
+    MergeShader merge;
+    LayeredShader layered;
+    MultiShader multi;
+    ColourAdjustShader adjust;
+    TransformShader transform;
+    WarpShader warp;
+    FakeStonesShader stones;
+    ReflectiveShader reflective;
+    DistributionShaderV4 distribution;
+    DistributionShaderV3 oldDistribution;
 };
 
 // Each network is built on fresh nodes, and the shader named last shades.
@@ -196,6 +241,96 @@ Case const kCases[] = {
     {"a constant colour over the fractal",
      [](Network& t) -> vxShader& { return Network::Over(t.constant, "input_node", "fractal"); },
      vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"the layers merged with a fractal's colours, mixed by another fractal",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.merge, "input_node", "snow");
+         Network::Over(t.merge, "mix_controller", "blend_fractal");
+         return Network::Over(t.merge, "shader_A", "fractal_v1");
+     },
+     vxReadsCorners | vxReadsEdges},
+    {"two fractals' colours merged by the higher",
+     [](Network& t) -> vxShader&
+     {
+         EXPECT_EQ(1, t.merge.SetParam("choose_by_altitude", 1L, vxWhoUser));
+         Network::Over(t.merge, "input_node", "fractal");
+         return Network::Over(t.merge, "shader_A", "blend_fractal");
+     },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"the terrain merged with fake stones, which fade by the piece's size",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.merge, "input_node", "compute");
+         return Network::Over(t.merge, "shader_A", "stones");
+     },
+     vxReadsEdges | vxReadsGeometryPosition},
+    {"two layered shaders over the terrain, blended by a fractal",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.layered, "input_node", "compute");
+         Network::Over(t.layered, "shader_name_A", "lambert");
+         Network::Over(t.layered, "shader_name_B", "fractal_v2");
+         Network::Over(t.layered, "blending_shader", "blend_fractal");
+         return Network::Set(t.layered, "blend_by_shader", kOn);
+     },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"the layers picked by the material",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.multi, "shader_1", "snow");
+         return Network::Over(t.multi, "shader_2", "fractal_v1");
+     },
+     vxReadsCorners | vxReadsEdges},
+    {"the layers' colours adjusted",
+     [](Network& t) -> vxShader& { return Network::Over(t.adjust, "input_node", "snow"); },
+     vxReadsCorners | vxReadsEdges},
+    {"a fractal's colours moved and scaled in texture space",
+     [](Network& t) -> vxShader& { return Network::Over(t.transform, "shader", "blend_fractal"); },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"a fractal's colours warped by another fractal, over the terrain",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.warp, "input_node", "compute");
+         Network::Over(t.warp, "warper", "blend_fractal");
+         return Network::Over(t.warp, "shader", "fractal_v1");
+     },
+     vxReadsCorners | vxReadsEdges | vxReadsGeometryPosition},
+    {"fake stones over the terrain, faded by the piece's size",
+     [](Network& t) -> vxShader& { return Network::Over(t.stones, "input_node", "compute"); },
+     vxReadsEdges | vxReadsGeometryPosition},
+    {"fake stones over the terrain with the layers as their surface",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.stones, "input_node", "compute");
+         return Network::Over(t.stones, "surface_shader", "snow");
+     },
+     vxReadsEdges},
+    {"a distribution by the texture's slope and the height over the geometry, over plain lighting",
+     [](Network& t) -> vxShader&
+     {
+         EXPECT_EQ(1, t.distribution.SetParam("slope_key", 1L, vxWhoUser));
+         EXPECT_EQ(1, t.distribution.SetParam("altitude_key", 0L, vxWhoUser));
+         return Network::Over(t.distribution, "input_node", "lambert");
+     },
+     vxReadsCorners | vxReadsEdges},
+    {"a distribution over the terrain, blended by a fractal, with a fractal's colours as its child",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.distribution, "input_node", "compute");
+         Network::Over(t.distribution, "child_layers", "fractal_v1");
+         Network::Over(t.distribution, "blending_shader", "blend_fractal");
+         return Network::Set(t.distribution, "blend_by_shader", kOn);
+     },
+     vxReadsCorners | vxReadsEdges},
+    {"an older distribution over the terrain, with fake stones as its child layers",
+     [](Network& t) -> vxShader&
+     {
+         Network::Over(t.oldDistribution, "input_node", "compute");
+         return Network::Over(t.oldDistribution, "child_layers", "stones");
+     },
+     vxReadsEdges},
+    {"a gloss without traced reflections over the layers",
+     [](Network& t) -> vxShader& { return Network::Over(t.reflective, "input_node", "snow"); }, vxReadsEdges},
 };
 
 // The network rendered rasterised on one thread, seen from straight above.
