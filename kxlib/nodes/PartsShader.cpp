@@ -82,14 +82,24 @@ long PartsShader::Displace(vxRenderState& state)
     return shader ? shader->Displace(state) : 1;
 }
 
-uint32_t PartsShader::DisplacementReads() const
+uint32_t PartsShader::PartReads(uint32_t (*reads)(vxShader const*)) const
 {
     // The material names the part: any part's shader may be asked.
-    uint32_t reads = InputDisplacementReads();
+    uint32_t found = reads(InputShader());
     for (long i = 0; i < NumChildren(); ++i)
         if (auto const* node = dynamic_cast<nuObjectPart const*>(Child(i)))
-            reads |= vxDisplacementReadsOf(vxAsShader(node->shader.LinkedNode(true)));
-    return reads;
+            found |= reads(vxAsShader(node->shader.LinkedNode(true)));
+    return found;
+}
+
+uint32_t PartsShader::DisplacementReads() const
+{
+    return PartReads(vxDisplacementReadsOf);
+}
+
+uint32_t PartsShader::ShadingReads() const
+{
+    return PartReads(vxShadingReadsOf);
 }
 
 long PartsShader::Shade(vxRenderState& state)

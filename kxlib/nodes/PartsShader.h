@@ -20,6 +20,7 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -31,6 +32,8 @@ public:
 
 private:
     vxShader* FindPartShader(vxString const& part);
+    // The input's and every part's shader's reads, by reads.
+    uint32_t PartReads(uint32_t (*reads)(vxShader const*)) const;
 
     // Render threads look parts up while the main thread marks the cache dirty; m_cacheLock guards
     // both members below.

@@ -27,6 +27,11 @@ bool vxFunction::HasShade()
     return true;
 }
 
+uint32_t vxFunction::ShadingReads() const
+{
+    return DisplacementReads();
+}
+
 long vxFunction::Shade(vxRenderState& state)
 {
     state.diffuseColour = FColValue(state);

@@ -13,4 +13,6 @@ public:
     bool HasDisplacement() override;
     bool HasShade() override;
     long Shade(vxRenderState& state) override;
+    // The colour lit reads what the values read.
+    uint32_t ShadingReads() const override;
 };

@@ -25,6 +25,8 @@ public:
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
+    // Shade only hands on to the input.
+    uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -9,12 +9,17 @@ class GetAltitude : public vxFloatFunction
 {
 public:
     float FloatValue(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override { return vxReadsGeometryPosition | kxFunctionReads(*this); }
 };
 
 class GetAltitudeInTexture : public vxFloatFunction
 {
 public:
     float FloatValue(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override
+    {
+        return vxReadsTexture | vxReadsGeometryPosition | kxFunctionReads(*this);
+    }
 };
 
 class GetFrameNumber : public vxFloatFunction
@@ -87,6 +92,7 @@ class GetNormalInTexture : public vxVectorFunction
 {
 public:
     vxVector VectorValue(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override { return vxReadsTexture | kxFunctionReads(*this); }
 };
 
 class GetPositionVector : public vxVectorFunction
@@ -99,10 +105,12 @@ class GetPositionInGeometry : public vxVectorFunction
 {
 public:
     vxVector VectorValue(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override { return vxReadsGeometryPosition | kxFunctionReads(*this); }
 };
 
 class GetPositionInTexture : public vxVectorFunction
 {
 public:
     vxVector VectorValue(vxRenderState& state) override;
+    uint32_t DisplacementReads() const override { return vxReadsTexture | kxFunctionReads(*this); }
 };

@@ -8,7 +8,7 @@
 
 uint32_t kxFunctionReads(vxShader const& node)
 {
-    uint32_t reads = vxReadsTexture | vxReadsGeometryPosition;
+    uint32_t reads = 0u;
     for (long i = 0; i < node.NumParams(); ++i)
         if (node.ParamType(i) == vxParamTypeFile)
             if (auto const* link = static_cast<vxFile const*>(node.ParamPtr(i)))

@@ -33,8 +33,8 @@ public:
     vxVector VectorValue(vxRenderState& state) override = 0;
 };
 
-// What the values of a node of this plug-in read: the texture or geometry position at most (the get
-// nodes read no other group), and what every node linked to its parameters gives it.
+// What the values of a node of this plug-in read from the nodes linked to its parameters; only the get
+// nodes read groups of the state themselves, and add them.
 uint32_t kxFunctionReads(vxShader const& node);
 
 // The kind conversions of the bases.

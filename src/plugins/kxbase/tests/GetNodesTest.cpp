@@ -117,3 +117,59 @@ TEST(GetNodesTest, DisabledPositionGivesItsMainInputOrZero)
     EXPECT_EQ(position.VectorValue(state).y, 8.0);
 }
 } // namespace
+
+// Each node's value, and its colour shaded, are the same when the groups of the state it does not say
+// it reads hold another point's values; the nodes that read a group say so, and the others say
+// nothing.
+TEST(GetNodesTest, AValueDoesNotDependOnTheGroupsItLeavesOut)
+{
+    struct Case
+    {
+        char const* what;
+        std::function<vxShader*()> make;
+        uint32_t reads;
+    };
+    Case const cases[] = {
+        {"altitude", [] { return new GetAltitude; }, vxReadsGeometryPosition},
+        {"altitude in texture", [] { return new GetAltitudeInTexture; },
+         vxReadsTexture | vxReadsGeometryPosition},
+        {"normal in texture", [] { return new GetNormalInTexture; }, vxReadsTexture},
+        {"position in geometry", [] { return new GetPositionInGeometry; }, vxReadsGeometryPosition},
+        {"position in texture", [] { return new GetPositionInTexture; }, vxReadsTexture},
+        {"position", [] { return new GetPositionVector; }, 0u},
+        {"normal in geometry", [] { return new GetNormalInGeometry; }, 0u},
+        {"frame number", [] { return new GetFrameNumber; }, 0u},
+        {"constant", [] { return new ConstantScalar; }, 0u},
+    };
+    auto place = [](vxRenderState& s, double at)
+    {
+        s.position = vxVector(1.0, 2.0, 3.0);
+        s.normalInGeometry = vxVector(0.0, 1.0, 0.0);
+        s.positionInTexture = vxVector(at, 0.5 * at, -at);
+        s.normalInTexture = vxVector(0.0, 0.6, 0.8 * at);
+        s.positionInGeometry = vxVector(-at, 0.25 * at, at);
+        s.doDiffuseColour = 1;
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<vxShader> const node(c.make());
+        EXPECT_EQ(vxValueReadsOf(node.get()), c.reads);
+        EXPECT_EQ(vxShadingReadsOf(node.get()), c.reads);
+        vxRenderState own(nullptr), other(nullptr);
+        place(own, 1.0);
+        place(other, 7.0);
+        vxRenderState left = own;
+        if (!(c.reads & vxReadsTexture))
+        {
+            left.positionInTexture = other.positionInTexture;
+            left.normalInTexture = other.normalInTexture;
+        }
+        if (!(c.reads & vxReadsGeometryPosition))
+            left.positionInGeometry = other.positionInGeometry;
+        EXPECT_EQ(node->VectorValue(own), node->VectorValue(left));
+        node->Shade(own);
+        node->Shade(left);
+        EXPECT_EQ(own.diffuseColour, left.diffuseColour);
+    }
+}
