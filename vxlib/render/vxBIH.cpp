@@ -1359,7 +1359,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     Maker maker{*this, wide, 4e-6 * reach};
     if (wideRecords)
     {
-        // A wide record stands for at least one binary node, a leaf's record for one.
+        // A wide record stands for at least one binary node, and a leaf, in fewer lines, for one.
         wideLines.reserve(std::size_t(kWideLines) * flat.size());
         widePaths.reserve(flat.size());
         maker.LayWide();
@@ -2188,7 +2188,8 @@ struct vxBIH::Walker
                 unsigned const leaves = q.leaves;
                 float enterOf[kW];
                 unsigned const passed = MeetsWide(q, enterOf) & (inner | leaves);
-                // By slot, the record of a passing one (a leaf's complemented), worked out once.
+                // By slot, the line of a passing wide record, or the word where a passing leaf begins,
+                // complemented, worked out once.
                 int32_t refOf[kW];
                 // Every passing slot's record comes in while the walk orders the slots. A walk on its
                 // own also asks for each passing slot's path, which it replays on coming back to the
