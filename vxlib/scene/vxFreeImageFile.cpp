@@ -1,6 +1,7 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxString.h"
 #include "vxlib/scene/vxBmpHeader.h"
+#include "vxlib/scene/vxFreeImageLibrary.h"
 #include "vxlib/scene/vxIconHeader.h"
 #include "vxlib/scene/vxImage.h"
 #include "vxlib/scene/vxImageFileIO.h"
@@ -8,12 +9,16 @@
 #include "vxlib/scene/vxTargaHeader.h"
 #include "vxlib/scene/vxTiffLayout.h"
 
-#include <FreeImage.h>
-
 #include <cstring>
 
 namespace
 {
+// Asked for only once ReadFreeImage has found the library.
+vxFreeImageApi const& Library()
+{
+    return *vxFreeImageLibrary();
+}
+
 // The formats the system reads through the library; the rest of its plug-ins (camera raw, JPEG 2000,
 // WebP ...) are not offered, so that their decoders never see our users' files.
 bool OfferedFormat(FREE_IMAGE_FORMAT format)
@@ -64,14 +69,14 @@ public:
     ~Bitmap()
     {
         if (dib)
-            FreeImage_Unload(dib);
+            Library().Unload(dib);
     }
     Bitmap(Bitmap const&) = delete;
     Bitmap& operator=(Bitmap const&) = delete;
     void Reset(FIBITMAP* other)
     {
         if (dib)
-            FreeImage_Unload(dib);
+            Library().Unload(dib);
         dib = other;
     }
     FIBITMAP* get() const { return dib; }
@@ -85,18 +90,18 @@ private:
 bool Expand(Bitmap& bitmap)
 {
     FIBITMAP* const dib = bitmap.get();
-    unsigned const bpp = FreeImage_GetBPP(dib);
-    FREE_IMAGE_COLOR_TYPE const type = FreeImage_GetColorType(dib);
+    unsigned const bpp = Library().GetBPP(dib);
+    FREE_IMAGE_COLOR_TYPE const type = Library().GetColorType(dib);
     if (bpp > 16 || (bpp == 8 && type == FIC_MINISBLACK))
         return true;
     FIBITMAP* expanded;
     if (bpp == 16)
-        expanded = FreeImage_ConvertTo24Bits(dib);
+        expanded = Library().ConvertTo24Bits(dib);
     else if (type == FIC_MINISBLACK || type == FIC_MINISWHITE)
-        expanded = FreeImage_ConvertToGreyscale(dib);
+        expanded = Library().ConvertToGreyscale(dib);
     else
         expanded =
-            FreeImage_IsTransparent(dib) ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib);
+            Library().IsTransparent(dib) ? Library().ConvertTo32Bits(dib) : Library().ConvertTo24Bits(dib);
     if (!expanded)
         return false;
     bitmap.Reset(expanded);
@@ -149,17 +154,17 @@ bool CheckBeforeDecoding(FREE_IMAGE_FORMAT format, char const* path)
         vxError(vxString("ReadImage: File is too short for the image it describes.\n\n") + path);
         return false;
     }
-    if (!FreeImage_FIFSupportsNoPixels(format))
+    if (!Library().FIFSupportsNoPixels(format))
         return true;
-    Bitmap header(FreeImage_Load(format, path, FIF_LOAD_NOPIXELS));
+    Bitmap header(Library().Load(format, path, FIF_LOAD_NOPIXELS));
     if (!header.get())
     {
         LoadFailed(path);
         return false;
     }
-    uint64_t const w = FreeImage_GetWidth(header.get());
-    uint64_t const h = FreeImage_GetHeight(header.get());
-    uint64_t const bpp = FreeImage_GetBPP(header.get());
+    uint64_t const w = Library().GetWidth(header.get());
+    uint64_t const h = Library().GetHeight(header.get());
+    uint64_t const bpp = Library().GetBPP(header.get());
     if (!vxImageFitsReadLimit(w, h, (bpp + 7) / 8))
     {
         vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
@@ -194,27 +199,32 @@ bool CheckBeforeDecoding(FREE_IMAGE_FORMAT format, char const* path)
 int vxImage::ReadFreeImage(char const* path)
 {
     path = path ? path : "";
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+    if (!vxFreeImageLibrary())
+    {
+        vxError(vxString("ReadImage: The image library is not installed.\n\n") + path);
+        return 0;
+    }
+    FREE_IMAGE_FORMAT format = Library().GetFileType(path, 0);
     if (format == FIF_UNKNOWN)
     {
-        format = FreeImage_GetFIFFromFilename(path);
+        format = Library().GetFIFFromFilename(path);
         if (!KnownOnlyByName(format))
             format = FIF_UNKNOWN;
     }
-    if (format == FIF_UNKNOWN || !OfferedFormat(format) || !FreeImage_FIFSupportsReading(format))
+    if (format == FIF_UNKNOWN || !OfferedFormat(format) || !Library().FIFSupportsReading(format))
     {
         LoadFailed(path);
         return 0;
     }
     if (!CheckBeforeDecoding(format, path))
         return 0;
-    Bitmap bitmap(FreeImage_Load(format, path, 0));
-    if (!bitmap.get() || !FreeImage_HasPixels(bitmap.get()))
+    Bitmap bitmap(Library().Load(format, path, 0));
+    if (!bitmap.get() || !Library().HasPixels(bitmap.get()))
     {
         LoadFailed(path);
         return 0;
     }
-    FREE_IMAGE_TYPE const type = FreeImage_GetImageType(bitmap.get());
+    FREE_IMAGE_TYPE const type = Library().GetImageType(bitmap.get());
     if (type != FIT_BITMAP && type != FIT_FLOAT)
     {
         vxError(vxString("ReadImage: Please convert image to SGI for non-standard bit depths.\n\n") + path);
@@ -226,7 +236,7 @@ int vxImage::ReadFreeImage(char const* path)
         return 0;
     }
 
-    unsigned const bpp = FreeImage_GetBPP(bitmap.get());
+    unsigned const bpp = Library().GetBPP(bitmap.get());
     int channels = 0;
     int bytes = 1;
     if (type == FIT_FLOAT && bpp == 32)
@@ -241,8 +251,8 @@ int vxImage::ReadFreeImage(char const* path)
         vxError(vxString("ReadImage: Unknown bit depth.\n\n") + path);
         return 0;
     }
-    unsigned const w = FreeImage_GetWidth(bitmap.get());
-    unsigned const h = FreeImage_GetHeight(bitmap.get());
+    unsigned const w = Library().GetWidth(bitmap.get());
+    unsigned const h = Library().GetHeight(bitmap.get());
     if (!vxImageFitsReadLimit(w, h, uint64_t(channels) * bytes))
     {
         vxError(vxString("ReadImage: Image is too large or has no pixels.\n\n") + path);
@@ -256,7 +266,7 @@ int vxImage::ReadFreeImage(char const* path)
     std::size_t const rowBytes = std::size_t(w) * std::size_t(BytesPerPixel());
     for (unsigned r = 0; r < h; ++r)
     {
-        unsigned char const* s = FreeImage_GetScanLine(bitmap.get(), int(r));
+        unsigned char const* s = Library().GetScanLine(bitmap.get(), int(r));
         unsigned char* d = ScanlineRaw(int(r));
         if (channels < 3)
         {

@@ -3,7 +3,6 @@
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxString.h"
 
-#include <FreeImage.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,28 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <type_traits>
 #include <utility>
 
 namespace
 {
-// The image library counts its initialisations but does not lock its counter; images come and go on
-// render threads too.
-std::mutex imageLibraryLock;
-
-void AcquireImageLibrary()
-{
-    std::lock_guard<std::mutex> guard(imageLibraryLock);
-    FreeImage_Initialise(FALSE);
-}
-
-void ReleaseImageLibrary()
-{
-    std::lock_guard<std::mutex> guard(imageLibraryLock);
-    FreeImage_DeInitialise();
-}
-
 constexpr float kWordToFloat = 1.5259022e-05f; // 1/65535 as a 32-bit float
 
 float ChannelValue(unsigned char const* p, int bytesPerChannel, bool isSigned)
@@ -154,21 +136,16 @@ void Accumulate(vxF4Col& sum, vxF4Col const& c, float w)
 }
 } // namespace
 
-vxImage::vxImage()
-{
-    AcquireImageLibrary();
-}
+vxImage::vxImage() = default;
 
 vxImage::vxImage(int channels_, int bytesPerChannel_)
     : channels(channels_), bytesPerChannel(bytesPerChannel_), bytesPerPixel(channels_ * bytesPerChannel_)
 {
-    AcquireImageLibrary();
 }
 
 vxImage::~vxImage()
 {
     Release(pixels, capacity);
-    ReleaseImageLibrary();
 }
 
 vxImage::vxImage(vxImage&& other) noexcept
@@ -178,7 +155,6 @@ vxImage::vxImage(vxImage&& other) noexcept
       pixels(std::exchange(other.pixels, nullptr)), capacity(other.capacity),
       writeMultiplier(other.writeMultiplier), writeOffset(other.writeOffset)
 {
-    AcquireImageLibrary();
     other.Cleanup();
 }
 

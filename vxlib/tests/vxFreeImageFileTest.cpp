@@ -1,8 +1,10 @@
+#include "vxlib/scene/vxFreeImageLibrary.h"
 #include "vxlib/scene/vxImage.h"
 
 #include "vxImageTestFiles.h"
 
 #include <FreeImage.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -88,6 +90,22 @@ std::vector<int> Bytes4(vxImage const& image, int x, int y)
     return std::vector<int>(p, p + image.BytesPerPixel());
 }
 } // namespace
+
+// The node library does not load the image library as it loads, which would take its many decoders into
+// every program, but binds to it when a file is read: to the copy this program uses for its fixtures.
+TEST(vxFreeImageLibraryTest, IsLoadedWhenAskedForNotWithTheNodeLibrary)
+{
+    Dl_info info{};
+    ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&vxFreeImageLibrary), &info) && info.dli_fname);
+    void* const nodes = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_EQ(dlsym(nodes, "FreeImage_Load"), nullptr) << info.dli_fname << " loads the image library itself";
+    dlclose(nodes);
+    vxFreeImageApi const* const api = vxFreeImageLibrary();
+    ASSERT_NE(api, nullptr);
+    EXPECT_EQ(api->Load, &FreeImage_Load);
+    EXPECT_EQ(vxFreeImageLibrary(), api);
+}
 
 TEST_F(vxFreeImageFileTest, ColourPngComesBackInRedGreenBlueOrder)
 {
