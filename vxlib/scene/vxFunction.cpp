@@ -12,6 +12,11 @@ bool vxFunction::IsFunction() const
     return true;
 }
 
+bool vxFunction::LeavesOpaque() const
+{
+    return true;
+}
+
 long vxFunction::Displace(vxRenderState&)
 {
     return 1;

@@ -9,6 +9,8 @@ public:
     vxFunction();
 
     bool IsFunction() const override;
+    // Shade only colours: a value asked of a linked shader is shaded on a copy of the state.
+    bool LeavesOpaque() const override;
     long Displace(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

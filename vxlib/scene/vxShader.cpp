@@ -197,6 +197,11 @@ uint32_t vxShader::InputShadingReads() const
     return vxShadingReadsOf(InputShader());
 }
 
+bool vxShader::InputLeavesOpaque() const
+{
+    return vxLeavesOpaqueOf(InputShader());
+}
+
 namespace
 {
 // Links followed at once by the declarations, and shaders asked by one question in all; a network is
@@ -206,18 +211,24 @@ constexpr long kMaxReadsAsked = 1L << 16;
 thread_local int readsDepth = 0;
 thread_local long readsAsked = 0;
 
-template <class Ask> uint32_t GuardedReads(vxShader const* shader, Ask ask)
+// What ask says of shader; none for no shader, and deep for a question that goes too far.
+template <class T, class Ask> T Guarded(vxShader const* shader, T none, T deep, Ask ask)
 {
     if (!shader)
-        return 0u;
+        return none;
     if (readsDepth == 0)
         readsAsked = 0;
     if (readsDepth >= kMaxReadsDepth || ++readsAsked > kMaxReadsAsked)
-        return vxReadsEverything;
+        return deep;
     ++readsDepth;
-    uint32_t const reads = ask(*shader);
+    T const answer = ask(*shader);
     --readsDepth;
-    return reads;
+    return answer;
+}
+
+template <class Ask> uint32_t GuardedReads(vxShader const* shader, Ask ask)
+{
+    return Guarded(shader, 0u, uint32_t(vxReadsEverything), ask);
 }
 } // namespace
 
@@ -235,6 +246,11 @@ uint32_t vxValueReadsOf(vxShader const* shader)
 uint32_t vxShadingReadsOf(vxShader const* shader)
 {
     return GuardedReads(shader, [](vxShader const& s) { return s.ShadingReads(); });
+}
+
+bool vxLeavesOpaqueOf(vxShader const* shader)
+{
+    return Guarded(shader, true, false, [](vxShader const& s) { return s.LeavesOpaque(); });
 }
 
 vxFunction* vxShader::InputFunction() const
@@ -311,6 +327,11 @@ long vxGeometryShader::Shade(vxRenderState&)
 uint32_t vxGeometryShader::ShadingReads() const
 {
     return 0u;
+}
+
+bool vxGeometryShader::LeavesOpaque() const
+{
+    return true;
 }
 
 bool vxGeometryShader::HasShade()

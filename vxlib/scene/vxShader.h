@@ -79,6 +79,8 @@ public:
     // DisplacementReads and ShadingReads of the input; none without one.
     uint32_t InputDisplacementReads() const;
     uint32_t InputShadingReads() const;
+    // LeavesOpaque of the input; true without one.
+    bool InputLeavesOpaque() const;
     // The input when it is a function; otherwise none.
     vxFunction* InputFunction() const;
     // Walks the input chain from this shader's input, never this shader itself.
@@ -107,6 +109,8 @@ vxShader* vxAsShader(vxBase* node);
 uint32_t vxDisplacementReadsOf(vxShader const* shader);
 uint32_t vxValueReadsOf(vxShader const* shader);
 uint32_t vxShadingReadsOf(vxShader const* shader);
+// LeavesOpaque of a shader that is shaded on the same state; true for none, false for a chain too deep.
+bool vxLeavesOpaqueOf(vxShader const* shader);
 
 // Base of surface and terrain shaders: everything stays to be written.
 class vxSurfaceShader : public vxShader
@@ -131,5 +135,6 @@ public:
     long Shade(vxRenderState& state) override;
     // Shade does nothing.
     uint32_t ShadingReads() const override;
+    bool LeavesOpaque() const override;
     bool HasShade() override;
 };

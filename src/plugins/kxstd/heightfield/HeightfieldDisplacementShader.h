@@ -47,6 +47,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
 
     vxBoundingBox PreviewBoundingBox();
     vxVector PreviewHandlePosition();

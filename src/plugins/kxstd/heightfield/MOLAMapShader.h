@@ -49,6 +49,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
 
     // How many tiles are in memory now.
     int ResidentTiles() const;

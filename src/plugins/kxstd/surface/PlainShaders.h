@@ -24,6 +24,7 @@ public:
     long Shade(vxRenderState& state) override;
     // Lighting reads none of the groups.
     uint32_t ShadingReads() const override { return InputShadingReads(); }
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -47,6 +48,7 @@ public:
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     long Shade(vxRenderState& state) override;
     uint32_t ShadingReads() const override { return InputShadingReads(); }
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -69,6 +71,7 @@ public:
     long Shade(vxRenderState& state) override;
     // The distance is the point's own, from the camera.
     uint32_t ShadingReads() const override { return InputShadingReads(); }
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -113,6 +116,7 @@ public:
     long Shade(vxRenderState& state) override;
     // The lights' footprint is the piece's corners.
     uint32_t ShadingReads() const override { return vxReadsCorners | InputShadingReads(); }
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 

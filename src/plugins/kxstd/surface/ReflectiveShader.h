@@ -38,6 +38,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
 
     vxFCol TraceExternal(vxRenderState& state, vxVector const& from, vxVector const& to,
                          vxIntersection& intersection);

@@ -35,6 +35,7 @@ public:
     long Shade(vxRenderState& state) override;
     // Shade only hands on to the input.
     uint32_t ShadingReads() const override { return InputShadingReads(); }
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 

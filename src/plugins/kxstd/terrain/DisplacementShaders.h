@@ -24,6 +24,7 @@ public:
     long Shade(vxRenderState& state) override;
     // The direction and amount noises are read at the texture position; a blend shades its shader.
     uint32_t ShadingReads() const override;
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -76,6 +77,7 @@ public:
     long Shade(vxRenderState& state) override;
     // Lighting reads none of the groups.
     uint32_t ShadingReads() const override { return InputShadingReads(); }
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -22,6 +22,7 @@ public:
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& rs) override;
     uint32_t ShadingReads() const override;
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -118,6 +118,11 @@ bool TransformShader::HasShade()
     return true;
 }
 
+bool TransformShader::LeavesOpaque() const
+{
+    return InputLeavesOpaque() && (!IsEnabled() || vxLeavesOpaqueOf(kxLinkedShader(shader)));
+}
+
 WarpShader::WarpShader()
 {
     Param(warper, "warper", vxString(""));
@@ -180,4 +185,10 @@ bool WarpShader::HasDisplacement()
 bool WarpShader::HasShade()
 {
     return true;
+}
+
+bool WarpShader::LeavesOpaque() const
+{
+    // The warper only displaces.
+    return InputLeavesOpaque() && (!IsEnabled() || vxLeavesOpaqueOf(kxLinkedShader(shader)));
 }

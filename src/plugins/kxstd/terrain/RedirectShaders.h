@@ -17,6 +17,7 @@ public:
     long Shade(vxRenderState& state) override;
     // Shade only hands on to the input.
     uint32_t ShadingReads() const override { return InputShadingReads(); }
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -37,6 +38,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override;
 
     vxShaderLink shader;
     unsigned char translateShader;
@@ -61,6 +63,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override;
 
     vxShaderLink warper;
     vxShaderLink shader;

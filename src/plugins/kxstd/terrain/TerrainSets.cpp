@@ -153,6 +153,11 @@ uint32_t ShaderSet::ShadingReads() const
     return vxShadingReadsOf(kxLinkedShader(surfaceShader));
 }
 
+bool ShaderSet::LeavesOpaque() const
+{
+    return vxLeavesOpaqueOf(kxLinkedShader(surfaceShader));
+}
+
 bool ShaderSet::HasDisplacement()
 {
     return true;
@@ -196,6 +201,11 @@ long TerrainSet::Shade(vxRenderState& state)
 uint32_t TerrainSet::ShadingReads() const
 {
     return vxShadingReadsOf(kxLinkedShader(terrainShader));
+}
+
+bool TerrainSet::LeavesOpaque() const
+{
+    return vxLeavesOpaqueOf(kxLinkedShader(terrainShader));
 }
 
 bool TerrainSet::HasDisplacement()

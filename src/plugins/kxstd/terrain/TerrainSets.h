@@ -15,6 +15,7 @@ public:
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     uint32_t ShadingReads() const override;
+    bool LeavesOpaque() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -32,6 +33,7 @@ public:
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     uint32_t ShadingReads() const override;
+    bool LeavesOpaque() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 
@@ -53,6 +55,7 @@ public:
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     uint32_t ShadingReads() const override;
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -18,6 +18,7 @@ public:
     uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
 };
 
 // What the two visualisers share: they colour only, as the lit diffuse colour, the emitted colour or
@@ -32,6 +33,8 @@ public:
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
+    // Both only colour, over what the input leaves.
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
 
     unsigned char diffuse;
     unsigned char luminous;
