@@ -122,6 +122,20 @@ bool PartsShader::HasShade()
     return true;
 }
 
+bool PartsShader::LeavesOpaque() const
+{
+    // The material names the part: any part's shader may shade.
+    if (!InputLeavesOpaque())
+        return false;
+    if (!IsEnabled())
+        return true;
+    for (long i = 0; i < NumChildren(); ++i)
+        if (auto const* node = dynamic_cast<nuObjectPart const*>(Child(i)))
+            if (!vxLeavesOpaqueOf(vxAsShader(node->shader.LinkedNode(true))))
+                return false;
+    return true;
+}
+
 nuObjectPart::nuObjectPart()
 {
     Gui(vxGuiStaticString);

@@ -23,6 +23,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override;
 
     // The shader of the part that the state's current material names; none for a material without a
     // name or a part without a shader.

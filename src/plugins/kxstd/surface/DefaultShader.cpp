@@ -337,6 +337,17 @@ uint32_t DefaultShader::ShadingReads() const
     return reads;
 }
 
+bool DefaultShader::LeavesOpaque() const
+{
+    if (!IsEnabled())
+        return InputLeavesOpaque();
+    // The opacity takes the parameter, the image and the function as factors, and a colour key clears it.
+    if (!(opacity == kWhite) || m_opacityChild || kxLinkedShader(opacityFunction) || alphaFromColour)
+        return false;
+    return InputLeavesOpaque() &&
+           (!m_reflectiveChild || IsBlack(reflectivity) || vxLeavesOpaqueOf(m_reflectiveChild));
+}
+
 bool DefaultShader::HasDisplacement()
 {
     return true;

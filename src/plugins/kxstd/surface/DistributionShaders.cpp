@@ -80,6 +80,12 @@ uint32_t DistributionShaderBase::ShadingReads() const
            vxShadingReadsOf(kxLinkedShader(childLayers));
 }
 
+bool DistributionShaderBase::LeavesOpaque() const
+{
+    vxShader* const child = kxLinkedShader(childLayers);
+    return InputLeavesOpaque() && (!IsEnabled() || !child || vxLeavesOpaqueOf(child));
+}
+
 DistributionShaderBase::DistributionShaderBase()
 {
     SetRange(*this, m_contrastHint, nullptr, 2.0);
@@ -312,6 +318,13 @@ bool DistributionShaderV4::HasDisplacement()
 bool DistributionShaderV4::HasShade()
 {
     return true;
+}
+
+bool DistributionShaderV4::LeavesOpaque() const
+{
+    // An infinite weight would turn even a white blended with white into no number.
+    bool const unbounded = blendByShader && !blendAsCoverage && kxLinkedShader(childLayers);
+    return !unbounded && DistributionShaderBase::LeavesOpaque();
 }
 
 DistributionShaderV3::DistributionShaderV3()

@@ -34,6 +34,9 @@ public:
     unsigned char useYForSlope = 0;
     double fuzzyZoneSoftness = 1.0;
 
+    // The child layers' opacity is blended back over the input's by a weight within 0 .. 1.
+    bool LeavesOpaque() const override;
+
     // Moves the state's colours towards `colour` by the weight, or confines the child layers to it.
     void ApplyColour(vxRenderState& state, vxFCol const& weight, vxFCol const& paint);
     // The child layers' displacement, confined to the weight.
@@ -73,6 +76,8 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    // A blend that scales the softened weight leaves it unbounded.
+    bool LeavesOpaque() const override;
 
     // 1 when worked out, 0 when a switched-on link names no shader (that step is then left out).
     long ComputeWeight(vxRenderState& state, vxFCol& weight);

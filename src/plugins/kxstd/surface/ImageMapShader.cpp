@@ -467,6 +467,12 @@ uint32_t ImageMapShader::ShadingReads() const
     return CoordinateReads() | InputShadingReads();
 }
 
+bool ImageMapShader::LeavesOpaque() const
+{
+    // The image's alpha and its key colour are the two ways it lets the surface through.
+    return InputLeavesOpaque() && (!IsEnabled() || !applyColour || (!alphaAsOpacity && !createTransparency));
+}
+
 bool ImageMapShader::HasDisplacement()
 {
     return applyDisplacement != 0;

@@ -218,6 +218,19 @@ bool LayeredShader::HasShade()
     return true;
 }
 
+bool LayeredShader::LeavesOpaque() const
+{
+    // The blend fades the layers' colours alone: their opacity stays in full.
+    if (!InputLeavesOpaque())
+        return false;
+    if (!IsEnabled())
+        return true;
+    for (int i = 0; i < kLayers; ++i)
+        if (useLayer[std::size_t(i)] && !vxLeavesOpaqueOf(ShaderByPath(*this, layerShader[std::size_t(i)])))
+            return false;
+    return true;
+}
+
 MultiShader::MultiShader()
 {
     Gui(vxGuiSeparator);
@@ -278,6 +291,19 @@ bool MultiShader::HasDisplacement()
 
 bool MultiShader::HasShade()
 {
+    return true;
+}
+
+bool MultiShader::LeavesOpaque() const
+{
+    // The material picks the shader; any of them may shade.
+    if (!InputLeavesOpaque())
+        return false;
+    if (!IsEnabled())
+        return true;
+    for (vxShaderLink const& s : shaders)
+        if (!vxLeavesOpaqueOf(kxLinkedShader(s)))
+            return false;
     return true;
 }
 
@@ -564,6 +590,19 @@ bool MergeShader::HasDisplacement()
 bool MergeShader::HasShade()
 {
     return mergeColour;
+}
+
+bool MergeShader::LeavesOpaque() const
+{
+    vxShader* const input = InputShader();
+    vxShader* const a = kxLinkedShader(shaderA);
+    if (!IsEnabled() || !mergeColour || !input || !a)
+        return vxLeavesOpaqueOf(input);
+    // The opacities are mixed by the mix: a controller's colour, or a number too large for a float,
+    // can make white mixed with white no number.
+    bool const boundedMix =
+        chooseByAltitude > 0 || (!kxLinkedShader(mixController) && std::isfinite(float(mixToA)));
+    return boundedMix && vxLeavesOpaqueOf(input) && vxLeavesOpaqueOf(a);
 }
 
 ColourAdjustShader::ColourAdjustShader()

@@ -24,6 +24,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override;
 
     // Resolves the links; several render threads may ask at once, and one of them resolves.
     void UpdateShaderList();
@@ -62,6 +63,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override;
 
     // The shader for the state's material, or none.
     vxShader* ShaderFor(vxRenderState const& state) const;
@@ -81,6 +83,7 @@ public:
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override;
 
     // A and the mix; which of the two need to run when decideNeeds. False without an input or A.
     bool Setup(vxRenderState& state, vxShader*& input, vxShader*& a, bool& needInput, bool& needA,
@@ -121,6 +124,7 @@ public:
     uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override { return InputLeavesOpaque(); }
 
     vxFCol blackPoint;
     double blackPointAdjust;

@@ -459,6 +459,17 @@ uint32_t SurfaceLayer::ShadingReads() const
            vxValueReadsOf(kxLinkedShader(luminosityFunction)) | vxShadingReadsOf(child);
 }
 
+bool SurfaceLayer::LeavesOpaque() const
+{
+    vxShader* const child = kxLinkedShader(childLayers);
+    if (!IsEnabled() || !child)
+        return InputLeavesOpaque();
+    // The weight blends the child layers' opacity back over the input's. A blend that scales the
+    // softened weight, rather than the coverage, leaves it unbounded, and an infinite weight would
+    // turn even a white blended with white into no number.
+    return !(blendByShader && !blendAsCoverage) && InputLeavesOpaque() && vxLeavesOpaqueOf(child);
+}
+
 void SurfaceLayer::InputSmoothDisplace2d_NOTTHREADSAFE(vxRenderState& state, vxShader* shader, double s)
 {
     if (!shader)

@@ -30,6 +30,7 @@ public:
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
     uint32_t ShadingReads() const override;
+    bool LeavesOpaque() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 

@@ -199,6 +199,16 @@ long FakeStonesShader::Shade(vxRenderState& state)
     return 1;
 }
 
+bool FakeStonesShader::LeavesOpaque() const
+{
+    vxShader* const surface = kxLinkedShader(surfaceShader);
+    if (!IsEnabled() || separateGeometry || stoneScale == 0.0 || !surface)
+        return InputLeavesOpaque();
+    // The coverage blends the surface shader's opacity back over the input's; a blending shader's
+    // colour, which may be no number, can leave it so.
+    return !blendByShader && InputLeavesOpaque() && vxLeavesOpaqueOf(surface);
+}
+
 long FakeStonesShader::Displace(vxRenderState& state)
 {
     kxDisplaceInput(*this, state);

@@ -21,6 +21,7 @@ public:
     long Spawn(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;
+    bool LeavesOpaque() const override;
 
     void ComputeStones(vxRenderState& state, double detail, double variationDetail, double& coverage,
                        double& height, vxVector& centre);

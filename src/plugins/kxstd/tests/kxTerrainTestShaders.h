@@ -25,6 +25,18 @@ inline void kxLink(vxBase& node, char const* param, char const* target)
     ASSERT_EQ(node.SetParam(param, vxString(target), vxWhoUser), 1) << param;
 }
 
+// The node after a link or a switch is set, for tables of networks built in one expression.
+inline vxShader& kxOver(vxShader& top, char const* param, char const* target)
+{
+    kxLink(top, param, target);
+    return top;
+}
+inline vxShader& kxSwitch(vxShader& node, char const* param, unsigned char value)
+{
+    EXPECT_EQ(1, node.SetParam(param, value, vxWhoUser)) << param;
+    return node;
+}
+
 // Displaces along the normal by a height of the texture position, shades a fixed diffuse colour,
 // and records what it saw at every call.
 class kxProbeShader : public vxSurfaceShader
