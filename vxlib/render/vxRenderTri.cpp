@@ -2169,14 +2169,26 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
     else
     {
         splitting = true;
-        vxVector view0[3], view1[3];
-        vxVector screen0[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
-        vxVector screen1[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
-        ProjectAtShutter(view, finalPosition, view0, screen0, view1, screen1);
-        vxVector lo = screen0[0];
-        vxVector hi = screen0[0];
-        CornerMinMax(screen0, 3, lo, hi);
-        CornerMinMax(screen1, 3, lo, hi);
+        // A still view projects the corners to what they hold once it has been seen to (projecting
+        // again gives the same bits), and the halves made below hold two of them and a midpoint
+        // projected through it.
+        bool const still = !view.T0() && !view.T1();
+        vxVector lo = screenPosition[0];
+        vxVector hi = screenPosition[0];
+        if (still && tracedProjectionKnown)
+            CornerMinMax(screenPosition, 3, lo, hi);
+        else
+        {
+            vxVector view0[3], view1[3];
+            vxVector screen0[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
+            vxVector screen1[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
+            ProjectAtShutter(view, finalPosition, view0, screen0, view1, screen1);
+            lo = hi = screen0[0];
+            CornerMinMax(screen0, 3, lo, hi);
+            CornerMinMax(screen1, 3, lo, hi);
+            tracedProjectionKnown = still && std::memcmp(view0, viewPosition, sizeof viewPosition) == 0 &&
+                                    std::memcmp(screen0, screenPosition, sizeof screenPosition) == 0;
+        }
 
         vxRender const* render = state.render;
         int edge[2] = {0, 1};
@@ -2243,6 +2255,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                 made->CopyShapeFrom(*temp[i]);
                 made->boundsFinal = temp[i]->boundsFinal;
                 made->leaf = temp[i]->leaf;
+                made->tracedProjectionKnown = tracedProjectionKnown && !view.T0() && !view.T1();
                 child = made;
             }
             else

@@ -394,6 +394,9 @@ public:
     // finalPosition (a still camera), so the pass need not project the corners again. Set only by
     // that pass, for pieces it owns; neither copied to the halves of a split nor with a pending piece.
     bool projectionKnown;
+    // The same for the traced view, which the ray splits of the subdivision cache's pieces project
+    // through: set by them once they have seen it hold, and handed on to the halves they make.
+    bool tracedProjectionKnown;
     // Set while the parent's shading is still to be done (by the rasterised pass, only once a child
     // that shows needs it); parentShading is then not used. Not owned, not copied to children.
     vxDeferredShading* shadingSource;

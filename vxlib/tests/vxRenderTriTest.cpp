@@ -1411,6 +1411,58 @@ TEST_F(vxSubdivideTest, CacheBackedPiecesPersistAndAreReused)
     state.subdivCache = nullptr;
 }
 
+// A piece of the cache that takes the projection of its corners as known holds, to the bit, what the
+// view makes of them. The ground's root holds none (it was made without a render), so the halves that
+// keep its corners must find out for themselves, and only pieces made of midpoints alone may know.
+TEST_F(vxSubdivideTest, PiecesTakingTheirProjectionAsKnownHoldWhatTheViewMakesOfThem)
+{
+    shader.bend = 0.05;
+    CachedRows world(*this);
+    vxRenderTri* const root = world.root;
+    ASSERT_NE(root, nullptr);
+    for (vxVector const& p :
+         {vxVector(1.5, 0, 2), vxVector(-6, 0, 7), vxVector(12, 0, -4), vxVector(0.2, 0, 0.3)})
+    {
+        vxIntersection isect;
+        isect.anyHit = 0;
+        vxRay ray(vxVector(p.x, 100, p.z), vxVector(p.x, -100, p.z));
+        ASSERT_TRUE(root->IntersectRayWithSubdivide(ray, 2, isect, state, view, false, true, &world.rays, -1))
+            << p.ToString();
+    }
+    int known = 0;
+    int unknown = 0;
+    std::vector<vxRenderTri const*> pieces{root};
+    while (!pieces.empty())
+    {
+        vxRenderTri const* piece = pieces.back();
+        pieces.pop_back();
+        for (vxRenderTri const* half : {piece->child0, piece->child1})
+            if (half)
+                pieces.push_back(half);
+        if (!piece->tracedProjectionKnown)
+        {
+            ++unknown;
+            continue;
+        }
+        ++known;
+        vxVector view0[3], view1[3];
+        vxVector screen0[3] = {piece->screenPosition[0], piece->screenPosition[1], piece->screenPosition[2]};
+        vxVector screen1[3] = {screen0[0], screen0[1], screen0[2]};
+        vxRenderTri::ProjectAtShutter(view, piece->finalPosition, view0, screen0, view1, screen1);
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(std::memcmp(&view0[k], &piece->viewPosition[k], sizeof(vxVector)), 0)
+                << view0[k].ToString() << " against " << piece->viewPosition[k].ToString();
+            EXPECT_EQ(std::memcmp(&screen0[k], &piece->screenPosition[k], sizeof(vxVector)), 0)
+                << screen0[k].ToString() << " against " << piece->screenPosition[k].ToString();
+        }
+    }
+    EXPECT_FALSE(root->tracedProjectionKnown);
+    EXPECT_GT(known, 20);
+    EXPECT_GT(unknown, 10);
+    state.subdivCache = nullptr;
+}
+
 // A gathering ray lists the leaves it passes in its row; the row list doubles when it runs out of room.
 TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
 {
