@@ -228,18 +228,20 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
     // With shading off nothing was shaded, so stale opacities must not decide. Most pieces are hidden
     // or face away and are not done: their opacity is not looked at.
     auto drawn = [this] { return !state->doShading || MaxAbs(state->surfaceOpacity) >= 0.5f; };
+    // A piece that is sure to be drawn once shown takes its samples' depths now, and is shaded only if no
+    // nearer piece has taken all of them by then. Shutter views that project its corners alike give it
+    // the polygon and the test of a still camera.
+    if (postpones && engine && tri->material &&
+        (still || (SameBits(view0, view1) && SameBits(screen0, screen1))) && ShadesOpaque(*tri->material))
+    {
+        Postpone(*tri, view0, screen0);
+        return false;
+    }
     // Most final pieces are hidden or face away: a still camera's are turned down here, without the
     // call that the ones shown and those of a moving camera make, and the ones shown are drawn from
     // the pass's polygon store where they lie.
     if (still && engine)
     {
-        // A piece that is sure to be drawn once shown takes its samples' depths now, and is shaded only
-        // if no nearer piece has taken all of them by then.
-        if (postpones && tri->material && ShadesOpaque(*tri->material))
-        {
-            Postpone(*tri, view0, screen0);
-            return false;
-        }
         if ((ShadeStill(*tri, view0, screen0, polygonStore) & kStillShown) && drawn())
             Draw(*tri, polygonStore);
         return false;
@@ -1126,16 +1128,18 @@ void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vxVector 
         return;
     vxFVector open[3];
     ToSubSamples(view0, screen0, samplesX, samplesY, open);
-    std::size_t const first = postponedSamples.size();
+    std::vector<vxPolygonEngine::KeptSample>& samples = postponedSamples[newerStore];
+    std::size_t const first = samples.size();
     vxSampleRect rect;
     {
         std::shared_lock<vxPixelLock> lock = LockPixels();
-        if (engine->TestStill(open) != 0 || !engine->DrawKeptDepths(postponedSamples, &rect))
+        if (engine->TestStill(open) != 0 || !engine->DrawKeptDepths(samples, &rect))
             return;
     }
     vxDeferredShading* const d = Defer(tri);
     d->references = 1;
-    postponed.push_back({d, uint32_t(first), uint32_t(postponedSamples.size() - first), rect});
+    postponed.push_back({d, uint32_t(first), uint32_t(samples.size() - first), newerStore, rect});
+    ++waitingIn[newerStore];
     if (postponed.size() >= kMostPostponed)
         DrawOldest(kDrawnAtOnce);
 }
@@ -1147,11 +1151,14 @@ void vxRasterPass::DrawPostponed()
 
 void vxRasterPass::DrawOldest(std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
+    if (waitingIn[1 - newerStore] == 0)
+        newerStore = 1 - newerStore;
+    for (; n > 0 && !postponed.empty(); --n)
     {
-        Postponed const& p = postponed[i];
-        std::span<vxPolygonEngine::KeptSample const> const samples(postponedSamples.data() + p.first,
-                                                                   p.count);
+        Postponed const p = postponed.front();
+        postponed.pop_front();
+        std::vector<vxPolygonEngine::KeptSample>& store = postponedSamples[p.store];
+        std::span<vxPolygonEngine::KeptSample const> const samples(store.data() + p.first, p.count);
         bool shows;
         {
             std::shared_lock<vxPixelLock> lock = LockPixels();
@@ -1171,18 +1178,9 @@ void vxRasterPass::DrawOldest(std::size_t n)
         // Its rectangle, as a piece drawn at once would have grown it, drawn over or not.
         GrowDirty(p.rect);
         Release(p.piece);
+        if (--waitingIn[p.store] == 0)
+            store.clear();
     }
-    if (n >= postponed.size())
-    {
-        postponed.clear();
-        postponedSamples.clear();
-        return;
-    }
-    uint32_t const drawn = postponed[n].first;
-    postponed.erase(postponed.begin(), postponed.begin() + std::ptrdiff_t(n));
-    postponedSamples.erase(postponedSamples.begin(), postponedSamples.begin() + std::ptrdiff_t(drawn));
-    for (Postponed& p : postponed)
-        p.first -= drawn;
 }
 
 void vxRasterPass::DropPostponed()
@@ -1190,7 +1188,11 @@ void vxRasterPass::DropPostponed()
     for (Postponed const& p : postponed)
         Release(p.piece);
     postponed.clear();
-    postponedSamples.clear();
+    for (int i = 0; i < 2; ++i)
+    {
+        postponedSamples[i].clear();
+        waitingIn[i] = 0;
+    }
 }
 
 std::shared_lock<vxPixelLock> vxRasterPass::LockPixels() const

@@ -329,8 +329,10 @@ private:
     {
         // Held by one reference.
         vxDeferredShading* piece;
+        // Its samples in postponedSamples[store].
         uint32_t first;
         uint32_t count;
+        int store;
         vxSampleRect rect;
     };
     // postponeOpaque, but not with a micro handler, which sees each piece as it is drawn.
@@ -339,9 +341,13 @@ private:
     void DropPostponed();
     // Shades and draws the n longest postponed.
     void DrawOldest(std::size_t n);
-    std::vector<Postponed> postponed;
-    // Their samples, by first and count.
-    std::vector<vxPolygonEngine::KeptSample> postponedSamples;
+    // The longest waiting first.
+    std::deque<Postponed> postponed;
+    // Their samples: new pieces add theirs to the newer store, and once the older has none left that
+    // wait, the newer becomes the older and the emptied one the newer, so that no sample is moved.
+    std::vector<vxPolygonEngine::KeptSample> postponedSamples[2];
+    int newerStore = 0;
+    int waitingIn[2] = {0, 0};
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;

@@ -367,6 +367,15 @@ TEST_F(vxRasterPassTest, OpaquePiecesDrawnOverAreNeverShaded)
     pass.DrawPostponed();
     EXPECT_GT(shader.calls, 0);
     EXPECT_TRUE(std::any_of(colour.begin(), colour.end(), [](float c) { return c == 0.5f; }));
+
+    // Shutter views that project every corner alike postpone as a still camera does.
+    vxView const still = view;
+    view.SetT0(still);
+    view.SetT1(still);
+    Frame const alike = render(true, false);
+    EXPECT_EQ(alike.colour, asDrawn.colour);
+    EXPECT_EQ(alike.depth, asDrawn.depth);
+    EXPECT_LT(alike.calls, asDrawn.calls * 4 / 5);
 }
 
 TEST_F(vxRasterPassTest, BackFacesAreCulledUnlessDoubleSided)
