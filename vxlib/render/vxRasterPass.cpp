@@ -1164,19 +1164,19 @@ void vxRasterPass::DrawOldest(std::size_t n)
             std::shared_lock<vxPixelLock> lock = LockPixels();
             shows = engine->HoldsAny(samples);
         }
-        if (shows)
+        vxFCol const* const shading = shows ? Resolve(*p.piece) : nullptr;
         {
-            vxFCol const* const shading = Resolve(*p.piece);
+            // The rectangle is grown under the lock too, as Draw grows it: a worker drawing alone
+            // grows it without the dirty mutex, and the owner's resolves read and reset it.
+            std::shared_lock<vxPixelLock> lock = LockPixels();
             if (shading)
-            {
-                std::shared_lock<vxPixelLock> lock = LockPixels();
                 engine->DrawHeld(samples, vxFVector(shading[0].r, shading[0].g, shading[0].b),
                                  vxFVector(shading[2].r, shading[2].g, shading[2].b));
-            }
-            ++counters[kRasterised];
+            // Its rectangle, as a piece drawn at once would have grown it, drawn over or not.
+            GrowDirty(p.rect);
         }
-        // Its rectangle, as a piece drawn at once would have grown it, drawn over or not.
-        GrowDirty(p.rect);
+        if (shows)
+            ++counters[kRasterised];
         Release(p.piece);
         if (--waitingIn[p.store] == 0)
             store.clear();

@@ -92,6 +92,13 @@ public:
     {
         dirty.Unite(vxSampleRect{l, t, r, b});
         ++grows;
+        // The owner resolves a bucket and resets its rectangle under the pixel lock alone, so a
+        // worker drawing alone must grow it while it holds the lock.
+        if (pixels && pixels->try_lock())
+        {
+            pixels->unlock();
+            ++grownUnlocked;
+        }
     }
 
     std::vector<vxRenderTri*> stack;
@@ -103,6 +110,8 @@ public:
     int handedOwnParameters = 0;
     int grows = 0;
     vxSampleRect dirty;
+    vxPixelLock* pixels = nullptr;
+    int grownUnlocked = 0;
 };
 
 constexpr int kWidth = 64;
@@ -130,6 +139,7 @@ protected:
         pass.view = &view;
         pass.engine = &engine;
         pass.pixelMutex = &mutex;
+        target.pixels = &mutex;
         pass.randomTable = random.data();
     }
 
@@ -367,6 +377,8 @@ TEST_F(vxRasterPassTest, OpaquePiecesDrawnOverAreNeverShaded)
     pass.DrawPostponed();
     EXPECT_GT(shader.calls, 0);
     EXPECT_TRUE(std::any_of(colour.begin(), colour.end(), [](float c) { return c == 0.5f; }));
+    EXPECT_GT(target.grows, 0);
+    EXPECT_EQ(target.grownUnlocked, 0);
 
     // Shutter views that project every corner alike postpone as a still camera does.
     vxView const still = view;
