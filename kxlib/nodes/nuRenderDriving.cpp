@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -283,7 +284,17 @@ bool nuRenderNode::SetUpViews(nuCameraNode& cam, long width, long height)
     vxView closing;
     init(opening, openPos, openRot, openZoom);
     init(closing, closePos, closeRot, closeZoom);
-    init(*m_view, (openPos + closePos) * 0.5, (openRot + closeRot) * 0.5, (openZoom + closeZoom) * 0.5);
+    vxVector const midPos = (openPos + closePos) * 0.5;
+    vxVector const midRot = (openRot + closeRot) * 0.5;
+    double const midZoom = (openZoom + closeZoom) * 0.5;
+    init(*m_view, midPos, midRot, midZoom);
+    // A camera that stays where it is over the shutter renders as a still one, whose pieces the
+    // rasterised pass projects once: the view at both times would be this one, bit for bit.
+    auto same = [](auto const& a, auto const& b, auto const& c)
+    { return std::memcmp(&a, &b, sizeof a) == 0 && std::memcmp(&a, &c, sizeof a) == 0; };
+    if (same(openPos, closePos, midPos) && same(openRot, closeRot, midRot) &&
+        same(openZoom, closeZoom, midZoom))
+        return true;
     m_view->SetT0(opening);
     m_view->SetT1(closing);
     return true;
