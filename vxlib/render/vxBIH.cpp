@@ -1270,7 +1270,13 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                                     out.steps[k][lane], out.steps[k + 3][lane]);
                 }
             out.steps[0][3] = count > kInlineItems ? WideLeaf::kRun : uint8_t(count);
-            unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(&out);
+            // The planes begin on a double's boundary, which can lie past the record's own bytes: the
+            // gap is laid out as zeros, not as whatever follows the record on the stack.
+            unsigned char bytes[WideLeaf::kMostBytes - sizeof(WidePath)] = {};
+            static_assert(sizeof(WideLeaf) <= sizeof bytes &&
+                          WideLeaf::PlanesAt(kInlineItems) <= sizeof bytes &&
+                          WideLeaf::PlanesAt(WideLeaf::kRun) <= sizeof bytes);
+            std::memcpy(bytes, &out, sizeof out);
             leaves.insert(leaves.end(), bytes, bytes + WideLeaf::PlanesAt(out.steps[0][3]));
             WidePath const path = PathTo(m, slot);
             unsigned char const* const planes = reinterpret_cast<unsigned char const*>(path.planes);
