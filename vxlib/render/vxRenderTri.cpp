@@ -650,14 +650,28 @@ void vxRenderTri::InitialDisplacement(vxRenderState& state)
 
 void vxRenderTri::ComputeIntersectionParams(vxRenderState const& /*state*/)
 {
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of vxVector's operators and of Centroid(). An edge
+    // taken the other way round squares to the same bits.
+    vxCornerLanes const c = vxLoadCorners(finalPosition);
+    __m256d const n = vxCrossLanes(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c0));
+    vxStoreThree(&planeNormal.x,
+                 _mm256_mul_pd(n, _mm256_set1_pd(vxGuardedReciprocal(SquareRoot(vxLengthSqLanes(n))))));
+    double lengths[4];
+    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(vxViewMeasure::EdgeLengthsSq(finalPosition)));
+    size = std::max({lengths[0], lengths[1], lengths[2]});
+    vxStoreThree(&centroid.x,
+                 _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.c0, c.c1), c.c2), _mm256_set1_pd(1.0 / 3.0)));
+#else
     vxVector const& c0 = finalPosition[0];
     vxVector const& c1 = finalPosition[1];
     vxVector const& c2 = finalPosition[2];
     vxVector const n = (c1 - c0).Cross(c2 - c0);
     planeNormal = n * vxGuardedReciprocal(n.Length());
     size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
-    boundRadius = size * std::max(0.667, DisplacementTolerance(material));
     centroid = Centroid();
+#endif
+    boundRadius = size * std::max(0.667, DisplacementTolerance(material));
 }
 
 uint32_t vxRenderTri::EndHash(vxVector const& g)
@@ -845,7 +859,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         state.cornerScreenPosition[0] = entry->screenPosition;
         return hit;
     }
-    view.WPos2SPos(&finalPoint, &state.cornerViewPosition[0], &state.cornerScreenPosition[0], 1);
+    view.ProjectPoint(finalPoint, state.cornerViewPosition[0], state.cornerScreenPosition[0]);
     if (holder)
     {
         // A point that does not project whole marks its screen depth -1 and may leave the rest as
@@ -1227,8 +1241,23 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
             if (child->boundRadius < 0.0)
                 return;
             if (child->leaf)
+            {
+#ifdef __AVX2__
+                // The three distances in vector lanes, each rounded as (corner - c).Length() rounds it,
+                // then taken in the corners' order.
+                vxCornerLanes const k = vxLoadCorners(child->finalPosition);
+                __m256d const centre = vxLoadThree(c);
+                double far[4];
+                _mm256_storeu_pd(far, _mm256_sqrt_pd(vxViewMeasure::LengthsSq(_mm256_sub_pd(k.c0, centre),
+                                                                              _mm256_sub_pd(k.c1, centre),
+                                                                              _mm256_sub_pd(k.c2, centre))));
+                for (int i = 0; i < 3; ++i)
+                    d = std::max(d, far[i]);
+#else
                 for (vxVector const& corner : child->finalPosition)
                     d = std::max(d, (corner - c).Length());
+#endif
+            }
             else
                 d = std::max(d, (child->centroid - c).Length() + child->boundRadius);
         }

@@ -212,7 +212,7 @@ vxVector vxView::WorldSpaceFromViewSpace(vxVector const& v) const
     return vxVector(dx + position.x, dy + position.y, dz + position.z);
 }
 
-// Inline: every split's midpoint projects one point through WPos2SPos, and the call and its frame were
+// Inline: every split's midpoint projects one point through ProjectPoint, and the call and its frame were
 // a fifth of the projection's cost.
 inline void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
 {

@@ -85,6 +85,9 @@ public:
     // With world null the view-space points are read from view. A coordinate that does not project
     // keeps what screen held, and its depth becomes -1.
     void WPos2SPos(vxVector const* world, vxVector* view, vxVector* screen, int count) const;
+    // WPos2SPos of one point with every array, for the callers that project a point at a time: a split
+    // projects its midpoint so.
+    [[gnu::noinline]] void ProjectPoint(vxVector const& world, vxVector& view, vxVector& screen) const;
     // Through the shutter view when there is one, else through this view.
     void WPos2SPos_T0(vxVector const* world, vxVector* view, vxVector* screen, int count) const;
     void WPos2SPos_T1(vxVector const* world, vxVector* view, vxVector* screen, int count) const;
@@ -213,8 +216,7 @@ private:
     void SetDerived();
     // Defined in vxView.cpp and inline in ProjectPoint and ProjectPoints, its only callers.
     [[gnu::always_inline]] inline void ProjectOne(vxVector const& v, vxVector& screen) const;
-    // WPos2SPos of one point with every array, and of any other count.
-    [[gnu::noinline]] void ProjectPoint(vxVector const& world, vxVector& view, vxVector& screen) const;
+    // WPos2SPos of any count.
     [[gnu::noinline]] void ProjectPoints(vxVector const* world, vxVector* view, vxVector* screen,
                                          int count) const;
     // Screen size of viewSize at view-space depth z; false in hemispherical mode, which has none.

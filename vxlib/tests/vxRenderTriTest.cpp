@@ -1150,6 +1150,60 @@ TEST_F(vxRenderTriTest, FinalBoundsTightenTheAncestors)
     parent.child0 = parent.child1 = nullptr;
 }
 
+// A piece's plane, size, sphere and centroid, and the sphere its two leaves shrink it to, are to the bit
+// what vxVector's arithmetic makes of its corners, one coordinate and one corner at a time: for corners
+// of uneven values, far from the origin, of both signs of zero, and with two corners on one point.
+TEST_F(vxRenderTriTest, BoundsAreTheCornersArithmeticToTheBit)
+{
+    struct Case
+    {
+        vxVector a, b, c;
+    } const cases[] = {
+        {vxVector(0.1, 0.7, -0.3), vxVector(4.3, -0.2, 0.9), vxVector(-0.6, 0.35, 3.7)},
+        {vxVector(1e8 + 0.1, -3e7, 2e8), vxVector(1e8 + 2.9, -3e7 + 0.3, 2e8 - 1.7),
+         vxVector(1e8 - 1.3, -3e7 - 0.6, 2e8 + 2.2)},
+        {vxVector(-0.0, 0.0, -0.0), vxVector(0.0, -0.0, 5.5), vxVector(3.3, -0.0, 0.0)},
+        {vxVector(0.2, 0.4, 0.6), vxVector(0.2, 0.4, 0.6), vxVector(2.8, -1.1, 0.9)},
+    };
+    auto same = [](auto const& x, auto const& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.a.x << " " << c.b.z << " " << c.c.y);
+        vxRenderTri parent;
+        MakeRoot(parent, c.a, c.b, c.c, &material);
+        parent.ComputeIntersectionParams(state);
+        vxVector const n = (c.b - c.a).Cross(c.c - c.a);
+        double const longest = std::max({(c.a - c.b).Length(), (c.b - c.c).Length(), (c.c - c.a).Length()});
+        vxVector const centre = (c.a + c.b + c.c) * (1.0 / 3.0);
+        EXPECT_TRUE(same(parent.planeNormal, n * vxGuardedReciprocal(n.Length())));
+        EXPECT_TRUE(same(parent.size, longest));
+        EXPECT_TRUE(same(parent.boundRadius, longest * 0.667));
+        EXPECT_TRUE(same(parent.centroid, centre));
+
+        // Leaves that reach beyond the parent's own corners, so that the sphere is theirs.
+        vxRenderTri halves[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            vxVector const lift(0.25 + i, -0.5 * i, 0.125);
+            MakeRoot(halves[i], c.a + lift, c.b - lift, c.c + lift * 3.0, &material);
+            halves[i].ComputeIntersectionParams(state);
+            halves[i].leaf = true;
+            halves[i].parent = &parent;
+        }
+        parent.child0 = &halves[0];
+        parent.child1 = &halves[1];
+        parent.boundRadius = 1e30;
+        parent.SetFinalBoundsToSubtriBoundsAndUpdateAncestors();
+        double farthest = 0.0;
+        for (vxRenderTri const& h : halves)
+            for (vxVector const& p : h.finalPosition)
+                farthest = std::max(farthest, (p - centre).Length());
+        EXPECT_TRUE(same(parent.boundRadius, farthest)) << parent.boundRadius << " " << farthest;
+        halves[0].parent = halves[1].parent = nullptr;
+        parent.child0 = parent.child1 = nullptr;
+    }
+}
+
 class vxRenderTriRayTest : public vxRenderTriTest
 {
 protected:
