@@ -15,6 +15,15 @@ bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxRayTriHit& hit
                         { return vxIntersectRayTriInFrame<KX, KY, KZ>(ray, shear, tri, hit); });
 }
 
+bool vxLineClearOfTri(vxRay const& ray, vxVector const tri[3])
+{
+    vxRay::Shear const& shear = ray.TriangleShear();
+    if (!shear.usable)
+        return false;
+    return vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
+                        { return vxLineClearOfTriInFrame<KX, KY, KZ>(ray, shear, tri); });
+}
+
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit)
 {
     vxRayTriHit found;

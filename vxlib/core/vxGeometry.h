@@ -3,6 +3,7 @@
 #include "vxlib/core/vxRay.h"
 #include "vxlib/core/vxVector.h"
 
+#include <algorithm>
 #include <cmath>
 
 struct vxIntersection;
@@ -23,6 +24,8 @@ struct vxRayTriHit
 
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxRayTriHit& hit);
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit);
+// vxLineClearOfTriInFrame in the ray's own frame; false for a ray that has none.
+bool vxLineClearOfTri(vxRay const& ray, vxVector const tri[3]);
 
 template <int K> inline double vxComponent(vxVector const& v)
 {
@@ -32,6 +35,30 @@ template <int K> inline double vxComponent(vxVector const& v)
         return v.y;
     else
         return v.z;
+}
+
+// A triangle's corners in a ray's sheared frame, relative to its origin: across the ray (px, py), and
+// along its main axis (z).
+struct vxShearedTri
+{
+    double z[3];
+    double px[3];
+    double py[3];
+};
+
+template <int KX, int KY, int KZ>
+inline vxShearedTri vxShearTri(vxRay const& ray, vxRay::Shear const& shear, vxVector const tri[3])
+{
+    double const ox = vxComponent<KX>(ray.origin);
+    double const oy = vxComponent<KY>(ray.origin);
+    vxShearedTri c;
+    for (int k = 0; k < 3; ++k)
+    {
+        c.z[k] = vxComponent<KZ>(tri[k]) - vxComponent<KZ>(ray.origin);
+        c.px[k] = (vxComponent<KX>(tri[k]) - ox) - shear.sx * c.z[k];
+        c.py[k] = (vxComponent<KY>(tri[k]) - oy) - shear.sy * c.z[k];
+    }
+    return c;
 }
 
 // vxIntersectRayTri in the ray's frame (KX, KY, KZ as its shear names them), so that the sheared
@@ -44,19 +71,10 @@ inline bool vxIntersectRayTriInFrame(vxRay const& ray, vxRay::Shear const& shear
     // that edge's two corners alone. Two pieces that share an edge therefore get exactly opposite values
     // for it, and a ray through the edge, or through a shared corner, cannot slip between them; the
     // textbook form, with its own rounding in each piece, lets such rays through both.
-    double const ox = vxComponent<KX>(ray.origin);
-    double const oy = vxComponent<KY>(ray.origin);
-    double const sx = shear.sx;
-    double const sy = shear.sy;
-    double const z0 = vxComponent<KZ>(tri[0]) - vxComponent<KZ>(ray.origin);
-    double const z1 = vxComponent<KZ>(tri[1]) - vxComponent<KZ>(ray.origin);
-    double const z2 = vxComponent<KZ>(tri[2]) - vxComponent<KZ>(ray.origin);
-    double const px0 = (vxComponent<KX>(tri[0]) - ox) - sx * z0;
-    double const py0 = (vxComponent<KY>(tri[0]) - oy) - sy * z0;
-    double const px1 = (vxComponent<KX>(tri[1]) - ox) - sx * z1;
-    double const py1 = (vxComponent<KY>(tri[1]) - oy) - sy * z1;
-    double const px2 = (vxComponent<KX>(tri[2]) - ox) - sx * z2;
-    double const py2 = (vxComponent<KY>(tri[2]) - oy) - sy * z2;
+    vxShearedTri const c = vxShearTri<KX, KY, KZ>(ray, shear, tri);
+    double const z0 = c.z[0], z1 = c.z[1], z2 = c.z[2];
+    double const px0 = c.px[0], px1 = c.px[1], px2 = c.px[2];
+    double const py0 = c.py[0], py1 = c.py[1], py2 = c.py[2];
     // Edge function k is taken over the edge opposite corner k: the unnormalised weight of corner k.
     // A zero counts as inside, so that a ray exactly along a shared edge meets both pieces.
     double const w0 = px2 * py1 - py2 * px1;
@@ -79,6 +97,41 @@ inline bool vxIntersectRayTriInFrame(vxRay const& ray, vxRay::Shear const& shear
     hit.v = w2 * inv;
     hit.point = ray.origin + ray.direction * t;
     return true;
+}
+
+// True only where the line of the ray passes the triangle by more than a ten-billionth of the size of
+// the coordinates involved: then no segment whose points lie within a far smaller distance of the line,
+// as those cut from it by rounding do, can meet the triangle under vxIntersectRayTri. In the same frame
+// as vxIntersectRayTriInFrame; the segment's ends are not looked at.
+template <int KX, int KY, int KZ>
+inline bool vxLineClearOfTriInFrame(vxRay const& ray, vxRay::Shear const& shear, vxVector const tri[3])
+{
+    vxShearedTri const c = vxShearTri<KX, KY, KZ>(ray, shear, tri);
+    // Edge function k is its edge's length (below four times the corners' largest offset across the
+    // line) times the distance of the line from the edge's line in the sheared plane, where a point near
+    // the line lies near the origin. Whichever way the triangle turns, the line passes outside it by the
+    // margin once one edge function lies beyond the bound on each side. The margin, a ten-billionth of
+    // the sizes involved, is far beyond the rounding here and in the exact test, which scales with the
+    // offsets, and beyond how far a segment cut by rounding strays, which scales with the coordinates.
+    double spread = 0.0;
+    double depth = 0.0;
+    double edge[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        int const i = k == 2 ? 0 : k + 1;
+        int const j = i == 2 ? 0 : i + 1;
+        edge[k] = c.px[j] * c.py[i] - c.py[j] * c.px[i];
+        spread = std::max({spread, std::fabs(c.px[k]), std::fabs(c.py[k])});
+        depth = std::max(depth, std::fabs(c.z[k]));
+    }
+    vxVector const& o = ray.origin;
+    vxVector const& d = ray.direction;
+    double const place = std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}) +
+                         std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    double const bound = 5e-10 * std::max({spread, depth, place}) * spread;
+    // A bound that is not a number keeps the triangle; one whose corner is not a number is never met.
+    return (edge[0] > bound || edge[1] > bound || edge[2] > bound) &&
+           (edge[0] < -bound || edge[1] < -bound || edge[2] < -bound);
 }
 
 // visit.template operator()<KX, KY, KZ>() for the axes of a ray's frame (vxRay::Shear::frame), so that

@@ -33,6 +33,10 @@ public:
     // Exact test against the segment of ray. On a hit the client fills hit, its point above all, which
     // is where the accelerator will end the search.
     virtual bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const = 0;
+    // Whether a segment cut from line's segment, so lying on its line to within rounding, may meet the
+    // item: false only where none can. Asked before the accelerator works out the exact segment an item
+    // would be tested with, which it then spares itself; the item's data has been asked for.
+    virtual bool MayMeetItem(int /*item*/, vxRay const& /*line*/) const { return true; }
     // Says that the item is about to be tested: a client may ask memory for its data now, so that the
     // test does not wait for it. Only a hint; it changes nothing.
     virtual void PrefetchItem(int /*item*/) const {}

@@ -1931,6 +1931,8 @@ struct vxBIH::Walker
         int farRow[3];
 #endif
         int octant;
+        // The walk's whole segment, for the client's screening of items.
+        vxRay line;
         vxVector origin;
         vxVector along;
         double alongSq;
@@ -2039,6 +2041,7 @@ struct vxBIH::Walker
         qs.octant = int(!up[0]) | int(!up[1]) << 1 | int(!up[2]) << 2;
         qs.origin = p0.Vector();
         qs.along = p1.Vector() - qs.origin;
+        qs.line.Set(qs.origin, p1.Vector(), 0);
         qs.alongSq = qs.along.Dot(qs.along);
         SetQuadEnd(1.0f);
         Slot& rootRecord = stack[0];
@@ -2306,7 +2309,7 @@ struct vxBIH::Walker
                 qs.atLeaf = false;
                 // The record that holds the leaf is still the one walked at its depth.
                 WideRecord const& holder = *recordAt(qs.planesAt[leafAt]);
-                unsigned const admitted = resumed ? qs.admitted : LeafAdmits(leaf, holder);
+                unsigned admitted = resumed ? qs.admitted : LeafAdmits(leaf, holder);
                 if (admitted != 0 && !resumed)
                 {
                     if constexpr (kYield)
@@ -2316,6 +2319,7 @@ struct vxBIH::Walker
                     if constexpr (kYield)
                         return PauseAtLeaf(admitted, cur, depth, top, valid);
                 }
+                admitted = Screened(leaf.item, leaf.steps[0][3], admitted);
                 if (admitted != 0)
                 {
                     int const leafSlot = cur.at & (kW - 1);
@@ -2528,7 +2532,7 @@ struct vxBIH::Walker
                 QuadNode const& leaf = quads[~cur.ref];
                 bool const resumed = kYield && qs.atLeaf;
                 qs.atLeaf = false;
-                unsigned const admitted = resumed ? qs.admitted : LeafAdmits(leaf);
+                unsigned admitted = resumed ? qs.admitted : LeafAdmits(leaf);
                 if (admitted != 0 && !resumed)
                 {
                     // What the records down to the leaf and its tests need comes in together.
@@ -2539,6 +2543,7 @@ struct vxBIH::Walker
                     if constexpr (kYield)
                         return PauseAtLeaf(admitted, cur, depth, top, valid);
                 }
+                admitted = Screened(leaf.leaf.item, leaf.leaf.count, admitted);
                 if (admitted != 0)
                 {
                     // The records down to the leaf, then its own segment.
@@ -2640,6 +2645,22 @@ struct vxBIH::Walker
             for (int k = 0; k < count; ++k)
                 if (admitted >> k & 1)
                     client->PrefetchItem(leaf.item[k]);
+    }
+
+    // Of the admitted items of a leaf that names count of them (more than kInlineItems: a run, kept
+    // whole), those the client does not rule out for the walk's whole segment, which every segment the
+    // replay cuts lies on.
+    unsigned Screened(int32_t const* named, int32_t count, unsigned admitted) const
+    {
+        if (count > kInlineItems)
+            return admitted;
+        for (unsigned left = admitted; left != 0; left &= left - 1)
+        {
+            int const k = __builtin_ctz(left);
+            if (!client->MayMeetItem(named[k], qs.line))
+                admitted &= ~(1u << k);
+        }
+        return admitted;
     }
 
     // Which items of a leaf under the wide record frame the segment, ended at the latest hit, may meet,

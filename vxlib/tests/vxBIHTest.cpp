@@ -137,6 +137,21 @@ struct Culling
 constexpr Culling kCullings[] = {
     {"by binary nodes", false, false}, {"by quads", true, false}, {"by wide records", true, true}};
 
+// check(bih) for a hierarchy over client built for each way of culling by float boxes.
+template <class Check> void ForEachBoxCulling(vxAcceleratorClient const& client, Check&& check)
+{
+    for (Culling const& culling : kCullings)
+    {
+        if (!culling.boxes)
+            continue;
+        SCOPED_TRACE(culling.what);
+        vxBIH bih;
+        culling.Set(bih);
+        bih.Build(&client);
+        check(bih, culling);
+    }
+}
+
 // Every nearest hit, and every any-hit answer, matches testing all items. Two items hit within 1e-9 of
 // each other may come back in either order.
 void ExpectWalkAgreesWithBruteForce(TriSoup const& soup, std::vector<vxRay> const& rays, int* hits,
@@ -952,17 +967,12 @@ TEST(vxBIHTest, AnItemBoxInsideOutKeepsTheBinaryWalk)
         SCOPED_TRACE(insideOut);
         std::unique_ptr<TriSoup> const soup =
             insideOut ? std::make_unique<InsideOut>(tris) : std::make_unique<TriSoup>(tris);
-        for (Culling const& culling : kCullings)
-        {
-            if (!culling.boxes)
-                continue;
-            SCOPED_TRACE(culling.what);
-            vxBIH bih;
-            culling.Set(bih);
-            bih.Build(soup.get());
-            EXPECT_EQ(bih.HasQuads(), !insideOut);
-            EXPECT_EQ(bih.HasWideRecords(), !insideOut && culling.wide);
-        }
+        ForEachBoxCulling(*soup,
+                          [&](vxBIH const& bih, Culling const& culling)
+                          {
+                              EXPECT_EQ(bih.HasQuads(), !insideOut);
+                              EXPECT_EQ(bih.HasWideRecords(), !insideOut && culling.wide);
+                          });
     }
 }
 
@@ -996,4 +1006,89 @@ TEST(vxBIHTest, QueryLayoutStaysWithinItsBoundPerItem)
         bih.Build(&soup);
         EXPECT_LE(bih.QueryBytes(), std::size_t(128) * std::size_t(soup.NumItems()));
     }
+}
+
+// A walk by float boxes asks the client to screen each item it admits before it works out the item's
+// exact segment: an item ruled out is never tested, the answers are those of the items left, and every
+// segment an item is tested with lies on the line it was screened with.
+TEST(vxBIHTest, ItemsTheClientRulesOutAreNeverTested)
+{
+    struct Screening : TriSoup
+    {
+        using TriSoup::TriSoup;
+        bool RuledOut(int item) const { return item % 3 == 0; }
+        bool MayMeetItem(int item, vxRay const& line) const override
+        {
+            if (!screened.empty())
+                screened[std::size_t(item)] = true;
+            lastLine = line;
+            return !RuledOut(item);
+        }
+        bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const override
+        {
+            if (RuledOut(item))
+                ++ruledOutTests;
+            if (!screened.empty() && !screened[std::size_t(item)])
+                ++unscreenedTests;
+            else if (!screened.empty())
+            {
+                vxVector const d = lastLine.direction;
+                for (vxVector const& p : {ray.origin, ray.End()})
+                    farthest = std::max(farthest, (p - lastLine.origin).Cross(d).Length() / d.Length());
+            }
+            return TriSoup::IntersectItem(item, ray, hit, state);
+        }
+        mutable std::vector<bool> screened;
+        mutable vxRay lastLine;
+        mutable int ruledOutTests = 0;
+        mutable int unscreenedTests = 0;
+        mutable double farthest = 0.0;
+    };
+    std::vector<Tri> const tris = RandomTriangles(3000, 0.6, 19);
+    std::vector<Tri> kept;
+    for (std::size_t i = 0; i < tris.size(); ++i)
+        kept.push_back(i % 3 == 0 ? Tri{} : tris[i]);
+    TriSoup const left(kept);
+    Screening const soup(tris);
+    // Those along an axis keep the binary walk, which tests what it meets unscreened.
+    std::vector<vxRay> rays = RandomRays(4000, -2.0, 12.0, 23);
+    rays.erase(std::remove_if(rays.begin(), rays.end(),
+                              [](vxRay const& r) {
+                                  return r.direction.x == 0.0 || r.direction.y == 0.0 || r.direction.z == 0.0;
+                              }),
+               rays.end());
+    ForEachBoxCulling(
+        soup,
+        [&](vxBIH const& bih, Culling const&)
+        {
+            ASSERT_TRUE(bih.HasQuads());
+            int hits = 0;
+            for (int kind : {0, kOpacityRay})
+                for (vxRay const& original : rays)
+                {
+                    // A single query's line is the only one screened until it ends, which
+                    // the record needs.
+                    soup.screened.assign(tris.size(), false);
+                    vxRay ray = original;
+                    Answer const got = Query(bih, soup, ray, kind);
+                    Answer const expected = BruteForce(left, original);
+                    EXPECT_EQ(got.hit, expected.hit) << original.ToString();
+                    if (kind == 0 && got.hit && expected.hit)
+                    {
+                        EXPECT_TRUE(got.item == expected.item || Tie(left, original, got.item, expected.t))
+                            << original.ToString();
+                    }
+                    hits += got.hit ? 1 : 0;
+                }
+            soup.screened.clear();
+            std::vector<vxRay> batch = rays;
+            std::vector<vxIntersection> found(batch.size());
+            std::unique_ptr<bool[]> any(new bool[batch.size()]);
+            bih.IntersectRays(&soup, batch.data(), found.data(), any.get(), int(batch.size()), nullptr);
+            EXPECT_EQ(soup.ruledOutTests, 0);
+            EXPECT_GT(hits, 1000);
+            EXPECT_LT(soup.farthest, 1e-12);
+            soup.ruledOutTests = 0;
+        });
+    EXPECT_EQ(soup.unscreenedTests, 0);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -339,4 +340,92 @@ TEST(vxGeometryTest, ClippingANonConvexPolygonKeepsEveryCrossing)
     EXPECT_EQ(written, 12);
     for (int k = 0; k < written; ++k)
         EXPECT_GE(out[k].y, 0);
+}
+
+// Lines passing a triangle at distances from far below rounding to a tenth of its size, near its edges
+// and corners, in scenes near and far from the origin: where the line is said to pass clear of it, no
+// segment cut from the line, its ends thousands of ulps astray, meets the triangle; and a line that
+// passes it by a ten-millionth of the scene's size is said to.
+TEST(vxGeometryTest, ALineClearOfATriangleLeavesEverySegmentCutFromItMissing)
+{
+    struct Case
+    {
+        char const* what;
+        double place;
+        // The third corner's distance from the first edge's line, as a share of that edge.
+        double height;
+    };
+    Case const cases[] = {
+        {"near the origin", 3.0, 0.8},
+        {"far from it", 1e5, 0.8},
+        {"a sliver", 3.0, 1e-5},
+        {"a sliver far away", 1e5, 1e-5},
+    };
+    std::mt19937_64 rng(41);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    auto randomDirection = [&] { return vxVector(normal(rng), normal(rng), normal(rng)).Normalized(); };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int met = 0;
+        int clear = 0;
+        int wide = 0;
+        for (int i = 0; i < 40000; ++i)
+        {
+            vxVector const centre(c.place * unit(rng), c.place * unit(rng), c.place * unit(rng));
+            vxVector const along = randomDirection();
+            vxVector const across = (randomDirection().Cross(along)).Normalized();
+            vxVector const tri[3] = {centre, centre + along, centre + along * unit(rng) + across * c.height};
+            vxVector const normalOf = along.Cross(across);
+            // A point on an edge or at a corner, moved outwards in the triangle's plane.
+            int const edge = int(rng() % 3);
+            double const w = i % 4 == 0 ? double(rng() % 2) : unit(rng);
+            vxVector const onEdge = tri[edge] + (tri[(edge + 1) % 3] - tri[edge]) * w;
+            vxVector outwards = (tri[(edge + 1) % 3] - tri[edge]).Cross(normalOf).Normalized();
+            if (outwards.Dot(tri[(edge + 2) % 3] - onEdge) > 0.0)
+                outwards = outwards * -1.0;
+            double const distance = std::pow(10.0, -16.0 + 16.0 * unit(rng));
+            vxVector const target = onEdge + outwards * distance;
+            // Within 45 degrees of the triangle's normal, so that the distance bounds the line's.
+            vxVector tilt = randomDirection();
+            tilt = tilt - normalOf * tilt.Dot(normalOf);
+            vxVector const d = (normalOf + tilt * (0.99 * unit(rng))).Normalized() * 10.0;
+            double const s = 0.2 + 0.6 * unit(rng);
+            vxRay const line(target - d * s, target + d * (1.0 - s), 1);
+            bool const isClear = vxLineClearOfTri(line, tri);
+            clear += isClear ? 1 : 0;
+            if (distance > 1e-7 * c.place && c.height > 0.1)
+            {
+                ++wide;
+                EXPECT_TRUE(isClear) << i << " " << line.ToString();
+            }
+            for (int cut = 0; cut < 4; ++cut)
+            {
+                double const t0 = s * unit(rng) * (cut == 3 ? 1e-6 : 1.0);
+                double const t1 = 1.0 - (1.0 - s) * unit(rng) * (cut == 3 ? 1e-6 : 1.0);
+                auto stray = [&](vxVector p)
+                {
+                    for (int k = 0; k < 3; ++k)
+                        p(k) += c.place * 1e-12 * (2.0 * unit(rng) - 1.0);
+                    return p;
+                };
+                vxVector const from = stray(line.origin + line.direction * (cut == 3 ? s - t0 : t0));
+                vxVector const to = stray(line.origin + line.direction * (cut == 3 ? s + (1.0 - t1) : t1));
+                vxIntersection hit;
+                if (!vxIntersectRayTri(vxRay(from, to, 2), tri, hit))
+                    continue;
+                ++met;
+                ASSERT_FALSE(isClear) << i << " " << line.ToString() << " cut from " << from.ToString()
+                                      << " to " << to.ToString();
+            }
+        }
+        // Both answers, and lines on either side of the margin, often enough to mean something.
+        EXPECT_GT(met, 5000);
+        EXPECT_GT(clear, 5000);
+        if (c.height > 0.1)
+        {
+            EXPECT_GT(wide, 3000);
+        }
+    }
 }

@@ -75,6 +75,16 @@ public:
         return true;
     }
 
+    bool MayMeetItem(int item, vxRay const& line) const override
+    {
+        vxRay::Shear const& shear = line.TriangleShear();
+        if (!shear.usable)
+            return true;
+        vxVector const* const corners = tris[std::size_t(item)].data();
+        return !vxInRayFrame(shear.frame, [&]<int KX, int KY, int KZ>()
+                             { return vxLineClearOfTriInFrame<KX, KY, KZ>(line, shear, corners); });
+    }
+
     void PrefetchItem(int item) const override
     {
         char const* p = reinterpret_cast<char const*>(&tris[std::size_t(item)]);
