@@ -1122,7 +1122,7 @@ bool vxRasterPass::ShadeShown(vxRenderTri& tri, std::vector<vxTimePolygon>& poly
     return shaded;
 }
 
-void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3])
+inline void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3])
 {
     if (!Facing(tri))
         return;

@@ -337,7 +337,10 @@ private:
     };
     // postponeOpaque, but not with a micro handler, which sees each piece as it is drawn.
     bool postpones = false;
-    void Postpone(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3]);
+    // Inlined in ProcessTouched: most final pieces come here, and the call's frame cost some 25
+    // instructions each.
+    [[gnu::always_inline]] inline void Postpone(vxRenderTri& tri, vxVector const view0[3],
+                                                vxVector const screen0[3]);
     void DropPostponed();
     // Shades and draws the n longest postponed.
     void DrawOldest(std::size_t n);
