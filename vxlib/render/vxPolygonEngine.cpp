@@ -990,10 +990,28 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
     if (!covered(midColumn, midRow) || !covered(first, firstRow) || !covered(last, firstRow) ||
         !covered(first, lastRow) || !covered(last, lastRow))
         return false;
+    int const columns = last - first + 1;
     for (int r = firstRow; r <= lastRow; ++r)
     {
-        float const* row = m_depth.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
-        for (int c = first; c <= last; ++c)
+        float const* row = m_depth.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width) +
+                           static_cast<std::size_t>(first);
+#ifdef __AVX2__
+        // Eight samples a step, the last step ending on the row's last sample (samples looked at twice
+        // answer alike); the compare is true where !(depth >= nearest), NaN included.
+        if (columns >= 8)
+        {
+            __m256 const n = _mm256_set1_ps(nearest);
+            auto nearer = [n](float const* at)
+            { return _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(at), n, _CMP_NGE_UQ)) != 0; };
+            for (int c = 0; c + 8 <= columns; c += 8)
+                if (nearer(row + c))
+                    return false;
+            if (nearer(row + columns - 8))
+                return false;
+            continue;
+        }
+#endif
+        for (int c = 0; c < columns; ++c)
             if (!(row[c] >= nearest))
                 return false;
     }

@@ -525,6 +525,32 @@ TEST(vxPolygonEngineTest, CoversAsksEverySampleOfTheRectangleInsideTheBuffer)
     EXPECT_TRUE(b.GuardsIntact());
 }
 
+// A single sample farther than asked, or NaN, is found wherever it lies in rows of any length, and rows
+// of samples all near enough are covered however long they are.
+TEST(vxPolygonEngineTest, CoversFindsOneFarSampleAnywhereInRowsOfAnyLength)
+{
+    constexpr int kWidth = 21, kHeight = 3;
+    Buffers b(kWidth, kHeight);
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 10, 20, kWidth, kHeight, 1, 1), 1);
+    float const fars[] = {0.25f, std::numeric_limits<float>::quiet_NaN()};
+    for (float const far : fars)
+        for (int at = -1; at < kWidth; ++at)
+        {
+            std::fill(b.depth.begin() + kPad, b.depth.end() - kPad, 0.5f);
+            if (at >= 0)
+                b.depth[static_cast<std::size_t>(kPad + kWidth + at)] = far; // row 1
+            for (int left = 0; left < kWidth; ++left)
+                for (int right = left; right < kWidth; ++right)
+                {
+                    bool const covered = !(at >= left && at <= right);
+                    ASSERT_EQ(engine.Covers(10 + left, 20, 10 + right, 22, 0.5f), covered)
+                        << far << " at " << at << ", columns " << left << " to " << right;
+                }
+        }
+    EXPECT_TRUE(b.GuardsIntact());
+}
+
 // Engines over one buffer, each clipped to its own rectangle of columns and rows, draw what one engine
 // without a clip draws there and write nothing outside it, so that they can draw one buffer together.
 TEST(vxPolygonEngineTest, EnginesClippedToRectanglesDrawWhatAnUnclippedOneDrawsThere)
