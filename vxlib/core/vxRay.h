@@ -76,7 +76,10 @@ inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector c
     __m256d const most =
         _mm256_max_pd(_mm256_max_pd(sums, swapped), _mm256_permute4x64_pd(sums, 0b11'01'00'10));
     __m256d const slack = _mm256_mul_pd(_mm256_set1_pd(1e-12), most);
+    // Most segments that are clear pass beside the box along an axis: they skip the products.
     __m256d const axes = _mm256_cmp_pd(am, _mm256_add_pd(_mm256_add_pd(h, ae), slack), _CMP_GT_OQ);
+    if ((_mm256_movemask_pd(axes) & 7) != 0)
+        return true;
     // Lane k takes the two axes after k in turn (y and z for x, z and x for y, x and y for z).
     constexpr int kNext = 0b11'00'10'01;
     constexpr int kAfterNext = 0b11'01'00'10;
@@ -93,7 +96,7 @@ inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector c
     __m256d const reach = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h1, ae2), _mm256_mul_pd(h2, ae1)),
                                         _mm256_mul_pd(slack, _mm256_add_pd(ae1, ae2)));
     __m256d const crossing = _mm256_cmp_pd(across, reach, _CMP_GT_OQ);
-    return (_mm256_movemask_pd(_mm256_or_pd(axes, crossing)) & 7) != 0;
+    return (_mm256_movemask_pd(crossing) & 7) != 0;
 #else
     return vxSegmentClearOfBoxPlain(a, b, lo, hi);
 #endif
