@@ -375,11 +375,6 @@ bool ValidCorner(int k)
     return k >= 0 && k < 3;
 }
 
-int32_t TakeCornerId(vxRenderState& state)
-{
-    return state.midPointTable ? state.midPointTable->TakeCornerId() : 0;
-}
-
 vxMidPoint* TableEntry(vxRenderState& state, int32_t idA, int32_t idB)
 {
     return state.midPointTable ? state.midPointTable->Entry(idA, idB) : nullptr;
@@ -2244,9 +2239,13 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                 if (!midPointMade)
                 {
                     vxRender const* r = state.render;
-                    ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
-                                    r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr);
-                    newId = TakeCornerId(state);
+                    vxMidPoint* const entry = TableEntry(state, cornerId[edge[0]], cornerId[edge[1]]);
+                    if (entry)
+                        __builtin_prefetch(entry);
+                    bool const held =
+                        ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
+                                        r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr, entry);
+                    newId = MidPointIdOfEntry(state.midPointTable, entry, held);
                     midPointMade = true;
                 }
                 *children[i] = &temp[i].MakeHalf();

@@ -25,6 +25,10 @@ struct vxMidPoint
 {
     // 1 once filled.
     int32_t valid = 0;
+    // The id the corner made at this midpoint took, for a split that keeps no ids of its own: one that
+    // finds the midpoint here gives its corner the same id. Left by an earlier occupant where the split
+    // that filled the entry noted none.
+    int32_t madeWithId = 0;
     vxVector endpoint[2];
     // The rest of what the point is made from, per end in endpoint's order: texture position, geometry
     // normal, texture normal, smooth normal. An end two pieces share by position may still carry other
@@ -229,7 +233,7 @@ public:
     // halves' edges under the same entries and the second side finds them there too; an id left by an
     // earlier occupant of the entry only costs the halves their entries. A new id otherwise, noted for
     // the slot; 0 without a table.
-    static int32_t MidPointId(vxMidPointTable* table, vxMidPoint const* entry, bool held, uint8_t* ids)
+    static int32_t MidPointId(vxMidPointTable* table, vxMidPoint* entry, bool held, uint8_t* ids)
     {
         std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
         if (held)
@@ -238,7 +242,24 @@ public:
             return 0;
         int32_t const id = table->TakeCornerId();
         if (entry)
+        {
             ids[slot] = static_cast<uint8_t>(id);
+            entry->madeWithId = id;
+        }
+        return id;
+    }
+    // The same for a split without a list of ids, such as a ray's, which reads and notes the id with the
+    // entry. Without it the halves of a piece split again for each ray would take new ids each time, and
+    // none of their own edges' midpoints would be found in the table.
+    static int32_t MidPointIdOfEntry(vxMidPointTable* table, vxMidPoint* entry, bool held)
+    {
+        if (held && entry->madeWithId >= 0 && entry->madeWithId < vxMidPointTable::kIds)
+            return entry->madeWithId;
+        if (!table)
+            return 0;
+        int32_t const id = table->TakeCornerId();
+        if (entry)
+            entry->madeWithId = id;
         return id;
     }
     // The hash of an edge's end that orders the two ends and picks the midpoint's jitter, from its

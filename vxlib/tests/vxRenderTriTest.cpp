@@ -1422,6 +1422,45 @@ TEST_F(vxSubdivideTest, ConstantLiftIsHitOnTheLiftedPlane)
     EXPECT_FALSE(Trace(root, 25, 25, isect));
 }
 
+// The halves a walk makes outside the cache live for that walk alone, and the next ray splits the same
+// pieces again: at every depth it finds nearly all their midpoints in the table (a few share their
+// entries with others of the path), and hits the same point to the bit. A half made again whose corner
+// took a new id would file its own edges anew, and every midpoint below it would be made again. Through
+// a bending lift, ray after ray, and for a ray beside the first one that shares its upper pieces.
+TEST_F(vxSubdivideTest, RaysSplittingThePiecesAgainFindEveryMidpointInTheTable)
+{
+    shader.bend = 0.02;
+    vxRenderTri root;
+    MakeGround(root);
+    for (int k = 0; k < 3; ++k)
+        root.cornerId[k] = uint8_t(k + 1);
+    table->nextCornerId = 4;
+    struct Case
+    {
+        double x, z;
+    } const cases[] = {{1.3, 2.2}, {1.3, 2.2}, {1.3, 2.2}, {1.31, 2.2}};
+    vxIntersection first;
+    ASSERT_TRUE(Trace(root, cases[0].x, cases[0].z, first));
+    int const madeByFirst = shader.calls;
+    // Deep enough that the halves below the first level make midpoints of their own.
+    ASSERT_GT(madeByFirst, 12);
+    for (std::size_t i = 1; i < std::size(cases); ++i)
+    {
+        int const before = shader.calls;
+        vxIntersection again;
+        ASSERT_TRUE(Trace(root, cases[i].x, cases[i].z, again)) << i;
+        bool const same = cases[i].x == cases[0].x && cases[i].z == cases[0].z;
+        if (same)
+        {
+            EXPECT_LE(shader.calls - before, madeByFirst / 10) << i;
+            EXPECT_EQ(std::memcmp(&again.point, &first.point, sizeof first.point), 0) << i;
+        }
+        else
+            // Only the pieces where the two rays part make midpoints of their own.
+            EXPECT_LE(shader.calls - before, madeByFirst / 2) << i;
+    }
+}
+
 // Pieces of a cached root stay in the cache; a second ray down the same path reuses them all
 // without shading again.
 TEST_F(vxSubdivideTest, CacheBackedPiecesPersistAndAreReused)
