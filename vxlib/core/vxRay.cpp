@@ -52,13 +52,6 @@ vxRay::Shear const& vxRay::MakeShear() const
     return shear;
 }
 
-double vxRay::MakeInvLengthSq() const
-{
-    double const lengthSq = direction.LengthSq();
-    invLengthSq = lengthSq > 1e-12 ? 1.0 / lengthSq : 1e12;
-    return invLengthSq;
-}
-
 std::string vxRay::ToString() const
 {
     return "ray " + std::to_string(id) + " from " + origin.ToString() + " along " + direction.ToString();

@@ -181,7 +181,13 @@ public:
 
 private:
     Shear const& MakeShear() const;
-    double MakeInvLengthSq() const;
+    // Here: a walk's search of a row asks it of each new ray, and the call cost more than the work.
+    double MakeInvLengthSq() const
+    {
+        double const lengthSq = direction.LengthSq();
+        invLengthSq = lengthSq > 1e-12 ? 1.0 / lengthSq : 1e12;
+        return invLengthSq;
+    }
 
     mutable vxVector inverse{0.0, 0.0, 0.0};
     mutable vxVector unit{0.0, 0.0, 0.0};
