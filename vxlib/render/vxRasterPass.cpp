@@ -33,6 +33,8 @@ constexpr double kOcclusionTestArea = 16.0;
 // 3 x 3 anti-aliasing and 15 threads took 152 MB.
 constexpr std::size_t kMostPostponed = 256;
 constexpr std::size_t kDrawnAtOnce = kMostPostponed / 16;
+// The ring of waiting pieces wraps by a mask.
+static_assert((kMostPostponed & (kMostPostponed - 1)) == 0);
 
 uint32_t FloatBits(double v)
 {
@@ -663,6 +665,7 @@ template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(P
 void vxRasterPass::PrepareShading(bool microHandler)
 {
     DropPostponed();
+    postponed.resize(kMostPostponed);
     postpones = postponeOpaque && !microHandler;
     bool const atmosphere = scene && scene->HasAtmosphere();
     sceneAtmosphere = atmosphere ? 1 : 0;
@@ -1138,25 +1141,28 @@ inline void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vx
     }
     vxDeferredShading* const d = Defer(tri);
     d->references = 1;
-    postponed.push_back({d, uint32_t(first), uint32_t(samples.size() - first), newerStore, rect});
+    postponed[(postponedFirst + postponedCount) & (kMostPostponed - 1)] = {
+        d, uint32_t(first), uint32_t(samples.size() - first), newerStore, rect};
+    ++postponedCount;
     ++waitingIn[newerStore];
-    if (postponed.size() >= kMostPostponed)
+    if (postponedCount >= kMostPostponed)
         DrawOldest(kDrawnAtOnce);
 }
 
 void vxRasterPass::DrawPostponed()
 {
-    DrawOldest(postponed.size());
+    DrawOldest(postponedCount);
 }
 
 void vxRasterPass::DrawOldest(std::size_t n)
 {
     if (waitingIn[1 - newerStore] == 0)
         newerStore = 1 - newerStore;
-    for (; n > 0 && !postponed.empty(); --n)
+    for (; n > 0 && postponedCount > 0; --n)
     {
-        Postponed const p = postponed.front();
-        postponed.pop_front();
+        Postponed const p = postponed[postponedFirst];
+        postponedFirst = (postponedFirst + 1) & (kMostPostponed - 1);
+        --postponedCount;
         std::vector<vxPolygonEngine::KeptSample>& store = postponedSamples[p.store];
         std::span<vxPolygonEngine::KeptSample const> const samples(store.data() + p.first, p.count);
         bool shows;
@@ -1185,9 +1191,9 @@ void vxRasterPass::DrawOldest(std::size_t n)
 
 void vxRasterPass::DropPostponed()
 {
-    for (Postponed const& p : postponed)
-        Release(p.piece);
-    postponed.clear();
+    for (std::size_t i = 0; i < postponedCount; ++i)
+        Release(postponed[(postponedFirst + i) & (kMostPostponed - 1)].piece);
+    postponedFirst = postponedCount = 0;
     for (int i = 0; i < 2; ++i)
     {
         postponedSamples[i].clear();

@@ -344,8 +344,11 @@ private:
     void DropPostponed();
     // Shades and draws the n longest postponed.
     void DrawOldest(std::size_t n);
-    // The longest waiting first.
-    std::deque<Postponed> postponed;
+    // The longest waiting first: postponedCount of them in a ring from postponedFirst, as long as the most
+    // that wait, made by PrepareShading. A deque's steps took some 40 instructions a piece.
+    std::vector<Postponed> postponed;
+    std::size_t postponedFirst = 0;
+    std::size_t postponedCount = 0;
     // Their samples: new pieces add theirs to the newer store, and once the older has none left that
     // wait, the newer becomes the older and the emptied one the newer, so that no sample is moved.
     std::vector<vxPolygonEngine::KeptSample> postponedSamples[2];
