@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <utility>
 
 vxRayIdentities vxRayId;
 
@@ -24,32 +23,6 @@ vxVector vxRay::ScaledDirection() const
     vxVector scaled(direction.x / main, direction.y / main, direction.z / main);
     scaled(axis) = 1.0;
     return scaled;
-}
-
-vxRay::Shear const& vxRay::MakeShear() const
-{
-    double const dir[3] = {direction.x, direction.y, direction.z};
-    int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
-    if (std::fabs(dir[2]) > std::fabs(dir[kz]))
-        kz = 2;
-    shear.usable = dir[kz] != 0.0 && std::isfinite(dir[kz]);
-    int kx = kz == 2 ? 0 : kz + 1;
-    int ky = kx == 2 ? 0 : kx + 1;
-    // Swapping keeps the winding, so that a piece facing the ray keeps the sign of its edge functions.
-    if (dir[kz] < 0.0)
-        std::swap(kx, ky);
-    shear.kx = kx;
-    shear.ky = ky;
-    shear.kz = kz;
-    shear.frame = kz * 2 + (kx == (kz == 2 ? 0 : kz + 1) ? 0 : 1);
-    if (shear.usable)
-    {
-        shear.sx = dir[kx] / dir[kz];
-        shear.sy = dir[ky] / dir[kz];
-        shear.sz = 1.0 / dir[kz];
-    }
-    shearReady = true;
-    return shear;
 }
 
 std::string vxRay::ToString() const

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #ifdef __AVX2__
 #include <immintrin.h>
 #endif
@@ -180,7 +181,33 @@ public:
     std::string ToString() const;
 
 private:
-    Shear const& MakeShear() const;
+    // Here: a row's search asks it of every new ray, which paid some nine instructions for the call.
+    Shear const& MakeShear() const
+    {
+        double const dir[3] = {direction.x, direction.y, direction.z};
+        int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
+        if (std::fabs(dir[2]) > std::fabs(dir[kz]))
+            kz = 2;
+        shear.usable = dir[kz] != 0.0 && std::isfinite(dir[kz]);
+        int kx = kz == 2 ? 0 : kz + 1;
+        int ky = kx == 2 ? 0 : kx + 1;
+        // Swapping keeps the winding, so that a piece facing the ray keeps the sign of its edge
+        // functions.
+        if (dir[kz] < 0.0)
+            std::swap(kx, ky);
+        shear.kx = kx;
+        shear.ky = ky;
+        shear.kz = kz;
+        shear.frame = kz * 2 + (kx == (kz == 2 ? 0 : kz + 1) ? 0 : 1);
+        if (shear.usable)
+        {
+            shear.sx = dir[kx] / dir[kz];
+            shear.sy = dir[ky] / dir[kz];
+            shear.sz = 1.0 / dir[kz];
+        }
+        shearReady = true;
+        return shear;
+    }
     // Here: a walk's search of a row asks it of each new ray, and the call cost more than the work.
     double MakeInvLengthSq() const
     {
