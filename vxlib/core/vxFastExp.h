@@ -1,20 +1,41 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // Approximates e^x by writing a scaled x straight into the exponent bits of a double. The two halves are
-// kept apart because callers rely on the low half staying as they left it (0 for a new object).
+// kept apart because callers rely on the low half staying as they left it (0 for a new object). Inline:
+// fractals call it for every octave of every point.
 class vxFastExp
 {
 public:
-    double operator()(double x);
+    double operator()(double x)
+    {
+        if (x > 20.0)
+        {
+            high = kSaturatedHigh;
+            return Value();
+        }
+        if (x < -20.0)
+            return 0.0;
+        // NaN fails both range tests; converting it to an integer would be undefined.
+        if (x != x)
+            return x;
+        high = static_cast<uint32_t>(static_cast<int32_t>(x * kExpScale + kExpOffset));
+        return Value();
+    }
 
     uint32_t Low() const { return low; }
     uint32_t High() const { return high; }
     void SetLow(uint32_t bits) { low = bits; }
 
 private:
-    double Value() const;
+    // 2^20 / ln 2, and 1023 * 2^20 less the bias that spreads the error evenly on both sides.
+    static constexpr double kExpScale = 1512775.3951951822;
+    static constexpr double kExpOffset = 1072632447.0;
+    static constexpr uint32_t kSaturatedHigh = 0x41BCBC12u;
+
+    double Value() const { return std::bit_cast<double>((static_cast<uint64_t>(high) << 32) | low); }
 
     uint32_t low = 0;
     uint32_t high = 0;

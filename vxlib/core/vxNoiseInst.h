@@ -13,8 +13,14 @@ public:
 
     // With useOffset, points are moved by vxNoff3(seed) before evaluation.
     void Init(bool useOffset, int seed);
-    // Exactly vxNoise3 of the (offset) point.
-    double Noise3(vxVector const& p);
+    // Exactly vxNoise3 of the (offset) point. Inline, as fractals call it for every octave; it need not
+    // ask whether the tables are ready, since the constructor filled them.
+    double Noise3(vxVector const& p)
+    {
+        vxVector const q = m_useOffset ? p + m_offset : p;
+        double const c[3] = {q.x, q.y, q.z};
+        return m_cell.Ready(c);
+    }
 
 private:
     bool m_useOffset = false;
