@@ -128,7 +128,12 @@ struct Network
             EXPECT_EQ(1, f->SetParam("feature_scale", 4.0, vxWhoUser));
             EXPECT_EQ(1, f->SetParam("displacement_amplitude", 1.5, vxWhoUser));
         }
+        // Fractals draw their seeds from the clock: some of those darkened a fractal's
+        // image past what Render takes for lit all over.
+        EXPECT_EQ(1, fractal.SetParam("seed", 31L, vxWhoUser));
         EXPECT_EQ(1, blendFractal.SetParam("seed", 77L, vxWhoUser));
+        EXPECT_EQ(1, fractalV1.SetParam("seed", 53L, vxWhoUser));
+        EXPECT_EQ(1, fractalV2.SetParam("seed", 97L, vxWhoUser));
         kxLink(compute, "input_node", "fractal");
         kxLink(rock, "input_node", "compute");
         kxLink(grass, "input_node", "rock");
