@@ -9,27 +9,13 @@
 # render_example (a build kept from before a change), every render is run with both, alternating, and
 # both are printed side by side.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-program=${RENDER_EXAMPLE:-${VELLMARK_BUILD_DIR:-$root/build}/bin/render_example}
-before=${BEFORE:-}
 rounds=5
-counts=()
-if [[ $# -gt 0 && $1 != -- ]]; then
-  rounds=$1
-  shift
-fi
-while [[ $# -gt 0 && $1 != -- ]]; do
-  counts+=("$1")
-  shift
-done
-[[ $# -gt 0 ]] && shift
-[[ ${#counts[@]} -eq 0 ]] && counts=(1 8 15 64)
-[[ -x $program ]] || { echo "no render_example at $program (build first: tools/build.sh)" >&2; exit 1; }
+defaultCounts=(1 8 15 64)
+source "$(dirname "$0")/render-args.sh"
+before=${BEFORE:-}
 [[ -z $before || -x $before ]] || { echo "no render_example at $before" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 # render NAME PROGRAM THREADS OPTIONS...: appends the time and the memory of one render to NAME's files.
 render() {
