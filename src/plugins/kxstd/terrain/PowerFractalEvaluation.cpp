@@ -58,11 +58,37 @@ double Clamp(double x, double low, double high)
 
 using OctaveNoise = PowerFractalOctaveNoise;
 
-OctaveNoise SampleOctave(PowerFractalSettings const& s, PowerFractalThreadNoise& noise, int i,
-                         vxVector const& q, bool wantModulator)
+// The settings the octave loops test at every octave, copied out of the snapshot once an evaluation:
+// the noise writes its cell caches through pointers that the compiler cannot tell from the snapshot's,
+// so it would read them again at every octave.
+struct OctaveLoop
 {
+    explicit OctaveLoop(PowerFractalSettings const& s)
+        : perlin(s.noiseFlavour == PowerFractalShaderV3Base::kPerlin),
+          wantModulator(s.variationMethod >= PowerFractalShaderV3Base::kMultiScaleModulator),
+          reduceWarp(s.warp && s.lessWarpAtFeatureScale), reduceWarpAbove(10.0 * s.featureScale),
+          variationMethod(s.variationMethod), noiseVariation(s.noiseVariation), clumpPull(s.clumpPull),
+          featureScale(s.featureScale), buoyancy(s.buoyancy)
+    {
+    }
+
+    bool perlin;
+    bool wantModulator;
+    bool reduceWarp;
+    double reduceWarpAbove;
+    long variationMethod;
+    double noiseVariation;
+    double clumpPull;
+    double featureScale;
+    double buoyancy;
+};
+
+OctaveNoise SampleOctave(PowerFractalSettings const& s, OctaveLoop const& loop,
+                         PowerFractalThreadNoise& noise, int i, vxVector const& q)
+{
+    bool const wantModulator = loop.wantModulator;
     // The default flavour, at every octave of every point, without the call.
-    if (s.noiseFlavour == PowerFractalShaderV3Base::kPerlin)
+    if (loop.perlin)
     {
         OctaveNoise o;
         o.n = noise.At(kMainChannel, i).Noise3(q);
@@ -77,16 +103,16 @@ OctaveNoise SampleOctave(PowerFractalSettings const& s, PowerFractalThreadNoise&
 class Variation
 {
 public:
-    explicit Variation(PowerFractalSettings const& s) : m_s(s) {}
+    Variation(PowerFractalSettings const& s, OctaveLoop const& loop) : m_s(s), m_loop(loop) {}
 
     // Clumping and the variation step for octave i at scale sc; leaves the accumulator for the weight.
     void Step(int i, double sc, OctaveNoise const& o)
     {
-        double const v = m_s.noiseVariation;
-        if (m_s.clumpPull != 1.0)
+        double const v = m_loop.noiseVariation;
+        if (m_loop.clumpPull != 1.0)
         {
-            if (m_s.featureScale > sc)
-                acc = Clamp(m_saved + m_s.clumpPull * (acc - m_saved), -v, v);
+            if (m_loop.featureScale > sc)
+                acc = Clamp(m_saved + m_loop.clumpPull * (acc - m_saved), -v, v);
             else
             {
                 acc = Clamp(acc, -v, v);
@@ -94,9 +120,9 @@ public:
             }
         }
         double const ov = m_s.octaveVariation[i];
-        if (m_s.variationMethod == PowerFractalShaderV3Base::kClampedMultifractal)
+        if (m_loop.variationMethod == PowerFractalShaderV3Base::kClampedMultifractal)
             acc += std::fmin(0.0, 2.0 * o.n * ov);
-        else if (m_s.variationMethod >= PowerFractalShaderV3Base::kMultiScaleModulator)
+        else if (m_loop.wantModulator)
             acc += o.c * ov;
         else
             acc += 2.0 * o.n * ov;
@@ -106,6 +132,7 @@ public:
 
 private:
     PowerFractalSettings const& m_s;
+    OctaveLoop const m_loop;
     double m_saved = 0.0;
 };
 
@@ -122,9 +149,9 @@ bool HalvesWarpReference(PowerFractalSettings const& s)
 }
 
 // Near the feature scale the warped point is drawn back towards the unwarped one.
-void ReduceWarp(PowerFractalSettings const& s, double sc, vxVector const& p, vxVector& q)
+void ReduceWarp(OctaveLoop const& loop, double sc, vxVector const& p, vxVector& q)
 {
-    if (s.warp && s.lessWarpAtFeatureScale && 10.0 * s.featureScale > sc)
+    if (loop.reduceWarp && loop.reduceWarpAbove > sc)
         q = q + (p - q) * 0.1;
 }
 } // namespace
@@ -302,19 +329,23 @@ long PowerFractalShaderV3Base::Displace(vxRenderState& rs)
         if (HalvesWarpReference(s))
             p = p * 0.5;
         double sc = s.largestScale;
-        bool const wantModulator = s.variationMethod >= kMultiScaleModulator;
-        Variation variation(s);
+        OctaveLoop const loop(s);
+        bool const continueSpikeLimit = s.continueSpikeLimit;
+        bool const adjustCoastline = s.adjustCoastline;
+        double const buoyancy = loop.buoyancy;
+        Variation variation(s, loop);
         vxFastExp fastExp;
-        for (int i = 0; i < s.octaves; ++i)
+        int const octaves = s.octaves;
+        for (int i = 0; i < octaves; ++i)
         {
-            OctaveNoise const o = SampleOctave(s, noise, i, q, wantModulator);
+            OctaveNoise const o = SampleOctave(s, loop, noise, i, q);
             variation.Step(i, sc, o);
             double& acc = variation.acc;
             double const t = s.octaveLogSpikeLimit[i];
             double g;
             if (acc < t)
                 g = fastExp(acc);
-            else if (!s.continueSpikeLimit)
+            else if (!continueSpikeLimit)
                 g = fastExp(t) * (1.0 + acc - t);
             else
             {
@@ -322,16 +353,18 @@ long PowerFractalShaderV3Base::Displace(vxRenderState& rs)
                 g = fastExp(acc);
             }
             double const amp = s.octaveDisplacementAmp[i];
-            d += (g * (s.buoyancy + o.n) - s.buoyancy) * amp;
-            if (s.adjustCoastline && s.coastlineAltitude > d)
+            d += (g * (buoyancy + o.n) - buoyancy) * amp;
+            if (adjustCoastline && s.coastlineAltitude > d)
             {
                 double const below = (s.coastlineAltitude - d) / vxGuardedDivisor(amp) * s.coastlineSmoothing;
                 acc -= below * below;
             }
-            p = p * kOctaveStep;
+            // The reference point is only read to draw the warp back.
+            if (loop.reduceWarp)
+                p = p * kOctaveStep;
             q = q * kOctaveStep;
             sc *= kInvOctaveStep;
-            ReduceWarp(s, sc, p, q);
+            ReduceWarp(loop, sc, p, q);
         }
     }
 
@@ -384,24 +417,28 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
             p = p * 0.5;
         double sc = s.largestScale;
         double k = s.invLargestScale;
-        bool const wantModulator = s.variationMethod >= kMultiScaleModulator;
-        Variation variation(s);
+        OctaveLoop const loop(s);
+        double const buoyancy = loop.buoyancy;
+        double const detailFactor = rs.detailFactor;
+        Variation variation(s, loop);
         vxFastExp fastExp;
-        for (int i = 0; i < s.octaves; ++i)
+        int const octaves = s.octaves;
+        for (int i = 0; i < octaves; ++i)
         {
-            OctaveNoise const o = SampleOctave(s, noise, i, q + e, wantModulator);
+            OctaveNoise const o = SampleOctave(s, loop, noise, i, q + e);
             variation.Step(i, sc, o);
             double const g = fastExp(variation.acc);
             double amp = s.octaveColourAmp[i];
-            if (rs.detailFactor < 1.0)
-                amp = std::fmin(1.0, std::pow(rs.detailFactor * s.featureScale * k, -s.invColourRoughness)) *
+            if (detailFactor < 1.0)
+                amp = std::fmin(1.0, std::pow(detailFactor * s.featureScale * k, -s.invColourRoughness)) *
                       s.octaveColourBase[i];
-            v += (g * (s.buoyancy + o.n) - s.buoyancy) * amp;
-            p = p * kOctaveStep;
+            v += (g * (buoyancy + o.n) - buoyancy) * amp;
+            if (loop.reduceWarp)
+                p = p * kOctaveStep;
             q = q * kOctaveStep;
             k *= kOctaveStep;
             sc *= kInvOctaveStep;
-            ReduceWarp(s, sc, p, q);
+            ReduceWarp(loop, sc, p, q);
         }
     }
 
