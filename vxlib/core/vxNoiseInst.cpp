@@ -10,7 +10,6 @@ vxNoiseInst::vxNoiseInst()
 
 void vxNoiseInst::Init(bool useOffset, int seed)
 {
-    m_useOffset = useOffset;
     m_seed = seed;
-    m_offset = vxNoff3(seed);
+    m_offset = useOffset ? vxNoff3(seed) : vxVector(0.0, 0.0, 0.0);
 }

@@ -13,17 +13,19 @@ public:
 
     // With useOffset, points are moved by vxNoff3(seed) before evaluation.
     void Init(bool useOffset, int seed);
-    // Exactly vxNoise3 of the (offset) point. Inline, as fractals call it for every octave; it need not
-    // ask whether the tables are ready, since the constructor filled them.
-    double Noise3(vxVector const& p)
+    // Exactly vxNoise3 of the (offset) point. Inline, and forced, since the compiler alone keeps a body
+    // this size out of line, as fractals call it for every octave; it need not ask whether the tables are
+    // ready, since the constructor filled them.
+    [[gnu::always_inline]] double Noise3(vxVector const& p)
     {
-        vxVector const q = m_useOffset ? p + m_offset : p;
+        // Without an offset this adds zero, which changes no coordinate but the sign of a zero, which the
+        // lattice shift removes anyway.
+        vxVector const q = p + m_offset;
         double const c[3] = {q.x, q.y, q.z};
         return m_cell.Ready(c);
     }
 
 private:
-    bool m_useOffset = false;
     int m_seed = 0;
     vxVector m_offset{0.0, 0.0, 0.0};
     vxNoise3Cell m_cell;

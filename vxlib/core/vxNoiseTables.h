@@ -274,7 +274,7 @@ public:
         if (_mm256_movemask_pd(_mm256_cmp_pd(cell, _mm256_load_pd(origin), _CMP_EQ_OQ)) != 0xf)
         {
             _mm256_store_pd(origin, cell);
-            Refill();
+            RefillLanes(cell);
         }
         __m256d const r = _mm256_sub_pd(t, cell);
         return vxNoise3BlendLanes(gradients, r);
@@ -303,6 +303,30 @@ public:
     }
 
 private:
+#if defined(__AVX2__)
+    // Refill, with the bytes of cells that fit an int taken in lanes: the low byte of the 32-bit
+    // conversion is that of vxNoiseCellByte's 64-bit one. Other cells, and NaN, go the plain way.
+    void RefillLanes(__m256d cell)
+    {
+        __m256d const size = _mm256_andnot_pd(_mm256_set1_pd(-0.0), cell);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(size, _mm256_set1_pd(2147483647.0), _CMP_LT_OQ)) != 0xf)
+        {
+            RefillFar();
+            return;
+        }
+        __m128i const b = _mm_and_si128(_mm256_cvttpd_epi32(cell), _mm_set1_epi32(255));
+        double const* corner[8];
+        vxNoiseCornerRows3(_mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1), _mm_extract_epi32(b, 2), corner);
+        vxNoiseGather3(corner, gradients);
+    }
+
+    // Out of line, so that the common path stays small enough to be inlined.
+    [[gnu::noinline]] void RefillFar()
+    {
+        Refill();
+    }
+#endif
+
     // The gradients of the cell at origin.
     void Refill()
     {

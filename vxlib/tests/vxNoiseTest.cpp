@@ -267,20 +267,26 @@ TEST_F(vxNoiseTest, CellCacheGivesNoise3sBits)
     }
     double const nan = std::numeric_limits<double>::quiet_NaN(),
                  inf = std::numeric_limits<double>::infinity();
-    for (std::array<double, 3> const& q : std::vector<std::array<double, 3>>{{-4096.0, 0.5, 0.5},
-                                                                             {-4096.0, 0.5, 0.75},
-                                                                             {-4095.0 - 1e-13, 0.5, 0.75},
-                                                                             {-0.0, 1.0, 2.0},
-                                                                             {-1e-18, 0.999999999999, 2.0},
-                                                                             {1.0 - 1e-16, 1.0, 2.0},
-                                                                             {nan, 0.5, 0.5},
-                                                                             {nan, 0.5, 0.5},
-                                                                             {0.25, 0.5, 0.5},
-                                                                             {inf, 0.5, 0.5},
-                                                                             {inf, 0.5, 0.5},
-                                                                             {1e300, -1e300, 3.5e19},
-                                                                             {1e300, -1e300, 3.5e19},
-                                                                             {0.25, 0.5, 0.5}})
+    for (std::array<double, 3> const& q :
+         std::vector<std::array<double, 3>>{{-4096.0, 0.5, 0.5},
+                                            {-4096.0, 0.5, 0.75},
+                                            {-4095.0 - 1e-13, 0.5, 0.75},
+                                            {-0.0, 1.0, 2.0},
+                                            {-1e-18, 0.999999999999, 2.0},
+                                            {1.0 - 1e-16, 1.0, 2.0},
+                                            {nan, 0.5, 0.5},
+                                            {nan, 0.5, 0.5},
+                                            {0.25, 0.5, 0.5},
+                                            {inf, 0.5, 0.5},
+                                            {inf, 0.5, 0.5},
+                                            {1e300, -1e300, 3.5e19},
+                                            {1e300, -1e300, 3.5e19},
+                                            {0.25, 0.5, 0.5},
+                                            // Cells on both sides of the range of an int.
+                                            {2147479550.5, 0.5, 0.5},
+                                            {0.5, 2147483903.5 - 4096.0, 0.5},
+                                            {0.5, 0.5, -2147483649.5 - 4096.0},
+                                            {-2147483392.5, 0.5, 0.5}})
         points.push_back(q);
     vxNoise3Cell cell;
     for (std::array<double, 3> const& q : points)

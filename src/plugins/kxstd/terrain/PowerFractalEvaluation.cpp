@@ -83,8 +83,10 @@ struct OctaveLoop
     double buoyancy;
 };
 
-OctaveNoise SampleOctave(PowerFractalSettings const& s, OctaveLoop const& loop,
-                         PowerFractalThreadNoise& noise, int i, vxVector const& q)
+// Forced inline, so that the noise inside it is inlined into the octave loops.
+[[gnu::always_inline]] inline OctaveNoise SampleOctave(PowerFractalSettings const& s, OctaveLoop const& loop,
+                                                       PowerFractalThreadNoise& noise, int i,
+                                                       vxVector const& q)
 {
     bool const wantModulator = loop.wantModulator;
     // The default flavour, at every octave of every point, without the call.
