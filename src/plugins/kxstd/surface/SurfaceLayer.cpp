@@ -261,9 +261,10 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
                                  float softness)
 {
     long result = 1;
-    SavedVectors const saved(state);
     if (intersectUnderlying)
     {
+        // Only an intersecting layer moves the state before its weight, so only it has to put it back.
+        SavedVectors const saved(state);
         state.positionInTexture = state.position = state.positionInGeometry;
         state.normalInTexture = state.normal = state.normalInGeometry;
         if (input)
