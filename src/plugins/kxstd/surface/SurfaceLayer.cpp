@@ -4,8 +4,10 @@
 
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -17,7 +19,21 @@ namespace
 vxFCol const kBlack(0.0f, 0.0f, 0.0f);
 } // namespace
 
-SurfaceLayer::SurfaceLayer()
+// Apart on its own cache line, as each slot's is written by its own thread when a pass begins.
+struct alignas(64) SurfaceLayer::PassLinks
+{
+    // Render pass ids start at 1: a slot that has found nothing yet matches no pass.
+    int pass = 0;
+    uint32_t changes = 0;
+    bool enabled = false;
+    vxShader* input = nullptr;
+    vxShader* child = nullptr;
+    vxShader* displacement = nullptr;
+    vxShader* colour = nullptr;
+    vxShader* luminosity = nullptr;
+};
+
+SurfaceLayer::SurfaceLayer() : m_passLinks(new PassLinks[vxMaxThreads()])
 {
     SetRange(*this, m_multiplierHint, nullptr, 10.0, 2.0);
     SetRange(*this, m_displacementMultiplierHint, nullptr, 10.0, 2.0);
@@ -167,6 +183,7 @@ long SurfaceLayer::OnFirstCreate()
 
 void SurfaceLayer::OnParamChanged(long index, vxBase* who)
 {
+    m_changes.fetch_add(1, std::memory_order_relaxed);
     vxShader::OnParamChanged(index, who);
     void* const changed = ParamPtr(index);
     if (changed == &smoothingAmount && smoothingAmount > 1.0)
@@ -223,8 +240,27 @@ double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const
     return (k + 1.0) * coverage;
 }
 
+[[gnu::always_inline]] inline SurfaceLayer::PassLinks const&
+SurfaceLayer::LinksFor(vxRenderState const& state)
+{
+    PassLinks& links = m_passLinks[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
+    uint32_t const changes = m_changes.load(std::memory_order_relaxed);
+    if (links.pass != state.renderPassId || links.changes != changes)
+    {
+        links.enabled = IsEnabled();
+        links.input = InputShader();
+        links.child = kxLinkedShader(childLayers);
+        links.displacement = kxLinkedShader(displacementFunction);
+        links.colour = kxLinkedShader(colourFunction);
+        links.luminosity = kxLinkedShader(luminosityFunction);
+        links.pass = state.renderPassId;
+        links.changes = changes;
+    }
+    return links;
+}
+
 // The layer's own displacement on the state as it stands, then its child layers'.
-void SurfaceLayer::DisplaceBySelf(vxRenderState& state)
+void SurfaceLayer::DisplaceBySelf(vxRenderState& state, PassLinks const& links)
 {
     vxVector const n = state.normal;
     vxVector const g = state.normalInGeometry;
@@ -249,10 +285,10 @@ void SurfaceLayer::DisplaceBySelf(vxRenderState& state)
     if (smoothingEffect)
         state.position = Mix(state.position, state.positionInTexture, smoothingAmount);
     double amount = displacementOffset;
-    if (vxShader* f = kxLinkedShader(displacementFunction))
+    if (vxShader* f = links.displacement)
         amount += double(f->FloatValue(state)) * displacementMultiplier;
     state.position += d * amount;
-    if (vxShader* child = kxLinkedShader(childLayers))
+    if (vxShader* child = links.child)
         child->Displace(state);
 }
 
@@ -301,7 +337,7 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
         vxVector p = state.positionInTexture;
         if (intersectionMode == 2 || keepDisplaced)
         {
-            DisplaceBySelf(state);
+            DisplaceBySelf(state, LinksFor(state));
             if (intersectionMode == 2)
                 p = state.position;
         }
@@ -358,12 +394,13 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
 
 long SurfaceLayer::Shade(vxRenderState& state)
 {
-    vxShader* const input = InputShader();
+    PassLinks const& links = LinksFor(state);
+    vxShader* const input = links.input;
     if (input)
         input->Shade(state);
-    if (!IsEnabled())
+    if (!links.enabled)
         return 1;
-    vxShader* const child = kxLinkedShader(childLayers);
+    vxShader* const child = links.child;
     if (!child && !applyColour && !enableTestColour && !luminous)
         return 1;
     vxFCol weight = kBlack;
@@ -376,7 +413,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
     if (applyColour && !enableTestColour)
     {
         state.diffuseColour = diffuseColour;
-        if (vxShader* f = kxLinkedShader(colourFunction))
+        if (vxShader* f = links.colour)
             state.diffuseColour *= f->FColValue(state);
     }
     else if (enableTestColour)
@@ -384,7 +421,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
     if (luminous)
     {
         state.emittedColour = luminosityTint * float(luminosityMultiplier);
-        if (vxShader* f = kxLinkedShader(luminosityFunction))
+        if (vxShader* f = links.luminosity)
             state.emittedColour *= f->FColValue(state);
     }
     if (state.doLighting)
@@ -397,8 +434,9 @@ long SurfaceLayer::Shade(vxRenderState& state)
 
 long SurfaceLayer::Displace(vxRenderState& state)
 {
-    vxShader* const input = InputShader();
-    if (!IsEnabled())
+    PassLinks const& links = LinksFor(state);
+    vxShader* const input = links.input;
+    if (!links.enabled)
     {
         if (input)
             input->Displace(state);
@@ -424,7 +462,7 @@ long SurfaceLayer::Displace(vxRenderState& state)
         return 1;
     }
     if (!intersectUnderlying)
-        DisplaceBySelf(state);
+        DisplaceBySelf(state, links);
     BlendDisplacementBack(state, Luminance(weight), savedTexture, savedPosition, savedNormal);
     return 1;
 }

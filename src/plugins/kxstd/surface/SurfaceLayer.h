@@ -7,7 +7,9 @@
 #include "vxlib/core/vxVector.h"
 #include "vxlib/scene/vxShader.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 // The layer users stack to colour and displace surfaces: a colour, a glow and a displacement applied
@@ -107,7 +109,12 @@ private:
         vxVector normal;
     };
 
-    void DisplaceBySelf(vxRenderState& state);
+    // The links every point of a render pass resolves alike, kept per thread slot for the pass and the
+    // parameter changes that found them: links change on the main thread, which also counts changes.
+    struct PassLinks;
+    inline PassLinks const& LinksFor(vxRenderState const& state);
+
+    void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
     void ClearGrid();
 
     vxDoubleHint m_multiplierHint;
@@ -127,6 +134,12 @@ private:
 
     kxSurface::MissingLinkReport m_missingBlend;
     kxSurface::MissingLinkReport m_missingBreakup;
+
+    // One per thread slot, each read and written only by the state that holds the slot.
+    std::unique_ptr<PassLinks[]> m_passLinks;
+    // Counts parameter changes, so that a slot finds its links again after one; written on the main
+    // thread, read by render threads.
+    std::atomic<uint32_t> m_changes{0};
 
     std::mutex m_gridLock;
     GridCell m_grid[kGridCells][kGridCells];

@@ -286,6 +286,37 @@ TEST_F(SurfaceLayerTest, ChildLayersShowOnlyUnderTheParentsWeight)
     EXPECT_EQ(state.diffuseColour, vxFCol(0.0f, 0.5f, 0.0f));
 }
 
+TEST_F(SurfaceLayerTest, LinksChangedBetweenPointsOfOnePassAreFollowed)
+{
+    // One state throughout, so every point belongs to the same render pass.
+    kxProbeShader a, b;
+    kxPlaceNode(root, a, "a");
+    kxPlaceNode(root, b, "b");
+    a.colour = vxFCol(1.0f, 0.0f, 0.0f);
+    b.colour = vxFCol(0.0f, 0.0f, 1.0f);
+    Set("apply_colour", 0);
+    struct Case
+    {
+        char const* param;
+        char const* target;
+        vxFCol expected;
+    };
+    Case const cases[] = {
+        {"child_layers", "a", a.colour},
+        {"child_layers", "b", b.colour},
+        {"child_layers", "", vxFCol(0.0f, 0.0f, 0.0f)},
+        {"input_node", "a", a.colour},
+        {"input_node", "b", b.colour},
+    };
+    for (Case const& c : cases)
+    {
+        kxLink(layer, c.param, c.target);
+        state.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+        layer.Shade(state);
+        EXPECT_EQ(state.diffuseColour, c.expected) << c.param << " -> " << c.target;
+    }
+}
+
 TEST_F(SurfaceLayerTest, DisplacementMovesByTheLuminanceOfTheWeight)
 {
     Set("displacement_offset", 2.0);
