@@ -60,7 +60,11 @@ void GradientPatch(vxShader& sampled, vxRenderState& state, double patchSize, bo
         state.position = saved.position + offsets[k];
         state.positionInTexture = saved.positionInTexture + offsets[k];
         sampled.Displace(state);
-        sample[k] = Placement::Of(state);
+        // Only a smoothed whole patch averages more than the displaced positions.
+        if (smooth && whole)
+            sample[k] = Placement::Of(state);
+        else
+            sample[k].position = state.position;
     }
     state.positionInGeometry = saved.positionInGeometry;
     if (whole)
