@@ -260,6 +260,8 @@ static_assert(offsetof(vxRenderStateRecord, normalInGeometry) - kStateRun ==
                       offsetof(vxMidPoint, normalInTexture) - kEntryRun &&
                   kRunBytes == 6 * sizeof(vxVector),
               "the entry keeps the state's order of a point's position and normals");
+static_assert(offsetof(vxMidPoint, madeFrom) + sizeof(vxMidPoint::madeFrom) == kEntryRun,
+              "a blend's fourth lane lands on the point after the blends");
 
 // A blended midpoint goes into the state from positionInGeometry on, one point after another.
 constexpr std::size_t kBlendRun = offsetof(vxRenderStateRecord, positionInGeometry);
@@ -299,53 +301,6 @@ static_assert(kStateRun == kBlendRun + sizeof(vxVector) &&
     return (_mm256_movemask_pd(same) & 7) == 7;
 #else
     return entry.endpoint[0] == q && entry.endpoint[1] == p;
-#endif
-}
-
-// The inputs of end k besides its geometry position, in the order vxMidPoint::endInputs keeps them.
-[[gnu::always_inline]] inline void EndInputs(vxRenderTri const& tri, int k, vxVector to[4])
-{
-#ifdef __AVX2__
-    // A vector a lane: a masked store writes no byte past the three coordinates.
-    __m256i const three = _mm256_setr_epi64x(-1, -1, -1, 0);
-    _mm256_maskstore_pd(&to[0].x, three, vxLoadThree(tri.texturePosition[k]));
-    _mm256_maskstore_pd(&to[1].x, three, vxLoadThree(tri.geomNormal[k]));
-    _mm256_maskstore_pd(&to[2].x, three, vxLoadThree(tri.textureNormal[k]));
-    _mm256_maskstore_pd(&to[3].x, three, vxLoadThree(tri.smoothNormal[k]));
-#else
-    to[0] = tri.texturePosition[k];
-    to[1] = tri.geomNormal[k];
-    to[2] = tri.textureNormal[k];
-    to[3] = tri.smoothNormal[k];
-#endif
-}
-
-// Bit for bit: the blends keep the sign of a zero that both ends hold, and shaders may read it.
-[[gnu::always_inline]] inline bool HoldsInputs(vxMidPoint const& entry, vxRenderTri const& tri, int q, int p)
-{
-#ifdef __AVX2__
-    // Compared as integers, so that the bits decide, and gathered into one test: a hit is the rule.
-    __m256i differ = _mm256_setzero_si256();
-    auto const compare = [&](vxVector const& mine, vxVector const& kept)
-    {
-        differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_castpd_si256(vxLoadThree(mine)),
-                                                          _mm256_castpd_si256(vxLoadThree(kept))));
-    };
-    int const end[2] = {q, p};
-    for (int e = 0; e < 2; ++e)
-    {
-        int const k = end[e];
-        compare(tri.texturePosition[k], entry.endInputs[e][0]);
-        compare(tri.geomNormal[k], entry.endInputs[e][1]);
-        compare(tri.textureNormal[k], entry.endInputs[e][2]);
-        compare(tri.smoothNormal[k], entry.endInputs[e][3]);
-    }
-    return _mm256_testz_si256(differ, differ) != 0;
-#else
-    vxVector ends[2][4];
-    EndInputs(tri, q, ends[0]);
-    EndInputs(tri, p, ends[1]);
-    return std::memcmp(ends, entry.endInputs, sizeof ends) == 0;
 #endif
 }
 
@@ -765,14 +720,29 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
 #endif
 
 #ifdef __AVX2__
-    // Taken first, so that the weights need not be kept across the displacement's calls.
+    // Taken first, so that the weights need not be kept across the displacement's calls; the inputs
+    // the displacement would get decide a hit, bit for bit.
     __m256d const flatPoint = blendLanes(finalPosition);
+    __m256d const geomNormalBlend = blendLanes(geomNormal);
+    __m256d const smoothBlend = blendLanes(smoothNormal);
+    __m256d const texturePositionBlend = blendLanes(texturePosition);
+    __m256d const textureNormalBlend = blendLanes(textureNormal);
+    auto madeFromThese = [&](vxMidPoint const& held)
+    {
+        return SameBits(held.madeFrom[0], geomNormalBlend) && SameBits(held.madeFrom[1], smoothBlend) &&
+               SameBits(held.madeFrom[2], texturePositionBlend) &&
+               SameBits(held.madeFrom[3], textureNormalBlend);
+    };
+#else
+    vxVector const madeFrom[4] = {blend(geomNormal), blend(smoothNormal), blend(texturePosition),
+                                  blend(textureNormal)};
+    auto madeFromThese = [&](vxMidPoint const& held)
+    { return std::memcmp(held.madeFrom, madeFrom, sizeof madeFrom) == 0; };
 #endif
     // A displacement that reads the splitting piece's corners makes another point for the other side
     // of the edge; taking that side's point would make the image depend on which side split first.
     bool const hit = entry && entry->valid == 1 && HoldsEnds(*entry, geomPosition[q], geomPosition[p]) &&
-                     HoldsInputs(*entry, *this, q, p) &&
-                     !(mat && (mat->DisplacementReads() & vxReadsCorners));
+                     madeFromThese(*entry) && !(mat && (mat->DisplacementReads() & vxReadsCorners));
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
     if (hit && !kHitStaysInEntry)
@@ -790,21 +760,20 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         auto put = [&](std::size_t k, __m256d v)
         { _mm256_storeu_pd(reinterpret_cast<double*>(run + k * sizeof(vxVector)), v); };
         __m256d const g = blendLanes(geomPosition);
-        __m256d const n = blendLanes(smoothNormal);
         put(0, g);
         put(1, g);
-        put(2, blendLanes(geomNormal));
-        put(3, n);
-        put(4, n);
-        put(5, blendLanes(texturePosition));
-        vxStoreThree(reinterpret_cast<double*>(run + 6 * sizeof(vxVector)), blendLanes(textureNormal));
+        put(2, geomNormalBlend);
+        put(3, smoothBlend);
+        put(4, smoothBlend);
+        put(5, texturePositionBlend);
+        vxStoreThree(reinterpret_cast<double*>(run + 6 * sizeof(vxVector)), textureNormalBlend);
 #else
         blendInto(state.positionInGeometry, geomPosition);
         state.position = state.positionInGeometry;
-        blendInto(state.positionInTexture, texturePosition);
-        blendInto(state.normalInGeometry, geomNormal);
-        blendInto(state.normalInTexture, textureNormal);
-        blendInto(state.smoothNormal, smoothNormal);
+        state.positionInTexture = madeFrom[2];
+        state.normalInGeometry = madeFrom[0];
+        state.normalInTexture = madeFrom[3];
+        state.smoothNormal = madeFrom[1];
         state.normal = state.smoothNormal;
 #endif
         if (mat)
@@ -820,12 +789,20 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
                 mat->SurfaceDisplace(state);
             if (entry)
             {
+                // The blends before the point that follows them, whose first lane the last one's fourth
+                // reaches.
+#ifdef __AVX2__
+                _mm256_storeu_pd(&entry->madeFrom[0].x, geomNormalBlend);
+                _mm256_storeu_pd(&entry->madeFrom[1].x, smoothBlend);
+                _mm256_storeu_pd(&entry->madeFrom[2].x, texturePositionBlend);
+                _mm256_storeu_pd(&entry->madeFrom[3].x, textureNormalBlend);
+#else
+                std::memcpy(entry->madeFrom, madeFrom, sizeof madeFrom);
+#endif
                 PointToEntry(*entry, state);
                 entry->valid = 1;
                 entry->endpoint[0] = geomPosition[q];
                 entry->endpoint[1] = geomPosition[p];
-                EndInputs(*this, q, entry->endInputs[0]);
-                EndInputs(*this, p, entry->endInputs[1]);
                 holder = entry;
             }
         }

@@ -30,10 +30,11 @@ struct vxMidPoint
     // that filled the entry noted none.
     int32_t madeWithId = 0;
     vxVector endpoint[2];
-    // The rest of what the point is made from, per end in endpoint's order: texture position, geometry
-    // normal, texture normal, smooth normal. An end two pieces share by position may still carry other
-    // bits in these (a zero of the other sign), and a hit must not hand over a point made from them.
-    vxVector endInputs[2][4];
+    // The rest of what the point is made from, the ends' blends in the render state's order: geometry
+    // normal, smooth normal, texture position, texture normal. Ends two pieces share by position may
+    // still carry other bits (a zero of the other sign); a hit needs the very bits the displacement got,
+    // and half the bytes of both ends' inputs keep more of the tables of many threads in cache.
+    vxVector madeFrom[4];
     // From position to normalInTexture in the render state's order, so that a fill or a hit copies
     // them as one run.
     vxVector position;

@@ -1014,32 +1014,40 @@ TEST_F(vxRenderTriTest, TableHitsOnlyEndsEqualInEveryCoordinate)
     }
 }
 
-// A midpoint of the table is taken only from ends that hold the very bits it was made from: ends at the
-// same positions whose normal or texture position differs from the entry's in no more than a zero's sign
-// (one end's alone blends away) make their own point, bit for bit what an empty table gives.
-TEST_F(vxRenderTriTest, TableHitsOnlyEndsOfTheSameBits)
+// A midpoint of the table is taken only for ends whose blends are the very bits it was made from: a zero
+// of the other sign at one end alone blends away and hits, at both ends it does not, nor does another
+// value at one end; either way the point comes out bit for bit what an empty table gives.
+TEST_F(vxRenderTriTest, TableHitsOnlyEndsThatBlendToTheSameBits)
 {
     using Field = vxVector(vxRenderTri::*)[3];
+    struct Case
+    {
+        int ends;
+        bool step;
+        bool hit;
+    };
+    Case const cases[] = {
+        {1, false, true}, {2, false, true}, {3, false, false}, {1, true, false}, {2, true, false}};
     for (Field field : {&vxRenderTri::texturePosition, &vxRenderTri::geomNormal, &vxRenderTri::textureNormal,
                         &vxRenderTri::smoothNormal})
-        for (int ends = 1; ends <= 3; ++ends)
+        for (Case const& c : cases)
         {
             vxRenderTri tri;
             MakeTableRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4));
             ASSERT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
             for (int end = 0; end < 2; ++end)
-                if (ends & (1 << end))
+                if (c.ends & (1 << end))
                 {
-                    vxVector& v = (tri.*field)[end];
-                    double& zero = v.x == 0.0 ? v.x : v.y;
+                    double& zero = (tri.*field)[end].z;
                     ASSERT_EQ(zero, 0.0);
-                    zero = -zero;
+                    zero = c.step ? 0.25 : -zero;
                 }
-            EXPECT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr)) << ends;
+            EXPECT_EQ(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr), c.hit)
+                << c.ends << " " << c.step;
             vxMidPointResult const taken = vxMidPointResult::Of(state);
             Clear(*table);
             ASSERT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
-            EXPECT_TRUE(BitIdentical(taken, vxMidPointResult::Of(state))) << ends;
+            EXPECT_TRUE(BitIdentical(taken, vxMidPointResult::Of(state))) << c.ends << " " << c.step;
         }
 }
 
