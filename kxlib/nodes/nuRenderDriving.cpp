@@ -178,9 +178,9 @@ long nuRenderNode::StartRender(long first, long last, long step, bool toOutputs,
     SetUpCrop(width, height);
 
     bool const imagesMade = m_floatColour->Init(0, 0, int(width), int(height)) &&
-                            m_floatAlpha->Init(0, 0, int(width), int(height)) &&
+                            (!m_floatAlpha || m_floatAlpha->Init(0, 0, int(width), int(height))) &&
                             m_byteColour->Init(0, 0, int(width), int(height)) &&
-                            m_byteAlpha->Init(0, 0, int(width), int(height));
+                            (!m_byteAlpha || m_byteAlpha->Init(0, 0, int(width), int(height)));
     if (!imagesMade ||
         !m_render->Init(vxRenderContext::FinalRender, nullptr, m_scene.get(), m_view.get(), m_floatList.get(),
                         m_byteList.get(), nullptr, this, handler, true, int(antiAliasing), false,
@@ -231,12 +231,25 @@ long nuRenderNode::StartRender(long first, long last, long step, bool toOutputs,
 void nuRenderNode::SetUpImages(double exposure)
 {
     m_floatColour = std::make_unique<vxFImage>();
-    m_floatAlpha = std::make_unique<vxFImage>();
     m_byteColour = std::make_unique<vxBImage>();
-    m_byteAlpha = std::make_unique<vxBImage>();
-    m_floatList = std::make_unique<vxFImageList>(m_floatColour.get(), exposure, m_floatAlpha.get(), 1.0);
-    m_byteList = std::make_unique<vxBImageList>(m_byteColour.get(), gammaCorrection, m_byteAlpha.get(),
-                                                gammaCorrection);
+    // Alpha is rendered only where it is written: as the extra output, or beside the colour of a frame
+    // kept in the temporary files. Without it the samples the buckets hold take half the memory.
+    if (!m_toOutputs || extraOutputImages)
+    {
+        m_floatAlpha = std::make_unique<vxFImage>();
+        m_byteAlpha = std::make_unique<vxBImage>();
+        m_floatList = std::make_unique<vxFImageList>(m_floatColour.get(), exposure, m_floatAlpha.get(), 1.0);
+        m_byteList = std::make_unique<vxBImageList>(m_byteColour.get(), gammaCorrection, m_byteAlpha.get(),
+                                                    gammaCorrection);
+    }
+    else
+    {
+        m_floatAlpha.reset();
+        m_byteAlpha.reset();
+        m_floatList = std::make_unique<vxFImageList>(m_floatColour.get(), exposure);
+        m_byteList = std::make_unique<vxBImageList>(m_byteColour.get());
+        m_byteList->gamma[0] = gammaCorrection;
+    }
     if (softClipEffect)
     {
         m_byteList->softClip[0] = softClipSoftness;

@@ -159,7 +159,10 @@ void nuRenderNode::WriteOutputs()
         pattern.ReplaceInPlace("IMAGETYPE", "alpha", -1);
         vxString const path = pattern.WithFrameNumber(frame);
         bool const exr = path.EndsWith(".exr", false);
-        long const written = exr ? m_floatAlpha->WriteFile(path.chars) : m_byteAlpha->WriteFile(path.chars);
+        // Extra outputs asked for only after the frame started have no alpha rendered to write.
+        long written = 0;
+        if (m_floatAlpha && m_byteAlpha)
+            written = exr ? m_floatAlpha->WriteFile(path.chars) : m_byteAlpha->WriteFile(path.chars);
         if (!written)
         {
             vxError(vxString("RenderNode: unable to write the extra output image \"") + path + "\"");

@@ -166,6 +166,58 @@ TEST_F(nuRenderDrivingTest, RenderThreadsGiveTheSamePicture)
               before);
 }
 
+TEST_F(nuRenderDrivingTest, AlphaLeftOutOfTheOutputsLeavesTheColourAsItWas)
+{
+    // Tone settings away from their defaults, which the colour must keep either way.
+    node->SetParam("anti-aliasing_bloom", static_cast<unsigned char>(0), vxWhoUser);
+    node->SetParam("gamma_correction", 1.6, vxWhoUser);
+    node->SetParam("contrast_adjust", 0.3, vxWhoUser);
+    for (long aa : {1L, 3L})
+    {
+        SCOPED_TRACE(aa);
+        node->SetParam("anti-aliasing", aa, vxWhoUser);
+        std::vector<unsigned char> colours[2];
+        std::vector<unsigned char> floats[2];
+        for (unsigned char extra : {1, 0})
+        {
+            for (auto const& entry : std::filesystem::directory_iterator(dir))
+                std::filesystem::remove(entry.path());
+            node->SetParam("extra_output_images", extra, vxWhoUser);
+            vxString error;
+            ASSERT_EQ(RenderNow(3, 3, 0, error), 1) << error;
+            std::set<std::string> const expected =
+                extra ? std::set<std::string>{"frame.0003.bmp", "alpha.0003.bmp"}
+                      : std::set<std::string>{"frame.0003.bmp"};
+            EXPECT_EQ(Files(), expected);
+            vxBImage const* const image = node->ColourImage();
+            vxFImage const* const exact = node->FloatColourImage();
+            ASSERT_NE(image, nullptr);
+            ASSERT_NE(exact, nullptr);
+            colours[extra].assign(image->Pixels(), image->Pixels() + image->SizeInBytes());
+            floats[extra].assign(exact->Pixels(), exact->Pixels() + exact->SizeInBytes());
+        }
+        EXPECT_EQ(colours[0], colours[1]);
+        EXPECT_EQ(floats[0], floats[1]);
+    }
+}
+
+TEST_F(nuRenderDrivingTest, ExtraOutputsAskedForDuringAFrameFailWithAReason)
+{
+    node->SetParam("extra_output_images", static_cast<unsigned char>(0), vxWhoUser);
+    nuCaptured([&] { ASSERT_EQ(node->StartRender(2, 2, 0, true, true), 1); });
+    node->SetParam("extra_output_images", static_cast<unsigned char>(1), vxWhoUser);
+    nuCaptured(
+        [&]
+        {
+            while (node->IsRendering())
+                node->ContinueRender();
+        });
+    EXPECT_TRUE(node->LastRenderFailed());
+    EXPECT_NE(std::string(node->LastRenderError().chars).find("extra output"), std::string::npos)
+        << node->LastRenderError().chars;
+    EXPECT_EQ(Files(), (std::set<std::string>{"frame.0002.bmp"}));
+}
+
 TEST_F(nuRenderDrivingTest, DestroyingARenderingNodeAbortsItsRender)
 {
     EndListener listener;
