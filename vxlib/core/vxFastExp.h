@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstdint>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 // Approximates e^x by writing a scaled x straight into the exponent bits of a double. The two halves are
 // kept apart because callers rely on the low half staying as they left it (0 for a new object). Inline:
 // fractals call it for every octave of every point.
@@ -24,6 +28,17 @@ public:
         high = static_cast<uint32_t>(static_cast<int32_t>(x * kExpScale + kExpOffset));
         return Value();
     }
+
+#if defined(__AVX2__)
+    // What a new object gives each of four values at once, for values within -20 .. 20: the range where
+    // every lane writes its exponent bits alike, over a low half of 0.
+    static __m256d FreshInRangeLanes(__m256d x)
+    {
+        __m256d const scaled =
+            _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kExpScale)), _mm256_set1_pd(kExpOffset));
+        return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_cvtepu32_epi64(_mm256_cvttpd_epi32(scaled)), 32));
+    }
+#endif
 
     uint32_t Low() const { return low; }
     uint32_t High() const { return high; }

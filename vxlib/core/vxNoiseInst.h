@@ -25,6 +25,17 @@ public:
         return m_cell.Ready(c);
     }
 
+#if defined(__AVX2__)
+    // Noise3 of four points, one a lane, with the bits Noise3 gives each; the cell cache is neither read
+    // nor changed.
+    [[gnu::always_inline]] __m256d Noise3Lanes(__m256d x, __m256d y, __m256d z) const
+    {
+        return vxNoise3Lanes(_mm256_add_pd(x, _mm256_set1_pd(m_offset.x)),
+                             _mm256_add_pd(y, _mm256_set1_pd(m_offset.y)),
+                             _mm256_add_pd(z, _mm256_set1_pd(m_offset.z)));
+    }
+#endif
+
 private:
     int m_seed = 0;
     vxVector m_offset{0.0, 0.0, 0.0};

@@ -257,6 +257,76 @@ inline double vxNoise3Ready(double const* p)
     return vxNoise3Blend(gradients, x.r0, y.r0, z.r0);
 }
 
+#if defined(__AVX2__)
+// vxNoise3Ready of four points at once, one a lane, each lane doing the arithmetic of the plain form, so
+// that every lane has the bits the single point's noise has. There is no cell cache: the octaves of a
+// fractal, where this is used, seldom find a point in the cell of the one before.
+inline __m256d vxNoise3Lanes(__m256d px, __m256d py, __m256d pz)
+{
+    __m256d const shift = _mm256_set1_pd(4096.0);
+    __m256d const tx = _mm256_add_pd(px, shift), ty = _mm256_add_pd(py, shift), tz = _mm256_add_pd(pz, shift);
+    __m256d const cx = _mm256_floor_pd(tx), cy = _mm256_floor_pd(ty), cz = _mm256_floor_pd(tz);
+    alignas(16) int bytes[3][4];
+    __m256d const sign = _mm256_set1_pd(-0.0), limit = _mm256_set1_pd(2147483647.0);
+    __m256d const fits =
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, cx), limit, _CMP_LT_OQ),
+                                    _mm256_cmp_pd(_mm256_andnot_pd(sign, cy), limit, _CMP_LT_OQ)),
+                      _mm256_cmp_pd(_mm256_andnot_pd(sign, cz), limit, _CMP_LT_OQ));
+    if (_mm256_movemask_pd(fits) == 0xf)
+    {
+        // The low byte of the 32-bit conversion is that of vxNoiseCellByte's 64-bit one.
+        __m128i const mask = _mm_set1_epi32(255);
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), _mm_and_si128(_mm256_cvttpd_epi32(cx), mask));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), _mm_and_si128(_mm256_cvttpd_epi32(cy), mask));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[2]), _mm_and_si128(_mm256_cvttpd_epi32(cz), mask));
+    }
+    else
+    {
+        alignas(32) double cells[3][4];
+        _mm256_store_pd(cells[0], cx);
+        _mm256_store_pd(cells[1], cy);
+        _mm256_store_pd(cells[2], cz);
+        for (int a = 0; a < 3; ++a)
+            for (int l = 0; l < 4; ++l)
+                bytes[a][l] = vxNoiseCellByte(cells[a][l]);
+    }
+    double const* corner[4][8];
+    for (int l = 0; l < 4; ++l)
+        vxNoiseCornerRows3(bytes[0][l], bytes[1][l], bytes[2][l], corner[l]);
+
+    __m256d const one = _mm256_set1_pd(1.0);
+    __m256d const rx0 = _mm256_sub_pd(tx, cx), ry0 = _mm256_sub_pd(ty, cy), rz0 = _mm256_sub_pd(tz, cz);
+    __m256d const rx1 = _mm256_sub_pd(rx0, one), ry1 = _mm256_sub_pd(ry0, one), rz1 = _mm256_sub_pd(rz0, one);
+    // Corner k's offset dotted with its gradient, (rx g0 + ry g1) + rz g2, the four points' rows of the
+    // corner turned into one vector per component.
+    auto at = [&](int k, __m256d rx, __m256d ry, __m256d rz)
+    {
+        __m256d const r0 = _mm256_load_pd(corner[0][k]), r1 = _mm256_load_pd(corner[1][k]);
+        __m256d const r2 = _mm256_load_pd(corner[2][k]), r3 = _mm256_load_pd(corner[3][k]);
+        __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+        __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+        __m256d const g0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+        __m256d const g1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+        __m256d const g2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+        __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, g0), _mm256_mul_pd(ry, g1));
+        return _mm256_add_pd(xy, _mm256_mul_pd(rz, g2));
+    };
+    auto ease = [&](__m256d r)
+    {
+        return _mm256_mul_pd(_mm256_mul_pd(r, r),
+                             _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r)));
+    };
+    auto lerp = [&](__m256d w, __m256d a, __m256d b)
+    { return _mm256_add_pd(_mm256_mul_pd(a, _mm256_sub_pd(one, w)), _mm256_mul_pd(b, w)); };
+    __m256d const sx = ease(rx0), sy = ease(ry0), sz = ease(rz0);
+    __m256d const near = lerp(sy, lerp(sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0)),
+                              lerp(sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0)));
+    __m256d const far = lerp(sy, lerp(sx, at(4, rx0, ry0, rz1), at(5, rx1, ry0, rz1)),
+                             lerp(sx, at(6, rx0, ry1, rz1), at(7, rx1, ry1, rz1)));
+    return lerp(sz, near, far);
+}
+#endif
+
 // vxNoise3Ready for a run of points that mostly fall in the cell of the point before: the corner
 // gradients of the last point's cell are kept and only looked up again for a point outside it. Called once
 // vxNoiseReady() has returned true; the cache changes on every call: one serves one thread at a time.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "vxlib/core/vxNoise.h"
@@ -78,3 +82,50 @@ TEST(vxNoiseInstTest, ReinitAndCopyKeepValuesRight)
     for (size_t i = 0; i < 20; ++i)
         ASSERT_EQ(a.Noise3(points[i]), Noise3(points[i]));
 }
+
+#if defined(__AVX2__)
+// Four points a call, each lane against the point's own noise bit for bit: cells that fit an int and
+// cells that do not (the lanes' other way of finding the bytes) side by side in one call.
+TEST(vxNoiseInstTest, FourLanesMatchNoise3)
+{
+    std::vector<vxVector> points = WalkingPoints();
+    points.resize(points.size() / 4 * 4);
+    double const inf = std::numeric_limits<double>::infinity();
+    for (vxVector const& far :
+         {vxVector(3.0e9, 0.25, 0.5), vxVector(0.5, -7.0e12, 0.25), vxVector(0.25, 0.5, 1.0e19),
+          vxVector(std::nan(""), 0.5, 0.5), vxVector(inf, -inf, 0.5)})
+    {
+        points.push_back(vxVector(0.3, 0.6, 0.9));
+        points.push_back(far);
+        points.push_back(vxVector(-2.5, 1.5, 7.25));
+        points.push_back(vxVector(-0.0, -1.0, 4095.5));
+    }
+    ASSERT_EQ(points.size() % 4, 0u);
+    auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (bool offset : {false, true})
+    {
+        vxNoiseInst lanes;
+        lanes.Init(offset, 11);
+        vxNoiseInst single;
+        single.Init(offset, 11);
+        for (std::size_t i = 0; i < points.size(); i += 4)
+        {
+            alignas(32) double c[3][4];
+            for (int l = 0; l < 4; ++l)
+            {
+                c[0][l] = points[i + l].x;
+                c[1][l] = points[i + l].y;
+                c[2][l] = points[i + l].z;
+            }
+            alignas(32) double got[4];
+            _mm256_store_pd(
+                got, lanes.Noise3Lanes(_mm256_load_pd(c[0]), _mm256_load_pd(c[1]), _mm256_load_pd(c[2])));
+            for (int l = 0; l < 4; ++l)
+            {
+                SCOPED_TRACE(testing::PrintToString(points[i + l]));
+                ASSERT_EQ(bits(got[l]), bits(single.Noise3(points[i + l]))) << offset;
+            }
+        }
+    }
+}
+#endif

@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr double kOctaveStep = 1.92;
@@ -138,10 +142,27 @@ private:
     double m_saved = 0.0;
 };
 
+vxVector ScaledNoisePosition(PowerFractalSettings const& s, vxVector const& t)
+{
+    return vxVector(t.x * s.invStretch.x, t.y * s.invStretch.y, t.z * s.invStretch.z) * s.invLargestScale;
+}
+
 vxVector ScaledNoisePosition(PowerFractalSettings const& s, vxRenderState const& rs)
 {
-    vxVector const& t = rs.positionInTexture;
-    return vxVector(t.x * s.invStretch.x, t.y * s.invStretch.y, t.z * s.invStretch.z) * s.invLargestScale;
+    return ScaledNoisePosition(s, rs.positionInTexture);
+}
+
+// The octave's factor of the displacement's octave loop for one value: the spike limit as that loop
+// applies it, which may pull the value back.
+double SpikeLimited(bool continueSpikeLimit, double t, double& acc)
+{
+    vxFastExp fastExp;
+    if (acc < t)
+        return fastExp(acc);
+    if (!continueSpikeLimit)
+        return fastExp(t) * (1.0 + acc - t);
+    acc = t + std::log(1.0 + acc - t);
+    return fastExp(acc);
 }
 
 bool HalvesWarpReference(PowerFractalSettings const& s)
@@ -336,24 +357,13 @@ long PowerFractalShaderV3Base::Displace(vxRenderState& rs)
         bool const adjustCoastline = s.adjustCoastline;
         double const buoyancy = loop.buoyancy;
         Variation variation(s, loop);
-        vxFastExp fastExp;
         int const octaves = s.octaves;
         for (int i = 0; i < octaves; ++i)
         {
             OctaveNoise const o = SampleOctave(s, loop, noise, i, q);
             variation.Step(i, sc, o);
             double& acc = variation.acc;
-            double const t = s.octaveLogSpikeLimit[i];
-            double g;
-            if (acc < t)
-                g = fastExp(acc);
-            else if (!continueSpikeLimit)
-                g = fastExp(t) * (1.0 + acc - t);
-            else
-            {
-                acc = t + std::log(1.0 + acc - t);
-                g = fastExp(acc);
-            }
+            double const g = SpikeLimited(continueSpikeLimit, s.octaveLogSpikeLimit[i], acc);
             double const amp = s.octaveDisplacementAmp[i];
             d += (g * (buoyancy + o.n) - buoyancy) * amp;
             if (adjustCoastline && s.coastlineAltitude > d)
@@ -373,6 +383,88 @@ long PowerFractalShaderV3Base::Displace(vxRenderState& rs)
     vxVector const direction = kxDisplacementVector(s.displacementDirection, rs);
     rs.position = rs.position + direction * (d * double(b));
     return 1;
+}
+
+bool PowerFractalShaderV3Base::DisplaceFour(vxRenderState& rs, vxVector const positionInTexture[4],
+                                            vxVector position[4])
+{
+#if defined(__AVX2__)
+    if (InputShader())
+        return false;
+    Slots::View const view = ThreadView(rs);
+    if (!view.settings)
+        return false;
+    PowerFractalSettings const& s = *view.settings;
+    // The lanes follow the common settings only; the rest displace one point at a time.
+    if (!s.enabled || !s.applyDisplacement || s.blendByShader ||
+        !(std::fabs(s.displacementAmplitude) > 1e-12) || s.warp || s.noiseFlavour != kPerlin ||
+        s.clumpPull != 1.0 || s.adjustCoastline || s.variationMethod == kClampedMultifractal)
+        return false;
+    PowerFractalThreadNoise& noise = *view.table;
+    alignas(32) double start[3][4];
+    for (int k = 0; k < 4; ++k)
+    {
+        vxVector const p = ScaledNoisePosition(s, positionInTexture[k]);
+        start[0][k] = p.x;
+        start[1][k] = p.y;
+        start[2][k] = p.z;
+    }
+    __m256d qx = _mm256_load_pd(start[0]), qy = _mm256_load_pd(start[1]), qz = _mm256_load_pd(start[2]);
+    bool const wantModulator = s.variationMethod >= kMultiScaleModulator;
+    bool const continueSpikeLimit = s.continueSpikeLimit;
+    __m256d const buoyancy = _mm256_set1_pd(s.buoyancy);
+    __m256d const step = _mm256_set1_pd(kOctaveStep);
+    __m256d const high = _mm256_set1_pd(20.0), low = _mm256_set1_pd(-20.0);
+    __m256d acc = _mm256_setzero_pd();
+    __m256d d = _mm256_set1_pd(s.displacementOffset);
+    int const octaves = s.octaves;
+    for (int i = 0; i < octaves; ++i)
+    {
+        // Each lane the arithmetic of Displace's octave loop for these settings, in its order.
+        __m256d const n = noise.At(kMainChannel, i).Noise3Lanes(qx, qy, qz);
+        __m256d const ov = _mm256_set1_pd(s.octaveVariation[i]);
+        if (wantModulator)
+            acc =
+                _mm256_add_pd(acc, _mm256_mul_pd(noise.At(kModulatorChannel, i).Noise3Lanes(qx, qy, qz), ov));
+        else
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), n), ov));
+        double const t = s.octaveLogSpikeLimit[i];
+        __m256d const plain = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(acc, _mm256_set1_pd(t), _CMP_LT_OQ),
+                                                          _mm256_cmp_pd(acc, high, _CMP_LE_OQ)),
+                                            _mm256_cmp_pd(acc, low, _CMP_GE_OQ));
+        __m256d g;
+        if (_mm256_movemask_pd(plain) == 0xf)
+            g = vxFastExp::FreshInRangeLanes(acc);
+        else
+        {
+            alignas(32) double a[4], e[4];
+            _mm256_store_pd(a, acc);
+            for (int k = 0; k < 4; ++k)
+                e[k] = SpikeLimited(continueSpikeLimit, t, a[k]);
+            acc = _mm256_load_pd(a);
+            g = _mm256_load_pd(e);
+        }
+        __m256d const amp = _mm256_set1_pd(s.octaveDisplacementAmp[i]);
+        d = _mm256_add_pd(
+            d, _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(g, _mm256_add_pd(buoyancy, n)), buoyancy), amp));
+        qx = _mm256_mul_pd(qx, step);
+        qy = _mm256_mul_pd(qy, step);
+        qz = _mm256_mul_pd(qz, step);
+    }
+    alignas(32) double sum[4];
+    _mm256_store_pd(sum, d);
+    // Without a blend the factor is one, as Displace finds it.
+    double const b = 1.0f;
+    vxVector const direction = kxDisplacementVector(s.displacementDirection, rs);
+    for (int k = 0; k < 4; ++k)
+        position[k] = position[k] + direction * (sum[k] * b);
+    return true;
+#else
+    (void)rs;
+    (void)positionInTexture;
+    (void)position;
+    return false;
+#endif
 }
 
 uint32_t PowerFractalShaderV3Base::DisplacementReads() const

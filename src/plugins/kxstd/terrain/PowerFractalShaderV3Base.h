@@ -115,6 +115,11 @@ public:
     long SetParamFromString(char const* name, vxString const& value, vxBase* who) override;
     long Displace(vxRenderState& rs) override;
     uint32_t DisplacementReads() const override;
+    // Displace for four points that differ only in their positions, as if each were displaced alone in
+    // `rs` with that position and texture position, taken together in vector lanes. False, with nothing
+    // moved, where the fractal cannot take them so: with an input or a blend, or settings the lanes do
+    // not follow.
+    bool DisplaceFour(vxRenderState& rs, vxVector const positionInTexture[4], vxVector position[4]);
     long Shade(vxRenderState& rs) override;
     uint32_t ShadingReads() const override;
     bool LeavesOpaque() const override { return InputLeavesOpaque(); }

@@ -1,5 +1,6 @@
 #include "src/plugins/kxstd/terrain/TerrainSets.h"
 
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV3Base.h"
 #include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
 
 #include "vxlib/core/vxGuiHint.h"
@@ -38,6 +39,39 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
     return (a + b + c) * (1.0 / 3.0);
 }
 
+void SetPatchNormal(vxRenderState& state, vxVector const& p1, vxVector const& p2, vxVector const& p3)
+{
+    vxVector const m = (p2 - p1).Cross(p3 - p1);
+    state.normalInTexture = m.Normalized();
+    state.normal = state.normalInTexture;
+}
+
+// An unsmoothed patch of a fractal displaced as one batch of its three corners and its point, where the
+// fractal can take them so, leaving the state as the patch one point at a time does: the fractal moves
+// nothing but the position, so the corners see the state's own normals either way.
+bool DisplaceTogether(vxShader& sampled, vxRenderState& state, vxVector const offsets[3],
+                      Placement const& saved)
+{
+    auto* const fractal = dynamic_cast<PowerFractalShaderV3Base*>(&sampled);
+    if (!fractal)
+        return false;
+    vxVector texture[4];
+    vxVector position[4];
+    for (int k = 0; k < 3; ++k)
+    {
+        texture[k] = saved.positionInTexture + offsets[k];
+        position[k] = saved.position + offsets[k];
+    }
+    texture[3] = saved.positionInTexture;
+    position[3] = saved.position;
+    if (!fractal->DisplaceFour(state, texture, position))
+        return false;
+    state.position = position[3];
+    state.positionInTexture = Mean(position[0], position[1], position[2]);
+    SetPatchNormal(state, position[0], position[1], position[2]);
+    return true;
+}
+
 // Displaces the corners of an equilateral triangle around the point and takes the displaced terrain's
 // normal from them. With `whole` the normals are put back before every evaluation and the whole
 // sampled state is averaged when smoothing; without it only the positions are.
@@ -51,6 +85,8 @@ void GradientPatch(vxShader& sampled, vxRenderState& state, double patchSize, bo
                                  t2 * (0.577 * a)};
 
     Placement const saved = Placement::Of(state);
+    if (!smooth && DisplaceTogether(sampled, state, offsets, saved))
+        return;
     Placement sample[3];
     for (int k = 0; k < 3; ++k)
     {
@@ -99,10 +135,7 @@ void GradientPatch(vxShader& sampled, vxRenderState& state, double patchSize, bo
         state.positionInTexture = mean(&Placement::position);
     }
 
-    vxVector const& p1 = sample[0].position;
-    vxVector const m = (sample[1].position - p1).Cross(sample[2].position - p1);
-    state.normalInTexture = m.Normalized();
-    state.normal = state.normalInTexture;
+    SetPatchNormal(state, sample[0].position, sample[1].position, sample[2].position);
 }
 
 void DeclarePatch(vxBase& node, vxDoubleHint& hint, double& size, unsigned char& smooth)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -285,3 +286,71 @@ TEST_F(PowerFractalEvaluationTest, TheRandomiseButtonSetsANewSeed)
     EXPECT_EQ(fractal.Settings()->seed, fractal.seed);
 }
 } // namespace
+
+// Four points taken together get, each, the bits of a displacement of that point alone, through the
+// lanes' plain octaves and the octaves where some lane passes the spike limit or the exponent's
+// range; settings the lanes do not follow are refused with nothing moved.
+TEST_F(PowerFractalEvaluationTest, FourPointsTogetherAsEachAlone)
+{
+    using Fractal = PowerFractalShaderV3;
+    auto set = [](Fractal& f, char const* name, auto value)
+    { EXPECT_EQ(f.SetParam(name, value, vxWhoUser), 1) << name; };
+    unsigned char const on = 1;
+    struct Case
+    {
+        char const* name;
+        std::function<void(Fractal&)> settings;
+        bool together;
+    };
+    Case const cases[] = {
+        {"defaults", [](Fractal&) {}, true},
+        {"unclamped", [&](Fractal& f) { set(f, "variation_method", 1L); }, true},
+        {"strong variation",
+         [&](Fractal& f) { set(f, "noise_variation", 4.0), set(f, "displacement_amplitude", 40.0); }, true},
+        {"spike limit", [&](Fractal& f) { set(f, "displacement_spike_limit", 0.002); }, true},
+        {"continued spike limit",
+         [&](Fractal& f) { set(f, "displacement_spike_limit", 0.002), set(f, "continue_spike_limit", on); },
+         true},
+        {"along the normal, offset",
+         [&](Fractal& f) { set(f, "displacement_direction", 1L), set(f, "displacement_offset", 0.3); }, true},
+        {"clamped", [&](Fractal& f) { set(f, "variation_method", 0L); }, false},
+        {"warp", [&](Fractal& f) { set(f, "lead-in_warp_effect", 1L); }, false},
+        {"billows", [&](Fractal& f) { set(f, "noise_flavour", 1L); }, false},
+        {"clumping", [&](Fractal& f) { set(f, "clumping_of_variation", 0.5); }, false},
+        {"coastline", [&](Fractal& f) { set(f, "adjust_coastline", on); }, false},
+        {"blend", [&](Fractal& f) { set(f, "blend_by_shader", on); }, false},
+        {"disabled", [&](Fractal& f) { set(f, "enable", static_cast<unsigned char>(0)); }, false},
+    };
+    vxVector const texture[4] = {vxVector(310.7, 2.0, 95.1), vxVector(311.2, 2.5, 95.0),
+                                 vxVector(-1200.3, 0.0, 40.2), vxVector(5.0e4, -3.0, 7.7)};
+    vxVector const tilted(0.6, 0.8, 0.0);
+    for (Case const& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Fractal f;
+        f.Init(&root, 1);
+        set(f, "seed", 1234L);
+        k.settings(f);
+        vxVector start[4];
+        for (int p = 0; p < 4; ++p)
+            start[p] = texture[p] + vxVector(0.0, 0.125 * p, 0.0);
+        vxVector together[4] = {start[0], start[1], start[2], start[3]};
+        Place(texture[0]);
+        rs.normal = tilted;
+        ASSERT_EQ(f.DisplaceFour(rs, texture, together), k.together);
+        for (int p = 0; p < 4; ++p)
+        {
+            SCOPED_TRACE(p);
+            vxVector alone = start[p];
+            if (k.together)
+            {
+                Place(texture[p]);
+                rs.position = start[p];
+                rs.normal = tilted;
+                f.Displace(rs);
+                alone = rs.position;
+            }
+            EXPECT_VEC_BITS(together[p], alone);
+        }
+    }
+}

@@ -1,9 +1,12 @@
 #include "src/plugins/kxstd/terrain/TerrainSets.h"
 
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+
 #include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -153,3 +156,49 @@ TEST_F(TerrainSetsTest, TheSetsReachTheirShaderInsideThemOnly)
     EXPECT_EQ(probe.shades, 0);
 }
 } // namespace
+
+// A fractal takes the patch's corners and point together; the state must come out with the bits of
+// the patch taken one point at a time, which a coastline below every height forces without changing
+// a height.
+TEST_F(TerrainSetsTest, AFractalsPatchTakenTogetherLeavesTheStateAsOneAtATime)
+{
+    TerrainSet set;
+    PowerFractalShaderV3 outside;
+    PowerFractalShaderV3 inside;
+    kxPlaceNode(root, set, "set");
+    kxPlaceNode(root, outside, "outside");
+    kxPlaceNode(set, inside, "inside");
+    kxLink(compute, "input_node", "outside");
+    kxLink(set, "terrain_shader", "inside");
+    struct Case
+    {
+        vxShader* patch;
+        PowerFractalShaderV3* fractal;
+        vxVector normal;
+    };
+    Case const cases[] = {
+        {&compute, &outside, vxVector(0.0, 1.0, 0.0)},
+        {&compute, &outside, vxVector(0.6, 0.8, 0.0)},
+        {&compute, &outside, vxVector(0.0, 0.0, -1.0)},
+        {&set, &inside, vxVector(0.6, 0.8, 0.0)},
+    };
+    for (Case const& k : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(k.normal));
+        std::array<vxVector, 6> after[2];
+        for (unsigned char const alone : {0, 1})
+        {
+            ASSERT_EQ(k.fractal->SetParam("adjust_coastline", alone, vxWhoUser), 1);
+            ASSERT_EQ(k.fractal->SetParam("coastline_altitude", -1e300, vxWhoUser), 1);
+            ASSERT_EQ(k.fractal->SetParam("displacement_amplitude", 30.0, vxWhoUser), 1);
+            kxPlaceState(state, vxVector(310.7, 2.0, 95.1), k.normal);
+            state.positionInTexture = vxVector(1.5, -2.0, 7.25);
+            k.patch->Displace(state);
+            after[alone] = {state.positionInGeometry, state.position, state.positionInTexture,
+                            state.normalInGeometry,   state.normal,   state.normalInTexture};
+        }
+        EXPECT_NE(after[0][1], vxVector(310.7, 2.0, 95.1));
+        for (int v = 0; v < 6; ++v)
+            EXPECT_VEC_BITS(after[0][v], after[1][v]) << v;
+    }
+}
