@@ -24,6 +24,16 @@ bool vxLineClearOfTri(vxRay const& ray, vxVector const tri[3])
                         { return vxLineClearOfTriInFrame<KX, KY, KZ>(ray, shear, tri); });
 }
 
+bool vxLineClearOfNearTri(vxRay const& ray, vxVector const near[3], double slack)
+{
+    vxRay::Shear const& shear = ray.TriangleShear();
+    if (!shear.usable)
+        return false;
+    return vxInRayFrame(
+        shear.frame, [&]<int KX, int KY, int KZ>()
+        { return vxLineClearOfNearTriInFrame<KX, KY, KZ>(ray, shear, near, slack, vxPlaceOf(ray)); });
+}
+
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit)
 {
     vxRayTriHit found;

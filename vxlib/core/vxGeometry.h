@@ -26,6 +26,8 @@ bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxRayTriHit& hit
 bool vxIntersectRayTri(vxRay const& ray, vxVector const tri[3], vxIntersection& hit);
 // vxLineClearOfTriInFrame in the ray's own frame; false for a ray that has none.
 bool vxLineClearOfTri(vxRay const& ray, vxVector const tri[3]);
+// The same for vxLineClearOfNearTriInFrame.
+bool vxLineClearOfNearTri(vxRay const& ray, vxVector const near[3], double slack);
 
 template <int K> inline double vxComponent(vxVector const& v)
 {
@@ -99,6 +101,47 @@ inline bool vxIntersectRayTriInFrame(vxRay const& ray, vxRay::Shear const& shear
     return true;
 }
 
+// What a clearance test reads of a triangle's corners in a ray's sheared frame: edge function k, over
+// the edge opposite corner k, the largest offset across the line (spread) and along it (depth).
+struct vxShearedSpan
+{
+    double edge[3];
+    double spread;
+    double depth;
+};
+
+inline vxShearedSpan vxSpanOf(vxShearedTri const& c)
+{
+    vxShearedSpan s{{}, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k)
+    {
+        int const i = k == 2 ? 0 : k + 1;
+        int const j = i == 2 ? 0 : i + 1;
+        s.edge[k] = c.px[j] * c.py[i] - c.py[j] * c.px[i];
+        s.spread = std::max({s.spread, std::fabs(c.px[k]), std::fabs(c.py[k])});
+        s.depth = std::max(s.depth, std::fabs(c.z[k]));
+    }
+    return s;
+}
+
+// The size of the coordinates a line's own points take.
+inline double vxPlaceOf(vxRay const& ray)
+{
+    vxVector const& o = ray.origin;
+    vxVector const& d = ray.direction;
+    return std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}) +
+           std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+}
+
+// Whichever way the triangle turns, the line passes outside it by the margin once one edge function
+// lies beyond the bound on each side. A bound that is not a number keeps the triangle; one whose corner
+// is not a number is never met.
+inline bool vxEdgesBeyond(double const edge[3], double bound)
+{
+    return (edge[0] > bound || edge[1] > bound || edge[2] > bound) &&
+           (edge[0] < -bound || edge[1] < -bound || edge[2] < -bound);
+}
+
 // True only where the line of the ray passes the triangle by more than a ten-billionth of the size of
 // the coordinates involved: then no segment whose points lie within a far smaller distance of the line,
 // as those cut from it by rounding do, can meet the triangle under vxIntersectRayTri. In the same frame
@@ -106,32 +149,34 @@ inline bool vxIntersectRayTriInFrame(vxRay const& ray, vxRay::Shear const& shear
 template <int KX, int KY, int KZ>
 inline bool vxLineClearOfTriInFrame(vxRay const& ray, vxRay::Shear const& shear, vxVector const tri[3])
 {
-    vxShearedTri const c = vxShearTri<KX, KY, KZ>(ray, shear, tri);
     // Edge function k is its edge's length (below four times the corners' largest offset across the
     // line) times the distance of the line from the edge's line in the sheared plane, where a point near
-    // the line lies near the origin. Whichever way the triangle turns, the line passes outside it by the
-    // margin once one edge function lies beyond the bound on each side. The margin, a ten-billionth of
-    // the sizes involved, is far beyond the rounding here and in the exact test, which scales with the
-    // offsets, and beyond how far a segment cut by rounding strays, which scales with the coordinates.
-    double spread = 0.0;
-    double depth = 0.0;
-    double edge[3];
-    for (int k = 0; k < 3; ++k)
-    {
-        int const i = k == 2 ? 0 : k + 1;
-        int const j = i == 2 ? 0 : i + 1;
-        edge[k] = c.px[j] * c.py[i] - c.py[j] * c.px[i];
-        spread = std::max({spread, std::fabs(c.px[k]), std::fabs(c.py[k])});
-        depth = std::max(depth, std::fabs(c.z[k]));
-    }
-    vxVector const& o = ray.origin;
-    vxVector const& d = ray.direction;
-    double const place = std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}) +
-                         std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
-    double const bound = 5e-10 * std::max({spread, depth, place}) * spread;
-    // A bound that is not a number keeps the triangle; one whose corner is not a number is never met.
-    return (edge[0] > bound || edge[1] > bound || edge[2] > bound) &&
-           (edge[0] < -bound || edge[1] < -bound || edge[2] < -bound);
+    // the line lies near the origin. The margin, a ten-billionth of the sizes involved, is far beyond
+    // the rounding here and in the exact test, which scales with the offsets, and beyond how far a
+    // segment cut by rounding strays, which scales with the coordinates.
+    vxShearedSpan const s = vxSpanOf(vxShearTri<KX, KY, KZ>(ray, shear, tri));
+    double const bound = 5e-10 * std::max({s.spread, s.depth, vxPlaceOf(ray)}) * s.spread;
+    return vxEdgesBeyond(s.edge, bound);
+}
+
+// vxLineClearOfTriInFrame for a triangle known only to within slack of near on each axis, corner by
+// corner: true only where that test finds the line clear of every such triangle. place is
+// vxPlaceOf(ray), which a loop over triangles takes once.
+template <int KX, int KY, int KZ>
+inline bool vxLineClearOfNearTriInFrame(vxRay const& ray, vxRay::Shear const& shear, vxVector const near[3],
+                                        double slack, double place)
+{
+    vxShearedSpan const s = vxSpanOf(vxShearTri<KX, KY, KZ>(ray, shear, near));
+    // The spread and depth the true corners' test may find: across the line a corner moves by up to
+    // twice the slack, the shear's slopes being at most 1; with room for the rounding of both tests'
+    // offsets, which scales with the coordinates.
+    double const slip = 1e-13 * std::max({s.spread, s.depth, place});
+    double const spread = s.spread + 2.0 * slack + slip;
+    double const depth = s.depth + slack + slip;
+    // Twice its bound, for the rounding of both tests' edge functions, and beyond it as far as moving
+    // the corners can move an edge function.
+    double const bound = 2.0 * (5e-10 * std::max({spread, depth, place}) * spread) + 8.0 * slack * spread;
+    return vxEdgesBeyond(s.edge, bound);
 }
 
 // visit.template operator()<KX, KY, KZ>() for the axes of a ray's frame (vxRay::Shear::frame), so that

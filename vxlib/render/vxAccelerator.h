@@ -2,6 +2,8 @@
 
 #include "vxlib/core/vxBoundingBox.h"
 
+#include <cstdint>
+
 class vxRay;
 struct vxIntersection;
 class vxRenderState;
@@ -37,6 +39,21 @@ public:
     // item: false only where none can. Asked before the accelerator works out the exact segment an item
     // would be tested with, which it then spares itself; the item's data has been asked for.
     virtual bool MayMeetItem(int /*item*/, vxRay const& /*line*/) const { return true; }
+    // An item that lies in the triangle of three corners (a triangle, say) may also be judged from
+    // where they lie to within a slack, as an accelerator keeps them beside its own records, so that
+    // ruling it out waits for none of the item's data. MayMeetNearCorners takes up to kNearItems items
+    // at once, items[k] (where bit k of keep is set) by its corners near[3k] to near[3k + 2], and gives
+    // keep less those that the segments MayMeetItem is asked of cannot meet, were the item any triangle
+    // whose corners lie within slack of those on each axis. An accelerator asks it first and
+    // MayMeetItem only of the items it keeps.
+    static constexpr int kNearItems = 3;
+    virtual bool HasCorners() const { return false; }
+    virtual void ItemCorners(int /*item*/, vxVector /*corners*/[3]) const {}
+    virtual unsigned MayMeetNearCorners(int32_t const* /*items*/, vxVector const* /*near*/, unsigned keep,
+                                        double /*slack*/, vxRay const& /*line*/) const
+    {
+        return keep;
+    }
     // Says that the item is about to be tested: a client may ask memory for its data now, so that the
     // test does not wait for it. Only a hint; it changes nothing.
     virtual void PrefetchItem(int /*item*/) const {}

@@ -596,7 +596,7 @@ void vxBIH::Build(vxAcceleratorClient const* client)
     // Not kept while the layout is made, the build's largest moment.
     boxes.reset();
     EncloseItems();
-    Flatten();
+    Flatten(*client);
 }
 
 std::size_t vxBIH::QueryBytes() const
@@ -697,7 +697,7 @@ uint8_t const* InlineItemBox(vxBIH::FlatNode const& leaf, int k)
 }
 } // namespace
 
-void vxBIH::Flatten()
+void vxBIH::Flatten(vxAcceleratorClient const& client)
 {
     // The root and an unused empty leaf come first, so that every pair after them starts on an even
     // node and the two children share a cache line. Below the root, pairs are laid out in treelets of
@@ -859,7 +859,7 @@ void vxBIH::Flatten()
     };
     Compact{wide, itemBoxes, itemIndex, flat}(0, LoadBox(rootBox));
     fetchAhead = flat.size() * sizeof(FlatNode) > kCachedNodeBytes;
-    BuildQuads(wide);
+    BuildQuads(wide, client);
     // Leaves that keep their items' boxes no longer need the list.
     bool const listNeeded =
         std::any_of(flat.begin(), flat.end(),
@@ -972,6 +972,51 @@ void StepsOnAxis(float origin, float scale, double from, double to, uint8_t& low
     lowStep = uint8_t(low);
     highStep = uint8_t(high);
 }
+// Where a leaf's corner steps lie in its record's frame, x, y and z in lanes, and how far a corner laid
+// out in them may lie from its steps on any axis: half a step and the rounding of At, which the layout
+// checks for every corner.
+struct CornerFrame
+{
+    Lanes origin;
+    Lanes unit;
+    double slack;
+
+    CornerFrame(float const origin_[3], float const scale[3])
+    {
+        FloatLanes o;
+        FloatLanes sc;
+        // The fourth lanes repeat z.
+        for (int k = 0; k < 4; ++k)
+        {
+            o[k] = origin_[std::min(k, 2)];
+            sc[k] = scale[std::min(k, 2)];
+        }
+        origin = __builtin_convertvector(o, Lanes);
+        Lanes const wide = __builtin_convertvector(sc, Lanes);
+        unit = wide * Broadcast(kUnit);
+        Lanes const lanes =
+            Broadcast(0.51) * unit + Broadcast(1e-15) * (Lanes{std::fabs(origin[0]), std::fabs(origin[1]),
+                                                               std::fabs(origin[2]), std::fabs(origin[3])} +
+                                                         Broadcast(256.0) * wide);
+        slack = std::max({lanes[0], lanes[1], lanes[2]});
+    }
+    // The corner whose steps begin at three; reads a fourth step.
+    Lanes At(uint16_t const* three) const
+    {
+#if defined(__AVX2__)
+        Lanes const steps = Lanes(
+            _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(three)))));
+#else
+        uint16_t __attribute__((vector_size(8))) words;
+        std::memcpy(&words, three, sizeof words);
+        Lanes const steps = __builtin_convertvector(words, Lanes);
+#endif
+        return origin + steps * unit;
+    }
+
+    static constexpr double kUnit = 1.0 / vxBIH::WideLeaf::kCornerStepsAStep;
+};
+
 // The record's frame round its lanes' boxes, and their steps in it, each holding its box.
 template <int kLanes>
 void QuantizeLanes(float* qOrigin, float* qScale, uint8_t (*qSteps)[kLanes], QuadLanes<kLanes> const& lanes)
@@ -1009,8 +1054,9 @@ void QuantizeLanes(float* qOrigin, float* qScale, uint8_t (*qSteps)[kLanes], Qua
 }
 } // namespace
 
-template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
+template <class Wide> void vxBIH::BuildQuads(Wide const& wide, vxAcceleratorClient const& client)
 {
+    itemCorners = false;
     quads.clear();
     quads.shrink_to_fit();
     quadPlanes.clear();
@@ -1038,12 +1084,15 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
     {
         vxBIH& bih;
         Wide const& wide;
+        vxAcceleratorClient const& client;
         // Far beyond the error of a float test: each segment start lies within the bounds, to a small
         // share of their size, so no value the test forms is off by more than a few float ulps of
         // reach along the segment.
         double pad;
         // The leaves of the wide record being laid out.
         std::vector<unsigned char> leaves = {};
+        // Some item's corner lies beyond what its steps can tell.
+        bool cornersAstray = false;
 
         using Lanes4 = QuadLanes<4>;
         void Put(Lanes4& lanes, int lane, float const* box) const { PutLane(lanes, lane, box, pad); }
@@ -1270,18 +1319,48 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
                                     out.steps[k][lane], out.steps[k + 3][lane]);
                 }
             out.steps[0][3] = count > kInlineItems ? WideLeaf::kRun : uint8_t(count);
+            bool const corners = bih.itemCorners;
             // The planes begin on a double's boundary, which can lie past the record's own bytes: the
             // gap is laid out as zeros, not as whatever follows the record on the stack.
-            unsigned char bytes[WideLeaf::kMostBytes - sizeof(WidePath)] = {};
+            unsigned char bytes[WideLeaf::MostBytes(true) - sizeof(WidePath)] = {};
             static_assert(sizeof(WideLeaf) <= sizeof bytes &&
-                          WideLeaf::PlanesAt(kInlineItems) <= sizeof bytes &&
-                          WideLeaf::PlanesAt(WideLeaf::kRun) <= sizeof bytes);
+                          WideLeaf::PlanesAt(kInlineItems, true) <= sizeof bytes &&
+                          WideLeaf::PlanesAt(WideLeaf::kRun, true) <= sizeof bytes);
             std::memcpy(bytes, &out, sizeof out);
-            leaves.insert(leaves.end(), bytes, bytes + WideLeaf::PlanesAt(out.steps[0][3]));
+            if (corners && count <= kInlineItems)
+                PutCorners(w, out, reinterpret_cast<uint16_t*>(bytes + 24 + 4 * count));
+            leaves.insert(leaves.end(), bytes, bytes + WideLeaf::PlanesAt(out.steps[0][3], corners));
             WidePath const path = PathTo(m, slot);
             unsigned char const* const planes = reinterpret_cast<unsigned char const*>(path.planes);
             leaves.insert(leaves.end(), planes,
                           planes + sizeof(double) * std::size_t(1 + (w.levels >> (2 * slot) & 3)));
+        }
+        // The corners of the items a leaf names, in steps of the record's frame; where one lies further
+        // from its steps than the slack the walk allows, the hierarchy is laid out again without.
+        void PutCorners(WideRecord const& w, WideLeaf const& leaf, uint16_t* out)
+        {
+            CornerFrame const frame(w.origin, w.scale);
+            for (int32_t k = 0; k < leaf.steps[0][3]; ++k)
+            {
+                vxVector corners[3] = {};
+                client.ItemCorners(leaf.item[k], corners);
+                for (int c = 0; c < 3; ++c)
+                {
+                    // A fourth step to read back with the third.
+                    uint16_t steps[4] = {};
+                    for (int a = 0; a < 3; ++a)
+                    {
+                        double const q = std::round((corners[c](a) - frame.origin[a]) / frame.unit[a]);
+                        steps[a] = uint16_t(q > 0.0 ? std::min(q, 65535.0) : 0.0);
+                    }
+                    Lanes const at = frame.At(steps);
+                    for (int a = 0; a < 3; ++a)
+                        if (!(std::fabs(at[a] - corners[c](a)) <= 0.99 * frame.slack))
+                            cornersAstray = true;
+                    std::copy_n(steps, 3, out);
+                    out += 3;
+                }
+            }
         }
         WideRecord* WideAt(int32_t line) const
         {
@@ -1362,13 +1441,21 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide)
         }
     };
     // Each record stands for a binary node of its own; space reserved is not touched until used.
-    Maker maker{*this, wide, 4e-6 * reach};
+    Maker maker{*this, wide, client, 4e-6 * reach};
     if (wideRecords)
     {
+        itemCorners = client.HasCorners();
         // A wide record stands for at least one binary node, and a leaf, in fewer lines, for one.
         wideLines.reserve(std::size_t(kWideLines) * flat.size());
         widePaths.reserve(flat.size());
         maker.LayWide();
+        if (maker.cornersAstray)
+        {
+            itemCorners = false;
+            wideLines.clear();
+            widePaths.clear();
+            maker.LayWide();
+        }
         return;
     }
     quads.reserve(flat.size());
@@ -2236,10 +2323,12 @@ struct vxBIH::Walker
                     {
                         int32_t const word = leafWords + q.starts[slot];
                         refOf[slot] = ~word;
-                        // With its path, it may end in the next line.
+                        // With its path and its items' corners, it may end two lines on.
                         char const* const at = reinterpret_cast<char const*>(lines) + 4 * std::size_t(word);
                         __builtin_prefetch(at, 0, 3);
-                        __builtin_prefetch(at + WideLeaf::kMostBytes - 1, 0, 3);
+                        __builtin_prefetch(at + WideLeaf::MostBytes(false) - 1, 0, 3);
+                        if (owner.itemCorners)
+                            __builtin_prefetch(at + WideLeaf::MostBytes(true) - 1, 0, 3);
                     }
                 }
                 if (passed != 0)
@@ -2310,6 +2399,10 @@ struct vxBIH::Walker
                 // The record that holds the leaf is still the one walked at its depth.
                 WideRecord const& holder = *recordAt(qs.planesAt[leafAt]);
                 unsigned admitted = resumed ? qs.admitted : LeafAdmits(leaf, holder);
+                int const leafSlot = cur.at & (kW - 1);
+                int const leafLevels = int(holder.levels >> (2 * leafSlot) & 3);
+                if (admitted != 0 && !resumed && owner.itemCorners)
+                    admitted = ScreenedByCorners(leaf, holder, admitted);
                 if (admitted != 0 && !resumed)
                 {
                     if constexpr (kYield)
@@ -2322,8 +2415,7 @@ struct vxBIH::Walker
                 admitted = Screened(leaf.item, leaf.steps[0][3], admitted);
                 if (admitted != 0)
                 {
-                    int const leafSlot = cur.at & (kW - 1);
-                    int const leafDepth = kL * leafAt + 1 + int(holder.levels >> (2 * leafSlot) & 3);
+                    int const leafDepth = kL * leafAt + 1 + leafLevels;
                     // The replay asks for the depths one after the other.
                     struct
                     {
@@ -2360,7 +2452,7 @@ struct vxBIH::Walker
                             int const side = slot >> (kL - 1 - level) & 1;
                             return PathPlane{int(axes & 3), side, path[level]};
                         }
-                    } path{qs, recordAt, pathOf, unsigned(leafAt), leaf.Planes()};
+                    } path{qs, recordAt, pathOf, unsigned(leafAt), leaf.Planes(owner.itemCorners)};
                     int32_t const hitsBefore = qs.hits;
                     Status const status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
                     if (status != Status::Walking)
@@ -2661,6 +2753,31 @@ struct vxBIH::Walker
                 admitted &= ~(1u << k);
         }
         return admitted;
+    }
+
+    // Of the admitted items of a leaf under the wide record frame, those the client does not rule out
+    // by their corners for the walk's whole segment; all of a run's.
+    unsigned ScreenedByCorners(WideLeaf const& leaf, WideRecord const& frame, unsigned admitted) const
+    {
+        int const count = leaf.steps[0][3];
+        if (count == WideLeaf::kRun)
+            return admitted;
+        CornerFrame const corners(frame.origin, frame.scale);
+        uint16_t const* const steps = leaf.Corners();
+        static_assert(kInlineItems <= vxAcceleratorClient::kNearItems, "a leaf's items at once");
+        // Each corner is stored as four lanes, the fourth overwritten by the next corner's x, or by
+        // nothing that is read.
+        vxVector near[3 * kInlineItems + 1];
+        for (unsigned left = admitted; left != 0; left &= left - 1)
+        {
+            int const k = __builtin_ctz(left);
+            for (int c = 0; c < 3; ++c)
+            {
+                Lanes const p = corners.At(steps + WideLeaf::kCornerSteps * k + 3 * c);
+                std::memcpy(&near[3 * k + c], &p, sizeof p);
+            }
+        }
+        return client->MayMeetNearCorners(leaf.item, near, admitted, corners.slack, qs.line);
     }
 
     // Which items of a leaf under the wide record frame the segment, ended at the latest hit, may meet,

@@ -244,27 +244,45 @@ public:
     // A leaf under a wide record, in as many words as it needs: its items' boxes in steps of the
     // record's frame, grown as the slots' boxes are, one lane to an item as in a quad, with its count in
     // the unused fourth lane of the first row; then its items' numbers. A leaf of more than three items
-    // keeps only its own box, in lane 0, and as its numbers its run of the index and its count. Last,
-    // from the next multiple of eight bytes, the planes of its path, as a WidePath would hold them: the
-    // walk replays them at each test of the leaf, which brings them in with it.
+    // keeps only its own box, in lane 0, and as its numbers its run of the index and its count. Where
+    // the client gives its items' corners, a leaf that names its items keeps them next, nine steps of
+    // 1/257 of a step of the record's frame an item, x, y and z of each corner in turn: they arrive with
+    // the leaf, so that the items they rule out cost no wait for their data. Last, from the next
+    // multiple of eight bytes, the planes of its path, as a WidePath would hold them: the walk replays
+    // them at each test of the leaf, which brings them in with it.
     struct WideLeaf
     {
         uint8_t steps[6][4];
         int32_t item[3];
 
         static constexpr uint8_t kRun = 255;
-        // The most bytes a leaf takes.
-        static constexpr std::size_t kMostBytes = 40 + sizeof(WidePath);
+        static constexpr int kCornerSteps = 9;
+        // A record's step in corner steps.
+        static constexpr double kCornerStepsAStep = 257.0;
         int32_t Count() const { return steps[0][3] == kRun ? item[1] : steps[0][3]; }
-        // Where the planes begin in a leaf, from the fourth lane of its first row.
-        static constexpr std::size_t PlanesAt(uint8_t stored)
+        // Where the planes begin in a leaf, from the fourth lane of its first row and whether the
+        // hierarchy keeps corners.
+        static constexpr std::size_t PlanesAt(uint8_t stored, bool corners)
         {
-            return (24 + 4 * std::size_t(stored == kRun ? 2 : stored) + 7) / 8 * 8;
+            std::size_t const named = stored == kRun ? 0 : stored;
+            return (24 + 4 * std::size_t(stored == kRun ? 2 : stored) +
+                    (corners ? kCornerSteps * sizeof(uint16_t) * named : 0) + 7) /
+                   8 * 8;
         }
-        double const* Planes() const
+        // The most bytes a leaf takes.
+        static constexpr std::size_t MostBytes(bool corners)
+        {
+            return PlanesAt(3, corners) + sizeof(WidePath);
+        }
+        double const* Planes(bool corners) const
         {
             return reinterpret_cast<double const*>(reinterpret_cast<unsigned char const*>(this) +
-                                                   PlanesAt(steps[0][3]));
+                                                   PlanesAt(steps[0][3], corners));
+        }
+        uint16_t const* Corners() const
+        {
+            return reinterpret_cast<uint16_t const*>(reinterpret_cast<unsigned char const*>(this) + 24 +
+                                                     4 * std::size_t(steps[0][3]));
         }
     };
     // The storage of wide records and of leaves' records or items.
@@ -286,8 +304,9 @@ public:
     static constexpr int kBoxFloats = 8;
 
 private:
-    void Flatten();
-    template <class Wide> void BuildQuads(Wide const& wide);
+    // The client, for the copies of items that leaves under wide records keep.
+    void Flatten(vxAcceleratorClient const& client);
+    template <class Wide> void BuildQuads(Wide const& wide, vxAcceleratorClient const& client);
     // Every item's centre and true extent, asked of the client once rather than at every level.
     struct Extents;
     void Split(Extents const& extents, vxBIHNode& node, int32_t first, int32_t last, vxBoundingBox const& box,
@@ -315,6 +334,8 @@ private:
     std::vector<Line, vxAlignedAllocator<Line>> wideLines;
     std::vector<WidePath, vxAlignedAllocator<WidePath>> widePaths;
     bool wideRecords = true;
+    // Leaves under wide records keep the corners of the items they name.
+    bool itemCorners = false;
     // The stored box of all items, in which the root's children's boxes are given.
     float rootBox[kBoxFloats] = {};
     // No side of any node's box is infinite.

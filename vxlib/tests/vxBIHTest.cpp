@@ -114,6 +114,27 @@ std::vector<vxRay> RandomRays(int count, double lo, double hi, uint64_t seed)
     return rays;
 }
 
+// The triangles with every third, from the first, left without extent, which no ray meets.
+std::vector<Tri> WithoutEveryThird(std::vector<Tri> const& tris)
+{
+    std::vector<Tri> left;
+    for (std::size_t i = 0; i < tris.size(); ++i)
+        left.push_back(i % 3 == 0 ? Tri{} : tris[i]);
+    return left;
+}
+
+// The rays not along an axis: those along one keep the binary walk, which tests what it meets
+// unscreened.
+std::vector<vxRay> OffTheAxes(std::vector<vxRay> rays)
+{
+    rays.erase(std::remove_if(rays.begin(), rays.end(),
+                              [](vxRay const& r) {
+                                  return r.direction.x == 0.0 || r.direction.y == 0.0 || r.direction.z == 0.0;
+                              }),
+               rays.end());
+    return rays;
+}
+
 bool Tie(TriSoup const& soup, vxRay const& ray, int item, double t)
 {
     vxIntersection work;
@@ -992,6 +1013,100 @@ TEST(vxBIHTest, BatchedQueriesOfAnEmptyHierarchyFindNothing)
     EXPECT_EQ(std::count(found, found + 20, true), 0);
 }
 
+// Leaves under wide records keep their items' corners, and the client is asked about those, each within
+// the slack it is given, before any item itself: an item they rule out is neither asked about again nor
+// tested, and the answers are those of the items left. Corners beyond what the leaves' steps can tell
+// are not kept: the client is then asked about the items alone, with the same answers as all of them.
+TEST(vxBIHTest, ItemsRuledOutByTheirCornersAreNeverTested)
+{
+    struct Cornered : TriSoup
+    {
+        using TriSoup::TriSoup;
+        static bool RuledOut(int item) { return item % 3 == 0; }
+        void ItemCorners(int item, vxVector corners[3]) const override
+        {
+            TriSoup::ItemCorners(item, corners);
+            corners[item % 3].y += shift;
+        }
+        unsigned MayMeetNearCorners(int32_t const* items, vxVector const* near, unsigned keep, double slack,
+                                    vxRay const& line) const override
+        {
+            ++calls;
+            unsigned kept = keep;
+            for (unsigned left = keep; left != 0; left &= left - 1)
+            {
+                int const k = __builtin_ctz(left);
+                for (int c = 0; c < 3; ++c)
+                    for (int a = 0; a < 3; ++a)
+                        if (!(std::fabs(near[3 * k + c](a) -
+                                        tris[std::size_t(items[k])][std::size_t(c)](a)) <= slack))
+                            ++astray;
+                if (RuledOut(items[k]))
+                    kept &= ~(1u << k);
+            }
+            return TriSoup::MayMeetNearCorners(items, near, kept, slack, line);
+        }
+        bool MayMeetItem(int item, vxRay const& line) const override
+        {
+            if (calls > 0 && RuledOut(item))
+                ++askedAgain;
+            return TriSoup::MayMeetItem(item, line);
+        }
+        bool IntersectItem(int item, vxRay& ray, vxIntersection& hit, vxRenderState* state) const override
+        {
+            if (calls > 0 && RuledOut(item))
+                ++ruledOutTests;
+            return TriSoup::IntersectItem(item, ray, hit, state);
+        }
+        double shift = 0.0;
+        mutable int calls = 0;
+        mutable int astray = 0;
+        mutable int askedAgain = 0;
+        mutable int ruledOutTests = 0;
+    };
+    struct Case
+    {
+        char const* what;
+        // How far one corner of each item is given away from where it lies.
+        double shift;
+        bool kept;
+    };
+    Case const cases[] = {{"as they lie", 0.0, true}, {"beyond their steps", 100.0, false}};
+    std::vector<Tri> const tris = RandomTriangles(3000, 0.6, 29);
+    TriSoup const all(tris);
+    TriSoup const kept(WithoutEveryThird(tris));
+    std::vector<vxRay> const rays = OffTheAxes(RandomRays(3000, -2.0, 12.0, 31));
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Cornered soup(tris);
+        soup.shift = c.shift;
+        vxBIH bih;
+        bih.SetQuadsAtAnySize(true);
+        bih.Build(&soup);
+        ASSERT_TRUE(bih.HasWideRecords());
+        int hits = 0;
+        for (vxRay const& original : rays)
+        {
+            vxRay ray = original;
+            Answer const got = Query(bih, soup, ray);
+            Answer const expected = BruteForce(c.kept ? kept : all, original);
+            EXPECT_EQ(got.hit, expected.hit) << original.ToString();
+            if (got.hit && expected.hit)
+            {
+                EXPECT_TRUE(got.item == expected.item || Tie(all, original, got.item, expected.t))
+                    << original.ToString();
+            }
+            hits += got.hit ? 1 : 0;
+        }
+        EXPECT_GT(hits, 500);
+        EXPECT_EQ(soup.calls > 0, c.kept);
+        EXPECT_EQ(soup.astray, 0);
+        EXPECT_EQ(soup.askedAgain, 0);
+        EXPECT_EQ(soup.ruledOutTests, 0);
+    }
+}
+
 // However a walk culls, what the hierarchy keeps for its queries stays within a bound a triangle (a
 // million triangles' wide records, leaves, paths, nodes and index take about 84 bytes each), so that a
 // large mesh's hierarchy fits a render's memory beside the renderer's own.
@@ -1045,18 +1160,9 @@ TEST(vxBIHTest, ItemsTheClientRulesOutAreNeverTested)
         mutable double farthest = 0.0;
     };
     std::vector<Tri> const tris = RandomTriangles(3000, 0.6, 19);
-    std::vector<Tri> kept;
-    for (std::size_t i = 0; i < tris.size(); ++i)
-        kept.push_back(i % 3 == 0 ? Tri{} : tris[i]);
-    TriSoup const left(kept);
+    TriSoup const left(WithoutEveryThird(tris));
     Screening const soup(tris);
-    // Those along an axis keep the binary walk, which tests what it meets unscreened.
-    std::vector<vxRay> rays = RandomRays(4000, -2.0, 12.0, 23);
-    rays.erase(std::remove_if(rays.begin(), rays.end(),
-                              [](vxRay const& r) {
-                                  return r.direction.x == 0.0 || r.direction.y == 0.0 || r.direction.z == 0.0;
-                              }),
-               rays.end());
+    std::vector<vxRay> const rays = OffTheAxes(RandomRays(4000, -2.0, 12.0, 23));
     ForEachBoxCulling(
         soup,
         [&](vxBIH const& bih, Culling const&)

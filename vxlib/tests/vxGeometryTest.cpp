@@ -342,6 +342,60 @@ TEST(vxGeometryTest, ClippingANonConvexPolygonKeepsEveryCrossing)
         EXPECT_GE(out[k].y, 0);
 }
 
+namespace
+{
+// Lines passing a triangle at distances from far below rounding to its size, outside one of its edges
+// or corners, within 45 degrees of its normal, so that the distance bounds the line's.
+struct PassingLines
+{
+    struct Pass
+    {
+        vxVector tri[3];
+        double distance;
+        // Where along the line it passes.
+        double s;
+        vxRay line;
+    };
+
+    explicit PassingLines(uint64_t seed) : rng(seed) {}
+
+    // A triangle of a scene of size place, its third corner height from the first edge's line as a
+    // share of that edge; past a corner where atCorner, else past a random point of an edge.
+    Pass Next(double place, double height, bool atCorner)
+    {
+        Pass p;
+        vxVector const centre(place * unit(rng), place * unit(rng), place * unit(rng));
+        vxVector const along = RandomDirection();
+        vxVector const across = (RandomDirection().Cross(along)).Normalized();
+        p.tri[0] = centre;
+        p.tri[1] = centre + along;
+        p.tri[2] = centre + along * unit(rng) + across * height;
+        vxVector const* const tri = p.tri;
+        vxVector const normalOf = along.Cross(across);
+        // A point on an edge or at a corner, moved outwards in the triangle's plane.
+        int const edge = int(rng() % 3);
+        double const w = atCorner ? double(rng() % 2) : unit(rng);
+        vxVector const onEdge = tri[edge] + (tri[(edge + 1) % 3] - tri[edge]) * w;
+        vxVector outwards = (tri[(edge + 1) % 3] - tri[edge]).Cross(normalOf).Normalized();
+        if (outwards.Dot(tri[(edge + 2) % 3] - onEdge) > 0.0)
+            outwards = outwards * -1.0;
+        p.distance = std::pow(10.0, -16.0 + 16.0 * unit(rng));
+        vxVector const target = onEdge + outwards * p.distance;
+        vxVector tilt = RandomDirection();
+        tilt = tilt - normalOf * tilt.Dot(normalOf);
+        vxVector const d = (normalOf + tilt * (0.99 * unit(rng))).Normalized() * 10.0;
+        p.s = 0.2 + 0.6 * unit(rng);
+        p.line = vxRay(target - d * p.s, target + d * (1.0 - p.s), 1);
+        return p;
+    }
+    vxVector RandomDirection() { return vxVector(normal(rng), normal(rng), normal(rng)).Normalized(); }
+
+    std::mt19937_64 rng;
+    std::uniform_real_distribution<double> unit{0.0, 1.0};
+    std::normal_distribution<double> normal{0.0, 1.0};
+};
+} // namespace
+
 // Lines passing a triangle at distances from far below rounding to a tenth of its size, near its edges
 // and corners, in scenes near and far from the origin: where the line is said to pass clear of it, no
 // segment cut from the line, its ends thousands of ulps astray, meets the triangle; and a line that
@@ -361,10 +415,7 @@ TEST(vxGeometryTest, ALineClearOfATriangleLeavesEverySegmentCutFromItMissing)
         {"a sliver", 3.0, 1e-5},
         {"a sliver far away", 1e5, 1e-5},
     };
-    std::mt19937_64 rng(41);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::normal_distribution<double> normal(0.0, 1.0);
-    auto randomDirection = [&] { return vxVector(normal(rng), normal(rng), normal(rng)).Normalized(); };
+    PassingLines lines(41);
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -373,26 +424,13 @@ TEST(vxGeometryTest, ALineClearOfATriangleLeavesEverySegmentCutFromItMissing)
         int wide = 0;
         for (int i = 0; i < 40000; ++i)
         {
-            vxVector const centre(c.place * unit(rng), c.place * unit(rng), c.place * unit(rng));
-            vxVector const along = randomDirection();
-            vxVector const across = (randomDirection().Cross(along)).Normalized();
-            vxVector const tri[3] = {centre, centre + along, centre + along * unit(rng) + across * c.height};
-            vxVector const normalOf = along.Cross(across);
-            // A point on an edge or at a corner, moved outwards in the triangle's plane.
-            int const edge = int(rng() % 3);
-            double const w = i % 4 == 0 ? double(rng() % 2) : unit(rng);
-            vxVector const onEdge = tri[edge] + (tri[(edge + 1) % 3] - tri[edge]) * w;
-            vxVector outwards = (tri[(edge + 1) % 3] - tri[edge]).Cross(normalOf).Normalized();
-            if (outwards.Dot(tri[(edge + 2) % 3] - onEdge) > 0.0)
-                outwards = outwards * -1.0;
-            double const distance = std::pow(10.0, -16.0 + 16.0 * unit(rng));
-            vxVector const target = onEdge + outwards * distance;
-            // Within 45 degrees of the triangle's normal, so that the distance bounds the line's.
-            vxVector tilt = randomDirection();
-            tilt = tilt - normalOf * tilt.Dot(normalOf);
-            vxVector const d = (normalOf + tilt * (0.99 * unit(rng))).Normalized() * 10.0;
-            double const s = 0.2 + 0.6 * unit(rng);
-            vxRay const line(target - d * s, target + d * (1.0 - s), 1);
+            PassingLines::Pass const pass = lines.Next(c.place, c.height, i % 4 == 0);
+            vxVector const* const tri = pass.tri;
+            double const distance = pass.distance;
+            double const s = pass.s;
+            vxRay const& line = pass.line;
+            std::mt19937_64& rng = lines.rng;
+            auto& unit = lines.unit;
             bool const isClear = vxLineClearOfTri(line, tri);
             clear += isClear ? 1 : 0;
             if (distance > 1e-7 * c.place && c.height > 0.1)
@@ -428,4 +466,70 @@ TEST(vxGeometryTest, ALineClearOfATriangleLeavesEverySegmentCutFromItMissing)
             EXPECT_GT(wide, 3000);
         }
     }
+}
+
+// A triangle known only to within a slack of its corners: where the line is said to pass clear of it,
+// the margin test finds it clear of the true triangle, wherever in the slack its corners lie; and a
+// line that passes it by far more than the slack is said to.
+TEST(vxGeometryTest, ALineClearOfNearCornersIsClearOfTheTriangle)
+{
+    struct Case
+    {
+        char const* what;
+        double place;
+        double height;
+        double slack;
+    };
+    Case const cases[] = {
+        {"near the origin", 3.0, 0.8, 1e-5},    {"far from it", 1e5, 0.8, 1e-5},
+        {"a coarse slack", 3.0, 0.8, 1e-4},     {"a sliver", 3.0, 1e-5, 1e-5},
+        {"a sliver far away", 1e5, 1e-5, 1e-3}, {"no slack", 3.0, 0.8, 0.0},
+    };
+    PassingLines lines(43);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int nearClear = 0;
+        int wide = 0;
+        for (int i = 0; i < 40000; ++i)
+        {
+            PassingLines::Pass const pass = lines.Next(c.place, c.height, i % 4 == 0);
+            vxVector const* const tri = pass.tri;
+            vxRay const& line = pass.line;
+            // At the slack's corners now and then, else anywhere in it.
+            vxVector near[3];
+            for (int k = 0; k < 3; ++k)
+                for (int a = 0; a < 3; ++a)
+                    near[k](a) = tri[k](a) + c.slack * (i % 8 == 1 ? double(lines.rng() % 3) - 1.0
+                                                                   : 2.0 * lines.unit(lines.rng) - 1.0);
+            double const distance = pass.distance;
+            bool const isClear = vxLineClearOfNearTri(line, near, c.slack);
+            nearClear += isClear ? 1 : 0;
+            if (isClear)
+            {
+                ASSERT_TRUE(vxLineClearOfTri(line, tri)) << i << " " << line.ToString();
+            }
+            if (distance > 1e-7 * c.place + 100.0 * c.slack && c.height > 0.1)
+            {
+                ++wide;
+                EXPECT_TRUE(isClear) << i << " " << line.ToString();
+            }
+        }
+        EXPECT_GT(nearClear, 5000);
+        if (c.height > 0.1)
+        {
+            EXPECT_GT(wide, 3000);
+        }
+    }
+}
+
+// A slack or corner that is not a number says nothing of where the triangle lies.
+TEST(vxGeometryTest, NearCornersThatAreNotNumbersKeepTheTriangle)
+{
+    vxRay const line(vxVector(5, 5, -1), vxVector(5, 5, 1), 1);
+    double const nan = std::nan("");
+    EXPECT_TRUE(vxLineClearOfNearTri(line, kTri, 1e-6));
+    EXPECT_FALSE(vxLineClearOfNearTri(line, kTri, nan));
+    vxVector const broken[3] = {kTri[0], vxVector(nan, 0, 0), kTri[2]};
+    EXPECT_FALSE(vxLineClearOfNearTri(line, broken, 1e-6));
 }

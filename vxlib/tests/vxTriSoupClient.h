@@ -85,6 +85,33 @@ public:
                              { return vxLineClearOfTriInFrame<KX, KY, KZ>(line, shear, corners); });
     }
 
+    bool HasCorners() const override { return true; }
+    void ItemCorners(int item, vxVector corners[3]) const override
+    {
+        std::copy_n(tris[std::size_t(item)].data(), 3, corners);
+    }
+    unsigned MayMeetNearCorners(int32_t const*, vxVector const* near, unsigned keep, double slack,
+                                vxRay const& line) const override
+    {
+        vxRay::Shear const& shear = line.TriangleShear();
+        if (!shear.usable)
+            return keep;
+        double const place = vxPlaceOf(line);
+        return vxInRayFrame(
+            shear.frame,
+            [&]<int KX, int KY, int KZ>()
+            {
+                unsigned kept = keep;
+                for (unsigned left = keep; left != 0; left &= left - 1)
+                {
+                    int const k = __builtin_ctz(left);
+                    if (vxLineClearOfNearTriInFrame<KX, KY, KZ>(line, shear, near + 3 * k, slack, place))
+                        kept &= ~(1u << k);
+                }
+                return kept;
+            });
+    }
+
     void PrefetchItem(int item) const override
     {
         char const* p = reinterpret_cast<char const*>(&tris[std::size_t(item)]);
