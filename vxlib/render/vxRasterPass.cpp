@@ -214,10 +214,12 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
         // holds the midpoint are asked for now.
         vxMidPoint* const entry = MidPointEntry(state->midPointTable, *tri, edge);
         if (entry)
-        {
-            __builtin_prefetch(entry);
-            __builtin_prefetch(reinterpret_cast<char const*>(entry) + offsetof(vxMidPoint, position) - 1);
-        }
+            for (int way = 0; way < vxMidPointTable::kWays; ++way)
+            {
+                __builtin_prefetch(entry + way);
+                __builtin_prefetch(reinterpret_cast<char const*>(entry + way) +
+                                   offsetof(vxMidPoint, position) - 1);
+            }
         // A hidden piece of a few pixels has few pieces below it, and the test would cost more
         // than it saves.
         if ((hi.x - lo.x) * (hi.y - lo.y) >= kOcclusionTestArea && HiddenBelow(*tri, view0, view1))

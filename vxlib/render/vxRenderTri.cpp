@@ -650,15 +650,18 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
         return false;
     // The entry is read once the endpoints are ordered, which takes a while; its memory is asked for
     // now. The table is too large to stay in the processor's cache.
-    vxMidPoint* const entry = TableEntry(state, cornerId[a], cornerId[b]);
+    vxMidPoint* entry = TableEntry(state, cornerId[a], cornerId[b]);
     if (entry)
+    {
         __builtin_prefetch(entry);
+        __builtin_prefetch(entry + 1);
+    }
     return ComputeMidPoint(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
 }
 
 bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
                                   vxMaterial const* mat, double fraction, double jitter,
-                                  float const* randomTable, vxMidPoint* entry)
+                                  float const* randomTable, vxMidPoint*& entry)
 {
     return MidPointFor<true>(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
 }
@@ -666,13 +669,16 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
 template <bool kMayJitter, bool kHitStaysInEntry>
 inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
                                      double const& need, vxMaterial const* mat, double fraction,
-                                     double jitter, float const* randomTable, vxMidPoint* entry)
+                                     double jitter, float const* randomTable, vxMidPoint*& entry)
 {
     if (!ValidCorner(a) || !ValidCorner(b))
         return false;
-    // The kept projection, read or written last, lies on the entry's last lines.
+    // The kept projection, read or written last, lies on the entries' last lines.
     if (entry)
-        __builtin_prefetch(&entry->screenPosition);
+    {
+        __builtin_prefetch(&entry[0].screenPosition);
+        __builtin_prefetch(&entry[1].screenPosition);
+    }
     // Both triangles of an edge order its endpoints the same way, so they compute the same point
     // with the same arithmetic whichever of them asks first.
     int ka = a;
@@ -741,10 +747,29 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
 #endif
     // A displacement that reads the splitting piece's corners makes another point for the other side
     // of the edge; taking that side's point would make the image depend on which side split first.
-    bool const hit = entry && entry->valid == 1 && HoldsEnds(*entry, geomPosition[q], geomPosition[p]) &&
-                     madeFromThese(*entry) && !(mat && (mat->DisplacementReads() & vxReadsCorners));
+    static_assert(vxMidPointTable::kWays == 2);
+    vxMidPoint* const set = entry;
+    bool const looks = set && !(mat && (mat->DisplacementReads() & vxReadsCorners));
+    auto holds = [&](vxMidPoint const& way)
+    { return way.valid == 1 && HoldsEnds(way, geomPosition[q], geomPosition[p]) && madeFromThese(way); };
+    bool hit = false;
+    if (looks && holds(set[0]))
+        hit = true;
+    else if (looks && holds(set[1]))
+    {
+        entry = &set[1];
+        hit = true;
+    }
+    else if (set)
+    {
+        // Where a new midpoint goes: an entry that is free or done with, else the older of the two.
+        auto free = [](vxMidPoint const& way) { return way.valid != 1 || way.taken != 0; };
+        entry = free(set[0]) ? &set[0] : free(set[1]) ? &set[1] : &set[set[0].newer == 0 ? 1 : 0];
+    }
     // The entry that holds this midpoint once it is made, if any.
     vxMidPoint* holder = hit ? entry : nullptr;
+    if (hit)
+        entry->taken = 1;
     if (hit && !kHitStaysInEntry)
         PointFromEntry(state, *entry);
     else if (!hit)
@@ -801,6 +826,8 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
 #endif
                 PointToEntry(*entry, state);
                 entry->valid = 1;
+                entry->taken = 0;
+                set[0].newer = entry == &set[0] ? 0 : 1;
                 entry->endpoint[0] = geomPosition[q];
                 entry->endpoint[1] = geomPosition[p];
                 holder = entry;
@@ -1118,13 +1145,14 @@ void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalvi
     // The pass's splits mostly go without jitter, which they then need not be ready for; the halves
     // take a midpoint of the table from its entry.
     bool const jitters = h.jitter > 0.0 && h.randomTable;
+    vxMidPoint* entry = h.entry;
     bool const held =
         jitters
-            ? ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, h.entry)
-            : MidPointFor<false, true>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, h.entry);
-    int32_t const id = MidPointId(state.midPointTable, h.entry, held, h.ids);
+            ? ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, entry)
+            : MidPointFor<false, true>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, entry);
+    int32_t const id = MidPointId(state.midPointTable, entry, held, h.ids);
     HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy,
-                  held && !jitters ? h.entry : nullptr);
+                  held && !jitters ? entry : nullptr);
 }
 
 inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
@@ -2216,9 +2244,12 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                 if (!midPointMade)
                 {
                     vxRender const* r = state.render;
-                    vxMidPoint* const entry = TableEntry(state, cornerId[edge[0]], cornerId[edge[1]]);
+                    vxMidPoint* entry = TableEntry(state, cornerId[edge[0]], cornerId[edge[1]]);
                     if (entry)
+                    {
                         __builtin_prefetch(entry);
+                        __builtin_prefetch(entry + 1);
+                    }
                     bool const held =
                         ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
                                         r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr, entry);

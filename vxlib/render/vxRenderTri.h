@@ -24,7 +24,13 @@ struct vxTri;
 struct vxMidPoint
 {
     // 1 once filled.
-    int32_t valid = 0;
+    int16_t valid = 0;
+    // 1 once a split found it: its edge's second side is mostly done with it, and a new midpoint of its
+    // set goes here before it displaces one still waiting for its second side.
+    uint8_t taken = 0;
+    // In a set's first entry only: which of the set's entries was filled last, the other giving way
+    // when both still wait.
+    uint8_t newer = 0;
     // The id the corner made at this midpoint took, for a split that keeps no ids of its own: one that
     // finds the midpoint here gives its corner the same id. Left by an earlier occupant where the split
     // that filled the entry noted none.
@@ -56,17 +62,22 @@ struct vxMidPoint
 };
 
 // The per-thread displacement cache, owned by a render state. An edge's second side mostly asks for
-// its midpoint soon after the first, within a few hundred other edges: a thousand slots, each id pair
-// in one by hash, keep nearly every such hit in little enough memory that the tables of many threads
-// stay out of each other's way in the processors' caches. Ids come round again after kIds new
-// midpoints; with 64 of them, edges still waiting for their second side lost their slots to newer
-// edges of the same id pair, and one in sixteen of the midpoints that 256 find were made again.
+// its midpoint soon after the first, within a few hundred other edges: a thousand slots in sets of
+// two, each id pair in one set by hash, keep nearly every such hit in little enough memory that the
+// tables of many threads stay out of each other's way in the processors' caches. Ids come round again
+// after kIds new midpoints; with 64 of them, edges still waiting for their second side lost their
+// slots to newer edges of the same id pair, and one in sixteen of the midpoints that 256 find were
+// made again.
 struct vxMidPointTable
 {
     static constexpr int kIds = 256;
     static constexpr int kSlotBits = 10;
     static constexpr int kSlots = 1 << kSlotBits;
     static_assert(kSlots <= kIds * kIds);
+    // Each id pair may take either entry of its set: a new midpoint then displaces one whose second
+    // side is done, or the older of two that wait, rather than whatever shared its slot.
+    static constexpr int kWays = 2;
+    static constexpr int kSetBits = kSlotBits - 1;
 
     vxMidPoint entries[kSlots];
     // Wraps from kIds - 1 to 0.
@@ -80,7 +91,8 @@ struct vxMidPointTable
         nextCornerId = id + 1 < kIds ? id + 1 : 0;
         return id;
     }
-    // The entry of the edge between two corner ids, in either order; null for an id out of range.
+    // The first entry of the set of the edge between two corner ids, in either order; null for an id out
+    // of range.
     vxMidPoint* Entry(int32_t idA, int32_t idB)
     {
         int32_t const lo = idA < idB ? idA : idB;
@@ -101,10 +113,10 @@ struct vxMidPointTable
     static vxMidPointTable* MakeEmpty();
 
     // Ids are made in turn and asked for together: a multiplicative hash of the ordered pair spreads
-    // neighbouring pairs over the slots.
+    // neighbouring pairs over the sets. The index of the set's first entry.
     static uint32_t Slot(int32_t lo, int32_t hi)
     {
-        return (static_cast<uint32_t>(lo * kIds + hi) * 0x9E3779B1u) >> (32 - kSlotBits);
+        return ((static_cast<uint32_t>(lo * kIds + hi) * 0x9E3779B1u) >> (32 - kSetBits)) * kWays;
     }
 };
 
@@ -208,10 +220,11 @@ public:
                          vxMaterial const* material, double fraction, double jitter,
                          float const* randomTable);
     // The same for a caller that has looked the edge's midpoint-table entry up already: entry is the
-    // state's table's entry of corner ids (cornerId[a], cornerId[b]), null without a table.
+    // state's table's entry of corner ids (cornerId[a], cornerId[b]), null without a table. It comes
+    // back as the entry of its set that holds the midpoint, or that a new one went to or would have.
     bool ComputeMidPoint(vxRenderState& state, vxView const& view, int a, int b, double need,
                          vxMaterial const* material, double fraction, double jitter, float const* randomTable,
-                         vxMidPoint* entry);
+                         vxMidPoint*& entry);
     // Fills child `which` from this piece and the midpoint in the state; false for a degenerate child.
     // The child's whole shape is written (a half made unshaped included) whenever it is there.
     // Without forRays (a piece no ray will test) the child's intersection parameters stay its
@@ -462,7 +475,7 @@ private:
     [[gnu::always_inline]] inline bool MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
                                                    double const& need, vxMaterial const* material,
                                                    double fraction, double jitter, float const* randomTable,
-                                                   vxMidPoint* entry);
+                                                   vxMidPoint*& entry);
     [[gnu::always_inline]] inline void HalvesInPlace(vxRenderState& state, int corner0, int corner1,
                                                      int newId, int halvedEdge, double need, bool fade,
                                                      bool ready[2], unsigned char* parentCopy,

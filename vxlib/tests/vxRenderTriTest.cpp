@@ -253,18 +253,19 @@ TEST(vxMidPointTableTest, CornerIdsWrapFromTheLastTo0)
     }
 }
 
-// The table is smaller than the square of id pairs: each pair has one slot, whichever id comes first,
-// and the pairs are spread over the slots so that none is shared by many.
-TEST(vxMidPointTableTest, EveryPairHasOneSlotAndTheSlotsAreSharedEvenly)
+// The table is smaller than the square of id pairs: each pair has one set of entries, whichever id comes
+// first, and the pairs are spread over the sets so that none is shared by many.
+TEST(vxMidPointTableTest, EveryPairHasOneSetAndTheSetsAreSharedEvenly)
 {
     auto table = std::make_unique<vxMidPointTable>();
     constexpr int kIds = vxMidPointTable::kIds;
+    constexpr int kSets = vxMidPointTable::kSlots / vxMidPointTable::kWays;
     for (auto [a, b] : {std::pair{-1, 3}, std::pair{3, kIds}, std::pair{kIds, kIds}, std::pair{-5, -1}})
     {
         EXPECT_EQ(table->Entry(a, b), nullptr) << a << " " << b;
         EXPECT_EQ(table->Entry(b, a), nullptr) << a << " " << b;
     }
-    std::vector<int> pairsInSlot(vxMidPointTable::kSlots, 0);
+    std::vector<int> pairsInSet(kSets, 0);
     for (int lo = 0; lo < kIds; ++lo)
         for (int hi = lo; hi < kIds; ++hi)
         {
@@ -274,17 +275,18 @@ TEST(vxMidPointTableTest, EveryPairHasOneSlotAndTheSlotsAreSharedEvenly)
             std::ptrdiff_t const slot = entry - &table->entries[0];
             ASSERT_GE(slot, 0);
             ASSERT_LT(slot, vxMidPointTable::kSlots);
-            ++pairsInSlot[static_cast<std::size_t>(slot)];
+            ASSERT_EQ(slot % vxMidPointTable::kWays, 0);
+            ++pairsInSet[static_cast<std::size_t>(slot / vxMidPointTable::kWays)];
         }
-    // 32,896 pairs in 1,024 slots: 32 a slot on average; none far above that, few left empty.
-    constexpr int kMean = kIds * (kIds + 1) / 2 / vxMidPointTable::kSlots;
+    // 32,896 pairs in 512 sets: 64 a set on average; none far above that, few left empty.
+    constexpr int kMean = kIds * (kIds + 1) / 2 / kSets;
     int empty = 0;
-    for (int slot = 0; slot < vxMidPointTable::kSlots; ++slot)
+    for (int set = 0; set < kSets; ++set)
     {
-        EXPECT_LE(pairsInSlot[static_cast<std::size_t>(slot)], kMean + kMean / 8 + 2) << slot;
-        empty += pairsInSlot[static_cast<std::size_t>(slot)] == 0 ? 1 : 0;
+        EXPECT_LE(pairsInSet[static_cast<std::size_t>(set)], kMean + kMean / 8 + 2) << set;
+        empty += pairsInSet[static_cast<std::size_t>(set)] == 0 ? 1 : 0;
     }
-    EXPECT_LE(empty, vxMidPointTable::kSlots / 20);
+    EXPECT_LE(empty, kSets / 20);
 
     table->entries[5].valid = 1;
     table->nextCornerId = 7;
@@ -901,7 +903,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             // The piece across edge (0, 1) splits it first.
             vxRenderTri neighbour;
             makeParent(neighbour, vxVector(0, 0, -4));
-            vxMidPoint* const entry = table->Entry(1, idB);
+            vxMidPoint* entry = table->Entry(1, idB);
             bool const held =
                 neighbour.ComputeMidPoint(state, view, 1, 0, 0.3, &material, 0.5, 0.0, nullptr, entry);
             ASSERT_FALSE(held);
@@ -929,7 +931,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             vxRenderTri* const tri = new vxRenderTri;
             makeParent(*tri, vxVector(0, 0, 4));
             tri->child0 = first;
-            vxMidPoint* const entry = c.withEntry ? table->Entry(1, idB) : nullptr;
+            vxMidPoint* entry = c.withEntry ? table->Entry(1, idB) : nullptr;
             std::memcpy(out->parentBefore, reinterpret_cast<unsigned char const*>(tri) + vxParentCopy::kBegin,
                         vxParentCopy::kBytes);
             std::memset(out->parentKept, 0xA5, sizeof out->parentKept);
@@ -1049,6 +1051,49 @@ TEST_F(vxRenderTriTest, TableHitsOnlyEndsThatBlendToTheSameBits)
             ASSERT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
             EXPECT_TRUE(BitIdentical(taken, vxMidPointResult::Of(state))) << c.ends << " " << c.step;
         }
+}
+
+// A new midpoint of a set goes to an entry that is free or whose midpoint a split found already, else
+// to the older of two that still wait: a midpoint still waiting for its edge's second side is found
+// after another edge of its set was split.
+TEST_F(vxRenderTriTest, TableKeepsAWaitingMidpointWhenAnotherOfItsSetComes)
+{
+    // Three id pairs of one set, the first (1, 2).
+    std::vector<std::pair<int, int>> pairs{{1, 2}};
+    for (int lo = 3; lo < vxMidPointTable::kIds && pairs.size() < 3; ++lo)
+        for (int hi = lo + 1; hi < vxMidPointTable::kIds && pairs.size() < 3; ++hi)
+            if (vxMidPointTable::Slot(lo, hi) == vxMidPointTable::Slot(1, 2))
+            {
+                pairs.push_back({lo, hi});
+                break;
+            }
+    ASSERT_EQ(pairs.size(), 3u);
+    struct Step
+    {
+        int edge;
+        bool hit;
+    };
+    std::vector<std::vector<Step>> const cases = {
+        {{0, false}, {1, false}, {0, true}, {1, true}},
+        {{0, false}, {0, true}, {1, false}, {2, false}, {1, true}},
+        {{0, false}, {1, false}, {1, true}, {2, false}, {0, true}, {2, true}},
+        {{0, false}, {1, false}, {2, false}, {1, true}, {2, true}, {0, false}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        table->Clear();
+        for (Step const& step : cases[i])
+        {
+            double const z = 10.0 * step.edge;
+            vxRenderTri tri;
+            MakeRoot(tri, vxVector(0, 0, z), vxVector(4, 0, z), vxVector(0, 0, z + 4), &material);
+            tri.cornerId[0] = static_cast<uint8_t>(pairs[step.edge].first);
+            tri.cornerId[1] = static_cast<uint8_t>(pairs[step.edge].second);
+            tri.cornerId[2] = 0;
+            EXPECT_EQ(tri.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr), step.hit)
+                << "case " << i << " edge " << step.edge;
+        }
+    }
 }
 
 // A midpoint of the table takes the projection kept with it only for the very final point it was made
