@@ -417,8 +417,10 @@ bool nuRenderNode::ContinueRender()
             vxOutMsg(vxString("Rendering final pass... ") + t + ", " + Number(count) + " micro-triangles");
         m_lastProgressSecond = s;
     }
+    // Without a display no one sees the pixels before the frame ends, which resolves what is left.
     long const interval = std::clamp(s / 2, 1L, 10L);
-    if (s >= m_lastDisplaySecond + interval || m_render->IsUpdateNeeded() || m_pixelsReady.load() || finished)
+    if (m_display && (s >= m_lastDisplaySecond + interval || m_render->IsUpdateNeeded() ||
+                      m_pixelsReady.load() || finished))
     {
         CopyDirtyPixels();
         m_lastDisplaySecond = s;

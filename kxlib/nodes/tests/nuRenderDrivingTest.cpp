@@ -166,6 +166,33 @@ TEST_F(nuRenderDrivingTest, RenderThreadsGiveTheSamePicture)
               before);
 }
 
+TEST_F(nuRenderDrivingTest, ARenderShownAsItGoesEndsWithThePictureOfOneNotShown)
+{
+    node->SetParam("anti-aliasing_bloom", static_cast<unsigned char>(0), vxWhoUser);
+    node->SetParam("anti-aliasing", 2L, vxWhoUser);
+    node->SetParam("image_width", 48L, vxWhoUser);
+    node->SetParam("image_height", 40L, vxWhoUser);
+    node->SetParam("size_of_subdiv_cache_in_Mb", 300L, vxWhoUser);
+    for (long threads : {0L, 3L})
+    {
+        SCOPED_TRACE(threads);
+        node->SetParam("minimum_threads", threads, vxWhoUser);
+        node->SetParam("maximum_threads", threads, vxWhoUser);
+        std::vector<unsigned char> pictures[2];
+        for (bool shown : {true, false})
+        {
+            project.withDisplay = shown;
+            vxString error;
+            ASSERT_EQ(RenderNow(1, 1, 0, error), 1) << error;
+            vxBImage const* const image = node->ColourImage();
+            ASSERT_NE(image, nullptr);
+            pictures[shown].assign(image->Pixels(), image->Pixels() + image->SizeInBytes());
+        }
+        EXPECT_GT(project.display.pixels, 0);
+        EXPECT_EQ(pictures[0], pictures[1]);
+    }
+}
+
 TEST_F(nuRenderDrivingTest, AlphaLeftOutOfTheOutputsLeavesTheColourAsItWas)
 {
     // Tone settings away from their defaults, which the colour must keep either way.
