@@ -2412,7 +2412,12 @@ struct vxBIH::Walker
                     if constexpr (kYield)
                         return PauseAtLeaf(admitted, cur, depth, top, valid);
                 }
-                admitted = Screened(leaf.item, leaf.steps[0][3], admitted);
+                // Where corners screened the items, a walk on its own leaves the client's own screen to
+                // TestLeaf, after the replay, which gives the items' data time to arrive: it seldom rules
+                // out more. A batched walk has waited for the data already.
+                bool const screenAtTest = owner.itemCorners && !kYield;
+                if (!screenAtTest)
+                    admitted = Screened(leaf.item, leaf.steps[0][3], admitted);
                 if (admitted != 0)
                 {
                     int const leafDepth = kL * leafAt + 1 + leafLevels;
@@ -2454,7 +2459,12 @@ struct vxBIH::Walker
                         }
                     } path{qs, recordAt, pathOf, unsigned(leafAt), leaf.Planes(owner.itemCorners)};
                     int32_t const hitsBefore = qs.hits;
-                    Status const status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
+                    Status status;
+                    if constexpr (kYield)
+                        status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
+                    else
+                        status =
+                            ReplayToLeaf(LeafToScreen{leaf, screenAtTest}, admitted, leafDepth, valid, path);
                     if (status != Status::Walking)
                         return status;
                     if (qs.hits != hitsBefore)
@@ -2915,6 +2925,22 @@ struct vxBIH::Walker
     bool TestLeaf(WideLeaf const& leaf, unsigned admitted, Lanes start, Lanes end)
     {
         return TestNamedItems(leaf.item, leaf.Count(), admitted, start, end);
+    }
+    // A leaf whose items the client screens, where screen is set, only once the replay has reached it.
+    struct LeafToScreen
+    {
+        WideLeaf const& leaf;
+        bool screen;
+    };
+    bool TestLeaf(LeafToScreen const& at, unsigned admitted, Lanes start, Lanes end)
+    {
+        if (at.screen)
+        {
+            admitted = Screened(at.leaf.item, at.leaf.steps[0][3], admitted);
+            if (admitted == 0)
+                return false;
+        }
+        return TestLeaf(at.leaf, admitted, start, end);
     }
 
     // A leaf's admitted items in order, each with a fresh ray from start to the nearest hit so far: up
