@@ -928,13 +928,13 @@ constexpr PlacedSlots kPlacedSlots;
 // stay in cache: a batched walk does not give way for stepping down to them.
 constexpr int kWarmQuadLevels = 6;
 
-// Lines asked for from where the records below a passing wide record begin: eight reach past the first
-// of them to the next, which a walk on its own often steps down to before they would arrive if asked
-// for only then.
-constexpr int kWideAheadLines = 8;
+// Lines asked for from where the records below a passing wide record begin, which a walk on its own
+// often steps down to before they would arrive if asked for only then. Since leaves screen their items
+// by their corners, the walk waits less on memory, and asking for more lines costs more than it saves.
+constexpr int kWideAheadLines = 4;
 // As many from where those below the passing record entered first begin: the walk steps down to one of
 // them next, at once.
-constexpr int kNearestAheadLines = 16;
+constexpr int kNearestAheadLines = 8;
 // Words of a line.
 constexpr int32_t kLineWords = int32_t(sizeof(vxBIH::Line) / 4);
 
