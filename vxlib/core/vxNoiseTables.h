@@ -261,7 +261,20 @@ inline double vxNoise3Ready(double const* p)
 // vxNoise3Ready of four points at once, one a lane, each lane doing the arithmetic of the plain form, so
 // that every lane has the bits the single point's noise has. There is no cell cache: the octaves of a
 // fractal, where this is used, seldom find a point in the cell of the one before.
-inline __m256d vxNoise3Lanes(__m256d px, __m256d py, __m256d pz)
+// The bytes of four cells a lane where some do not fit an int: out of line, so that the common way
+// stays small enough to be inlined.
+[[gnu::noinline]] inline void vxNoiseFarCellBytes(__m256d cx, __m256d cy, __m256d cz, int bytes[3][4])
+{
+    alignas(32) double cells[3][4];
+    _mm256_store_pd(cells[0], cx);
+    _mm256_store_pd(cells[1], cy);
+    _mm256_store_pd(cells[2], cz);
+    for (int a = 0; a < 3; ++a)
+        for (int l = 0; l < 4; ++l)
+            bytes[a][l] = vxNoiseCellByte(cells[a][l]);
+}
+
+[[gnu::always_inline]] inline __m256d vxNoise3Lanes(__m256d px, __m256d py, __m256d pz)
 {
     __m256d const shift = _mm256_set1_pd(4096.0);
     __m256d const tx = _mm256_add_pd(px, shift), ty = _mm256_add_pd(py, shift), tz = _mm256_add_pd(pz, shift);
@@ -281,28 +294,32 @@ inline __m256d vxNoise3Lanes(__m256d px, __m256d py, __m256d pz)
         _mm_store_si128(reinterpret_cast<__m128i*>(bytes[2]), _mm_and_si128(_mm256_cvttpd_epi32(cz), mask));
     }
     else
-    {
-        alignas(32) double cells[3][4];
-        _mm256_store_pd(cells[0], cx);
-        _mm256_store_pd(cells[1], cy);
-        _mm256_store_pd(cells[2], cz);
-        for (int a = 0; a < 3; ++a)
-            for (int l = 0; l < 4; ++l)
-                bytes[a][l] = vxNoiseCellByte(cells[a][l]);
-    }
-    double const* corner[4][8];
+        vxNoiseFarCellBytes(cx, cy, cz, bytes);
+    // Each point's near face of rows, and the rows' offsets from it; the far face is one row further.
+    vxNoiseTables const& tab = vxNoiseTab;
+    char const* face[4];
+    uint32_t offset[4][4];
     for (int l = 0; l < 4; ++l)
-        vxNoiseCornerRows3(bytes[0][l], bytes[1][l], bytes[2][l], corner[l]);
+    {
+        int const a0 = tab.p[bytes[0][l]], a1 = tab.p[bytes[0][l] + 1];
+        uint32_t const* const b = tab.p32 + bytes[1][l];
+        offset[0][l] = b[a0];
+        offset[1][l] = b[a1];
+        offset[2][l] = b[a0 + 1];
+        offset[3][l] = b[a1 + 1];
+        face[l] = reinterpret_cast<char const*>(tab.g3p[bytes[2][l]]);
+    }
 
     __m256d const one = _mm256_set1_pd(1.0);
     __m256d const rx0 = _mm256_sub_pd(tx, cx), ry0 = _mm256_sub_pd(ty, cy), rz0 = _mm256_sub_pd(tz, cz);
     __m256d const rx1 = _mm256_sub_pd(rx0, one), ry1 = _mm256_sub_pd(ry0, one), rz1 = _mm256_sub_pd(rz0, one);
-    // Corner k's offset dotted with its gradient, (rx g0 + ry g1) + rz g2, the four points' rows of the
-    // corner turned into one vector per component.
-    auto at = [&](int k, __m256d rx, __m256d ry, __m256d rz)
+    // The offset dotted with the gradient, (rx g0 + ry g1) + rz g2, at the four points' rows `far` rows
+    // past row k of their near faces, the rows turned into one vector per component.
+    auto at = [&](int k, int far, __m256d rx, __m256d ry, __m256d rz)
     {
-        __m256d const r0 = _mm256_load_pd(corner[0][k]), r1 = _mm256_load_pd(corner[1][k]);
-        __m256d const r2 = _mm256_load_pd(corner[2][k]), r3 = _mm256_load_pd(corner[3][k]);
+        auto row = [&](int l)
+        { return _mm256_load_pd(reinterpret_cast<double const*>(face[l] + offset[k][l]) + 4 * far); };
+        __m256d const r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
         __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
         __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
         __m256d const g0 = _mm256_permute2f128_pd(t0, t2, 0x20);
@@ -316,13 +333,24 @@ inline __m256d vxNoise3Lanes(__m256d px, __m256d py, __m256d pz)
         return _mm256_mul_pd(_mm256_mul_pd(r, r),
                              _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r)));
     };
+    __m256d const sx = ease(rx0), sy = ease(ry0), sz = ease(rz0);
+    __m256d const restX = _mm256_sub_pd(one, sx);
+    // Along x between rows k and k + 1, of the near face and of the far one together, so that few rows
+    // and offsets are held at once.
+    auto alongX = [&](int k, __m256d ry, __m256d& nearSide, __m256d& farSide)
+    {
+        __m256d const n0 = at(k, 0, rx0, ry, rz0), f0 = at(k, 1, rx0, ry, rz1);
+        __m256d const n1 = at(k + 1, 0, rx1, ry, rz0), f1 = at(k + 1, 1, rx1, ry, rz1);
+        nearSide = _mm256_add_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, sx));
+        farSide = _mm256_add_pd(_mm256_mul_pd(f0, restX), _mm256_mul_pd(f1, sx));
+    };
+    __m256d nearA, farA, nearB, farB;
+    alongX(0, ry0, nearA, farA);
+    alongX(2, ry1, nearB, farB);
     auto lerp = [&](__m256d w, __m256d a, __m256d b)
     { return _mm256_add_pd(_mm256_mul_pd(a, _mm256_sub_pd(one, w)), _mm256_mul_pd(b, w)); };
-    __m256d const sx = ease(rx0), sy = ease(ry0), sz = ease(rz0);
-    __m256d const near = lerp(sy, lerp(sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0)),
-                              lerp(sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0)));
-    __m256d const far = lerp(sy, lerp(sx, at(4, rx0, ry0, rz1), at(5, rx1, ry0, rz1)),
-                             lerp(sx, at(6, rx0, ry1, rz1), at(7, rx1, ry1, rz1)));
+    __m256d const near = lerp(sy, nearA, nearB);
+    __m256d const far = lerp(sy, farA, farB);
     return lerp(sz, near, far);
 }
 #endif
