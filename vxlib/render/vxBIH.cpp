@@ -3161,8 +3161,10 @@ bool vxBIH::IntersectRay(vxAcceleratorClient const* client, vxRay& ray, vxInters
 void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxIntersection* hits, bool* found,
                           int count, vxRenderState* state) const
 {
-    // Enough walks in turn that each node asked for has arrived by the time its walk runs again.
-    constexpr int kInFlight = 8;
+    // Enough walks in turn that each node asked for has arrived by the time its walk runs again. Since
+    // leaves screen their items by their corners, fewer walks wait on items' data, and more walks in
+    // turn than this cost more in cache than they save.
+    constexpr int kInFlight = 6;
     for (int i = 0; i < count; ++i)
         found[i] = false;
     if (!client || count <= 0)
