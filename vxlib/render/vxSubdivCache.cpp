@@ -59,6 +59,9 @@ static_assert(alignof(vxRenderTri) <= vxSubdivArena::kHugePage &&
 // The slot tables are reserved for up to this many slots at once; a larger cache grows them as it fills.
 constexpr int64_t kReservedSlots = int64_t(1) << 22;
 
+// Beyond its keep limit the slot tables are reserved for this part of it more.
+constexpr int64_t kSlotRoomPart = 2;
+
 // Epochs advance once this many allocations (an eighth of the keep limit, at least) have passed.
 constexpr int64_t kEpochsPerLimit = 4;
 } // namespace
@@ -96,6 +99,18 @@ bool vxSubdivCache::MakeBlock(std::size_t b)
         blocks.resize(b + 1, nullptr);
     blocks[b] = reinterpret_cast<vxRenderTri*>(arena.Base() + b * kBlockBytes);
     return true;
+}
+
+void vxSubdivCache::ReserveSlotTables()
+{
+    // Room for what the cache keeps and what a ray piles up above it (up to a fifth more at 15
+    // threads), so that filling it rarely copies either table. Sized from the nominal capacity, the
+    // tables of 15 threads took 10.5 MB where the slots they kept needed 1 MB.
+    int64_t const kept = std::min(keepLimit, rowKeepLimit);
+    int64_t const room = kept < capacity ? kept + kept / kSlotRoomPart : capacity;
+    std::size_t const slots = std::size_t(std::clamp<int64_t>(room, 1, kReservedSlots));
+    slotEpoch.reserve(slots);
+    slotParent.reserve(slots);
 }
 
 vxSubdivCache::Key vxSubdivCache::KeyOf(void const* sceneTriangle)
@@ -163,11 +178,6 @@ long vxSubdivCache::Initialise()
     freeSlots.clear();
     allocationsSinceMark = 0;
     capacity = CapacityFor(sizeMb);
-    // Room for every slot up front, so that filling the cache copies neither table: only the pages
-    // written take memory.
-    std::size_t const slots = std::size_t(std::min<int64_t>(capacity, kReservedSlots));
-    slotEpoch.reserve(slots);
-    slotParent.reserve(slots);
     if (preallocate)
     {
         std::size_t const wanted = std::size_t((capacity + kBlockSize - 1) / kBlockSize);
@@ -250,6 +260,8 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
             due = true;
             return nullptr;
         }
+        if (slotEpoch.capacity() == 0) [[unlikely]]
+            ReserveSlotTables();
         slotEpoch.push_back(kNoEpoch);
         slotParent.push_back(-1);
         ++used;

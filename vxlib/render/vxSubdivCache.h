@@ -251,6 +251,8 @@ private:
     // Makes block b (the arena is reserved with the first block); false when it lies beyond what the
     // system would reserve.
     bool MakeBlock(std::size_t b);
+    // At the cache's first record: from the keep limits, which are set after the cache is made.
+    void ReserveSlotTables();
     // The slot of a record of this cache, -1 for any other address.
     int64_t SlotOf(vxRenderTri const* tri) const;
     // Advances the epoch: the records touched since the last advance hold the one before.
