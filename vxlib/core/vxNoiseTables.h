@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if defined(__AVX2__)
@@ -299,14 +300,23 @@ inline double vxNoise3Ready(double const* p)
     vxNoiseTables const& tab = vxNoiseTab;
     char const* face[4];
     uint32_t offset[4][4];
+    // An entry and the one after it in one load, the first in the low half (the lanes are x86's): the
+    // tables repeat from 256, so the next entry is always there.
+    auto pair = [](void const* at)
+    {
+        uint64_t both;
+        std::memcpy(&both, at, sizeof both);
+        return both;
+    };
     for (int l = 0; l < 4; ++l)
     {
-        int const a0 = tab.p[bytes[0][l]], a1 = tab.p[bytes[0][l] + 1];
+        uint64_t const a = pair(tab.p + bytes[0][l]);
         uint32_t const* const b = tab.p32 + bytes[1][l];
-        offset[0][l] = b[a0];
-        offset[1][l] = b[a1];
-        offset[2][l] = b[a0 + 1];
-        offset[3][l] = b[a1 + 1];
+        uint64_t const b0 = pair(b + int32_t(uint32_t(a))), b1 = pair(b + int32_t(a >> 32));
+        offset[0][l] = uint32_t(b0);
+        offset[1][l] = uint32_t(b1);
+        offset[2][l] = uint32_t(b0 >> 32);
+        offset[3][l] = uint32_t(b1 >> 32);
         face[l] = reinterpret_cast<char const*>(tab.g3p[bytes[2][l]]);
     }
 
