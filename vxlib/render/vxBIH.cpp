@@ -927,6 +927,9 @@ constexpr PlacedSlots kPlacedSlots;
 // Quads this near the root (or in the upper half of a shallow hierarchy) are read by every walk and
 // stay in cache: a batched walk does not give way for stepping down to them.
 constexpr int kWarmQuadLevels = 6;
+// Wide records as deep, and one level more: since leaves screen their items by their corners, a
+// batched walk gains less by giving way than it pays for it there (a million items' fourth level).
+constexpr int kWarmWideLevels = 2 * kWarmQuadLevels / vxBIH::kWideLevels + 1;
 
 // Lines asked for from where the records below a passing wide record begin, which a walk on its own
 // often steps down to before they would arrive if asked for only then. Since leaves screen their items
@@ -1418,7 +1421,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide, vxAcceleratorClie
             if (bih.wideLines.size() >= (std::size_t(1) << 26))
                 throw std::length_error("vxBIH: too many wide records");
             bih.wideLines.emplace_back();
-            bih.warmWideLevels = std::min(2 * kWarmQuadLevels / kWideLevels, levels / 2);
+            bih.warmWideLevels = std::min(kWarmWideLevels, levels / 2 + 1);
             for (int32_t at : laid)
             {
                 WideRecord& w = *WideAt(at);
