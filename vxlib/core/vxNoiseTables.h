@@ -298,7 +298,12 @@ inline double vxNoise3Ready(double const* p)
         vxNoiseFarCellBytes(cx, cy, cz, bytes);
     // Each point's near face of rows, and the rows' offsets from it; the far face is one row further.
     vxNoiseTables const& tab = vxNoiseTab;
-    char const* face[4];
+    alignas(32) char const* face[4];
+    static_assert(sizeof tab.g3p[0] == 32 && sizeof face[0] == sizeof(int64_t));
+    __m256i const rowsIn = _mm256_slli_epi64(
+        _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<__m128i const*>(bytes[2]))), 5);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(face),
+                       _mm256_add_epi64(_mm256_set1_epi64x(reinterpret_cast<int64_t>(tab.g3p)), rowsIn));
     uint32_t offset[4][4];
     // An entry and the one after it in one load, the first in the low half (the lanes are x86's): the
     // tables repeat from 256, so the next entry is always there.
@@ -317,7 +322,6 @@ inline double vxNoise3Ready(double const* p)
         offset[1][l] = uint32_t(b1);
         offset[2][l] = uint32_t(b0 >> 32);
         offset[3][l] = uint32_t(b1 >> 32);
-        face[l] = reinterpret_cast<char const*>(tab.g3p[bytes[2][l]]);
     }
 
     __m256d const one = _mm256_set1_pd(1.0);
