@@ -62,6 +62,11 @@ constexpr int64_t kReservedSlots = int64_t(1) << 22;
 // Beyond its keep limit the slot tables are reserved for this part of it more.
 constexpr int64_t kSlotRoomPart = 2;
 
+// Free runs shorter than this stay: every page given back stops each thread of the render to drop
+// its address translations, and refills fault it in again (640x480 at 15 threads: from 4 kB on, 5 MB
+// less at the peak for a tenth more time; from 64 kB on, 4 MB less for none measurable).
+constexpr std::size_t kSmallestRunGivenBack = std::size_t(64) << 10;
+
 // Epochs advance once this many allocations (an eighth of the keep limit, at least) have passed.
 constexpr int64_t kEpochsPerLimit = 4;
 } // namespace
@@ -607,6 +612,28 @@ void vxSubdivCache::Compact()
     ReleaseBlocksFrom(keep);
 }
 
+void vxSubdivCache::GiveBackFreeRuns()
+{
+    if (preallocate)
+        return;
+    // The free list runs from the highest slot down and is taken from its end. The lowest free slots,
+    // which the cache fills again before it can reach its limit, keep their pages: given back, they
+    // would only fault in again.
+    std::size_t const refilled = std::size_t(std::max<int64_t>(keepLimit - count, 0));
+    std::size_t const n = freeSlots.size() > refilled ? freeSlots.size() - refilled : 0;
+    for (std::size_t i = 0; i < n;)
+    {
+        int64_t const high = freeSlots[i];
+        int64_t low = high;
+        while (++i < n && freeSlots[i] == low - 1)
+            --low;
+        std::size_t const from = std::size_t(low) * sizeof(vxRenderTri);
+        std::size_t const to = std::size_t(high + 1) * sizeof(vxRenderTri);
+        if (to - from >= kSmallestRunGivenBack)
+            arena.GiveBack(from, to);
+    }
+}
+
 void vxSubdivCache::ReleaseBlocksFrom(std::size_t keep)
 {
     if (!givesBackRowPeaks || preallocate)
@@ -740,7 +767,10 @@ void vxSubdivCache::FlushIfNeededLocked(std::unique_lock<vxCacheMutex>& lock)
         Initialise();
     }
     else if (count >= keepLimit)
+    {
         Shrink(keepLimit, keepDropTo);
+        GiveBackFreeRuns();
+    }
     UpdateDue();
 }
 

@@ -269,6 +269,11 @@ private:
     // blocks above the count into free slots below, and gives those blocks' memory back to the system.
     // A row that piled up trees leaves its peak behind it rather than holding it until the bucket ends.
     void Compact();
+    // After a shrink at the keep limit, with no ray using the cache: gives back the memory of the
+    // pages that lie wholly in free slots above those the cache refills before it reaches the limit
+    // again (never with preallocation). What a ray piles up above the limit would otherwise stay with
+    // the cache to the end, on every thread at once; a slot reused faults its page in again.
+    void GiveBackFreeRuns();
     // Gives the memory of every block from block keep on back to the system (only when peaks are given
     // back, never with preallocation); the blocks stay allocated and read as zero when next written.
     void ReleaseBlocksFrom(std::size_t keep);

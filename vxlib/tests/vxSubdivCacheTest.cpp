@@ -766,6 +766,55 @@ TEST(vxSubdivCacheTest, TreesThatStayBetweenRowsMoveBelowTheCount)
     }
 }
 
+// What one use piled up above the keep limit goes back to the system at the shrink, except the pages of
+// the slots the cache refills before it reaches the limit again; what stays keeps its memory and its
+// values, and slots given back are reused like any other. A preallocated cache keeps all its memory.
+TEST(vxSubdivCacheTest, AShrinkAtTheKeepLimitGivesBackWhatTheCacheDoesNotRefill)
+{
+    for (bool preallocate : {false, true})
+    {
+        SCOPED_TRACE(preallocate ? "preallocated" : "made as it fills");
+        vxSubdivCache cache(nullptr, 8, preallocate);
+        int64_t const limit = 2000;
+        cache.SetKeepLimit(limit, limit / 2);
+        std::vector<vxRenderTri*> made;
+        cache.BeginUse();
+        for (int64_t k = 1; k <= limit + limit / 2; ++k)
+        {
+            made.push_back(cache.Allocate(vxSubdivCache::Key(k), nullptr));
+            ASSERT_NE(made.back(), nullptr) << k;
+            made.back()->size = double(k);
+        }
+        cache.EndUse();
+        cache.FlushIfNeeded();
+        int64_t const count = cache.Count();
+        ASSERT_LE(count, limit / 2);
+        ASSERT_GT(count, 0);
+        // The oldest went, from the first slot up; the cache refills the lowest limit - count of them.
+        ASSERT_EQ(cache.Find(1), nullptr);
+        vxRenderTri* const newest = cache.Find(vxSubdivCache::Key(made.size()));
+        ASSERT_EQ(newest, made.back());
+        EXPECT_EQ(newest->size, double(made.size()));
+        EXPECT_TRUE(Resident(newest));
+        int64_t const freed = int64_t(made.size()) - count;
+        // Far more than the shortest run given back.
+        ASSERT_GT((freed - (limit - count)) * int64_t(sizeof(vxRenderTri)), int64_t(512) << 10);
+        EXPECT_TRUE(Resident(made[std::size_t(limit - count - 8)])) << "a slot refilled soon went back";
+        EXPECT_EQ(Resident(made[std::size_t(freed - 8)]), preallocate)
+            << "what the cache will not refill stayed";
+
+        // Refilled past the pages given back: every record is made whole again.
+        for (int64_t k = 0; cache.Count() < limit; ++k)
+        {
+            vxRenderTri* tri = cache.Allocate(vxSubdivCache::Key(100000 + k), nullptr);
+            ASSERT_NE(tri, nullptr);
+            EXPECT_EQ(tri->child0, nullptr);
+            EXPECT_TRUE(tri->cached);
+        }
+        EXPECT_EQ(cache.Find(vxSubdivCache::Key(made.size()))->size, double(made.size()));
+    }
+}
+
 // A new bucket of a traced pass starts from an empty cache; without a row limit it keeps its trees.
 TEST(vxSubdivCacheTest, ANewBucketEmptiesOnlyACacheWithARowLimit)
 {
