@@ -118,7 +118,9 @@ protected:
 // children are hidden or far from final size, and their parents need no shading at all. The
 // shading is done at most once and depends only on the parent, so it is the same whichever child,
 // bucket or thread asks.
-struct vxDeferredShading
+// On whole cache lines: it is read cold once its last child is drawn, and an unaligned record spans a
+// line more.
+struct alignas(64) vxDeferredShading
 {
     // From size to edgeLength, the piece's bytes of vxParentCopy in the piece's own order, so that they
     // are copied as one block (by the split in place, with its first half's copy); size, planeNormal
