@@ -406,7 +406,7 @@ struct vxFreeRecordsOwner
         while (record)
         {
             vxFreeRecord* const next = record->next;
-            ::operator delete(record);
+            ::operator delete(record, kRecordAlignment);
             record = next;
         }
     }
@@ -444,7 +444,7 @@ void KeepRecord(void* record)
         KeepRecord(record);
         return;
     }
-    ::operator delete(record);
+    ::operator delete(record, vxRenderTriRecords::kRecordAlignment);
 }
 } // namespace
 

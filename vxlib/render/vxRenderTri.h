@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 class vxMaterial;
 class vxRowList;
@@ -150,6 +151,8 @@ inline constexpr bool kKeepRecords = true;
 #else
 inline constexpr bool kKeepRecords = true;
 #endif
+// Kept records start on a cache line: a record, whole lines long, then takes a line fewer to write.
+inline constexpr std::align_val_t kRecordAlignment{64};
 } // namespace vxRenderTriRecords
 
 // A piece of a scene triangle in the two-way split tree of adaptive displacement. A plain record:
@@ -194,6 +197,8 @@ public:
             ++freeRoom;
             return record;
         }
+        if (kKeepRecords && size == sizeof(vxRenderTri))
+            return ::operator new(size, kRecordAlignment);
         return ::operator new(size);
     }
     static void operator delete(void* record, std::size_t size) noexcept;
