@@ -887,6 +887,16 @@ void ApplyFade(vxRenderState& s, float const fade[3], vxFCol const parent[6])
 }
 } // namespace
 
+namespace
+{
+void PrefetchRecord(vxDeferredShading const* d)
+{
+    static_assert(sizeof(vxDeferredShading) % 64 == 0);
+    for (std::size_t line = 0; line < sizeof(vxDeferredShading); line += 64)
+        __builtin_prefetch(reinterpret_cast<char const*>(d) + line);
+}
+} // namespace
+
 vxDeferredShading* vxRasterPass::NewDeferred()
 {
     vxDeferredShading* const d = deferredFree;
@@ -1165,6 +1175,10 @@ void vxRasterPass::DrawOldest(std::size_t n)
         Postponed const p = postponed[postponedFirst];
         postponedFirst = (postponedFirst + 1) & (kMostPostponed - 1);
         --postponedCount;
+        // The next piece's record is read cold once its samples show, some thousand instructions on:
+        // its lines are asked for now.
+        if (n > 1 && postponedCount > 0)
+            PrefetchRecord(postponed[postponedFirst].piece);
         std::vector<vxPolygonEngine::KeptSample>& store = postponedSamples[p.store];
         std::span<vxPolygonEngine::KeptSample const> const samples(store.data() + p.first, p.count);
         bool shows;
