@@ -401,6 +401,8 @@ struct Settings
     // "GI_relative_detail": above 0 a global-illumination pre pass runs at that many tenths of the
     // detail, and the lit scene gets a sky light for it to gather.
     int prePass = 0;
+    // Alpha rendered beside the colour, as the application's extra outputs ask.
+    bool alpha = false;
 };
 
 // A whole number of text from low to high.
@@ -673,6 +675,9 @@ struct Result
     int updates = 0;
     // Red, green, blue, row by row from the top.
     std::vector<uint8_t> pixels;
+    // With alpha: its float image's bytes and its byte image's, row by row from the top.
+    std::vector<uint8_t> alphaFloats;
+    std::vector<uint8_t> alphaBytes;
 };
 
 inline double ProcessCpuSeconds()
@@ -705,8 +710,15 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
     image.Init(0, 0, s.width, s.height);
     vxBImage bytes;
     bytes.Init(0, 0, s.width, s.height);
-    vxFImageList floats(&image, 1.0);
-    vxBImageList byteList(&bytes);
+    vxFImage alphaImage;
+    vxBImage alphaBytes;
+    if (s.alpha)
+    {
+        alphaImage.Init(0, 0, s.width, s.height);
+        alphaBytes.Init(0, 0, s.width, s.height);
+    }
+    vxFImageList floats = s.alpha ? vxFImageList(&image, 1.0, &alphaImage, 1.0) : vxFImageList(&image, 1.0);
+    vxBImageList byteList = s.alpha ? vxBImageList(&bytes, 2.2, &alphaBytes, 1.0) : vxBImageList(&bytes);
     vxRender render;
 
     std::vector<uint32_t> before(vxRayIdentities::kSlotCount);
@@ -751,6 +763,13 @@ inline Result Render(Scene& example, Settings const& s, int threads, char const*
             to[1] = c.green;
             to[2] = c.blue;
         }
+    for (int y = 0; s.alpha && y < s.height; ++y)
+    {
+        auto const* const f = reinterpret_cast<uint8_t const*>(alphaImage.FPixelRaw(0, y));
+        result.alphaFloats.insert(result.alphaFloats.end(), f, f + std::size_t(s.width) * sizeof(vxFCol));
+        auto const* const b = reinterpret_cast<uint8_t const*>(alphaBytes.BPixelRaw(0, y));
+        result.alphaBytes.insert(result.alphaBytes.end(), b, b + std::size_t(s.width) * sizeof(vxBCol));
+    }
     result.ok = !bmpPath || bytes.WriteBMP(bmpPath);
     if (written)
         written(result);

@@ -420,6 +420,28 @@ void vxRenderTriStack::Clear()
         DeletePiece(Pop());
 }
 
+bool vxUnclearedFloats::Reserve(std::size_t count)
+{
+    if (capacity >= count)
+        return true;
+    floats.reset(new (std::nothrow) float[count]);
+    capacity = floats ? count : 0;
+    return floats != nullptr;
+}
+
+void vxUnclearedFloats::Cleanup()
+{
+    floats.reset();
+    capacity = 0;
+}
+
+void vxSampleCopy::Cleanup()
+{
+    samples.Cleanup();
+    alphaSplit = {};
+    alphaRest.Cleanup();
+}
+
 vxBucketRender::vxBucketRender() : samples(3, 4), bloomBuffer(3, 4) {}
 
 vxBucketRender::~vxBucketRender()
@@ -533,6 +555,7 @@ void vxBucketRender::ReserveBuffers()
     long long const sX = render->samplesX;
     long long const sY = render->samplesY;
     int const channels = 3 * std::min(images->count, vxMaxListImages);
+    int const sampleChannels = SampleChannels();
     // Beyond what an image may hold the set-up reports the failure itself.
     if (w <= 0 || h <= 0 || w * sX > INT_MAX || h * sY > INT_MAX)
         return;
@@ -544,9 +567,16 @@ void vxBucketRender::ReserveBuffers()
         samples.Cleanup();
         return;
     }
-    if (samples.Capacity() < count * std::size_t(channels) * 4 &&
-        !samples.Init(0, 0, int(w * sX), int(h * sY), channels, 4))
+    if (samples.Capacity() < count * std::size_t(sampleChannels) * 4 &&
+        !samples.Init(0, 0, int(w * sX), int(h * sY), sampleChannels, 4))
         return;
+    if (SplitsAlpha())
+    {
+        if (alphaSplit.size() < count)
+            alphaSplit.resize(count);
+        if (!alphaRest.Reserve(2 * count))
+            return;
+    }
     // A traced pass draws no polygons, and its depth map would only take memory (1.85 MB of samples and
     // depths a thread at 3 x 3 anti-aliasing, a quarter of them depths).
     if (render->rayTracedPass)
@@ -619,6 +649,7 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
         if (hasImages)
         {
             int const channels = 3 * std::min(images->count, vxMaxListImages);
+            std::size_t const count = std::size_t(w * sX) * std::size_t(h * sY);
             bool const drawn = !render->rayTracedPass;
             if (drawn && !depthMap)
                 depthMap = std::make_unique<vxFloatMap>();
@@ -626,11 +657,20 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
                 depthMap.reset();
             // Storage kept from the last bucket, or made ready before the render mutex was taken, is
             // only cleared: faulting fresh pages in here would keep every other thread waiting.
-            if ((!TracesRows() && !samples.Reuse(left * sX, top * sY, w * sX, h * sY, channels, 4)) ||
+            if ((!TracesRows() && !samples.Reuse(left * sX, top * sY, w * sX, h * sY, SampleChannels(), 4)) ||
                 (render->bloomKernel && !bloomBuffer.Reuse(left, top, w, h, channels, 4)))
                 failure = "InitBucket(): unable to initialize render buffer";
             else if (drawn && !depthMap->Reuse(left * sX, top * sY, w * sX, h * sY, 1, 4))
                 failure = "vxRender InitBucket(): unable to initialize depth map";
+            else if (SplitsAlpha())
+            {
+                // Only the marks are cleared: a float of alphaRest is read only where its mark is set.
+                if (alphaSplit.size() < count)
+                    alphaSplit.resize(count);
+                std::fill_n(alphaSplit.begin(), count, uint8_t(0));
+                if (!alphaRest.Reserve(2 * count))
+                    failure = "InitBucket(): unable to initialize render buffer";
+            }
         }
         // Every byte of the buffers is zero (0.0f) now, so only a bloom buffer kept from before without
         // a kernel needs clearing.
@@ -1078,8 +1118,10 @@ bool vxBucketRender::SetUpEngine(std::unique_ptr<vxPolygonEngine>& drawer, vxBuc
     std::span<float> colour(reinterpret_cast<float*>(colours.Pixels()),
                             count * std::size_t(colours.BytesPerPixel()) / sizeof(float));
     std::span<float> depth(reinterpret_cast<float*>(over.depthMap->Pixels()), count);
+    bool const split = colours.NumChannels() == 4;
+    std::span<uint8_t> marks = split ? std::span<uint8_t>(over.alphaSplit) : std::span<uint8_t>();
     if (drawer->Setup(colour, colours.BytesPerPixel(), depth, over.gridLeft * sX, over.gridTop * sY, width,
-                      height, sX, sY))
+                      height, sX, sY, marks, split ? over.alphaRest.floats.get() : nullptr))
         return true;
     drawer.reset();
     return false;
@@ -1213,6 +1255,12 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
         return false;
     DescribeSettings(settings);
     pixels.samples = &samples;
+    // By the layout the bucket was set up with, which a pass that ends since may no longer choose.
+    if (samples.HasPixels() && samples.NumChannels() == 4)
+    {
+        pixels.alphaSplit = alphaSplit.data();
+        pixels.alphaRest = alphaRest.floats.get();
+    }
     pixels.bloomBuffer = &bloomBuffer;
     pixels.left = gridLeft;
     pixels.top = gridTop;
@@ -1239,6 +1287,20 @@ bool vxBucketRender::TracesRows() const
 {
     vxFImageList const* images = render->floatImages;
     return TracedBands() && BucketMargin() == 0 && images && images->count > 0;
+}
+
+bool vxBucketRender::SplitsAlpha() const
+{
+    vxFImageList const* images = render->floatImages;
+    return images && images->count == 2 && !TracesRows();
+}
+
+int vxBucketRender::SampleChannels() const
+{
+    vxFImageList const* images = render->floatImages;
+    if (SplitsAlpha())
+        return 4;
+    return images ? 3 * std::clamp(images->count, 0, vxMaxListImages) : 0;
 }
 
 void vxBucketRender::ResolveTracedRow()
@@ -1331,8 +1393,10 @@ int vxBucketRender::ResolveDirtyPixels(int* left, int* top, int* right, int* bot
     return JoinReports(resolved, got, TakeTracedRows(), left, top, right, bottom);
 }
 
-int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom)
+int vxBucketRender::ResolveDirtyPixelsVia(vxSampleCopy& sampleCopy, int* left, int* top, int* right,
+                                          int* bottom)
 {
+    vxImage& copy = sampleCopy.samples;
     std::lock_guard<std::mutex> order(resolveMutex);
     vxResolveSettings settings;
     vxBucketPixels pixels;
@@ -1372,11 +1436,37 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
                 return JoinReports(resolved, got, rows, left, top, right, bottom);
             }
         }
+        std::size_t const count = std::size_t(samples.Width()) * std::size_t(samples.Height());
+        if (pixels.alphaSplit && sampleCopy.alphaSplit.size() < count)
+            sampleCopy.alphaSplit.resize(count);
+        if (pixels.alphaSplit && !sampleCopy.alphaRest.Reserve(2 * count))
+        {
+            int const resolved =
+                ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
+            dirtyTiles.Clear();
+            return JoinReports(resolved, got, rows, left, top, right, bottom);
+        }
         if (last >= first)
         {
             std::size_t const rowBytes = std::size_t(samples.Width()) * std::size_t(samples.BytesPerPixel());
             std::memcpy(copy.ScanlineRaw(first * sY), samples.ScanlineRaw(first * sY),
                         rowBytes * std::size_t((last - first + 1) * sY));
+            if (pixels.alphaSplit)
+            {
+                std::size_t const from = std::size_t(first * sY) * std::size_t(samples.Width());
+                std::size_t const to = std::size_t((last + 1) * sY) * std::size_t(samples.Width());
+                float* const rest = sampleCopy.alphaRest.floats.get();
+                for (std::size_t i = from; i < to; ++i)
+                {
+                    uint8_t const mark = alphaSplit[i];
+                    sampleCopy.alphaSplit[i] = mark;
+                    if (mark)
+                    {
+                        rest[2 * i] = alphaRest.floats[2 * i];
+                        rest[2 * i + 1] = alphaRest.floats[2 * i + 1];
+                    }
+                }
+            }
         }
         taken = dirty;
         dirty.Reset();
@@ -1385,6 +1475,11 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, in
     // Filtering the copy leaves the render thread free to draw meanwhile; what it draws now is dirty
     // again and resolved by the next call.
     pixels.samples = &copy;
+    if (pixels.alphaSplit)
+    {
+        pixels.alphaSplit = sampleCopy.alphaSplit.data();
+        pixels.alphaRest = sampleCopy.alphaRest.floats.get();
+    }
     int const resolved =
         ResolveTiles(settings, pixels, taken, resolveTiles, &got[0], &got[1], &got[2], &got[3]);
     return JoinReports(resolved, got, rows, left, top, right, bottom);
@@ -1431,6 +1526,8 @@ void vxBucketRender::ReleaseResources()
     engine.reset();
     depthMap.reset();
     samples.Cleanup();
+    alphaSplit = {};
+    alphaRest.Cleanup();
     rowSamples.Cleanup();
     rowDirty.Reset();
     rowsDone.Reset();

@@ -27,6 +27,29 @@ class vxScene;
 class vxView;
 struct vxTri;
 
+// Room for floats that is never cleared, for buffers of which only what was written is read: pages
+// never written are never touched.
+struct vxUnclearedFloats
+{
+    std::unique_ptr<float[]> floats;
+    std::size_t capacity = 0;
+
+    // False (room dropped) when count floats cannot be had.
+    bool Reserve(std::size_t count);
+    void Cleanup();
+};
+
+// A bucket's samples as they were when copied (with alpha's other channels where the samples keep
+// its first alone; see vxBucketPixels), for resolving outside the bucket's pixel lock.
+struct vxSampleCopy
+{
+    vxImage samples;
+    std::vector<uint8_t> alphaSplit;
+    vxUnclearedFloats alphaRest;
+
+    void Cleanup();
+};
+
 // Scene triangles made ready for the rasterised pass (filled from the scene, their corners displaced,
 // their bounds taken) by the first region that pushes them, for the pass's other regions to copy: each
 // region takes every element of the scene, and making a root again cost as much as all the rest of
@@ -162,7 +185,7 @@ struct vxRenderShared
     vxDirtyRect resolved;
     // The copy of a bucket's samples that GetDirtyPixels resolves from, one bucket at a time.
     std::mutex resolveCopyMutex;
-    vxImage resolveCopy;
+    vxSampleCopy resolveCopy;
     // Render threads of the current pass that have not yet ended; when all have, the pass cannot go
     // on whatever is left.
     int liveThreads = 0;
@@ -328,7 +351,7 @@ public:
     int ResolveDirtyPixels(int* left, int* top, int* right, int* bottom);
     // The same from a copy of the samples taken under the pixel lock, which is held only for the
     // copy: for callers other than the render thread, which would otherwise wait for the filter.
-    int ResolveDirtyPixelsVia(vxImage& copy, int* left, int* top, int* right, int* bottom);
+    int ResolveDirtyPixelsVia(vxSampleCopy& copy, int* left, int* top, int* right, int* bottom);
     void ResetDirty();
 
     // True when taken (the bucket renderer then owns it), false when the stack is full.
@@ -388,8 +411,14 @@ public:
     bool holdsBucket = false;
     // Crop rectangle: the current bucket grown by margin on every side.
     vxView* view = nullptr;
-    // Sub-samples over the grown bucket, 3 floats per float image; guarded by pixelMutex.
+    // Sub-samples over the grown bucket, 3 floats per float image, or 4 with colour and alpha (see
+    // SplitsAlpha); guarded by pixelMutex.
     vxImage samples;
+    // Alpha's other two channels where samples keep its first alone: a mark a sample, and two floats
+    // a sample written only where marked, so that their pages are touched only where the channels
+    // differ (with 3 x 3 anti-aliasing they would take 0.9 MB a thread). Guarded by pixelMutex.
+    std::vector<uint8_t> alphaSplit;
+    vxUnclearedFloats alphaRest;
     // Inverse depth per sub-sample, 0 where nothing was drawn; guarded by pixelMutex. Only a rasterised
     // pass has one: traced rays keep no depths.
     std::unique_ptr<vxFloatMap> depthMap;
@@ -492,6 +521,10 @@ private:
     void DescribeSettings(vxResolveSettings& settings) const;
     // The traced pass keeps rows, not buckets, of samples (see rowSamples).
     bool TracesRows() const;
+    // Whether samples keep alpha's first channel alone: with colour and alpha, outside traced rows.
+    bool SplitsAlpha() const;
+    // Floats a sample of samples holds.
+    int SampleChannels() const;
     // Resolves rowDirty from rowSamples into the images and adds it to rowsDone; under pixelMutex.
     void ResolveTracedRow();
     // What was resolved from traced rows since it was last taken, the current row's traced pixels

@@ -142,13 +142,40 @@ public:
     {
     }
 
-    void Filter(int image, double exposure, Rect const& rect, vxFImage* target);
+    void Filter(int image, double exposure, Rect const& rect, vxFImage* target)
+    {
+        if (bucket.alphaSplit && image == 1)
+            FilterAs<true>(image, exposure, rect, target);
+        else
+            FilterAs<false>(image, exposure, rect, target);
+    }
     void Bloom(int image, Rect const& rect, vxFImage& target);
 
 private:
+    // kSplit: the image is alpha of samples that keep its first float alone (see vxBucketPixels).
+    template <bool kSplit> void FilterAs(int image, double exposure, Rect const& rect, vxFImage* target);
     // Filter for tables of one weight, as at one sample a pixel, whose window is at most one sample. Out of
     // line, so that the loops over larger windows keep their registers.
+    template <bool kSplit>
     [[gnu::noinline]] void FilterOne(int image, double exposure, Rect const& rect, vxFImage* target);
+
+    // The three floats of a sample (pointing at its image's first), put together in spare when the
+    // sample keeps alpha split.
+    template <bool kSplit> [[gnu::always_inline]] float const* Floats(float const* sample, float* spare) const
+    {
+        if constexpr (!kSplit)
+            return sample;
+        else
+        {
+            std::size_t const i = static_cast<std::size_t>(
+                                      sample - reinterpret_cast<float const*>(bucket.samples->Pixels()) - 3) /
+                                  4;
+            spare[0] = sample[0];
+            spare[1] = bucket.alphaSplit[i] ? bucket.alphaRest[2 * i] : sample[0];
+            spare[2] = bucket.alphaSplit[i] ? bucket.alphaRest[2 * i + 1] : sample[0];
+            return spare;
+        }
+    }
 
     // A sample's weight for a channel of value v (exposed): a value no brighter than 1 takes dim, the
     // weight whose bright share is always the same.
@@ -178,6 +205,7 @@ private:
     double dimShare;
 };
 
+template <bool kSplit>
 void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage* target)
 {
     vxImage const& samples = *bucket.samples;
@@ -213,8 +241,9 @@ void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage*
             double sum[3] = {0.0, 0.0, 0.0};
             if (sampled && column >= sampleArea.left && column <= sampleArea.right)
             {
-                float const* const sample =
-                    samplesRow + static_cast<std::size_t>(column - sampleArea.left) * sampleStep;
+                float spare[3];
+                float const* const sample = Floats<kSplit>(
+                    samplesRow + static_cast<std::size_t>(column - sampleArea.left) * sampleStep, spare);
                 for (int c = 0; c < 3; ++c)
                     sum[c] += Weight(exposure * sample[c], dim, wN, wB) * sample[c];
             }
@@ -224,11 +253,11 @@ void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage*
     }
 }
 
-void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* target)
+template <bool kSplit> void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* target)
 {
     if (normal.width == 1 && normal.height == 1)
     {
-        FilterOne(image, exposure, rect, target);
+        FilterOne<kSplit>(image, exposure, rect, target);
         return;
     }
     vxImage const& samples = *bucket.samples;
@@ -279,12 +308,14 @@ void Resolver::Filter(int image, double exposure, Rect const& rect, vxFImage* ta
             {
                 float const* normalWeight = normal.weights.data() + first;
                 float const* brightWeight = bright.weights.data() + first;
-                float const* sample = sampleRow;
+                float const* next = sampleRow;
                 if (row < window.bottom)
                     sampleRow += sampleRowStep;
                 for (int column = window.left; column <= window.right;
-                     ++column, ++normalWeight, ++brightWeight, sample += sampleStep)
+                     ++column, ++normalWeight, ++brightWeight, next += sampleStep)
                 {
+                    alignas(16) float spare[4];
+                    float const* const sample = Floats<kSplit>(next, spare);
                     double const wN = *normalWeight;
                     double const wB = *brightWeight;
                     // Skipped so that an infinite sample outside the kernel cannot turn into NaN.
@@ -744,7 +775,9 @@ int vxResolveDirtyPixels(vxResolveSettings const& settings, vxBucketPixels const
     vxBImageList const* bytes = settings.byteImages;
     if (floats && bytes && settings.pixelFilter && SamplesInRange(settings.samplesX, settings.samplesY))
     {
-        int count = std::min(ListCount(floats->count), ColourGroups(bucket.samples));
+        int const groups = ColourGroups(bucket.samples);
+        // A split alpha's first float shares the colour's group.
+        int count = std::min(ListCount(floats->count), bucket.alphaSplit && groups == 1 ? 2 : groups);
         if (settings.bloomKernel)
             count = std::min(count, ColourGroups(bucket.bloomBuffer));
         Resolver resolver(settings, bucket);

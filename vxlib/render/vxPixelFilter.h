@@ -121,7 +121,7 @@ struct vxResolveSettings
 };
 
 // One bucket's buffers in frame coordinates: samples at sub-sample resolution and, with a bloom kernel,
-// the bloom buffer at pixel resolution, each with 3 floats per float image.
+// the bloom buffer at pixel resolution, each with 3 floats per float image (but see alphaSplit).
 struct vxBucketPixels
 {
     vxImage const* samples = nullptr;
@@ -132,6 +132,12 @@ struct vxBucketPixels
     int right = -1;
     int bottom = -1;
     int margin = 0;
+    // With colour and alpha, samples of four floats may keep alpha's first channel alone: alphaSplit
+    // then marks, for each sample in the samples' order, those whose other two channels differ from it
+    // in any bit, kept in alphaRest (two floats a sample, read only where marked). Alpha's channels are
+    // nearly always equal, and the other two would take a third of the samples' memory.
+    uint8_t const* alphaSplit = nullptr;
+    float const* alphaRest = nullptr;
 };
 
 // Filters the dirty part of a bucket into the float images and converts it into the byte images.

@@ -263,22 +263,28 @@ void vxSampleRect::Unite(const vxSampleRect& r)
 }
 
 long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<float> depth, int originX,
-                            int originY, int width, int height, int samplesX, int samplesY)
+                            int originY, int width, int height, int samplesX, int samplesY,
+                            std::span<uint8_t> alphaSplit, float* alphaRest)
 {
     m_ready = false;
     m_keptValid = false;
     if (samplesX < 1 || samplesY < 1 || samplesX > kMaxSlots || samplesY > kMaxSlots ||
         samplesX * samplesY > kMaxSlots)
         return 0;
-    if (width < 0 || height < 0 || sampleBytes < 12 || sampleBytes % 12 != 0)
+    bool const split = !alphaSplit.empty();
+    if (width < 0 || height < 0 ||
+        (split ? sampleBytes != 16 || !alphaRest : sampleBytes < 12 || sampleBytes % 12 != 0))
         return 0;
     std::size_t const count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     int const sampleFloats = sampleBytes / 4;
-    if (colour.size() / static_cast<std::size_t>(sampleFloats) < count || depth.size() < count)
+    if (colour.size() / static_cast<std::size_t>(sampleFloats) < count || depth.size() < count ||
+        (split && alphaSplit.size() < count))
         return 0;
 
     m_colour = colour;
     m_sampleFloats = sampleFloats;
+    m_alphaSplit = split ? alphaSplit.data() : nullptr;
+    m_alphaRest = split ? alphaRest : nullptr;
     m_depth = depth;
     m_originX = originX;
     m_originY = originY;
@@ -497,6 +503,70 @@ int vxPolygonEngine::DrawSlots(std::span<const vxTimePolygon> polygons, int mode
     return result;
 }
 
+namespace
+{
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// The second triple of a sample that keeps its first float alone (see Setup).
+[[gnu::always_inline]] inline void WriteSplit(float* sample, uint8_t* split, float* rest, std::size_t index,
+                                              float s0, float s1, float s2, bool apart)
+{
+    sample[3] = s0;
+    split[index] = apart;
+    if (apart)
+    {
+        rest[2 * index] = s1;
+        rest[2 * index + 1] = s2;
+    }
+}
+
+// The colour and second triple of the kept samples (with kHeld, of those that still hold their depth,
+// else giving each its depth too), the second triple as the buffers keep it: not, whole (kind 1) or
+// split (kind 2), known to the compiler in each loop. The floats come by value: for all the compiler
+// knows, the buffers' writes could change them where they lie.
+template <bool kHeld>
+void WriteKept(std::span<const vxPolygonEngine::KeptSample> samples, float* colours, float* depth,
+               std::size_t stride, uint8_t* split, float* rest, vxFVector const c, vxFVector const s)
+{
+    bool const apart = !SameBits(s.x, s.y) || !SameBits(s.x, s.z);
+    auto write = [&](auto kind)
+    {
+        for (const vxPolygonEngine::KeptSample& kept : samples)
+        {
+            vxPolygonEngine::KeptSample const k = kept;
+            if constexpr (kHeld)
+            {
+                if (depth[k.index] != k.z)
+                    continue;
+            }
+            float* const sample = colours + k.index * stride;
+            sample[0] = c.x;
+            sample[1] = c.y;
+            sample[2] = c.z;
+            if constexpr (decltype(kind)::value == 1)
+            {
+                sample[3] = s.x;
+                sample[4] = s.y;
+                sample[5] = s.z;
+            }
+            else if constexpr (decltype(kind)::value == 2)
+                WriteSplit(sample, split, rest, k.index, s.x, s.y, s.z, apart);
+            if constexpr (!kHeld)
+                depth[k.index] = k.z;
+        }
+    };
+    if (split)
+        write(std::integral_constant<int, 2>{});
+    else if (stride >= 6)
+        write(std::integral_constant<int, 1>{});
+    else
+        write(std::integral_constant<int, 0>{});
+}
+} // namespace
+
 int vxPolygonEngine::TestStill(const vxFVector corners[3])
 {
     m_keptValid = false;
@@ -519,37 +589,9 @@ bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSample
         return false;
     m_keptValid = false;
     // Nothing was drawn since the test, so the samples it found nearer are still the ones a
-    // depth-tested scan would write, each once. The polygon's floats are read once: for all the compiler
-    // knows, the buffers' writes could change them.
-    const vxTimePolygon& p = polygons[0];
-    float const c0 = p.colour.x, c1 = p.colour.y, c2 = p.colour.z;
-    float const s0 = p.second.x, s1 = p.second.y, s2 = p.second.z;
-    std::size_t const stride = static_cast<std::size_t>(m_sampleFloats);
-    float* const colour = m_colour.data();
-    float* const depth = m_depth.data();
-    // Whether the second triple is written is known to the compiler in each loop.
-    auto write = [&](auto second)
-    {
-        for (const KeptSample& kept : m_kept)
-        {
-            KeptSample const k = kept;
-            float* const sample = colour + k.index * stride;
-            sample[0] = c0;
-            sample[1] = c1;
-            sample[2] = c2;
-            if constexpr (decltype(second)::value)
-            {
-                sample[3] = s0;
-                sample[4] = s1;
-                sample[5] = s2;
-            }
-            depth[k.index] = k.z;
-        }
-    };
-    if (m_sampleFloats >= 6)
-        write(std::true_type{});
-    else
-        write(std::false_type{});
+    // depth-tested scan would write, each once.
+    WriteKept<false>(m_kept, m_colour.data(), m_depth.data(), static_cast<std::size_t>(m_sampleFloats),
+                     m_alphaSplit, m_alphaRest, polygons[0].colour, polygons[0].second);
     if (rect)
         *rect = m_keptRect;
     return true;
@@ -581,25 +623,8 @@ bool vxPolygonEngine::HoldsAny(std::span<const KeptSample> samples) const
 void vxPolygonEngine::DrawHeld(std::span<const KeptSample> samples, const vxFVector& colour,
                                const vxFVector& second)
 {
-    std::size_t const stride = static_cast<std::size_t>(m_sampleFloats);
-    float* const colours = m_colour.data();
-    const float* const depth = m_depth.data();
-    bool const both = m_sampleFloats >= 6;
-    for (const KeptSample& k : samples)
-    {
-        if (depth[k.index] != k.z)
-            continue;
-        float* const sample = colours + k.index * stride;
-        sample[0] = colour.x;
-        sample[1] = colour.y;
-        sample[2] = colour.z;
-        if (both)
-        {
-            sample[3] = second.x;
-            sample[4] = second.y;
-            sample[5] = second.z;
-        }
-    }
+    WriteKept<true>(samples, m_colour.data(), m_depth.data(), static_cast<std::size_t>(m_sampleFloats),
+                    m_alphaSplit, m_alphaRest, colour, second);
 }
 
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect)
@@ -948,11 +973,19 @@ void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygo
     sample[0] = polygon.colour.x;
     sample[1] = polygon.colour.y;
     sample[2] = polygon.colour.z;
-    if (m_sampleFloats >= 6)
+    // Colour alone, the common case, takes one test.
+    if (m_sampleFloats > 3)
     {
-        sample[3] = polygon.second.x;
-        sample[4] = polygon.second.y;
-        sample[5] = polygon.second.z;
+        vxFVector const& a = polygon.second;
+        if (m_alphaSplit)
+            WriteSplit(sample, m_alphaSplit, m_alphaRest, index, a.x, a.y, a.z,
+                       !SameBits(a.x, a.y) || !SameBits(a.x, a.z));
+        else
+        {
+            sample[3] = a.x;
+            sample[4] = a.y;
+            sample[5] = a.z;
+        }
     }
     m_depth[index] = z;
 }

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxVector.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -48,9 +49,13 @@ public:
     vxPolygonEngine() = default;
 
     // Refuses (0, engine left unusable) buffers smaller than width x height samples, sample sizes
-    // that are not whole float triples, and more than kMaxSlots sub-samples per pixel.
+    // that are not whole float triples, and more than kMaxSlots sub-samples per pixel. With
+    // alphaSplit, a sample is the colour and the second triple's first float (16 bytes): the second
+    // triple's other two floats go to alphaRest (two a sample) only where they differ from the first
+    // in any bit, which alphaSplit marks for each sample written (both of width x height samples).
     long Setup(std::span<float> colour, int sampleBytes, std::span<float> depth, int originX, int originY,
-               int width, int height, int samplesX, int samplesY);
+               int width, int height, int samplesX, int samplesY, std::span<uint8_t> alphaSplit = {},
+               float* alphaRest = nullptr);
     bool Ready() const { return m_ready; }
 
     int SlotCount() const { return m_samplesX * m_samplesY; }
@@ -219,6 +224,9 @@ private:
     int m_height = 0;
     std::span<float> m_colour;
     int m_sampleFloats = 0;
+    // Only while the samples hold the second triple's first float alone (see Setup).
+    uint8_t* m_alphaSplit = nullptr;
+    float* m_alphaRest = nullptr;
     std::span<float> m_depth;
     std::vector<int> m_sampleOrder;
     int m_samplesX = 1;

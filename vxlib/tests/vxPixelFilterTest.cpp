@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -629,6 +631,81 @@ TEST(vxPixelFilterTest, TwoImagesUseTheirOwnChannelsFactorsAndTones)
     EXPECT_NEAR(bucket.Float(1, 1, 1).b, 0.25f, 1e-6f);
     EXPECT_EQ(bucket.Byte(1, 1, 0), vxBCol(186, 186, 186));
     EXPECT_EQ(bucket.Byte(1, 1, 1), vxBCol(128, 0, 64));
+}
+
+// Samples of colour and alpha's first channel, with alpha's other two channels aside where marked,
+// resolve to the float and byte images that samples of both whole triples give, whatever the filter,
+// anti-aliasing and bloom: alpha's channels equal, apart, bright, or apart only in the sign of a zero.
+TEST(vxPixelFilterTest, SplitAlphaResolvesAsWholeTriples)
+{
+    struct Case
+    {
+        int antiAliasing, type;
+        bool bloom;
+    } const cases[] = {{1, 0, false}, {1, 3, false}, {2, 1, false}, {3, 0, false},
+                       {3, 2, false}, {3, 3, false}, {2, 3, true},  {1, 1, true}};
+    uint32_t seed = 31337u;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (Case const& c : cases)
+    {
+        Bucket whole(9, 8, c.antiAliasing, c.type, c.bloom, 2, 1, 6, 5, 2);
+        Bucket split(9, 8, c.antiAliasing, c.type, c.bloom, 2, 1, 6, 5, 2);
+        vxImage& s = split.samples;
+        ASSERT_EQ(s.Init(s.OffsetX(), s.OffsetY(), s.Width(), s.Height(), 4, 4), 1);
+        std::size_t const count = std::size_t(s.Width()) * std::size_t(s.Height());
+        std::vector<uint8_t> marks(count, 0);
+        std::vector<float> rest(2 * count, std::numeric_limits<float>::quiet_NaN());
+        split.pixels.alphaSplit = marks.data();
+        split.pixels.alphaRest = rest.data();
+        int apart = 0;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x)
+            {
+                int const sx = s.OffsetX() + x, sy = s.OffsetY() + y;
+                vxFCol const colour(3.0f * next(), next(), next());
+                float const a = next() < 0.2f ? 0.0f : (next() < 0.1f ? 4.0f : next());
+                int const kind = int(next() * 4.0f);
+                vxFCol const alpha = kind == 0   ? vxFCol(a, 0.5f * a, next())
+                                     : kind == 1 ? vxFCol(a, a, a == 0.0f ? -0.0f : a)
+                                                 : vxFCol(a);
+                whole.SetSample(sx, sy, colour, 0);
+                whole.SetSample(sx, sy, alpha, 1);
+                float* const f = reinterpret_cast<float*>(s.PixelOffset(sx, sy));
+                f[0] = colour.r;
+                f[1] = colour.g;
+                f[2] = colour.b;
+                f[3] = alpha.r;
+                std::size_t const i = std::size_t(y) * std::size_t(s.Width()) + std::size_t(x);
+                marks[i] = std::memcmp(&alpha.r, &alpha.g, sizeof(float)) != 0 ||
+                           std::memcmp(&alpha.r, &alpha.b, sizeof(float)) != 0;
+                if (marks[i])
+                {
+                    rest[2 * i] = alpha.g;
+                    rest[2 * i + 1] = alpha.b;
+                }
+                apart += marks[i];
+            }
+        EXPECT_GT(apart, 0);
+        ASSERT_EQ(whole.Resolve(), 1);
+        ASSERT_EQ(split.Resolve(), 1);
+        EXPECT_EQ(std::tie(split.left, split.top, split.right, split.bottom),
+                  std::tie(whole.left, whole.top, whole.right, whole.bottom));
+        for (int image = 0; image < 2; ++image)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 9; ++x)
+                {
+                    vxFCol const f = split.Float(x, y, image), g = whole.Float(x, y, image);
+                    EXPECT_EQ(std::memcmp(&f, &g, sizeof f), 0)
+                        << "aa " << c.antiAliasing << " type " << c.type << " bloom " << c.bloom << " image "
+                        << image << " at " << x << ", " << y;
+                    EXPECT_EQ(split.Byte(x, y, image), whole.Byte(x, y, image))
+                        << "aa " << c.antiAliasing << " type " << c.type << " image " << image;
+                }
+    }
 }
 
 // The maps are used only for the settings they were built for.

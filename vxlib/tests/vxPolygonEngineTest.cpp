@@ -1027,6 +1027,15 @@ TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
     EXPECT_GT(hidden, 400);
 }
 
+// Corners of a piece of about size within the buffers of 12 x 10 pixels, at one of four depths, so that
+// many samples are settled by ties.
+static void PieceCorners(UnitRandom& next, float size, vxFVector corners[3])
+{
+    float const x = 2.0f + next() * 12.0f, y = 1.0f + next() * 10.0f;
+    for (int k = 0; k < 3; ++k)
+        corners[k] = vxFVector(x + next() * size, y + next() * size, 0.25f * float(1 + int(next() * 4)));
+}
+
 // Pieces whose depths are drawn as they come and whose colours are drawn afterwards, in any order and
 // only where they still hold their depths, leave the frame that drawing each whole as it came leaves.
 // Depths come from a few values, so that many samples are settled by ties, which the first piece keeps.
@@ -1049,11 +1058,7 @@ TEST(vxPolygonEngineTest, ColoursDrawnAfterTheDepthsFrameAsDrawnTogether)
         for (int n = 0; n < 400; ++n)
         {
             vxFVector corners[3];
-            float const size = n % 7 == 0 ? 9.0f : 1.5f;
-            float const x = 2.0f + next() * 12.0f, y = 1.0f + next() * 10.0f;
-            for (int k = 0; k < 3; ++k)
-                corners[k] =
-                    vxFVector(x + next() * size, y + next() * size, 0.25f * float(1 + int(next() * 4)));
+            PieceCorners(next, n % 7 == 0 ? 9.0f : 1.5f, corners);
             vxFVector const colour(next(), next(), next()), second(next(), next(), next());
             int const shown = together.TestStill(corners);
             ASSERT_EQ(apart.TestStill(corners), shown) << n;
@@ -1089,5 +1094,91 @@ TEST(vxPolygonEngineTest, ColoursDrawnAfterTheDepthsFrameAsDrawnTogether)
         EXPECT_TRUE(later.GuardsIntact());
         EXPECT_GT(hidden, 20);
         EXPECT_LT(hidden, int(pieces.size()) - 20);
+    }
+}
+
+// Samples that keep the second triple's first float alone, the other two aside where they differ from
+// it in any bit, hold what whole triples hold after the same depth-tested scans, kept draws and colours
+// drawn after their depths, for triples equal, apart, and apart only in the sign of a zero.
+TEST(vxPolygonEngineTest, SplitSecondTriplesHoldWhatWholeOnesHold)
+{
+    UnitRandom next{9191u};
+    vxFVector const seconds[] = {{1.0f, 1.0f, 1.0f},
+                                 {0.75f, 0.5f, 0.25f},
+                                 {0.0f, -0.0f, 0.0f},
+                                 {0.3f, 0.3f, 0.3f},
+                                 {0.5f, 0.5f, 0.625f}};
+    for (auto [sx, sy] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 3}})
+    {
+        int const w = 12 * sx, h = 10 * sy;
+        std::size_t const count = std::size_t(w * h);
+        Buffers whole(w, h, 6), split(w, h, 4);
+        std::vector<uint8_t> marks(count, 0);
+        std::vector<float> rest(2 * count, kGuard);
+        vxPolygonEngine a, b;
+        ASSERT_EQ(a.Setup(whole.Colour(), 24, whole.Depth(), 3, 2, w, h, sx, sy), 1);
+        ASSERT_EQ(b.Setup(split.Colour(), 16, split.Depth(), 3, 2, w, h, sx, sy, marks, rest.data()), 1);
+        // A split layout needs its marks, room for them and samples of four floats.
+        vxPolygonEngine refused;
+        EXPECT_EQ(refused.Setup(split.Colour(), 16, split.Depth(), 3, 2, w, h, sx, sy), 0);
+        EXPECT_EQ(refused.Setup(whole.Colour(), 24, whole.Depth(), 3, 2, w, h, sx, sy, marks, rest.data()),
+                  0);
+        EXPECT_EQ(refused.Setup(split.Colour(), 16, split.Depth(), 3, 2, w, h, sx, sy,
+                                std::span(marks).first(count - 1), rest.data()),
+                  0);
+        for (int n = 0; n < 300; ++n)
+        {
+            vxFVector corners[3];
+            PieceCorners(next, n % 7 == 0 ? 9.0f : 2.5f, corners);
+            std::vector<vxTimePolygon> polygons;
+            a.MakePolygons(corners, polygons);
+            polygons[0].colour = vxFVector(float(n), 0.5f, 0.25f);
+            polygons[0].second = seconds[n % 5];
+            int const way = (n / 5) % 3;
+            if (way == 0)
+            {
+                EXPECT_EQ(a.Draw(polygons, vxPolygonEngine::kDepthTest, nullptr),
+                          b.Draw(polygons, vxPolygonEngine::kDepthTest, nullptr));
+                continue;
+            }
+            int const shown = a.TestStill(corners);
+            ASSERT_EQ(b.TestStill(corners), shown) << n;
+            if (shown != 0)
+                continue;
+            if (way == 1)
+            {
+                EXPECT_TRUE(a.DrawKept(polygons, nullptr)) << n;
+                EXPECT_TRUE(b.DrawKept(polygons, nullptr)) << n;
+                continue;
+            }
+            std::vector<vxPolygonEngine::KeptSample> heldA, heldB;
+            ASSERT_TRUE(a.DrawKeptDepths(heldA, nullptr)) << n;
+            ASSERT_TRUE(b.DrawKeptDepths(heldB, nullptr)) << n;
+            a.DrawHeld(heldA, polygons[0].colour, polygons[0].second);
+            b.DrawHeld(heldB, polygons[0].colour, polygons[0].second);
+        }
+        EXPECT_TRUE(whole.GuardsIntact());
+        EXPECT_TRUE(split.GuardsIntact());
+        EXPECT_EQ(split.depth, whole.depth);
+        int marked = 0, unmarked = 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+            {
+                std::size_t const i = std::size_t(r * w + c);
+                float got[6];
+                for (int k = 0; k < 4; ++k)
+                    got[k] = split.ColourAt(c, r, k);
+                got[4] = marks[i] ? rest[2 * i] : got[3];
+                got[5] = marks[i] ? rest[2 * i + 1] : got[3];
+                for (int k = 0; k < 6; ++k)
+                    EXPECT_EQ(std::bit_cast<uint32_t>(got[k]),
+                              std::bit_cast<uint32_t>(whole.ColourAt(c, r, k)))
+                        << sx << "x" << sy << " sample " << c << ", " << r << " float " << k;
+                bool const drawn = whole.DepthAt(c, r) != 0.0f;
+                marked += drawn && marks[i];
+                unmarked += drawn && !marks[i];
+            }
+        EXPECT_GT(marked, 20) << sx << "x" << sy;
+        EXPECT_GT(unmarked, 20) << sx << "x" << sy;
     }
 }

@@ -87,6 +87,52 @@ TEST_F(RenderExampleTest, RasterisedLitSceneIsTheSameForAnyThreadCount)
     ExpectSameImages(false, {1, 8}, "lit", 5);
 }
 
+// Rendering alpha beside the colour leaves the colour as it is without, and alpha (float and byte
+// images) the same for any thread count: the samples keep alpha's channels in a layout of their own,
+// beside the colour's, in buckets that threads help each other with.
+TEST_F(RenderExampleTest, AlphaLeavesTheColourAndIsTheSameForAnyThreadCount)
+{
+    struct Case
+    {
+        char const* scene;
+        bool rayTrace;
+        int antiAliasing;
+    } const cases[] = {{"terrain", false, 2}, {"terrain", true, 1}, {"lit", false, 3}};
+    for (Case const& c : cases)
+    {
+        vxExample::Settings settings;
+        settings.width = 64;
+        settings.height = 48;
+        settings.rayTrace = c.rayTrace;
+        settings.antiAliasing = c.antiAliasing;
+        vxExample::Scene example;
+        ASSERT_TRUE(example.Build(c.scene, settings));
+        vxExample::Result const colour = vxExample::Render(example, settings, 1);
+        ASSERT_TRUE(colour.ok);
+        settings.alpha = true;
+        vxExample::Result first;
+        for (int threads : {1, 4, 0})
+        {
+            vxExample::Result const r = vxExample::Render(example, settings, threads);
+            ASSERT_TRUE(r.ok) << c.scene << " " << threads;
+            EXPECT_TRUE(r.pixels == colour.pixels) << c.scene << " traced " << c.rayTrace << ", " << threads;
+            if (threads == 1)
+                first = r;
+            // Opaque surfaces cover part of the frame at least; traced rays write colour alone.
+            if (threads == 1 && !c.rayTrace)
+            {
+                EXPECT_NE(std::count(r.alphaBytes.begin(), r.alphaBytes.end(), uint8_t(0)),
+                          std::ptrdiff_t(r.alphaBytes.size()))
+                    << c.scene;
+            }
+            EXPECT_TRUE(r.alphaFloats == first.alphaFloats)
+                << c.scene << " traced " << c.rayTrace << ", " << threads;
+            EXPECT_TRUE(r.alphaBytes == first.alphaBytes)
+                << c.scene << " traced " << c.rayTrace << ", " << threads;
+        }
+    }
+}
+
 // The image's path is judged before a render starts, and judging it writes nothing.
 // The height keeps each octave's last lattice cell: along a walk of small steps (most octaves stay in
 // their cell, some leave it), after jumps back and forth and at points no cell holds, it stays bit for
