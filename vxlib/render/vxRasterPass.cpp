@@ -1170,15 +1170,32 @@ void vxRasterPass::DrawOldest(std::size_t n)
 {
     if (waitingIn[1 - newerStore] == 0)
         newerStore = 1 - newerStore;
+    vxDeferredShading const* asked = nullptr;
+    bool nextAsked = false;
     for (; n > 0 && postponedCount > 0; --n)
     {
         Postponed const p = postponed[postponedFirst];
         postponedFirst = (postponedFirst + 1) & (kMostPostponed - 1);
         --postponedCount;
-        // The next piece's record is read cold once its samples show, some thousand instructions on:
-        // its lines are asked for now.
+        // A record is read cold once its piece's samples show, and Resolve then reads the parent it
+        // fades from: the record after next is asked for now, and the next one's parent, whose pointer
+        // its record (asked for last time) holds.
         if (n > 1 && postponedCount > 0)
-            PrefetchRecord(postponed[postponedFirst].piece);
+        {
+            vxDeferredShading const* const next = postponed[postponedFirst].piece;
+            if (!nextAsked)
+                PrefetchRecord(next);
+            else if (vxDeferredShading const* const up = next->shadingSource;
+                     up && up != asked && Fades(next->shadingFade))
+            {
+                // Siblings wait side by side: their parent is asked for once.
+                PrefetchRecord(up);
+                asked = up;
+            }
+            if (n > 2 && postponedCount > 1)
+                PrefetchRecord(postponed[(postponedFirst + 1) & (kMostPostponed - 1)].piece);
+            nextAsked = true;
+        }
         std::vector<vxPolygonEngine::KeptSample>& store = postponedSamples[p.store];
         std::span<vxPolygonEngine::KeptSample const> const samples(store.data() + p.first, p.count);
         bool shows;
