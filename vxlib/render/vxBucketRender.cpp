@@ -442,6 +442,17 @@ void vxSampleCopy::Cleanup()
     alphaRest.Cleanup();
 }
 
+namespace
+{
+// Room for alpha's marks and other two channels for count samples; false when the floats cannot be had.
+bool ReserveSplitAlpha(std::vector<uint8_t>& marks, vxUnclearedFloats& rest, std::size_t count)
+{
+    if (marks.size() < count)
+        marks.resize(count);
+    return rest.Reserve(2 * count);
+}
+} // namespace
+
 vxBucketRender::vxBucketRender() : samples(3, 4), bloomBuffer(3, 4) {}
 
 vxBucketRender::~vxBucketRender()
@@ -570,13 +581,8 @@ void vxBucketRender::ReserveBuffers()
     if (samples.Capacity() < count * std::size_t(sampleChannels) * 4 &&
         !samples.Init(0, 0, int(w * sX), int(h * sY), sampleChannels, 4))
         return;
-    if (SplitsAlpha())
-    {
-        if (alphaSplit.size() < count)
-            alphaSplit.resize(count);
-        if (!alphaRest.Reserve(2 * count))
-            return;
-    }
+    if (SplitsAlpha() && !ReserveSplitAlpha(alphaSplit, alphaRest, count))
+        return;
     // A traced pass draws no polygons, and its depth map would only take memory (1.85 MB of samples and
     // depths a thread at 3 x 3 anti-aliasing, a quarter of them depths).
     if (render->rayTracedPass)
@@ -665,11 +671,10 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
             else if (SplitsAlpha())
             {
                 // Only the marks are cleared: a float of alphaRest is read only where its mark is set.
-                if (alphaSplit.size() < count)
-                    alphaSplit.resize(count);
-                std::fill_n(alphaSplit.begin(), count, uint8_t(0));
-                if (!alphaRest.Reserve(2 * count))
+                if (!ReserveSplitAlpha(alphaSplit, alphaRest, count))
                     failure = "InitBucket(): unable to initialize render buffer";
+                else
+                    std::fill_n(alphaSplit.begin(), count, uint8_t(0));
             }
         }
         // Every byte of the buffers is zero (0.0f) now, so only a bloom buffer kept from before without
@@ -1437,9 +1442,7 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxSampleCopy& sampleCopy, int* left, i
             }
         }
         std::size_t const count = std::size_t(samples.Width()) * std::size_t(samples.Height());
-        if (pixels.alphaSplit && sampleCopy.alphaSplit.size() < count)
-            sampleCopy.alphaSplit.resize(count);
-        if (pixels.alphaSplit && !sampleCopy.alphaRest.Reserve(2 * count))
+        if (pixels.alphaSplit && !ReserveSplitAlpha(sampleCopy.alphaSplit, sampleCopy.alphaRest, count))
         {
             int const resolved =
                 ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
