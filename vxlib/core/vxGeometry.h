@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 struct vxIntersection;
 
@@ -177,6 +178,62 @@ inline bool vxLineClearOfNearTriInFrame(vxRay const& ray, vxRay::Shear const& sh
     // the corners can move an edge function.
     double const bound = 2.0 * (5e-10 * std::max({spread, depth, place}) * spread) + 8.0 * slack * spread;
     return vxEdgesBeyond(s.edge, bound);
+}
+
+// Four doubles, one triangle's value to a lane.
+using vxTriLanes = double __attribute__((vector_size(32)));
+
+// vxLineClearOfNearTriInFrame for four triangles at once, tris[k] in lane k: bit k is that test's
+// answer for tris[k], from the same operations in the same order, so bit for bit the same.
+template <int KX, int KY, int KZ>
+inline unsigned vxLineClearOfNearTrisInFrame(vxRay const& ray, vxRay::Shear const& shear,
+                                             vxVector const* const tris[4], double slack, double place)
+{
+    using Lanes = vxTriLanes;
+    using Mask = int64_t __attribute__((vector_size(32)));
+    auto const all = [](double v) { return Lanes{v, v, v, v}; };
+    // As std::max, which keeps the first of equals and a first operand that is not a number.
+    auto const larger = [](Lanes a, Lanes b) { return a < b ? b : a; };
+    auto const magnitude = [](Lanes v) { return Lanes(Mask(v) & INT64_MAX); };
+    Lanes const ox = all(vxComponent<KX>(ray.origin));
+    Lanes const oy = all(vxComponent<KY>(ray.origin));
+    Lanes const oz = all(vxComponent<KZ>(ray.origin));
+    Lanes const sx = all(shear.sx);
+    Lanes const sy = all(shear.sy);
+    Lanes z[3];
+    Lanes px[3];
+    Lanes py[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        auto const at = [&]<int K>()
+        {
+            return Lanes{vxComponent<K>(tris[0][c]), vxComponent<K>(tris[1][c]), vxComponent<K>(tris[2][c]),
+                         vxComponent<K>(tris[3][c])};
+        };
+        z[c] = at.template operator()<KZ>() - oz;
+        px[c] = (at.template operator()<KX>() - ox) - sx * z[c];
+        py[c] = (at.template operator()<KY>() - oy) - sy * z[c];
+    }
+    Lanes edge[3];
+    Lanes spread = all(0.0);
+    Lanes depth = all(0.0);
+    for (int k = 0; k < 3; ++k)
+    {
+        int const i = k == 2 ? 0 : k + 1;
+        int const j = i == 2 ? 0 : i + 1;
+        edge[k] = px[j] * py[i] - py[j] * px[i];
+        spread = larger(larger(spread, magnitude(px[k])), magnitude(py[k]));
+        depth = larger(depth, magnitude(z[k]));
+    }
+    Lanes const at = all(place);
+    Lanes const slip = 1e-13 * larger(larger(spread, depth), at);
+    Lanes const wide = spread + 2.0 * slack + slip;
+    Lanes const deep = depth + slack + slip;
+    Lanes const bound = 2.0 * (5e-10 * larger(larger(wide, deep), at) * wide) + 8.0 * slack * wide;
+    Mask const beyond = ((edge[0] > bound) | (edge[1] > bound) | (edge[2] > bound)) &
+                        ((edge[0] < -bound) | (edge[1] < -bound) | (edge[2] < -bound));
+    return unsigned(beyond[0] & 1) | unsigned(beyond[1] & 2) | unsigned(beyond[2] & 4) |
+           unsigned(beyond[3] & 8);
 }
 
 // visit.template operator()<KX, KY, KZ>() for the axes of a ray's frame (vxRay::Shear::frame), so that

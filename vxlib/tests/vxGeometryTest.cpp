@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -519,6 +520,70 @@ TEST(vxGeometryTest, ALineClearOfNearCornersIsClearOfTheTriangle)
         if (c.height > 0.1)
         {
             EXPECT_GT(wide, 3000);
+        }
+    }
+}
+
+// Four triangles tried at once, one to a lane, get each the answer it gets alone, bit for bit: near the
+// line and far from it, with corners and slacks that are not numbers or not finite.
+TEST(vxGeometryTest, NearTrianglesInLanesGetTheirOwnAnswers)
+{
+    struct Case
+    {
+        char const* what;
+        double place;
+        double height;
+        double slack;
+    };
+    double const nan = std::nan("");
+    double const inf = std::numeric_limits<double>::infinity();
+    Case const cases[] = {
+        {"near the origin", 3.0, 0.8, 1e-5},     {"far from it", 1e5, 0.8, 1e-5},
+        {"a sliver", 3.0, 1e-5, 1e-5},           {"no slack", 3.0, 0.8, 0.0},
+        {"a slack not a number", 3.0, 0.8, nan}, {"an infinite slack", 3.0, 0.8, inf},
+    };
+    PassingLines lines(47);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int clear = 0;
+        int kept = 0;
+        for (int i = 0; i < 20000; ++i)
+        {
+            PassingLines::Pass const pass = lines.Next(c.place, c.height, i % 4 == 0);
+            vxRay const& line = pass.line;
+            vxRay::Shear const& shear = line.TriangleShear();
+            ASSERT_TRUE(shear.usable);
+            // Lane 0 the passing triangle, the others it moved by anything from far below rounding to
+            // beyond its size; now and then a corner that is not a number or not finite.
+            vxVector near[4][3];
+            for (int lane = 0; lane < 4; ++lane)
+                for (int k = 0; k < 3; ++k)
+                    for (int a = 0; a < 3; ++a)
+                    {
+                        double const scale =
+                            lane == 0 ? 0.0 : std::pow(10.0, -16.0 + 17.0 * lines.unit(lines.rng));
+                        near[lane][k](a) = pass.tri[k](a) + scale * (2.0 * lines.unit(lines.rng) - 1.0);
+                    }
+            if (i % 16 == 3)
+                near[1 + i / 16 % 3][i % 3](i / 48 % 3) = i % 32 == 3 ? nan : -inf;
+            vxVector const* const tris[4] = {near[0], near[1], near[2], near[3]};
+            double const place = vxPlaceOf(line);
+            unsigned const together = vxInRayFrame(
+                shear.frame, [&]<int KX, int KY, int KZ>()
+                { return vxLineClearOfNearTrisInFrame<KX, KY, KZ>(line, shear, tris, c.slack, place); });
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                bool const alone = vxLineClearOfNearTri(line, near[lane], c.slack);
+                ASSERT_EQ(alone, (together >> lane & 1) != 0)
+                    << i << " lane " << lane << " " << line.ToString();
+                (alone ? clear : kept) += 1;
+            }
+        }
+        if (std::isfinite(c.slack))
+        {
+            EXPECT_GT(clear, 5000);
+            EXPECT_GT(kept, 5000);
         }
     }
 }

@@ -96,20 +96,18 @@ public:
         vxRay::Shear const& shear = line.TriangleShear();
         if (!shear.usable)
             return keep;
+        if (keep == 0)
+            return keep;
         double const place = vxPlaceOf(line);
+        // All at once, lanes of items not kept repeating the first kept one, whose corners are given.
+        static_assert(kNearItems <= 4, "a lane an item");
+        int const first = __builtin_ctz(keep);
+        vxVector const* tris[4];
+        for (int k = 0; k < 4; ++k)
+            tris[k] = near + 3 * (keep >> k & 1 ? k : first);
         return vxInRayFrame(
-            shear.frame,
-            [&]<int KX, int KY, int KZ>()
-            {
-                unsigned kept = keep;
-                for (unsigned left = keep; left != 0; left &= left - 1)
-                {
-                    int const k = __builtin_ctz(left);
-                    if (vxLineClearOfNearTriInFrame<KX, KY, KZ>(line, shear, near + 3 * k, slack, place))
-                        kept &= ~(1u << k);
-                }
-                return kept;
-            });
+            shear.frame, [&]<int KX, int KY, int KZ>()
+            { return keep & ~vxLineClearOfNearTrisInFrame<KX, KY, KZ>(line, shear, tris, slack, place); });
     }
 
     void PrefetchItem(int item) const override
