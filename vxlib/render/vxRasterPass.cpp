@@ -224,7 +224,10 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
         // than it saves.
         if ((hi.x - lo.x) * (hi.y - lo.y) >= kOcclusionTestArea && HiddenBelow(*tri, view0, view1))
             return false;
-        drop.kept = Split(*tri, v, edge, entry, mayKeep);
+        if (SplitsInPlace(*tri, mayKeep))
+            drop.kept = SplitAnew(*tri, v, edge, entry);
+        else
+            Split(*tri, v, edge, entry);
         ++counters[kSubdivided];
         return drop.kept;
     }
@@ -529,7 +532,18 @@ bool vxRasterPass::Refused(vxRenderTri& tri, vxRenderTri* under, vxRenderTri* ov
     return kept;
 }
 
-bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry, bool mayKeep)
+inline bool vxRasterPass::SplitAnew(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry)
+{
+    double const blend = std::clamp(v - 1.0, 0.0, 1.0);
+    // As Split decides for a piece outside the cache.
+    bool const deferred = v < 2.0 && tri.material && state->doShading;
+    tri.splitting = true;
+    // Unlinked: it leaves the record at once, and no step of the split reads its parent.
+    tri.child0 = new vxRenderTri(vxRenderTri::kUnshapedHalf);
+    return SplitInPlace(tri, edge, v - 1.0, entry, blend, deferred, deferred);
+}
+
+void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry)
 {
     double const blend = std::clamp(v - 1.0, 0.0, 1.0);
     bool shaded = false;
@@ -546,17 +560,15 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
 
     // Most pieces split are the pass's own, outside the subdivision cache: the steps for each kind are
     // laid out on their own, without the other kind's tests.
-    auto split = [&](auto cachedKind) -> bool
+    auto split = [&](auto cachedKind)
     {
         constexpr bool kCached = decltype(cachedKind)::value;
         // A piece split before that has lost both children is not split again.
         if (!tri.child0 && !tri.child1 && tri.splitting)
-            return false;
+            return;
         tri.splitting = true;
         bool const made0 = !tri.child0;
         bool const made1 = !tri.child1;
-        // A record its caller would free once split is its own second half, rather than a copy of it.
-        bool const inPlace = !kCached && mayKeep && made0 && made1;
         auto make = [&]
         {
             if constexpr (kCached)
@@ -566,12 +578,6 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
             child->parent = &tri;
             return child;
         };
-        if (inPlace)
-        {
-            // Unlinked: it leaves the record at once, and no step of the split reads its parent.
-            tri.child0 = new vxRenderTri(vxRenderTri::kUnshapedHalf);
-            return SplitInPlace(tri, edge, v - 1.0, entry, blend, shaded, deferred);
-        }
         if (made0)
             tri.child0 = make();
         if (made1)
@@ -650,11 +656,11 @@ bool vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
                 delete child;
             }
         }
-        return false;
     };
     if (tri.cached)
-        return split(std::true_type());
-    return split(std::false_type());
+        split(std::true_type());
+    else
+        split(std::false_type());
 }
 
 template <class Piece> [[gnu::always_inline]] inline bool vxRasterPass::Facing(Piece const& piece) const

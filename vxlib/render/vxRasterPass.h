@@ -248,11 +248,20 @@ private:
     // Process once the piece is touched. kHeld: a still camera, and the piece holds its corners as the
     // view projects them; laid out on its own, since nearly every piece is one.
     template <bool kHeld> bool ProcessTouched(vxRenderTri& tri, bool mayKeep);
-    // entry: the midpoint table's entry of the edge, MidPointEntry of it.
-    // True when the piece became its own half on the stack (mayKeep, see Process).
-    bool Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry, bool mayKeep);
-    // The rest of Split for a piece of the pass's own with its first half made: the midpoint, and the
-    // halves, the record becoming its own second half.
+    // entry: the midpoint table's entry of the edge, MidPointEntry of it. For the pieces SplitsInPlace
+    // leaves to it, all of them in the subdivision cache or split before.
+    void Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry);
+    // Whether Process splits the piece with SplitAnew: one of the pass's own, not split before, that its
+    // caller would free once split (mayKeep).
+    static bool SplitsInPlace(vxRenderTri const& tri, bool mayKeep)
+    {
+        return mayKeep && !tri.cached && !tri.child0 && !tri.child1 && !tri.splitting;
+    }
+    // The split of such a piece, which becomes its own second half; true when the stack took it. Inlined
+    // where nearly every split is made: Split's call and frame cost some 25 instructions each.
+    [[gnu::always_inline]] inline bool SplitAnew(vxRenderTri& tri, double v, int const edge[2],
+                                                 vxMidPoint* entry);
+    // The rest of SplitAnew once its first half is made: the midpoint, and the halves.
     [[gnu::always_inline]] inline bool SplitInPlace(vxRenderTri& tri, int const edge[2], double need,
                                                     vxMidPoint* entry, double blend, bool shaded,
                                                     bool deferred);
