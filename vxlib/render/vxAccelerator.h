@@ -44,8 +44,8 @@ public:
     // ruling it out waits for none of the item's data. MayMeetNearCorners takes up to kNearItems items
     // at once, items[k] (where bit k of keep is set) by its corners near[3k] to near[3k + 2], and gives
     // keep less those that the segments MayMeetItem is asked of cannot meet, were the item any triangle
-    // whose corners lie within slack of those on each axis. An accelerator asks it first and
-    // MayMeetItem only of the items it keeps.
+    // whose corners lie within slack of those on each axis. An accelerator asks it instead of
+    // MayMeetItem: the items it keeps are tested as they are.
     static constexpr int kNearItems = 3;
     virtual bool HasCorners() const { return false; }
     virtual void ItemCorners(int /*item*/, vxVector /*corners*/[3]) const {}

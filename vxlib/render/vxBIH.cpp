@@ -2415,11 +2415,9 @@ struct vxBIH::Walker
                     if constexpr (kYield)
                         return PauseAtLeaf(admitted, cur, depth, top, valid);
                 }
-                // Where corners screened the items, a walk on its own leaves the client's own screen to
-                // TestLeaf, after the replay, which gives the items' data time to arrive: it seldom rules
-                // out more. A batched walk has waited for the data already.
-                bool const screenAtTest = owner.itemCorners && !kYield;
-                if (!screenAtTest)
+                // Items their corners kept go to their tests unscreened: the client's own screen would
+                // seldom rule out more, and a test of an item it rules out misses anyway.
+                if (!owner.itemCorners)
                     admitted = Screened(leaf.item, leaf.steps[0][3], admitted);
                 if (admitted != 0)
                 {
@@ -2462,12 +2460,7 @@ struct vxBIH::Walker
                         }
                     } path{qs, recordAt, pathOf, unsigned(leafAt), leaf.Planes(owner.itemCorners)};
                     int32_t const hitsBefore = qs.hits;
-                    Status status;
-                    if constexpr (kYield)
-                        status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
-                    else
-                        status =
-                            ReplayToLeaf(LeafToScreen{leaf, screenAtTest}, admitted, leafDepth, valid, path);
+                    Status const status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
                     if (status != Status::Walking)
                         return status;
                     if (qs.hits != hitsBefore)
@@ -2929,23 +2922,6 @@ struct vxBIH::Walker
     {
         return TestNamedItems(leaf.item, leaf.Count(), admitted, start, end);
     }
-    // A leaf whose items the client screens, where screen is set, only once the replay has reached it.
-    struct LeafToScreen
-    {
-        WideLeaf const& leaf;
-        bool screen;
-    };
-    bool TestLeaf(LeafToScreen const& at, unsigned admitted, Lanes start, Lanes end)
-    {
-        if (at.screen)
-        {
-            admitted = Screened(at.leaf.item, at.leaf.steps[0][3], admitted);
-            if (admitted == 0)
-                return false;
-        }
-        return TestLeaf(at.leaf, admitted, start, end);
-    }
-
     // A leaf's admitted items in order, each with a fresh ray from start to the nearest hit so far: up
     // to kInlineItems named, or more in a run of the index from the first named.
     bool TestNamedItems(int32_t const* named, int32_t count, unsigned admitted, Lanes start, Lanes end)

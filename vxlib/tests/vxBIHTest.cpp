@@ -1132,6 +1132,8 @@ TEST(vxBIHTest, ItemsTheClientRulesOutAreNeverTested)
     {
         using TriSoup::TriSoup;
         bool RuledOut(int item) const { return item % 3 == 0; }
+        // Corners would be asked instead.
+        bool HasCorners() const override { return false; }
         bool MayMeetItem(int item, vxRay const& line) const override
         {
             if (!screened.empty())
