@@ -310,6 +310,12 @@ vxRenderTri* CacheAllocateHalf(vxRenderState& state, uint64_t key, vxRenderTri* 
     return state.subdivCache ? state.subdivCache->Allocate(key, parent, vxRenderTri::kUnshapedHalf) : nullptr;
 }
 
+void CacheUnallocate(vxRenderState& state, vxRenderTri* tri)
+{
+    if (state.subdivCache)
+        state.subdivCache->Unallocate(tri);
+}
+
 void CacheTouched(vxRenderState& state, vxRenderTri* tri)
 {
     if (state.subdivCache)
@@ -2188,6 +2194,8 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
     // The halves made here live in this call; their destructors unlink them from this piece on every
     // way out, an exception from a shader included.
     vxTempTri temp[2];
+    // The halves made in the cache's records, not yet linked.
+    vxRenderTri* made[2] = {nullptr, nullptr};
     vxRenderTri** const children[2] = {&child0, &child1};
     bool use[2] = {child0 != nullptr, child1 != nullptr};
     if (depth >= kMaxSplitDepth)
@@ -2256,9 +2264,38 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                     newId = MidPointIdOfEntry(state.midPointTable, entry, held);
                     midPointMade = true;
                 }
-                *children[i] = &temp[i].MakeHalf();
+                // A half the cache keeps is set up in its own record, which is then written once rather
+                // than set up apart and copied; made with no parent, as one made apart is, so that its
+                // bounds tell no ancestor yet.
+                vxRenderTri* half = nullptr;
+                if (cacheBacked)
+                {
+                    half = CacheAllocateHalf(state, sourceKey, this);
+                    // The ray passes what the cache cannot hold, and the piece stays whole: a split
+                    // with a half missing would leave that half out of every later walk.
+                    if (!half)
+                    {
+                        for (vxRenderTri*& other : made)
+                            if (other)
+                                CacheUnallocate(state, std::exchange(other, nullptr));
+                        splitting = false;
+                        return false;
+                    }
+                    half->parent = nullptr;
+                }
+                else
+                    half = &temp[i].MakeHalf();
+                *children[i] = half;
                 use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
                 *children[i] = nullptr;
+                if (cacheBacked)
+                {
+                    half->parent = this;
+                    if (use[i])
+                        made[i] = half;
+                    else
+                        CacheUnallocate(state, half);
+                }
             }
         }
         else if (!boundsFinal)
@@ -2281,18 +2318,10 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
         else
         {
             Count(rayCache, kStatCreations);
-            if (cacheBacked)
+            if (vxRenderTri* const half = made[i])
             {
-                vxRenderTri* made = CacheAllocateHalf(state, sourceKey, this);
-                // The ray passes what the cache cannot hold; a hit already found still counts,
-                // since it has shortened the ray.
-                if (!made)
-                    return hit;
-                made->CopyShapeFrom(*temp[i]);
-                made->boundsFinal = temp[i]->boundsFinal;
-                made->leaf = temp[i]->leaf;
-                made->tracedProjectionKnown = tracedProjectionKnown && !view.T0() && !view.T1();
-                child = made;
+                half->tracedProjectionKnown = tracedProjectionKnown && !view.T0() && !view.T1();
+                child = half;
             }
             else
             {

@@ -329,6 +329,16 @@ void vxSubdivCache::Release(vxRenderTri* tri)
         parentSlot = -1;
 }
 
+void vxSubdivCache::Unallocate(vxRenderTri* tri)
+{
+    std::lock_guard<vxCacheMutex> guard(mutex);
+    int64_t const slot = SlotOf(tri);
+    if (slot < 0 || !tri->parent || tri->child0 || tri->child1)
+        return;
+    Destroy(tri, slot);
+    freeSlots.push_back(slot);
+}
+
 void vxSubdivCache::Mark()
 {
     allocationsSinceMark = 0;

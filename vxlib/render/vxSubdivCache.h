@@ -136,6 +136,10 @@ public:
     vxRenderTri* Find(Key key);
     // Frees nothing: the space comes back only with the next flush.
     void Release(vxRenderTri* tri);
+    // Destroys a half just made that nothing links to or lists yet (a split found it degenerate, or
+    // found no room for its other half); its slot is the next one handed out. Any other record is left
+    // alone.
+    void Unallocate(vxRenderTri* tri);
     // Stamps the slot of a record of this cache with the current epoch, which is what it would be
     // stamped with at the next advance. Only the owning thread touches its pieces, grows the slot
     // table or flushes, so a ray touching every piece it passes takes no lock for it (nor a call), and

@@ -1557,6 +1557,36 @@ TEST_F(vxSubdivideTest, CacheBackedPiecesPersistAndAreReused)
     state.subdivCache = nullptr;
 }
 
+// A split that finds room in the cache for only one of its halves keeps neither, and the piece stays
+// whole: left splitting with a half missing, it would be passed by that half in every later walk.
+TEST_F(vxSubdivideTest, ASplitWithoutRoomForBothHalvesLeavesThePieceWhole)
+{
+    vxSubdivCache cache(nullptr, 1, false);
+    int const sceneTriangle = 0;
+    vxRenderTri* root = CachedGround(cache, &sceneTriangle);
+    ASSERT_NE(root, nullptr);
+    // Roots of other keys take all but one record.
+    std::vector<int> others(std::size_t(cache.Capacity() - cache.Count() - 1));
+    for (int& other : others)
+        ASSERT_NE(cache.Allocate(vxSubdivCache::KeyOf(&other), nullptr), nullptr);
+    int64_t const before = cache.Count();
+    ASSERT_EQ(before, cache.Capacity() - 1);
+
+    vxIntersection isect;
+    isect.anyHit = 0;
+    vxRay ray(vxVector(1.5, 100, 2), vxVector(1.5, -100, 2));
+    root->IntersectRayWithSubdivide(ray, 2, isect, state, view, false, true, nullptr, -1);
+    EXPECT_TRUE(cache.IsFull());
+    EXPECT_EQ(root->child0, nullptr);
+    EXPECT_EQ(root->child1, nullptr);
+    EXPECT_FALSE(root->splitting);
+    // The half that found room went back, and its slot is the next one handed out.
+    EXPECT_EQ(cache.Count(), before);
+    int const next = 0;
+    EXPECT_NE(cache.Allocate(vxSubdivCache::KeyOf(&next), nullptr), nullptr);
+    state.subdivCache = nullptr;
+}
+
 // A piece of the cache that takes the projection of its corners as known holds, to the bit, what the
 // view makes of them. The ground's root holds none (it was made without a render), so the halves that
 // keep its corners must find out for themselves, and only pieces made of midpoints alone may know.
