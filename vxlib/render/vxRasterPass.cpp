@@ -61,6 +61,28 @@ vxMidPoint* MidPointEntry(vxMidPointTable* table, vxRenderTri const& tri, int co
     return table->Entry(tri.cornerId[edge[0]], tri.cornerId[edge[1]]);
 }
 
+// The pixel lock held shared, if there is one, for the scope: the pointer alone, kept in a register
+// across what it guards, where std::shared_lock's record went through the stack for every final piece.
+class SharedPixels
+{
+public:
+    explicit SharedPixels(vxPixelLock* lock) : pixels(lock)
+    {
+        if (pixels)
+            pixels->lock_shared();
+    }
+    SharedPixels(SharedPixels const&) = delete;
+    SharedPixels& operator=(SharedPixels const&) = delete;
+    ~SharedPixels()
+    {
+        if (pixels)
+            pixels->unlock_shared();
+    }
+
+private:
+    vxPixelLock* const pixels;
+};
+
 int FloorDiv(int a, int b)
 {
     int q = a / b;
@@ -1093,19 +1115,7 @@ inline unsigned vxRasterPass::ShadeStill(vxRenderTri& tri, vxVector const view0[
     vxFVector open[3];
     ToSubSamples(view0, screen0, samplesX, samplesY, open);
     {
-        // The pointer alone, kept in a register across the test: std::shared_lock's record went through
-        // the stack for every final piece.
-        struct Shared
-        {
-            vxPixelLock* pixels;
-            ~Shared()
-            {
-                if (pixels)
-                    pixels->unlock_shared();
-            }
-        } const lock{pixelMutex};
-        if (lock.pixels)
-            lock.pixels->lock_shared();
+        SharedPixels const lock(pixelMutex);
         if (engine->TestStill(open) != 0)
             return 0u;
     }
@@ -1153,7 +1163,7 @@ inline void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vx
     std::size_t const first = samples.size();
     vxSampleRect rect;
     {
-        std::shared_lock<vxPixelLock> lock = LockPixels();
+        SharedPixels const lock(pixelMutex);
         if (engine->TestStill(open) != 0 || !engine->DrawKeptDepths(samples, &rect))
             return;
     }
@@ -1206,14 +1216,14 @@ void vxRasterPass::DrawOldest(std::size_t n)
         std::span<vxPolygonEngine::KeptSample const> const samples(store.data() + p.first, p.count);
         bool shows;
         {
-            std::shared_lock<vxPixelLock> lock = LockPixels();
+            SharedPixels const lock(pixelMutex);
             shows = engine->HoldsAny(samples);
         }
         vxFCol const* const shading = shows ? Resolve(*p.piece) : nullptr;
         {
             // The rectangle is grown under the lock too, as Draw grows it: a worker drawing alone
             // grows it without the dirty mutex, and the owner's resolves read and reset it.
-            std::shared_lock<vxPixelLock> lock = LockPixels();
+            SharedPixels const lock(pixelMutex);
             if (shading)
                 engine->DrawHeld(samples, vxFVector(shading[0].r, shading[0].g, shading[0].b),
                                  vxFVector(shading[2].r, shading[2].g, shading[2].b));
@@ -1271,7 +1281,12 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
 
 void vxRasterPass::GrowDirty(vxSampleRect const& rect)
 {
-    if (!rect.Empty() && target)
+    if (rect.Empty() || !target)
+        return;
+    // One sample a pixel needs none of the divisions.
+    if (samplesX == 1 && samplesY == 1)
+        target->GrowDirty(rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin);
+    else
         target->GrowDirty(FloorDiv(rect.left, samplesX) - margin, FloorDiv(rect.top, samplesY) - margin,
                           FloorDiv(rect.right, samplesX) + margin, FloorDiv(rect.bottom, samplesY) + margin);
 }
