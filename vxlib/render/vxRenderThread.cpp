@@ -2,6 +2,30 @@
 #include "vxlib/render/vxBucketRender.h"
 #include "vxlib/render/vxRender.h"
 
+#include <array>
+#include <cstdlib>
+
+namespace
+{
+// The C library grows a thread's own heap a page or two at a time, each step a call that takes the
+// lock of the address space, which the page faults of every other render thread then wait for: at
+// 640x480 the threads grew their heaps by 2 MB each, 8 threads in 2,200 such calls and 15 in 3,900.
+// Taking that much in blocks the library keeps in the heap (smaller than those it maps on their own)
+// and giving it straight back leaves the heap's reach grown without keeping its pages: what grows
+// within it later makes no call.
+void GrowThreadHeap()
+{
+    constexpr std::size_t kBlock = std::size_t(120) << 10;
+    constexpr std::size_t kBlocks = (std::size_t(2) << 20) / kBlock + 1;
+    // Volatile, so that no allocation is left out as unused.
+    std::array<void* volatile, kBlocks> held{};
+    for (void* volatile& block : held)
+        block = std::malloc(kBlock);
+    for (void* block : held)
+        std::free(block);
+}
+} // namespace
+
 vxRenderThreadBody vxRenderThreadEntry = &vxPortableRenderThreadBody;
 
 void vxBucketRenderFunction::operator()() const
@@ -16,6 +40,7 @@ void vxPortableRenderThreadBody(vxBucketRender* bucket)
 
 void vxBucketRender::RunThread()
 {
+    GrowThreadHeap();
     try
     {
         FinishFork();
