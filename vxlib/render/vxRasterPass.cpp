@@ -479,16 +479,9 @@ inline bool vxRasterPass::SplitInPlace(vxRenderTri& tri, int const edge[2], doub
     vxDeferredShading* const held = tri.shadingSource;
     vxDeferredShading* const source = deferred ? DeferAroundCopy(tri, true) : nullptr;
     bool ready[2];
-    vxRenderTri::vxHalving const halving{a,
-                                         b,
-                                         need,
-                                         blend,
-                                         shaded,
-                                         microVertexJitter,
-                                         randomTable,
-                                         entry,
-                                         midPointIds.data(),
-                                         source ? reinterpret_cast<unsigned char*>(&source->size) : nullptr};
+    unsigned char* const parentCopy = source ? reinterpret_cast<unsigned char*>(&source->size) : nullptr;
+    vxRenderTri::vxHalving const halving{a,           b,     need,      blend, shaded, microVertexJitter,
+                                         randomTable, entry, parentCopy};
     tri.HalveInPlace(*state, *view, halving, ready);
     if (!source)
         Release(held);
@@ -607,9 +600,9 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
 
         int const a = edge[0];
         int const b = edge[1];
-        bool const held = tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5,
-                                              microVertexJitter, randomTable, entry);
-        int const k = vxRenderTri::MidPointId(state->midPointTable, entry, held, midPointIds.data());
+        tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable,
+                            entry);
+        int const k = vxRenderTri::MidPointIdAt(state->positionInGeometry);
 
         // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
         // until the micro handler sees them.

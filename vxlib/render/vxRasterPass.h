@@ -368,9 +368,6 @@ private:
 
     // The polygons of the last piece, kept for their storage.
     std::vector<vxTimePolygon> polygonStore;
-    // The corner id of the midpoint in each entry of the midpoint table, by entry.
-    std::array<uint8_t, vxMidPointTable::kSlots> midPointIds{};
-    static_assert(vxMidPointTable::kIds <= 256);
     std::deque<vxDeferredShading> deferredStore;
     // Records free for reuse, each linked to the next through its shadingSource.
     vxDeferredShading* deferredFree = nullptr;

@@ -117,7 +117,7 @@ void vxRenderState::FreeSceneCaches()
 void vxRenderState::ForkDispCache()
 {
     Drop(midPointTable, ownsMidPointTable);
-    // Every entry invalid, nextCornerId 0.
+    // Every entry invalid.
     midPointTable = vxMidPointTable::MakeEmpty();
     ownsMidPointTable = 1;
 }

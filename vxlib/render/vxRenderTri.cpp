@@ -505,13 +505,11 @@ void vxMidPointTable::Clear()
 {
     for (vxMidPoint& entry : entries)
         entry.valid = 0;
-    nextCornerId = 0;
 }
 
 vxMidPointTable* vxMidPointTable::MakeEmpty()
 {
-    // The table is a plain aggregate, so the zeroed storage already holds one: every valid flag 0
-    // and the next id 0.
+    // The table is a plain aggregate, so the zeroed storage already holds one: every valid flag 0.
     static_assert(std::is_aggregate_v<vxMidPointTable> && std::is_trivially_destructible_v<vxMidPointTable>);
     return std::launder(static_cast<vxMidPointTable*>(operator new(sizeof(vxMidPointTable))));
 }
@@ -638,6 +636,11 @@ uint32_t vxRenderTri::EndHash(vxVector const& g)
 void vxRenderTri::EndHashes(vxVector const& a, vxVector const& b, uint32_t hashes[2])
 {
     PairHashes(a, b, hashes[0], hashes[1]);
+}
+
+int32_t vxRenderTri::MidPointIdAt(vxVector const& g)
+{
+    return MidPointIdOfHash(vxViewMeasure::HashOfCorner(g));
 }
 
 void vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView& view, int a, int b, double const& need,
@@ -951,7 +954,7 @@ namespace
 // corner `otherCorner` of the other half, each value read once for both. Its positions and normals come
 // from `from`: the state, or the table's entry that holds them.
 template <bool kBoth, class From>
-[[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, From const& from,
+[[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, From const& from, uint32_t hash,
                                                vxRenderTri& __restrict child, int corner,
                                                vxRenderTri* __restrict other, int otherCorner)
 {
@@ -963,9 +966,9 @@ template <bool kBoth, class From>
             (other->*field)[otherCorner] = v;
     };
     put(&vxRenderTri::geomPosition, from.positionInGeometry);
-    // Hashed once for both halves here rather than by each half's piece test. The halves claim the
-    // hashes their parent knew: in the rasterised pass, which tested the parent, all three.
-    uint32_t const hash = vxViewMeasure::HashOfCorner(from.positionInGeometry);
+    // hash is HashOfCorner of the point, made once for both halves and their corner's id rather than by
+    // each half's piece test. The halves claim the hashes their parent knew: in the rasterised pass,
+    // which tested the parent, all three.
     child.cornerHash[corner] = hash;
     if constexpr (kBoth)
         other->cornerHash[otherCorner] = hash;
@@ -1083,7 +1086,8 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
     }
     child.boundsFinal = false;
     child.leaf = false;
-    PutMidPoint<false>(state, state, child, corner, nullptr, 0);
+    PutMidPoint<false>(state, state, vxViewMeasure::HashOfCorner(state.positionInGeometry), child, corner,
+                       nullptr, 0);
     return FinishHalfShape(ShadingOf(state), *this, child, corner, newId, halvedEdge, HalfFade(need, fade));
 }
 
@@ -1133,7 +1137,8 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
     CopyCornerKeys(*second, *this);
     first->boundsFinal = second->boundsFinal = false;
     first->leaf = second->leaf = false;
-    PutMidPoint<true>(state, state, *first, corner0, second, corner1);
+    PutMidPoint<true>(state, state, vxViewMeasure::HashOfCorner(state.positionInGeometry), *first, corner0,
+                      second, corner1);
     float const weight = HalfFade(need, fade);
     vxHalfShading const shading = ShadingOf(state);
     ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, weight);
@@ -1156,8 +1161,7 @@ void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalvi
         jitters
             ? ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, entry)
             : MidPointFor<false, true>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, entry);
-    int32_t const id = MidPointId(state.midPointTable, entry, held, h.ids);
-    HalvesInPlace(state, h.b, h.a, id, h.a, h.blend, h.fade, ready, h.parentCopy,
+    HalvesInPlace(state, h.b, h.a, kIdAtMidPoint, h.a, h.blend, h.fade, ready, h.parentCopy,
                   held && !jitters ? entry : nullptr);
 }
 
@@ -1181,6 +1185,10 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
                                reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
     // The shape stays where it is; what lies around it is cleared as in a new unshaped half.
     ClearAroundShape();
+    uint32_t const hash =
+        vxViewMeasure::HashOfCorner(held ? held->positionInGeometry : state.positionInGeometry);
+    if (newId == kIdAtMidPoint)
+        newId = MidPointIdOfHash(hash);
     if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
     {
         ready[0] = FinishHalf(state, *first, corner0, newId, halvedEdge, need, fade);
@@ -1191,9 +1199,9 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     first->boundsFinal = false;
     first->leaf = false;
     if (held)
-        PutMidPoint<true>(state, *held, *first, corner0, this, corner1);
+        PutMidPoint<true>(state, *held, hash, *first, corner0, this, corner1);
     else
-        PutMidPoint<true>(state, state, *first, corner0, this, corner1);
+        PutMidPoint<true>(state, state, hash, *first, corner0, this, corner1);
     float const weight = HalfFade(need, fade);
     vxHalfShading const shading = ShadingOf(state);
     // The first half reads the edge length and shading this record holds before it halves them.
@@ -2258,10 +2266,9 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                         __builtin_prefetch(entry);
                         __builtin_prefetch(entry + 1);
                     }
-                    bool const held =
-                        ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
-                                        r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr, entry);
-                    newId = MidPointIdOfEntry(state.midPointTable, entry, held);
+                    ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
+                                    r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr, entry);
+                    newId = MidPointIdAt(state.positionInGeometry);
                     midPointMade = true;
                 }
                 // A half the cache keeps is set up in its own record, which is then written once rather

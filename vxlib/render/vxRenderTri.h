@@ -32,10 +32,6 @@ struct vxMidPoint
     // In a set's first entry only: which of the set's entries was filled last, the other giving way
     // when both still wait.
     uint8_t newer = 0;
-    // The id the corner made at this midpoint took, for a split that keeps no ids of its own: one that
-    // finds the midpoint here gives its corner the same id. Left by an earlier occupant where the split
-    // that filled the entry noted none.
-    int32_t madeWithId = 0;
     vxVector endpoint[2];
     // The rest of what the point is made from, the ends' blends in the render state's order: geometry
     // normal, smooth normal, texture position, texture normal. Ends two pieces share by position may
@@ -65,10 +61,9 @@ struct vxMidPoint
 // The per-thread displacement cache, owned by a render state. An edge's second side mostly asks for
 // its midpoint soon after the first, within a few hundred other edges: a thousand slots in sets of
 // two, each id pair in one set by hash, keep nearly every such hit in little enough memory that the
-// tables of many threads stay out of each other's way in the processors' caches. Ids come round again
-// after kIds new midpoints; with 64 of them, edges still waiting for their second side lost their
-// slots to newer edges of the same id pair, and one in sixteen of the midpoints that 256 find were
-// made again.
+// tables of many threads stay out of each other's way in the processors' caches. A corner's id comes
+// from its geometry position (vxRenderTri::MidPointIdAt), so that the pieces on both sides of an edge
+// file it, and the edges of their halves, under the same ids even where the table lost a midpoint.
 struct vxMidPointTable
 {
     static constexpr int kIds = 256;
@@ -81,17 +76,7 @@ struct vxMidPointTable
     static constexpr int kSetBits = kSlotBits - 1;
 
     vxMidPoint entries[kSlots];
-    // Wraps from kIds - 1 to 0.
-    int32_t nextCornerId = 0;
 
-    // The id for the corner a split makes; both halves of one split share it. Here, since every split
-    // takes one.
-    int32_t TakeCornerId()
-    {
-        int32_t const id = nextCornerId >= 0 && nextCornerId < kIds ? nextCornerId : 0;
-        nextCornerId = id + 1 < kIds ? id + 1 : 0;
-        return id;
-    }
     // The first entry of the set of the edge between two corner ids, in either order; null for an id out
     // of range.
     vxMidPoint* Entry(int32_t idA, int32_t idB)
@@ -104,10 +89,10 @@ struct vxMidPointTable
     {
         return const_cast<vxMidPointTable*>(this)->Entry(idA, idB);
     }
-    // Every entry invalid, the next id 0.
+    // Every entry invalid.
     void Clear();
 
-    // Tables come from zeroed memory, so that an empty one is every entry invalid with the next id 0.
+    // Tables come from zeroed memory, so that an empty one is every entry invalid.
     static void* operator new(std::size_t size);
     static void operator delete(void* table, std::size_t size) noexcept;
     // An empty table that writes none of its bytes: the zeroed storage is one already.
@@ -246,40 +231,18 @@ public:
     // only to be deleted.
     void SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId, int halvedEdge,
                             double need, bool fade, bool ready[2]);
-    // The id of the corner a split makes at a midpoint of the table (entry, held when the table had it
-    // already; ids holds for each table slot the id its midpoint was made with). A midpoint found in
-    // the table keeps the id it was made with, so that the pieces on both sides of its edge file their
-    // halves' edges under the same entries and the second side finds them there too; an id left by an
-    // earlier occupant of the entry only costs the halves their entries. A new id otherwise, noted for
-    // the slot; 0 without a table.
-    static int32_t MidPointId(vxMidPointTable* table, vxMidPoint* entry, bool held, uint8_t* ids)
+    // The id of the corner a split makes at a midpoint whose geometry position is g, below
+    // vxMidPointTable::kIds. From the position alone, so that the pieces on both sides of the edge give
+    // the corner the same id whether or not the table still held the midpoint for the second: ids taken
+    // in turn gave the second side a new one where the table had lost the midpoint, and then every
+    // midpoint of the edge's halves was made again on that side, with the halves of pieces split again
+    // for a ray alike.
+    static int32_t MidPointIdAt(vxVector const& g);
+    // The same from the corner hash (vxView::CornerHash) of g, which a split makes for its halves anyway.
+    static int32_t MidPointIdOfHash(uint32_t cornerHash)
     {
-        std::size_t const slot = entry ? static_cast<std::size_t>(entry - &table->entries[0]) : 0;
-        if (held)
-            return ids[slot];
-        if (!table)
-            return 0;
-        int32_t const id = table->TakeCornerId();
-        if (entry)
-        {
-            ids[slot] = static_cast<uint8_t>(id);
-            entry->madeWithId = id;
-        }
-        return id;
-    }
-    // The same for a split without a list of ids, such as a ray's, which reads and notes the id with the
-    // entry. Without it the halves of a piece split again for each ray would take new ids each time, and
-    // none of their own edges' midpoints would be found in the table.
-    static int32_t MidPointIdOfEntry(vxMidPointTable* table, vxMidPoint* entry, bool held)
-    {
-        if (held && entry->madeWithId >= 0 && entry->madeWithId < vxMidPointTable::kIds)
-            return entry->madeWithId;
-        if (!table)
-            return 0;
-        int32_t const id = table->TakeCornerId();
-        if (entry)
-            entry->madeWithId = id;
-        return id;
+        static_assert(vxMidPointTable::kIds == 256);
+        return static_cast<int32_t>((cornerHash * 0x9E3779B1u) >> 24);
     }
     // The hash of an edge's end that orders the two ends and picks the midpoint's jitter, from its
     // geometry position alone; EndHashes gives both ends' at once, to the bit the same.
@@ -287,8 +250,8 @@ public:
     static void EndHashes(vxVector const& a, vxVector const& b, uint32_t hashes[2]);
     // What the rasterised pass's split of a piece of its own takes besides the piece: the edge (a, b)
     // halved, the split's need and the halves' fade weight's (blend), whether the halves fade from this
-    // piece, the midpoint jitter and random table, the edge's midpoint-table entry as ComputeMidPoint
-    // takes it, and the corner id each table slot's midpoint was made with.
+    // piece, the midpoint jitter and random table, and the edge's midpoint-table entry as ComputeMidPoint
+    // takes it.
     struct vxHalving
     {
         int a;
@@ -299,16 +262,15 @@ public:
         double jitter;
         float const* randomTable;
         vxMidPoint* entry;
-        uint8_t* ids;
         // Null, or where the piece's bytes that vxParentCopy names go before the split changes them,
         // with the reads that fill the first half.
         unsigned char* parentCopy;
     };
-    // ComputeMidPoint of edge (a, b) with this piece's material at its middle, the new corner's id (the
-    // one a table hit was made with, a new one otherwise, noted for the slot), then SetupHalvesInPlace
-    // of edge a, child 0 taking the midpoint as corner b and this record as corner a: one call for
-    // what a split of the rasterised pass does to its piece. Without jitter, a midpoint the table holds
-    // goes from the table to the halves, and of it the state takes only its final point and projection.
+    // ComputeMidPoint of edge (a, b) with this piece's material at its middle, then SetupHalvesInPlace of
+    // edge a with the new corner's id MidPointIdAt the midpoint, child 0 taking the midpoint as corner b
+    // and this record as corner a: one call for what a split of the rasterised pass does to its piece.
+    // Without jitter, a midpoint the table holds goes from the table to the halves, and of it the state
+    // takes only its final point and projection.
     void HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2]);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
@@ -481,6 +443,8 @@ private:
                                                    double const& need, vxMaterial const* material,
                                                    double fraction, double jitter, float const* randomTable,
                                                    vxMidPoint*& entry);
+    // newId kIdAtMidPoint: MidPointIdAt the midpoint, from the hash its halves take.
+    static constexpr int kIdAtMidPoint = -1;
     [[gnu::always_inline]] inline void HalvesInPlace(vxRenderState& state, int corner0, int corner1,
                                                      int newId, int halvedEdge, double need, bool fade,
                                                      bool ready[2], unsigned char* parentCopy,

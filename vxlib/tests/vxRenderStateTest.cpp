@@ -263,7 +263,6 @@ TEST(vxRenderStateTest, InitWithoutARenderMakesTheTableAndGeneratorOnce)
     EXPECT_EQ(state.ownsSubdivCache, 0);
     ASSERT_NE(state.midPointTable, nullptr);
     EXPECT_EQ(state.ownsMidPointTable, 1);
-    EXPECT_EQ(state.midPointTable->nextCornerId, 0);
     ASSERT_NE(state.midPointTable->Entry(0, 63), nullptr);
     EXPECT_EQ(state.midPointTable->Entry(0, 63)->valid, 0);
     ASSERT_NE(state.rand, nullptr);
@@ -304,15 +303,15 @@ TEST(vxRenderStateTest, AForkedCopyHasItsOwnSlotTableAndGenerator)
     EXPECT_EQ(fork->depth, 3);
 
     // The fork's table is its own: writing it leaves the main state's alone.
-    fork->midPointTable->nextCornerId = 9;
-    EXPECT_EQ(main->midPointTable->nextCornerId, 0);
+    fork->midPointTable->entries[9].valid = 1;
+    EXPECT_EQ(main->midPointTable->entries[9].valid, 0);
 
     int const forkSlot = fork->Thread();
     fork.reset();
     vxRenderState taker(nullptr);
     EXPECT_EQ(taker.Thread(), forkSlot);
     // The main state is whole after its fork is gone.
-    EXPECT_EQ(main->midPointTable->nextCornerId, 0);
+    EXPECT_EQ(main->midPointTable->entries[9].valid, 0);
     EXPECT_EQ(main->atmosIrradianceCache->SampleCount(), 0);
     main->RandInt();
 }
@@ -330,7 +329,6 @@ TEST(vxRenderStateTest, EveryTableAForkMakesIsEmptyThroughout)
         vxMidPointTable* const table = fork->midPointTable;
         ASSERT_NE(table, nullptr);
         ASSERT_NE(table, main->midPointTable);
-        EXPECT_EQ(table->nextCornerId, 0) << round;
         int filled = 0;
         for (vxMidPoint const& entry : table->entries)
             filled += entry.valid != 0;
@@ -340,9 +338,9 @@ TEST(vxRenderStateTest, EveryTableAForkMakesIsEmptyThroughout)
             entry.valid = 1;
             entry.position = vxVector(1.0, 2.0, 3.0);
         }
-        table->nextCornerId = 17;
     }
-    EXPECT_EQ(main->midPointTable->nextCornerId, 0);
+    for (vxMidPoint const& entry : main->midPointTable->entries)
+        ASSERT_EQ(entry.valid, 0);
 }
 
 TEST(vxRenderStateTest, RandomNumbersComeFromTheStatesGenerator)

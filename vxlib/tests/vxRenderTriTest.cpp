@@ -230,26 +230,30 @@ TEST(vxRenderTriEndHashTest, BothEndsAtOnceHashAsEachAlone)
         }
 }
 
-TEST(vxMidPointTableTest, CornerIdsWrapFromTheLastTo0)
+// A midpoint's corner id is its corner hash's, in range for any position (huge, infinite, not a number),
+// and the midpoints of a grid of edges, as a piece's splits make them, spread over every id.
+TEST(vxMidPointTableTest, MidpointIdsComeFromThePositionAndSpreadOverAllIds)
 {
     constexpr int kIds = vxMidPointTable::kIds;
-    auto table = std::make_unique<vxMidPointTable>();
-    EXPECT_EQ(table->nextCornerId, 0);
-    for (int i = 0; i < kIds; ++i)
-        EXPECT_EQ(table->TakeCornerId(), i);
-    EXPECT_EQ(table->nextCornerId, 0);
-    EXPECT_EQ(table->TakeCornerId(), 0);
-
-    table->nextCornerId = kIds - 1;
-    EXPECT_EQ(table->TakeCornerId(), kIds - 1);
-    EXPECT_EQ(table->TakeCornerId(), 0);
-
-    // A broken counter never indexes outside the table.
-    for (int32_t broken : {-5, kIds, kIds + 1000})
+    for (vxVector const& g :
+         {vxVector(0, 0, 0), vxVector(-0.0, 0, 0), vxVector(1e30, -1e30, 3), vxVector(INFINITY, 0, -INFINITY),
+          vxVector(NAN, 1, 2), vxVector(2.5, 0.125, -7)})
     {
-        table->nextCornerId = broken;
-        EXPECT_EQ(table->TakeCornerId(), 0) << broken;
-        EXPECT_EQ(table->nextCornerId, 1) << broken;
+        int32_t const id = vxRenderTri::MidPointIdAt(g);
+        EXPECT_EQ(id, vxRenderTri::MidPointIdOfHash(vxView::CornerHash(g))) << g.ToString();
+        EXPECT_GE(id, 0) << g.ToString();
+        EXPECT_LT(id, kIds) << g.ToString();
+    }
+    std::vector<int> uses(kIds, 0);
+    constexpr int kSide = 128;
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j)
+            ++uses[static_cast<std::size_t>(vxRenderTri::MidPointIdAt(vxVector(0.5 * i, 0.0, 0.5 * j)))];
+    constexpr int kMean = kSide * kSide / kIds;
+    for (int id = 0; id < kIds; ++id)
+    {
+        EXPECT_GT(uses[static_cast<std::size_t>(id)], kMean / 2) << id;
+        EXPECT_LT(uses[static_cast<std::size_t>(id)], kMean * 2) << id;
     }
 }
 
@@ -289,10 +293,10 @@ TEST(vxMidPointTableTest, EveryPairHasOneSetAndTheSetsAreSharedEvenly)
     EXPECT_LE(empty, kSets / 20);
 
     table->entries[5].valid = 1;
-    table->nextCornerId = 7;
+    table->entries[kSets].valid = 1;
     table->Clear();
     EXPECT_EQ(table->entries[5].valid, 0);
-    EXPECT_EQ(table->nextCornerId, 0);
+    EXPECT_EQ(table->entries[kSets].valid, 0);
 }
 
 TEST_F(vxRenderTriTest, InitialDisplacementMovesCornersAndBoundsThem)
@@ -800,7 +804,6 @@ TEST_F(vxRenderTriTest, HalvesKeepTheHashesOfTheirCorners)
                     return tri;
                 };
                 table->Clear();
-                std::array<uint8_t, vxMidPointTable::kSlots> ids{};
                 std::unique_ptr<vxRenderTri> tri = makeParent();
                 auto first = std::make_unique<vxRenderTri>();
                 auto second = std::make_unique<vxRenderTri>();
@@ -824,10 +827,10 @@ TEST_F(vxRenderTriTest, HalvesKeepTheHashesOfTheirCorners)
                     auto halveFromTable = [&](vxRenderTri& parent)
                     {
                         vxMidPoint* const entry = table->Entry(parent.cornerId[a], parent.cornerId[b]);
-                        parent.HalveInPlace(state, view,
-                                            vxRenderTri::vxHalving{a, b, 0.3, 0.3, true, 0.0, nullptr, entry,
-                                                                   ids.data(), nullptr},
-                                            ready);
+                        parent.HalveInPlace(
+                            state, view,
+                            vxRenderTri::vxHalving{a, b, 0.3, 0.3, true, 0.0, nullptr, entry, nullptr},
+                            ready);
                     };
                     if (route == kInPlace)
                         tri->SetupHalvesInPlace(state, b, a, 5, a, 0.25, true, ready);
@@ -859,9 +862,9 @@ TEST_F(vxRenderTriTest, HalvesKeepTheHashesOfTheirCorners)
             }
 }
 
-// Halving in place in one call leaves the halves, the table and the noted ids byte for byte as
-// ComputeMidPoint, MidPointId and SetupHalvesInPlace in turn: for the first side of an edge (a new
-// id), for its second side (the table's midpoint and the id it was made with), and without an entry.
+// Halving in place in one call leaves the halves and the table byte for byte as ComputeMidPoint,
+// MidPointIdAt and SetupHalvesInPlace in turn: for the first side of an edge, for its second side (the
+// table's midpoint), and without an entry; the new corner's id is its position's in each.
 // A halving that keeps its parent's bytes for a later shading makes the same halves, and the bytes are
 // the parent's as they were before the split. The same with the edge's ends the other way round, which
 // swaps the order their hashes give, and with both ends of one id.
@@ -884,9 +887,6 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
     for (Case const& c : cases)
     {
         table->Clear();
-        table->nextCornerId = 9;
-        std::array<uint8_t, vxMidPointTable::kSlots> startIds{};
-        startIds.fill(17);
         int32_t const idB = c.oneId ? 1 : 2;
         auto makeParent = [&](vxRenderTri& tri, vxVector const& third)
         {
@@ -907,16 +907,12 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             bool const held =
                 neighbour.ComputeMidPoint(state, view, 1, 0, 0.3, &material, 0.5, 0.0, nullptr, entry);
             ASSERT_FALSE(held);
-            EXPECT_EQ(vxRenderTri::MidPointId(table.get(), entry, held, startIds.data()), 9);
-            // A new id taken by mistake would show.
-            table->nextCornerId = 20;
         }
         auto const startTable = std::make_unique<vxMidPointTable>(*table);
 
         struct Outcome
         {
             std::unique_ptr<vxMidPointTable> table;
-            std::array<uint8_t, vxMidPointTable::kSlots> ids;
             alignas(vxRenderTri) unsigned char halves[2][sizeof(vxRenderTri)];
             bool ready[2];
             unsigned char parentBefore[vxParentCopy::kBytes];
@@ -926,7 +922,6 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
         {
             auto out = std::make_unique<Outcome>();
             *table = *startTable;
-            out->ids = startIds;
             vxRenderTri* const first = new vxRenderTri(vxRenderTri::kUnshapedHalf);
             vxRenderTri* const tri = new vxRenderTri;
             makeParent(*tri, vxVector(0, 0, 4));
@@ -938,7 +933,6 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             if (inOneCall)
                 tri->HalveInPlace(state, view,
                                   vxRenderTri::vxHalving{0, 1, 0.3, 0.3, true, 0.0, nullptr, entry,
-                                                         out->ids.data(),
                                                          c.keepsParent ? out->parentKept : nullptr},
                                   out->ready);
             else
@@ -946,7 +940,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
                 bool const held =
                     tri->ComputeMidPoint(state, view, 0, 1, 0.3, &material, 0.5, 0.0, nullptr, entry);
                 EXPECT_EQ(held, c.secondSide);
-                int32_t const id = vxRenderTri::MidPointId(table.get(), entry, held, out->ids.data());
+                int32_t const id = vxRenderTri::MidPointIdAt(state.positionInGeometry);
                 tri->SetupHalvesInPlace(state, 1, 0, id, 0, 0.3, true, out->ready);
             }
             std::memcpy(out->halves[0], first, sizeof(vxRenderTri));
@@ -968,11 +962,10 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
         EXPECT_EQ(std::memcmp(together->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
         if (c.keepsParent)
             EXPECT_EQ(std::memcmp(together->parentKept, together->parentBefore, vxParentCopy::kBytes), 0);
-        EXPECT_TRUE(together->ids == inTurn->ids);
-        // The new corner's id: the one the second side's midpoint was made with, else the next one.
-        EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[0])->cornerId[1], 9);
-        EXPECT_EQ(together->table->nextCornerId, c.secondSide ? 20 : 10);
-        EXPECT_EQ(together->ids[vxMidPointTable::Slot(1, idB)], c.withEntry ? 9 : 17);
+        // Both halves' new corner, on either side of the edge, table or not.
+        int32_t const id = vxRenderTri::MidPointIdAt(vxVector(2, 0, 0));
+        EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[0])->cornerId[1], id);
+        EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[1])->cornerId[0], id);
     }
 }
 
@@ -1487,7 +1480,6 @@ TEST_F(vxSubdivideTest, RaysSplittingThePiecesAgainFindEveryMidpointInTheTable)
     MakeGround(root);
     for (int k = 0; k < 3; ++k)
         root.cornerId[k] = uint8_t(k + 1);
-    table->nextCornerId = 4;
     struct Case
     {
         double x, z;
