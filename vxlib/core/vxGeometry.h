@@ -184,10 +184,12 @@ inline bool vxLineClearOfNearTriInFrame(vxRay const& ray, vxRay::Shear const& sh
 using vxTriLanes = double __attribute__((vector_size(32)));
 
 // vxLineClearOfNearTriInFrame for four triangles at once, tris[k] in lane k: bit k is that test's
-// answer for tris[k], from the same operations in the same order, so bit for bit the same.
+// answer for tris[k], from the same operations in the same order, so bit for bit the same. Inlined by
+// force: a call from each frame's case, with its arguments through memory, costs a third as much again.
 template <int KX, int KY, int KZ>
-inline unsigned vxLineClearOfNearTrisInFrame(vxRay const& ray, vxRay::Shear const& shear,
-                                             vxVector const* const tris[4], double slack, double place)
+[[gnu::always_inline]] inline unsigned
+vxLineClearOfNearTrisInFrame(vxRay const& ray, vxRay::Shear const& shear, vxVector const* const tris[4],
+                             double slack, double place)
 {
     using Lanes = vxTriLanes;
     using Mask = int64_t __attribute__((vector_size(32)));
