@@ -54,8 +54,10 @@ constexpr double kRasterisedNarrowOnReuse = 0.9985;
 // pieces small enough for its rays to pass or meet without splitting or descending them: the longer
 // rows cost less than the descents they save. With it the rows may narrow slowly again (0.3 with
 // 0.996 against 1 with 0.992: 3.5 % fewer instructions for the example terrain rasterised, 3.1 %
-// for the surfaces scene). The rasterised pass's rays only: see GatherRow.
-constexpr double kGatheredPieceShare = 0.3;
+// for the surfaces scene; later 0.2 against 0.3: 0.2 % fewer at one thread, 0.35 % with the 5 MB
+// cache a thread of 15 keeps, and nothing more from 0.1).
+// The rasterised pass's rays only: see GatherRow.
+constexpr double kGatheredPieceShare = 0.2;
 
 char const kOverflowWarning[] =
     "Subdiv cache is not large enough to prevent an overflow, possibly causing rendering errors. You should "
