@@ -47,6 +47,18 @@ constexpr int kGiveBackFromSamples = 9;
 // 13.37 G -> 13.41 G in all). Eight threads' shares of one sample's 80 MB count as small too.
 constexpr int kSmallShareMb = 10;
 constexpr int64_t kDroppedPart = 8;
+// A rasterised cache that keeps more trees makes its rows' radii grow faster at each gathering: wider
+// rows are gathered less often, and the pieces they list stay in the cache for the rays that reuse
+// them. 640x480, one thread with its share set (instructions, widening 0.3 / 0.4 / 0.5): 5 MB
+// 11.64 / 11.68 / - G, 10 MB 11.29 / 11.28 / 11.31 G, 20 MB 11.12 / 11.09 / 11.10 G, 40 MB
+// 11.00 / 10.95 / 10.94 G, 80 MB 10.95 / 10.90 / 10.89 G. Traced rows keep the narrowest.
+constexpr double kWidenOnGather[3] = {0.3, 0.4, 0.5};
+constexpr int kWiderFromMb[2] = {8, 32};
+
+double WidenOnGather(int shareMb)
+{
+    return kWidenOnGather[shareMb >= kWiderFromMb[1] ? 2 : shareMb >= kWiderFromMb[0] ? 1 : 0];
+}
 
 bool IsBlack(vxFCol const& c)
 {
@@ -105,6 +117,8 @@ void vxRenderState::ForkSceneCache()
     ownsSubdivCache = 1;
     sceneCacheAccess = new vxSceneCacheAccess(subdivCache, this);
     ownsSceneCacheAccess = 1;
+    if (!render->rayTracedPass)
+        sceneCacheAccess->widenOnGather = WidenOnGather(share);
 }
 
 void vxRenderState::FreeSceneCaches()

@@ -43,9 +43,9 @@ constexpr int kStart2 = 2;
 constexpr int kEnd2 = 3;
 // A gathered list longer than this widens the gathering for rays of its tag.
 constexpr int kLongRow = 500;
-// Each reuse of a row narrows its tag's radii by this factor, each gathering widens them by kWiden.
+// Each reuse of a row narrows its tag's radii by this factor, each gathering widens them by the ray
+// cache's widenOnGather.
 constexpr double kNarrowOnReuse = 0.996;
-constexpr double kWiden = 0.3;
 // The rasterised pass's rows list finer pieces (kGatheredPieceShare), which its rays pass or meet
 // cheaply, so they stay wide for longer: fewer gatherings (0.9985 against 0.996: 1.6 % fewer
 // instructions for the example terrain rasterised at 640x480, 1.2 % at 320x240).
@@ -337,8 +337,8 @@ struct vxTrace
     double& gatherScale = rays.lengthScale[kGatherScale][tag];
     if (matchScale < 5.0)
     {
-        matchScale += kWiden;
-        gatherScale += kWiden;
+        matchScale += rays.widenOnGather;
+        gatherScale += rays.widenOnGather;
     }
     int const row =
         ((rays.nextRow % vxSceneCacheAccess::kRows) + vxSceneCacheAccess::kRows) % vxSceneCacheAccess::kRows;

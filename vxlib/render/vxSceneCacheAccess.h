@@ -124,6 +124,9 @@ public:
     int nextRow = 0;
     // Per ray level.
     double lengthScale[2][kLevels] = {};
+    // What a gathering adds to its tag's scales while they are small; set by the render state from its
+    // cache's share.
+    double widenOnGather = 0.3;
     // Kept by the micro-triangles' ray search (vxRenderTri) for the rows it searched last.
     std::shared_ptr<vxRowSearch> rowSearch;
 
