@@ -1732,6 +1732,8 @@ struct vxBIH::Walker
     // admitted names the items to test.
     int32_t leafStage = 0;
     uint32_t admitted = 0;
+    // A batched walk: it culls by quads or wide records, as QuadsServe said.
+    bool byQuads = false;
     Slot stack[2 * kDepthBudget + 8];
     alignas(32) double rootFrame[kFrameDoubles];
     alignas(32) double resumeFrame[kFrameDoubles];
@@ -2259,19 +2261,56 @@ struct vxBIH::Walker
     };
 #endif
 
-    // As QuadWalk, by wide records.
-    template <bool kYield> Status WideWalk()
+    // The walks of a batch, which take turns by slot, where the hierarchy has wide records.
+    struct Turns
+    {
+        Walker* const* walkerAt;
+        int active;
+        // The walk whose turn it is.
+        int slot;
+
+        // The next slot's walk, which now has the turn, or null where it does not walk by wide records.
+        Walker* Next()
+        {
+            int const next = slot + 1 < active ? slot + 1 : 0;
+            Walker* const walker = walkerAt[next];
+            if (!walker->byQuads)
+                return nullptr;
+            slot = next;
+            return walker;
+        }
+    };
+
+    // As QuadWalk, by wide records. A walk that gives way hands its turn straight to the next walk of
+    // turns that walks by wide records too, so that a pause costs no return and call; it returns where
+    // the next does not, or where the walk whose turn it is ends.
+    template <bool kYield> Status WideWalk(Turns* turns = nullptr)
     {
         constexpr int kW = kWideSlots;
         constexpr int kL = kWideLevels;
-        vxBIH const& owner = *bih;
+        Walker* w = this;
+        vxBIH const& owner = *w->bih;
         Line const* const lines = owner.wideLines.data();
         WidePath const* const paths = owner.widePaths.data();
-        Waiting cur = qs.cur;
-        int depth = qs.depth;
-        int top = qs.top;
-        int valid = qs.valid;
-        auto const pause = [&] { return Pause(cur, depth, top, valid); };
+        Waiting cur = w->qs.cur;
+        int depth = w->qs.depth;
+        int top = w->qs.top;
+        int valid = w->qs.valid;
+        // Stores where the walk stands and takes up the next walk's; false where that one is to run
+        // from the batch.
+        auto const giveWay = [&]
+        {
+            w->Pause(cur, depth, top, valid);
+            Walker* const next = turns->Next();
+            if (next == nullptr)
+                return false;
+            w = next;
+            cur = w->qs.cur;
+            depth = w->qs.depth;
+            top = w->qs.top;
+            valid = w->qs.valid;
+            return true;
+        };
         auto const recordAt = [&](int32_t line) { return reinterpret_cast<WideRecord const*>(lines + line); };
         // The planes on the path from record q to its slot.
         // The planes on the path from record q to a slot that holds a wide record.
@@ -2282,11 +2321,11 @@ struct vxBIH::Walker
             if (cur.ref >= 0)
             {
                 WideRecord const& q = *recordAt(cur.ref);
-                qs.planesAt[depth] = cur.ref;
+                w->qs.planesAt[depth] = cur.ref;
                 unsigned const inner = q.inner;
                 unsigned const leaves = q.leaves;
                 float enterOf[kW];
-                unsigned const passed = MeetsWide(q, enterOf) & (inner | leaves);
+                unsigned const passed = w->MeetsWide(q, enterOf) & (inner | leaves);
                 // By slot, the line of a passing wide record, or the word where a passing leaf begins,
                 // complemented, worked out once.
                 int32_t refOf[kW];
@@ -2345,8 +2384,9 @@ struct vxBIH::Walker
                         cur = waitingOf(__builtin_ctz(passed));
                     else
                     {
-                        unsigned const near = (q.onAxis[0] & qs.downAxis[0]) |
-                                              (q.onAxis[1] & qs.downAxis[1]) | (q.onAxis[2] & qs.downAxis[2]);
+                        unsigned const near = (q.onAxis[0] & w->qs.downAxis[0]) |
+                                              (q.onAxis[1] & w->qs.downAxis[1]) |
+                                              (q.onAxis[2] & w->qs.downAxis[2]);
                         unsigned const later = passed & (passed - 1);
                         if ((later & (later - 1)) == 0)
                         {
@@ -2357,7 +2397,7 @@ struct vxBIH::Walker
                             int const level = kL - 32 + __builtin_clz(unsigned(low ^ high));
                             bool const highFirst =
                                 (near >> ((1 << level) - 1 + (low >> (kL - level))) & 1) != 0;
-                            qs.todo[top++] = waitingOf(highFirst ? low : high);
+                            w->qs.todo[top++] = waitingOf(highFirst ? low : high);
                             cur = waitingOf(highFirst ? high : low);
                         }
                         else
@@ -2372,7 +2412,7 @@ struct vxBIH::Walker
                                 placed |= 1u << place;
                                 slotAt[place] = int8_t(slot);
                             }
-                            cur = Enter(placed, top, [&](int place) { return waitingOf(slotAt[place]); });
+                            cur = w->Enter(placed, top, [&](int place) { return waitingOf(slotAt[place]); });
                         }
                     }
                     if constexpr (!kYield)
@@ -2383,12 +2423,12 @@ struct vxBIH::Walker
                             for (int k = kWideAheadLines; k < kNearestAheadLines; ++k)
                                 __builtin_prefetch(below + k * sizeof(Line), 0, 3);
                         }
-                    qs.taken[depth] = int8_t(cur.at & (kW - 1));
+                    w->qs.taken[depth] = int8_t(cur.at & (kW - 1));
                     valid = std::min(valid, kL * depth + 1);
                     ++depth;
                     if constexpr (kYield)
-                        if (depth >= bih->warmWideLevels)
-                            return pause();
+                        if (depth >= owner.warmWideLevels && !giveWay())
+                            return Status::Walking;
                     continue;
                 }
             }
@@ -2397,28 +2437,34 @@ struct vxBIH::Walker
                 WideLeaf const& leaf = *reinterpret_cast<WideLeaf const*>(
                     reinterpret_cast<char const*>(lines) + 4 * std::size_t(~cur.ref));
                 int const leafAt = cur.at >> 8;
-                bool const resumed = kYield && qs.atLeaf;
-                qs.atLeaf = false;
+                bool const resumed = kYield && w->qs.atLeaf;
+                w->qs.atLeaf = false;
                 // The record that holds the leaf is still the one walked at its depth.
-                WideRecord const& holder = *recordAt(qs.planesAt[leafAt]);
-                unsigned admitted = resumed ? qs.admitted : LeafAdmits(leaf, holder);
+                WideRecord const& holder = *recordAt(w->qs.planesAt[leafAt]);
+                unsigned admitted = resumed ? w->qs.admitted : w->LeafAdmits(leaf, holder);
                 int const leafSlot = cur.at & (kW - 1);
                 int const leafLevels = int(holder.levels >> (2 * leafSlot) & 3);
                 if (admitted != 0 && !resumed && owner.itemCorners)
-                    admitted = ScreenedByCorners(leaf, holder, admitted);
+                    admitted = w->ScreenedByCorners(leaf, holder, admitted);
                 if (admitted != 0 && !resumed)
                 {
                     if constexpr (kYield)
                         for (int k = (valid - 1) / kL; k < leafAt; ++k)
-                            __builtin_prefetch(pathOf(*recordAt(qs.planesAt[k]), qs.taken[k]), 0, 3);
-                    PrefetchLeafItems(leaf, admitted);
+                            __builtin_prefetch(pathOf(*recordAt(w->qs.planesAt[k]), w->qs.taken[k]), 0, 3);
+                    w->PrefetchLeafItems(leaf, admitted);
                     if constexpr (kYield)
-                        return PauseAtLeaf(admitted, cur, depth, top, valid);
+                    {
+                        w->qs.admitted = admitted;
+                        w->qs.atLeaf = true;
+                        if (!giveWay())
+                            return Status::Walking;
+                        continue;
+                    }
                 }
                 // Items their corners kept go to their tests unscreened: the client's own screen would
                 // seldom rule out more, and a test of an item it rules out misses anyway.
                 if (!owner.itemCorners)
-                    admitted = Screened(leaf.item, leaf.steps[0][3], admitted);
+                    admitted = w->Screened(leaf.item, leaf.steps[0][3], admitted);
                 if (admitted != 0)
                 {
                     int const leafDepth = kL * leafAt + 1 + leafLevels;
@@ -2458,22 +2504,22 @@ struct vxBIH::Walker
                             int const side = slot >> (kL - 1 - level) & 1;
                             return PathPlane{int(axes & 3), side, path[level]};
                         }
-                    } path{qs, recordAt, pathOf, unsigned(leafAt), leaf.Planes(owner.itemCorners)};
-                    int32_t const hitsBefore = qs.hits;
-                    Status const status = ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
+                    } path{w->qs, recordAt, pathOf, unsigned(leafAt), leaf.Planes(owner.itemCorners)};
+                    int32_t const hitsBefore = w->qs.hits;
+                    Status const status = w->ReplayToLeaf(leaf, admitted, leafDepth, valid, path);
                     if (status != Status::Walking)
                         return status;
-                    if (qs.hits != hitsBefore)
-                        top = KeepWithinHit(top);
+                    if (w->qs.hits != hitsBefore)
+                        top = w->KeepWithinHit(top);
                 }
             }
             if (top == 0)
-                return qs.hits > 0 ? Status::Hit : Status::Missed;
-            cur = qs.todo[--top];
+                return w->qs.hits > 0 ? Status::Hit : Status::Missed;
+            cur = w->qs.todo[--top];
             int const at = cur.at >> 8;
             int const slot = cur.at & (kW - 1);
-            int const before = qs.taken[at];
-            qs.taken[at] = int8_t(slot);
+            int const before = w->qs.taken[at];
+            w->qs.taken[at] = int8_t(slot);
             // The records down to the last binary node the two slots' paths share still hold.
             int const shared = kL - 32 + __builtin_clz(unsigned(slot ^ before));
             valid = std::min(valid, kL * at + 1 + shared);
@@ -3148,15 +3194,13 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
         found[i] = false;
     if (!client || count <= 0)
         return;
-    // Walks are large; slots name them, so that a finished walk is replaced without copying one.
+    // Walks are large; slots point to them, so that a finished walk is replaced without copying one.
     std::unique_ptr<Walker[]> walkers(new Walker[kInFlight]);
-    int walkerOf[kInFlight];
+    Walker* walkerAt[kInFlight];
     int rayOf[kInFlight];
-    // By walker: it culls by quads.
-    bool byQuads[kInFlight];
     bool const byWide = !wideLines.empty();
     for (int k = 0; k < kInFlight; ++k)
-        walkerOf[k] = k;
+        walkerAt[k] = &walkers[k];
     int active = 0;
     int next = 0;
     // Gives slot the next ray that has something to walk.
@@ -3165,12 +3209,12 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
         while (next < count)
         {
             int const i = next++;
-            Walker& walker = walkers[walkerOf[slot]];
+            Walker& walker = *walkerAt[slot];
             if (walker.Begin(*this, *client, rays[i], hits[i], state))
             {
                 rayOf[slot] = i;
-                byQuads[walkerOf[slot]] = walker.QuadsServe();
-                if (!byQuads[walkerOf[slot]])
+                walker.byQuads = walker.QuadsServe();
+                if (!walker.byQuads)
                     walker.BinaryBegin();
                 else if (byWide)
                     walker.WideBegin();
@@ -3183,14 +3227,24 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     };
     while (active < kInFlight && start(active))
         ++active;
+    Walker::Turns turns{walkerAt, active, 0};
     while (active > 0)
     {
         for (int slot = 0; slot < active;)
         {
-            Walker& walker = walkers[walkerOf[slot]];
-            Walker::Status const status = !byQuads[walkerOf[slot]] ? walker.Run<true>()
-                                          : byWide                 ? walker.WideWalk<true>()
-                                                                   : walker.QuadWalk<true>();
+            Walker& walker = *walkerAt[slot];
+            Walker::Status status;
+            if (!walker.byQuads)
+                status = walker.Run<true>();
+            else if (byWide)
+            {
+                turns.active = active;
+                turns.slot = slot;
+                status = walker.WideWalk<true>(&turns);
+                slot = turns.slot;
+            }
+            else
+                status = walker.QuadWalk<true>();
             if (status == Walker::Status::Walking)
             {
                 ++slot;
@@ -3206,7 +3260,7 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
             {
                 // The last slot's walk moves into this one.
                 --active;
-                std::swap(walkerOf[slot], walkerOf[active]);
+                std::swap(walkerAt[slot], walkerAt[active]);
                 rayOf[slot] = rayOf[active];
             }
         }
