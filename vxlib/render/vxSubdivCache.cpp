@@ -64,8 +64,12 @@ constexpr int64_t kSlotRoomPart = 2;
 
 // Free runs shorter than this stay: every page given back stops each thread of the render to drop
 // its address translations, and refills fault it in again (640x480 at 15 threads: from 4 kB on, 5 MB
-// less at the peak for a tenth more time; from 64 kB on, 4 MB less for none measurable).
-constexpr std::size_t kSmallestRunGivenBack = std::size_t(64) << 10;
+// less at the peak for a tenth more time; from 64 kB on, 4 MB less).
+constexpr std::size_t kSmallestRunGivenBack = std::size_t(128) << 10;
+// Only the first shrink at the keep limit and then every this many give back: a run piled up between
+// give-backs stays free until the next, and the calls fall from about 560 to 80 a 640x480 frame at 15
+// threads for 1.5 MB more at the peak.
+constexpr int kShrinksPerGiveBack = 4;
 
 // Epochs advance once this many allocations (an eighth of the keep limit, at least) have passed.
 constexpr int64_t kEpochsPerLimit = 4;
@@ -624,7 +628,7 @@ void vxSubdivCache::Compact()
 
 void vxSubdivCache::GiveBackFreeRuns()
 {
-    if (preallocate)
+    if (preallocate || shrinksAtLimit++ % kShrinksPerGiveBack != 0)
         return;
     // The free list runs from the highest slot down and is taken from its end. The lowest free slots,
     // which the cache fills again before it can reach its limit, keep their pages: given back, they

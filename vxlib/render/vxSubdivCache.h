@@ -273,10 +273,11 @@ private:
     // blocks above the count into free slots below, and gives those blocks' memory back to the system.
     // A row that piled up trees leaves its peak behind it rather than holding it until the bucket ends.
     void Compact();
-    // After a shrink at the keep limit, with no ray using the cache: gives back the memory of the
-    // pages that lie wholly in free slots above those the cache refills before it reaches the limit
-    // again (never with preallocation). What a ray piles up above the limit would otherwise stay with
-    // the cache to the end, on every thread at once; a slot reused faults its page in again.
+    // After a shrink at the keep limit, with no ray using the cache, at the first and then at every few
+    // such shrinks: gives back the memory of the pages that lie wholly in long runs of free slots above
+    // those the cache refills before it reaches the limit again (never with preallocation). What a ray piles
+    // up above the limit would otherwise stay with the cache to the end, on every thread at once; a slot
+    // reused faults its page in again.
     void GiveBackFreeRuns();
     // Gives the memory of every block from block keep on back to the system (only when peaks are given
     // back, never with preallocation); the blocks stay allocated and read as zero when next written.
@@ -328,6 +329,8 @@ private:
     // is set. Kept with the limits, so that an allocation divides nothing.
     int64_t markEvery = 0;
     bool givesBackRowPeaks = false;
+    // Shrinks at the keep limit so far; only some of them give free runs back.
+    int64_t shrinksAtLimit = 0;
     // Every record lies in the arena, slot after slot; a block's entry is its start once it is made.
     vxSubdivArena arena;
     std::vector<vxRenderTri*> blocks;
