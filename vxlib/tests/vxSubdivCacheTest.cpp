@@ -815,6 +815,55 @@ TEST(vxSubdivCacheTest, AShrinkAtTheKeepLimitGivesBackWhatTheCacheDoesNotRefill)
     }
 }
 
+// Not every shrink gives back, but what a later use piles up above the keep limit still goes back
+// within a few shrinks, not only what the first did.
+TEST(vxSubdivCacheTest, PileUpsAfterTheFirstGoBackWithinAFewShrinks)
+{
+    vxSubdivCache cache(nullptr, 8, false);
+    int64_t const limit = 2000;
+    cache.SetKeepLimit(limit, limit / 2);
+    std::vector<std::pair<vxSubdivCache::Key, vxRenderTri*>> made;
+    std::vector<int> givingBack;
+    for (int use = 0; use < 8; ++use)
+    {
+        cache.BeginUse();
+        for (int64_t k = 1; cache.Count() < limit + limit / 2; ++k)
+        {
+            vxSubdivCache::Key const key = vxSubdivCache::Key(use * 100000 + k);
+            made.emplace_back(key, cache.Allocate(key, nullptr));
+            ASSERT_NE(made.back().second, nullptr) << k;
+            made.back().second->size = double(key);
+        }
+        cache.EndUse();
+        std::vector<bool> before;
+        for (auto const& entry : made)
+            before.push_back(cache.Find(entry.first) && Resident(entry.second));
+        cache.FlushIfNeeded();
+        ASSERT_LE(cache.Count(), limit / 2);
+        // A record's page that was in before this shrink and is out now went back at it.
+        bool gaveBack = false;
+        std::vector<std::pair<vxSubdivCache::Key, vxRenderTri*>> kept;
+        for (std::size_t i = 0; i < made.size(); ++i)
+        {
+            if (vxRenderTri* const found = cache.Find(made[i].first))
+            {
+                EXPECT_EQ(found->size, double(made[i].first));
+                kept.push_back(made[i]);
+            }
+            else
+                gaveBack = gaveBack || (before[i] && !Resident(made[i].second));
+        }
+        made = kept;
+        if (gaveBack)
+            givingBack.push_back(use);
+    }
+    ASSERT_FALSE(givingBack.empty());
+    EXPECT_EQ(givingBack.front(), 0) << "the first pile-up stayed";
+    ASSERT_GE(givingBack.size(), 2u) << "only the first pile-up went back";
+    for (std::size_t i = 1; i < givingBack.size(); ++i)
+        EXPECT_LE(givingBack[i] - givingBack[i - 1], 4) << "pile-ups stayed for many shrinks";
+}
+
 // A new bucket of a traced pass starts from an empty cache; without a row limit it keeps its trees.
 TEST(vxSubdivCacheTest, ANewBucketEmptiesOnlyACacheWithARowLimit)
 {
