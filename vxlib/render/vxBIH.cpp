@@ -2062,6 +2062,9 @@ struct vxBIH::Walker
         unsigned admitted;
         bool atLeaf;
     } qs;
+    // In a batch: the walk whose turn follows this one's, and this one's slot.
+    Walker* nextTurn = nullptr;
+    int32_t turnSlot = 0;
 
     void SetQuadEnd(float tEnd)
     {
@@ -2261,30 +2264,11 @@ struct vxBIH::Walker
     };
 #endif
 
-    // The walks of a batch, which take turns by slot, where the hierarchy has wide records.
-    struct Turns
-    {
-        Walker* const* walkerAt;
-        int active;
-        // The walk whose turn it is.
-        int slot;
-
-        // The next slot's walk, which now has the turn, or null where it does not walk by wide records.
-        Walker* Next()
-        {
-            int const next = slot + 1 < active ? slot + 1 : 0;
-            Walker* const walker = walkerAt[next];
-            if (!walker->byQuads)
-                return nullptr;
-            slot = next;
-            return walker;
-        }
-    };
-
-    // As QuadWalk, by wide records. A walk that gives way hands its turn straight to the next walk of
-    // turns that walks by wide records too, so that a pause costs no return and call; it returns where
-    // the next does not, or where the walk whose turn it is ends.
-    template <bool kYield> Status WideWalk(Turns* turns = nullptr)
+    // As QuadWalk, by wide records. A batched walk that gives way hands its turn straight to the next
+    // walk (nextTurn) where that one walks by wide records too, so that a pause costs no return and
+    // call; it returns where the next does not, or where the walk whose turn it is ends, leaving turn
+    // at that walk.
+    template <bool kYield> Status WideWalk(Walker** turn = nullptr)
     {
         constexpr int kW = kWideSlots;
         constexpr int kL = kWideLevels;
@@ -2301,10 +2285,11 @@ struct vxBIH::Walker
         auto const giveWay = [&]
         {
             w->Pause(cur, depth, top, valid);
-            Walker* const next = turns->Next();
-            if (next == nullptr)
+            Walker* const next = w->nextTurn;
+            if (!next->byQuads)
                 return false;
             w = next;
+            *turn = next;
             cur = w->qs.cur;
             depth = w->qs.depth;
             top = w->qs.top;
@@ -3227,7 +3212,16 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
     };
     while (active < kInFlight && start(active))
         ++active;
-    Walker::Turns turns{walkerAt, active, 0};
+    // The walks take turns in the order of their slots.
+    auto const link = [&]
+    {
+        for (int k = 0; k < active; ++k)
+        {
+            walkerAt[k]->nextTurn = walkerAt[k + 1 < active ? k + 1 : 0];
+            walkerAt[k]->turnSlot = k;
+        }
+    };
+    link();
     while (active > 0)
     {
         for (int slot = 0; slot < active;)
@@ -3238,10 +3232,9 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
                 status = walker.Run<true>();
             else if (byWide)
             {
-                turns.active = active;
-                turns.slot = slot;
-                status = walker.WideWalk<true>(&turns);
-                slot = turns.slot;
+                Walker* turn = &walker;
+                status = walker.WideWalk<true>(&turn);
+                slot = turn->turnSlot;
             }
             else
                 status = walker.QuadWalk<true>();
@@ -3262,6 +3255,7 @@ void vxBIH::IntersectRays(vxAcceleratorClient const* client, vxRay* rays, vxInte
                 --active;
                 std::swap(walkerAt[slot], walkerAt[active]);
                 rayOf[slot] = rayOf[active];
+                link();
             }
         }
     }
