@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #ifdef __AVX2__
@@ -457,6 +458,7 @@ void vxSubdivCache::Evict(int64_t target)
             state[std::size_t(k)] |= kKept;
     };
     auto& byTri = index->get<ByTri>();
+    int64_t* listed = nullptr;
     // A piece filed under its parent is not read: whatever hangs from it goes too, and only a kept
     // parent is told, as its destruction would tell it.
     auto const drop = [&](std::size_t at)
@@ -487,7 +489,7 @@ void vxSubdivCache::Evict(int64_t target)
                 Destroy(tri, int64_t(at));
             }
         }
-        freeSlots.push_back(int64_t(at));
+        *--listed = int64_t(at);
     };
     // Both walks skip what they leave alone 32 slots at a time where the machine compares as many bytes
     // at once.
@@ -507,9 +509,19 @@ void vxSubdivCache::Evict(int64_t target)
         if (state[at] <= keepAge)
             keep(at);
     // The lowest slots are reused first, so that the records in use stay together: the free list runs
-    // from the highest slot down, gathered in slot order as the slots are passed and turned round. A
-    // free slot is never kept.
-    freeSlots.clear();
+    // from the highest slot down, filled from its end as the slots are passed in order. A free slot is
+    // never kept.
+    std::size_t gone = 0;
+    at = 0;
+#ifdef __AVX2__
+    for (; at + 32 <= n; at += 32)
+        gone += std::size_t(std::popcount(~uint32_t(
+            _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(&state[at]))))));
+#endif
+    for (; at < n; ++at)
+        gone += !(state[at] & kKept);
+    freeSlots.resize(gone);
+    listed = freeSlots.data() + gone;
     at = 0;
 #ifdef __AVX2__
     for (; at + 32 <= n; at += 32)
@@ -522,7 +534,9 @@ void vxSubdivCache::Evict(int64_t target)
     for (; at < n; ++at)
         if (!(state[at] & kKept))
             drop(at);
-    std::reverse(freeSlots.begin(), freeSlots.end());
+    if (listed != freeSlots.data())
+        throw std::logic_error("vxSubdivCache::Evict: free list of " + std::to_string(gone) +
+                               " slots filled " + std::to_string(freeSlots.data() + gone - listed));
 }
 
 void vxSubdivCache::Compact()

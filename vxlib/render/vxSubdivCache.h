@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <utility>
 #include <vector>
 
 class vxScene;
@@ -318,7 +320,22 @@ private:
     std::vector<uint32_t> slotEpoch;
     // Per slot: the slot of the parent the record was made under, -1 for none or one of no cache.
     std::vector<int64_t> slotParent;
-    std::vector<int64_t> freeSlots;
+    // Resized without clearing: an eviction writes every entry of the list it makes.
+    template <typename T> struct UnclearedAllocator : std::allocator<T>
+    {
+        template <typename U> struct rebind
+        {
+            using other = UnclearedAllocator<U>;
+        };
+        UnclearedAllocator() = default;
+        template <typename U> UnclearedAllocator(UnclearedAllocator<U> const&) noexcept {}
+        template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+        template <typename U, typename... A> void construct(U* at, A&&... a)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<A>(a)...);
+        }
+    };
+    std::vector<int64_t, UnclearedAllocator<int64_t>> freeSlots;
     uint32_t epoch = 1;
     int64_t allocationsSinceMark = 0;
     int64_t keepLimit = INT64_MAX;
