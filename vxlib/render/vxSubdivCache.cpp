@@ -447,12 +447,11 @@ void vxSubdivCache::Evict(int64_t target)
                 rayCache->ClearRow(r);
 
     // What the rows left list is as recent as they are, so it stays by its age alone. A free slot
-    // reads kAges - 1, above keepAge. A kept piece keeps the pieces it hangs from. One that reads no
-    // more than keepAge is not marked yet, so the walk tests only its parents; where a walk from
-    // earlier in its run of 32 has marked it already, its parents are marked too and the walk ends there.
-    auto const keep = [&](std::size_t at)
+    // reads kAges - 1, above keepAge. A kept piece keeps the pieces it hangs from; a walk up from one
+    // ends at the first piece marked already, which is either marked with all it hangs from or reads
+    // no more than keepAge and has a walk of its own.
+    auto const keepParents = [&](std::size_t at)
     {
-        state[at] |= kKept;
         for (int64_t k = slotParent[at]; k >= 0 && !(state[std::size_t(k)] & kKept);
              k = slotParent[std::size_t(k)])
             state[std::size_t(k)] |= kKept;
@@ -492,22 +491,30 @@ void vxSubdivCache::Evict(int64_t target)
         *--listed = int64_t(at);
     };
     // Both walks skip what they leave alone 32 slots at a time where the machine compares as many bytes
-    // at once.
+    // at once; the pieces kept by their own age are marked so, a run at a time, before their walks.
     std::size_t at = 0;
 #ifdef __AVX2__
     __m256i const young = _mm256_set1_epi8(char(keepAge));
+    __m256i const mark = _mm256_set1_epi8(char(kKept));
     for (; at + 32 <= n; at += 32)
     {
         __m256i const bytes = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&state[at]));
-        for (uint32_t m =
-                 uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, young), bytes)));
-             m != 0; m &= m - 1)
-            keep(at + std::size_t(std::countr_zero(m)));
+        __m256i const stays = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, young), bytes);
+        uint32_t m = uint32_t(_mm256_movemask_epi8(stays));
+        if (m == 0)
+            continue;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&state[at]),
+                            _mm256_or_si256(bytes, _mm256_and_si256(stays, mark)));
+        for (; m != 0; m &= m - 1)
+            keepParents(at + std::size_t(std::countr_zero(m)));
     }
 #endif
     for (; at < n; ++at)
         if (state[at] <= keepAge)
-            keep(at);
+        {
+            state[at] |= kKept;
+            keepParents(at);
+        }
     // The lowest slots are reused first, so that the records in use stay together: the free list runs
     // from the highest slot down, filled from its end as the slots are passed in order. A free slot is
     // never kept.
