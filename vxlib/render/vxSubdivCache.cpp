@@ -376,32 +376,40 @@ void vxSubdivCache::Evict(int64_t target)
     // From the slots' own tables alone: reading the records would cost a cache line or two each.
     std::size_t i = 0;
 #ifdef __AVX2__
-    // Four slots at a time, each with its parent's stamp gathered (its own where it has none). A filed
+    // Eight slots at a time, each with its parent's stamp gathered (its own where it has none). A filed
     // parent is always live, since an eviction keeps what a kept piece hangs from, so none is forgotten
     // here. A free slot reads kAges - 1 and is counted apart, past the ages.
     std::vector<int64_t> byCode(2 * kAges, 0);
-    __m128i const lastAll = _mm_set1_epi32(int(last));
-    __m128i const oldest = _mm_set1_epi32(int(kAges - 1));
-    __m128i const freeCode = _mm_set1_epi32(int(kAges));
+    __m256i const lastAll = _mm256_set1_epi32(int(last));
+    __m256i const oldest = _mm256_set1_epi32(int(kAges - 1));
+    __m256i const freeCode = _mm256_set1_epi32(int(kAges));
     __m256i const steps = _mm256_setr_epi64x(0, 1, 2, 3);
-    for (; i + 4 <= n; i += 4)
+    // The stamps of the parents of four slots from at.
+    auto const upOf = [&](std::size_t at)
     {
-        __m256i const parent = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&slotParent[i]));
-        __m256i const own = _mm256_add_epi64(_mm256_set1_epi64x(int64_t(i)), steps);
+        __m256i const parent = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&slotParent[at]));
+        __m256i const own = _mm256_add_epi64(_mm256_set1_epi64x(int64_t(at)), steps);
         __m256i const from =
             _mm256_blendv_epi8(parent, own, _mm256_cmpgt_epi64(_mm256_setzero_si256(), parent));
-        __m128i const up = _mm256_i64gather_epi32(reinterpret_cast<int const*>(slotEpoch.data()), from, 4);
-        __m128i const stamp = _mm_loadu_si128(reinterpret_cast<__m128i const*>(&slotEpoch[i]));
-        __m128i const seen = _mm_min_epu32(_mm_max_epu32(stamp, up), lastAll);
-        __m128i const age = _mm_min_epu32(_mm_sub_epi32(lastAll, seen), oldest);
-        __m128i const isFree = _mm_cmpeq_epi32(stamp, _mm_setzero_si128());
-        __m128i const code =
-            _mm_or_si128(_mm_max_epu32(age, _mm_and_si128(isFree, oldest)), _mm_and_si128(isFree, freeCode));
-        __m128i const bytes = _mm_packus_epi16(_mm_packus_epi32(code, code), _mm_setzero_si128());
-        uint32_t const four = uint32_t(_mm_cvtsi128_si32(bytes));
-        for (int k = 0; k < 4; ++k)
-            ++byCode[four >> (8 * k) & 0xff];
-        uint32_t const ages = four & 0x3f3f3f3f;
+        return _mm256_i64gather_epi32(reinterpret_cast<int const*>(slotEpoch.data()), from, 4);
+    };
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i const up = _mm256_set_m128i(upOf(i + 4), upOf(i));
+        __m256i const stamp = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&slotEpoch[i]));
+        __m256i const seen = _mm256_min_epu32(_mm256_max_epu32(stamp, up), lastAll);
+        __m256i const age = _mm256_min_epu32(_mm256_sub_epi32(lastAll, seen), oldest);
+        __m256i const isFree = _mm256_cmpeq_epi32(stamp, _mm256_setzero_si256());
+        __m256i const code = _mm256_or_si256(_mm256_max_epu32(age, _mm256_and_si256(isFree, oldest)),
+                                             _mm256_and_si256(isFree, freeCode));
+        // Each half's four codes in its lowest four bytes.
+        __m256i const bytes = _mm256_packus_epi16(_mm256_packus_epi32(code, code), _mm256_setzero_si256());
+        uint32_t const fours[2] = {uint32_t(_mm256_cvtsi256_si32(bytes)),
+                                   uint32_t(_mm256_extract_epi32(bytes, 4))};
+        for (uint32_t const four : fours)
+            for (int k = 0; k < 4; ++k)
+                ++byCode[four >> (8 * k) & 0xff];
+        uint64_t const ages = (uint64_t(fours[1]) << 32 | fours[0]) & 0x3f3f3f3f3f3f3f3f;
         std::memcpy(&state[i], &ages, sizeof ages);
     }
     for (uint32_t a = 0; a < kAges; ++a)
