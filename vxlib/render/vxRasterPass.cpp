@@ -602,7 +602,7 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
         int const b = edge[1];
         tri.ComputeMidPoint(*state, *view, a, b, v - 1.0, tri.material, 0.5, microVertexJitter, randomTable,
                             entry);
-        int const k = vxRenderTri::MidPointIdAt(state->positionInGeometry);
+        int const k = vxRenderTri::kIdAtMidPoint;
 
         // Rays test only the subdivision cache's pieces: the pass's own need no intersection parameters
         // until the micro handler sees them.

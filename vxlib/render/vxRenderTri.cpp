@@ -1086,9 +1086,11 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
     }
     child.boundsFinal = false;
     child.leaf = false;
-    PutMidPoint<false>(state, state, vxViewMeasure::HashOfCorner(state.positionInGeometry), child, corner,
-                       nullptr, 0);
-    return FinishHalfShape(ShadingOf(state), *this, child, corner, newId, halvedEdge, HalfFade(need, fade));
+    uint32_t const hash = vxViewMeasure::HashOfCorner(state.positionInGeometry);
+    PutMidPoint<false>(state, state, hash, child, corner, nullptr, 0);
+    return FinishHalfShape(ShadingOf(state), *this, child, corner,
+                           newId == kIdAtMidPoint ? MidPointIdOfHash(hash) : newId, halvedEdge,
+                           HalfFade(need, fade));
 }
 
 bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
@@ -1137,8 +1139,10 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
     CopyCornerKeys(*second, *this);
     first->boundsFinal = second->boundsFinal = false;
     first->leaf = second->leaf = false;
-    PutMidPoint<true>(state, state, vxViewMeasure::HashOfCorner(state.positionInGeometry), *first, corner0,
-                      second, corner1);
+    uint32_t const hash = vxViewMeasure::HashOfCorner(state.positionInGeometry);
+    PutMidPoint<true>(state, state, hash, *first, corner0, second, corner1);
+    if (newId == kIdAtMidPoint)
+        newId = MidPointIdOfHash(hash);
     float const weight = HalfFade(need, fade);
     vxHalfShading const shading = ShadingOf(state);
     ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, weight);
@@ -2252,7 +2256,6 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
             // Displacing the halves changes the state's fields.
             state.WillChange();
             bool midPointMade = false;
-            int32_t newId = 0;
             for (int i = 0; i < 2; ++i)
             {
                 if (*children[i])
@@ -2268,7 +2271,6 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                     }
                     ComputeMidPoint(state, view, edge[0], edge[1], need, material, 0.5,
                                     r ? r->microVertexJitter : 0.0, r ? r->randomTable : nullptr, entry);
-                    newId = MidPointIdAt(state.positionInGeometry);
                     midPointMade = true;
                 }
                 // A half the cache keeps is set up in its own record, which is then written once rather
@@ -2293,7 +2295,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
                 else
                     half = &temp[i].MakeHalf();
                 *children[i] = half;
-                use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], newId, edge[0], g, false);
+                use[i] = SetupSubTri(state, i, i == 0 ? edge[1] : edge[0], kIdAtMidPoint, edge[0], g, false);
                 *children[i] = nullptr;
                 if (cacheBacked)
                 {

@@ -244,6 +244,9 @@ public:
         static_assert(vxMidPointTable::kIds == 256);
         return static_cast<int32_t>((cornerHash * 0x9E3779B1u) >> 24);
     }
+    // newId for SetupSubTri, SetupHalves and SetupHalvesInPlace: MidPointIdAt the state's midpoint,
+    // from the hash its halves take anyway.
+    static constexpr int kIdAtMidPoint = -1;
     // The hash of an edge's end that orders the two ends and picks the midpoint's jitter, from its
     // geometry position alone; EndHashes gives both ends' at once, to the bit the same.
     static uint32_t EndHash(vxVector const& g);
@@ -443,8 +446,6 @@ private:
                                                    double const& need, vxMaterial const* material,
                                                    double fraction, double jitter, float const* randomTable,
                                                    vxMidPoint*& entry);
-    // newId kIdAtMidPoint: MidPointIdAt the midpoint, from the hash its halves take.
-    static constexpr int kIdAtMidPoint = -1;
     [[gnu::always_inline]] inline void HalvesInPlace(vxRenderState& state, int corner0, int corner1,
                                                      int newId, int halvedEdge, double need, bool fade,
                                                      bool ready[2], unsigned char* parentCopy,
