@@ -550,8 +550,7 @@ bool vxRasterPass::Refused(vxRenderTri& tri, vxRenderTri* under, vxRenderTri* ov
 inline bool vxRasterPass::SplitAnew(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry)
 {
     double const blend = std::clamp(v - 1.0, 0.0, 1.0);
-    // As Split decides for a piece outside the cache.
-    bool const deferred = v < 2.0 && tri.material && state->doShading;
+    bool const deferred = DefersShading(tri, v);
     tri.splitting = true;
     // Unlinked: it leaves the record at once, and no step of the split reads its parent.
     tri.child0 = new vxRenderTri(vxRenderTri::kUnshapedHalf);
@@ -568,9 +567,7 @@ void vxRasterPass::Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoi
         if (tri.cached)
             shaded = Shade(tri, true).shaded;
         else
-            // Whether the parent faces the camera is asked only once a child that shows needs its
-            // shading (Resolve): most parents are never asked.
-            shaded = deferred = tri.material && state->doShading;
+            shaded = deferred = DefersShading(tri, v);
     }
 
     // Most pieces split are the pass's own, outside the subdivision cache: the steps for each kind are
@@ -1090,7 +1087,7 @@ vxRasterPass::ShadeResult vxRasterPass::Shade(vxRenderTri& tri, bool asParent, v
         ToSubSamples(view1, screen1, samplesX, samplesY, close);
         result.polygons.swap(polygonStore);
         engine->MakePolygons(open, close, result.polygons);
-        std::shared_lock<vxPixelLock> lock = LockPixels();
+        SharedPixels const lock(pixelMutex);
         if (engine->Draw(result.polygons, vxPolygonEngine::kTestKeep, nullptr) != 0)
             return result;
     }
@@ -1243,11 +1240,6 @@ void vxRasterPass::DropPostponed()
     }
 }
 
-std::shared_lock<vxPixelLock> vxRasterPass::LockPixels() const
-{
-    return pixelMutex ? std::shared_lock<vxPixelLock>(*pixelMutex) : std::shared_lock<vxPixelLock>();
-}
-
 void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
 {
     if (target)
@@ -1262,7 +1254,7 @@ void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
     }
     if (engine)
     {
-        std::shared_lock<vxPixelLock> lock = LockPixels();
+        SharedPixels const lock(pixelMutex);
         vxSampleRect rect;
         // The test that let the piece be shaded kept the samples it would write.
         if (!engine->DrawKept(polygons, &rect))

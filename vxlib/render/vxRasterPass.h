@@ -251,6 +251,13 @@ private:
     // entry: the midpoint table's entry of the edge, MidPointEntry of it. For the pieces SplitsInPlace
     // leaves to it, all of them in the subdivision cache or split before.
     void Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry);
+    // Whether the split of a piece outside the subdivision cache at need v defers its shading for its
+    // children's fade: whether it faces the camera is asked only once a child that shows needs that
+    // shading (Resolve), and most parents are never asked.
+    bool DefersShading(vxRenderTri const& tri, double v) const
+    {
+        return v < 2.0 && tri.material && state->doShading;
+    }
     // Whether Process splits the piece with SplitAnew: one of the pass's own, not split before, that its
     // caller would free once split (mayKeep).
     static bool SplitsInPlace(vxRenderTri const& tri, bool mayKeep)
@@ -309,7 +316,6 @@ private:
     void RunShaders(vxMaterial& material, uint32_t hash);
     vxRenderTri* MakeChild(vxRenderTri& tri);
     void GiveBack(vxRenderTri& tri, vxRenderTri*& child);
-    std::shared_lock<vxPixelLock> LockPixels() const;
     // The target's dirty pixels grow by the samples' rectangle and the margin.
     void GrowDirty(vxSampleRect const& rect);
 
