@@ -1412,15 +1412,21 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxSampleCopy& sampleCopy, int* left, i
         std::unique_lock<vxPixelLock> lock(pixelMutex);
         rows = TakeTracedRows();
         bool const described = DescribePixels(settings, pixels);
+        // From the bucket's own buffers, under the lock, where there is nothing to copy or no copy to be
+        // had.
+        auto const resolveHere = [&]
+        {
+            int const resolved =
+                ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
+            dirtyTiles.Clear();
+            return JoinReports(resolved, got, rows, left, top, right, bottom);
+        };
         // The bloom pass keeps what it filtered in the bucket's own buffer.
         if (!described || !dirty.dirty || settings.bloomKernel || !samples.HasPixels())
         {
             if (!described)
                 dirty.Reset();
-            int const resolved =
-                ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
-            dirtyTiles.Clear();
-            return JoinReports(resolved, got, rows, left, top, right, bottom);
+            return resolveHere();
         }
         // The filter reaches at most the margin beyond a pixel, so the rows of the dirty rectangle and
         // a margin around it are all it reads.
@@ -1434,21 +1440,11 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxSampleCopy& sampleCopy, int* left, i
         {
             if (!copy.Reuse(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
                             samples.NumChannels(), samples.BytesPerChannel()))
-            {
-                int const resolved =
-                    ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
-                dirtyTiles.Clear();
-                return JoinReports(resolved, got, rows, left, top, right, bottom);
-            }
+                return resolveHere();
         }
         std::size_t const count = std::size_t(samples.Width()) * std::size_t(samples.Height());
         if (pixels.alphaSplit && !ReserveSplitAlpha(sampleCopy.alphaSplit, sampleCopy.alphaRest, count))
-        {
-            int const resolved =
-                ResolveTiles(settings, pixels, dirty, dirtyTiles, &got[0], &got[1], &got[2], &got[3]);
-            dirtyTiles.Clear();
-            return JoinReports(resolved, got, rows, left, top, right, bottom);
-        }
+            return resolveHere();
         if (last >= first)
         {
             std::size_t const rowBytes = std::size_t(samples.Width()) * std::size_t(samples.BytesPerPixel());
