@@ -810,29 +810,37 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         state.smoothNormal = madeFrom[1];
         state.normal = state.smoothNormal;
 #endif
-        if (mat)
+        // The blends go to the entry before the displacement, rather than being saved and restored
+        // around its calls; the point that follows them, whose first lane the last one's fourth
+        // reaches, is written after.
+        if (entry)
+        {
+#ifdef __AVX2__
+            _mm256_storeu_pd(&entry->madeFrom[0].x, geomNormalBlend);
+            _mm256_storeu_pd(&entry->madeFrom[1].x, smoothBlend);
+            _mm256_storeu_pd(&entry->madeFrom[2].x, texturePositionBlend);
+            _mm256_storeu_pd(&entry->madeFrom[3].x, textureNormalBlend);
+#else
+            std::memcpy(entry->madeFrom, madeFrom, sizeof madeFrom);
+#endif
+        }
+        // An empty role costs no call, and what lives across a call no save and restore.
+        if (mat && mat->GeometryDisplaceShader())
             mat->GeometryDisplace(state);
         // A midpoint that lands on a corner makes a degenerate child; it is not worth the surface
         // displacement nor a table entry. It is still finished below, so that the child never reads
-        // a midpoint left over from an earlier split.
+        // a midpoint left over from an earlier split. The entry, which holds its blends already, then
+        // holds nothing.
         bool const onCorner = state.position == geomPosition[0] || state.position == geomPosition[1] ||
                               state.position == geomPosition[2];
+        if (onCorner && entry)
+            entry->valid = 0;
         if (!onCorner)
         {
-            if (mat)
+            if (mat && mat->SurfaceDisplaceShader())
                 mat->SurfaceDisplace(state);
             if (entry)
             {
-                // The blends before the point that follows them, whose first lane the last one's fourth
-                // reaches.
-#ifdef __AVX2__
-                _mm256_storeu_pd(&entry->madeFrom[0].x, geomNormalBlend);
-                _mm256_storeu_pd(&entry->madeFrom[1].x, smoothBlend);
-                _mm256_storeu_pd(&entry->madeFrom[2].x, texturePositionBlend);
-                _mm256_storeu_pd(&entry->madeFrom[3].x, textureNormalBlend);
-#else
-                std::memcpy(entry->madeFrom, madeFrom, sizeof madeFrom);
-#endif
                 PointToEntry(*entry, state);
                 entry->valid = 1;
                 entry->taken = 0;

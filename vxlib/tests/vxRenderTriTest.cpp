@@ -94,6 +94,20 @@ bool BitIdentical(vxMidPointResult const& a, vxMidPointResult const& b)
     return std::memcmp(&a, &b, sizeof(vxMidPointResult)) == 0;
 }
 
+// Three id pairs of one set of the midpoint table, the first (1, 2).
+std::vector<std::pair<int, int>> PairsOfOneSet()
+{
+    std::vector<std::pair<int, int>> pairs{{1, 2}};
+    for (int lo = 3; lo < vxMidPointTable::kIds && pairs.size() < 3; ++lo)
+        for (int hi = lo + 1; hi < vxMidPointTable::kIds && pairs.size() < 3; ++hi)
+            if (vxMidPointTable::Slot(lo, hi) == vxMidPointTable::Slot(1, 2))
+            {
+                pairs.push_back({lo, hi});
+                break;
+            }
+    return pairs;
+}
+
 // A camera 20 units above the origin looking straight down at the ground.
 vxView MakeTopView()
 {
@@ -1051,15 +1065,7 @@ TEST_F(vxRenderTriTest, TableHitsOnlyEndsThatBlendToTheSameBits)
 // after another edge of its set was split.
 TEST_F(vxRenderTriTest, TableKeepsAWaitingMidpointWhenAnotherOfItsSetComes)
 {
-    // Three id pairs of one set, the first (1, 2).
-    std::vector<std::pair<int, int>> pairs{{1, 2}};
-    for (int lo = 3; lo < vxMidPointTable::kIds && pairs.size() < 3; ++lo)
-        for (int hi = lo + 1; hi < vxMidPointTable::kIds && pairs.size() < 3; ++hi)
-            if (vxMidPointTable::Slot(lo, hi) == vxMidPointTable::Slot(1, 2))
-            {
-                pairs.push_back({lo, hi});
-                break;
-            }
+    std::vector<std::pair<int, int>> const pairs = PairsOfOneSet();
     ASSERT_EQ(pairs.size(), 3u);
     struct Step
     {
@@ -1087,6 +1093,52 @@ TEST_F(vxRenderTriTest, TableKeepsAWaitingMidpointWhenAnotherOfItsSetComes)
                 << "case " << i << " edge " << step.edge;
         }
     }
+}
+
+// A midpoint that lands on a corner of its piece fills no entry, and the entry it would have taken no
+// longer hits: the ends of the midpoint it displaced with the blends of the one on the corner would
+// otherwise give the displaced point to a piece with those ends and blends.
+TEST_F(vxRenderTriTest, AMidpointOnACornerLeavesItsEntryHoldingNothing)
+{
+    std::vector<std::pair<int, int>> const pairs = PairsOfOneSet();
+    ASSERT_EQ(pairs.size(), 3u);
+    vxVector const sideways(0.0, 0.0, 1.0);
+    auto piece = [&](vxRenderTri& tri, vxVector const& a, vxVector const& b, vxVector const& c,
+                     std::pair<int, int> ids, vxVector const* normal)
+    {
+        MakeRoot(tri, a, b, c, &material);
+        tri.cornerId[0] = static_cast<uint8_t>(ids.first);
+        tri.cornerId[1] = static_cast<uint8_t>(ids.second);
+        tri.cornerId[2] = 0;
+        for (int k = 0; normal && k < 3; ++k)
+            tri.geomNormal[k] = tri.textureNormal[k] = tri.smoothNormal[k] = *normal;
+    };
+    // Lifted half a unit along its normal, the midpoint of (0, 1) of the third piece is its corner 2.
+    vxVector const p(0, 0, 20), q(4, 0, 20), onLift(2, 0, 20.5);
+    // The ends of the first piece with the blends of the third.
+    vxRenderTri mixed;
+    piece(mixed, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4), pairs[0], &sideways);
+    mixed.texturePosition[0] = p;
+    mixed.texturePosition[1] = q;
+    table->Clear();
+    ASSERT_FALSE(mixed.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+    vxMidPointResult const expected = vxMidPointResult::Of(state);
+
+    table->Clear();
+    vxRenderTri first, second, onCorner;
+    piece(first, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4), pairs[0], nullptr);
+    piece(second, vxVector(0, 0, 10), vxVector(4, 0, 10), vxVector(0, 0, 14), pairs[1], nullptr);
+    piece(onCorner, p, q, onLift, pairs[2], &sideways);
+    ASSERT_FALSE(first.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+    ASSERT_FALSE(second.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+    EXPECT_FALSE(onCorner.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+    ASSERT_EQ(state.position, onLift);
+    int const calls = shader.calls;
+    EXPECT_FALSE(onCorner.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+    EXPECT_EQ(shader.calls, calls + 1);
+    EXPECT_FALSE(mixed.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
+    EXPECT_TRUE(BitIdentical(expected, vxMidPointResult::Of(state)));
+    EXPECT_TRUE(second.ComputeMidPoint(state, view, 0, 1, 0.5, &material, 0.5, 0.0, nullptr));
 }
 
 // A midpoint of the table takes the projection kept with it only for the very final point it was made
