@@ -1400,6 +1400,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide, vxAcceleratorClie
                         std::memcpy(&bih.wideLines[std::size_t(first + innerLines)], leaves.data(),
                                     leaves.size());
                     m.w.first = first;
+                    m.w.leafWords = (first + innerLines) * kLineWords;
                     int32_t line = first;
                     for (int slot = 0; slot < kWideSlots; ++slot)
                         if (m.w.inner >> slot & 1)
@@ -2322,8 +2323,8 @@ struct vxBIH::Walker
                 // A slot's path is at the count of slots before it that hold something.
                 WidePath const* const recordPaths = paths + q.planes;
                 // A leaf is named by its place in words of the lines, from where the record's leaves
-                // begin, after its wide children.
-                int32_t const leafWords = (q.first + kWideLines * __builtin_popcount(inner)) * kLineWords;
+                // begin.
+                int32_t const leafWords = q.leafWords;
                 for (unsigned p = passed; p != 0; p &= p - 1)
                 {
                     int const slot = __builtin_ctz(p);

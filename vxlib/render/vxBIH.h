@@ -217,6 +217,8 @@ public:
         // the children's wide records begin, each after the one before in slot order.
         int32_t first;
         int32_t below;
+        // The word of the lines where its leaves begin, after its wide children.
+        int32_t leafWords;
         // The first path of its slots that hold wide records.
         int32_t planes;
         // The slots that hold a wide record, and those that hold a leaf.
