@@ -1774,8 +1774,6 @@ struct vxBIH::Walker
         if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack) ||
             (!sphereDecided && owner.PassesAllItems(start, end - start, sphereDecided)))
             return false;
-        StoreFrame(root, rootFrame);
-        frame = rootFrame;
         p0 = Point::Of(start);
         p1 = Point::Of(end);
         at = 0;
@@ -1786,7 +1784,14 @@ struct vxBIH::Walker
     }
 
     // A walk by the binary nodes starts here, after Begin.
-    void BinaryBegin() { probe.SetChildLanes(); }
+    void BinaryBegin()
+    {
+        StoreRootFrame();
+        frame = rootFrame;
+        probe.SetChildLanes();
+    }
+    // Only a binary walk reads it, and most walks go by float boxes.
+    void StoreRootFrame() { StoreFrame(LoadBox(bih->rootBox), rootFrame); }
 
     // Walks on; with kYield it stops after each step to another node, which it has asked memory for.
     template <bool kYield> Status Run()
@@ -2134,7 +2139,11 @@ struct vxBIH::Walker
             qs.ahead[k] = up[k] != 0 ? 1.0 : -1.0;
         }
 #endif
+#if defined(__AVX__)
+        qs.octant = ~_mm256_movemask_pd(__m256d(up)) & 7;
+#else
         qs.octant = int(!up[0]) | int(!up[1]) << 1 | int(!up[2]) << 2;
+#endif
         qs.origin = p0.Vector();
         qs.along = p1.Vector() - qs.origin;
         qs.line.Set(qs.origin, p1.Vector(), 0);
@@ -3008,6 +3017,7 @@ struct vxBIH::Walker
         auto const sideAt = [&](int k) { return SideAt(k); };
         int32_t const hitsSoFar = qs.hits;
         FlatNode const* const nodes = bih->flat.data();
+        StoreRootFrame();
         double const* box = rootFrame;
         int32_t node = 0;
         for (int k = 0; k < d; ++k)
@@ -3041,7 +3051,7 @@ struct vxBIH::Walker
         }
         depth = waiting;
         hits = hitsSoFar;
-        BinaryBegin();
+        probe.SetChildLanes();
         return bih->fetchAhead ? Walk<false, true, true>() : Walk<false, true, false>();
     }
 
