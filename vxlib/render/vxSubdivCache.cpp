@@ -210,11 +210,6 @@ long vxSubdivCache::Initialise()
     return 1;
 }
 
-vxRenderTri* vxSubdivCache::Record(int64_t i) const
-{
-    return reinterpret_cast<vxRenderTri*>(arena.Base()) + i;
-}
-
 int64_t vxSubdivCache::SlotOf(vxRenderTri const* tri) const
 {
     uintptr_t const address = reinterpret_cast<uintptr_t>(tri);
@@ -228,12 +223,6 @@ int64_t vxSubdivCache::SlotOf(vxRenderTri const* tri) const
 vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent)
 {
     return AllocateRecord(key, parent, false);
-}
-
-vxRenderTri* vxSubdivCache::Allocate(Key key, vxRenderTri* parent, vxRenderTri::UnshapedHalf)
-{
-    // A root is filled field by field from its scene triangle, which leaves some of its shape alone.
-    return AllocateRecord(key, parent, parent != nullptr);
 }
 
 vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool unshaped)
@@ -284,30 +273,10 @@ vxRenderTri* vxSubdivCache::AllocateRecord(Key key, vxRenderTri* parent, bool un
     void* const where = static_cast<void*>(Record(slot));
     vxRenderTri* tri =
         unshaped ? ::new (where) vxRenderTri(vxRenderTri::kUnshapedHalf) : ::new (where) vxRenderTri;
-    // Counted before it is filed, so that a flush destroys it whatever happens below.
-    slotEpoch[std::size_t(slot)] = epoch;
-    // A split's parent is a record of this cache that knows its slot; anything else is looked up.
-    int64_t parentSlot = -1;
     if (parent)
-    {
-        int64_t const known = parent->cacheSlot;
-        bool const mine =
-            known < used && slotEpoch[std::size_t(known)] != kNoEpoch && Record(known) == parent;
-        parentSlot = mine ? known : SlotOf(parent);
-    }
-    slotParent[std::size_t(slot)] = parentSlot;
-    if (++count >= dueCount)
-        due = true;
-    tri->cached = true;
-    tri->touched = true;
-    tri->cacheSlot = uint32_t(slot);
-    tri->sourceKey = key;
-    tri->parent = parent;
-    if (!parent)
-        index->insert(RootEntry{tri, key});
-    tri->LRUUse(&recencyHead[0], &recencyHead[1]);
-    if (markEvery > 0 && ++allocationsSinceMark >= markEvery)
-        Mark();
+        return FileHalf(tri, slot, key, parent);
+    File(tri, slot, key, nullptr, -1);
+    index->insert(RootEntry{tri, key});
     return tri;
 }
 
@@ -856,6 +825,7 @@ void vxSubdivCache::Flush(bool keepBlocks)
     {
         blocks.clear();
         arena.Release();
+        writtenBlocks = 0;
     }
     index.reset();
     count = 0;

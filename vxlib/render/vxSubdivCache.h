@@ -133,7 +133,32 @@ public:
     // The same for a half that its caller gives its whole shape at once (CopyShapeFrom, SetupSubTri):
     // made as vxRenderTri(kUnshapedHalf) makes one, so that the shape's bytes of a record landing in
     // cold memory are written once rather than cleared first.
-    vxRenderTri* Allocate(Key key, vxRenderTri* parent, vxRenderTri::UnshapedHalf);
+    // Here: every split makes its halves through it. A cache kept to one thread that has a slot ready
+    // (a free one, or the next one of a block made already) makes the half without the call and the
+    // lock, which no other thread can hold.
+    vxRenderTri* Allocate(Key key, vxRenderTri* parent, vxRenderTri::UnshapedHalf)
+    {
+        // A root is filled field by field from its scene triangle, which leaves some of its shape alone.
+        if (!parent || !mutex.OneThread() || !initialised || count >= capacity) [[unlikely]]
+            return AllocateRecord(key, parent, parent != nullptr);
+        int64_t slot = used;
+        if (!freeSlots.empty())
+        {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        }
+        else if (std::size_t const b = std::size_t(slot) / kBlockSize;
+                 b < writtenBlocks && slot < int64_t(slotEpoch.capacity()) && slot < int64_t(UINT32_MAX))
+        {
+            slotEpoch.push_back(kNoEpoch);
+            slotParent.push_back(-1);
+            ++used;
+        }
+        else
+            return AllocateRecord(key, parent, true);
+        return FileHalf(::new (static_cast<void*>(Record(slot))) vxRenderTri(vxRenderTri::kUnshapedHalf), slot,
+                        key, parent);
+    }
     // The root filed under key, or null.
     vxRenderTri* Find(Key key);
     // Frees nothing: the space comes back only with the next flush.
@@ -286,13 +311,39 @@ private:
     void ReleaseBlocksFrom(std::size_t keep);
     // Prints the allocation message once until the next Initialise.
     void NoteAllocationFailure();
-    vxRenderTri* Record(int64_t i) const;
+    vxRenderTri* Record(int64_t i) const { return reinterpret_cast<vxRenderTri*>(arena.Base()) + i; }
 
     // After the count, the capacity or the keep limit changed.
     void UpdateDue();
     // After either keep limit changed.
     void UpdateMarkEvery();
     vxRenderTri* AllocateRecord(Key key, vxRenderTri* parent, bool unshaped);
+    // The rest of an allocation under a parent, for a record just made in its slot.
+    vxRenderTri* FileHalf(vxRenderTri* tri, int64_t slot, Key key, vxRenderTri* parent)
+    {
+        // A split's parent is a record of this cache that knows its slot; anything else is looked up.
+        int64_t const known = parent->cacheSlot;
+        bool const mine =
+            known < used && slotEpoch[std::size_t(known)] != kNoEpoch && Record(known) == parent;
+        return File(tri, slot, key, parent, mine ? known : SlotOf(parent));
+    }
+    vxRenderTri* File(vxRenderTri* tri, int64_t slot, Key key, vxRenderTri* parent, int64_t parentSlot)
+    {
+        // Counted before it is filed, so that a flush destroys it whatever happens below.
+        slotEpoch[std::size_t(slot)] = epoch;
+        slotParent[std::size_t(slot)] = parentSlot;
+        if (++count >= dueCount)
+            due = true;
+        tri->cached = true;
+        tri->touched = true;
+        tri->cacheSlot = uint32_t(slot);
+        tri->sourceKey = key;
+        tri->parent = parent;
+        tri->LRUUse(&recencyHead[0], &recencyHead[1]);
+        if (markEvery > 0 && ++allocationsSinceMark >= markEvery)
+            Mark();
+        return tri;
+    }
 
     // Guards every field below except the atomics; kept to one thread, it only counts that thread's
     // holds, and users is that thread's alone.
@@ -351,7 +402,8 @@ private:
     // Every record lies in the arena, slot after slot; a block's entry is its start once it is made.
     vxSubdivArena arena;
     std::vector<vxRenderTri*> blocks;
-    // Blocks from this one on hold no page written since they were last given back.
+    // Blocks from this one on hold no page written since they were last given back; every block below
+    // it is made.
     std::size_t writtenBlocks = 0;
     std::unique_ptr<RootIndex> index;
     vxRenderTri* recencyHead[2] = {nullptr, nullptr};

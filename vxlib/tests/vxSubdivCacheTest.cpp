@@ -928,6 +928,63 @@ TEST(vxSubdivCacheTest, ACacheKeptToOneThreadCountsAndFlushesAsASharedOne)
     EXPECT_EQ(there, expected);
 }
 
+// A cache kept to one thread makes its halves in the very slots a shared one gives, with the same
+// parents filed and the same count: into a new block, into the blocks a flush kept, into the slots an
+// eviction freed, and none once full.
+TEST(vxSubdivCacheTest, HalvesOfACacheKeptToOneThreadTakeTheSlotsOfASharedOne)
+{
+    auto run = [](vxSubdivCache& cache)
+    {
+        // Per half: its slot (-1 for none), whether it hangs from its parent, the count and the blocks
+        // made after it.
+        std::vector<int64_t> seen;
+        auto half = [&](vxRenderTri* parent)
+        {
+            vxRenderTri* const tri = cache.Allocate(parent->sourceKey, parent, vxRenderTri::kUnshapedHalf);
+            seen.push_back(tri ? int64_t(tri->cacheSlot) : -1);
+            seen.push_back(tri && tri->cached && tri->parent == parent);
+            seen.push_back(cache.Count());
+            seen.push_back(int64_t(cache.AllocatedBlockCount()));
+            return tri;
+        };
+        // Past the first block, up to the capacity, with slot tables grown beyond it: a ray may fill a
+        // cache past its keep limit.
+        cache.SetKeepLimit(600);
+        vxRenderTri* parent = cache.Allocate(1, nullptr);
+        for (vxRenderTri* made = parent; made; made = half(parent))
+            parent = made;
+        cache.Flush(true);
+        cache.Initialise();
+        for (int k = 0; k < 1200; ++k)
+        {
+            if (k % 50 == 0)
+                parent = cache.Allocate(vxSubdivCache::Key(100 + k), nullptr);
+            if (vxRenderTri* const made = half(parent))
+                parent = made;
+            cache.Touched(parent);
+            if (k % 100 == 99)
+                cache.FlushIfNeeded();
+        }
+        cache.Flush(true);
+        return seen;
+    };
+    vxSubdivCache shared(nullptr, 1, false);
+    std::vector<int64_t> const expected = run(shared);
+    vxSubdivCache own(nullptr, 1, false);
+    own.KeepToOneThread();
+    EXPECT_EQ(run(own), expected);
+
+    int64_t const capacity = RecordsIn(1);
+    ASSERT_GT(capacity, vxSubdivCache::kBlockSize);
+    ASSERT_GE(expected.size(), std::size_t(4 * capacity));
+    EXPECT_EQ(expected[std::size_t(4 * (capacity - 2))], capacity - 1) << "the last slot";
+    EXPECT_EQ(expected[std::size_t(4 * (capacity - 1))], -1) << "a half beyond the capacity";
+    bool reused = false;
+    for (std::size_t i = std::size_t(4 * capacity); i + 4 <= expected.size(); i += 4)
+        reused = reused || (expected[i] >= 0 && expected[i] < expected[i - 4]);
+    EXPECT_TRUE(reused) << "no slot an eviction freed was taken";
+}
+
 // The cache's lock is recursive: its holder takes it again at once, and another thread gets it only
 // once every hold is given back.
 TEST(vxCacheMutexTest, OthersGetItOnlyAfterTheHoldersLastRelease)
