@@ -1165,16 +1165,33 @@ void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corn
 
 void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
 {
-    // The pass's splits mostly go without jitter, which they then need not be ready for; the halves
+    // The pass's splits mostly go without jitter, which they then need not be ready for, and halve an
+    // edge (k, k + 1): with both ends fixed, so is every corner's place in the records. Their halves
     // take a midpoint of the table from its entry.
-    bool const jitters = h.jitter > 0.0 && h.randomTable;
+    if (!(h.jitter > 0.0 && h.randomTable))
+        switch (ValidCorner(h.a) && ValidCorner(h.b) ? h.a * 3 + h.b : -1)
+        {
+        case 1:
+            return HalveEdge(state, view, h, 0, 1, ready);
+        case 5:
+            return HalveEdge(state, view, h, 1, 2, ready);
+        case 6:
+            return HalveEdge(state, view, h, 2, 0, ready);
+        default:
+            break;
+        }
     vxMidPoint* entry = h.entry;
-    bool const held =
-        jitters
-            ? ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, entry)
-            : MidPointFor<false, true>(state, view, h.a, h.b, h.need, material, 0.5, 0.0, nullptr, entry);
-    HalvesInPlace(state, h.b, h.a, kIdAtMidPoint, h.a, h.blend, h.fade, ready, h.parentCopy,
-                  held && !jitters ? entry : nullptr);
+    ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, entry);
+    HalvesInPlace(state, h.b, h.a, kIdAtMidPoint, h.a, h.blend, h.fade, ready, h.parentCopy, nullptr);
+}
+
+inline void vxRenderTri::HalveEdge(vxRenderState& state, vxView const& view, vxHalving const& h, int a, int b,
+                                   bool ready[2])
+{
+    vxMidPoint* entry = h.entry;
+    bool const held = MidPointFor<false, true>(state, view, a, b, h.need, material, 0.5, 0.0, nullptr, entry);
+    HalvesInPlace(state, b, a, kIdAtMidPoint, a, h.blend, h.fade, ready, h.parentCopy,
+                  held ? entry : nullptr);
 }
 
 inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,

@@ -450,6 +450,9 @@ private:
                                                      int newId, int halvedEdge, double need, bool fade,
                                                      bool ready[2], unsigned char* parentCopy,
                                                      vxMidPoint const* held);
+    // HalveInPlace without jitter, of edge (a, b).
+    [[gnu::always_inline]] inline void HalveEdge(vxRenderState& state, vxView const& view, vxHalving const& h,
+                                                 int a, int b, bool ready[2]);
     // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
     [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
                                                   int newId, int halvedEdge, double const& need,

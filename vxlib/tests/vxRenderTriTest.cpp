@@ -881,7 +881,8 @@ TEST_F(vxRenderTriTest, HalvesKeepTheHashesOfTheirCorners)
 // table's midpoint), and without an entry; the new corner's id is its position's in each.
 // A halving that keeps its parent's bytes for a later shading makes the same halves, and the bytes are
 // the parent's as they were before the split. The same with the edge's ends the other way round, which
-// swaps the order their hashes give, and with both ends of one id.
+// swaps the order their hashes give, and with both ends of one id. Each edge of the piece alike, and one
+// with its ends the other way round.
 TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
 {
     struct Case
@@ -898,89 +899,95 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
                        {false, false, false, true, false},  {true, true, false, false, true},
                        {true, true, false, true, true},     {false, false, false, true, true}};
     state.displacementFilter = 1.0;
-    for (Case const& c : cases)
-    {
-        table->Clear();
-        int32_t const idB = c.oneId ? 1 : 2;
-        auto makeParent = [&](vxRenderTri& tri, vxVector const& third)
+    for (auto const& [a, b] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}, std::pair{1, 0}})
+        for (Case const& c : cases)
         {
-            vxVector const ends[2] = {vxVector(0, 0, 0), vxVector(4, 0, 0)};
-            MakeRoot(tri, ends[c.reversed ? 1 : 0], ends[c.reversed ? 0 : 1], third, &material);
-            view.WPos2SPos(tri.finalPosition, tri.viewPosition, tri.screenPosition, 3);
-            tri.cornerId[0] = 1;
-            tri.cornerId[1] = idB;
-            tri.cornerId[2] = 3;
-            tri.edgeLength[0] = 4.0;
-        };
-        if (c.secondSide)
-        {
-            // The piece across edge (0, 1) splits it first.
-            vxRenderTri neighbour;
-            makeParent(neighbour, vxVector(0, 0, -4));
-            vxMidPoint* entry = table->Entry(1, idB);
-            bool const held =
-                neighbour.ComputeMidPoint(state, view, 1, 0, 0.3, &material, 0.5, 0.0, nullptr, entry);
-            ASSERT_FALSE(held);
-        }
-        auto const startTable = std::make_unique<vxMidPointTable>(*table);
-
-        struct Outcome
-        {
-            std::unique_ptr<vxMidPointTable> table;
-            alignas(vxRenderTri) unsigned char halves[2][sizeof(vxRenderTri)];
-            bool ready[2];
-            unsigned char parentBefore[vxParentCopy::kBytes];
-            unsigned char parentKept[vxParentCopy::kBytes];
-        };
-        auto halve = [&](bool inOneCall)
-        {
-            auto out = std::make_unique<Outcome>();
-            *table = *startTable;
-            vxRenderTri* const first = new vxRenderTri(vxRenderTri::kUnshapedHalf);
-            vxRenderTri* const tri = new vxRenderTri;
-            makeParent(*tri, vxVector(0, 0, 4));
-            tri->child0 = first;
-            vxMidPoint* entry = c.withEntry ? table->Entry(1, idB) : nullptr;
-            std::memcpy(out->parentBefore, reinterpret_cast<unsigned char const*>(tri) + vxParentCopy::kBegin,
-                        vxParentCopy::kBytes);
-            std::memset(out->parentKept, 0xA5, sizeof out->parentKept);
-            if (inOneCall)
-                tri->HalveInPlace(state, view,
-                                  vxRenderTri::vxHalving{0, 1, 0.3, 0.3, true, 0.0, nullptr, entry,
-                                                         c.keepsParent ? out->parentKept : nullptr},
-                                  out->ready);
-            else
+            table->Clear();
+            int32_t const idB = c.oneId ? 1 : 2;
+            auto makeParent = [&](vxRenderTri& tri, vxVector const& third)
             {
+                vxVector const ends[2] = {vxVector(0, 0, 0), vxVector(4, 0, 0)};
+                vxVector corners[3];
+                corners[a] = ends[c.reversed ? 1 : 0];
+                corners[b] = ends[c.reversed ? 0 : 1];
+                corners[3 - a - b] = third;
+                MakeRoot(tri, corners[0], corners[1], corners[2], &material);
+                view.WPos2SPos(tri.finalPosition, tri.viewPosition, tri.screenPosition, 3);
+                tri.cornerId[a] = 1;
+                tri.cornerId[b] = uint8_t(idB);
+                tri.cornerId[3 - a - b] = 3;
+                tri.edgeLength[a] = 4.0;
+            };
+            if (c.secondSide)
+            {
+                // The piece across the edge splits it first.
+                vxRenderTri neighbour;
+                makeParent(neighbour, vxVector(0, 0, -4));
+                vxMidPoint* entry = table->Entry(1, idB);
                 bool const held =
-                    tri->ComputeMidPoint(state, view, 0, 1, 0.3, &material, 0.5, 0.0, nullptr, entry);
-                EXPECT_EQ(held, c.secondSide);
-                int32_t const id = vxRenderTri::MidPointIdAt(state.positionInGeometry);
-                tri->SetupHalvesInPlace(state, 1, 0, id, 0, 0.3, true, out->ready);
+                    neighbour.ComputeMidPoint(state, view, b, a, 0.3, &material, 0.5, 0.0, nullptr, entry);
+                ASSERT_FALSE(held);
             }
-            std::memcpy(out->halves[0], first, sizeof(vxRenderTri));
-            std::memcpy(out->halves[1], tri, sizeof(vxRenderTri));
-            first->parent = nullptr;
-            delete first;
-            delete tri;
-            out->table = std::make_unique<vxMidPointTable>(*table);
-            return out;
-        };
-        auto const inTurn = halve(false);
-        auto const together = halve(true);
-        EXPECT_TRUE(inTurn->ready[0] && inTurn->ready[1]);
-        EXPECT_EQ(together->ready[0], inTurn->ready[0]);
-        EXPECT_EQ(together->ready[1], inTurn->ready[1]);
-        for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(std::memcmp(together->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
-                << c.secondSide << c.withEntry << c.reversed << c.oneId << i;
-        EXPECT_EQ(std::memcmp(together->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
-        if (c.keepsParent)
-            EXPECT_EQ(std::memcmp(together->parentKept, together->parentBefore, vxParentCopy::kBytes), 0);
-        // Both halves' new corner, on either side of the edge, table or not.
-        int32_t const id = vxRenderTri::MidPointIdAt(vxVector(2, 0, 0));
-        EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[0])->cornerId[1], id);
-        EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[1])->cornerId[0], id);
-    }
+            auto const startTable = std::make_unique<vxMidPointTable>(*table);
+
+            struct Outcome
+            {
+                std::unique_ptr<vxMidPointTable> table;
+                alignas(vxRenderTri) unsigned char halves[2][sizeof(vxRenderTri)];
+                bool ready[2];
+                unsigned char parentBefore[vxParentCopy::kBytes];
+                unsigned char parentKept[vxParentCopy::kBytes];
+            };
+            auto halve = [&](bool inOneCall)
+            {
+                auto out = std::make_unique<Outcome>();
+                *table = *startTable;
+                vxRenderTri* const first = new vxRenderTri(vxRenderTri::kUnshapedHalf);
+                vxRenderTri* const tri = new vxRenderTri;
+                makeParent(*tri, vxVector(0, 0, 4));
+                tri->child0 = first;
+                vxMidPoint* entry = c.withEntry ? table->Entry(1, idB) : nullptr;
+                std::memcpy(out->parentBefore,
+                            reinterpret_cast<unsigned char const*>(tri) + vxParentCopy::kBegin,
+                            vxParentCopy::kBytes);
+                std::memset(out->parentKept, 0xA5, sizeof out->parentKept);
+                if (inOneCall)
+                    tri->HalveInPlace(state, view,
+                                      vxRenderTri::vxHalving{a, b, 0.3, 0.3, true, 0.0, nullptr, entry,
+                                                             c.keepsParent ? out->parentKept : nullptr},
+                                      out->ready);
+                else
+                {
+                    bool const held =
+                        tri->ComputeMidPoint(state, view, a, b, 0.3, &material, 0.5, 0.0, nullptr, entry);
+                    EXPECT_EQ(held, c.secondSide);
+                    int32_t const id = vxRenderTri::MidPointIdAt(state.positionInGeometry);
+                    tri->SetupHalvesInPlace(state, b, a, id, a, 0.3, true, out->ready);
+                }
+                std::memcpy(out->halves[0], first, sizeof(vxRenderTri));
+                std::memcpy(out->halves[1], tri, sizeof(vxRenderTri));
+                first->parent = nullptr;
+                delete first;
+                delete tri;
+                out->table = std::make_unique<vxMidPointTable>(*table);
+                return out;
+            };
+            auto const inTurn = halve(false);
+            auto const together = halve(true);
+            EXPECT_TRUE(inTurn->ready[0] && inTurn->ready[1]);
+            EXPECT_EQ(together->ready[0], inTurn->ready[0]);
+            EXPECT_EQ(together->ready[1], inTurn->ready[1]);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(std::memcmp(together->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
+                    << a << b << c.secondSide << c.withEntry << c.reversed << c.oneId << i;
+            EXPECT_EQ(std::memcmp(together->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
+            if (c.keepsParent)
+                EXPECT_EQ(std::memcmp(together->parentKept, together->parentBefore, vxParentCopy::kBytes), 0);
+            // Both halves' new corner, on either side of the edge, table or not.
+            int32_t const id = vxRenderTri::MidPointIdAt(vxVector(2, 0, 0));
+            EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[0])->cornerId[b], id);
+            EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[1])->cornerId[a], id);
+        }
 }
 
 // A midpoint of the table is taken only for the same two ends, compared as vxVector's == compares them:
