@@ -1011,12 +1011,12 @@ void vxRasterPass::Free(vxDeferredShading* d)
     }
 }
 
-vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
+vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d, bool facing)
 {
     if (d.done)
         return d.facing ? d.shading : nullptr;
     // A parent turned away from the camera is not shaded, and its children fade from nothing.
-    if (!Facing(d))
+    if (!facing && !Facing(d))
     {
         d.facing = false;
         d.done = true;
@@ -1204,24 +1204,26 @@ void vxRasterPass::DrawOldest(std::size_t n)
         }
         std::vector<vxPolygonEngine::KeptSample>& store = postponedSamples[p.store];
         std::span<vxPolygonEngine::KeptSample const> const samples(store.data() + p.first, p.count);
+        // Its rectangle, as a piece drawn at once would have grown it, drawn over or not; under the lock
+        // too, as Draw grows it: a worker drawing alone grows it without the dirty mutex, and the owner's
+        // resolves read and reset it. A piece drawn over takes the lock once.
         bool shows;
         {
             SharedPixels const lock(pixelMutex);
             shows = engine->HoldsAny(samples);
+            if (!shows)
+                GrowDirty(p.rect);
         }
-        vxFCol const* const shading = shows ? Resolve(*p.piece) : nullptr;
+        if (shows)
         {
-            // The rectangle is grown under the lock too, as Draw grows it: a worker drawing alone
-            // grows it without the dirty mutex, and the owner's resolves read and reset it.
+            vxFCol const* const shading = Resolve(*p.piece, true);
             SharedPixels const lock(pixelMutex);
             if (shading)
                 engine->DrawHeld(samples, vxFVector(shading[0].r, shading[0].g, shading[0].b),
                                  vxFVector(shading[2].r, shading[2].g, shading[2].b));
-            // Its rectangle, as a piece drawn at once would have grown it, drawn over or not.
             GrowDirty(p.rect);
-        }
-        if (shows)
             ++counters[kRasterised];
+        }
         Release(p.piece);
         if (--waitingIn[p.store] == 0)
             store.clear();

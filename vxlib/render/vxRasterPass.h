@@ -309,8 +309,9 @@ private:
     // Keeps an unreferenced deferred shading for reuse and releases what it faded from.
     void Free(vxDeferredShading* deferred);
     // The six shading triples of the deferred parent, shading it (and what it fades from) first; null
-    // for a parent turned away from the camera, which its children do not fade from.
-    vxFCol const* Resolve(vxDeferredShading& deferred);
+    // for a parent turned away from the camera, which its children do not fade from. With facing the
+    // caller knows it faces the camera: a waiting piece was asked as it was put off, of the same corners.
+    vxFCol const* Resolve(vxDeferredShading& deferred, bool facing = false);
     template <class Piece> bool Facing(Piece const& piece) const;
     template <class Piece> uint32_t SetUpShadingPoint(Piece const& piece);
     void RunShaders(vxMaterial& material, uint32_t hash);
