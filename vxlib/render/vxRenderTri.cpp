@@ -260,6 +260,8 @@ static_assert(offsetof(vxRenderStateRecord, normalInGeometry) - kStateRun ==
                       offsetof(vxMidPoint, normalInTexture) - kEntryRun &&
                   kRunBytes == 6 * sizeof(vxVector),
               "the entry keeps the state's order of a point's position and normals");
+static_assert(offsetof(vxMidPoint, endpoint) + sizeof(vxMidPoint::endpoint) == offsetof(vxMidPoint, madeFrom),
+              "an end's fourth lane lands on the next end or the first blend");
 static_assert(offsetof(vxMidPoint, madeFrom) + sizeof(vxMidPoint::madeFrom) == kEntryRun,
               "a blend's fourth lane lands on the point after the blends");
 
@@ -810,17 +812,24 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         state.smoothNormal = madeFrom[1];
         state.normal = state.smoothNormal;
 #endif
-        // The blends go to the entry before the displacement, rather than being saved and restored
-        // around its calls; the point that follows them, whose first lane the last one's fourth
-        // reaches, is written after.
+        // The ends and blends go to the entry before the displacement, rather than being saved and
+        // restored around its calls; the point that follows them, whose first lane the last blend's
+        // fourth reaches, is written after.
         if (entry)
         {
+            entry->taken = 0;
+            set[0].newer = entry == &set[0] ? 0 : 1;
 #ifdef __AVX2__
+            // Each end's fourth lane lands on the next value, written after it.
+            _mm256_storeu_pd(&entry->endpoint[0].x, _mm256_loadu_pd(&geomPosition[q].x));
+            _mm256_storeu_pd(&entry->endpoint[1].x, _mm256_loadu_pd(&geomPosition[p].x));
             _mm256_storeu_pd(&entry->madeFrom[0].x, geomNormalBlend);
             _mm256_storeu_pd(&entry->madeFrom[1].x, smoothBlend);
             _mm256_storeu_pd(&entry->madeFrom[2].x, texturePositionBlend);
             _mm256_storeu_pd(&entry->madeFrom[3].x, textureNormalBlend);
 #else
+            entry->endpoint[0] = geomPosition[q];
+            entry->endpoint[1] = geomPosition[p];
             std::memcpy(entry->madeFrom, madeFrom, sizeof madeFrom);
 #endif
         }
@@ -843,10 +852,6 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
             {
                 PointToEntry(*entry, state);
                 entry->valid = 1;
-                entry->taken = 0;
-                set[0].newer = entry == &set[0] ? 0 : 1;
-                entry->endpoint[0] = geomPosition[q];
-                entry->endpoint[1] = geomPosition[p];
                 holder = entry;
             }
         }
