@@ -674,7 +674,11 @@ bool vxRenderTri::ComputeMidPoint(vxRenderState& state, vxView const& view, int 
                                   vxMaterial const* mat, double fraction, double jitter,
                                   float const* randomTable, vxMidPoint*& entry)
 {
-    return MidPointFor<true>(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
+    // Most splits go without jitter: the order of the edge's ends is then taken only where it changes
+    // the point.
+    if (jitter > 0.0 && randomTable)
+        return MidPointFor<true>(state, view, a, b, need, mat, fraction, jitter, randomTable, entry);
+    return MidPointFor<false>(state, view, a, b, need, mat, fraction, 0.0, nullptr, entry);
 }
 
 template <bool kMayJitter, bool kHitStaysInEntry>
