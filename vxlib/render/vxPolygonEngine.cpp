@@ -329,6 +329,9 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     for (int i = 0; i < kMaxSlots; ++i)
         m_slotTimes[i] = m_timeOffsets[i] / static_cast<float>(n);
 
+    // Room for the samples of the smallest boxes, which the scan keeps without asking.
+    if (m_kept.size() < 4)
+        m_kept.resize(4);
     m_ready = true;
     return 1;
 }
@@ -590,8 +593,9 @@ bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSample
     m_keptValid = false;
     // Nothing was drawn since the test, so the samples it found nearer are still the ones a
     // depth-tested scan would write, each once.
-    WriteKept<false>(m_kept, m_colour.data(), m_depth.data(), static_cast<std::size_t>(m_sampleFloats),
-                     m_alphaSplit, m_alphaRest, polygons[0].colour, polygons[0].second);
+    WriteKept<false>(std::span<const KeptSample>(m_kept.data(), m_keptCount), m_colour.data(), m_depth.data(),
+                     static_cast<std::size_t>(m_sampleFloats), m_alphaSplit, m_alphaRest, polygons[0].colour,
+                     polygons[0].second);
     if (rect)
         *rect = m_keptRect;
     return true;
@@ -603,9 +607,10 @@ bool vxPolygonEngine::DrawKeptDepths(std::vector<KeptSample>& into, vxSampleRect
         return false;
     m_keptValid = false;
     float* const depth = m_depth.data();
-    for (const KeptSample& k : m_kept)
+    std::span<const KeptSample> const kept(m_kept.data(), m_keptCount);
+    for (const KeptSample& k : kept)
         depth[k.index] = k.z;
-    into.insert(into.end(), m_kept.begin(), m_kept.end());
+    into.insert(into.end(), kept.begin(), kept.end());
     if (rect)
         *rect = m_keptRect;
     return true;
@@ -643,7 +648,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     bool const keep = mode == kTestKeep;
     if (keep)
     {
-        m_kept.clear();
+        m_keptCount = 0;
         m_keptRect = vxSampleRect();
         if (corners != m_keptCorners)
             std::memcpy(m_keptCorners, corners, sizeof m_keptCorners);
@@ -706,7 +711,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
                       lattice))
         return 1;
     int const result = ScanEdges(corners, f.x, f.y, polygon, mode, lattice, box);
-    return keep ? (m_kept.empty() ? 1 : 0) : result;
+    return keep ? (m_keptCount == 0 ? 1 : 0) : result;
 }
 
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
@@ -793,14 +798,18 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
         SmallBox const b =
             SmallBoxKept(from(cx), from(cy), dxdy, zEdges, longIsLeft, midY, first, last, firstRow, lastRow,
                          zMin, zMax, m_depth.data(), static_cast<std::size_t>(m_width));
+        // Setup left room for the four.
+        KeptSample* const out = m_kept.data();
+        std::size_t n = 0;
         for (int kept = b.kept; kept != 0; kept &= kept - 1)
         {
             int const k = std::countr_zero(static_cast<unsigned>(kept));
             std::size_t const index =
                 static_cast<std::size_t>(k < 2 ? firstRow : lastRow) * static_cast<std::size_t>(m_width) +
                 static_cast<std::size_t>(first + (k & 1));
-            m_kept.push_back(KeptSample{index, b.z[k]});
+            out[n++] = KeptSample{index, b.z[k]};
         }
+        m_keptCount = n;
         return 1;
     }
     // Lanes (long, top to mid, long, mid to bottom), or each pair the other way round: the upper half's
@@ -860,6 +869,13 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
                     static_cast<float>(zMax),
                     mode != kWriteAll};
 
+    if (mode == kTestKeep)
+    {
+        std::size_t const most =
+            static_cast<std::size_t>(last - first + 1) * static_cast<std::size_t>(lastRow - firstRow + 1);
+        if (m_kept.size() < most)
+            m_kept.resize(most);
+    }
     if (box.yTop < yMid)
     {
         if (!ScanRows(upper, firstRow, std::min(yMid - 1, lastRow), span, polygon, mode, lattice))
@@ -874,6 +890,8 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
 {
     double const zMin = span.zMin;
     double const zMax = span.zMax;
+    // Where a kept test's samples go, in a register through the loops.
+    KeptSample* kept = m_kept.data() + m_keptCount;
 #ifdef __AVX2__
     __m128d const x0 = _mm_loadu_pd(edges.x0);
     __m128d const y0 = _mm_loadu_pd(edges.y0);
@@ -944,12 +962,14 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
             else if (mode == kTestKeep)
             {
                 if (stored < z)
-                    m_kept.push_back(KeptSample{index, z});
+                    *kept++ = KeptSample{index, z};
             }
             else if (mode == kWriteAll || stored < z)
                 WriteSample(index, z, polygon);
         }
     }
+    if (mode == kTestKeep)
+        m_keptCount = static_cast<std::size_t>(kept - m_kept.data());
     return 1;
 }
 

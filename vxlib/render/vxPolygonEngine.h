@@ -205,6 +205,9 @@ private:
     // From the last kTestKeep scan, while m_keptValid: its samples in scan order, the corners scanned
     // and the rectangle a draw would report.
     std::vector<KeptSample> m_kept;
+    // How many of m_kept's entries the test kept: the array is as long as the most a test may keep, so
+    // that the scan's loops write them without the calls that growing it would take.
+    std::size_t m_keptCount = 0;
     vxFVector m_keptCorners[3] = {};
     vxSampleRect m_keptRect;
     bool m_keptValid = false;
