@@ -63,14 +63,14 @@ constexpr int64_t kReservedSlots = int64_t(1) << 22;
 // Beyond its keep limit the slot tables are reserved for this part of it more.
 constexpr int64_t kSlotRoomPart = 2;
 
-// Free runs shorter than this stay: every page given back stops each thread of the render to drop
-// its address translations, and refills fault it in again (640x480 at 15 threads: from 4 kB on, 5 MB
-// less at the peak for a tenth more time; from 64 kB on, 4 MB less).
-constexpr std::size_t kSmallestRunGivenBack = std::size_t(128) << 10;
+// Free runs shorter than this stay: every call that gives pages back stops each thread of the render
+// to drop its address translations, and refills fault them in again. Nearly all runs are below 1 MB;
+// at 640x480 and 15 threads, from 512 kB on with every 8th shrink the frame's flushes fall from about
+// 1,200 to 500 (giving back nothing: 450) for 2.5 MB more at the peak (nothing: 3 MB).
+constexpr std::size_t kSmallestRunGivenBack = std::size_t(512) << 10;
 // Only the first shrink at the keep limit and then every this many give back: a run piled up between
-// give-backs stays free until the next, and the calls fall from about 560 to 80 a 640x480 frame at 15
-// threads for 1.5 MB more at the peak.
-constexpr int kShrinksPerGiveBack = 4;
+// give-backs stays free until the next.
+constexpr int kShrinksPerGiveBack = 8;
 
 // Epochs advance once this many allocations (an eighth of the keep limit, at least) have passed.
 constexpr int64_t kEpochsPerLimit = 4;

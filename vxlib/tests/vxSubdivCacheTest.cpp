@@ -824,7 +824,7 @@ TEST(vxSubdivCacheTest, PileUpsAfterTheFirstGoBackWithinAFewShrinks)
     cache.SetKeepLimit(limit, limit / 2);
     std::vector<std::pair<vxSubdivCache::Key, vxRenderTri*>> made;
     std::vector<int> givingBack;
-    for (int use = 0; use < 8; ++use)
+    for (int use = 0; use < 16; ++use)
     {
         cache.BeginUse();
         for (int64_t k = 1; cache.Count() < limit + limit / 2; ++k)
@@ -861,7 +861,7 @@ TEST(vxSubdivCacheTest, PileUpsAfterTheFirstGoBackWithinAFewShrinks)
     EXPECT_EQ(givingBack.front(), 0) << "the first pile-up stayed";
     ASSERT_GE(givingBack.size(), 2u) << "only the first pile-up went back";
     for (std::size_t i = 1; i < givingBack.size(); ++i)
-        EXPECT_LE(givingBack[i] - givingBack[i - 1], 4) << "pile-ups stayed for many shrinks";
+        EXPECT_LE(givingBack[i] - givingBack[i - 1], 8) << "pile-ups stayed for many shrinks";
 }
 
 // A new bucket of a traced pass starts from an empty cache; without a row limit it keeps its trees.
