@@ -889,10 +889,24 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     {
         // A point that does not project whole marks its screen depth -1 and may leave the rest as
         // it was; any other depth comes with the whole position made.
-        holder->projectedBy = state.cornerScreenPosition[0].z != -1.0 ? &view : nullptr;
+        vxView const* const by = state.cornerScreenPosition[0].z != -1.0 ? &view : nullptr;
+#ifdef __AVX2__
+        // Each point as a whole block whose fourth lane lands on the value after it, written next.
+        static_assert(
+            offsetof(vxMidPoint, viewPosition) == offsetof(vxMidPoint, finalPosition) + sizeof(vxVector) &&
+                offsetof(vxMidPoint, screenPosition) ==
+                    offsetof(vxMidPoint, viewPosition) + sizeof(vxVector) &&
+                offsetof(vxMidPoint, projectedBy) == offsetof(vxMidPoint, screenPosition) + sizeof(vxVector),
+            "the kept projection lies in one run");
+        _mm256_storeu_pd(&holder->finalPosition.x, final);
+        _mm256_storeu_pd(&holder->viewPosition.x, _mm256_loadu_pd(&state.cornerViewPosition[0].x));
+        _mm256_storeu_pd(&holder->screenPosition.x, _mm256_loadu_pd(&state.cornerScreenPosition[0].x));
+#else
         holder->finalPosition = finalPoint;
         holder->viewPosition = state.cornerViewPosition[0];
         holder->screenPosition = state.cornerScreenPosition[0];
+#endif
+        holder->projectedBy = by;
     }
     return hit;
 }
