@@ -616,6 +616,29 @@ bool vxPolygonEngine::DrawKeptDepths(std::vector<KeptSample>& into, vxSampleRect
     return true;
 }
 
+bool vxPolygonEngine::DrawKeptDepths(KeptStore& into, vxSampleRect* rect)
+{
+    if (!m_keptValid)
+        return false;
+    m_keptValid = false;
+    std::size_t const n = m_keptCount;
+    if (into.samples.size() < into.count + n)
+        into.samples.resize(std::max(into.count + n, 2 * into.samples.size()));
+    // One loop writes the depths and the copies, without a call for the copy.
+    float* const depth = m_depth.data();
+    const KeptSample* const from = m_kept.data();
+    KeptSample* const out = into.samples.data() + into.count;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        depth[from[i].index] = from[i].z;
+        out[i] = from[i];
+    }
+    into.count += n;
+    if (rect)
+        *rect = m_keptRect;
+    return true;
+}
+
 bool vxPolygonEngine::HoldsAny(std::span<const KeptSample> samples) const
 {
     const float* const depth = m_depth.data();

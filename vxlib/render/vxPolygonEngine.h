@@ -111,6 +111,15 @@ public:
     // kTestKeep test of corners that do not move kept go on the end of into. False, writing nothing,
     // where DrawKept would draw nothing.
     bool DrawKeptDepths(std::vector<KeptSample>& into, vxSampleRect* rect);
+    // Samples kept for later: the first count of samples, an array that is only ever grown, so that
+    // adding to it takes no call.
+    struct KeptStore
+    {
+        std::vector<KeptSample> samples;
+        std::size_t count = 0;
+    };
+    // The same onto the end of into's count.
+    bool DrawKeptDepths(KeptStore& into, vxSampleRect* rect);
     // Whether any of the samples still holds its depth. Every depth written is nearer than the one it
     // replaces, so a sample that does holds the depth of the last piece drawn there.
     bool HoldsAny(std::span<const KeptSample> samples) const;

@@ -1149,8 +1149,8 @@ inline void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vx
         return;
     vxFVector open[3];
     ToSubSamples(view0, screen0, samplesX, samplesY, open);
-    std::vector<vxPolygonEngine::KeptSample>& samples = postponedSamples[newerStore];
-    std::size_t const first = samples.size();
+    vxPolygonEngine::KeptStore& samples = postponedSamples[newerStore];
+    std::size_t const first = samples.count;
     vxSampleRect rect;
     {
         SharedPixels const lock(pixelMutex);
@@ -1160,7 +1160,7 @@ inline void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vx
     vxDeferredShading* const d = Defer(tri);
     d->references = 1;
     postponed[(postponedFirst + postponedCount) & (kMostPostponed - 1)] = {
-        d, uint32_t(first), uint32_t(samples.size() - first), newerStore, rect};
+        d, uint32_t(first), uint32_t(samples.count - first), newerStore, rect};
     ++postponedCount;
     ++waitingIn[newerStore];
     if (postponedCount >= kMostPostponed)
@@ -1202,8 +1202,8 @@ void vxRasterPass::DrawOldest(std::size_t n)
                 PrefetchRecord(postponed[(postponedFirst + 1) & (kMostPostponed - 1)].piece);
             nextAsked = true;
         }
-        std::vector<vxPolygonEngine::KeptSample>& store = postponedSamples[p.store];
-        std::span<vxPolygonEngine::KeptSample const> const samples(store.data() + p.first, p.count);
+        vxPolygonEngine::KeptStore& store = postponedSamples[p.store];
+        std::span<vxPolygonEngine::KeptSample const> const samples(store.samples.data() + p.first, p.count);
         // Its rectangle, as a piece drawn at once would have grown it, drawn over or not; under the lock
         // too, as Draw grows it: a worker drawing alone grows it without the dirty mutex, and the owner's
         // resolves read and reset it. A piece drawn over takes the lock once.
@@ -1226,7 +1226,7 @@ void vxRasterPass::DrawOldest(std::size_t n)
         }
         Release(p.piece);
         if (--waitingIn[p.store] == 0)
-            store.clear();
+            store.count = 0;
     }
 }
 
@@ -1237,7 +1237,7 @@ void vxRasterPass::DropPostponed()
     postponedFirst = postponedCount = 0;
     for (int i = 0; i < 2; ++i)
     {
-        postponedSamples[i].clear();
+        postponedSamples[i].count = 0;
         waitingIn[i] = 0;
     }
 }

@@ -369,7 +369,7 @@ private:
     std::size_t postponedCount = 0;
     // Their samples: new pieces add theirs to the newer store, and once the older has none left that
     // wait, the newer becomes the older and the emptied one the newer, so that no sample is moved.
-    std::vector<vxPolygonEngine::KeptSample> postponedSamples[2];
+    vxPolygonEngine::KeptStore postponedSamples[2];
     int newerStore = 0;
     int waitingIn[2] = {0, 0};
 

@@ -1036,6 +1036,54 @@ static void PieceCorners(UnitRandom& next, float size, vxFVector corners[3])
         corners[k] = vxFVector(x + next() * size, y + next() * size, 0.25f * float(1 + int(next() * 4)));
 }
 
+// Depths drawn onto a store's count keep, write and report what they do onto the end of an array, after
+// whatever the store already holds, as it grows and once it is emptied over stale samples.
+TEST(vxPolygonEngineTest, DepthsDrawnIntoAStoreMatchThoseDrawnOntoAnArray)
+{
+    UnitRandom next{977u};
+    for (int grid : {1, 2, 3})
+    {
+        // [0] draws onto the array, [1] into the store.
+        Buffers buffers[2] = {Buffers(12, 10, 6), Buffers(12, 10, 6)};
+        vxPolygonEngine engines[2];
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(engines[i].Setup(buffers[i].Colour(), 24, buffers[i].Depth(), 3, 2, 12, 10, grid, 4 - grid), 1);
+        vxPolygonEngine &tested = engines[0], &direct = engines[1];
+        Buffers const &viaTest = buffers[0], &straight = buffers[1];
+        std::vector<vxPolygonEngine::KeptSample> samples;
+        vxPolygonEngine::KeptStore store;
+        for (int n = 0; n < 400; ++n)
+        {
+            if (n == 250)
+            {
+                samples.clear();
+                store.count = 0;
+            }
+            vxFVector corners[3];
+            PieceCorners(next, n % 7 == 0 ? 9.0f : 1.5f, corners);
+            std::size_t const first = samples.size();
+            ASSERT_EQ(store.count, first) << n;
+            vxSampleRect viaRect, rect;
+            ASSERT_EQ(direct.TestStill(corners), tested.TestStill(corners)) << n;
+            bool const kept = tested.DrawKeptDepths(samples, &viaRect);
+            ASSERT_EQ(direct.DrawKeptDepths(store, &rect), kept) << n;
+            EXPECT_FALSE(direct.DrawKeptDepths(store, &rect)) << n;
+            ASSERT_EQ(store.count, samples.size()) << n;
+            for (std::size_t i = first; i < samples.size(); ++i)
+                ASSERT_EQ(std::tie(store.samples[i].index, store.samples[i].z),
+                          std::tie(samples[i].index, samples[i].z))
+                    << n << " " << i;
+            if (kept)
+            {
+                EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom),
+                          std::tie(viaRect.left, viaRect.top, viaRect.right, viaRect.bottom))
+                    << n;
+            }
+            ASSERT_EQ(straight.depth, viaTest.depth) << n;
+        }
+    }
+}
+
 // Pieces whose depths are drawn as they come and whose colours are drawn afterwards, in any order and
 // only where they still hold their depths, leave the frame that drawing each whole as it came leaves.
 // Depths come from a few values, so that many samples are settled by ties, which the first piece keeps.
