@@ -616,14 +616,26 @@ bool vxPolygonEngine::DrawKeptDepths(std::vector<KeptSample>& into, vxSampleRect
     return true;
 }
 
+namespace
+{
+// The rare growth apart, its caller's last step, so that the caller holds nothing across a call and
+// saves no registers.
+[[gnu::noinline, gnu::cold]] bool GrowThenDraw(vxPolygonEngine& engine, vxPolygonEngine::KeptStore& into,
+                                               std::size_t least, vxSampleRect* rect)
+{
+    into.samples.resize(std::max(least, 2 * into.samples.size()));
+    return engine.DrawKeptDepths(into, rect);
+}
+} // namespace
+
 bool vxPolygonEngine::DrawKeptDepths(KeptStore& into, vxSampleRect* rect)
 {
     if (!m_keptValid)
         return false;
-    m_keptValid = false;
     std::size_t const n = m_keptCount;
     if (into.samples.size() < into.count + n)
-        into.samples.resize(std::max(into.count + n, 2 * into.samples.size()));
+        return GrowThenDraw(*this, into, into.count + n, rect);
+    m_keptValid = false;
     // One loop writes the depths and the copies, without a call for the copy.
     float* const depth = m_depth.data();
     const KeptSample* const from = m_kept.data();
