@@ -636,18 +636,34 @@ bool vxPolygonEngine::DrawKeptDepths(KeptStore& into, vxSampleRect* rect)
     if (into.samples.size() < into.count + n)
         return GrowThenDraw(*this, into, into.count + n, rect);
     m_keptValid = false;
+    // The count and the rectangle first, so that nothing is held past the loop.
+    KeptSample* const out = into.samples.data() + into.count;
+    into.count += n;
+    if (rect)
+        *rect = m_keptRect;
     // One loop writes the depths and the copies, without a call for the copy.
     float* const depth = m_depth.data();
     const KeptSample* const from = m_kept.data();
-    KeptSample* const out = into.samples.data() + into.count;
+#ifdef __AVX2__
+    static_assert(sizeof(KeptSample) == 16 && offsetof(KeptSample, z) == 8);
+    // Stepped in bytes, so that one register steps and ends the loop; the copy's lanes give the index
+    // and the depth's bits, which go from the lane to the buffer.
+    const char* const fromBytes = reinterpret_cast<const char*>(from);
+    char* const outBytes = reinterpret_cast<char*>(out);
+    for (std::size_t at = 0; at != n * sizeof(KeptSample); at += sizeof(KeptSample))
+    {
+        __m128i const k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fromBytes + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outBytes + at), k);
+        int const zBits = _mm_extract_epi32(k, 2);
+        std::memcpy(depth + static_cast<std::size_t>(_mm_cvtsi128_si64(k)), &zBits, sizeof zBits);
+    }
+#else
     for (std::size_t i = 0; i < n; ++i)
     {
         depth[from[i].index] = from[i].z;
         out[i] = from[i];
     }
-    into.count += n;
-    if (rect)
-        *rect = m_keptRect;
+#endif
     return true;
 }
 
