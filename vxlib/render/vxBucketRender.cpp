@@ -1577,18 +1577,9 @@ bool vxBucketRender::TakeWork()
     if (!holding && render->GetNextBucket(this))
     {
         working = true;
-        lock.unlock();
-        MapFreshBuffers();
         return true;
     }
     return JoinBand(lock);
-}
-
-void vxBucketRender::MapFreshBuffers()
-{
-    // Outside the render mutex: the set-up leaves fresh pages alone so as not to keep the others waiting.
-    if (!TracesRows())
-        samples.MapForWriting();
 }
 
 void vxBucketRender::PrepareSplitBounds()

@@ -556,10 +556,6 @@ private:
     bool TakeWork();
     // Resolves what the buffers still hold unresolved and files it with the renderer.
     void ResolveLeftovers();
-    // Maps the pages of a first bucket's fresh samples for writing before anything draws into them: its
-    // resolve reads them all, where nothing was drawn (the sky) mapping the system's zero page, which
-    // the next bucket's clear then replaced page by page, each time interrupting every other thread.
-    void MapFreshBuffers();
     // Outside the render mutex, before a bucket is asked for: the split test's bounds, which the set-up
     // under the mutex then finds made. Made there, a thread's first took some 2.7 M instructions, and
     // the threads starting a pass took their first buckets one after another.

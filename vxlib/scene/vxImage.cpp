@@ -261,24 +261,6 @@ int vxImage::Reuse(int xOffset_, int yOffset_, int width_, int height_, int chan
     return 1;
 }
 
-void vxImage::MapForWriting()
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    std::size_t const bytes = SizeInBytes();
-    if (bytes == 0 || !untouched.load(std::memory_order_relaxed))
-        return;
-    uintptr_t const page = uintptr_t(sysconf(_SC_PAGESIZE));
-    uintptr_t const begin = reinterpret_cast<uintptr_t>(pixels);
-    // Only whole pages of the allocator's blocks: those at their ends may hold what it keeps itself.
-    uintptr_t const first = capacity >= kOwnMappingBytes ? begin : (begin + page - 1) & ~(page - 1);
-    uintptr_t const last =
-        capacity >= kOwnMappingBytes ? begin + MappedLength(bytes) : (begin + bytes) & ~(page - 1);
-    // A system without it maps the pages on first touch, as before.
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
-}
-
 void vxImage::Place(int xOffset_, int yOffset_, int width_, int height_)
 {
     xOffset = xOffset_;

@@ -33,11 +33,6 @@ public:
     // As Init, but keeps the storage when it is large enough for the new map, zeroing the part used: a
     // buffer set up again and again then neither allocates nor touches fresh pages each time.
     int Reuse(int xOffset, int yOffset, int width, int height, int channels, int bytesPerChannel);
-    // Has the system map the fresh pages of the part in use for writing, leaving the pixels as they are.
-    // A part that is read before anything is drawn there maps the shared zero page, and the clear that
-    // writes it later replaces a mapped page, which interrupts every other thread of the process.
-    // Nothing is done once the pixels were handed out for writing, for the next Reuse clears them.
-    void MapForWriting();
     // Bytes the storage holds, at least SizeInBytes().
     std::size_t Capacity() const { return pixels ? capacity : 0; }
 

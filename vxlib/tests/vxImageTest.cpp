@@ -54,35 +54,6 @@ TEST(vxImageTest, InitSetsFormatAndZeroedPixels)
     EXPECT_FALSE(image.IsSigned());
 }
 
-// Mapping a map's pages for writing changes none of its pixels, whether from the allocator or mapped
-// on its own, fresh or drawn into, placed at its start or smaller than its storage; a map drawn into
-// after it is still cleared by the next reuse.
-TEST(vxImageTest, MappingForWritingKeepsThePixels)
-{
-    struct Case
-    {
-        int w, h, reusedW, reusedH;
-    } const cases[] = {{100, 30, 100, 30}, {700, 700, 700, 700}, {700, 700, 333, 517}, {100, 30, 7, 3}};
-    for (Case const& c : cases)
-    {
-        vxImage image(4, 4);
-        ASSERT_EQ(image.Init(0, 0, c.w, c.h), 1);
-        ASSERT_EQ(image.Reuse(-2, 5, c.reusedW, c.reusedH, 0, 0), 1);
-        image.MapForWriting();
-        vxImage const& fresh = image;
-        for (std::size_t i = 0; i < fresh.SizeInBytes(); ++i)
-            ASSERT_EQ(fresh.Pixels()[i], 0) << c.reusedW << "x" << c.reusedH << " " << i;
-        for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
-            image.Pixels()[i] = static_cast<unsigned char>(i * 7 + 1);
-        image.MapForWriting();
-        for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
-            ASSERT_EQ(image.Pixels()[i], static_cast<unsigned char>(i * 7 + 1)) << c.reusedW << " " << i;
-        ASSERT_EQ(image.Reuse(0, 0, c.reusedW, c.reusedH, 0, 0), 1);
-        for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
-            ASSERT_EQ(image.Pixels()[i], 0) << c.reusedW << "x" << c.reusedH << " " << i;
-    }
-}
-
 // Reusing keeps the storage whenever the new map fits in it, and every byte of the new map reads zero
 // as after Init, though the old one was drawn into.
 TEST(vxImageTest, ReuseKeepsStorageThatFitsAndZeroesTheMap)
