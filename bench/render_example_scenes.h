@@ -44,6 +44,7 @@ class ConstantShader : public vxSurfaceShader
 public:
     long Displace(vxRenderState&) override { return 0; }
     uint32_t DisplacementReads() const override { return 0; }
+    bool DisplacesNothing() const override { return true; }
     long Shade(vxRenderState& state) override
     {
         state.finalColour = vxFCol(1.0f, 0.5f, 0.0f);
@@ -63,6 +64,7 @@ public:
     explicit LitShader(vxFCol const& c) : colour(c) {}
     long Displace(vxRenderState&) override { return 0; }
     uint32_t DisplacementReads() const override { return 0; }
+    bool DisplacesNothing() const override { return true; }
     long Shade(vxRenderState& state) override
     {
         state.diffuseColour = colour;

@@ -837,8 +837,9 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
             std::memcpy(entry->madeFrom, madeFrom, sizeof madeFrom);
 #endif
         }
-        // An empty role costs no call, and what lives across a call no save and restore.
-        if (mat && mat->GeometryDisplaceShader())
+        // A role that is empty or whose shader displaces nothing costs no call, and what lives across a
+        // call no save and restore.
+        if (mat && mat->GeometryMayDisplace())
             mat->GeometryDisplace(state);
         // A midpoint that lands on a corner makes a degenerate child; it is not worth the surface
         // displacement nor a table entry. It is still finished below, so that the child never reads
@@ -850,7 +851,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
             entry->valid = 0;
         if (!onCorner)
         {
-            if (mat && mat->SurfaceDisplaceShader())
+            if (mat && mat->SurfaceMayDisplace())
                 mat->SurfaceDisplace(state);
             if (entry)
             {

@@ -16,8 +16,8 @@ vxMaterial::vxMaterial(vxShader* geometryDisplace, vxShader* surfaceDisplace, vx
                        long idOf, vxString const& nameOf)
     : geometryDisplaceShader(geometryDisplace), surfaceDisplaceShader(surfaceDisplace),
       surfaceShadeShader(surfaceShade), atmosShader(atmos), displacementReads(vxReadsEverything),
-      displacementTolerance(displacementToleranceOf), doubleSided(doubleSidedOf), useVertexNormals(1),
-      id(idOf), name(nameOf)
+      geometryMayDisplace(1), surfaceMayDisplace(1), displacementTolerance(displacementToleranceOf),
+      doubleSided(doubleSidedOf), useVertexNormals(1), id(idOf), name(nameOf)
 {
     NoteDisplacementReads();
 }
@@ -72,4 +72,6 @@ void vxMaterial::NoteDisplacementReads()
 {
     displacementReads =
         vxDisplacementReadsOf(geometryDisplaceShader) | vxDisplacementReadsOf(surfaceDisplaceShader);
+    geometryMayDisplace = vxDisplacesNothingOf(geometryDisplaceShader) ? 0 : 1;
+    surfaceMayDisplace = vxDisplacesNothingOf(surfaceDisplaceShader) ? 0 : 1;
 }

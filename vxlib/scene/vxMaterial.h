@@ -38,6 +38,11 @@ public:
     // finds its midpoint made asks.
     uint32_t DisplacementReads() const { return displacementReads; }
     void NoteDisplacementReads();
+    // Whether a displacement role has a shader that may move the point: one that does not say it
+    // displaces nothing (vxShader::DisplacesNothing). Worked out with DisplacementReads; a split skips
+    // the roles that cannot.
+    bool GeometryMayDisplace() const { return geometryMayDisplace != 0; }
+    bool SurfaceMayDisplace() const { return surfaceMayDisplace != 0; }
 
     vxShader* GeometryDisplaceShader() const { return geometryDisplaceShader; }
     vxShader* SurfaceDisplaceShader() const { return surfaceDisplaceShader; }
@@ -80,6 +85,8 @@ private:
     vxShader* surfaceShadeShader;
     vxShader* atmosShader;
     uint32_t displacementReads;
+    unsigned char geometryMayDisplace;
+    unsigned char surfaceMayDisplace;
     float displacementTolerance;
     unsigned char doubleSided;
     unsigned char useVertexNormals;

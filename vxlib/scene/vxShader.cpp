@@ -202,6 +202,11 @@ bool vxShader::InputLeavesOpaque() const
     return vxLeavesOpaqueOf(InputShader());
 }
 
+bool vxShader::InputDisplacesNothing() const
+{
+    return vxDisplacesNothingOf(InputShader());
+}
+
 namespace
 {
 // Links followed at once by the declarations, and shaders asked by one question in all; a network is
@@ -251,6 +256,11 @@ uint32_t vxShadingReadsOf(vxShader const* shader)
 bool vxLeavesOpaqueOf(vxShader const* shader)
 {
     return Guarded(shader, true, false, [](vxShader const& s) { return s.LeavesOpaque(); });
+}
+
+bool vxDisplacesNothingOf(vxShader const* shader)
+{
+    return Guarded(shader, true, false, [](vxShader const& s) { return s.DisplacesNothing(); });
 }
 
 vxFunction* vxShader::InputFunction() const
@@ -307,6 +317,11 @@ long vxColorShader::Displace(vxRenderState&)
 uint32_t vxColorShader::DisplacementReads() const
 {
     return 0u;
+}
+
+bool vxColorShader::DisplacesNothing() const
+{
+    return true;
 }
 
 bool vxColorShader::HasDisplacement()

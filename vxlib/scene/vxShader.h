@@ -66,6 +66,10 @@ public:
     // values read. Asked as a render starts, so a shader may answer for its parameters and links as
     // they are then. The two sides of an edge share one midpoint only while no corners are read.
     virtual uint32_t DisplacementReads() const { return vxReadsEverything; }
+    // Whether Displace, with what it asks of its input, of the functions linked to its parameters and of
+    // the shaders it blends by or calls, never changes the state: the renderer then skips the call as it
+    // skips an empty role. Asked as DisplacementReads is; not unless a shader says so.
+    virtual bool DisplacesNothing() const { return false; }
     virtual long Spawn(vxRenderState& state);
     virtual bool HasDisplacement() = 0;
     virtual bool HasShade() = 0;
@@ -79,8 +83,9 @@ public:
     // DisplacementReads and ShadingReads of the input; none without one.
     uint32_t InputDisplacementReads() const;
     uint32_t InputShadingReads() const;
-    // LeavesOpaque of the input; true without one.
+    // LeavesOpaque and DisplacesNothing of the input; true without one.
     bool InputLeavesOpaque() const;
+    bool InputDisplacesNothing() const;
     // The input when it is a function; otherwise none.
     vxFunction* InputFunction() const;
     // Walks the input chain from this shader's input, never this shader itself.
@@ -111,6 +116,8 @@ uint32_t vxValueReadsOf(vxShader const* shader);
 uint32_t vxShadingReadsOf(vxShader const* shader);
 // LeavesOpaque of a shader that is shaded on the same state; true for none, false for a chain too deep.
 bool vxLeavesOpaqueOf(vxShader const* shader);
+// DisplacesNothing of a shader that is made to displace on the same state; the same for none and deep.
+bool vxDisplacesNothingOf(vxShader const* shader);
 
 // Base of surface and terrain shaders: everything stays to be written.
 class vxSurfaceShader : public vxShader
@@ -124,6 +131,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace does nothing.
     uint32_t DisplacementReads() const override;
+    bool DisplacesNothing() const override;
     bool HasDisplacement() override;
     bool HasShade() override;
 };

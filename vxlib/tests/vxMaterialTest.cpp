@@ -30,6 +30,18 @@ public:
     std::vector<std::string> calls;
     std::vector<vxMaterial*> materials;
 };
+
+// Says what its displacement reads and whether it displaces nothing.
+class vxSayingShader : public vxCallProbeShader
+{
+public:
+    vxSayingShader(uint32_t r, bool n) : reads(r), nothing(n) {}
+    uint32_t DisplacementReads() const override { return reads; }
+    bool DisplacesNothing() const override { return nothing; }
+
+    uint32_t reads;
+    bool nothing;
+};
 } // namespace
 
 TEST(vxMaterialTest, DefaultsAndTheThreeShaderForm)
@@ -108,14 +120,7 @@ TEST(vxMaterialTest, CopiesKeepEveryField)
 // reads corners must not cost the displacement its shared midpoints, nor hide a displacer's reads.
 TEST(vxMaterialTest, DisplacementReadsAreThoseOfTheDisplacingRoles)
 {
-    class vxReading : public vxCallProbeShader
-    {
-    public:
-        explicit vxReading(uint32_t r) : reads(r) {}
-        uint32_t DisplacementReads() const override { return reads; }
-        uint32_t reads;
-    };
-    vxReading none(0), corners(vxReadsCorners), texture(vxReadsTexture);
+    vxSayingShader none(0, false), corners(vxReadsCorners, false), texture(vxReadsTexture, false);
     vxCallProbeShader unsaid;
     struct Case
     {
@@ -141,4 +146,39 @@ TEST(vxMaterialTest, DisplacementReadsAreThoseOfTheDisplacingRoles)
         later.SetSurfaceShadeShader(&corners);
         EXPECT_EQ(later.DisplacementReads(), c.reads) << "set later";
     }
+}
+
+// A displacing role counts as able to move the point unless it is empty or its shader says that it
+// displaces nothing; the shade and atmosphere roles have no say, and the answer follows a shader that
+// changes its own when the material notes again.
+TEST(vxMaterialTest, ARoleMayDisplaceUnlessEmptyOrItsShaderSaysItCannot)
+{
+    vxSayingShader quiet(vxReadsEverything, true), moving(vxReadsEverything, false);
+    vxCallProbeShader unsaid;
+    struct Case
+    {
+        vxShader* geometry;
+        vxShader* surface;
+        bool geometryMay;
+        bool surfaceMay;
+    } const cases[] = {
+        {nullptr, nullptr, false, false}, {&quiet, &quiet, false, false},  {&unsaid, &quiet, true, false},
+        {&quiet, &unsaid, false, true},   {&moving, nullptr, true, false}, {nullptr, &moving, false, true},
+    };
+    for (Case const& c : cases)
+    {
+        vxMaterial const m(c.geometry, c.surface, &quiet, &quiet, 1.0f, 0, 1, "");
+        EXPECT_EQ(m.GeometryMayDisplace(), c.geometryMay) << c.geometry << " " << c.surface;
+        EXPECT_EQ(m.SurfaceMayDisplace(), c.surfaceMay) << c.geometry << " " << c.surface;
+        vxMaterial later(&unsaid, &unsaid, nullptr, 1.0f);
+        later.SetGeometryDisplaceShader(c.geometry);
+        later.SetSurfaceDisplaceShader(c.surface);
+        EXPECT_EQ(later.GeometryMayDisplace(), c.geometryMay) << "set later";
+        EXPECT_EQ(later.SurfaceMayDisplace(), c.surfaceMay) << "set later";
+    }
+    vxMaterial m(&quiet, &quiet, nullptr, 1.0f);
+    quiet.nothing = false;
+    m.NoteDisplacementReads();
+    EXPECT_TRUE(m.GeometryMayDisplace());
+    EXPECT_TRUE(m.SurfaceMayDisplace());
 }

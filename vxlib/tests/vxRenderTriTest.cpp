@@ -357,6 +357,54 @@ TEST_F(vxRenderTriTest, DisplacementSeesTheCornersOfItsTriangle)
         EXPECT_EQ(recorder.displaced.back().corners[k], tri.position[k]) << k;
 }
 
+// A split calls every displacement role whose shader may move the point, in order, and skips only an
+// empty role and one whose shader says it displaces nothing. The lift of the says-nothing shader shows
+// wherever it is called all the same.
+TEST_F(vxRenderTriTest, ASplitSkipsOnlyTheRolesThatCannotDisplace)
+{
+    class vxSaysNothing : public vxLiftShader
+    {
+    public:
+        bool DisplacesNothing() const override { return true; }
+    };
+    vxLiftShader geometryLift, surfaceLift;
+    vxSaysNothing quiet;
+    geometryLift.lift = 0.25;
+    surfaceLift.lift = 2.0;
+    quiet.lift = 8.0;
+    struct Case
+    {
+        vxShader* geometry;
+        vxShader* surface;
+        double y;
+    } const cases[] = {
+        {nullptr, nullptr, 0.0},      {&geometryLift, nullptr, 0.25},
+        {nullptr, &surfaceLift, 2.0}, {&geometryLift, &surfaceLift, 2.25},
+        {&quiet, &surfaceLift, 2.0},  {&geometryLift, &quiet, 0.25},
+        {&quiet, &quiet, 0.0},        {&surfaceLift, &geometryLift, 2.25},
+    };
+    for (Case const& c : cases)
+    {
+        geometryLift.calls = surfaceLift.calls = quiet.calls = 0;
+        vxMaterial const m(c.geometry, c.surface, nullptr, nullptr, 0.0f, 0, 1, "");
+        for (bool const tabled : {false, true})
+        {
+            vxRenderTri tri;
+            MakeTableRoot(tri, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4));
+            state.midPointTable = tabled ? table.get() : nullptr;
+            EXPECT_FALSE(tri.ComputeMidPoint(state, view, 0, 1, 1.0, &m, 0.5, 0.0, nullptr));
+            EXPECT_EQ(state.position, vxVector(2.0, c.y, 0.0)) << c.geometry << " " << c.surface << tabled;
+            EXPECT_EQ(state.cornerFinalPosition[0], state.position);
+        }
+        auto calledAs = [&](vxLiftShader const& s)
+        { return (c.geometry == &s ? 2 : 0) + (c.surface == &s ? 2 : 0); };
+        EXPECT_EQ(geometryLift.calls, calledAs(geometryLift));
+        EXPECT_EQ(surfaceLift.calls, calledAs(surfaceLift));
+        EXPECT_EQ(quiet.calls, 0);
+    }
+    state.midPointTable = table.get();
+}
+
 TEST_F(vxRenderTriTest, LargeDisplacementToleranceWidensTheBound)
 {
     vxMaterial tolerant(&shader, nullptr, nullptr, 2.0f);

@@ -552,4 +552,40 @@ TEST(vxShaderTest, LinkedReadsEndOnARingAndFollowWhatTheShaderIsAsked)
     } value;
     EXPECT_EQ(vxValueReadsOf(&value), uint32_t(vxReadsGeometryPosition));
 }
+
+// A shader that displaces nothing only through its input says so while the input does, through any
+// depth of chain; a ring of such shaders never says so, and none is as good as nothing.
+TEST(vxShaderTest, DisplacingNothingFollowsTheInputAndEndsOnARing)
+{
+    class vxHanding : public vxColorShader
+    {
+    public:
+        long Shade(vxRenderState&) override { return 1; }
+        bool DisplacesNothing() const override { return vxDisplacesNothingOf(other); }
+        vxShader const* other = nullptr;
+    };
+    class vxMoving : public vxGeometryShader
+    {
+    public:
+        long Displace(vxRenderState& state) override
+        {
+            state.position.y += 1.0;
+            return 1;
+        }
+        bool HasDisplacement() override { return true; }
+    } moving;
+    vxProbeColourShader colour;
+    EXPECT_TRUE(vxDisplacesNothingOf(nullptr));
+    EXPECT_TRUE(vxDisplacesNothingOf(&colour));
+    EXPECT_FALSE(vxDisplacesNothingOf(&moving));
+    vxHanding a, b;
+    EXPECT_TRUE(vxDisplacesNothingOf(&a));
+    a.other = &b;
+    b.other = &moving;
+    EXPECT_FALSE(vxDisplacesNothingOf(&a));
+    b.other = &colour;
+    EXPECT_TRUE(vxDisplacesNothingOf(&a));
+    b.other = &a;
+    EXPECT_FALSE(vxDisplacesNothingOf(&a));
+}
 } // namespace

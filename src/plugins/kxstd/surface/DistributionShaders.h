@@ -125,6 +125,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
+    bool DisplacesNothing() const override { return InputDisplacesNothing(); }
     long Shade(vxRenderState& state) override;
     bool HasDisplacement() override;
     bool HasShade() override;

@@ -119,6 +119,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
+    bool DisplacesNothing() const override { return InputDisplacesNothing(); }
     long Shade(vxRenderState& state) override;
     // Levels and gamma work on the input's colours alone.
     uint32_t ShadingReads() const override { return InputShadingReads(); }

@@ -21,6 +21,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
+    bool DisplacesNothing() const override { return InputDisplacesNothing(); }
     long Shade(vxRenderState& state) override;
     // Lighting reads none of the groups.
     uint32_t ShadingReads() const override { return InputShadingReads(); }
@@ -46,6 +47,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
+    bool DisplacesNothing() const override { return InputDisplacesNothing(); }
     long Shade(vxRenderState& state) override;
     uint32_t ShadingReads() const override { return InputShadingReads(); }
     bool LeavesOpaque() const override { return InputLeavesOpaque(); }
@@ -68,6 +70,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
+    bool DisplacesNothing() const override { return InputDisplacesNothing(); }
     long Shade(vxRenderState& state) override;
     // The distance is the point's own, from the camera.
     uint32_t ShadingReads() const override { return InputShadingReads(); }
@@ -113,6 +116,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
+    bool DisplacesNothing() const override { return InputDisplacesNothing(); }
     long Shade(vxRenderState& state) override;
     // The lights' footprint is the piece's corners.
     uint32_t ShadingReads() const override { return vxReadsCorners | InputShadingReads(); }

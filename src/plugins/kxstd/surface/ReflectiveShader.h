@@ -34,6 +34,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
+    bool DisplacesNothing() const override { return InputDisplacesNothing(); }
     long Shade(vxRenderState& state) override;
     uint32_t ShadingReads() const override;
     bool HasDisplacement() override;

@@ -31,6 +31,7 @@ public:
     long Displace(vxRenderState& state) override;
     // Displace only hands on to the input.
     uint32_t DisplacementReads() const override { return InputDisplacementReads(); }
+    bool DisplacesNothing() const override { return InputDisplacesNothing(); }
     bool HasDisplacement() override;
     bool HasShade() override;
     // Both only colour, over what the input leaves.

@@ -1,10 +1,14 @@
+#include "src/plugins/kxstd/surface/DistributionShaders.h"
 #include "src/plugins/kxstd/surface/ImageMapShader.h"
 #include "src/plugins/kxstd/surface/MixShaders.h"
+#include "src/plugins/kxstd/surface/PlainShaders.h"
+#include "src/plugins/kxstd/surface/ReflectiveShader.h"
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/FakeStonesShader.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
 #include "src/plugins/kxstd/terrain/RedirectShaders.h"
 #include "src/plugins/kxstd/terrain/TerrainSets.h"
+#include "src/plugins/kxstd/terrain/VisualiseShaders.h"
 
 #include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
 
@@ -12,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -170,5 +176,93 @@ TEST(DisplacementReadsTest, AMaterialSeesAChangedBlendOnlyOnceItLooksAgain)
     ASSERT_EQ(1, stones.SetParam("blend_by_shader", kOn, vxWhoUser));
     m.NoteDisplacementReads();
     EXPECT_NE(m.DisplacementReads() & vxReadsCorners, 0u);
+}
+
+// The shaders whose displacement only hands on to the input say that they displace nothing exactly
+// while what they hand on to does, however deep the chain: a network with one displacing member is
+// never skipped, and a shader that says so leaves the state as it found it.
+TEST(DisplacementReadsTest, AShaderDisplacesNothingOnlyWhileItsWholeChainDoes)
+{
+    using Make = std::function<std::unique_ptr<vxShader>()>;
+    struct Case
+    {
+        char const* what;
+        Make make;
+    } const cases[] = {
+        {"lambert", [] { return std::make_unique<LambertShader>(); }},
+        {"constant", [] { return std::make_unique<ConstantShader>(); }},
+        {"distance", [] { return std::make_unique<DistanceShader>(); }},
+        {"translucent", [] { return std::make_unique<TranslucentShader>(); }},
+        {"colour adjust", [] { return std::make_unique<ColourAdjustShader>(); }},
+        {"reflective", [] { return std::make_unique<ReflectiveShader>(); }},
+        {"visualise normal", [] { return std::make_unique<VisualiseNormal>(); }},
+        {"visualise texture coordinates", [] { return std::make_unique<VisualiseTexCoords>(); }},
+        {"distribution v2", [] { return std::make_unique<DistributionShaderV2>(); }},
+    };
+    auto placed = [](vxRenderState& state)
+    { kxPlaceState(state, vxVector(3.5, 0.25, -7.0), vxVector(0.0, 0.6, 0.8)); };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        vxBase root;
+        kxProbeShader probe;
+        probe.height = [](vxVector const& p) { return 0.5 + 0.01 * p.x; };
+        ConstantShader between;
+        std::unique_ptr<vxShader> const shader = c.make();
+        kxPlaceNode(root, probe, "probe");
+        kxPlaceNode(root, between, "between");
+        kxPlaceNode(root, *shader, "top");
+        vxMaterial m(nullptr, shader.get(), nullptr, 1.0f);
+
+        EXPECT_TRUE(shader->DisplacesNothing());
+        EXPECT_FALSE(m.SurfaceMayDisplace());
+        vxRenderState before(nullptr), after(nullptr);
+        placed(before);
+        placed(after);
+        shader->Displace(after);
+        vxVector const* const fields[][2] = {{&before.position, &after.position},
+                                             {&before.positionInTexture, &after.positionInTexture},
+                                             {&before.normal, &after.normal},
+                                             {&before.normalInGeometry, &after.normalInGeometry},
+                                             {&before.normalInTexture, &after.normalInTexture}};
+        for (auto const& f : fields)
+            EXPECT_EQ(std::memcmp(f[0], f[1], sizeof(vxVector)), 0);
+
+        kxLink(*shader, "input_node", "probe");
+        m.NoteDisplacementReads();
+        EXPECT_FALSE(shader->DisplacesNothing());
+        EXPECT_TRUE(m.SurfaceMayDisplace());
+        placed(after);
+        shader->Displace(after);
+        EXPECT_NE(after.position, before.position);
+
+        kxLink(*shader, "input_node", "between");
+        kxLink(between, "input_node", "probe");
+        m.NoteDisplacementReads();
+        EXPECT_FALSE(shader->DisplacesNothing());
+        EXPECT_TRUE(m.SurfaceMayDisplace());
+
+        kxLink(between, "input_node", "");
+        m.NoteDisplacementReads();
+        EXPECT_TRUE(shader->DisplacesNothing());
+        EXPECT_FALSE(m.SurfaceMayDisplace());
+    }
+}
+
+// The bundled example's terrain displaces through its whole chain, and a plain shader over it does too.
+TEST(DisplacementReadsTest, TheBundledExamplesTerrainMayDisplaceAtEveryLink)
+{
+    Network t;
+    ConstantShader over;
+    kxPlaceNode(t.root, over, "over");
+    Network::Over(t.compute, "input_node", "fractal");
+    Network::Over(t.layer, "input_node", "compute");
+    Network::Over(over, "input_node", "layer");
+    for (vxShader* s : std::initializer_list<vxShader*>{&t.fractal, &t.compute, &t.layer, &over})
+    {
+        vxMaterial const m(s, s, nullptr, 1.0f);
+        EXPECT_FALSE(s->DisplacesNothing()) << s->Name().chars;
+        EXPECT_TRUE(m.GeometryMayDisplace() && m.SurfaceMayDisplace()) << s->Name().chars;
+    }
 }
 } // namespace
