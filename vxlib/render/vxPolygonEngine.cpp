@@ -755,9 +755,9 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     // Every depth the scan gives lies within the corners' depths, so where each sample of the bounds
     // already holds the nearest of them or nearer, a depth-tested scan writes and keeps nothing. Bounds
     // of more samples nearly always hold a nearer one that the polygon misses, so they are left to the scan.
-    constexpr int kMostLooked = 2;
+    // At most two samples: one more column or one more row than the first.
     const vxFVector* const v = corners;
-    if (mode != kWriteAll && (box.last - box.first + 1) * (box.lastRow - box.firstRow + 1) <= kMostLooked &&
+    if (mode != kWriteAll && (box.last - box.first) + (box.lastRow - box.firstRow) <= 1 &&
         NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
                       lattice))
         return 1;
@@ -1027,6 +1027,15 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
 bool vxPolygonEngine::NothingNearer(int first, int last, int firstRow, int lastRow, float nearest,
                                     const Lattice& lattice) const
 {
+    // Every sample of a box of at most two is one of its corners, the first row's first or the last row's
+    // last: two looks, without the loops.
+    if (lattice.columnStep == 1 && lattice.rowStep == 1 && (last - first) + (lastRow - firstRow) <= 1)
+    {
+        std::size_t const width = static_cast<std::size_t>(m_width);
+        const float* const depth = m_depth.data();
+        return !(depth[static_cast<std::size_t>(firstRow) * width + static_cast<std::size_t>(first)] < nearest) &&
+               !(depth[static_cast<std::size_t>(lastRow) * width + static_cast<std::size_t>(last)] < nearest);
+    }
     int const firstColumn = RoundUpToResidue(first, lattice.column, lattice.columnStep);
     for (int r = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep); r <= lastRow; r += lattice.rowStep)
     {
