@@ -318,10 +318,10 @@ void CacheUnallocate(vxRenderState& state, vxRenderTri* tri)
         state.subdivCache->Unallocate(tri);
 }
 
-void CacheTouched(vxRenderState& state, vxRenderTri* tri)
+void CacheTouched(vxRenderTri::Descent const& d, vxRenderTri* tri)
 {
-    if (state.subdivCache)
-        state.subdivCache->Touched(tri);
+    if (d.cache)
+        d.cache->Touched(tri);
 }
 
 // Three plain assignments: a loop over corners becomes a library call per array, which costs more
@@ -1463,7 +1463,7 @@ template <int KX, int KY, int KZ>
 // ray of global illumination half the distance to the piece's nearest corner besides.
 [[gnu::always_inline]] inline double WalkReach(vxRenderTri const& piece, vxRenderTri::Descent const& d)
 {
-    double reach = 0.5 * d.state.pathLength;
+    double reach = d.halfPathLength;
     if (d.giRay)
     {
         vxVector const& origin = d.ray.origin;
@@ -2146,7 +2146,8 @@ template <bool kGather> bool vxRenderTri::PassesSphere(Descent const& d, double&
         s = SquareRoot(fromOriginSq * invLengthSq);
         r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
     }
-    double const reach = boundRadius + r1;
+    // Without a row radius the sum would only cost an addition of zero.
+    double const reach = kGather ? boundRadius + r1 : boundRadius;
     if (distanceSq > reach * reach)
         return false;
     // The gathering radius only for a piece the row takes in (a third of the pieces tested are not).
@@ -2177,7 +2178,7 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             if (!piece->child0 && !piece->child1)
                 return piece->Settle(d);
             if (piece->cached)
-                CacheTouched(d.state, piece);
+                CacheTouched(d, piece);
             bool hit = false;
             bool const use1 = piece->child1 != nullptr;
             if (vxRenderTri* child = piece->child0)
@@ -2226,7 +2227,7 @@ bool vxRenderTri::GatherFrom(Descent const& d, bool cacheBacked, double r2, int 
         if (!piece->child0 && !piece->child1)
             return piece->ListInRow(d);
         if (piece->cached)
-            CacheTouched(d.state, piece);
+            CacheTouched(d, piece);
         bool const use1 = piece->child1 != nullptr;
         if (vxRenderTri* child = piece->child0)
         {
@@ -2363,7 +2364,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
     if (!use[0] && !use[1])
         return Settle(d);
     if (cached)
-        CacheTouched(state, this);
+        CacheTouched(d, this);
     bool hit = false;
     for (int i = 0; i < 2; ++i)
     {
@@ -2391,7 +2392,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
             // Through the cache for its own records, which lists them for its next stamp: the
             // allocation may have stamped them already.
             if (child->cached)
-                CacheTouched(state, child);
+                CacheTouched(d, child);
             else
                 child->touched = true;
         }

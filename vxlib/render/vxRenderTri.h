@@ -14,6 +14,7 @@
 class vxMaterial;
 class vxRowList;
 class vxScene;
+class vxSubdivCache;
 class vxView;
 struct vxDeferredShading;
 struct vxIntersection;
@@ -295,7 +296,8 @@ public:
                 bool giRay_, vxSceneCacheAccess* rayCache_, int row_)
             : ray(ray_), kind(kind_), isect(isect_), state(state_), view(view_), giRay(giRay_),
               rayCache(rayCache_), row(row_), gather(row_ >= 0),
-              limited(giRay_ || row_ >= 0 || state_.pathLength > 0.0)
+              limited(giRay_ || row_ >= 0 || state_.pathLength > 0.0), halfPathLength(0.5 * state_.pathLength),
+              cache(state_.subdivCache)
         {
             if (gather && rayCache && row < vxSceneCacheAccess::kRows)
             {
@@ -320,6 +322,10 @@ public:
         // ray, which it never shortens, read once rather than at every piece.
         double rowRadius[4] = {};
         double gatherInvLengthSq = 0.0;
+        // Half the state's path length and its subdivision cache, which no walk changes: read here at
+        // every piece rather than through the state.
+        double halfPathLength;
+        vxSubdivCache* cache;
     };
     bool IntersectRayWithSubdivide(vxRay& ray, int kind, vxIntersection& isect, vxRenderState& state,
                                    vxView& view, bool giRay, bool cacheBacked, vxSceneCacheAccess* rayCache,
