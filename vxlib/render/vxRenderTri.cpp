@@ -111,6 +111,15 @@ double DisplacementTolerance(vxMaterial const* material)
     return material ? double(material->DisplacementTolerance()) : 0.0;
 }
 
+// A role that may displace has a shader (vxMaterial::GeometryMayDisplace), which a split calls as the
+// material's dispatch would, without the call into the material and its test of the role.
+[[gnu::always_inline]] inline void DisplaceBy(vxShader* shader, vxMaterial const& material,
+                                              vxRenderState& state)
+{
+    state.material = const_cast<vxMaterial*>(&material);
+    shader->Displace(state);
+}
+
 // Hash of an edge endpoint, computed from its geometry position alone so that every triangle that
 // has the point agrees on it. The three coordinates go through the float arithmetic side by side in
 // vector lanes (each lane rounds as a scalar would); out-of-range doubles become infinities
@@ -840,7 +849,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         // A role that is empty or whose shader displaces nothing costs no call, and what lives across a
         // call no save and restore.
         if (mat && mat->GeometryMayDisplace())
-            mat->GeometryDisplace(state);
+            DisplaceBy(mat->GeometryDisplaceShader(), *mat, state);
         // A midpoint that lands on a corner makes a degenerate child; it is not worth the surface
         // displacement nor a table entry. It is still finished below, so that the child never reads
         // a midpoint left over from an earlier split. The entry, which holds its blends already, then
@@ -852,7 +861,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         if (!onCorner)
         {
             if (mat && mat->SurfaceMayDisplace())
-                mat->SurfaceDisplace(state);
+                DisplaceBy(mat->SurfaceDisplaceShader(), *mat, state);
             if (entry)
             {
                 PointToEntry(*entry, state);
