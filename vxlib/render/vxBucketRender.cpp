@@ -1007,11 +1007,7 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
 [[gnu::always_inline]] inline int vxBucketRender::RasterisedStep(bool counting)
 {
     if (splitAt.load(std::memory_order_relaxed) != kNoSplit)
-    {
-        // What waits may lie in the part given away.
-        pass.DrawPostponed();
         AnswerSplit();
-    }
     if (!triStack.Empty())
     {
         ProcessRenderTri(triStack.Pop(), counting);
@@ -1150,7 +1146,8 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
         pass.SetJitterBounds(render->shared->splitBoundsMade.load(std::memory_order_acquire)
                                  ? &render->shared->splitBounds
                                  : nullptr);
-    // RasterisedStep draws what waits before the band ends or is split.
+    // RasterisedStep draws what waits before the band ends, and a split hands what waits past the cut
+    // over.
     pass.postponeOpaque = true;
     pass.PrepareShading(render->microHandler != nullptr);
     pass.microVertexJitter = render->microVertexJitter;
@@ -1750,11 +1747,22 @@ bool vxBucketRender::PrepareHelp(vxBucketRender& h, int left, int top, int right
 
 void vxBucketRender::HandOver(vxBucketRender& helper)
 {
+    // The pieces that wait go with their samples, whatever the helper starts from: this band no longer
+    // draws past the cut.
+    int const sX = render->samplesX;
+    int const sY = render->samplesY;
+    vxRasterPass::SampleCut cut;
+    cut.columns = splitColumns;
+    cut.at = splitColumns ? bandRight * sX : bandBottom * sY;
+    cut.originX = home->gridLeft * sX;
+    cut.originY = home->gridTop * sY;
+    cut.width = std::size_t(home->gridRight - home->gridLeft) * std::size_t(sX);
+    vxRasterPass::Copies copies;
+    pass.HandPostponed(helper.pass, copies, cut);
     int const depth = triStack.Depth();
     for (int i = 0; i < depth; ++i)
         if (!triStack.At(i) || triStack.At(i)->cached)
             return;
-    vxRasterPass::Copies copies;
     for (int i = 0; i < depth; ++i)
         if (!helper.triStack.Push(helper.pass.Adopt(*triStack.At(i), copies)))
             return;
@@ -1778,36 +1786,55 @@ void vxBucketRender::ApplyBand()
 
 void vxBucketRender::AnswerSplit()
 {
-    RecursiveLock lock(render->shared->renderMutex);
-    int const cut = splitAt.load();
-    if (cut == kNoSplit)
-        return;
-    vxBucketRender* const helper = splitHelper;
-    if (render->rayTracedPass)
+    vxBucketRender* helper = nullptr;
     {
-        // Only rows not begun go, and the scan keeps its own crop: it just stops above them.
-        bool const taken = helper && !lattice.on && helper->bandTop == bandTop && helper->bandBottom == cut &&
-                           cut > bandTop && cut < view->cropY0 + int(std::floor(rayY));
-        if (taken)
+        RecursiveLock lock(render->shared->renderMutex);
+        int const cut = splitAt.load();
+        if (cut == kNoSplit)
+            return;
+        helper = splitHelper;
+        if (render->rayTracedPass)
         {
-            bandTop = cut;
-            ++home->bands;
-            drawsAlone = false;
+            // Only rows not begun go, and the scan keeps its own crop: it just stops above them.
+            bool const taken = helper && !lattice.on && helper->bandTop == bandTop &&
+                               helper->bandBottom == cut && cut > bandTop &&
+                               cut < view->cropY0 + int(std::floor(rayY));
+            if (taken)
+            {
+                bandTop = cut;
+                ++home->bands;
+                drawsAlone = false;
+            }
+            Answer(taken);
+            return;
         }
-        Answer(taken);
-        return;
-    }
-    bool const taken =
-        helper && (splitColumns ? cut > bandLeft && cut < bandRight : cut > bandTop && cut < bandBottom);
-    if (taken)
-    {
+        bool const taken =
+            helper && (splitColumns ? cut > bandLeft && cut < bandRight : cut > bandTop && cut < bandBottom);
+        if (!taken)
+        {
+            Answer(false);
+            return;
+        }
         (splitColumns ? bandRight : bandBottom) = cut;
         ++home->bands;
         drawsAlone = false;
         ApplyBand();
+    }
+    // The helper waits for its answer, and no other thread can ask this one meanwhile: its work is copied
+    // without the render mutex, which every thread looking for work takes. Its band is counted, so it is
+    // granted even when the copy fails.
+    try
+    {
         HandOver(*helper);
     }
-    Answer(taken);
+    catch (...)
+    {
+        RecursiveLock lock(render->shared->renderMutex);
+        Answer(true);
+        throw;
+    }
+    RecursiveLock lock(render->shared->renderMutex);
+    Answer(true);
 }
 
 void vxBucketRender::Answer(bool taken)

@@ -580,7 +580,8 @@ private:
     // Hands the rows a helper asked for over, or refuses them; at a step boundary.
     void AnswerSplit();
     // Gives the helper copies of the pieces waiting on the stack and the scene elements not yet
-    // taken: what is left of one traversal for its rows, all before already drawn there.
+    // taken: what is left of one traversal for its rows, all before already drawn there; and the
+    // samples past the cut of the pieces waiting to be shaded.
     void HandOver(vxBucketRender& helper);
     // Limits the view and the engine to the band.
     void ApplyBand();

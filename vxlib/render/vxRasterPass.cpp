@@ -924,20 +924,63 @@ vxDeferredShading* vxRasterPass::NewDeferred()
     return d;
 }
 
+namespace
+{
+std::size_t SlotOf(vxDeferredShading const* d, std::size_t mask)
+{
+    // Records lie on whole cache lines: the low bits say nothing.
+    return std::size_t(((reinterpret_cast<std::uintptr_t>(d) >> 6) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+} // namespace
+
+vxDeferredShading* vxRasterPass::Copies::Find(vxDeferredShading const* original) const
+{
+    if (slots.empty())
+        return nullptr;
+    std::size_t const mask = slots.size() - 1;
+    for (std::size_t i = SlotOf(original, mask);; i = (i + 1) & mask)
+    {
+        if (slots[i].first == original)
+            return slots[i].second;
+        if (!slots[i].first)
+            return nullptr;
+    }
+}
+
+void vxRasterPass::Copies::Add(vxDeferredShading const* original, vxDeferredShading* copy)
+{
+    if (2 * (count + 1) > slots.size())
+    {
+        std::vector<std::pair<vxDeferredShading const*, vxDeferredShading*>> old(
+            std::max<std::size_t>(64, 2 * slots.size()));
+        old.swap(slots);
+        count = 0;
+        for (auto const& [o, c] : old)
+            if (o)
+                Add(o, c);
+    }
+    std::size_t const mask = slots.size() - 1;
+    std::size_t i = SlotOf(original, mask);
+    while (slots[i].first)
+        i = (i + 1) & mask;
+    slots[i] = {original, copy};
+    ++count;
+}
+
 vxDeferredShading* vxRasterPass::AdoptDeferred(vxDeferredShading const* d, Copies& copies)
 {
     if (!d)
         return nullptr;
-    for (auto const& [original, copy] : copies)
-        if (original == d)
-            return copy;
+    if (vxDeferredShading* const known = copies.Find(d))
+        return known;
     vxDeferredShading* copy = NewDeferred();
     *copy = *d;
     copy->references = 0;
-    copy->shadingSource = AdoptDeferred(d->shadingSource, copies);
+    // A record once shaded answers from its own shading: what it faded from is not needed.
+    copy->shadingSource = d->done ? nullptr : AdoptDeferred(d->shadingSource, copies);
     if (copy->shadingSource)
         ++copy->shadingSource->references;
-    copies.emplace_back(d, copy);
+    copies.Add(d, copy);
     return copy;
 }
 
@@ -1240,6 +1283,76 @@ void vxRasterPass::DropPostponed()
         postponedSamples[i].count = 0;
         waitingIn[i] = 0;
     }
+}
+
+void vxRasterPass::HandPostponed(vxRasterPass& helper, Copies& copies, SampleCut const& cut)
+{
+    constexpr std::size_t kMask = kMostPostponed - 1;
+    std::size_t const firstGiven =
+        cut.columns ? 0 : std::size_t(std::max(0LL, (long long)cut.at - cut.originY)) * cut.width;
+    auto given = [&](vxPolygonEngine::KeptSample const& k) {
+        return cut.columns ? cut.originX + (long long)(k.index % cut.width) >= cut.at : k.index >= firstGiven;
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < postponedCount; ++i)
+    {
+        Postponed p = postponed[(postponedFirst + i) & kMask];
+        uint32_t const had = p.count;
+        int& low = cut.columns ? p.rect.left : p.rect.top;
+        int& high = cut.columns ? p.rect.right : p.rect.bottom;
+        // Every sample lies in the piece's rectangle: most pieces lie on one side of the cut.
+        if (high >= cut.at)
+        {
+            if (helper.postponedCount >= kMostPostponed)
+                helper.DrawOldest(kDrawnAtOnce);
+            vxPolygonEngine::KeptStore& into = helper.postponedSamples[helper.newerStore];
+            vxPolygonEngine::KeptSample* const samples = postponedSamples[p.store].samples.data() + p.first;
+            if (into.samples.size() < into.count + p.count)
+                into.samples.resize(std::max(into.count + p.count, 2 * into.samples.size()));
+            vxPolygonEngine::KeptSample* const out = into.samples.data() + into.count;
+            uint32_t gone = 0;
+            if (low >= cut.at)
+            {
+                std::copy(samples, samples + p.count, out);
+                gone = p.count;
+                p.count = 0;
+            }
+            else
+            {
+                uint32_t stays = 0;
+                for (uint32_t k = 0; k < p.count; ++k)
+                {
+                    if (given(samples[k]))
+                        out[gone++] = samples[k];
+                    else
+                        samples[stays++] = samples[k];
+                }
+                p.count = stays;
+            }
+            if (gone > 0)
+            {
+                vxDeferredShading* const copy = helper.AdoptDeferred(p.piece, copies);
+                ++copy->references;
+                vxSampleRect part = p.rect;
+                (cut.columns ? part.left : part.top) = std::max(low, cut.at);
+                helper.postponed[(helper.postponedFirst + helper.postponedCount) & kMask] = {
+                    copy, uint32_t(into.count), gone, helper.newerStore, part};
+                ++helper.postponedCount;
+                ++helper.waitingIn[helper.newerStore];
+                into.count += gone;
+                high = cut.at - 1;
+            }
+        }
+        if (p.count > 0 || had == 0)
+        {
+            postponed[(postponedFirst + kept++) & kMask] = p;
+            continue;
+        }
+        Release(p.piece);
+        if (--waitingIn[p.store] == 0)
+            postponedSamples[p.store].count = 0;
+    }
+    postponedCount = kept;
 }
 
 void vxRasterPass::Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)

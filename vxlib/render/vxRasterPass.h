@@ -189,12 +189,40 @@ public:
     ShadeResult Shade(vxRenderTri& tri, bool asParent = false);
     void Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons);
 
-    // Deferred parents already copied into this pass, by the original.
-    using Copies = std::vector<std::pair<vxDeferredShading const*, vxDeferredShading*>>;
+    // Deferred parents already copied into this pass, by the original: a hand-over copies some hundreds,
+    // and a list searched for each took a third of a millisecond.
+    class Copies
+    {
+    public:
+        vxDeferredShading* Find(vxDeferredShading const* original) const;
+        void Add(vxDeferredShading const* original, vxDeferredShading* copy);
+        std::size_t size() const { return count; }
+
+    private:
+        // Open addressing with linear probing, at most half full; a power of two long.
+        std::vector<std::pair<vxDeferredShading const*, vxDeferredShading*>> slots;
+        std::size_t count = 0;
+    };
     // A copy of a piece that another pass has waiting, for this pass to render: it fades from copies of
     // its deferred parents kept here. Null for a piece of a subdivision cache, which only its own
     // thread may use.
     vxRenderTri* Adopt(vxRenderTri const& piece, Copies& copies);
+
+    // A cut of the band drawn into a buffer width samples wide whose first sample is (originX, originY):
+    // the sample columns from at on (the sample rows, without columns) go to the other side.
+    struct SampleCut
+    {
+        bool columns = false;
+        int at = 0;
+        int originX = 0;
+        int originY = 0;
+        std::size_t width = 0;
+    };
+    // Gives helper, a pass over the same buffer, the samples of the waiting pieces that lie past the cut
+    // and copies of their pieces, and keeps the rest. Each sample still holds the depth of the last piece
+    // drawn there, so whichever pass draws it later colours it as DrawPostponed here would have, and the
+    // band is cut without shading first.
+    void HandPostponed(vxRasterPass& helper, Copies& copies, SampleCut const& cut);
 
     vxRasterTarget* target = nullptr;
     vxRenderState* state = nullptr;
@@ -234,7 +262,7 @@ public:
     void PrepareShading(bool microHandler);
     // Whether the final pieces of materials that stay opaque (vxMaterial::ShadesOpaque) may draw their
     // depths at once and wait to be shaded: the owner calls DrawPostponed before the bucket's pixels are
-    // read, and before the pass's bounds change.
+    // read, and before the pass's bounds change (or, for a band that is cut, HandPostponed).
     bool postponeOpaque = false;
     // Shades and draws the pieces that wait and that still show.
     void DrawPostponed();

@@ -133,14 +133,20 @@ protected:
         mt.sgenrand(7);
         for (float& f : random)
             f = static_cast<float>(mt.genrand() / 4294967296.0);
-        EXPECT_EQ(engine.Setup(colour, 12, depth, 0, 0, kWidth, kHeight, 1, 1), 1);
-        pass.target = &target;
-        pass.state = &state;
-        pass.view = &view;
-        pass.engine = &engine;
-        pass.pixelMutex = &mutex;
-        target.pixels = &mutex;
-        pass.randomTable = random.data();
+        Wire(pass, target, engine);
+    }
+
+    // A pass drawing into the fixture's buffers through its own engine.
+    void Wire(vxRasterPass& p, vxFakeTarget& to, vxPolygonEngine& drawer)
+    {
+        EXPECT_EQ(drawer.Setup(colour, 12, depth, 0, 0, kWidth, kHeight, 1, 1), 1);
+        p.target = &to;
+        p.state = &state;
+        p.view = &view;
+        p.engine = &drawer;
+        p.pixelMutex = &mutex;
+        to.pixels = &mutex;
+        p.randomTable = random.data();
     }
 
     // A fresh root on the ground plane facing the camera.
@@ -186,17 +192,18 @@ protected:
     }
 
     // Runs the pass over the stack until it is empty, deleting what the cache does not own.
-    void Run(vxRenderTri* root)
+    void Run(vxRenderTri* root) { RunOn(pass, target, root); }
+    static void RunOn(vxRasterPass& on, vxFakeTarget& to, vxRenderTri* root)
     {
-        target.stack.push_back(root);
-        for (int steps = 0; !target.stack.empty() && steps < 200000; ++steps)
+        to.stack.push_back(root);
+        for (int steps = 0; !to.stack.empty() && steps < 200000; ++steps)
         {
-            vxRenderTri* t = target.stack.back();
-            target.stack.pop_back();
-            pass.Process(t);
+            vxRenderTri* t = to.stack.back();
+            to.stack.pop_back();
+            on.Process(t);
             delete t;
         }
-        EXPECT_TRUE(target.stack.empty());
+        EXPECT_TRUE(to.stack.empty());
     }
 
     int Covered() const
@@ -388,6 +395,82 @@ TEST_F(vxRasterPassTest, OpaquePiecesDrawnOverAreNeverShaded)
     EXPECT_EQ(alike.colour, asDrawn.colour);
     EXPECT_EQ(alike.depth, asDrawn.depth);
     EXPECT_LT(alike.calls, asDrawn.calls * 4 / 5);
+}
+
+// A band cut while opaque pieces wait to be shaded hands the samples past the cut, with copies of their
+// pieces, to a pass over the same buffer: each pass draws only its own side, nothing is coloured before
+// its own DrawPostponed, and the two give the frame, depths and dirty rectangle of one uncut pass.
+TEST_F(vxRasterPassTest, WaitingPiecesPastACutAreDrawnByThePassTheyAreHandedTo)
+{
+    vxFlatShader nearShader;
+    nearShader.colour = vxFCol(1.0f, 0.75f, 0.125f);
+    nearShader.leavesOpaque = shader.leavesOpaque = true;
+    vxMaterial nearMaterial{nullptr, &nearShader, nullptr, 0.0f};
+    auto far = [&] { return MakeTri(vxVector(-1.5, 0, -1.5), vxVector(1.5, 0, -1.2), vxVector(0, 0, 1.5)); };
+    auto nearer = [&]
+    {
+        vxRenderTri* const t = MakeTri(vxVector(-0.8, 8, -0.5), vxVector(0.6, 8, -0.7), vxVector(0, 8, 0.8));
+        t->material = &nearMaterial;
+        return t;
+    };
+    auto clear = [&]
+    {
+        std::fill(colour.begin(), colour.end(), 0.0f);
+        std::fill(depth.begin(), depth.end(), 0.0f);
+        target.dirty = vxSampleRect();
+        engine.SetClipColumns(0, kWidth - 1);
+        engine.SetClipRows(0, kHeight - 1);
+        pass.postponeOpaque = true;
+        pass.PrepareShading(false);
+    };
+    clear();
+    Run(far());
+    Run(nearer());
+    pass.DrawPostponed();
+    std::vector<float> const wholeColour = colour, wholeDepth = depth;
+    vxSampleRect const wholeDirty = target.dirty;
+    ASSERT_GT(std::count(colour.begin(), colour.end(), 0.5f), 0);
+    ASSERT_GT(std::count(colour.begin(), colour.end(), 0.75f), 0);
+
+    struct Case
+    {
+        bool columns;
+        int at;
+    } const cases[] = {
+        {true, kWidth / 2}, {true, kWidth / 2 + 5}, {false, kHeight / 2}, {false, kHeight / 2 - 3},
+        {true, 1},          {false, kHeight - 1}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.columns ? "columns from " : "rows from ") << c.at);
+        clear();
+        vxFakeTarget helperTarget;
+        vxPolygonEngine helperEngine;
+        vxRasterPass helper;
+        Wire(helper, helperTarget, helperEngine);
+        helper.postponeOpaque = true;
+        helper.PrepareShading(false);
+        Run(far());
+        ASSERT_TRUE(std::all_of(colour.begin(), colour.end(), [](float f) { return f == 0.0f; }));
+        (c.columns ? engine.SetClipColumns(0, c.at - 1) : engine.SetClipRows(0, c.at - 1));
+        (c.columns ? helperEngine.SetClipColumns(c.at, kWidth - 1)
+                   : helperEngine.SetClipRows(c.at, kHeight - 1));
+        vxRasterPass::Copies copies;
+        pass.HandPostponed(helper, copies, {c.columns, c.at, 0, 0, std::size_t(kWidth)});
+        Run(nearer());
+        RunOn(helper, helperTarget, nearer());
+        pass.DrawPostponed();
+        auto past = [&](std::size_t i) { return int(c.columns ? i / 3 % kWidth : i / 3 / kWidth) >= c.at; };
+        for (std::size_t i = 0; i < colour.size(); ++i)
+            if (past(i))
+                ASSERT_EQ(colour[i], 0.0f) << i;
+        helper.DrawPostponed();
+        EXPECT_EQ(colour, wholeColour);
+        EXPECT_EQ(depth, wholeDepth);
+        vxSampleRect both = target.dirty;
+        both.Unite(helperTarget.dirty);
+        EXPECT_EQ(std::tie(both.left, both.top, both.right, both.bottom),
+                  std::tie(wholeDirty.left, wholeDirty.top, wholeDirty.right, wholeDirty.bottom));
+    }
 }
 
 TEST_F(vxRasterPassTest, BackFacesAreCulledUnlessDoubleSided)
