@@ -1070,26 +1070,43 @@ struct vxHalfShading
     return shading;
 }
 
+#ifdef __AVX2__
+// A half's final and geometry corners as lanes, as vxLoadThree reads them from the half.
+struct vxHalfCorners
+{
+    __m256d f[3];
+    __m256d g[3];
+};
+
+[[gnu::always_inline]] inline vxHalfCorners CornersOf(vxRenderTri const& t)
+{
+    vxVector const* f = t.finalPosition;
+    vxVector const* g = t.geomPosition;
+    return {{vxLoadThree(f[0]), vxLoadThree(f[1]), vxLoadThree(f[2])},
+            {vxLoadThree(g[0]), vxLoadThree(g[1]), vxLoadThree(g[2])}};
+}
+#endif
+
 // The rest of a half once its new corner is in: its ids, centroid and halved edge, and the shading it
-// fades from (the state's) unless it is degenerate. False for a degenerate half.
+// fades from (the state's) unless it is degenerate. False for a degenerate half. With vector lanes, the
+// half's corners come from `corners`, which gives what CornersOf would read from it.
+template <class Corners>
 [[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
                                                    vxRenderTri& child, int corner, int newId, int halvedEdge,
-                                                   float weight)
+                                                   float weight, [[maybe_unused]] Corners const& corners)
 {
     child.cornerId[corner] = uint8_t(newId);
     child.edgeLength[halvedEdge] = 0.5 * parent.edgeLength[halvedEdge];
-    vxVector const* f = child.finalPosition;
-    vxVector const* g = child.geomPosition;
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of Centroid() and of vxVector's operators.
-    vxStoreThree(
-        &child.centroid.x,
-        _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(vxLoadThree(f[0]), vxLoadThree(f[1])), vxLoadThree(f[2])),
-                      _mm256_set1_pd(1.0 / 3.0)));
-    __m256d const g1 = vxLoadThree(g[1]);
-    bool const degenerate = !(vxLengthSqLanes(vxCrossLanes(_mm256_sub_pd(vxLoadThree(g[0]), g1),
-                                                           _mm256_sub_pd(g1, vxLoadThree(g[2])))) > 0.0);
+    vxHalfCorners const c = corners();
+    vxStoreThree(&child.centroid.x, _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.f[0], c.f[1]), c.f[2]),
+                                                  _mm256_set1_pd(1.0 / 3.0)));
+    bool const degenerate =
+        !(vxLengthSqLanes(vxCrossLanes(_mm256_sub_pd(c.g[0], c.g[1]), _mm256_sub_pd(c.g[1], c.g[2]))) > 0.0);
 #else
+    vxVector const* f = child.finalPosition;
+    vxVector const* g = child.geomPosition;
     // Centroid()'s arithmetic, to the bit.
     child.centroid = (f[0] + f[1] + f[2]) * (1.0 / 3.0);
     bool const degenerate = !((g[0] - g[1]).Cross(g[1] - g[2]).LengthSq() > 0.0);
@@ -1109,6 +1126,19 @@ struct vxHalfShading
     for (float& w : child.shadingFade)
         w = weight;
     return true;
+}
+
+// FinishHalfShape with the corners read back from the half.
+[[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
+                                                   vxRenderTri& child, int corner, int newId, int halvedEdge,
+                                                   float weight)
+{
+#ifdef __AVX2__
+    auto corners = [&child] { return CornersOf(child); };
+#else
+    auto corners = [] {};
+#endif
+    return FinishHalfShape(shading, parent, child, corner, newId, halvedEdge, weight, corners);
 }
 } // namespace
 
@@ -1260,6 +1290,25 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     CopyCornerKeys(*first, *this);
     first->boundsFinal = false;
     first->leaf = false;
+#ifdef __AVX2__
+    // Both halves' corners are this record's, read before it is written, but for the midpoint's: the
+    // halves' own were just stored, and a read that spans stores waits for them.
+    vxHalfCorners const kept = CornersOf(*this);
+    __m256d const midFinal = vxLoadThree(state.cornerFinalPosition[0]);
+    __m256d const midGeom = vxLoadThree(held ? held->positionInGeometry : state.positionInGeometry);
+    auto cornersWith = [&](int at)
+    {
+        return [&kept, &midFinal, &midGeom, at]
+        {
+            vxHalfCorners c = kept;
+            c.f[at] = midFinal;
+            c.g[at] = midGeom;
+            return c;
+        };
+    };
+#else
+    auto cornersWith = [](int) { return [] {}; };
+#endif
     if (held)
         PutMidPoint<true>(state, *held, hash, *first, corner0, this, corner1);
     else
@@ -1267,8 +1316,10 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     float const weight = HalfFade(need, fade);
     vxHalfShading const shading = ShadingOf(state);
     // The first half reads the edge length and shading this record holds before it halves them.
-    ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, weight);
-    ready[1] = FinishHalfShape(shading, *this, *this, corner1, newId, halvedEdge, weight);
+    ready[0] =
+        FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, weight, cornersWith(corner0));
+    ready[1] =
+        FinishHalfShape(shading, *this, *this, corner1, newId, halvedEdge, weight, cornersWith(corner1));
 }
 
 void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
