@@ -147,6 +147,13 @@ double Guarded(double d, double limit)
 }
 
 #ifdef __AVX2__
+// std::clamp(v, low, high) lane by lane, with its order: the greater of the low bound and the value, then
+// the lesser of the high bound and that, so that a NaN or a zero of either sign comes out as it does there.
+__m128d Clamp(__m128d v, __m128d low, __m128d high)
+{
+    return _mm_min_pd(high, _mm_max_pd(low, v));
+}
+
 // The samples of a box of at most two columns and two rows that a kept test keeps (bit 2 row + column) and
 // the depth the scan gives each, as a float.
 struct SmallBox
@@ -182,13 +189,17 @@ template <class ZEdges>
     }();
     SmallBox b;
     b.kept = 0;
-    int const choice = int(longIsLeft) | int(firstRow + 1.0 <= midY) << 1 | int(lastRow + 1.0 <= midY) << 2;
+    // Both rows' numbers in lanes (row 0, row 0, row 1, row 1); a row is above the middle corner where its
+    // number plus one, a whole number, is no greater than midY.
+    __m256d const rows = _mm256_cvtepi32_pd(_mm_setr_epi32(firstRow, firstRow, lastRow, lastRow));
+    int const above = _mm256_movemask_pd(
+        _mm256_cmp_pd(_mm256_add_pd(rows, _mm256_set1_pd(1.0)), _mm256_set1_pd(midY), _CMP_LE_OQ));
+    int const choice = int(longIsLeft) | (above & 1) << 1 | (above & 4);
     __m256i const edge = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kEdges[choice].data()));
     auto pick = [edge](__m256d c)
     { return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(c), edge)); };
     __m256d const x0 = pick(x0s), y0 = pick(y0s), dxdy = pick(dxdys);
-    __m256d const yc = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(firstRow, firstRow, lastRow, lastRow)),
-                                     _mm256_set1_pd(0.5));
+    __m256d const yc = _mm256_add_pd(rows, _mm256_set1_pd(0.5));
     __m256d const dy = _mm256_sub_pd(yc, y0);
     __m256d const x = _mm256_add_pd(x0, _mm256_mul_pd(dy, dxdy));
     __m256d const later = _mm256_cmp_pd(_mm256_xor_pd(dxdy, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)),
@@ -943,18 +954,27 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
     double const zMax = span.zMax;
     // Where a kept test's samples go, in a register through the loops.
     KeptSample* kept = m_kept.data() + m_keptCount;
+    // Read once: for all the compiler knows, the loops' stores could change the members.
+    const float* const depth = m_depth.data();
+    std::size_t const width = static_cast<std::size_t>(m_width);
 #ifdef __AVX2__
     __m128d const x0 = _mm_loadu_pd(edges.x0);
     __m128d const y0 = _mm_loadu_pd(edges.y0);
     __m128d const dxdy = _mm_loadu_pd(edges.dxdy);
+    __m128d const z0 = _mm_loadu_pd(edges.z0);
+    __m128d const dzdy = _mm_loadu_pd(edges.dzdy);
+    __m128d const zLow = _mm_set1_pd(zMin), zHigh = _mm_set1_pd(zMax);
     // The ends taken at yc + 1: the left one where its edge leans left, the right one where right.
     __m128d const later = _mm_cmplt_pd(_mm_xor_pd(dxdy, _mm_setr_pd(0.0, -0.0)), _mm_setzero_pd());
     __m128d const low = _mm_setr_pd(span.startLow, span.endLow);
     __m128d const high = _mm_setr_pd(span.startHigh, span.endHigh);
 #endif
-    for (int r = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep); r <= lastRow; r += lattice.rowStep)
+    int const firstScanned = RoundUpToResidue(firstRow, lattice.row, lattice.rowStep);
+    // Row centres are whole numbers and a half, stepped exactly.
+    double yc = firstScanned + 0.5;
+    double const rowStep = lattice.rowStep;
+    for (int r = firstScanned; r <= lastRow; r += lattice.rowStep, yc += rowStep)
     {
-        double const yc = r + 0.5;
         // The span reaches every column the polygon touches between yc and yc + 1.
 #ifdef __AVX2__
         __m128d const dy = _mm_sub_pd(_mm_set1_pd(yc), y0);
@@ -981,12 +1001,12 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
 
         if (first > last)
             continue;
-        std::size_t const rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
+        std::size_t const rowStart = static_cast<std::size_t>(r) * width;
         int col = RoundUpToResidue(first, lattice.column, lattice.columnStep);
         if (span.depthTested)
         {
             // Samples already holding the polygon's nearest depth or nearer take nothing from it.
-            float const* const row = m_depth.data() + rowStart;
+            float const* const row = depth + rowStart;
             while (col <= last && !(row[col] < span.nearest))
                 col += lattice.columnStep;
             if (col > last)
@@ -995,16 +1015,37 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
 #ifdef __AVX2__
         double const xl = _mm_cvtsd_f64(x);
         double const xr = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
-#endif
+        // Both ends' depths in the lanes, dy being yc less each edge's y0.
+        __m128d const zs = Clamp(_mm_add_pd(z0, _mm_mul_pd(dy, dzdy)), zLow, zHigh);
+        double const zl = _mm_cvtsd_f64(zs);
+        double const zr = _mm_cvtsd_f64(_mm_unpackhi_pd(zs, zs));
+#else
         double const zl = std::clamp(edges.Z(0, yc), zMin, zMax);
         double const zr = std::clamp(edges.Z(1, yc), zMin, zMax);
+#endif
         double const g = (zr - zl) / Guarded(xr - xl, 1e-6);
-        for (; col <= last; col += lattice.columnStep)
+        // Column centres are whole numbers and a half, stepped exactly; the loop steps the index alone.
+        std::size_t const end = rowStart + static_cast<std::size_t>(last);
+#ifdef __AVX2__
+        // In the first lanes, with xl and zl those of x and zs: the second lanes are left as they come (the
+        // clamp makes the last one its high bound, a depth), so that no step clears them.
+        __m128d centre = _mm_set_sd(col + 0.5);
+        __m128d const centreStep = _mm_set_sd(lattice.columnStep);
+        __m128d const gradient = _mm_set_sd(g);
+        for (std::size_t index = rowStart + static_cast<std::size_t>(col); index <= end;
+             index += static_cast<std::size_t>(lattice.columnStep), centre = _mm_add_sd(centre, centreStep))
         {
-            float const z = static_cast<float>(std::clamp(zl + (col + 0.5 - xl) * g, zMin, zMax));
-            std::size_t const index = rowStart + static_cast<std::size_t>(col);
+            float const z = _mm_cvtss_f32(_mm_cvtpd_ps(_mm_min_sd(
+                zHigh, _mm_max_sd(zLow, _mm_add_sd(zs, _mm_mul_sd(_mm_sub_sd(centre, x), gradient))))));
+#else
+        double centre = col + 0.5;
+        for (std::size_t index = rowStart + static_cast<std::size_t>(col); index <= end;
+             index += static_cast<std::size_t>(lattice.columnStep), centre += lattice.columnStep)
+        {
+            float const z = static_cast<float>(std::clamp(zl + (centre - xl) * g, zMin, zMax));
+#endif
             assert(index < m_depth.size());
-            float const stored = m_depth[index];
+            float const stored = depth[index];
             if (mode == kTest)
             {
                 if (stored < z)
@@ -1033,7 +1074,8 @@ bool vxPolygonEngine::NothingNearer(int first, int last, int firstRow, int lastR
     {
         std::size_t const width = static_cast<std::size_t>(m_width);
         const float* const depth = m_depth.data();
-        return !(depth[static_cast<std::size_t>(firstRow) * width + static_cast<std::size_t>(first)] < nearest) &&
+        return !(depth[static_cast<std::size_t>(firstRow) * width + static_cast<std::size_t>(first)] <
+                 nearest) &&
                !(depth[static_cast<std::size_t>(lastRow) * width + static_cast<std::size_t>(last)] < nearest);
     }
     int const firstColumn = RoundUpToResidue(first, lattice.column, lattice.columnStep);
