@@ -440,6 +440,7 @@ void vxSampleCopy::Cleanup()
     samples.Cleanup();
     alphaSplit = {};
     alphaRest.Cleanup();
+    drawn = {};
 }
 
 namespace
@@ -652,6 +653,15 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
         gridRight = right;
         gridBottom = bottom;
         dirtyTiles.Cover(left, top, right, bottom);
+        // Only the pre pass leaves most pixels unwritten.
+        marksDrawn = render->rayTracedPass && render->prePassPending;
+        for (std::size_t const i : drawnAt)
+            drawn[i] = 0;
+        drawnAt.clear();
+        if (marksDrawn)
+            drawn.resize(std::size_t(w) * std::size_t(h), 0);
+        else
+            drawn = {};
         if (hasImages)
         {
             int const channels = 3 * std::min(images->count, vxMaxListImages);
@@ -981,6 +991,17 @@ int vxBucketRender::TraceStep(double baseX, double baseY, long long column, long
                     continue;
                 *reinterpret_cast<vxFCol*>(buffer.PixelOffset(sx, sy)) = colours[(i % ny) * nx + (j % nx)];
             }
+    if (h.marksDrawn && buffer.HasPixels() && px >= h.gridLeft && px < h.gridRight && py >= h.gridTop &&
+        py < h.gridBottom)
+    {
+        std::size_t const at = std::size_t(py - h.gridTop) * std::size_t(h.gridRight - h.gridLeft) +
+                               std::size_t(px - h.gridLeft);
+        if (!h.drawn[at])
+        {
+            h.drawn[at] = 1;
+            h.drawnAt.push_back(at);
+        }
+    }
     GrowDirty(px - h.margin, py - h.margin, px + h.margin, py + h.margin);
     return 1;
 }
@@ -1264,6 +1285,10 @@ bool vxBucketRender::DescribePixels(vxResolveSettings& settings, vxBucketPixels&
         pixels.alphaRest = alphaRest.floats.get();
     }
     pixels.bloomBuffer = &bloomBuffer;
+    if (marksDrawn && samples.HasPixels() && samples.OffsetX() == gridLeft * render->samplesX &&
+        samples.OffsetY() == gridTop * render->samplesY &&
+        drawn.size() == std::size_t(gridRight - gridLeft) * std::size_t(gridBottom - gridTop))
+        pixels.drawn = drawn.data();
     pixels.left = gridLeft;
     pixels.top = gridTop;
     pixels.right = gridRight - 1;
@@ -1442,25 +1467,54 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxSampleCopy& sampleCopy, int* left, i
         std::size_t const count = std::size_t(samples.Width()) * std::size_t(samples.Height());
         if (pixels.alphaSplit && !ReserveSplitAlpha(sampleCopy.alphaSplit, sampleCopy.alphaRest, count))
             return resolveHere();
-        if (last >= first)
+        // The samples from index begin on, count of them, with alpha's other channels.
+        auto const copySamples = [&](std::size_t begin, std::size_t count)
         {
-            std::size_t const rowBytes = std::size_t(samples.Width()) * std::size_t(samples.BytesPerPixel());
-            std::memcpy(copy.ScanlineRaw(first * sY), samples.ScanlineRaw(first * sY),
-                        rowBytes * std::size_t((last - first + 1) * sY));
-            if (pixels.alphaSplit)
+            std::size_t const bytes = std::size_t(samples.BytesPerPixel());
+            std::memcpy(copy.Pixels() + begin * bytes, samples.Pixels() + begin * bytes, count * bytes);
+            if (!pixels.alphaSplit)
+                return;
+            float* const rest = sampleCopy.alphaRest.floats.get();
+            for (std::size_t i = begin; i < begin + count; ++i)
             {
-                std::size_t const from = std::size_t(first * sY) * std::size_t(samples.Width());
-                std::size_t const to = std::size_t((last + 1) * sY) * std::size_t(samples.Width());
-                float* const rest = sampleCopy.alphaRest.floats.get();
-                for (std::size_t i = from; i < to; ++i)
+                uint8_t const mark = alphaSplit[i];
+                sampleCopy.alphaSplit[i] = mark;
+                if (mark)
                 {
-                    uint8_t const mark = alphaSplit[i];
-                    sampleCopy.alphaSplit[i] = mark;
-                    if (mark)
+                    rest[2 * i] = alphaRest.floats[2 * i];
+                    rest[2 * i + 1] = alphaRest.floats[2 * i + 1];
+                }
+            }
+        };
+        std::size_t const width = std::size_t(samples.Width());
+        if (!pixels.drawn)
+        {
+            if (last >= first)
+                copySamples(std::size_t(first * sY) * width, std::size_t((last - first + 1) * sY) * width);
+        }
+        else
+        {
+            // Only what a resolve reads: the samples of the drawn pixels.
+            sampleCopy.drawn.assign(drawn.begin(), drawn.end());
+            pixels.drawn = sampleCopy.drawn.data();
+            int const sX = std::max(render->samplesX, 1);
+            std::size_t const across = std::size_t(gridRight - gridLeft);
+            for (int row = first; row <= last; ++row)
+            {
+                uint8_t const* const marks = drawn.data() + std::size_t(row) * across;
+                for (std::size_t column = 0; column < across;)
+                {
+                    if (!marks[column])
                     {
-                        rest[2 * i] = alphaRest.floats[2 * i];
-                        rest[2 * i + 1] = alphaRest.floats[2 * i + 1];
+                        ++column;
+                        continue;
                     }
+                    std::size_t const start = column;
+                    while (column < across && marks[column])
+                        ++column;
+                    for (int i = 0; i < sY; ++i)
+                        copySamples(std::size_t(row * sY + i) * width + start * std::size_t(sX),
+                                    (column - start) * std::size_t(sX));
                 }
             }
         }
@@ -1528,6 +1582,9 @@ void vxBucketRender::ReleaseResources()
     rowDirty.Reset();
     rowsDone.Reset();
     bloomBuffer.Cleanup();
+    drawn = {};
+    drawnAt = {};
+    marksDrawn = false;
 }
 
 int vxBucketRender::Step()

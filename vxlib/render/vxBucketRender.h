@@ -46,6 +46,9 @@ struct vxSampleCopy
     vxImage samples;
     std::vector<uint8_t> alphaSplit;
     vxUnclearedFloats alphaRest;
+    // The bucket's marks of drawn pixels as they were when copied (see vxBucketPixels); only the
+    // samples of drawn pixels are copied.
+    std::vector<uint8_t> drawn;
 
     void Cleanup();
 };
@@ -424,6 +427,15 @@ public:
     std::unique_ptr<vxFloatMap> depthMap;
     // Pixels over the grown bucket, 3 floats per float image, only with bloom; guarded by pixelMutex.
     vxImage bloomBuffer;
+    // With marksDrawn, a mark for each pixel of the grown bucket whose samples a step of the pre pass
+    // wrote since the set-up (see vxBucketPixels). The pre pass writes a pixel here and there: resolving
+    // the pixels around them read pages nothing was drawn into, which the system maps to its zero page,
+    // and the next bucket's clear then replaced those one by one, each time interrupting every other
+    // thread. Guarded by pixelMutex; the pre pass's buckets are rendered by their own threads alone.
+    std::vector<uint8_t> drawn;
+    bool marksDrawn = false;
+    // Where drawn is set, so that the next bucket clears only those.
+    std::vector<std::size_t> drawnAt;
     // When each pixel is filtered from its own samples alone, a traced pass keeps only the samples of
     // the row this bucket renderer traces (of its own bucket or of the one it helps): the whole bucket
     // would take 1.4 MB a thread at 3 x 3 anti-aliasing. Written by its thread under pixelMutex held

@@ -144,7 +144,10 @@ public:
 
     void Filter(int image, double exposure, Rect const& rect, vxFImage* target)
     {
-        if (bucket.alphaSplit && image == 1)
+        bool const split = bucket.alphaSplit && image == 1;
+        if (bucket.drawn)
+            FilterDrawn(split, image, exposure, rect, target);
+        else if (split)
             FilterAs<true>(image, exposure, rect, target);
         else
             FilterAs<false>(image, exposure, rect, target);
@@ -153,7 +156,33 @@ public:
 
 private:
     // kSplit: the image is alpha of samples that keep its first float alone (see vxBucketPixels).
-    template <bool kSplit> void FilterAs(int image, double exposure, Rect const& rect, vxFImage* target);
+    // kDrawn: only the samples of pixels marked drawn are read, whatever the table.
+    template <bool kSplit, bool kDrawn = false>
+    void FilterAs(int image, double exposure, Rect const& rect, vxFImage* target);
+    // Whether the pixels whose samples the window covers include one marked drawn.
+    bool ReachesDrawn(Rect const& window, Rect const& sampleArea, std::size_t stride) const
+    {
+        int const sX = settings.samplesX;
+        int const sY = settings.samplesY;
+        std::size_t const left = static_cast<std::size_t>((window.left - sampleArea.left) / sX);
+        std::size_t const right = static_cast<std::size_t>((window.right - sampleArea.left) / sX);
+        std::size_t const top = static_cast<std::size_t>((window.top - sampleArea.top) / sY);
+        std::size_t const bottom = static_cast<std::size_t>((window.bottom - sampleArea.top) / sY);
+        for (std::size_t row = top; row <= bottom; ++row)
+            for (std::size_t column = left; column <= right; ++column)
+                if (bucket.drawn[row * stride + column])
+                    return true;
+        return false;
+    }
+    // Out of line, so that the resolve of buckets without marks is compiled as it was without them.
+    [[gnu::noinline]] void FilterDrawn(bool split, int image, double exposure, Rect const& rect,
+                                       vxFImage* target)
+    {
+        if (split)
+            FilterAs<true, true>(image, exposure, rect, target);
+        else
+            FilterAs<false, true>(image, exposure, rect, target);
+    }
     // Filter for tables of one weight, as at one sample a pixel, whose window is at most one sample. Out of
     // line, so that the loops over larger windows keep their registers.
     template <bool kSplit>
@@ -253,9 +282,11 @@ void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage*
     }
 }
 
-template <bool kSplit> void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* target)
+template <bool kSplit, bool kDrawn>
+void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* target)
 {
-    if (normal.width == 1 && normal.height == 1)
+    // A table of one weight sums as a wider one would: its one sample counts as the whole window.
+    if (!kDrawn && normal.width == 1 && normal.height == 1)
     {
         FilterOne<kSplit>(image, exposure, rect, target);
         return;
@@ -271,6 +302,7 @@ template <bool kSplit> void Resolver::FilterAs(int image, double exposure, Rect 
     std::size_t const tableWidth = static_cast<std::size_t>(normal.width);
     std::size_t const sampleStep = static_cast<std::size_t>(samples.BytesPerPixel()) / sizeof(float);
     std::size_t const sampleRowStep = static_cast<std::size_t>(samples.Width()) * sampleStep;
+    std::size_t const drawnStride = static_cast<std::size_t>(bucket.right - bucket.left + 1);
     // Kept in locals, so that they are not read again after each bright sample's call.
     double const share = dimShare;
     double const rest = 1.0 - share;
@@ -299,6 +331,9 @@ template <bool kSplit> void Resolver::FilterAs(int image, double exposure, Rect 
             // A window without columns has no first sample to point at.
             if (window.left > window.right)
                 window.bottom = window.top - 1;
+            // Most pixels of a pre pass reach no drawn pixel: those sum nothing.
+            if (kDrawn && window.top <= window.bottom && !ReachesDrawn(window, sampleArea, drawnStride))
+                window.bottom = window.top - 1;
             std::size_t first = static_cast<std::size_t>(window.top - row0) * tableWidth +
                                 static_cast<std::size_t>(window.left - column0);
             float const* sampleRow = window.top <= window.bottom
@@ -311,9 +346,33 @@ template <bool kSplit> void Resolver::FilterAs(int image, double exposure, Rect 
                 float const* next = sampleRow;
                 if (row < window.bottom)
                     sampleRow += sampleRowStep;
+                // The marks of the window's pixels along this row: the sample's pixel, and the sample's
+                // place in it.
+                uint8_t const* mark = nullptr;
+                int within = 0;
+                if constexpr (kDrawn)
+                {
+                    int const offsetX = window.left - sampleArea.left;
+                    mark =
+                        bucket.drawn +
+                        static_cast<std::size_t>((row - sampleArea.top) / settings.samplesY) * drawnStride +
+                        static_cast<std::size_t>(offsetX / settings.samplesX);
+                    within = offsetX % settings.samplesX;
+                }
                 for (int column = window.left; column <= window.right;
                      ++column, ++normalWeight, ++brightWeight, next += sampleStep)
                 {
+                    if constexpr (kDrawn)
+                    {
+                        bool const drawn = *mark != 0;
+                        if (++within == settings.samplesX)
+                        {
+                            within = 0;
+                            ++mark;
+                        }
+                        if (!drawn)
+                            continue;
+                    }
                     alignas(16) float spare[4];
                     float const* const sample = Floats<kSplit>(next, spare);
                     double const wN = *normalWeight;

@@ -138,6 +138,11 @@ struct vxBucketPixels
     // nearly always equal, and the other two would take a third of the samples' memory.
     uint8_t const* alphaSplit = nullptr;
     float const* alphaRest = nullptr;
+    // One mark a pixel of the grown bucket, rows from the top, or null when any pixel may have been
+    // written; the samples then start at (left, top) times the anti-aliasing. A pixel marked 0 keeps the
+    // zeros its samples were set up with, which add nothing to a sum: they are never read, so that a
+    // resolve maps no page that nothing was drawn into.
+    uint8_t const* drawn = nullptr;
 };
 
 // Filters the dirty part of a bucket into the float images and converts it into the byte images.

@@ -85,13 +85,13 @@ protected:
     void TearDown() override { vxDoDlgBoxes = 1; }
 
     int Init(int width, int height, int antiAliasing, int threads, int filter, bool bloom, int prePass = 0,
-             vxRenderState* state = nullptr)
+             vxRenderState* state = nullptr, vxBImageList* bytes = nullptr)
     {
         view.Init(vxVector(0.0, 0.0, -10.0), 0.0, 0.0, 0.0, width, height, 0.5, 0.5, vxProjectionPerspective);
         image.Init(0, 0, width, height);
         floats = vxFImageList(&image, 1.0);
         testing::internal::CaptureStdout();
-        int const ok = render.Init(vxRenderContext::FinalRender, state, &scene, &view, &floats, nullptr,
+        int const ok = render.Init(vxRenderContext::FinalRender, state, &scene, &view, &floats, bytes,
                                    nullptr, &callBack, nullptr, true, antiAliasing, false, false, false, 0,
                                    0.0f, filter, bloom, prePass, 1, 0, 1.0, threads, threads, 800, false);
         testing::internal::GetCapturedStdout();
@@ -935,6 +935,65 @@ TEST_F(BucketRenderTest, BloomIsTheSameWhateverTheThreads)
                 EXPECT_TRUE(RenderBloom(threads, rayTraced, filter) == single)
                     << threads << " threads, filter " << filter << ", ray traced " << rayTraced;
         }
+}
+
+// The pre pass writes a pixel here and there, and a resolve from a copy of the samples copies the samples
+// of those alone: whatever the copy held before stays there unread.
+TEST_F(BucketRenderTest, PrePassResolvesTheSameFromACopyOfItsDrawnPixels)
+{
+    ConstantShader shader;
+    scene.Init();
+    scene.BeginGroup();
+    uint32_t const material = scene.AddMaterial(vxMaterial(nullptr, &shader, nullptr, 0.0f));
+    scene.AddPolyPlane(vxVector(-20.0, -20.0, 0.0), vxVector(40.0, 0.0, 0.0), vxVector(0.0, 40.0, 0.0),
+                       material);
+    scene.EndGroup();
+    scene.PrepForRender();
+    for (int filter : {0, 1, 3})
+    {
+        vxRenderState state(&render);
+        state.detail = 0.5;
+        vxBImage bytes;
+        bytes.Init(0, 0, 160, 120);
+        vxBImageList byteList(&bytes);
+        ASSERT_EQ(Init(160, 120, 3, 0, filter, false, 5, &state, &byteList), 1);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(render.RenderMore(), 1);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(render.RenderMore(), 1);
+        vxBucketRender& b = Bucket(0);
+        ASSERT_EQ(b.Step(), 1);
+        auto resolved = [&](bool byOwner)
+        {
+            ASSERT_EQ(b.SetUpBucket(0), 1);
+            vxImage& copy = render.shared->resolveCopy.samples;
+            ASSERT_EQ(copy.Reuse(b.samples.OffsetX(), b.samples.OffsetY(), b.samples.Width(),
+                                 b.samples.Height(), b.samples.NumChannels(), b.samples.BytesPerChannel()),
+                      1);
+            std::memset(copy.Pixels(), 0xff, copy.SizeInBytes());
+            image.Fill(vxFCol(7.0f, 7.0f, 7.0f));
+            while (b.RenderMore())
+            {
+            }
+            if (byOwner)
+                EXPECT_EQ(render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr), 1);
+            else
+                EXPECT_EQ(b.ResolveDirtyPixels(nullptr, nullptr, nullptr, nullptr), 1);
+        };
+        auto bits = [&]
+        { return std::vector<unsigned char>(image.Pixels(), image.Pixels() + image.SizeInBytes()); };
+        resolved(false);
+        std::vector<unsigned char> const own = bits();
+        resolved(true);
+        EXPECT_EQ(bits(), own) << "filter " << filter;
+        int lit = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                lit += image.FPixelOffset(x, y)->g > 0.0f && image.FPixelOffset(x, y)->g < 7.0f;
+        EXPECT_GT(lit, 100) << "filter " << filter;
+        b.Abort();
+        render.Cleanup();
+    }
 }
 
 // The owner and the threads that finish buckets resolve pixels while other threads set up new buckets

@@ -372,6 +372,17 @@ TEST(vxPixelFilterTest, DirtyRectGrowsAndResets)
     EXPECT_EQ(std::vector<int>(cleared, cleared + 4), (std::vector<int>{0, 0, -1, -1}));
 }
 
+// Floats in [0, 1) from a fixed seed.
+struct Uniform
+{
+    uint32_t seed;
+    float operator()()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    }
+};
+
 // A frame of one or two float and byte images and one bucket over it. The bucket's samples and bloom
 // buffer follow the renderer's layout; the margin is the bucket renderer's rule for the filter type.
 class Bucket
@@ -644,12 +655,7 @@ TEST(vxPixelFilterTest, SplitAlphaResolvesAsWholeTriples)
         bool bloom;
     } const cases[] = {{1, 0, false}, {1, 3, false}, {2, 1, false}, {3, 0, false},
                        {3, 2, false}, {3, 3, false}, {2, 3, true},  {1, 1, true}};
-    uint32_t seed = 31337u;
-    auto next = [&seed]
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
+    Uniform next{31337u};
     for (Case const& c : cases)
     {
         Bucket whole(9, 8, c.antiAliasing, c.type, c.bloom, 2, 1, 6, 5, 2);
@@ -705,6 +711,102 @@ TEST(vxPixelFilterTest, SplitAlphaResolvesAsWholeTriples)
                     EXPECT_EQ(split.Byte(x, y, image), whole.Byte(x, y, image))
                         << "aa " << c.antiAliasing << " type " << c.type << " image " << image;
                 }
+    }
+}
+
+// The samples of a pixel not marked drawn are never read, alpha's other channels among them: filled with
+// anything, such pixels resolve as the zeros the renderer leaves there would.
+TEST(vxPixelFilterTest, UndrawnPixelsResolveAsZerosWithoutTheirSamplesRead)
+{
+    struct Case
+    {
+        int antiAliasing, type;
+        bool bloom, split;
+        double exposure;
+    } const cases[] = {{1, 0, false, false, 1.0},  {3, 0, false, false, 2.0}, {3, 0, false, true, 1.0},
+                       {2, 1, false, false, -1.0}, {3, 3, false, true, 1.0},  {2, 3, true, false, 1.0},
+                       {1, 1, true, true, 1.0},    {3, 2, false, false, kInf}};
+    Uniform next{4242u};
+    for (Case const& c : cases)
+    {
+        Bucket zeros(9, 8, c.antiAliasing, c.type, c.bloom, 2, 1, 6, 5, 2);
+        Bucket junk(9, 8, c.antiAliasing, c.type, c.bloom, 2, 1, 6, 5, 2);
+        std::size_t const count = std::size_t(zeros.samples.Width()) * std::size_t(zeros.samples.Height());
+        std::vector<uint8_t> marks[2] = {std::vector<uint8_t>(count, 0), std::vector<uint8_t>(count, 0)};
+        std::vector<float> rest[2] = {std::vector<float>(2 * count, kNaN),
+                                      std::vector<float>(2 * count, kNaN)};
+        Bucket* const buckets[2] = {&zeros, &junk};
+        for (int b = 0; b < 2; ++b)
+        {
+            buckets[b]->floats.exposure[0] = c.exposure;
+            buckets[b]->floats.exposure[1] = 0.5 * c.exposure;
+            if (c.split)
+            {
+                vxImage& s = buckets[b]->samples;
+                ASSERT_EQ(s.Init(s.OffsetX(), s.OffsetY(), s.Width(), s.Height(), 4, 4), 1);
+                buckets[b]->pixels.alphaSplit = marks[b].data();
+                buckets[b]->pixels.alphaRest = rest[b].data();
+            }
+        }
+        vxBucketPixels const& p = zeros.pixels;
+        int const aa = c.antiAliasing;
+        int const across = p.right - p.left + 1;
+        std::vector<uint8_t> drawn(std::size_t(across) * std::size_t(p.bottom - p.top + 1), 0);
+        for (uint8_t& mark : drawn)
+            mark = next() < 0.3f;
+        drawn[std::size_t(across) + 3] = 1;
+        junk.pixels.drawn = drawn.data();
+        for (int sy = p.top * aa; sy < (p.bottom + 1) * aa; ++sy)
+            for (int sx = p.left * aa; sx < (p.right + 1) * aa; ++sx)
+            {
+                // Grown over the frame's edge, the bucket starts at negative rows.
+                int const column = sx - p.left * aa, row = sy - p.top * aa;
+                bool const on = drawn[std::size_t(row / aa) * std::size_t(across) + std::size_t(column / aa)];
+                std::size_t const i =
+                    std::size_t(row) * std::size_t(zeros.samples.Width()) + std::size_t(column);
+                vxFCol const colour = on ? vxFCol(3.0f * next(), next(), next()) : vxFCol(kNaN, 1e30f, -5.0f);
+                float const a = on ? 2.0f * next() : kInf;
+                vxFCol const alpha = on && next() < 0.5f ? vxFCol(a, 0.5f * a, next()) : vxFCol(a);
+                for (int b = 0; b < 2; ++b)
+                {
+                    if (!on && b == 0)
+                        continue;
+                    if (!c.split)
+                    {
+                        buckets[b]->SetSample(sx, sy, colour, 0);
+                        buckets[b]->SetSample(sx, sy, alpha, 1);
+                        continue;
+                    }
+                    float* const f = reinterpret_cast<float*>(buckets[b]->samples.PixelOffset(sx, sy));
+                    f[0] = colour.r;
+                    f[1] = colour.g;
+                    f[2] = colour.b;
+                    f[3] = alpha.r;
+                    marks[b][i] = !on || alpha.g != alpha.r || alpha.b != alpha.r;
+                    if (on)
+                    {
+                        rest[b][2 * i] = alpha.g;
+                        rest[b][2 * i + 1] = alpha.b;
+                    }
+                }
+            }
+        ASSERT_EQ(zeros.Resolve(), 1);
+        ASSERT_EQ(junk.Resolve(), 1);
+        EXPECT_EQ(std::tie(junk.left, junk.top, junk.right, junk.bottom),
+                  std::tie(zeros.left, zeros.top, zeros.right, zeros.bottom));
+        auto bits = [](vxImage const& image)
+        { return std::vector<unsigned char>(image.Pixels(), image.Pixels() + image.SizeInBytes()); };
+        for (int image = 0; image < 2; ++image)
+        {
+            EXPECT_EQ(bits(junk.floatImage[image]), bits(zeros.floatImage[image]))
+                << "aa " << aa << " type " << c.type << " image " << image;
+            EXPECT_EQ(bits(junk.byteImage[image]), bits(zeros.byteImage[image]))
+                << "aa " << aa << " type " << c.type << " image " << image;
+        }
+        if (c.bloom)
+        {
+            EXPECT_EQ(bits(junk.bloomBuffer), bits(zeros.bloomBuffer)) << "aa " << aa << " type " << c.type;
+        }
     }
 }
 
