@@ -1277,8 +1277,16 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
                                reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
     // The shape stays where it is; what lies around it is cleared as in a new unshaped half.
     ClearAroundShape();
-    uint32_t const hash =
-        vxViewMeasure::HashOfCorner(held ? held->positionInGeometry : state.positionInGeometry);
+    vxVector const& midPoint = held ? held->positionInGeometry : state.positionInGeometry;
+    uint32_t const hash = vxViewMeasure::HashOfCorner(midPoint);
+#ifdef __AVX2__
+    // Both halves' corners are this record's, read before it is written, but for the midpoint's: the
+    // halves' own are stored below, and a read that spans stores waits for them. The midpoint's
+    // position is read where the hash reads it, with no store between to read it again for.
+    __m256d const midGeom = vxLoadThree(midPoint);
+    vxHalfCorners const kept = CornersOf(*this);
+    __m256d const midFinal = vxLoadThree(state.cornerFinalPosition[0]);
+#endif
     if (newId == kIdAtMidPoint)
         newId = MidPointIdOfHash(hash);
     if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
@@ -1291,11 +1299,6 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     first->boundsFinal = false;
     first->leaf = false;
 #ifdef __AVX2__
-    // Both halves' corners are this record's, read before it is written, but for the midpoint's: the
-    // halves' own were just stored, and a read that spans stores waits for them.
-    vxHalfCorners const kept = CornersOf(*this);
-    __m256d const midFinal = vxLoadThree(state.cornerFinalPosition[0]);
-    __m256d const midGeom = vxLoadThree(held ? held->positionInGeometry : state.positionInGeometry);
     auto cornersWith = [&](int at)
     {
         return [&kept, &midFinal, &midGeom, at]
