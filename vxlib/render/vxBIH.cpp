@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #if defined(__linux__)
@@ -441,14 +443,17 @@ private:
     Lanes invAxis[3];
     // Which lane of each pair holds the side it enters by: 0 lower, 2 upper.
     LaneChoice enterFirst[3];
-    int flat = 0;
-    bool anything = false;
+    // Set by Set, which every probe is made with: a walk's own is left unset until its query begins.
+    int flat;
+    bool anything;
 };
 
 // vxBoundingBox::IntersectRay in lanes, with its results: each axis's parameters as there, taken into
 // the nearest and farthest in the same order. A box is empty to the ray once the nearest passes the
 // farthest, and stays so, so one comparison after all axes answers as the one after each did.
-bool ClipToBox(vxBoundingBox const& box, vxRay const& ray, double& tNear, double& tFar)
+// Inlined by force, as each query begins with it.
+[[gnu::always_inline]] inline bool ClipToBox(vxBoundingBox const& box, vxRay const& ray, double& tNear,
+                                             double& tFar)
 {
     using Mask = decltype(Lanes{} < Lanes{});
     vxVector const& inverse = ray.InvDirection();
@@ -631,7 +636,9 @@ void vxBIH::EncloseItems()
     sphereRadiusSq = std::isfinite(grown) ? grown * grown : std::numeric_limits<double>::infinity();
 }
 
-bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d, bool& decided) const
+// Inlined by force, as each query begins with it; only this file asks it.
+[[gnu::always_inline]] inline bool vxBIH::PassesAllItems(vxVector const& start, vxVector const& d,
+                                                         bool& decided) const
 {
     vxVector const w = sphereCentre - start;
     double const dd = d.Dot(d);
@@ -1716,23 +1723,26 @@ struct vxBIH::Walker
         Missed
     };
 
-    vxBIH const* bih = nullptr;
-    vxAcceleratorClient const* client = nullptr;
-    vxIntersection* hit = nullptr;
-    vxRenderState* state = nullptr;
+    // Nothing here is set before Begin, which sets what every walk reads, or before the walk's own
+    // beginning: a single query builds a walk each time, and the stores would cost it as much as its
+    // entry test.
+    vxBIH const* bih;
+    vxAcceleratorClient const* client;
+    vxIntersection* hit;
+    vxRenderState* state;
     SegmentProbe probe;
     Point p0;
     Point p1;
     // The box of the node at: a frame in rootFrame or in the stack.
-    double const* frame = nullptr;
-    int32_t at = 0;
-    int32_t depth = 0;
-    int32_t hits = 0;
+    double const* frame;
+    int32_t at;
+    int32_t depth;
+    int32_t hits;
     // Where a batched walk stands in a leaf: 0 before its items' boxes are tried, 1 while their
     // numbers come in from the index (for a leaf that does not name them), 2 while their data does;
     // admitted names the items to test.
-    int32_t leafStage = 0;
-    uint32_t admitted = 0;
+    int32_t leafStage;
+    uint32_t admitted;
     // A batched walk: it culls by quads or wide records, as QuadsServe said.
     bool byQuads = false;
     Slot stack[2 * kDepthBudget + 8];
@@ -1768,10 +1778,11 @@ struct vxBIH::Walker
         vxVector const end = ray.origin + ray.direction * t1;
 
         probe.Set(start, end - start);
-        LaneBox const root = LoadBox(owner.rootBox);
         // The segment lies on the ray's line, which the sphere has judged unless the ray started too far
         // away: asked again, it could differ only by rounding, within the margin that holds no item.
-        if (!(owner.rootBox[0] <= owner.rootBox[4]) || !probe.MayMeet(root, kSubtreeSlack) ||
+        // The segment was clipped to the bounds, inside the stored box of all items, so a test of that
+        // box would turn nothing away: the walk's first boxes lie within it.
+        if (!(owner.rootBox[0] <= owner.rootBox[4]) ||
             (!sphereDecided && owner.PassesAllItems(start, end - start, sphereDecided)))
             return false;
         p0 = Point::Of(start);
@@ -2009,8 +2020,11 @@ struct vxBIH::Walker
     static constexpr int kMostWaiting = std::max(3 * kMaxQuadDepth + 4, (kWideSlots - 1) * kMaxWideDepth + 4);
     // Float rounding of a box test's parameters, far beyond what the padded boxes leave to it.
     static constexpr float kQuadSlack = 1e-6f;
+    static_assert(std::is_trivially_destructible_v<vxRay>, "a walk's line is never destroyed");
     struct QuadState
     {
+        QuadState() {}
+
 #if defined(__AVX2__) && defined(__FMA__)
         // By axis: the reciprocal of the direction and the start times it, in the four lanes of the
         // sides the segment enters boxes by, negated in the four of those it leaves them by, so that
@@ -2029,8 +2043,12 @@ struct vxBIH::Walker
         int farRow[3];
 #endif
         int octant;
-        // The walk's whole segment, for the client's screening of items.
-        vxRay line;
+        // The walk's whole segment, for the client's screening of items. Made by QuadBegin, not with
+        // the walk: a ray made by default costs a single query a dozen stores.
+        union
+        {
+            vxRay line;
+        };
         vxVector origin;
         vxVector along;
         double alongSq;
@@ -2146,7 +2164,7 @@ struct vxBIH::Walker
 #endif
         qs.origin = p0.Vector();
         qs.along = p1.Vector() - qs.origin;
-        qs.line.Set(qs.origin, p1.Vector(), 0);
+        std::construct_at(&qs.line, qs.origin, p1.Vector(), 0);
         qs.alongSq = qs.along.Dot(qs.along);
         SetQuadEnd(1.0f);
         Slot& rootRecord = stack[0];
