@@ -59,7 +59,8 @@ struct Footprint
 #endif
 };
 
-[[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], int originX, int originY)
+[[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], double originX,
+                                                    double originY)
 {
 #ifdef __AVX2__
     // Lanes (x0, x1, x2, x0) and (y0, y1, y2, y0), the same arithmetic as one corner at a time.
@@ -136,6 +137,19 @@ bool AllFinite(const vxFVector corners[3])
         if (!std::isfinite(corners[k].x) || !std::isfinite(corners[k].y) || !std::isfinite(corners[k].z))
             return false;
     return true;
+#endif
+}
+
+// Whether none of the nine coordinates is NaN: for corners out of StillCorners, whether they are all
+// finite, since its interpolation turns an infinity into NaN and leaves finite corners finite.
+bool NoneNaN(const vxFVector corners[3])
+{
+#ifdef __AVX2__
+    __m256 const v = _mm256_loadu_ps(&corners[0].x);
+    __m256 const nan = _mm256_cmp_ps(v, v, _CMP_UNORD_Q);
+    return _mm256_testz_ps(nan, nan) != 0 && corners[2].z == corners[2].z;
+#else
+    return AllFinite(corners);
 #endif
 }
 
@@ -299,6 +313,10 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     m_depth = depth;
     m_originX = originX;
     m_originY = originY;
+    m_originDoubles[0] = originX;
+    m_originDoubles[1] = originY;
+    m_originPairs[0] = m_originPairs[2] = originX;
+    m_originPairs[1] = m_originPairs[3] = originY;
     m_width = width;
     m_height = height;
     m_clipLeft = 0;
@@ -589,7 +607,7 @@ int vxPolygonEngine::TestStill(const vxFVector corners[3])
     // The corners the polygon would have are the ones kept; a kept test writes no colour.
     StillCorners(corners, corners, m_keptCorners);
     static constexpr vxTimePolygon kNoColour{};
-    int const result = Scan(m_keptCorners, kNoColour, kTestKeep, nullptr, Lattice{1, 0, 1, 0});
+    int const result = Scan(m_keptCorners, kNoColour, kTestKeep, nullptr, Lattice{1, 0, 1, 0}, true);
     m_sampleColumn = 0;
     m_sampleRow = 0;
     m_keptValid = true;
@@ -701,7 +719,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
 }
 
 int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
-                          vxSampleRect* rect, const Lattice& lattice)
+                          vxSampleRect* rect, const Lattice& lattice, bool stillCorners)
 {
     if (rect)
         *rect = vxSampleRect();
@@ -716,9 +734,9 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
             std::memcpy(m_keptCorners, corners, sizeof m_keptCorners);
     }
 
-    if (!AllFinite(corners))
+    if (!(stillCorners ? NoneNaN(corners) : AllFinite(corners)))
         return 1;
-    Footprint const f = FootprintOf(corners, m_originX, m_originY);
+    Footprint const f = FootprintOf(corners, m_originDoubles[0], m_originDoubles[1]);
     if (!(std::fabs(f.area) > 1e-12))
         return 1;
 
@@ -740,7 +758,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     if (rect || keep)
     {
         __m128i const r = _mm_add_epi32(_mm_shuffle_epi32(clipped, _MM_SHUFFLE(3, 1, 2, 0)),
-                                        _mm_setr_epi32(m_originX, m_originY, m_originX, m_originY));
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_originPairs)));
         static_assert(sizeof(vxSampleRect) == sizeof r);
         if (rect)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(rect), r);

@@ -193,9 +193,11 @@ private:
     int ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect, const Lattice& lattice);
     // ScanPolygon over every sample, the lattice of nearly every scan, with its steps known.
     int ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
-    // The scan of the corners, drawing the polygon's colours.
+    // The scan of the corners, drawing the polygon's colours; stillCorners where they come out of
+    // StillCorners.
     [[gnu::always_inline]] inline int Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
-                                           vxSampleRect* rect, const Lattice& lattice);
+                                           vxSampleRect* rect, const Lattice& lattice,
+                                           bool stillCorners = false);
     // The scan past the checks of ScanPolygon, from the corners and their x and y less the origin (the
     // fourth repeats the first).
     [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const double x[4],
@@ -232,6 +234,9 @@ private:
     int m_clipBottom = -1;
     int m_originX = 0;
     int m_originY = 0;
+    // The origin as the scan takes it: in doubles, and twice over (x, y, x, y) for rectangles.
+    double m_originDoubles[2] = {};
+    int m_originPairs[4] = {};
     int m_width = 0;
     int m_height = 0;
     std::span<float> m_colour;

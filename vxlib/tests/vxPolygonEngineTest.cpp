@@ -290,6 +290,13 @@ TEST(vxPolygonEngineTest, RefusesANonFiniteValueInAnyCoordinate)
                 EXPECT_EQ(engine.ScanPolygon(p, mode, &rect), 1) << k << " " << value << " " << mode;
                 EXPECT_TRUE(rect.Empty());
             }
+            // The still test finds it hidden and keeps nothing to draw.
+            EXPECT_EQ(engine.TestStill(p.corners), 1) << k << " " << value;
+            vxPolygonEngine::KeptStore store;
+            vxSampleRect kept{1, 1, 5, 5};
+            EXPECT_TRUE(engine.DrawKeptDepths(store, &kept));
+            EXPECT_EQ(store.count, 0u) << k << " " << value;
+            EXPECT_TRUE(kept.Empty());
             EXPECT_EQ(b.Written(), 0) << k << " " << value;
             EXPECT_TRUE(b.GuardsIntact());
         }
@@ -297,6 +304,7 @@ TEST(vxPolygonEngineTest, RefusesANonFiniteValueInAnyCoordinate)
     Buffers b(12, 10);
     vxPolygonEngine engine;
     ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 1, 1), 1);
+    EXPECT_EQ(engine.TestStill(Polygon(1, 1, 9, 2, 4, 8, 0.5f).corners), 0);
     EXPECT_EQ(engine.ScanPolygon(Polygon(1, 1, 9, 2, 4, 8, 0.5f), 0, nullptr), 1);
     EXPECT_GT(b.Written(), 0);
 }
