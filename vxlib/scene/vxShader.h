@@ -116,7 +116,8 @@ uint32_t vxValueReadsOf(vxShader const* shader);
 uint32_t vxShadingReadsOf(vxShader const* shader);
 // LeavesOpaque of a shader that is shaded on the same state; true for none, false for a chain too deep.
 bool vxLeavesOpaqueOf(vxShader const* shader);
-// DisplacesNothing of a shader that is made to displace on the same state; the same for none and deep.
+// DisplacesNothing of a shader that is made to displace on the same state; true for none, false for a
+// chain too deep.
 bool vxDisplacesNothingOf(vxShader const* shader);
 
 // Base of surface and terrain shaders: everything stays to be written.
