@@ -1042,7 +1042,11 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
     }
     if (elementsLeft <= 0)
     {
-        pass.DrawPostponed();
+        // What waits is drawn a few pieces a step, so that a helper that asks meanwhile is answered at
+        // once (and given what waits past the cut) rather than refused once all is drawn.
+        constexpr std::size_t kDrawnAStep = 16;
+        if (pass.DrawPostponed(kDrawnAStep))
+            return 1;
         if (counting)
             TakePassCounters();
         return 0;

@@ -1215,6 +1215,12 @@ void vxRasterPass::DrawPostponed()
     DrawOldest(postponedCount);
 }
 
+bool vxRasterPass::DrawPostponed(std::size_t n)
+{
+    DrawOldest(n);
+    return postponedCount > 0;
+}
+
 void vxRasterPass::DrawOldest(std::size_t n)
 {
     if (waitingIn[1 - newerStore] == 0)

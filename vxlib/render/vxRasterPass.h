@@ -266,6 +266,8 @@ public:
     bool postponeOpaque = false;
     // Shades and draws the pieces that wait and that still show.
     void DrawPostponed();
+    // The same for the n that have waited longest; true while some still wait.
+    bool DrawPostponed(std::size_t n);
     double microVertexJitter = 0.0;
     int samplesX = 1;
     int samplesY = 1;

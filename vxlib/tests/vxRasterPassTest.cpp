@@ -339,7 +339,8 @@ TEST_F(vxRasterPassTest, OpaquePiecesDrawnOverAreNeverShaded)
         int handled;
         vxSampleRect dirty;
     };
-    auto render = [&](bool opaque, bool microHandler)
+    // Drawn in steps of that many pieces, or all at once.
+    auto render = [&](bool opaque, bool microHandler, std::size_t step = 0)
     {
         std::fill(colour.begin(), colour.end(), 0.0f);
         std::fill(depth.begin(), depth.end(), 0.0f);
@@ -353,16 +354,20 @@ TEST_F(vxRasterPassTest, OpaquePiecesDrawnOverAreNeverShaded)
             MakeTri(vxVector(-1.6, 8, -1), vxVector(1.2, 8, -1.4), vxVector(0, 8, 1.6));
         nearer->material = &nearMaterial;
         Run(nearer);
-        pass.DrawPostponed();
+        if (step == 0)
+            pass.DrawPostponed();
+        for (int rounds = 0; step > 0 && pass.DrawPostponed(step); ++rounds)
+            EXPECT_LT(rounds, 1000);
         return Frame{colour, depth, shader.calls + nearShader.calls, target.handled, target.dirty};
     };
     Frame const asDrawn = render(false, false);
     ASSERT_GT(asDrawn.calls, 0);
-    for (auto [opaque, microHandler] : {std::pair{true, false}, std::pair{true, true}})
+    for (auto [opaque, microHandler, step] :
+         {std::tuple{true, false, 0}, std::tuple{true, true, 0}, std::tuple{true, false, 3}})
     {
-        Frame const f = render(opaque, microHandler);
-        EXPECT_EQ(f.colour, asDrawn.colour) << opaque << microHandler;
-        EXPECT_EQ(f.depth, asDrawn.depth) << opaque << microHandler;
+        Frame const f = render(opaque, microHandler, step);
+        EXPECT_EQ(f.colour, asDrawn.colour) << opaque << microHandler << step;
+        EXPECT_EQ(f.depth, asDrawn.depth) << opaque << microHandler << step;
         EXPECT_EQ(std::tie(f.dirty.left, f.dirty.top, f.dirty.right, f.dirty.bottom),
                   std::tie(asDrawn.dirty.left, asDrawn.dirty.top, asDrawn.dirty.right, asDrawn.dirty.bottom));
         if (microHandler)
