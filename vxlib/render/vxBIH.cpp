@@ -342,24 +342,22 @@ public:
     SegmentProbe(vxVector const& s, vxVector const& d) { Set(s, d); }
 
     // Set up in place: a walk's probe is large, and copying a fresh one in costs a string move a query.
+    // All axes at once: the fourth lanes, a zero start and a unit extent, are kept as they are.
     void Set(vxVector const& s, vxVector const& d)
     {
-        flat = 0;
-        anything = false;
-        start = Lanes{0.0, 0.0, 0.0, 0.0};
-        inv = Lanes{1.0, 1.0, 1.0, 1.0};
-        for (int k = 0; k < 3; ++k)
-        {
-            double const dk = d(k);
-            start[k] = s(k);
-            if (!std::isfinite(s(k)) || !std::isfinite(dk))
-                anything = true;
-            // Along an axis the segment hardly moves on, it meets the box only from within its slab.
-            if (std::fabs(dk) <= 1e-300)
-                flat |= 1 << k;
-            else
-                inv[k] = 1.0 / dk;
-        }
+        using Mask = decltype(Lanes{} < Lanes{});
+        Mask const magnitude = ~Mask(Broadcast(-0.0));
+        Lanes const extent{d.x, d.y, d.z, 1.0};
+        start = Lanes{s.x, s.y, s.z, 0.0};
+        Lanes const size = Lanes(Mask(extent) & magnitude);
+        Mask const finite =
+            (Lanes(Mask(start) & magnitude) <= Broadcast(std::numeric_limits<double>::max())) &
+            (size <= Broadcast(std::numeric_limits<double>::max()));
+        // Along an axis the segment hardly moves on, it meets the box only from within its slab.
+        Mask const thin = size <= Broadcast(1e-300);
+        inv = thin ? Broadcast(1.0) : Broadcast(1.0) / extent;
+        anything = (finite[0] & finite[1] & finite[2]) == 0;
+        flat = int(thin[0] & 1) | int(thin[1] & 2) | int(thin[2] & 4);
     }
     // What MayMeetChildren reads besides, which most probes (a leaf's, one whose walk culls by float
     // boxes) never need.
@@ -1001,8 +999,14 @@ struct CornerFrame
             o[k] = origin_[std::min(k, 2)];
             sc[k] = scale[std::min(k, 2)];
         }
+#if defined(__AVX__)
+        // One widening each: the generic conversion goes through the stack in halves.
+        origin = Lanes(_mm256_cvtps_pd(__m128(o)));
+        Lanes const wide = Lanes(_mm256_cvtps_pd(__m128(sc)));
+#else
         origin = __builtin_convertvector(o, Lanes);
         Lanes const wide = __builtin_convertvector(sc, Lanes);
+#endif
         unit = wide * Broadcast(kUnit);
         Lanes const lanes =
             Broadcast(0.51) * unit + Broadcast(1e-15) * (Lanes{std::fabs(origin[0]), std::fabs(origin[1]),
