@@ -379,13 +379,28 @@ double FlatShare(double need, double filter)
 }
 
 // Inline: a ray's split takes it twice a piece, and as a call it cost more than its own work.
-[[gnu::always_inline]] inline void CornerMinMax(vxVector const* screen, int count, vxVector& lo, vxVector& hi)
+[[gnu::always_inline]] inline void CornerMinMax(vxVector const screen[3], vxVector& lo, vxVector& hi)
 {
-    for (int i = 0; i < count; ++i)
+#ifdef __AVX2__
+    // The same bits in lanes: min(s, lo) takes s only where s < lo, as std::min(lo, s) does, and
+    // max(s, hi) only where hi < s.
+    __m256d low = vxLoadThree(lo);
+    __m256d high = vxLoadThree(hi);
+    for (int i = 0; i < 3; ++i)
+    {
+        __m256d const s = vxLoadCorner(screen, i);
+        low = _mm256_min_pd(s, low);
+        high = _mm256_max_pd(s, high);
+    }
+    vxStoreThree(&lo.x, low);
+    vxStoreThree(&hi.x, high);
+#else
+    for (int i = 0; i < 3; ++i)
     {
         lo = vxVector(std::min(lo.x, screen[i].x), std::min(lo.y, screen[i].y), std::min(lo.z, screen[i].z));
         hi = vxVector(std::max(hi.x, screen[i].x), std::max(hi.y, screen[i].y), std::max(hi.z, screen[i].z));
     }
+#endif
 }
 
 // Squared distance from p to the segment of the ray; invLengthSq = 1 / |direction|^2.
@@ -2338,7 +2353,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
         vxVector lo = screenPosition[0];
         vxVector hi = screenPosition[0];
         if (still && tracedProjectionKnown)
-            CornerMinMax(screenPosition, 3, lo, hi);
+            CornerMinMax(screenPosition, lo, hi);
         else
         {
             vxVector view0[3], view1[3];
@@ -2346,8 +2361,8 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
             vxVector screen1[3] = {screenPosition[0], screenPosition[1], screenPosition[2]};
             ProjectAtShutter(view, finalPosition, view0, screen0, view1, screen1);
             lo = hi = screen0[0];
-            CornerMinMax(screen0, 3, lo, hi);
-            CornerMinMax(screen1, 3, lo, hi);
+            CornerMinMax(screen0, lo, hi);
+            CornerMinMax(screen1, lo, hi);
             tracedProjectionKnown = still && std::memcmp(view0, viewPosition, sizeof viewPosition) == 0 &&
                                     std::memcmp(screen0, screenPosition, sizeof screenPosition) == 0;
         }
