@@ -604,14 +604,23 @@ int vxPolygonEngine::TestStill(const vxFVector corners[3])
     m_keptValid = false;
     if (!m_ready)
         return 1;
-    // The corners the polygon would have are the ones kept; a kept test writes no colour.
+    // The corners the polygon would have are the ones kept; a kept test writes no colour. The scan reads
+    // neither the sample position nor the flag, so they are set first and the scan ends the call.
     StillCorners(corners, corners, m_keptCorners);
-    static constexpr vxTimePolygon kNoColour{};
-    int const result = Scan(m_keptCorners, kNoColour, kTestKeep, nullptr, Lattice{1, 0, 1, 0}, true);
     m_sampleColumn = 0;
     m_sampleRow = 0;
     m_keptValid = true;
-    return result;
+    static constexpr vxTimePolygon kNoColour{};
+    return Scan(m_keptCorners, kNoColour, kTestKeep, nullptr, Lattice{1, 0, 1, 0}, true);
+}
+
+int vxPolygonEngine::GrowThenTestStill(std::size_t most)
+{
+    m_kept.resize(most);
+    // Kept corners are finite and hold no negative zero, so the interpolation gives them back bit for bit;
+    // they are in the polygon's order, corner 0, 2, 1.
+    vxFVector const corners[3] = {m_keptCorners[0], m_keptCorners[2], m_keptCorners[1]};
+    return TestStill(corners);
 }
 
 bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSampleRect* rect)
@@ -790,8 +799,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
         NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
                       lattice))
         return 1;
-    int const result = ScanEdges(corners, f.x, f.y, polygon, mode, lattice, box);
-    return keep ? (m_keptCount == 0 ? 1 : 0) : result;
+    return ScanEdges(corners, f.x, f.y, polygon, mode, lattice, box, stillCorners);
 }
 
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
@@ -806,7 +814,8 @@ int vxPolygonEngine::ScanEverySample(const vxTimePolygon& polygon, int mode, vxS
 }
 
 int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], const double y[4],
-                               const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box)
+                               const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box,
+                               bool growApart)
 {
     // The corners in stable y order, so ties keep the polygon's corner order and the result does not
     // depend on how a sort breaks them: one row for each outcome of (y1 < y0) + 2 (y2 < y0) + 4 (y2 < y1).
@@ -890,7 +899,7 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
             out[n++] = KeptSample{index, b.z[k]};
         }
         m_keptCount = n;
-        return 1;
+        return n == 0 ? 1 : 0;
     }
     // Lanes (long, top to mid, long, mid to bottom), or each pair the other way round: the upper half's
     // pair, then the lower half's.
@@ -954,7 +963,11 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
         std::size_t const most =
             static_cast<std::size_t>(last - first + 1) * static_cast<std::size_t>(lastRow - firstRow + 1);
         if (m_kept.size() < most)
+        {
+            if (growApart)
+                return GrowThenTestStill(most);
             m_kept.resize(most);
+        }
     }
     if (box.yTop < yMid)
     {
@@ -962,7 +975,8 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
             return 0;
     }
     // The lower half always runs, so that a polygon within one sample row still covers it.
-    return ScanRows(lower, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
+    int const result = ScanRows(lower, std::max(yMid, firstRow), lastRow, span, polygon, mode, lattice);
+    return mode == kTestKeep ? (m_keptCount == 0 ? 1 : 0) : result;
 }
 
 int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, const Span& span,

@@ -194,7 +194,9 @@ private:
     // ScanPolygon over every sample, the lattice of nearly every scan, with its steps known.
     int ScanEverySample(const vxTimePolygon& polygon, int mode, vxSampleRect* rect);
     // The scan of the corners, drawing the polygon's colours; stillCorners where they come out of
-    // StillCorners.
+    // StillCorners for TestStill, whose kept array, where too short for the box, is grown by
+    // GrowThenTestStill as the scan's last step, so that the scan makes no call to hold its registers
+    // across.
     [[gnu::always_inline]] inline int Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
                                            vxSampleRect* rect, const Lattice& lattice,
                                            bool stillCorners = false);
@@ -202,7 +204,9 @@ private:
     // fourth repeats the first).
     [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const double x[4],
                                                 const double y[4], const vxTimePolygon& polygon, int mode,
-                                                const Lattice& lattice, const Box& box);
+                                                const Lattice& lattice, const Box& box, bool growApart);
+    // Grows the kept array to most and tests the kept corners again.
+    [[gnu::noinline, gnu::cold]] int GrowThenTestStill(std::size_t most);
     // Inlined in both of its calls: it is called for every half of every polygon.
     [[gnu::always_inline]] inline int ScanRows(const EdgePair& edges, int firstRow, int lastRow,
                                                const Span& span, const vxTimePolygon& polygon, int mode,
