@@ -122,18 +122,29 @@ bool PartsShader::HasShade()
     return true;
 }
 
-bool PartsShader::LeavesOpaque() const
+bool PartsShader::InputAndEveryPart(bool inputSays, bool (*says)(vxShader const*)) const
 {
-    // The material names the part: any part's shader may shade.
-    if (!InputLeavesOpaque())
+    // Shade and Displace hand on to the input even while disabled, then to the part the material
+    // names: any part's shader may be asked.
+    if (!inputSays)
         return false;
     if (!IsEnabled())
         return true;
     for (long i = 0; i < NumChildren(); ++i)
         if (auto const* node = dynamic_cast<nuObjectPart const*>(Child(i)))
-            if (!vxLeavesOpaqueOf(vxAsShader(node->shader.LinkedNode(true))))
+            if (!says(vxAsShader(node->shader.LinkedNode(true))))
                 return false;
     return true;
+}
+
+bool PartsShader::LeavesOpaque() const
+{
+    return InputAndEveryPart(InputLeavesOpaque(), vxLeavesOpaqueOf);
+}
+
+bool PartsShader::DisplacesNothing() const
+{
+    return InputAndEveryPart(InputDisplacesNothing(), vxDisplacesNothingOf);
 }
 
 nuObjectPart::nuObjectPart()

@@ -112,6 +112,48 @@ TEST_F(PartsShaderTest, ADisabledPartsShaderShadesNoPart)
     EXPECT_FLOAT_EQ(ShadedRed(Named(1, "bark")), -1.0f);
 }
 
+// Any part may be asked to displace, and the input is asked even while the shader is disabled: a
+// material is skipped only while none of them displaces.
+TEST_F(PartsShaderTest, DisplacesNothingOnlyWhileTheInputAndEveryPartDo)
+{
+    AddPart("bark", 0.25f);
+    vxMaterial material(nullptr, parts, nullptr, 1.0f);
+    auto says = [&](bool nothing)
+    {
+        material.NoteDisplacementReads();
+        EXPECT_EQ(parts->DisplacesNothing(), nothing);
+        EXPECT_EQ(material.SurfaceMayDisplace(), !nothing);
+    };
+    {
+        SCOPED_TRACE("constant parts");
+        says(true);
+    }
+    vxBase* const crater = Child("crater_shader");
+    AddPart("leaf", 0.75f);
+    partNodes[1]->SetParam("shader", crater->Name(), vxWhoUser);
+    {
+        SCOPED_TRACE("one displacing part");
+        says(false);
+    }
+    parts->SetParam("enable", static_cast<unsigned char>(0), vxWhoUser);
+    {
+        SCOPED_TRACE("disabled");
+        says(true);
+    }
+    parts->SetParam("input_node", crater->Name(), vxWhoUser);
+    {
+        SCOPED_TRACE("disabled over a displacing input");
+        says(false);
+    }
+    parts->SetParam("enable", static_cast<unsigned char>(1), vxWhoUser);
+    parts->SetParam("input_node", vxString(), vxWhoUser);
+    partNodes[1]->SetParam("shader", vxString(), vxWhoUser);
+    {
+        SCOPED_TRACE("the displacing part unlinked");
+        says(true);
+    }
+}
+
 TEST_F(PartsShaderTest, TheLastPartNodeOfAPartCannotBeDeleted)
 {
     AddPart("bark", 0.25f);
