@@ -989,16 +989,20 @@ struct CornerFrame
     Lanes unit;
     double slack;
 
-    CornerFrame(float const origin_[3], float const scale[3])
+    explicit CornerFrame(vxBIH::WideRecord const& record)
     {
+        // More of the record follows its origin and its scale, so four floats load from each; the
+        // fourth lanes repeat z.
+        static_assert(offsetof(vxBIH::WideRecord, scale) == offsetof(vxBIH::WideRecord, origin) + 12 &&
+                          offsetof(vxBIH::WideRecord, first) == offsetof(vxBIH::WideRecord, scale) + 12,
+                      "four floats from each");
+        unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(&record);
         FloatLanes o;
         FloatLanes sc;
-        // The fourth lanes repeat z.
-        for (int k = 0; k < 4; ++k)
-        {
-            o[k] = origin_[std::min(k, 2)];
-            sc[k] = scale[std::min(k, 2)];
-        }
+        std::memcpy(&o, bytes + offsetof(vxBIH::WideRecord, origin), sizeof o);
+        std::memcpy(&sc, bytes + offsetof(vxBIH::WideRecord, scale), sizeof sc);
+        o = __builtin_shufflevector(o, o, 0, 1, 2, 2);
+        sc = __builtin_shufflevector(sc, sc, 0, 1, 2, 2);
 #if defined(__AVX__)
         // One widening each: the generic conversion goes through the stack in halves.
         origin = Lanes(_mm256_cvtps_pd(__m128(o)));
@@ -1353,7 +1357,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide, vxAcceleratorClie
         // from its steps than the slack the walk allows, the hierarchy is laid out again without.
         void PutCorners(WideRecord const& w, WideLeaf const& leaf, uint16_t* out)
         {
-            CornerFrame const frame(w.origin, w.scale);
+            CornerFrame const frame(w);
             for (int32_t k = 0; k < leaf.steps[0][3]; ++k)
             {
                 vxVector corners[3] = {};
@@ -2831,7 +2835,7 @@ struct vxBIH::Walker
         int const count = leaf.steps[0][3];
         if (count == WideLeaf::kRun)
             return admitted;
-        CornerFrame const corners(frame.origin, frame.scale);
+        CornerFrame const corners(frame);
         uint16_t const* const steps = leaf.Corners();
         static_assert(kInlineItems <= vxAcceleratorClient::kNearItems, "a leaf's items at once");
         // Each corner is stored as four lanes, the fourth overwritten by the next corner's x, or by
@@ -2839,8 +2843,9 @@ struct vxBIH::Walker
         vxVector near[3 * kInlineItems + 1];
         for (unsigned left = admitted; left != 0; left &= left - 1)
         {
-            int const k = __builtin_ctz(left);
-            for (int c = 0; c < 3; ++c)
+            // Unsigned, so that no index is widened by sign.
+            unsigned const k = unsigned(__builtin_ctz(left));
+            for (unsigned c = 0; c < 3; ++c)
             {
                 Lanes const p = corners.At(steps + WideLeaf::kCornerSteps * k + 3 * c);
                 std::memcpy(&near[3 * k + c], &p, sizeof p);
