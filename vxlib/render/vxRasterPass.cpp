@@ -1294,6 +1294,9 @@ void vxRasterPass::DropPostponed()
 void vxRasterPass::HandPostponed(vxRasterPass& helper, Copies& copies, SampleCut const& cut)
 {
     constexpr std::size_t kMask = kMostPostponed - 1;
+    // A helper whose shading was never readied has no ring yet.
+    if (postponedCount > 0 && helper.postponed.size() < kMostPostponed)
+        helper.postponed.resize(kMostPostponed);
     std::size_t const firstGiven =
         cut.columns ? 0 : std::size_t(std::max(0LL, (long long)cut.at - cut.originY)) * cut.width;
     auto given = [&](vxPolygonEngine::KeptSample const& k) {

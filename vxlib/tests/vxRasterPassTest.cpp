@@ -441,19 +441,23 @@ TEST_F(vxRasterPassTest, WaitingPiecesPastACutAreDrawnByThePassTheyAreHandedTo)
     {
         bool columns;
         int at;
+        // A helper whose shading was never readied takes what waits all the same.
+        bool readied = true;
     } const cases[] = {
-        {true, kWidth / 2}, {true, kWidth / 2 + 5}, {false, kHeight / 2}, {false, kHeight / 2 - 3},
-        {true, 1},          {false, kHeight - 1}};
+        {true, kWidth / 2}, {true, kWidth / 2 + 5}, {false, kHeight / 2},     {false, kHeight / 2 - 3},
+        {true, 1},          {false, kHeight - 1},   {true, kWidth / 2, false}};
     for (Case const& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << (c.columns ? "columns from " : "rows from ") << c.at);
+        SCOPED_TRACE(testing::Message()
+                     << (c.columns ? "columns from " : "rows from ") << c.at << " readied " << c.readied);
         clear();
         vxFakeTarget helperTarget;
         vxPolygonEngine helperEngine;
         vxRasterPass helper;
         Wire(helper, helperTarget, helperEngine);
         helper.postponeOpaque = true;
-        helper.PrepareShading(false);
+        if (c.readied)
+            helper.PrepareShading(false);
         Run(far());
         ASSERT_TRUE(std::all_of(colour.begin(), colour.end(), [](float f) { return f == 0.0f; }));
         (c.columns ? engine.SetClipColumns(0, c.at - 1) : engine.SetClipRows(0, c.at - 1));
@@ -462,12 +466,12 @@ TEST_F(vxRasterPassTest, WaitingPiecesPastACutAreDrawnByThePassTheyAreHandedTo)
         vxRasterPass::Copies copies;
         pass.HandPostponed(helper, copies, {c.columns, c.at, 0, 0, std::size_t(kWidth)});
         Run(nearer());
-        RunOn(helper, helperTarget, nearer());
         pass.DrawPostponed();
         auto past = [&](std::size_t i) { return int(c.columns ? i / 3 % kWidth : i / 3 / kWidth) >= c.at; };
         for (std::size_t i = 0; i < colour.size(); ++i)
             if (past(i))
                 ASSERT_EQ(colour[i], 0.0f) << i;
+        RunOn(helper, helperTarget, nearer());
         helper.DrawPostponed();
         EXPECT_EQ(colour, wholeColour);
         EXPECT_EQ(depth, wholeDepth);
