@@ -222,18 +222,19 @@ template <class ZEdges>
         x, _mm256_add_pd(x0, _mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(yc, _mm256_set1_pd(1.0)), y0), dxdy)),
         later);
     int const unordered = _mm256_movemask_pd(_mm256_cmp_pd(ends, ends, _CMP_UNORD_Q));
-    double const low = first, high = last;
-    __m128i const pinned = _mm256_cvttpd_epi32(
-        _mm256_floor_pd(_mm256_min_pd(_mm256_max_pd(ends, _mm256_setr_pd(low, low - 1.0, low, low - 1.0)),
-                                      _mm256_setr_pd(high + 1.0, high, high + 1.0, high))));
     __m128i const columns = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 0, 1));
-    __m128i const outside =
-        _mm_or_si128(_mm_cmpgt_epi32(_mm_shuffle_epi32(pinned, _MM_SHUFFLE(2, 2, 0, 0)), columns),
-                     _mm_cmpgt_epi32(columns, _mm_shuffle_epi32(pinned, _MM_SHUFFLE(3, 3, 1, 1))));
-    // A row with a NaN end is passed over, and a box of one row has no row 1.
+    __m256d const cols = _mm256_cvtepi32_pd(columns);
+    // The rows' loop pins its span's ends to the box and floors them; a column c of the box lies outside
+    // the span where the start's floor passes it, the start being c + 1 or more, or the end's falls short of
+    // it, the end being less than c, which those pins leave as they are.
+    int const outside = _mm256_movemask_pd(_mm256_or_pd(
+        _mm256_cmp_pd(_mm256_permute_pd(ends, 0b0000), _mm256_add_pd(cols, _mm256_set1_pd(1.0)), _CMP_GE_OQ),
+        _mm256_cmp_pd(_mm256_permute_pd(ends, 0b1111), cols, _CMP_LT_OQ)));
+    // A row with a NaN end is passed over, a box of one row has no row 1 and one of one column no column 1.
     int const skipped = ((unordered & 0b0011) != 0 ? 0b0011 : 0) |
-                        ((unordered & 0b1100) != 0 || lastRow == firstRow ? 0b1100 : 0);
-    int const visits = ~(_mm_movemask_ps(_mm_castsi128_ps(outside)) | skipped) & 0b1111;
+                        ((unordered & 0b1100) != 0 || lastRow == firstRow ? 0b1100 : 0) |
+                        (last == first ? 0b1010 : 0);
+    int const visits = ~(outside | skipped) & 0b1111;
     __m128i const bits = _mm_setr_epi32(1, 2, 4, 8);
     __m128i const visited = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(visits), bits), bits);
     __m128 const stored = _mm_movelh_ps(
@@ -262,7 +263,7 @@ template <class ZEdges>
                          dx, _mm256_cmp_pd(_mm256_andnot_pd(sign, dx), limit, _CMP_GT_OQ));
     __m256d const g = _mm256_div_pd(_mm256_sub_pd(_mm256_permute_pd(zEnds, 0b0101), zEnds), guarded);
     auto rowOf = [](__m256d v) { return _mm256_permute_pd(v, 0b0000); };
-    __m256d const centres = _mm256_add_pd(_mm256_cvtepi32_pd(columns), _mm256_set1_pd(0.5));
+    __m256d const centres = _mm256_add_pd(cols, _mm256_set1_pd(0.5));
     __m128 const z = _mm256_cvtpd_ps(
         clamp(_mm256_add_pd(rowOf(zEnds), _mm256_mul_pd(_mm256_sub_pd(centres, rowOf(x)), rowOf(g)))));
     b.kept = _mm_movemask_ps(_mm_cmplt_ps(stored, z)) & open;

@@ -974,6 +974,8 @@ TEST(vxPolygonEngineTest, SmallBoxesKeepWhatADepthTestedDrawWrites)
         {{5.0f, 6.99f, 5.7f}, {4.0f, 4.6f, 5.99f}, 0, 99, 0, 99}, // four from borders to nearly borders
         {{5.1f, 6.9f, 6.2f}, {3.2f, 6.4f, 6.6f}, 4, 5, 0, 99},    // both rows above the middle corner
         {{4.2f, 7.8f, 6.1f}, {4.1f, 4.7f, 5.9f}, 0, 99, 5, 6},    // columns clipped to two
+        {{5.5f, 6.5f, 6.9f}, {4.0f, 5.0f, 4.2f}, 0, 99, 0, 99},   // the first row's span starts on the
+                                                                  // border between its two columns
     };
     UnitRandom next{2718u};
     int written = 0, hidden = 0;
