@@ -342,13 +342,18 @@ public:
     SegmentProbe(vxVector const& s, vxVector const& d) { Set(s, d); }
 
     // Set up in place: a walk's probe is large, and copying a fresh one in costs a string move a query.
-    // All axes at once: the fourth lanes, a zero start and a unit extent, are kept as they are.
     void Set(vxVector const& s, vxVector const& d)
+    {
+        Set(Lanes{s.x, s.y, s.z, s.z}, Lanes{d.x, d.y, d.z, d.z});
+    }
+    // The same from x, y and z in lanes, all axes at once. The start's fourth lane is kept but never
+    // read; the extent's is taken as one, so that the reciprocals' is one.
+    void Set(Lanes const& s, Lanes const& d)
     {
         using Mask = decltype(Lanes{} < Lanes{});
         Mask const magnitude = ~Mask(Broadcast(-0.0));
-        Lanes const extent{d.x, d.y, d.z, 1.0};
-        start = Lanes{s.x, s.y, s.z, 0.0};
+        Lanes const extent = __builtin_shufflevector(d, Broadcast(1.0), 0, 1, 2, 4);
+        start = s;
         Lanes const size = Lanes(Mask(extent) & magnitude);
         Mask const finite =
             (Lanes(Mask(start) & magnitude) <= Broadcast(std::numeric_limits<double>::max())) &
@@ -1782,19 +1787,22 @@ struct vxBIH::Walker
             slack = 1.0;
         t0 = std::max(t0 - slack, 0.0);
         t1 = std::min(t1 + slack, 1.0);
-        vxVector const start = ray.origin + ray.direction * t0;
-        vxVector const end = ray.origin + ray.direction * t1;
-
+        // In lanes, each as origin + direction * t; the fourth lanes repeat z, as a Point's do.
+        Lanes const origin{ray.origin.x, ray.origin.y, ray.origin.z, ray.origin.z};
+        Lanes const direction{ray.direction.x, ray.direction.y, ray.direction.z, ray.direction.z};
+        Lanes const start = origin + direction * Broadcast(t0);
+        Lanes const end = origin + direction * Broadcast(t1);
         probe.Set(start, end - start);
         // The segment lies on the ray's line, which the sphere has judged unless the ray started too far
         // away: asked again, it could differ only by rounding, within the margin that holds no item.
         // The segment was clipped to the bounds, inside the stored box of all items, so a test of that
         // box would turn nothing away: the walk's first boxes lie within it.
         if (!(owner.rootBox[0] <= owner.rootBox[4]) ||
-            (!sphereDecided && owner.PassesAllItems(start, end - start, sphereDecided)))
+            (!sphereDecided &&
+             owner.PassesAllItems(Point{start}.Vector(), Point{end - start}.Vector(), sphereDecided)))
             return false;
-        p0 = Point::Of(start);
-        p1 = Point::Of(end);
+        p0 = {start};
+        p1 = {end};
         at = 0;
         depth = 0;
         hits = 0;
