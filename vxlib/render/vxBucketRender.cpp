@@ -480,6 +480,7 @@ int vxBucketRender::SetUpForRender(vxRender* r)
         std::lock_guard<vxPixelLock> pixels(pixelMutex);
         engine.reset();
         depthMap.reset();
+        buffersDropped = false;
     }
     pass.engine = nullptr;
     helpEngine.reset();
@@ -625,6 +626,7 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
     int const h = bottom - top;
     view->SetCropUnBounded(left, top, w, h);
     bucketIndex = k;
+    buffersDropped = false;
     bucketColumns = n;
     bucketRows = high;
     home = this;
@@ -1626,7 +1628,8 @@ bool vxBucketRender::TakeWork()
     if (!holding)
     {
         ResolveLeftovers();
-        ReserveBuffers();
+        if (!buffersDropped)
+            ReserveBuffers();
         PrepareSplitBounds();
     }
     // Held from the hand-out on: the threads of a pass all ask at once, and each time the mutex
@@ -1637,7 +1640,33 @@ bool vxBucketRender::TakeWork()
         working = true;
         return true;
     }
+    // No bucket is left and no pass follows: from now on this thread only helps the others, drawing into
+    // the buffers of the bucket it helps, while its own would be kept to the end of the pass, when the
+    // render's memory peaks.
+    if (!holding && !buffersDropped && render->pendingBuckets == 0 && !render->prePassPending &&
+        render->shared->runnableBuckets > 1)
+    {
+        lock.unlock();
+        DropBuffers();
+        lock.lock();
+    }
     return JoinBand(lock);
+}
+
+void vxBucketRender::DropBuffers()
+{
+    std::lock_guard<vxPixelLock> pixels(pixelMutex);
+    buffersDropped = true;
+    // The engine keeps pointing at them, unused: a bucket set up again sets it up anew over new ones.
+    samples.Cleanup();
+    depthMap.reset();
+    alphaSplit = {};
+    alphaRest.Cleanup();
+    bloomBuffer.Cleanup();
+    for (std::size_t const i : drawnAt)
+        drawn[i] = 0;
+    drawn = {};
+    drawnAt = {};
 }
 
 void vxBucketRender::PrepareSplitBounds()

@@ -436,6 +436,9 @@ public:
     bool marksDrawn = false;
     // Where drawn is set, so that the next bucket clears only those.
     std::vector<std::size_t> drawnAt;
+    // The buffers above were given back by DropBuffers; a bucket set up again makes them anew. Written
+    // by the bucket renderer's own thread.
+    bool buffersDropped = false;
     // When each pixel is filtered from its own samples alone, a traced pass keeps only the samples of
     // the row this bucket renderer traces (of its own bucket or of the one it helps): the whole bucket
     // would take 1.4 MB a thread at 3 x 3 anti-aliasing. Written by its thread under pixelMutex held
@@ -568,6 +571,8 @@ private:
     bool TakeWork();
     // Resolves what the buffers still hold unresolved and files it with the renderer.
     void ResolveLeftovers();
+    // Gives back the buffers of a bucket renderer that gets no bucket of its own any more this render.
+    void DropBuffers();
     // Outside the render mutex, before a bucket is asked for: the split test's bounds, which the set-up
     // under the mutex then finds made. Made there, a thread's first took some 2.7 M instructions, and
     // the threads starting a pass took their first buckets one after another.

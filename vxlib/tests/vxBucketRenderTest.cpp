@@ -866,12 +866,9 @@ public:
     bool HasShade() override { return true; }
 };
 
-// A ball over a floor under one light, 64 x 48, seen from the front.
-std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool rayTraced, int prePass = 0,
-                                       int filter = 1, bool bloom = false, bool fetchPixels = false)
+// A ball over a floor under one light, ready to render.
+void MakeBallOnFloor(vxScene& scene, vxSurfaceShader& shader, vxLight const& light)
 {
-    LitShader shader;
-    vxScene scene;
     scene.Init();
     int const group = scene.BeginGroup();
     scene.GetPGroup(group)->Scene()->SetAllowsTriSubdivision(false);
@@ -882,6 +879,15 @@ std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool r
     scene.AddLight(light);
     scene.EndGroup();
     scene.PrepForRender();
+}
+
+// The ball, 64 x 48, seen from the front.
+std::vector<uint8_t> RenderBallOnFloor(vxLight const& light, int threads, bool rayTraced, int prePass = 0,
+                                       int filter = 1, bool bloom = false, bool fetchPixels = false)
+{
+    LitShader shader;
+    vxScene scene;
+    MakeBallOnFloor(scene, shader, light);
     return RenderFrame(scene, vxVector(0.0, 0.0, -8.0), threads, rayTraced, 2, filter, nullptr, prePass, 64,
                        48, 0.0, bloom, fetchPixels)
         .bytes;
@@ -994,6 +1000,33 @@ TEST_F(BucketRenderTest, PrePassResolvesTheSameFromACopyOfItsDrawnPixels)
         b.Abort();
         render.Cleanup();
     }
+}
+
+// A thread left with no bucket of its own in the last pass gives its buffers back; a bucket renderer
+// that is set up again after that makes them anew and renders as before.
+TEST_F(BucketRenderTest, BuffersGivenBackAreMadeAnewForTheNextBucket)
+{
+    LitShader shader;
+    vxLight sun;
+    sun.SetCol(vxFCol(1.0f, 1.0f, 1.0f));
+    sun.SetDir(vxVector(-0.5, 1.0, -0.7));
+    MakeBallOnFloor(scene, shader, sun);
+    vxBImage bytes;
+    bytes.Init(0, 0, 96, 64);
+    vxBImageList byteList(&bytes);
+    ASSERT_EQ(Init(96, 64, 2, 4, 1, false, 0, nullptr, &byteList), 1);
+    ASSERT_TRUE(RunToEnd());
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    std::vector<unsigned char> const first(bytes.Pixels(), bytes.Pixels() + bytes.SizeInBytes());
+    int given = 0;
+    for (int i = 0; i < render.shared->bucketCount; ++i)
+        given += Bucket(i).initialised && !Bucket(i).samples.HasPixels() && !Bucket(i).depthMap;
+    EXPECT_GT(given, 0);
+    bytes.Fill(vxBCol(1, 2, 3));
+    ASSERT_EQ(render.ReStart(), 1);
+    ASSERT_TRUE(RunToEnd());
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(std::vector<unsigned char>(bytes.Pixels(), bytes.Pixels() + bytes.SizeInBytes()) == first);
 }
 
 // The owner and the threads that finish buckets resolve pixels while other threads set up new buckets
