@@ -2180,7 +2180,7 @@ bool vxRenderTri::DescendIn(Descent const& d, bool cacheBacked, int depth)
         return MeetsLeaf<KX, KY, KZ>(d);
 
     double r2 = 0.0;
-    if (!PassesSphere<gather>(d, r2))
+    if (!PassesSphere<gather, (KX >= 0)>(d, r2))
         return false;
     CountIn<KX != -1>(d.rayCache, kStatSpherePasses);
     return SplitAndDescendIn<KX, KY, KZ>(d, kOwnFlag ? cacheBacked && cached : cacheBacked, r2, depth);
@@ -2199,7 +2199,7 @@ template <int KX, int KY, int KZ> bool vxRenderTri::MeetsLeaf(Descent const& d)
         return FinalSubdivIntersect(d.ray, d.kind, d.isect);
 }
 
-template <bool kGather> bool vxRenderTri::PassesSphere(Descent const& d, double& r2)
+template <bool kGather, bool kLengthKnown> bool vxRenderTri::PassesSphere(Descent const& d, double& r2)
 {
     // A piece that never had its bounds computed gets them now rather than being tested with a
     // radius of -1.
@@ -2207,7 +2207,7 @@ template <bool kGather> bool vxRenderTri::PassesSphere(Descent const& d, double&
         ComputeIntersectionParams(d.state);
 
     vxRay const& ray = d.ray;
-    double const invLengthSq = kGather ? d.gatherInvLengthSq : ray.InvLengthSq();
+    double const invLengthSq = kGather ? d.gatherInvLengthSq : kLengthKnown ? ray.invLengthSq : ray.InvLengthSq();
     double r1 = 0.0;
     double s = 0.0;
 #ifdef __AVX2__
@@ -2277,7 +2277,7 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             CountIn<kCacheKnown>(d.rayCache, kStatCalls);
             if (child->leaf)
                 return child->MeetsLeaf<KX, KY, KZ>(d);
-            if (!child->PassesSphere<false>(d, r2))
+            if (!child->PassesSphere<false, (KX >= 0)>(d, r2))
                 return false;
             CountIn<kCacheKnown>(d.rayCache, kStatSpherePasses);
             cacheBacked = cacheBacked && child->cached;

@@ -430,8 +430,11 @@ private:
     template <int KX, int KY, int KZ>
     bool SplitAndDescendIn(Descent const& d, bool cacheBacked, double r2, int depth);
     // Whether the ray passes within this piece's sphere (widened by the row's first radius for a
-    // gathering walk, which also gets the row's second radius at the piece in r2).
-    template <bool kGather> [[gnu::always_inline]] inline bool PassesSphere(Descent const& d, double& r2);
+    // gathering walk, which also gets the row's second radius at the piece in r2). kLengthKnown: the
+    // ray's 1 / |direction|^2 is read without asking whether it is made, as in a walk in a fixed frame
+    // (NextHit makes it as it starts, and the ray changes only at a hit, which ends that walk).
+    template <bool kGather, bool kLengthKnown = false>
+    [[gnu::always_inline]] inline bool PassesSphere(Descent const& d, double& r2);
     // SplitAndDescendIn of a gathering walk.
     bool GatherFrom(Descent const& d, bool cacheBacked, double r2, int depth);
     // The test of a leaf by a walk that intersects, in the ray's frame (KX = -1: read at the test).
