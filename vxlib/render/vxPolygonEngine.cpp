@@ -1189,12 +1189,18 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
         if (columns >= 8)
         {
             __m256 const n = _mm256_set1_ps(nearest);
-            auto nearer = [n](float const* at)
-            { return _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(at), n, _CMP_NGE_UQ)) != 0; };
-            for (int c = 0; c + 8 <= columns; c += 8)
-                if (nearer(row + c))
+            auto nearer = [n](float const* at) { return _mm256_cmp_ps(_mm256_loadu_ps(at), n, _CMP_NGE_UQ); };
+            auto any = [](__m256 m) { return _mm256_testz_ps(m, m) == 0; };
+            int c = 0;
+            // The long rows of a wide rectangle four blocks a step, their answers joined.
+            for (; c + 32 <= columns; c += 32)
+                if (any(_mm256_or_ps(_mm256_or_ps(nearer(row + c), nearer(row + c + 8)),
+                                     _mm256_or_ps(nearer(row + c + 16), nearer(row + c + 24)))))
                     return false;
-            if (nearer(row + columns - 8))
+            for (; c + 8 <= columns; c += 8)
+                if (any(nearer(row + c)))
+                    return false;
+            if (any(nearer(row + columns - 8)))
                 return false;
             continue;
         }

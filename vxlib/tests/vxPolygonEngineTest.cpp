@@ -537,7 +537,7 @@ TEST(vxPolygonEngineTest, CoversAsksEverySampleOfTheRectangleInsideTheBuffer)
 // of samples all near enough are covered however long they are.
 TEST(vxPolygonEngineTest, CoversFindsOneFarSampleAnywhereInRowsOfAnyLength)
 {
-    constexpr int kWidth = 21, kHeight = 3;
+    constexpr int kWidth = 45, kHeight = 3;
     Buffers b(kWidth, kHeight);
     vxPolygonEngine engine;
     ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 10, 20, kWidth, kHeight, 1, 1), 1);
