@@ -923,7 +923,8 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
                     offsetof(vxMidPoint, viewPosition) + sizeof(vxVector) &&
                 offsetof(vxMidPoint, projectedBy) == offsetof(vxMidPoint, screenPosition) + sizeof(vxVector),
             "the kept projection lies in one run");
-        _mm256_storeu_pd(&holder->finalPosition.x, final);
+        // The final point is read back rather than kept across the projection's call.
+        _mm256_storeu_pd(&holder->finalPosition.x, _mm256_loadu_pd(&finalPoint.x));
         _mm256_storeu_pd(&holder->viewPosition.x, _mm256_loadu_pd(&state.cornerViewPosition[0].x));
         _mm256_storeu_pd(&holder->screenPosition.x, _mm256_loadu_pd(&state.cornerScreenPosition[0].x));
 #else
