@@ -556,6 +556,17 @@ bool SameBits(float a, float b)
     }
 }
 
+// Whether the sample still holds the kept depth, by its bits: a kept depth is no NaN (it was nearer than
+// what the sample held) and a later one replaces it only by a nearer, never by an equal of other bits, so
+// the bits answer as the depths' compare does, in one compare.
+bool Holds(const float* depth, const vxPolygonEngine::KeptSample& k)
+{
+    uint32_t held, kept;
+    std::memcpy(&held, depth + k.index, sizeof held);
+    std::memcpy(&kept, &k.z, sizeof kept);
+    return held == kept;
+}
+
 // The colour and second triple of the kept samples (with kHeld, of those that still hold their depth,
 // else giving each its depth too), the second triple as the buffers keep it: not, whole (kind 1) or
 // split (kind 2), known to the compiler in each loop. The floats come by value: for all the compiler
@@ -572,7 +583,7 @@ void WriteKept(std::span<const vxPolygonEngine::KeptSample> samples, float* colo
             vxPolygonEngine::KeptSample const k = kept;
             if constexpr (kHeld)
             {
-                if (depth[k.index] != k.z)
+                if (!Holds(depth, k))
                     continue;
             }
             float* const sample = colours + k.index * stride;
@@ -710,7 +721,7 @@ bool vxPolygonEngine::HoldsAny(std::span<const KeptSample> samples) const
 {
     const float* const depth = m_depth.data();
     for (const KeptSample& k : samples)
-        if (depth[k.index] == k.z)
+        if (Holds(depth, k))
             return true;
     return false;
 }
