@@ -750,16 +750,22 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     if (keep)
     {
         m_keptCount = 0;
-        m_keptRect = vxSampleRect();
         if (corners != m_keptCorners)
             std::memcpy(m_keptCorners, corners, sizeof m_keptCorners);
     }
+    // A kept test refused before its box keeps an empty rectangle; past that, the box's is written.
+    auto refused = [this, keep]
+    {
+        if (keep)
+            m_keptRect = vxSampleRect();
+        return 1;
+    };
 
     if (!(stillCorners ? NoneNaN(corners) : AllFinite(corners)))
-        return 1;
+        return refused();
     Footprint const f = FootprintOf(corners, m_originDoubles[0], m_originDoubles[1]);
     if (!(std::fabs(f.area) > 1e-12))
-        return 1;
+        return refused();
 
         // Every sample the scan visits lies in these bounds.
 #ifdef __AVX2__
@@ -773,7 +779,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     if ((_mm_movemask_ps(_mm_castsi128_ps(
              _mm_cmpgt_epi32(clipped, _mm_shuffle_epi32(clipped, _MM_SHUFFLE(2, 3, 0, 1))))) &
          0b0101) != 0)
-        return 1;
+        return refused();
     Box const box{_mm_cvtsi128_si32(clipped), _mm_extract_epi32(clipped, 1), _mm_extract_epi32(clipped, 2),
                   _mm_extract_epi32(clipped, 3), _mm_extract_epi32(bounds, 2)};
     if (rect || keep)
@@ -790,7 +796,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     Box const box{std::max(f.xMin, m_clipLeft), std::min(f.xMax, m_clipRight), std::max(f.yTop, m_clipTop),
                   std::min(f.yBot, m_clipBottom), f.yTop};
     if (box.first > box.last || box.firstRow > box.lastRow)
-        return 1;
+        return refused();
     if (rect || keep)
     {
         vxSampleRect const r{m_originX + box.first, m_originY + box.firstRow, m_originX + box.last,

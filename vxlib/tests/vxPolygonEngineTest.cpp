@@ -290,7 +290,8 @@ TEST(vxPolygonEngineTest, RefusesANonFiniteValueInAnyCoordinate)
                 EXPECT_EQ(engine.ScanPolygon(p, mode, &rect), 1) << k << " " << value << " " << mode;
                 EXPECT_TRUE(rect.Empty());
             }
-            // The still test finds it hidden and keeps nothing to draw.
+            // The still test finds it hidden and keeps nothing to draw, whatever a test before it kept.
+            EXPECT_EQ(engine.TestStill(Polygon(1, 1, 9, 2, 4, 8, 0.5f).corners), 0);
             EXPECT_EQ(engine.TestStill(p.corners), 1) << k << " " << value;
             vxPolygonEngine::KeptStore store;
             vxSampleRect kept{1, 1, 5, 5};
@@ -1057,7 +1058,9 @@ TEST(vxPolygonEngineTest, DepthsDrawnIntoAStoreMatchThoseDrawnOntoAnArray)
         Buffers buffers[2] = {Buffers(12, 10, 6), Buffers(12, 10, 6)};
         vxPolygonEngine engines[2];
         for (int i = 0; i < 2; ++i)
-            ASSERT_EQ(engines[i].Setup(buffers[i].Colour(), 24, buffers[i].Depth(), 3, 2, 12, 10, grid, 4 - grid), 1);
+            ASSERT_EQ(
+                engines[i].Setup(buffers[i].Colour(), 24, buffers[i].Depth(), 3, 2, 12, 10, grid, 4 - grid),
+                1);
         vxPolygonEngine &tested = engines[0], &direct = engines[1];
         Buffers const &viaTest = buffers[0], &straight = buffers[1];
         std::vector<vxPolygonEngine::KeptSample> samples;
