@@ -317,3 +317,48 @@ TEST(vxVectorTest, PrintsItself)
     EXPECT_EQ(testing::PrintToString(vxVector(1, 2, 3)), "(1, 2, 3)");
 }
 } // namespace
+
+#ifdef __AVX2__
+#include "vxlib/core/vxVectorLanes.h"
+
+#include <cstring>
+
+namespace
+{
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+vxVector FromLanes(__m256d v)
+{
+    vxVector out;
+    vxStoreThree(&out.x, v);
+    return out;
+}
+
+bool SameBits(vxVector const& a, vxVector const& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+} // namespace
+
+// The lanes' helpers give vxVector's results to the bit. The small squares beside a large one round
+// differently summed in another order: (1, a, a) sums to 1 + 4 ulp x first, to 1 + 6 ulp y and z first.
+TEST(vxVectorLanesTest, LengthsNormalsAndCrossesMatchVectorsToTheBit)
+{
+    double const a = 1.771150605405849e-08;
+    vxVector const cases[] = {{1.0, a, a},         {a, a, 1.0},           {a, 1.0, a},
+                              {3.0, -4.0, 12.0},   {0.0, 0.0, 0.0},       {1e-200, 1e-200, 1e-200},
+                              {-2.5, 1e150, 7.25}, {0.1, 0.2, 0.30000000000000004}};
+    for (vxVector const& v : cases)
+    {
+        SCOPED_TRACE(testing::Message() << v.x << " " << v.y << " " << v.z);
+        __m256d const lanes = vxLoadThree(v);
+        EXPECT_TRUE(SameBits(vxLengthSqLanes(lanes), v.LengthSq()));
+        EXPECT_TRUE(SameBits(FromLanes(vxNormalizedLanes(lanes)), v.Normalized()));
+        for (vxVector const& w : cases)
+            EXPECT_TRUE(SameBits(FromLanes(vxCrossLanes(lanes, vxLoadThree(w))), v.Cross(w)));
+    }
+}
+#endif
