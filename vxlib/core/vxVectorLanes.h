@@ -47,12 +47,12 @@ struct vxCornerLanes
 // vxVector::Normalized of lanes 0 to 2, to the bit.
 [[gnu::always_inline]] inline __m256d vxNormalizedLanes(__m256d v)
 {
-    // The squares taken out as doubles, which suits the square root better than vxLengthSqLanes's sum.
+    // The root in the low lane, as std::sqrt's but without its test for a negative square to set errno.
     __m256d const squares = _mm256_mul_pd(v, v);
     __m128d const xy = _mm256_castpd256_pd128(squares);
-    double const lengthSq = (_mm_cvtsd_f64(xy) + _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))) +
-                            _mm_cvtsd_f64(_mm256_extractf128_pd(squares, 1));
-    return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(std::sqrt(lengthSq))));
+    __m128d const lengthSq =
+        _mm_add_sd(_mm_add_sd(xy, _mm_unpackhi_pd(xy, xy)), _mm256_extractf128_pd(squares, 1));
+    return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(_mm_cvtsd_f64(_mm_sqrt_sd(lengthSq, lengthSq)))));
 }
 
 // vxVector::Cross of lanes 0 to 2, to the bit.
