@@ -1455,19 +1455,46 @@ struct vxRayLanes
     return vxLoadThree(piece.centroid);
 }
 
-// SegmentDistanceSq in lanes, to the bit, with |c - origin|^2 besides (the gathering walk's); for the
-// walks, which take it at every piece they test.
-[[gnu::always_inline]] inline double
-SegmentDistanceSqLanes(vxRayLanes const& ray, __m256d c, double invLengthSq, double* fromOriginSq = nullptr)
+// SegmentDistanceSq in lanes, to the bit; for the walks that intersect, which take it at every piece
+// they test.
+[[gnu::always_inline]] inline double SegmentDistanceSqLanes(vxRayLanes const& ray, __m256d c,
+                                                            double invLengthSq)
 {
     __m256d const fromOrigin = _mm256_sub_pd(c, ray.origin);
-    if (fromOriginSq)
-        *fromOriginSq = vxLengthSqLanes(fromOrigin);
     double const tau = vxDotLanes(fromOrigin, ray.direction) * invLengthSq;
     if (tau < 0.0)
-        return fromOriginSq ? *fromOriginSq : vxLengthSqLanes(fromOrigin);
+        return vxLengthSqLanes(fromOrigin);
     __m256d const along = tau > 1.0 ? ray.direction : _mm256_mul_pd(ray.direction, _mm256_set1_pd(tau));
     return vxLengthSqLanes(_mm256_sub_pd(c, _mm256_add_pd(ray.origin, along)));
+}
+
+// The same with x and y in a pair and z alone, to the bit (the same operations, summed in the same
+// order), with |c - origin|^2 besides: for the gathering walk, whose code then holds no 256-bit value
+// and so sets up no realigned frame at each of its calls.
+[[gnu::always_inline]] inline double SegmentDistanceSqPairs(vxRay const& ray, vxVector const& c,
+                                                            double invLengthSq, double& fromOriginSq)
+{
+    auto pair = [](vxVector const& v) { return _mm_loadu_pd(&v.x); };
+    // Summed in the low lane, where taking each out as a double first copied it.
+    auto sum = [](__m128d xy, double z)
+    { return _mm_cvtsd_f64(_mm_add_sd(xy, _mm_unpackhi_pd(xy, xy))) + z; };
+    __m128d const fromXY = _mm_sub_pd(pair(c), pair(ray.origin));
+    double const fromZ = c.z - ray.origin.z;
+    fromOriginSq = sum(_mm_mul_pd(fromXY, fromXY), fromZ * fromZ);
+    double const tau = sum(_mm_mul_pd(fromXY, pair(ray.direction)), fromZ * ray.direction.z) * invLengthSq;
+    if (tau < 0.0)
+        return fromOriginSq;
+    // Past the end the whole direction, as in the lanes; a tau that is not a number scales it.
+    __m128d alongXY = pair(ray.direction);
+    double alongZ = ray.direction.z;
+    if (!(tau > 1.0))
+    {
+        alongXY = _mm_mul_pd(alongXY, _mm_set1_pd(tau));
+        alongZ = alongZ * tau;
+    }
+    __m128d const qXY = _mm_sub_pd(pair(c), _mm_add_pd(pair(ray.origin), alongXY));
+    double const qZ = c.z - (ray.origin.z + alongZ);
+    return sum(_mm_mul_pd(qXY, qXY), qZ * qZ);
 }
 
 // vxIntersectRayTriInFrame with the three corners in lanes 0 to 2, to the bit: each lane makes the
@@ -2213,8 +2240,9 @@ template <bool kGather, bool kLengthKnown> bool vxRenderTri::PassesSphere(Descen
     double s = 0.0;
 #ifdef __AVX2__
     double fromOriginSq = 0.0;
-    double const distanceSq = SegmentDistanceSqLanes(vxRayLanes(ray), CentroidLanes(*this), invLengthSq,
-                                                     kGather ? &fromOriginSq : nullptr);
+    double const distanceSq =
+        kGather ? SegmentDistanceSqPairs(ray, centroid, invLengthSq, fromOriginSq)
+                : SegmentDistanceSqLanes(vxRayLanes(ray), CentroidLanes(*this), invLengthSq);
 #else
     vxVector const c = centroid;
     double const fromOriginSq = kGather ? (c - ray.origin).LengthSq() : 0.0;
