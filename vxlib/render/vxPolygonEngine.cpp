@@ -1014,8 +1014,10 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
     __m128d const z0 = _mm_loadu_pd(edges.z0);
     __m128d const dzdy = _mm_loadu_pd(edges.dzdy);
     __m128d const zLow = _mm_set1_pd(zMin), zHigh = _mm_set1_pd(zMax);
-    // The ends taken at yc + 1: the left one where its edge leans left, the right one where right.
-    __m128d const later = _mm_cmplt_pd(_mm_xor_pd(dxdy, _mm_setr_pd(0.0, -0.0)), _mm_setzero_pd());
+    // The ends taken at yc + 1: the left one where its edge leans left, the right one where right. The
+    // blend reads the lanes' signs alone, so an edge of step -0 or +0 may take either end, which are then
+    // the same but for the sign of a zero, lost at the floor; a NaN step makes both NaN.
+    __m128d const later = _mm_xor_pd(dxdy, _mm_setr_pd(0.0, -0.0));
     __m128d const low = _mm_setr_pd(span.startLow, span.endLow);
     __m128d const high = _mm_setr_pd(span.startHigh, span.endHigh);
 #endif
