@@ -1469,10 +1469,11 @@ struct vxRayLanes
 }
 
 // The same with x and y in a pair and z alone, to the bit (the same operations, summed in the same
-// order), with |c - origin|^2 besides: for the gathering walk, whose code then holds no 256-bit value
-// and so sets up no realigned frame at each of its calls.
+// order), with |c - origin|^2 besides where asked: for the gathering walk and the descent outside a
+// fixed frame, whose code then holds no 256-bit value and so sets up no realigned frame at each of its
+// calls.
 [[gnu::always_inline]] inline double SegmentDistanceSqPairs(vxRay const& ray, vxVector const& c,
-                                                            double invLengthSq, double& fromOriginSq)
+                                                            double invLengthSq, double* fromOriginSq)
 {
     auto pair = [](vxVector const& v) { return _mm_loadu_pd(&v.x); };
     // Summed in the low lane, where taking each out as a double first copied it.
@@ -1480,10 +1481,12 @@ struct vxRayLanes
     { return _mm_cvtsd_f64(_mm_add_sd(xy, _mm_unpackhi_pd(xy, xy))) + z; };
     __m128d const fromXY = _mm_sub_pd(pair(c), pair(ray.origin));
     double const fromZ = c.z - ray.origin.z;
-    fromOriginSq = sum(_mm_mul_pd(fromXY, fromXY), fromZ * fromZ);
+    auto fromSq = [&] { return sum(_mm_mul_pd(fromXY, fromXY), fromZ * fromZ); };
+    if (fromOriginSq)
+        *fromOriginSq = fromSq();
     double const tau = sum(_mm_mul_pd(fromXY, pair(ray.direction)), fromZ * ray.direction.z) * invLengthSq;
     if (tau < 0.0)
-        return fromOriginSq;
+        return fromOriginSq ? *fromOriginSq : fromSq();
     // Past the end the whole direction, as in the lanes; a tau that is not a number scales it.
     __m128d alongXY = pair(ray.direction);
     double alongZ = ray.direction.z;
@@ -2241,8 +2244,9 @@ template <bool kGather, bool kLengthKnown> bool vxRenderTri::PassesSphere(Descen
 #ifdef __AVX2__
     double fromOriginSq = 0.0;
     double const distanceSq =
-        kGather ? SegmentDistanceSqPairs(ray, centroid, invLengthSq, fromOriginSq)
-                : SegmentDistanceSqLanes(vxRayLanes(ray), CentroidLanes(*this), invLengthSq);
+        kGather || !kLengthKnown
+            ? SegmentDistanceSqPairs(ray, centroid, invLengthSq, kGather ? &fromOriginSq : nullptr)
+            : SegmentDistanceSqLanes(vxRayLanes(ray), CentroidLanes(*this), invLengthSq);
 #else
     vxVector const c = centroid;
     double const fromOriginSq = kGather ? (c - ray.origin).LengthSq() : 0.0;
