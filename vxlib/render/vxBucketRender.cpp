@@ -1660,13 +1660,12 @@ void vxBucketRender::DropBuffers()
     // The engine keeps pointing at them, unused: a bucket set up again sets it up anew over new ones.
     samples.Cleanup();
     depthMap.reset();
-    alphaSplit = {};
+    // Assigning {} would keep a vector's storage.
+    std::vector<uint8_t>().swap(alphaSplit);
     alphaRest.Cleanup();
     bloomBuffer.Cleanup();
-    for (std::size_t const i : drawnAt)
-        drawn[i] = 0;
-    drawn = {};
-    drawnAt = {};
+    std::vector<uint8_t>().swap(drawn);
+    std::vector<std::size_t>().swap(drawnAt);
 }
 
 void vxBucketRender::PrepareSplitBounds()
