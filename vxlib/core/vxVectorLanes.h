@@ -34,24 +34,28 @@ struct vxCornerLanes
     return _mm256_maskload_pd(&v.x, _mm256_setr_epi64x(-1, -1, -1, 0));
 }
 
-// vxVector::LengthSq of lanes 0 to 2, to the bit: the squares summed x, y, then z.
-[[gnu::always_inline]] inline double vxLengthSqLanes(__m256d v)
+// The squares of lanes 0 to 2 summed x, y, then z, in the low lane. Summed in the low lanes, where taking
+// each square out as a double first copied it; z is taken out before y is moved down, so that the
+// squares' register need not be copied to keep x and y for it.
+[[gnu::always_inline]] inline __m128d vxLengthSqLow(__m256d v)
 {
     __m256d const squares = _mm256_mul_pd(v, v);
+    __m128d const z = _mm256_extractf128_pd(squares, 1);
     __m128d const xy = _mm256_castpd256_pd128(squares);
-    // Summed in the low lanes, where taking each square out as a double first copied it.
-    return _mm_cvtsd_f64(
-        _mm_add_sd(_mm_add_sd(xy, _mm_unpackhi_pd(xy, xy)), _mm256_extractf128_pd(squares, 1)));
+    return _mm_add_sd(_mm_add_sd(xy, _mm_permute_pd(xy, 1)), z);
+}
+
+// vxVector::LengthSq of lanes 0 to 2, to the bit.
+[[gnu::always_inline]] inline double vxLengthSqLanes(__m256d v)
+{
+    return _mm_cvtsd_f64(vxLengthSqLow(v));
 }
 
 // vxVector::Normalized of lanes 0 to 2, to the bit.
 [[gnu::always_inline]] inline __m256d vxNormalizedLanes(__m256d v)
 {
     // The root in the low lane, as std::sqrt's but without its test for a negative square to set errno.
-    __m256d const squares = _mm256_mul_pd(v, v);
-    __m128d const xy = _mm256_castpd256_pd128(squares);
-    __m128d const lengthSq =
-        _mm_add_sd(_mm_add_sd(xy, _mm_unpackhi_pd(xy, xy)), _mm256_extractf128_pd(squares, 1));
+    __m128d const lengthSq = vxLengthSqLow(v);
     return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(_mm_cvtsd_f64(_mm_sqrt_sd(lengthSq, lengthSq)))));
 }
 

@@ -635,8 +635,7 @@ void vxRenderTri::ComputeIntersectionParams(vxRenderState const& /*state*/)
     // taken the other way round squares to the same bits.
     vxCornerLanes const c = vxLoadCorners(finalPosition);
     __m256d const n = vxCrossLanes(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c0));
-    vxStoreThree(&planeNormal.x,
-                 _mm256_mul_pd(n, _mm256_set1_pd(vxGuardedReciprocal(SquareRoot(vxLengthSqLanes(n))))));
+    vxStoreThree(&planeNormal.x, vxNormalizedLanes(n));
     double lengths[4];
     _mm256_storeu_pd(lengths, _mm256_sqrt_pd(vxViewMeasure::EdgeLengthsSq(finalPosition)));
     size = std::max({lengths[0], lengths[1], lengths[2]});

@@ -299,8 +299,16 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
 inline double LongestViewEdge(vxRenderTri const& tri)
 {
     double N = 0.0;
+#ifdef __AVX2__
+    // The three roots at once, each the root of LengthSq's square; taken in the same order.
+    double lengths[4];
+    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(EdgeLengthsSq(tri.viewPosition)));
+    for (int i = 0; i < 3; ++i)
+        N = std::max(N, lengths[i]);
+#else
     for (int i = 0; i < 3; ++i)
         N = std::max(N, (tri.viewPosition[(i + 1) % 3] - tri.viewPosition[i]).Length());
+#endif
     return N;
 }
 
@@ -414,8 +422,9 @@ struct vxCornerHashFloats
     // (r sqrt(x^2 + z^2 - r^2) + |x| r^2 / z) / (z^2 - r^2) beyond the centre's x / z, alike in y. That
     // grows with |x| and falls with z (z > r), so it is taken once for all three corners, at the
     // widest |x| and the nearest z that corners within d of the first can have.
-    double const d = std::sqrt(std::max((tri.finalPosition[1] - tri.finalPosition[0]).LengthSq(),
-                                        (tri.finalPosition[2] - tri.finalPosition[0]).LengthSq()));
+    double const d =
+        vxViewMeasure::RootOfSquares(std::max((tri.finalPosition[1] - tri.finalPosition[0]).LengthSq(),
+                                              (tri.finalPosition[2] - tri.finalPosition[0]).LengthSq()));
     double const nearest = corner.z - d;
     double const wideX = std::fabs(corner.x) + d;
     double const wideY = std::fabs(corner.y) + d;
@@ -423,10 +432,10 @@ struct vxCornerHashFloats
     // A ball that reaches the camera's plane has no bounded shadow.
     if (!(nearest > r) || !(a > 0.0) || !(wideX < 1e300) || !(wideY < 1e300))
         return grow;
-    double const spreadX =
-        (r * std::sqrt(wideX * wideX + a) + wideX * rr / nearest) / a * std::fabs(pixelZoomX);
-    double const spreadY =
-        (r * std::sqrt(wideY * wideY + a) + wideY * rr / nearest) / a * std::fabs(pixelZoomY);
+    double const spreadX = (r * vxViewMeasure::RootOfSquares(wideX * wideX + a) + wideX * rr / nearest) / a *
+                           std::fabs(pixelZoomX);
+    double const spreadY = (r * vxViewMeasure::RootOfSquares(wideY * wideY + a) + wideY * rr / nearest) / a *
+                           std::fabs(pixelZoomY);
     double const reach = std::max(spreadX, spreadY);
     double const far = std::max(wideX * std::fabs(pixelZoomX), wideY * std::fabs(pixelZoomY)) / nearest;
     // Room for the rounding of this arithmetic, of the bounds and of the polygon engine's float corners.
