@@ -160,6 +160,19 @@ void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int 
 }
 } // namespace
 
+namespace
+{
+// A quiet NaN with a payload of its own: a blend no state is given.
+constexpr double kUnseenBlend = std::bit_cast<double>(uint64_t(0x7FFB1E0DBAD0B1E0ull));
+} // namespace
+
+vxRasterPass::vxRasterPass() : blendTerms(vxView::BlendTermsOf(kUnseenBlend, 0.0)) {}
+
+void vxRasterPass::ForgetBlendTerms()
+{
+    blendTerms = vxView::BlendTermsOf(kUnseenBlend, jitterFreeBelow);
+}
+
 bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
 {
     if (!tri || !state || !view)
@@ -217,12 +230,8 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
     ScreenBounds(still, screen0, screen1, lo, hi, reach);
 
     // Every piece of a bucket has the same blend.
-    if (!blendTermsKnown ||
-        std::bit_cast<uint64_t>(state->detailBlending) != std::bit_cast<uint64_t>(blendTerms.blend))
-    {
+    if (std::bit_cast<uint64_t>(state->detailBlending) != std::bit_cast<uint64_t>(blendTerms.blend))
         blendTerms = vxView::BlendTermsOf(state->detailBlending, jitterFreeBelow);
-        blendTermsKnown = true;
-    }
     int edge[2] = {0, 1};
     // Inline: every piece asks it.
     double const v = view->InlineTriVisibility(*tri, lo, reach, CullMargin(*tri), state->detail, blendTerms,
@@ -318,7 +327,7 @@ void vxRasterPass::SetJitterBounds(vxJitterBounds const* shared)
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
     splitBounds = vxView::SplitBounds();
-    blendTermsKnown = false;
+    ForgetBlendTerms();
     if (!state || !randomTable)
         return;
     double const blend = state->detailBlending;
@@ -338,7 +347,7 @@ void vxRasterPass::DropJitterBounds()
     jitterFreeBelow = state ? vxView::JitterFreeBelow(state->detailBlending) : 0.0;
     jitterBelow = nullptr;
     splitBounds = vxView::SplitBounds();
-    blendTermsKnown = false;
+    ForgetBlendTerms();
     ownBounds.Clear();
 }
 
@@ -1014,9 +1023,11 @@ static_assert(offsetof(vxDeferredShading, edgeLength) + sizeof(vxDeferredShading
               vxParentCopy::kBytes);
 } // namespace
 
-vxDeferredShading* vxRasterPass::Defer(vxRenderTri const& tri)
+vxDeferredShading* vxRasterPass::Defer(vxRenderTri& tri, bool takesReference)
 {
-    vxDeferredShading* const d = DeferAroundCopy(tri, false);
+    vxDeferredShading* const d = DeferAroundCopy(tri, takesReference);
+    if (takesReference)
+        tri.shadingSource = nullptr;
     vxCopyBlock<vxParentCopy::kBytes>(&d->size,
                                       reinterpret_cast<unsigned char const*>(&tri) + vxParentCopy::kBegin);
     return d;
@@ -1200,7 +1211,8 @@ inline void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vx
         if (engine->TestStill(open) != 0 || !engine->DrawKeptDepths(samples, &rect))
             return;
     }
-    vxDeferredShading* const d = Defer(tri);
+    // The piece is done with its parent's shading once it waits: the record takes its reference.
+    vxDeferredShading* const d = Defer(tri, true);
     d->references = 1;
     postponed[(postponedFirst + postponedCount) & (kMostPostponed - 1)] = {
         d, uint32_t(first), uint32_t(samples.count - first), newerStore, rect};

@@ -157,6 +157,8 @@ struct alignas(64) vxDeferredShading
 class vxRasterPass
 {
 public:
+    vxRasterPass();
+
     enum Counter
     {
         kRasterised = 0,
@@ -324,7 +326,9 @@ private:
     // Whether everything that splitting the piece could draw lies behind what the bucket holds
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
-    vxDeferredShading* Defer(vxRenderTri const& tri);
+    // With takesReference the piece's reference to its own deferred parent passes to the record, and the
+    // piece holds none.
+    vxDeferredShading* Defer(vxRenderTri& tri, bool takesReference = false);
     // Defer without the bytes of vxParentCopy, which the caller copies; with takesReference the
     // piece's reference to its own deferred parent passes to the new record.
     vxDeferredShading* DeferAroundCopy(vxRenderTri const& tri, bool takesReference);
@@ -363,10 +367,11 @@ private:
     vxMaterial const* opaqueOf = nullptr;
     bool opaqueMaterial = false;
 
-    // vxView::BlendTermsOf the blend Process last saw and jitterFreeBelow, while blendTermsKnown; made
-    // again when the state's blend changes, and SetJitterBounds and DropJitterBounds forget them.
+    // vxView::BlendTermsOf the blend Process last saw and jitterFreeBelow; made again when the state's
+    // blend changes. Until Process sees one, and once SetJitterBounds or DropJitterBounds forget them,
+    // they are the terms of a NaN no state is given, so that the one test of the blend's bits asks both.
     vxView::BlendTerms blendTerms;
-    bool blendTermsKnown = false;
+    void ForgetBlendTerms();
 
     // What jitterBelow and splitBounds point into when the pass was given no bounds it could share.
     vxJitterBounds ownBounds;
