@@ -636,9 +636,14 @@ double vxView::TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVect
                              unsigned char noCull, float const* jitterTable, double jitterFreeBelow,
                              float const* jitterBelow, SplitBounds const* split) const
 {
-    return InlineTriVisibility(tri, screenMin, screenMax, margin, detail,
-                               BlendTermsOf(blend, jitterFreeBelow), edge, noCull, jitterTable, jitterBelow,
-                               split);
+    BlendTerms const terms = BlendTermsOf(blend, jitterFreeBelow);
+    // The rays' pieces come without split bounds: their body is laid out on its own, without the tests of
+    // the bounds and of their logarithms.
+    if (!split)
+        return InlineTriVisibility(tri, screenMin, screenMax, margin, detail, terms, edge, noCull,
+                                   jitterTable, jitterBelow, nullptr);
+    return InlineTriVisibility(tri, screenMin, screenMax, margin, detail, terms, edge, noCull, jitterTable,
+                               jitterBelow, split);
 }
 
 std::string vxView::ToString() const

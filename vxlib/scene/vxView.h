@@ -126,11 +126,21 @@ public:
     // one below the entry of its jitter. For a caller to which every need above split->needCap is alike,
     // split->above (JitterSplitBounds of jitterTable at the blend and that cap) settles an edge whose
     // sizes on the screen and in the scene both lie at or above the entry of its jitter as needing
-    // needCap + 1, without the logarithm.
+    // needCap + 1, without the logarithm. split->sizeLog2 keeps the logarithms of screen sizes taken
+    // last, which the edge between two pieces, of the same size seen from either, reads the second time.
+    struct SizeLog2
+    {
+        // The size's bits; +0, which no size looked up has, for none.
+        uint64_t size = 0;
+        double log2 = 0.0;
+    };
+    static constexpr uint32_t kSizeLog2Slots = 256;
     struct SplitBounds
     {
         float const* above = nullptr;
         double needCap = 0.0;
+        // By a hash of the size. Written by the one thread that holds these bounds, whose pass asks them.
+        mutable SizeLog2 sizeLog2[kSizeLog2Slots] = {};
     };
     double TriVisibility(vxRenderTri& tri, vxVector const& screenMin, vxVector const& screenMax,
                          double margin, int, double, double detail, double blend, double, int* edge,

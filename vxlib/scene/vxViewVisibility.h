@@ -296,6 +296,22 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
     return e;
 }
 
+// std::log2 of a positive size, read from the bounds' slot for it where that holds the size, else taken
+// and kept there.
+[[gnu::always_inline]] inline double SizeLog2Of(vxView::SplitBounds const& split, double size)
+{
+    static_assert((vxView::kSizeLog2Slots & (vxView::kSizeLog2Slots - 1)) == 0);
+    uint64_t const bits = std::bit_cast<uint64_t>(size);
+    // Sizes measured from projected corners differ in their low bits: those pick the slot as they are.
+    vxView::SizeLog2& slot = split.sizeLog2[uint32_t(bits >> 4) & (vxView::kSizeLog2Slots - 1)];
+    if (slot.size == bits)
+        return slot.log2;
+    double const log2 = std::log2(size);
+    slot.size = bits;
+    slot.log2 = log2;
+    return log2;
+}
+
 inline double LongestViewEdge(vxRenderTri const& tri)
 {
     double N = 0.0;
@@ -622,7 +638,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         if (usable && a < b * kApart)
             M = std::log2(a) + J;
         else if (usable && b < a * kApart)
-            M = std::log2(b) + J;
+            M = (split ? SizeLog2Of(*split, b) : std::log2(b)) + J;
         else
             M = std::min(std::log2(a) + J, std::log2(b) + J);
         if (blends)

@@ -1310,6 +1310,45 @@ TEST_F(vxTriVisibilityTest, SplitBoundsDecideAsWithout)
     EXPECT_GT(sceneRules, 20);
 }
 
+// The logarithms split bounds keep of the screen sizes they met. A thousand sizes over a dozen octaves share
+// the slots, met in turn, then in the other order, then each beside one that took its slot after it and
+// beside its double, whose bits differ in the exponent alone: every answer is the one without the bounds,
+// bit for bit, so no size reads another's logarithm.
+TEST_F(vxTriVisibilityTest, SplitBoundsKeepEachSizesOwnLogarithm)
+{
+    std::vector<float> const ramp = RampTable();
+    std::vector<double> sizes;
+    for (int i = 0; i < 1000; ++i)
+        sizes.push_back(std::exp2(-5.0 + 0.0123 * i));
+    std::vector<double> details = sizes;
+    details.insert(details.end(), sizes.rbegin(), sizes.rend());
+    for (std::size_t i = 0; i + vxView::kSizeLog2Slots < sizes.size(); ++i)
+        for (double d : {sizes[i], sizes[i + vxView::kSizeLog2Slots], sizes[i], 2.0 * sizes[i], sizes[i]})
+            details.push_back(d);
+    vxView::SplitBounds const split;
+    int splits = 0;
+    for (double detail : details)
+    {
+        HandTri t(view, a, b, c);
+        int plainEdge[2] = {9, 9};
+        double const plain = t.Visibility(view, detail, 1.0, ramp.data(), plainEdge);
+        for (double& length : t.tri->edgeLength)
+            length = -1.0;
+        int edge[2] = {9, 9};
+        double const v = view.TriVisibility(*t.tri, t.min, t.max, 0.5, 1, 0.5, detail, 1.0, 1.0, edge, 0,
+                                            ramp.data(), 0.0, nullptr, &split);
+        EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(plain)) << detail;
+        EXPECT_EQ(edge[0], plainEdge[0]) << detail;
+        splits += plain > 1.0;
+    }
+    EXPECT_GT(splits, 4000);
+    // The sizes were kept, far more of them than slots: nearly every slot was taken, most of them over and
+    // over.
+    auto const taken = std::count_if(std::begin(split.sizeLog2), std::end(split.sizeLog2),
+                                     [](vxView::SizeLog2 const& s) { return s.size != 0; });
+    EXPECT_GT(taken, 3 * vxView::kSizeLog2Slots / 4);
+}
+
 TEST_F(vxTriVisibilityTest, CachedEdgeLengthsOnlyShrink)
 {
     HandTri t(view, a, b, c);
