@@ -148,31 +148,38 @@ inline double vxOldSharpNoise3Axes(vxNoiseAxis const& x, vxNoiseAxis const& y, v
     return vxNoiseLerp(z.r0, near, far);
 }
 
-// A cell's corner gradients by component: g[c][k] is component c of corner k's gradient, corner k at
-// x = bit 0, y = bit 1, z = bit 2, so that four corners of a face lie side by side.
+// A cell's corner gradients by component, corner k at x = bit 0, y = bit 1, z = bit 2: g[c][j] is
+// component c of corner 2 j's gradient for j below 4 and of corner 2 (j - 4) + 1's after, so that the
+// corners a blend along x pairs lie in the same lanes of two vectors.
 struct vxNoiseGradients3
 {
     alignas(32) double g[3][8];
 };
 
+// The place in vxNoiseGradients3 of corner k.
+constexpr int vxNoiseGradientSlot(int k)
+{
+    return (k & 1) * 4 + k / 2;
+}
+
 // The gradients of the corner rows vxNoiseCornerRows3 finds.
 inline void vxNoiseGather3(double const* const corner[8], vxNoiseGradients3& out)
 {
 #if defined(__AVX2__)
-    for (int k = 0; k < 8; k += 4)
+    for (int odd = 0; odd < 2; ++odd)
     {
-        __m256d const r0 = _mm256_load_pd(corner[k]), r1 = _mm256_load_pd(corner[k + 1]);
-        __m256d const r2 = _mm256_load_pd(corner[k + 2]), r3 = _mm256_load_pd(corner[k + 3]);
+        __m256d const r0 = _mm256_load_pd(corner[odd]), r1 = _mm256_load_pd(corner[odd + 2]);
+        __m256d const r2 = _mm256_load_pd(corner[odd + 4]), r3 = _mm256_load_pd(corner[odd + 6]);
         __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
         __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
-        _mm256_store_pd(out.g[0] + k, _mm256_permute2f128_pd(t0, t2, 0x20));
-        _mm256_store_pd(out.g[1] + k, _mm256_permute2f128_pd(t1, t3, 0x20));
-        _mm256_store_pd(out.g[2] + k, _mm256_permute2f128_pd(t0, t2, 0x31));
+        _mm256_store_pd(out.g[0] + 4 * odd, _mm256_permute2f128_pd(t0, t2, 0x20));
+        _mm256_store_pd(out.g[1] + 4 * odd, _mm256_permute2f128_pd(t1, t3, 0x20));
+        _mm256_store_pd(out.g[2] + 4 * odd, _mm256_permute2f128_pd(t0, t2, 0x31));
     }
 #else
     for (int k = 0; k < 8; ++k)
         for (int c = 0; c < 3; ++c)
-            out.g[c][k] = corner[k][c];
+            out.g[c][vxNoiseGradientSlot(k)] = corner[k][c];
 #endif
 }
 
@@ -188,31 +195,32 @@ inline double vxNoise3BlendLanes(vxNoiseGradients3 const& gradients, __m256d r0)
     __m256d const s = _mm256_mul_pd(
         _mm256_mul_pd(r0, r0), _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r0)));
     __m256d const rest = _mm256_sub_pd(one, s);
-    // Each corner's offset dotted with its gradient: (rx g0 + ry g1) + rz g2, four corners at a time.
-    __m256d const rx = _mm256_permute4x64_pd(_mm256_unpacklo_pd(r0, r1), _MM_SHUFFLE(1, 0, 1, 0));
-    __m256d const ry = _mm256_permute4x64_pd(_mm256_unpackhi_pd(r0, r1), _MM_SHUFFLE(1, 1, 0, 0));
-    auto face = [&](int k, __m256d rz)
+    // Each corner's offset dotted with its gradient, (rx g0 + ry g1) + rz g2, the corners 0, 2, 4, 6 in
+    // one vector and 1, 3, 5, 7 in the other: x offsets rx0 and rx1 throughout, y offsets ry0, ry1, ry0,
+    // ry1 and z offsets rz0, rz0, rz1, rz1 in both.
+    __m256d const ry = _mm256_permute4x64_pd(_mm256_unpackhi_pd(r0, r1), _MM_SHUFFLE(1, 0, 1, 0));
+    __m256d const rz = _mm256_permute4x64_pd(_mm256_unpacklo_pd(r0, r1), _MM_SHUFFLE(3, 3, 2, 2));
+    auto corners = [&](int j, __m256d rx)
     {
-        __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(g[0] + k)),
-                                         _mm256_mul_pd(ry, _mm256_load_pd(g[1] + k)));
-        return _mm256_add_pd(xy, _mm256_mul_pd(rz, _mm256_load_pd(g[2] + k)));
+        __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(g[0] + j)),
+                                         _mm256_mul_pd(ry, _mm256_load_pd(g[1] + j)));
+        return _mm256_add_pd(xy, _mm256_mul_pd(rz, _mm256_load_pd(g[2] + j)));
     };
-    __m256d const near4 = face(0, _mm256_permute4x64_pd(r0, _MM_SHUFFLE(2, 2, 2, 2)));
-    __m256d const far4 = face(4, _mm256_permute4x64_pd(r1, _MM_SHUFFLE(2, 2, 2, 2)));
-    // Along x: corners 0, 2, 4, 6 against 1, 3, 5, 7 give a and b of the near face, then of the far.
-    __m256d const even = _mm256_permute4x64_pd(_mm256_unpacklo_pd(near4, far4), 0xd8);
-    __m256d const odd = _mm256_permute4x64_pd(_mm256_unpackhi_pd(near4, far4), 0xd8);
+    __m256d const even = corners(0, _mm256_permute4x64_pd(r0, 0));
+    __m256d const odd = corners(4, _mm256_permute4x64_pd(r1, 0));
+    // Along x: a and b of the near face, then of the far.
     __m256d const alongX =
-        _mm256_add_pd(_mm256_mul_pd(even, _mm256_permute4x64_pd(rest, _MM_SHUFFLE(0, 0, 0, 0))),
-                      _mm256_mul_pd(odd, _mm256_permute4x64_pd(s, _MM_SHUFFLE(0, 0, 0, 0))));
-    // Along y: (a, a') against (b, b').
-    __m128d const lo = _mm256_castpd256_pd128(alongX), hi = _mm256_extractf128_pd(alongX, 1);
-    __m128d const as = _mm_unpacklo_pd(lo, hi), bs = _mm_unpackhi_pd(lo, hi);
-    __m128d const sy = _mm_unpackhi_pd(_mm256_castpd256_pd128(s), _mm256_castpd256_pd128(s));
-    __m128d const restY = _mm_unpackhi_pd(_mm256_castpd256_pd128(rest), _mm256_castpd256_pd128(rest));
-    __m128d const alongY = _mm_add_pd(_mm_mul_pd(as, restY), _mm_mul_pd(bs, sy));
+        _mm256_add_pd(_mm256_mul_pd(even, _mm256_permute4x64_pd(rest, 0)), _mm256_mul_pd(odd, _mm256_permute4x64_pd(s, 0)));
+    // Along y: a against b in lane 0 for the near face, in lane 2 for the far.
+    __m256d const swapped = _mm256_permute_pd(alongX, 0x5);
+    __m256d const alongY = _mm256_add_pd(_mm256_mul_pd(alongX, _mm256_permute4x64_pd(rest, _MM_SHUFFLE(1, 1, 1, 1))),
+                                         _mm256_mul_pd(swapped, _mm256_permute4x64_pd(s, _MM_SHUFFLE(1, 1, 1, 1))));
+    // Along z, with 1 - sz from the lanes, as vxNoiseLerp finds it.
+    double const near = _mm256_cvtsd_f64(alongY);
+    double const far = _mm_cvtsd_f64(_mm256_extractf128_pd(alongY, 1));
     double const sz = _mm_cvtsd_f64(_mm256_extractf128_pd(s, 1));
-    return vxNoiseLerp(sz, _mm_cvtsd_f64(alongY), _mm_cvtsd_f64(_mm_unpackhi_pd(alongY, alongY)));
+    double const restZ = _mm_cvtsd_f64(_mm256_extractf128_pd(rest, 1));
+    return near * restZ + far * sz;
 }
 #endif
 
@@ -233,7 +241,10 @@ inline double vxNoise3Blend(vxNoiseGradients3 const& gradients, double rx0, doub
     double const sy = vxNoiseEase(ry0);
     double const sz = vxNoiseEase(rz0);
     auto at = [&](int k, double rx, double ry, double rz)
-    { return rx * g[0][k] + ry * g[1][k] + rz * g[2][k]; };
+    {
+        int const j = vxNoiseGradientSlot(k);
+        return rx * g[0][j] + ry * g[1][j] + rz * g[2][j];
+    };
 
     double a = vxNoiseLerp(sx, at(0, rx0, ry0, rz0), at(1, rx1, ry0, rz0));
     double b = vxNoiseLerp(sx, at(2, rx0, ry1, rz0), at(3, rx1, ry1, rz0));
