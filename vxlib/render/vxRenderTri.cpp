@@ -2370,6 +2370,9 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
     vxRenderTri* made[2] = {nullptr, nullptr};
     vxRenderTri** const children[2] = {&child0, &child1};
     bool use[2] = {child0 != nullptr, child1 != nullptr};
+    // Whether the halves made here take over the piece's traced projection: read here once, since the
+    // split's stores would have it read again for each half.
+    bool handOnProjection = false;
     if (depth >= kMaxSplitDepth)
     {
         if (!boundsFinal)
@@ -2398,6 +2401,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
             tracedProjectionKnown = still && std::memcmp(view0, viewPosition, sizeof viewPosition) == 0 &&
                                     std::memcmp(screen0, screenPosition, sizeof screenPosition) == 0;
         }
+        handOnProjection = still && tracedProjectionKnown;
 
         vxRender const* render = state.render;
         int edge[2] = {0, 1};
@@ -2489,7 +2493,7 @@ bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth
             Count(rayCache, kStatCreations);
             if (vxRenderTri* const half = made[i])
             {
-                half->tracedProjectionKnown = tracedProjectionKnown && !view.T0() && !view.T1();
+                half->tracedProjectionKnown = handOnProjection;
                 child = half;
             }
             else
