@@ -50,11 +50,12 @@ int RoundUpToResidue(int first, int residue, int step)
 struct Footprint
 {
     double area;
-    double x[4], y[4];
 #ifdef __AVX2__
+    __m256d x, y;
     // xMin, xMax, yTop and yBot in lanes 0 to 3.
     __m128i bounds;
 #else
+    double x[4], y[4];
     int xMin, xMax, yTop, yBot;
 #endif
 };
@@ -85,8 +86,8 @@ struct Footprint
     bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_set1_pd(-kLimit)), _mm256_set1_pd(kLimit));
     Footprint f;
     f.area = area;
-    _mm256_storeu_pd(f.x, x);
-    _mm256_storeu_pd(f.y, y);
+    f.x = x;
+    f.y = y;
     f.bounds = _mm256_cvttpd_epi32(bounds);
     return f;
 #else
@@ -173,7 +174,7 @@ __m128d Clamp(__m128d v, __m128d low, __m128d high)
 struct SmallBox
 {
     int kept;
-    alignas(16) float z[4];
+    __m128 z;
 };
 
 // The scan's arithmetic for a box of at most 2 x 2 samples, both rows' ends in one set of lanes (row 0's
@@ -184,7 +185,7 @@ template <class ZEdges>
 [[gnu::always_inline]] inline SmallBox SmallBoxKept(__m256d x0s, __m256d y0s, __m256d dxdys, ZEdges zEdges,
                                                     bool longIsLeft, double midY, int first, int last,
                                                     int firstRow, int lastRow, double zMin, double zMax,
-                                                    const float* depth, std::size_t width)
+                                                    const float* firstRowStart, const float* lastRowStart)
 {
     // Each lane's edge as the 32-bit halves of a double, for each of longIsLeft + 2 (row 0 upper) + 4
     // (row 1 upper).
@@ -237,11 +238,9 @@ template <class ZEdges>
     int const visits = ~(outside | skipped) & 0b1111;
     __m128i const bits = _mm_setr_epi32(1, 2, 4, 8);
     __m128i const visited = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(visits), bits), bits);
-    __m128 const stored = _mm_movelh_ps(
-        _mm_maskload_ps(depth + static_cast<std::size_t>(firstRow) * width + static_cast<std::size_t>(first),
-                        _mm_unpacklo_epi64(visited, _mm_setzero_si128())),
-        _mm_maskload_ps(depth + static_cast<std::size_t>(lastRow) * width + static_cast<std::size_t>(first),
-                        _mm_unpackhi_epi64(visited, _mm_setzero_si128())));
+    __m128 const stored =
+        _mm_movelh_ps(_mm_maskload_ps(firstRowStart, _mm_unpacklo_epi64(visited, _mm_setzero_si128())),
+                      _mm_maskload_ps(lastRowStart, _mm_unpackhi_epi64(visited, _mm_setzero_si128())));
     // Samples already holding the nearest depth the polygon can give, or nearer, take nothing from it.
     int const open = _mm_movemask_ps(_mm_cmplt_ps(stored, _mm_set1_ps(static_cast<float>(zMax)))) & visits;
     if (open == 0)
@@ -267,7 +266,7 @@ template <class ZEdges>
     __m128 const z = _mm256_cvtpd_ps(
         clamp(_mm256_add_pd(rowOf(zEnds), _mm256_mul_pd(_mm256_sub_pd(centres, rowOf(x)), rowOf(g)))));
     b.kept = _mm_movemask_ps(_mm_cmplt_ps(stored, z)) & open;
-    _mm_store_ps(b.z, z);
+    b.z = z;
     return b;
 }
 #endif
@@ -293,6 +292,7 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
                             std::span<uint8_t> alphaSplit, float* alphaRest)
 {
     m_ready = false;
+    m_stillTest = &StillTestUnready;
     m_keptValid = false;
     if (samplesX < 1 || samplesY < 1 || samplesX > kMaxSlots || samplesY > kMaxSlots ||
         samplesX * samplesY > kMaxSlots)
@@ -363,6 +363,10 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     if (m_kept.size() < 4)
         m_kept.resize(4);
     m_ready = true;
+    // With one sample a pixel nearly every still box is at most two samples wide and tall, which the test
+    // then takes without a frame, the larger boxes' rows apart; with more, most boxes are larger, and their
+    // rows are scanned inline.
+    m_stillTest = n == 1 ? &StillTest<true> : &StillTest<false>;
     return 1;
 }
 
@@ -614,16 +618,25 @@ void WriteKept(std::span<const vxPolygonEngine::KeptSample> samples, float* colo
 int vxPolygonEngine::TestStill(const vxFVector corners[3])
 {
     m_keptValid = false;
-    if (!m_ready)
-        return 1;
+    return m_stillTest(*this, corners);
+}
+
+int vxPolygonEngine::StillTestUnready(vxPolygonEngine&, const vxFVector*)
+{
+    return 1;
+}
+
+template <bool kRowsApart> int vxPolygonEngine::StillTest(vxPolygonEngine& engine, const vxFVector corners[3])
+{
     // The corners the polygon would have are the ones kept; a kept test writes no colour. The scan reads
     // neither the sample position nor the flag, so they are set first and the scan ends the call.
-    StillCorners(corners, corners, m_keptCorners);
-    m_sampleColumn = 0;
-    m_sampleRow = 0;
-    m_keptValid = true;
+    engine.StillCorners(corners, corners, engine.m_keptCorners);
+    engine.m_sampleColumn = 0;
+    engine.m_sampleRow = 0;
+    engine.m_keptValid = true;
     static constexpr vxTimePolygon kNoColour{};
-    return Scan(m_keptCorners, kNoColour, kTestKeep, nullptr, Lattice{1, 0, 1, 0}, true);
+    return engine.Scan(engine.m_keptCorners, kNoColour, kTestKeep, nullptr, Lattice{1, 0, 1, 0}, true,
+                       kRowsApart);
 }
 
 int vxPolygonEngine::GrowThenTestStill(std::size_t most)
@@ -740,7 +753,7 @@ int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampl
 }
 
 int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
-                          vxSampleRect* rect, const Lattice& lattice, bool stillCorners)
+                          vxSampleRect* rect, const Lattice& lattice, bool stillCorners, bool rowsApart)
 {
     if (rect)
         *rect = vxSampleRect();
@@ -781,7 +794,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
          0b0101) != 0)
         return refused();
     Box const box{_mm_cvtsi128_si32(clipped), _mm_extract_epi32(clipped, 1), _mm_extract_epi32(clipped, 2),
-                  _mm_extract_epi32(clipped, 3), _mm_extract_epi32(bounds, 2)};
+                  _mm_extract_epi32(clipped, 3)};
     if (rect || keep)
     {
         __m128i const r = _mm_add_epi32(_mm_shuffle_epi32(clipped, _MM_SHUFFLE(3, 1, 2, 0)),
@@ -794,7 +807,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     }
 #else
     Box const box{std::max(f.xMin, m_clipLeft), std::min(f.xMax, m_clipRight), std::max(f.yTop, m_clipTop),
-                  std::min(f.yBot, m_clipBottom), f.yTop};
+                  std::min(f.yBot, m_clipBottom)};
     if (box.first > box.last || box.firstRow > box.lastRow)
         return refused();
     if (rect || keep)
@@ -813,12 +826,37 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
     // of more samples nearly always hold a nearer one that the polygon misses, so they are left to the scan.
     // At most two samples: one more column or one more row than the first.
     const vxFVector* const v = corners;
-    if (mode != kWriteAll && (box.last - box.first) + (box.lastRow - box.firstRow) <= 1 &&
-        NothingNearer(box.first, box.last, box.firstRow, box.lastRow, std::max({v[0].z, v[1].z, v[2].z}),
-                      lattice))
-        return 1;
+    if (mode != kWriteAll && (box.last - box.first) + (box.lastRow - box.firstRow) <= 1)
+    {
+        float const nearest = std::max({v[0].z, v[1].z, v[2].z});
+#ifdef __AVX2__
+        // The still test's two looks gathered at once, so that they take no more registers than its small
+        // boxes do.
+        if (stillCorners && rowsApart)
+        {
+            if (CornersNoNearer(clipped, nearest))
+                return 1;
+        }
+        else
+#endif
+            if (NothingNearer(box.first, box.last, box.firstRow, box.lastRow, nearest, lattice))
+            return 1;
+    }
+#ifdef __AVX2__
+    if (rowsApart && ((box.last - box.first) > 1 || (box.lastRow - box.firstRow) > 1))
+        return ScanStillRows(f.x, f.y, box.first, box.last, box.firstRow, box.lastRow);
+#endif
     return ScanEdges(corners, f.x, f.y, polygon, mode, lattice, box, stillCorners);
 }
+
+#ifdef __AVX2__
+int vxPolygonEngine::ScanStillRows(__m256d x, __m256d y, int first, int last, int firstRow, int lastRow)
+{
+    static constexpr vxTimePolygon kNoColour{};
+    return ScanEdges(m_keptCorners, x, y, kNoColour, kTestKeep, Lattice{1, 0, 1, 0},
+                     Box{first, last, firstRow, lastRow}, true, true);
+}
+#endif
 
 int vxPolygonEngine::ScanPolygon(const vxTimePolygon& polygon, int mode, vxSampleRect* rect,
                                  const Lattice& lattice)
@@ -831,9 +869,9 @@ int vxPolygonEngine::ScanEverySample(const vxTimePolygon& polygon, int mode, vxS
     return Scan(polygon.corners, polygon, mode, rect, Lattice{1, 0, 1, 0});
 }
 
-int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], const double y[4],
+int vxPolygonEngine::ScanEdges(const vxFVector corners[3], CornerLanes x, CornerLanes y,
                                const vxTimePolygon& polygon, int mode, const Lattice& lattice, const Box& box,
-                               bool growApart)
+                               bool growApart, bool rowsAlone)
 {
     // The corners in stable y order, so ties keep the polygon's corner order and the result does not
     // depend on how a sort breaks them: one row for each outcome of (y1 < y0) + 2 (y2 < y0) + 4 (y2 < y1).
@@ -852,8 +890,8 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
 #ifdef __AVX2__
     // The three edges (long, top to mid, mid to bottom) side by side in lanes 0 to 2, worked out at once
     // with the arithmetic each would have alone.
-    __m256d const xs = _mm256_loadu_pd(x);
-    __m256d const ys = _mm256_loadu_pd(y);
+    __m256d const xs = x;
+    __m256d const ys = y;
     int const outcome =
         _mm256_movemask_pd(_mm256_cmp_pd(_mm256_permute4x64_pd(ys, _MM_SHUFFLE(0, 2, 2, 1)),
                                          _mm256_permute4x64_pd(ys, _MM_SHUFFLE(0, 1, 0, 0)), _CMP_LT_OQ)) &
@@ -886,7 +924,7 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
                          dyRaw, _mm256_cmp_pd(_mm256_andnot_pd(sign, dyRaw), limit, _CMP_GT_OQ));
     __m256d const dxdy = _mm256_div_pd(_mm256_sub_pd(to(cx), from(cx)), dy);
     // The edges' first depths and depth steps, which a small box hidden before its depths never needs.
-    auto zEdges = [&]
+    auto zEdges = [&]() __attribute__((always_inline))
     {
         __m256 const yzs = _mm256_loadu_ps(&corners[0].y);
         __m256d const cz = ordered(_mm256_cvtps_pd(_mm256_castps256_ps128(
@@ -898,23 +936,27 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
     double const topX = _mm_cvtsd_f64(topMidX), midX = _mm_cvtsd_f64(_mm_unpackhi_pd(topMidX, topMidX));
     double const topY = _mm_cvtsd_f64(topMidY), midY = _mm_cvtsd_f64(_mm_unpackhi_pd(topMidY, topMidY));
     bool const longIsLeft = topX + (midY - topY) * _mm256_cvtsd_f64(dxdy) < midX;
-    if (mode == kTestKeep && lattice.columnStep == 1 && lattice.rowStep == 1 && last - first <= 1 &&
-        lastRow - firstRow <= 1)
+    if (!rowsAlone && mode == kTestKeep && lattice.columnStep == 1 && lattice.rowStep == 1 &&
+        last - first <= 1 && lastRow - firstRow <= 1)
     {
         // Nearly every kept test is of a box this small, whose samples are found without the rows' loop.
-        SmallBox const b =
-            SmallBoxKept(from(cx), from(cy), dxdy, zEdges, longIsLeft, midY, first, last, firstRow, lastRow,
-                         zMin, zMax, m_depth.data(), static_cast<std::size_t>(m_width));
-        // Setup left room for the four.
+        // The index of each row's first sample.
+        std::size_t const width = static_cast<std::size_t>(m_width);
+        std::size_t const starts[2] = {
+            static_cast<std::size_t>(firstRow) * width + static_cast<std::size_t>(first),
+            static_cast<std::size_t>(lastRow) * width + static_cast<std::size_t>(first)};
+        const float* const depth = m_depth.data();
+        SmallBox const b = SmallBoxKept(from(cx), from(cy), dxdy, zEdges, longIsLeft, midY, first, last,
+                                        firstRow, lastRow, zMin, zMax, depth + starts[0], depth + starts[1]);
+        // Setup left room for the four. Each depth comes from its lane, so that the test keeps nothing on
+        // the stack.
         KeptSample* const out = m_kept.data();
         std::size_t n = 0;
         for (int kept = b.kept; kept != 0; kept &= kept - 1)
         {
             int const k = std::countr_zero(static_cast<unsigned>(kept));
-            std::size_t const index =
-                static_cast<std::size_t>(k < 2 ? firstRow : lastRow) * static_cast<std::size_t>(m_width) +
-                static_cast<std::size_t>(first + (k & 1));
-            out[n++] = KeptSample{index, b.z[k]};
+            std::size_t const index = (k < 2 ? starts[0] : starts[1]) + static_cast<std::size_t>(k & 1);
+            out[n++] = KeptSample{index, _mm_cvtss_f32(_mm_permutevar_ps(b.z, _mm_cvtsi32_si128(k)))};
         }
         m_keptCount = n;
         return n == 0 ? 1 : 0;
@@ -987,7 +1029,9 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], const double x[4], co
             m_kept.resize(most);
         }
     }
-    if (box.yTop < yMid)
+    // Rows above the middle corner's lie in the box only where it starts above that row; the lower half's
+    // rows start there.
+    if (firstRow < yMid)
     {
         if (!ScanRows(upper, firstRow, std::min(yMid - 1, lastRow), span, polygon, mode, lattice))
             return 0;
@@ -1140,6 +1184,18 @@ bool vxPolygonEngine::NothingNearer(int first, int last, int firstRow, int lastR
     }
     return true;
 }
+
+#ifdef __AVX2__
+bool vxPolygonEngine::CornersNoNearer(__m128i box, float nearest) const
+{
+    // Lanes (firstRow, lastRow) times the width, plus (first, last), in 64 bits.
+    __m128i const rowStarts =
+        _mm_mul_epi32(_mm_shuffle_epi32(box, _MM_SHUFFLE(3, 3, 2, 2)), _mm_set1_epi32(m_width));
+    __m128i const indices = _mm_add_epi64(rowStarts, _mm_cvtepi32_epi64(box));
+    __m128 const stored = _mm_i64gather_ps(m_depth.data(), indices, 4);
+    return (_mm_movemask_ps(_mm_cmplt_ps(stored, _mm_set1_ps(nearest))) & 0b0011) == 0;
+}
+#endif
 
 void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygon& polygon)
 {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <span>
 #include <vector>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 // One shutter-time copy of a micro-triangle in sub-sample units: corners (x, y, inverse depth) in
 // the order corner 0, corner 2, corner 1, then the colour and the second triple (final alpha).
@@ -170,11 +173,18 @@ private:
         bool depthTested;
     };
 
-    // The clipped bounds of a polygon's samples, and its first row before clipping.
+    // The clipped bounds of a polygon's samples.
     struct Box
     {
-        int first, last, firstRow, lastRow, yTop;
+        int first, last, firstRow, lastRow;
     };
+    // The corners' x or y less the origin, the fourth repeating the first: in lanes where the processor has
+    // them.
+#ifdef __AVX2__
+    using CornerLanes = __m256d;
+#else
+    using CornerLanes = const double*;
+#endif
 
     // MakePolygons for corners whose open and close sets hold the same bits: the first slot's polygon.
     [[gnu::always_inline]] inline void MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
@@ -196,15 +206,25 @@ private:
     // The scan of the corners, drawing the polygon's colours; stillCorners where they come out of
     // StillCorners for TestStill, whose kept array, where too short for the box, is grown by
     // GrowThenTestStill as the scan's last step, so that the scan makes no call to hold its registers
-    // across.
+    // across; with rowsApart too, a box wider or taller than two samples goes on to ScanStillRows.
     [[gnu::always_inline]] inline int Scan(const vxFVector corners[3], const vxTimePolygon& polygon, int mode,
                                            vxSampleRect* rect, const Lattice& lattice,
-                                           bool stillCorners = false);
-    // The scan past the checks of ScanPolygon, from the corners and their x and y less the origin (the
-    // fourth repeats the first).
-    [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], const double x[4],
-                                                const double y[4], const vxTimePolygon& polygon, int mode,
-                                                const Lattice& lattice, const Box& box, bool growApart);
+                                           bool stillCorners = false, bool rowsApart = false);
+    // The scan past the checks of ScanPolygon, from the corners and their x and y; with rowsAlone, by the
+    // rows' loops whatever the box.
+    [[gnu::always_inline]] inline int ScanEdges(const vxFVector corners[3], CornerLanes x, CornerLanes y,
+                                                const vxTimePolygon& polygon, int mode,
+                                                const Lattice& lattice, const Box& box, bool growApart,
+                                                bool rowsAlone = false);
+#ifdef __AVX2__
+    // ScanEdges for TestStill's boxes wider or taller than two samples, which its loops take, apart: the test
+    // of a smaller box then holds too few values to save registers or to set up a frame.
+    [[gnu::noinline]] int ScanStillRows(__m256d x, __m256d y, int first, int last, int firstRow, int lastRow);
+#endif
+    // TestStill past its first step, for an engine not ready, and for one ready, with the rows of boxes
+    // larger than two samples wide or tall scanned apart (ScanStillRows) or inline.
+    static int StillTestUnready(vxPolygonEngine& engine, const vxFVector corners[3]);
+    template <bool kRowsApart> static int StillTest(vxPolygonEngine& engine, const vxFVector corners[3]);
     // Grows the kept array to most and tests the kept corners again.
     [[gnu::noinline, gnu::cold]] int GrowThenTestStill(std::size_t most);
     // Inlined in both of its calls: it is called for every half of every polygon.
@@ -215,6 +235,11 @@ private:
     // or nearer.
     [[gnu::always_inline]] inline bool NothingNearer(int first, int last, int firstRow, int lastRow,
                                                      float nearest, const Lattice& lattice) const;
+#ifdef __AVX2__
+    // NothingNearer for every sample of a box (first, last, firstRow, lastRow in lanes) of at most two
+    // samples: the first row's first and the last row's last.
+    [[gnu::always_inline]] inline bool CornersNoNearer(__m128i box, float nearest) const;
+#endif
     void WriteSample(std::size_t index, float z, const vxTimePolygon& polygon);
 
     // From the last kTestKeep scan, while m_keptValid: its samples in scan order, the corners scanned
@@ -253,4 +278,6 @@ private:
     int m_samplesX = 1;
     int m_samplesY = 1;
     bool m_ready = false;
+    // StillTestUnready or a StillTest, which TestStill calls: chosen by Setup, the first until it succeeds.
+    int (*m_stillTest)(vxPolygonEngine& engine, const vxFVector corners[3]) = &StillTestUnready;
 };

@@ -127,6 +127,29 @@ TEST(vxPolygonEngineTest, SetupRefusesUnsafeBuffersAndSampleCounts)
     }
 }
 
+// A refused Setup leaves an engine that was ready with nothing to test, whatever its samples were; set up
+// again, with another sample count, it tests again.
+TEST(vxPolygonEngineTest, RefusedSetupLeavesNothingToTest)
+{
+    vxTimePolygon const p = Polygon(1, 1, 9, 2, 4, 8, 0.5f);
+    for (auto [before, after] : {std::pair{1, 3}, std::pair{3, 1}})
+    {
+        Buffers b(12, 10);
+        vxPolygonEngine engine;
+        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, before, before), 1);
+        EXPECT_EQ(engine.TestStill(p.corners), 0) << before;
+        EXPECT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, 0, 1), 0);
+        EXPECT_EQ(engine.TestStill(p.corners), 1) << before;
+        vxPolygonEngine::KeptStore store;
+        EXPECT_FALSE(engine.DrawKeptDepths(store, nullptr)) << before;
+        EXPECT_EQ(b.Written(), 0) << before;
+        ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, 12, 10, after, after), 1);
+        EXPECT_EQ(engine.TestStill(p.corners), 0) << after;
+        EXPECT_TRUE(engine.DrawKeptDepths(store, nullptr)) << after;
+        EXPECT_GT(store.count, 0u) << after;
+    }
+}
+
 TEST(vxPolygonEngineTest, SampleOrderIsAFixedPermutationAndTimeOffsetsStayInTheirSlots)
 {
     for (int s : {1, 2, 3, 5, 32})
