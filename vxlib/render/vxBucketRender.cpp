@@ -774,17 +774,24 @@ int vxBucketRender::RenderSteps()
         // piece.
         for (;;)
         {
-            if (stopRequested.load(std::memory_order_relaxed))
+            // A request made after the clear sets the mark again, so none is missed.
+            if (asked.load(std::memory_order_relaxed)) [[unlikely]]
             {
-                TakePassCounters();
-                return 1;
+                asked.store(false);
+                if (stopRequested.load())
+                {
+                    TakePassCounters();
+                    return 1;
+                }
+                if (paused.load())
+                {
+                    TakePassCounters();
+                    return RenderMore();
+                }
+                if (splitAt.load() != kNoSplit)
+                    AnswerSplit();
             }
-            if (paused.load(std::memory_order_relaxed))
-            {
-                TakePassCounters();
-                return RenderMore();
-            }
-            if (!RasterisedStep(false))
+            if (!RasterisedWork(false))
             {
                 TakePassCounters();
                 return 0;
@@ -1027,10 +1034,15 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
     return colour;
 }
 
-[[gnu::always_inline]] inline int vxBucketRender::RasterisedStep(bool counting)
+int vxBucketRender::RasterisedStep(bool counting)
 {
     if (splitAt.load(std::memory_order_relaxed) != kNoSplit)
         AnswerSplit();
+    return RasterisedWork(counting);
+}
+
+[[gnu::always_inline]] inline int vxBucketRender::RasterisedWork(bool counting)
+{
     if (!triStack.Empty())
     {
         ProcessRenderTri(triStack.Pop(), counting);
@@ -1246,6 +1258,7 @@ void vxBucketRender::RequestPause()
         return;
     RecursiveLock lock(render->shared->pauseMutex);
     paused = true;
+    asked = true;
 }
 
 void vxBucketRender::Resume()
@@ -1274,6 +1287,7 @@ void vxBucketRender::Abort()
     {
         RecursiveLock lock(render->shared->stopMutex);
         stopRequested = true;
+        asked = true;
     }
     render->ReleaseBucket(this);
 }
@@ -1766,9 +1780,7 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
             return false;
         answered = false;
         granted = false;
-        victim->splitHelper = this;
-        victim->splitColumns = columns;
-        victim->splitAt = cut;
+        victim->AskToSplit(*this, cut, columns);
         lock.unlock();
         AwaitAnswer();
         lock.lock();
@@ -1781,6 +1793,14 @@ bool vxBucketRender::JoinBand(std::unique_lock<std::recursive_mutex>& lock)
         home = this;
         firstBand = true;
     }
+}
+
+void vxBucketRender::AskToSplit(vxBucketRender& helper, int at, bool columns)
+{
+    splitHelper = &helper;
+    splitColumns = columns;
+    splitAt = at;
+    asked = true;
 }
 
 void vxBucketRender::AwaitAnswer() const

@@ -376,6 +376,9 @@ public:
     {
         return PrepareHelp(h, h.gridLeft, top, h.gridRight, bottom);
     }
+    // Under the render mutex, for a helper made ready: asks this worker for its band from column (with
+    // columns) or row at on, which it answers at its next step.
+    void AskToSplit(vxBucketRender& helper, int at, bool columns);
 
     // The owner's step when the renderer has no threads: 1 while there may be more work.
     int Step();
@@ -410,6 +413,9 @@ public:
     std::atomic<bool> stopRequested{false};
     // Written under the renderer's pauseMutex, which waiting takes too; read without it likewise.
     std::atomic<bool> paused{false};
+    // Set after a stop, a pause or a split is asked for: a band's steps look at this alone, and at the
+    // three only once it is set (clearing it first), where three looks a step took 0.4 % of the pass.
+    std::atomic<bool> asked{true};
     // Guarded by the renderer's renderMutex.
     bool holdsBucket = false;
     // Crop rectangle: the current bucket grown by margin on every side.
@@ -557,6 +563,8 @@ private:
     int RayTracedStep();
     // Without counting the bucket's counters are left for the caller to bring up to date.
     int RasterisedStep(bool counting = true);
+    // The same without looking at splitAt first.
+    int RasterisedWork(bool counting);
     int TraceCurrentPixel();
     // Traces the step whose rays start at (baseX, baseY), in the pixel cell (column, row).
     int TraceStep(double baseX, double baseY, long long column, long long row);

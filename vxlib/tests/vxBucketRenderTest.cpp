@@ -1143,9 +1143,7 @@ bool AskFor(vxBucketRender& worker, vxBucketRender& helper, int left, int top, i
 {
     if (!helper.PrepareHelp(*worker.home, left, top, right, bottom))
         return false;
-    worker.splitHelper = &helper;
-    worker.splitColumns = columns;
-    worker.splitAt = at;
+    worker.AskToSplit(helper, at, columns);
     worker.RenderMore();
     return helper.answered && helper.granted;
 }
@@ -1230,6 +1228,60 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
         EXPECT_TRUE(Bytes(*owner.depthMap) == depths) << what;
         // Pieces across the bands' edges are drawn by both sides.
         EXPECT_GE(owner.Counter(0) + second.pass.counters[0] + third.pass.counters[0], drawn);
+    }
+    render.ResetDirtyPixels();
+}
+
+// A render thread's steps look at one mark for every request, so each request must set it: a stop or a
+// split asked for after the steps last looked is still seen at their next step.
+TEST_F(BucketRenderTest, BandStepsSeeEveryRequestMadeSinceTheirLastLook)
+{
+    RippledGround ground;
+    int const k = RenderOneBucketOfThree(ground.scene, false);
+    ASSERT_GE(k, 0);
+    vxBucketRender& worker = Bucket(0);
+    enum class Ask
+    {
+        kStop,
+        kRows,
+        kColumns,
+    };
+    for (Ask const ask : {Ask::kStop, Ask::kRows, Ask::kColumns})
+    {
+        std::string const what = ask == Ask::kStop ? "stop" : ask == Ask::kRows ? "rows" : "columns";
+        // Stopped at once, the steps have looked and cleared the mark; the stop is then taken back as a
+        // new render's set-up would.
+        ASSERT_EQ(worker.SetUpBucket(k), 1);
+        worker.Abort();
+        ASSERT_EQ(worker.RenderSteps(), 1) << what;
+        worker.stopRequested = false;
+        ASSERT_EQ(worker.SetUpBucket(k), 1);
+        int const elements = worker.elementsLeft;
+        ASSERT_GT(elements, 0);
+        if (ask == Ask::kStop)
+        {
+            worker.Abort();
+            EXPECT_EQ(worker.RenderSteps(), 1) << what;
+            EXPECT_EQ(worker.elementsLeft, elements) << what;
+            worker.stopRequested = false;
+            continue;
+        }
+        vxBucketRender& helper = Bucket(1);
+        auto const [l, t, r, b] = BandOf(worker);
+        bool const columns = ask == Ask::kColumns;
+        int const at = columns ? (l + r) / 2 : (t + b) / 2;
+        ASSERT_TRUE(columns ? helper.PrepareHelp(worker, at, t, r, b)
+                            : helper.PrepareHelp(worker, l, at, r, b));
+        helper.answered = false;
+        helper.granted = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(render.shared->renderMutex);
+            worker.AskToSplit(helper, at, columns);
+        }
+        EXPECT_EQ(worker.RenderSteps(), 0) << what;
+        EXPECT_TRUE(helper.answered && helper.granted) << what;
+        EXPECT_EQ(BandOf(worker), columns ? (std::array{l, t, at, b}) : (std::array{l, t, r, at})) << what;
+        StepInTurn({&helper});
     }
     render.ResetDirtyPixels();
 }
