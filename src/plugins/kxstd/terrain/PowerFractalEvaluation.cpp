@@ -177,6 +177,40 @@ void ReduceWarp(OctaveLoop const& loop, double sc, vxVector const& p, vxVector& 
     if (loop.reduceWarp && loop.reduceWarpAbove > sc)
         q = q + (p - q) * 0.1;
 }
+
+// The colour's octave sum from p, the point the warp is drawn back to, and q, the warped one, with each
+// octave's noise from sample(i, point) at q + e.
+template <class Sample>
+[[gnu::always_inline]] inline double ColourOctaves(PowerFractalSettings const& s, OctaveLoop const& loop,
+                                                   double detailFactor, vxVector p, vxVector q, vxVector const& e,
+                                                   Sample const& sample)
+{
+    double v = 0.0;
+    double sc = s.largestScale;
+    double k = s.invLargestScale;
+    double const buoyancy = loop.buoyancy;
+    Variation variation(s, loop);
+    vxFastExp fastExp;
+    int const octaves = s.octaves;
+    for (int i = 0; i < octaves; ++i)
+    {
+        OctaveNoise const o = sample(i, q + e);
+        variation.Step(i, sc, o);
+        double const g = fastExp(variation.acc);
+        double amp = s.octaveColourAmp[i];
+        if (detailFactor < 1.0)
+            amp = std::fmin(1.0, std::pow(detailFactor * s.featureScale * k, -s.invColourRoughness)) *
+                  s.octaveColourBase[i];
+        v += (g * (buoyancy + o.n) - buoyancy) * amp;
+        if (loop.reduceWarp)
+            p = p * kOctaveStep;
+        q = q * kOctaveStep;
+        k *= kOctaveStep;
+        sc *= kInvOctaveStep;
+        ReduceWarp(loop, sc, p, q);
+    }
+    return v;
+}
 } // namespace
 
 PowerFractalOctaveNoise PowerFractalSampleOctave(long flavour, long seed, int i, vxNoiseInst& main,
@@ -509,31 +543,29 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
             q = q + WarpVec(s, noise, kShadeWarpChannel, p, rs);
         if (HalvesWarpReference(s))
             p = p * 0.5;
-        double sc = s.largestScale;
-        double k = s.invLargestScale;
         OctaveLoop const loop(s);
-        double const buoyancy = loop.buoyancy;
         double const detailFactor = rs.detailFactor;
-        Variation variation(s, loop);
-        vxFastExp fastExp;
-        int const octaves = s.octaves;
-        for (int i = 0; i < octaves; ++i)
+        // The default flavour's loops, with or without the modulator, test neither at each octave.
+        auto main = [&noise](int i, vxVector const& at)
         {
-            OctaveNoise const o = SampleOctave(s, loop, noise, i, q + e);
-            variation.Step(i, sc, o);
-            double const g = fastExp(variation.acc);
-            double amp = s.octaveColourAmp[i];
-            if (detailFactor < 1.0)
-                amp = std::fmin(1.0, std::pow(detailFactor * s.featureScale * k, -s.invColourRoughness)) *
-                      s.octaveColourBase[i];
-            v += (g * (buoyancy + o.n) - buoyancy) * amp;
-            if (loop.reduceWarp)
-                p = p * kOctaveStep;
-            q = q * kOctaveStep;
-            k *= kOctaveStep;
-            sc *= kInvOctaveStep;
-            ReduceWarp(loop, sc, p, q);
-        }
+            OctaveNoise o;
+            o.n = noise.At(kMainChannel, i).Noise3(at);
+            return o;
+        };
+        auto modulated = [&noise](int i, vxVector const& at)
+        {
+            OctaveNoise o;
+            o.n = noise.At(kMainChannel, i).Noise3(at);
+            o.c = noise.At(kModulatorChannel, i).Noise3(at);
+            return o;
+        };
+        auto any = [&](int i, vxVector const& at) { return SampleOctave(s, loop, noise, i, at); };
+        if (!loop.perlin)
+            v = ColourOctaves(s, loop, detailFactor, p, q, e, any);
+        else if (loop.wantModulator)
+            v = ColourOctaves(s, loop, detailFactor, p, q, e, modulated);
+        else
+            v = ColourOctaves(s, loop, detailFactor, p, q, e, main);
     }
 
     PowerFractalApplyColour(rs, v + s.colourOffset + 0.5, s.clampHighColour, s.clampLowColour,

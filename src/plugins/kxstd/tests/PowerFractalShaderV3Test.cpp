@@ -342,6 +342,71 @@ TEST(PowerFractalShaderV3Test, EveryFlavourAndVariantMatchesItsStoredHeights)
     }
 }
 
+// The colour value at kPoints, summed, against its stored result for each way the colour's octaves are
+// sampled: every octave weighs alike under a small feature scale, so a wrong octave shows.
+TEST(PowerFractalShaderV3Test, ShadingMatchesItsStoredValues)
+{
+    struct Case
+    {
+        char const* what;
+        double feature;
+        long method;
+        long octaves;
+        double detail;
+        bool distort;
+        long warp;
+        unsigned char lessWarp;
+        long flavour;
+        double sum;
+    };
+    Case const cases[] = {
+        {"modulated", 0.001, 2, 15, 1.0, false, 0, 0, 0, 0x1.a38ba3p+1},
+        {"unclamped", 0.001, 1, 15, 1.0, false, 0, 0, 0, 0x1.b66d886p+2},
+        {"clamped", 0.001, 0, 15, 1.0, false, 0, 0, 0, 0x1.37be0cep+2},
+        {"seven modulated octaves", 0.001, 2, 7, 1.0, false, 0, 0, 0, 0x1.17410b6p+2},
+        {"seven unclamped octaves", 0.001, 1, 7, 1.0, false, 0, 0, 0, 0x1.7b9d3c8p+2},
+        {"one octave", 0.001, 2, 1, 1.0, false, 0, 0, 0, 0x1.005ee7cp+2},
+        {"thirty-three octaves", 0.001, 2, 33, 1.0, false, 0, 0, 0, 0x1.280aaa7fp+2},
+        {"coarse detail", 1.0, 2, 15, 0.5, false, 0, 0, 0, 0x1.ab3fdd6p+1},
+        {"distorted by the normal", 0.001, 2, 15, 1.0, true, 0, 0, 0, 0x1.33e65cap+2},
+        {"warp", 0.001, 2, 15, 1.0, false, 1, 0, 0, 0x1.d76d35d5fp+1},
+        {"warp less at feature scale", 1.0, 2, 15, 1.0, false, 1, 1, 0, 0x1.161f2b7p+2},
+        {"billows", 0.001, 2, 15, 1.0, false, 0, 0, 1, 0x1.87d7407p+1},
+    };
+    unsigned char const off = 0;
+    for (Case const& c : cases)
+    {
+        Fractal fractal;
+        ASSERT_EQ(fractal.SetParam("feature_scale", c.feature, vxWhoUser), 1);
+        ASSERT_EQ(fractal.SetParam("clamp_high_colour", off, vxWhoUser), 1);
+        ASSERT_EQ(fractal.SetParam("clamp_low_colour", off, vxWhoUser), 1);
+        ASSERT_EQ(fractal.SetParam("variation_method", c.method, vxWhoUser), 1);
+        ASSERT_EQ(fractal.SetParam("noise_octaves", c.octaves, vxWhoUser), 1);
+        ASSERT_EQ(fractal.SetParam("distort_by_normal", static_cast<unsigned char>(c.distort), vxWhoUser), 1);
+        ASSERT_EQ(fractal.SetParam("lead-in_warp_effect", c.warp, vxWhoUser), 1);
+        ASSERT_EQ(fractal.SetParam("less_warp_at_feature_scale", c.lessWarp, vxWhoUser), 1);
+        ASSERT_EQ(fractal.SetParam("noise_flavour", c.flavour, vxWhoUser), 1);
+        ASSERT_EQ(fractal.Settings()->octaves, c.octaves) << c.what;
+        vxRenderState rs(nullptr);
+        double sum = 0.0;
+        for (vxVector const& p : kPoints)
+        {
+            rs.positionInTexture = p;
+            rs.positionInGeometry = p;
+            rs.position = p;
+            rs.normal = vxVector(0.6, 0.8, 0.0);
+            rs.normalInGeometry = vxVector(0.0, 1.0, 0.0);
+            rs.detailFactor = c.detail;
+            rs.doDiffuseColour = 1;
+            rs.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+            EXPECT_EQ(fractal.Shade(rs), 1);
+            sum += rs.diffuseColour.g;
+        }
+        EXPECT_TRUE(std::isfinite(sum)) << c.what;
+        EXPECT_EQ(sum, c.sum) << c.what << ": " << std::hexfloat << sum;
+    }
+}
+
 TEST(PowerFractalShaderV3Test, TwoThreadsGiveTheSameHeights)
 {
     Fractal fractal;
