@@ -11,5 +11,8 @@ vxNoiseInst::vxNoiseInst()
 void vxNoiseInst::Init(bool useOffset, int seed)
 {
     m_seed = seed;
-    m_offset = useOffset ? vxNoff3(seed) : vxVector(0.0, 0.0, 0.0);
+    vxVector const offset = useOffset ? vxNoff3(seed) : vxVector(0.0, 0.0, 0.0);
+    m_offset[0] = offset.x;
+    m_offset[1] = offset.y;
+    m_offset[2] = offset.z;
 }

@@ -20,24 +20,30 @@ public:
     {
         // Without an offset this adds zero, which changes no coordinate but the sign of a zero, which the
         // lattice shift removes anyway.
-        vxVector const q = p + m_offset;
-        double const c[3] = {q.x, q.y, q.z};
+        double const c[3] = {p.x + m_offset[0], p.y + m_offset[1], p.z + m_offset[2]};
         return m_cell.Ready(c);
     }
 
 #if defined(__AVX2__)
+    // Noise3 of the point in lanes 0 to 2 of p, whose lane 3 is zero, without taking it apart.
+    [[gnu::always_inline]] double Noise3(__m256d p)
+    {
+        return m_cell.ReadyLanes(_mm256_add_pd(p, _mm256_load_pd(m_offset)));
+    }
+
     // Noise3 of four points, one a lane, with the bits Noise3 gives each; the cell cache is neither read
     // nor changed.
     [[gnu::always_inline]] __m256d Noise3Lanes(__m256d x, __m256d y, __m256d z) const
     {
-        return vxNoise3Lanes(_mm256_add_pd(x, _mm256_set1_pd(m_offset.x)),
-                             _mm256_add_pd(y, _mm256_set1_pd(m_offset.y)),
-                             _mm256_add_pd(z, _mm256_set1_pd(m_offset.z)));
+        return vxNoise3Lanes(_mm256_add_pd(x, _mm256_set1_pd(m_offset[0])),
+                             _mm256_add_pd(y, _mm256_set1_pd(m_offset[1])),
+                             _mm256_add_pd(z, _mm256_set1_pd(m_offset[2])));
     }
 #endif
 
 private:
     int m_seed = 0;
-    vxVector m_offset{0.0, 0.0, 0.0};
+    // x, y, z and a zero, so that a point in lanes takes it in one addition.
+    alignas(32) double m_offset[4] = {0.0, 0.0, 0.0, 0.0};
     vxNoise3Cell m_cell;
 };

@@ -389,18 +389,7 @@ public:
     double Ready(double const* p)
     {
 #if defined(__AVX2__)
-        // The three axes side by side, the fourth lane 4096 throughout: the same cell is one compare.
-        __m256d const q =
-            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), _mm_load_sd(p + 2), 1);
-        __m256d const t = _mm256_add_pd(q, _mm256_set1_pd(4096.0));
-        __m256d const cell = _mm256_floor_pd(t);
-        if (_mm256_movemask_pd(_mm256_cmp_pd(cell, _mm256_load_pd(origin), _CMP_EQ_OQ)) != 0xf)
-        {
-            _mm256_store_pd(origin, cell);
-            RefillLanes(cell);
-        }
-        __m256d const r = _mm256_sub_pd(t, cell);
-        return vxNoise3BlendLanes(gradients, r);
+        return ReadyLanes(_mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), _mm_load_sd(p + 2), 1));
 #else
         double const t[3] = {p[0] + 4096.0, p[1] + 4096.0, p[2] + 4096.0};
         // Within [0, 1) only when the floor of t is the kept origin (the subtraction rounds towards
@@ -424,6 +413,23 @@ public:
         return vxNoise3Blend(gradients, r[0], r[1], r[2]);
 #endif
     }
+
+#if defined(__AVX2__)
+    // Ready of the point in lanes 0 to 2 of q, whose lane 3 is zero.
+    [[gnu::always_inline]] double ReadyLanes(__m256d q)
+    {
+        // The three axes side by side, the fourth lane 4096 throughout: the same cell is one compare.
+        __m256d const t = _mm256_add_pd(q, _mm256_set1_pd(4096.0));
+        __m256d const cell = _mm256_floor_pd(t);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(cell, _mm256_load_pd(origin), _CMP_EQ_OQ)) != 0xf)
+        {
+            _mm256_store_pd(origin, cell);
+            RefillLanes(cell);
+        }
+        __m256d const r = _mm256_sub_pd(t, cell);
+        return vxNoise3BlendLanes(gradients, r);
+    }
+#endif
 
 private:
 #if defined(__AVX2__)

@@ -62,6 +62,17 @@ TEST(vxNoiseInstTest, MatchesNoise3WithAndWithoutOffset)
         ASSERT_EQ(unshifted.Noise3(p), Noise3(p));
         ASSERT_EQ(shifted.Noise3(p), Noise3(p + offset));
     }
+#if defined(__AVX2__)
+    // The point in lanes, through an evaluator of its own whose cell cache follows its points.
+    vxNoiseInst lanes;
+    lanes.Init(true, 7);
+    for (vxVector const& p : WalkingPoints())
+    {
+        SCOPED_TRACE(testing::PrintToString(p));
+        double const got = lanes.Noise3(_mm256_setr_pd(p.x, p.y, p.z, 0.0));
+        ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(Noise3(p + offset)));
+    }
+#endif
 }
 
 TEST(vxNoiseInstTest, ReinitAndCopyKeepValuesRight)

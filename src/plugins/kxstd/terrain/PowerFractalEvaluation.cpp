@@ -172,18 +172,55 @@ bool HalvesWarpReference(PowerFractalSettings const& s)
 }
 
 // Near the feature scale the warped point is drawn back towards the unwarped one.
-void ReduceWarp(OctaveLoop const& loop, double sc, vxVector const& p, vxVector& q)
+template <class Point> void ReduceWarp(OctaveLoop const& loop, double sc, Point const& p, Point& q)
 {
     if (loop.reduceWarp && loop.reduceWarpAbove > sc)
         q = q + (p - q) * 0.1;
 }
 
+#if defined(__AVX2__)
+// A point of the colour's octave loop in the lanes of one vector, x, y, z and a zero, with vxVector's
+// arithmetic lane by lane, so that the noise takes it as it stands.
+struct OctavePoint
+{
+    static OctavePoint Of(vxVector const& p) { return {_mm256_setr_pd(p.x, p.y, p.z, 0.0)}; }
+    vxVector Vector() const
+    {
+        alignas(32) double c[4];
+        _mm256_store_pd(c, lanes);
+        return vxVector(c[0], c[1], c[2]);
+    }
+    OctavePoint operator+(OctavePoint o) const { return {_mm256_add_pd(lanes, o.lanes)}; }
+    OctavePoint operator-(OctavePoint o) const { return {_mm256_sub_pd(lanes, o.lanes)}; }
+    OctavePoint operator*(double k) const { return {_mm256_mul_pd(lanes, _mm256_set1_pd(k))}; }
+
+    __m256d lanes;
+};
+
+[[gnu::always_inline]] inline double NoiseAt(vxNoiseInst& noise, OctavePoint p)
+{
+    return noise.Noise3(p.lanes);
+}
+#else
+struct OctavePoint : vxVector
+{
+    OctavePoint(vxVector const& p) : vxVector(p) {}
+    static OctavePoint Of(vxVector const& p) { return p; }
+    vxVector Vector() const { return *this; }
+};
+
+[[gnu::always_inline]] inline double NoiseAt(vxNoiseInst& noise, OctavePoint const& p)
+{
+    return noise.Noise3(p);
+}
+#endif
+
 // The colour's octave sum from p, the point the warp is drawn back to, and q, the warped one, with each
 // octave's noise from sample(i, point) at q + e.
 template <class Sample>
 [[gnu::always_inline]] inline double ColourOctaves(PowerFractalSettings const& s, OctaveLoop const& loop,
-                                                   double detailFactor, vxVector p, vxVector q, vxVector const& e,
-                                                   Sample const& sample)
+                                                   double detailFactor, OctavePoint p, OctavePoint q,
+                                                   OctavePoint e, Sample const& sample)
 {
     double v = 0.0;
     double sc = s.largestScale;
@@ -546,26 +583,27 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
         OctaveLoop const loop(s);
         double const detailFactor = rs.detailFactor;
         // The default flavour's loops, with or without the modulator, test neither at each octave.
-        auto main = [&noise](int i, vxVector const& at)
+        auto main = [&noise](int i, OctavePoint at)
         {
             OctaveNoise o;
-            o.n = noise.At(kMainChannel, i).Noise3(at);
+            o.n = NoiseAt(noise.At(kMainChannel, i), at);
             return o;
         };
-        auto modulated = [&noise](int i, vxVector const& at)
+        auto modulated = [&noise](int i, OctavePoint at)
         {
             OctaveNoise o;
-            o.n = noise.At(kMainChannel, i).Noise3(at);
-            o.c = noise.At(kModulatorChannel, i).Noise3(at);
+            o.n = NoiseAt(noise.At(kMainChannel, i), at);
+            o.c = NoiseAt(noise.At(kModulatorChannel, i), at);
             return o;
         };
-        auto any = [&](int i, vxVector const& at) { return SampleOctave(s, loop, noise, i, at); };
+        auto any = [&](int i, OctavePoint at) { return SampleOctave(s, loop, noise, i, at.Vector()); };
+        OctavePoint const from = OctavePoint::Of(p), warped = OctavePoint::Of(q), by = OctavePoint::Of(e);
         if (!loop.perlin)
-            v = ColourOctaves(s, loop, detailFactor, p, q, e, any);
+            v = ColourOctaves(s, loop, detailFactor, from, warped, by, any);
         else if (loop.wantModulator)
-            v = ColourOctaves(s, loop, detailFactor, p, q, e, modulated);
+            v = ColourOctaves(s, loop, detailFactor, from, warped, by, modulated);
         else
-            v = ColourOctaves(s, loop, detailFactor, p, q, e, main);
+            v = ColourOctaves(s, loop, detailFactor, from, warped, by, main);
     }
 
     PowerFractalApplyColour(rs, v + s.colourOffset + 0.5, s.clampHighColour, s.clampLowColour,
