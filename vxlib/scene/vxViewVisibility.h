@@ -26,7 +26,9 @@ namespace vxViewMeasure
 inline double RootOfSquares(double x)
 {
 #if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+    // The root's upper lane is the argument's, cleared already: a zero of its own cost a move into it.
+    __m128d const v = _mm_set_sd(x);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
 #else
     return std::sqrt(x);
 #endif
@@ -465,13 +467,14 @@ struct vxCornerHashFloats
 #ifdef __AVX2__
     // The window's corners are whole numbers, exact as doubles: x1 <= x0 or y1 <= y0, and
     // (x0, y0) <= (max.x, max.y) and (min.x, min.y) < (x1, y1), lane by lane, as the compares one at a
-    // time take them.
+    // time take them. The high lanes are taken out first, so that the low ones need no copy to outlive
+    // that.
     __m256d const window = _mm256_cvtepi32_pd(_mm_setr_epi32(cropX0, cropY0, cropX1, cropY1));
-    __m128d const low = _mm256_castpd256_pd128(window);
     __m128d const high = _mm256_extractf128_pd(window, 1);
-    empty = _mm_movemask_pd(_mm_cmple_pd(high, low)) != 0;
-    __m128d const from = _mm_cmple_pd(low, _mm_loadu_pd(&max.x));
+    __m128d const low = _mm256_castpd256_pd128(window);
     __m128d const to = _mm_cmplt_pd(_mm_loadu_pd(&min.x), high);
+    __m128d const from = _mm_cmple_pd(low, _mm_loadu_pd(&max.x));
+    empty = _mm_movemask_pd(_mm_cmple_pd(high, low)) != 0;
     meets = _mm_movemask_pd(_mm_and_pd(from, to)) == 3;
 #else
     empty = cropX1 <= cropX0 || cropY1 <= cropY0;
