@@ -1219,6 +1219,44 @@ TEST_F(vxRasterPassTest, JitterBoundsFollowTheTableAndTheBlend)
     EXPECT_TRUE(matches(2.0));
 }
 
+// The pass keeps the terms of the state's blend from piece to piece and makes them again once the blend
+// changes: a piece splits as it does in a fresh pass, whichever blends the pass saw before.
+TEST_F(vxRasterPassTest, APieceSplitsAsInAFreshPassWhateverBlendsCameBefore)
+{
+    double const scale = FadingScale();
+    ASSERT_GT(scale, 0.0);
+    // The halves' fades, which the blend sets, in the order the stack took them.
+    auto halves = [&](vxRasterPass& p, vxFakeTarget& to)
+    {
+        std::unique_ptr<vxRenderTri> probe(MakeScaledTri(scale));
+        p.Process(probe.get());
+        std::vector<float> fades;
+        for (vxRenderTri* t : to.stack)
+        {
+            fades.insert(fades.end(), t->shadingFade, t->shadingFade + 3);
+            delete t;
+        }
+        to.stack.clear();
+        return fades;
+    };
+    std::vector<std::vector<float>> seen;
+    for (double blend : {0.5, 2.0, 0.5, 1.0, std::nan(""), 0.25, 1.0})
+    {
+        state.detailBlending = blend;
+        vxRasterPass fresh;
+        vxFakeTarget freshTarget;
+        vxPolygonEngine freshEngine;
+        Wire(fresh, freshTarget, freshEngine);
+        std::vector<float> const expected = halves(fresh, freshTarget);
+        EXPECT_EQ(halves(pass, target), expected) << blend;
+        seen.push_back(expected);
+    }
+    // The blends chosen split the piece apart.
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[0], seen[3]);
+    state.detailBlending = 1.0;
+}
+
 // Bounds made for every thread of a render are read where they were made from the pass's own table,
 // blend and filter; for any other the pass makes its own, and the shared ones are left as they were.
 TEST_F(vxRasterPassTest, SharedJitterBoundsAreReadOnlyWhereTheyFit)
