@@ -25,6 +25,13 @@ namespace
 // split. Open terrain would do as well with far fewer tests, but a landscape whose ridges hide much of
 // its land saves much more through them.
 constexpr double kOcclusionTestArea = 16.0;
+// Smaller pieces down to this many square pixels are tested too while enough of the larger ones' tests
+// find them hidden, at least one in kHiddenShare of the last kTestsRemembered or so: terrain 320x240 finds
+// about one in 100 (and a smaller piece hidden even less often), the bundled example one in 25, and there
+// the smaller pieces' tests find one in 20 hidden, each with all the work its halves would have cost.
+constexpr double kSmallOcclusionTestArea = 2.0;
+constexpr uint32_t kHiddenShare = 50;
+constexpr uint32_t kTestsRemembered = 512;
 
 // The most final pieces that wait to be shaded, and how many of the longest waiting are drawn once
 // that many wait. Most pieces drawn over are drawn over by pieces that come soon after: terrain 320x240,
@@ -166,7 +173,10 @@ namespace
 constexpr double kUnseenBlend = std::bit_cast<double>(uint64_t(0x7FFB1E0DBAD0B1E0ull));
 } // namespace
 
-vxRasterPass::vxRasterPass() : blendTerms(vxView::BlendTermsOf(kUnseenBlend, 0.0)) {}
+vxRasterPass::vxRasterPass()
+    : occlusionTestArea(kOcclusionTestArea), blendTerms(vxView::BlendTermsOf(kUnseenBlend, 0.0))
+{
+}
 
 void vxRasterPass::ForgetBlendTerms()
 {
@@ -252,9 +262,15 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
                                    offsetof(vxMidPoint, position) - 1);
             }
         // A hidden piece of a few pixels has few pieces below it, and the test would cost more
-        // than it saves.
-        if ((hi.x - lo.x) * (hi.y - lo.y) >= kOcclusionTestArea && HiddenBelow(*tri, view0, view1))
-            return false;
+        // than it saves unless much of what is drawn hides what follows.
+        if (double const area = (hi.x - lo.x) * (hi.y - lo.y); area >= occlusionTestArea)
+        {
+            bool const hidden = HiddenBelow(*tri, view0, view1);
+            if (area >= kOcclusionTestArea)
+                CountLargeTest(hidden);
+            if (hidden)
+                return false;
+        }
         if (SplitsInPlace(*tri, mayKeep))
             drop.kept = SplitAnew(*tri, v, edge, entry);
         else
@@ -442,6 +458,19 @@ bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], 
         return false;
     return engine->Covers(int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::floor(right)) + 1,
                           int(std::floor(bottom)) + 1, float(1.0 / nearestZ));
+}
+
+inline void vxRasterPass::CountLargeTest(bool hidden)
+{
+    ++largeTests;
+    largeHidden += hidden ? 1u : 0u;
+    if (largeTests >= kTestsRemembered)
+    {
+        largeTests /= 2;
+        largeHidden /= 2;
+    }
+    occlusionTestArea =
+        largeHidden * kHiddenShare > largeTests ? kSmallOcclusionTestArea : kOcclusionTestArea;
 }
 
 vxRenderTri* vxRasterPass::MakeChild(vxRenderTri& tri)

@@ -326,6 +326,13 @@ private:
     // Whether everything that splitting the piece could draw lies behind what the bucket holds
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
+    // Counts a test of a piece large enough to be tested whatever the others found, and decides whether
+    // the smaller ones are tested. Speed alone depends on it: a piece tested hidden draws nothing.
+    void CountLargeTest(bool hidden);
+    uint32_t largeTests = 0;
+    uint32_t largeHidden = 0;
+    // The least square pixels of screen bounds of a piece tested before it is split.
+    double occlusionTestArea;
     // With takesReference the piece's reference to its own deferred parent passes to the record, and the
     // piece holds none.
     vxDeferredShading* Defer(vxRenderTri& tri, bool takesReference = false);
