@@ -215,7 +215,7 @@ int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector con
         {
             __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&reach[b]), magnitude);
             __m256d const apart = _mm256_and_pd(_mm256_sub_pd(_mm256_loadu_pd(&xs[b]), queryX), magnitude);
-            return _mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_GE_OQ)) ^ 0xF;
+            return _mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_NGE_UQ));
         };
         for (; r - 7 >= low; r -= 8)
         {
