@@ -22,18 +22,20 @@ struct Corner
     double x, y, z;
 };
 
+// Coordinates far outside any buffer are pinned so that the conversion to int stays defined.
+constexpr double kLimit = 1e9;
+#ifndef __AVX2__
 // floor(v) pinned to [low, high] (whole numbers): one compare-free step each way.
 int FloorWithin(double v, double low, double high)
 {
     return static_cast<int>(std::floor(std::min(std::max(v, low), high)));
 }
 
-// Coordinates far outside any buffer are pinned so that the conversion to int stays defined.
-constexpr double kLimit = 1e9;
 int FloorInt(double v)
 {
     return FloorWithin(v, -kLimit, kLimit);
 }
+#endif
 
 // Smallest r >= first with r mod step = residue (residue in 0..step-1).
 int RoundUpToResidue(int first, int residue, int step)
@@ -971,7 +973,10 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], CornerLanes x, Corner
         _mm_storeu_pd(upperPair, _mm256_castpd256_pd128(p));
         _mm_storeu_pd(lowerPair, _mm256_extractf128_pd(p, 1));
     };
-    yMid = FloorInt(midY);
+    // FloorInt's pins and floor in the lane that holds midY, without its branches.
+    yMid = _mm_cvttsd_si32(_mm_floor_sd(
+        topMidY,
+        _mm_min_sd(_mm_set_sd(kLimit), _mm_max_sd(_mm_set_sd(-kLimit), _mm_unpackhi_pd(topMidY, topMidY)))));
     auto const [z0s, dzdy] = zEdges();
     store(upper.x0, lower.x0, from(cx));
     store(upper.y0, lower.y0, from(cy));
