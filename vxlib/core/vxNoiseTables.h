@@ -292,18 +292,19 @@ inline double vxNoise3Ready(double const* p)
     __m256d const tx = _mm256_add_pd(px, shift), ty = _mm256_add_pd(py, shift), tz = _mm256_add_pd(pz, shift);
     __m256d const cx = _mm256_floor_pd(tx), cy = _mm256_floor_pd(ty), cz = _mm256_floor_pd(tz);
     alignas(16) int bytes[3][4];
-    __m256d const sign = _mm256_set1_pd(-0.0), limit = _mm256_set1_pd(2147483647.0);
-    __m256d const fits =
-        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, cx), limit, _CMP_LT_OQ),
-                                    _mm256_cmp_pd(_mm256_andnot_pd(sign, cy), limit, _CMP_LT_OQ)),
-                      _mm256_cmp_pd(_mm256_andnot_pd(sign, cz), limit, _CMP_LT_OQ));
-    if (_mm256_movemask_pd(fits) == 0xf)
+    // The 32-bit conversion gives INT_MIN, its one value for what it cannot convert, for a cell beyond an
+    // int and for NaN; any other cell's low byte is that of vxNoiseCellByte's 64-bit conversion. A cell
+    // of INT_MIN itself goes the far way too, which finds the same byte.
+    __m128i const ix = _mm256_cvttpd_epi32(cx), iy = _mm256_cvttpd_epi32(cy), iz = _mm256_cvttpd_epi32(cz);
+    __m128i const beyond = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
+    __m128i const lost = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(ix, beyond), _mm_cmpeq_epi32(iy, beyond)),
+                                      _mm_cmpeq_epi32(iz, beyond));
+    if (_mm_testz_si128(lost, lost))
     {
-        // The low byte of the 32-bit conversion is that of vxNoiseCellByte's 64-bit one.
         __m128i const mask = _mm_set1_epi32(255);
-        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), _mm_and_si128(_mm256_cvttpd_epi32(cx), mask));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), _mm_and_si128(_mm256_cvttpd_epi32(cy), mask));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[2]), _mm_and_si128(_mm256_cvttpd_epi32(cz), mask));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), _mm_and_si128(ix, mask));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), _mm_and_si128(iy, mask));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[2]), _mm_and_si128(iz, mask));
     }
     else
         vxNoiseFarCellBytes(cx, cy, cz, bytes);
@@ -434,16 +435,17 @@ public:
 private:
 #if defined(__AVX2__)
     // Refill, with the bytes of cells that fit an int taken in lanes: the low byte of the 32-bit
-    // conversion is that of vxNoiseCellByte's 64-bit one. Other cells, and NaN, go the plain way.
+    // conversion is that of vxNoiseCellByte's 64-bit one. Cells it cannot convert, which it gives as
+    // INT_MIN, go the plain way, as do NaN and INT_MIN itself.
     void RefillLanes(__m256d cell)
     {
-        __m256d const size = _mm256_andnot_pd(_mm256_set1_pd(-0.0), cell);
-        if (_mm256_movemask_pd(_mm256_cmp_pd(size, _mm256_set1_pd(2147483647.0), _CMP_LT_OQ)) != 0xf)
+        __m128i const c = _mm256_cvttpd_epi32(cell);
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(c, _mm_set1_epi32(std::numeric_limits<int32_t>::min())))))
         {
             RefillFar();
             return;
         }
-        __m128i const b = _mm_and_si128(_mm256_cvttpd_epi32(cell), _mm_set1_epi32(255));
+        __m128i const b = _mm_and_si128(c, _mm_set1_epi32(255));
         double const* corner[8];
         vxNoiseCornerRows3(_mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1), _mm_extract_epi32(b, 2), corner);
         vxNoiseGather3(corner, gradients);

@@ -96,7 +96,8 @@ TEST(vxNoiseInstTest, ReinitAndCopyKeepValuesRight)
 
 #if defined(__AVX2__)
 // Four points a call, each lane against the point's own noise bit for bit: cells that fit an int and
-// cells that do not (the lanes' other way of finding the bytes) side by side in one call.
+// cells that do not (the lanes' other way of finding the bytes), or lie at an int's ends, side by side
+// in one call.
 TEST(vxNoiseInstTest, FourLanesMatchNoise3)
 {
     std::vector<vxVector> points = WalkingPoints();
@@ -104,7 +105,8 @@ TEST(vxNoiseInstTest, FourLanesMatchNoise3)
     double const inf = std::numeric_limits<double>::infinity();
     for (vxVector const& far :
          {vxVector(3.0e9, 0.25, 0.5), vxVector(0.5, -7.0e12, 0.25), vxVector(0.25, 0.5, 1.0e19),
-          vxVector(std::nan(""), 0.5, 0.5), vxVector(inf, -inf, 0.5)})
+          vxVector(std::nan(""), 0.5, 0.5), vxVector(inf, -inf, 0.5), vxVector(0.25, 3.0e9 + 77.25, 0.5),
+          vxVector(-2147487743.5, 0.25, 0.5), vxVector(0.5, 2147479551.5, 0.25)})
     {
         points.push_back(vxVector(0.3, 0.6, 0.9));
         points.push_back(far);

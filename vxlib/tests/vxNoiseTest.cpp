@@ -282,11 +282,13 @@ TEST_F(vxNoiseTest, CellCacheGivesNoise3sBits)
                                             {1e300, -1e300, 3.5e19},
                                             {1e300, -1e300, 3.5e19},
                                             {0.25, 0.5, 0.5},
-                                            // Cells on both sides of the range of an int.
+                                            // Cells on both sides of the range of an int, and at its ends.
                                             {2147479550.5, 0.5, 0.5},
                                             {0.5, 2147483903.5 - 4096.0, 0.5},
                                             {0.5, 0.5, -2147483649.5 - 4096.0},
-                                            {-2147483392.5, 0.5, 0.5}})
+                                            {-2147483392.5, 0.5, 0.5},
+                                            {-2147487743.5, 0.5, 0.5},
+                                            {0.5, 0.5, 2147479551.5}})
         points.push_back(q);
     vxNoise3Cell cell;
     for (std::array<double, 3> const& q : points)
