@@ -166,11 +166,15 @@ private:
     // vxNoise3Cell::Ready for its octave; octaves 4 and 5 folded into a second group: lane j takes the
     // four corners of octave 4 + j at its cell's lower z, lane j + 2 the four at the upper z, and the
     // two halves meet in the last blend. Each octave keeps the corner gradients of its last cell.
+    // A terrain asks points of one height after another, so what depends on y alone (the offsets, their
+    // eases and the corners' y products) is kept until y changes.
     class OctaveCells
     {
         static_assert(kOctaveCount == 6, "four octaves side by side and two folded");
         static constexpr int kGroups = 2;
         static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        using Lanes = std::array<double, 4>;
+        static constexpr Lanes kUnset = {kNaN, kNaN, kNaN, kNaN};
 
         struct Group
         {
@@ -185,6 +189,15 @@ private:
             // Component c of corner k's gradient in lane j: g[c][k][j], corners as vxNoiseGradients3;
             // the folded group's lane j + 2 holds corner k + 4 of lane j's octave.
             alignas(32) double g[3][8][4] = {};
+            // Corner k's y offset times g[1][k], for the cells and the y held. Like the y offsets, their
+            // eases and the y held, not a number until the first point: a thread's cells then need no
+            // set-up, and stay true even for a y of the held bits.
+            alignas(32) Lanes yProduct[8] = {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset};
+            // The lanes' offsets in y from their cells, less one, eased and one less eased.
+            alignas(32) Lanes ry = kUnset;
+            alignas(32) Lanes ry1 = kUnset;
+            alignas(32) Lanes sy = kUnset;
+            alignas(32) Lanes restY = kUnset;
         };
 
         // Each lane's octave's frequency, amplitude and shifts; the z shift is subtracted.
@@ -217,6 +230,8 @@ private:
     public:
         double Height(vxVector const& p)
         {
+            if (std::bit_cast<uint64_t>(p.y) != heldY) [[unlikely]]
+                MoveY(p.y);
             __m256d const low = _mm256_mul_pd(_mm256_load_pd(kConstants.amplitude[0]), Blend4(p));
             __m128d const high = _mm_mul_pd(_mm_load_pd(kConstants.amplitude[1]), Blend2(p));
             __m128d const n01 = _mm256_castpd256_pd128(low), n23 = _mm256_extractf128_pd(low, 1);
@@ -231,13 +246,51 @@ private:
         }
 
     private:
-        // The lattice coordinates of a group's lanes at p, and their offsets from the lanes' cells.
+        // The offsets of a group's lanes at p from the lanes' cells, in x and z.
         struct Offsets
         {
             __m256d x;
-            __m256d y;
             __m256d z;
         };
+
+        // The lanes' y offsets, their eases and the corners' y products at y. The lanes whose cell
+        // changes in y are refilled at the next point: their x origin no longer matches any.
+        void MoveY(double y)
+        {
+            heldY = std::bit_cast<uint64_t>(y);
+            __m256d const one = _mm256_set1_pd(1.0);
+            for (int g = 0; g < kGroups; ++g)
+            {
+                Group& group = groups[g];
+                __m256d const ty = _mm256_add_pd(
+                    _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(y), _mm256_load_pd(kConstants.frequency[g])),
+                                  _mm256_load_pd(kConstants.shift[1][g])),
+                    _mm256_set1_pd(4096.0));
+                __m256d const cy = _mm256_floor_pd(ty);
+                unsigned const moved = unsigned(
+                    _mm256_movemask_pd(_mm256_cmp_pd(cy, _mm256_load_pd(group.origin[1]), _CMP_NEQ_UQ)));
+                _mm256_store_pd(group.origin[1], cy);
+                for (int j = 0; j < 4; ++j)
+                    if ((moved >> j) & 1u)
+                        group.origin[0][j] = kNaN;
+                __m256d const r = _mm256_sub_pd(ty, cy);
+                __m256d const s = Ease(r);
+                _mm256_store_pd(group.ry.data(), r);
+                _mm256_store_pd(group.ry1.data(), _mm256_sub_pd(r, one));
+                _mm256_store_pd(group.sy.data(), s);
+                _mm256_store_pd(group.restY.data(), _mm256_sub_pd(one, s));
+                TakeYProducts(group, g == 0 ? 8 : 4);
+            }
+        }
+
+        // yProduct of the group's first corners, from the gradients and the y offsets held.
+        static void TakeYProducts(Group& group, int corners)
+        {
+            __m256d const ry = _mm256_load_pd(group.ry.data()), ry1 = _mm256_load_pd(group.ry1.data());
+            for (int k = 0; k < corners; ++k)
+                _mm256_store_pd(group.yProduct[k].data(),
+                                _mm256_mul_pd(k & 2 ? ry1 : ry, _mm256_load_pd(group.g[1][k])));
+        }
 
         // The offsets of p in the cells of group g's lanes; the cells of the octaves that left them are
         // refilled.
@@ -249,27 +302,24 @@ private:
             __m256d const tx = _mm256_add_pd(
                 _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(p.x), f), _mm256_load_pd(kConstants.shift[0][g])),
                 offset);
-            __m256d const ty = _mm256_add_pd(
-                _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(p.y), f), _mm256_load_pd(kConstants.shift[1][g])),
-                offset);
             __m256d const tz = _mm256_add_pd(
                 _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(p.z), f), _mm256_load_pd(kConstants.shift[2][g])),
                 offset);
-            __m256d const cx = _mm256_floor_pd(tx), cy = _mm256_floor_pd(ty), cz = _mm256_floor_pd(tz);
+            __m256d const cx = _mm256_floor_pd(tx), cz = _mm256_floor_pd(tz);
+            // The y origins are those of the y held.
             __m256d const same =
-                _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(cx, _mm256_load_pd(group.origin[0]), _CMP_EQ_OQ),
-                                            _mm256_cmp_pd(cy, _mm256_load_pd(group.origin[1]), _CMP_EQ_OQ)),
+                _mm256_and_pd(_mm256_cmp_pd(cx, _mm256_load_pd(group.origin[0]), _CMP_EQ_OQ),
                               _mm256_cmp_pd(cz, _mm256_load_pd(group.origin[2]), _CMP_EQ_OQ));
             // The folded group's upper lanes move with its lower ones.
             unsigned const missed = ~unsigned(_mm256_movemask_pd(same)) & (g == 0 ? 0xfu : 0x3u);
             if (missed != 0)
             {
                 _mm256_store_pd(group.origin[0], cx);
-                _mm256_store_pd(group.origin[1], cy);
                 _mm256_store_pd(group.origin[2], cz);
                 Refill(group, missed, g == 1);
+                TakeYProducts(group, g == 0 ? 8 : 4);
             }
-            return {_mm256_sub_pd(tx, cx), _mm256_sub_pd(ty, cy), _mm256_sub_pd(tz, cz)};
+            return {_mm256_sub_pd(tx, cx), _mm256_sub_pd(tz, cz)};
         }
 
         // The gradients of the cells at the missed lanes' origins.
@@ -306,12 +356,11 @@ private:
             return _mm256_add_pd(_mm256_mul_pd(a, rest), _mm256_mul_pd(b, w));
         }
 
-        // Corner k's gradient at the offsets.
-        [[gnu::always_inline]] static inline __m256d At(Group const& group, int k, __m256d rx, __m256d ry,
-                                                        __m256d rz)
+        // Corner k's gradient at the offsets, its y product as held.
+        [[gnu::always_inline]] static inline __m256d At(Group const& group, int k, __m256d rx, __m256d rz)
         {
             __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, _mm256_load_pd(group.g[0][k])),
-                                             _mm256_mul_pd(ry, _mm256_load_pd(group.g[1][k])));
+                                             _mm256_load_pd(group.yProduct[k].data()));
             return _mm256_add_pd(xy, _mm256_mul_pd(rz, _mm256_load_pd(group.g[2][k])));
         }
 
@@ -321,16 +370,15 @@ private:
             Group const& group = groups[0];
             Offsets const r = Locate(0, p);
             __m256d const one = _mm256_set1_pd(1.0);
-            __m256d const rx1 = _mm256_sub_pd(r.x, one), ry1 = _mm256_sub_pd(r.y, one),
-                          rz1 = _mm256_sub_pd(r.z, one);
-            __m256d const sx = Ease(r.x), sy = Ease(r.y), sz = Ease(r.z);
-            __m256d const restX = _mm256_sub_pd(one, sx), restY = _mm256_sub_pd(one, sy),
-                          restZ = _mm256_sub_pd(one, sz);
-            __m256d a = Lerp(restX, sx, At(group, 0, r.x, r.y, r.z), At(group, 1, rx1, r.y, r.z));
-            __m256d b = Lerp(restX, sx, At(group, 2, r.x, ry1, r.z), At(group, 3, rx1, ry1, r.z));
+            __m256d const rx1 = _mm256_sub_pd(r.x, one), rz1 = _mm256_sub_pd(r.z, one);
+            __m256d const sx = Ease(r.x), sz = Ease(r.z);
+            __m256d const sy = _mm256_load_pd(group.sy.data()), restY = _mm256_load_pd(group.restY.data());
+            __m256d const restX = _mm256_sub_pd(one, sx), restZ = _mm256_sub_pd(one, sz);
+            __m256d a = Lerp(restX, sx, At(group, 0, r.x, r.z), At(group, 1, rx1, r.z));
+            __m256d b = Lerp(restX, sx, At(group, 2, r.x, r.z), At(group, 3, rx1, r.z));
             __m256d const near = Lerp(restY, sy, a, b);
-            a = Lerp(restX, sx, At(group, 4, r.x, r.y, rz1), At(group, 5, rx1, r.y, rz1));
-            b = Lerp(restX, sx, At(group, 6, r.x, ry1, rz1), At(group, 7, rx1, ry1, rz1));
+            a = Lerp(restX, sx, At(group, 4, r.x, rz1), At(group, 5, rx1, rz1));
+            b = Lerp(restX, sx, At(group, 6, r.x, rz1), At(group, 7, rx1, rz1));
             __m256d const far = Lerp(restY, sy, a, b);
             return Lerp(restZ, sz, near, far);
         }
@@ -342,14 +390,14 @@ private:
             Group const& group = groups[1];
             Offsets const r = Locate(1, p);
             __m256d const one = _mm256_set1_pd(1.0);
-            __m256d const rx1 = _mm256_sub_pd(r.x, one), ry1 = _mm256_sub_pd(r.y, one);
+            __m256d const rx1 = _mm256_sub_pd(r.x, one);
             // The lower half at the offset, the upper one at the offset less one.
             __m256d const rz = _mm256_sub_pd(r.z, _mm256_setr_pd(0.0, 0.0, 1.0, 1.0));
-            __m256d const sx = Ease(r.x), sy = Ease(r.y), sz = Ease(r.z);
-            __m256d const restX = _mm256_sub_pd(one, sx), restY = _mm256_sub_pd(one, sy),
-                          restZ = _mm256_sub_pd(one, sz);
-            __m256d const a = Lerp(restX, sx, At(group, 0, r.x, r.y, rz), At(group, 1, rx1, r.y, rz));
-            __m256d const b = Lerp(restX, sx, At(group, 2, r.x, ry1, rz), At(group, 3, rx1, ry1, rz));
+            __m256d const sx = Ease(r.x), sz = Ease(r.z);
+            __m256d const sy = _mm256_load_pd(group.sy.data()), restY = _mm256_load_pd(group.restY.data());
+            __m256d const restX = _mm256_sub_pd(one, sx), restZ = _mm256_sub_pd(one, sz);
+            __m256d const a = Lerp(restX, sx, At(group, 0, r.x, rz), At(group, 1, rx1, rz));
+            __m256d const b = Lerp(restX, sx, At(group, 2, r.x, rz), At(group, 3, rx1, rz));
             __m256d const halves = Lerp(restY, sy, a, b);
             __m128d const near = _mm256_castpd256_pd128(halves), far = _mm256_extractf128_pd(halves, 1);
             return _mm_add_pd(_mm_mul_pd(near, _mm256_castpd256_pd128(restZ)),
@@ -357,6 +405,8 @@ private:
         }
 
         Group groups[kGroups];
+        // The bits of the y the groups' y offsets are of.
+        uint64_t heldY = std::bit_cast<uint64_t>(kNaN);
     };
 #endif
 };

@@ -155,10 +155,19 @@ TEST(RenderExampleNoiseTest, HeightIsTheOctavesSummedOneAtATimeBitForBit)
     std::vector<vxVector> points;
     for (int i = 0; i < 400; ++i)
         points.emplace_back(-3.0 + 0.0137 * i, 0.01 * (i % 7), 2.0 - 0.0091 * i);
+    // At one height, as a terrain asks, the cells change in x and z alone; then y alone moves, within
+    // the cells and across them, and comes back.
+    for (double const y : {0.0, 0.37})
+        for (int i = 0; i < 300; ++i)
+            points.emplace_back(4.0 - 0.0213 * i, y, -1.0 + 0.0177 * i);
+    for (int i = 0; i < 40; ++i)
+        points.emplace_back(1.0, 0.37 + 0.043 * i, 2.0);
+    points.emplace_back(1.0, 0.37, 2.0);
     double const nan = std::numeric_limits<double>::quiet_NaN();
     for (vxVector const& p : {vxVector(0.0, 0.0, 0.0), vxVector(-0.0, -0.0, -0.0), vxVector(-3.0, 0.0, 2.0),
                               vxVector(19.5, -1.25, 25.0), vxVector(-3.0, 0.01, 2.0), vxVector(nan, 0.0, 1.0),
                               vxVector(0.5, 0.0, 1.0), vxVector(1e300, -1e300, 3.5e19),
+                              vxVector(0.5, nan, 1.0), vxVector(0.5, nan, 1.2), vxVector(0.5, 0.0, 1.2),
                               vxVector(0.5, 0.0, 1.0), vxVector(-2.9863, 0.01, 1.9909)})
         points.push_back(p);
     for (vxVector const& p : points)
