@@ -90,7 +90,7 @@ class HeightDisplacement : public vxSurfaceShader
 public:
     long Displace(vxRenderState& state) override
     {
-        state.position += state.normalInGeometry * HeightAt(state.positionInGeometry);
+        Move(state, HeightAt(state.positionInGeometry));
         return 1;
     }
     long Shade(vxRenderState&) override { return 0; }
@@ -100,6 +100,12 @@ public:
     bool HasShade() override { return false; }
 
     virtual double HeightAt(vxVector const& p) const = 0;
+
+protected:
+    static void Move(vxRenderState& state, double height)
+    {
+        state.position += state.normalInGeometry * height;
+    }
 };
 
 // Octaves of gradient noise.
@@ -134,8 +140,14 @@ public:
     // The octaves' amplitudes times their noise at p times their frequency plus their shift, summed
     // octave by octave.
     double HeightAt(vxVector const& p) const override { return Height(p); }
+    // The same move without asking the height through the table.
+    long Displace(vxRenderState& state) final
+    {
+        Move(state, Height(state.positionInGeometry));
+        return 1;
+    }
 
-    static double Height(vxVector const& p)
+    [[gnu::always_inline]] static inline double Height(vxVector const& p)
     {
         // Every octave would be 0 without the tables; with them, asked once, the octaves are inline.
         if (!vxNoiseReady())
@@ -228,7 +240,7 @@ private:
         }();
 
     public:
-        double Height(vxVector const& p)
+        [[gnu::always_inline]] inline double Height(vxVector const& p)
         {
             if (std::bit_cast<uint64_t>(p.y) != heldY) [[unlikely]]
                 MoveY(p.y);
