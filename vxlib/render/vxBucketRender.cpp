@@ -341,34 +341,6 @@ void vxDirtyTiles::Cover(int l, int t, int r, int b)
     marked.Reset();
 }
 
-void vxDirtyTiles::Mark(int l, int t, int r, int b)
-{
-    marked.Grow(l, t, r, b);
-    // Offsets from the covered corner, in 64 bits so that no rectangle wraps around; tiles start
-    // there, so offsets within the area divide by shifting.
-    long long const x0 = std::max<long long>((long long)l - left, 0);
-    long long const y0 = std::max<long long>((long long)t - top, 0);
-    long long const x1 = std::min<long long>((long long)r - left, (long long)across * kSize - 1);
-    long long const y1 = std::min<long long>((long long)b - top, (long long)down * kSize - 1);
-    if (x1 < x0 || y1 < y0)
-        return;
-    static_assert((kSize & (kSize - 1)) == 0, "tiles divide by shifting");
-    constexpr int kShift = std::countr_zero(unsigned(kSize));
-    int const c0 = int(x0 >> kShift);
-    int const c1 = int(x1 >> kShift);
-    uint8_t* row = marks.data() + std::size_t(y0 >> kShift) * std::size_t(across);
-    // A draw touches one or two tiles a row nearly always: those are set directly, which costs less
-    // than the library call a loop over them turns into.
-    for (long long y = y0 >> kShift; y <= y1 >> kShift; ++y, row += across)
-    {
-        row[c0] = 1;
-        row[c1] = 1;
-        if (c1 - c0 > 1)
-            std::memset(row + c0 + 1, 1, std::size_t(c1 - c0 - 1));
-    }
-    any = true;
-}
-
 void vxDirtyTiles::Clear()
 {
     if (any)

@@ -8,11 +8,14 @@
 #include "vxlib/render/vxTracedGroups.h"
 #include "vxlib/scene/vxImage.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -224,8 +227,37 @@ public:
 
     // Tiles over the pixels [left, right) x [top, bottom), none marked; none at all for an empty area.
     void Cover(int left, int top, int right, int bottom);
-    // Marks every tile the inclusive pixel rectangle touches.
-    void Mark(int l, int t, int r, int b);
+    // Marks every tile the inclusive pixel rectangle touches. Inline, since every drawn piece marks.
+    void Mark(int l, int t, int r, int b)
+    {
+        marked.Grow(l, t, r, b);
+        // Offsets from the covered corner, in 64 bits so that no rectangle wraps around; tiles start
+        // there, so offsets within the area divide by shifting. The members are read once: the marks'
+        // byte stores could alias them.
+        int const w = across;
+        long long const x0 = std::max<long long>((long long)l - left, 0);
+        long long const y0 = std::max<long long>((long long)t - top, 0);
+        long long const x1 = std::min<long long>((long long)r - left, (long long)w * kSize - 1);
+        long long const y1 = std::min<long long>((long long)b - top, (long long)down * kSize - 1);
+        if (x1 < x0 || y1 < y0)
+            return;
+        static_assert((kSize & (kSize - 1)) == 0, "tiles divide by shifting");
+        constexpr int kShift = std::countr_zero(unsigned(kSize));
+        int const c0 = int(x0 >> kShift);
+        int const c1 = int(x1 >> kShift);
+        int const rows = int((y1 >> kShift) - (y0 >> kShift)) + 1;
+        uint8_t* row = marks.data() + std::size_t(y0 >> kShift) * std::size_t(w);
+        any = true;
+        // A draw touches one or two tiles a row nearly always: those are set directly, which costs less
+        // than the library call a loop over them turns into.
+        for (int y = 0; y < rows; ++y, row += w)
+        {
+            row[c0] = 1;
+            row[c1] = 1;
+            if (c1 - c0 > 1)
+                std::memset(row + c0 + 1, 1, std::size_t(c1 - c0 - 1));
+        }
+    }
     void Clear();
     // Whether tiles cover an area; without them the whole dirty rectangle is resolved.
     bool On() const { return across > 0 && down > 0; }

@@ -794,23 +794,6 @@ bool vxToneMap::Verify() const
     return true;
 }
 
-void vxDirtyRect::Grow(int l, int t, int r, int b)
-{
-    if (!dirty)
-    {
-        dirty = true;
-        left = l;
-        top = t;
-        right = r;
-        bottom = b;
-        return;
-    }
-    left = std::min(left, l);
-    top = std::min(top, t);
-    right = std::max(right, r);
-    bottom = std::max(bottom, b);
-}
-
 void vxDirtyRect::Reset()
 {
     *this = vxDirtyRect();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -101,7 +102,23 @@ struct vxDirtyRect
     int right = -1;
     int bottom = -1;
 
-    void Grow(int l, int t, int r, int b);
+    // Inline: every drawn piece grows two of these.
+    void Grow(int l, int t, int r, int b)
+    {
+        if (!dirty)
+        {
+            dirty = true;
+            left = l;
+            top = t;
+            right = r;
+            bottom = b;
+            return;
+        }
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, r);
+        bottom = std::max(bottom, b);
+    }
     void Reset();
 };
 
