@@ -628,29 +628,41 @@ void vxRenderTri::InitialDisplacement(vxRenderState& state)
     ComputeIntersectionParams(state);
 }
 
-void vxRenderTri::ComputeIntersectionParams(vxRenderState const& /*state*/)
+namespace
+{
+// The body of ComputeIntersectionParams; a half set up for rays has the centroid already, which it
+// takes with the same arithmetic.
+template <bool kCentroid> [[gnu::always_inline]] inline void IntersectionParamsOf(vxRenderTri& t)
 {
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators and of Centroid(). An edge
     // taken the other way round squares to the same bits.
-    vxCornerLanes const c = vxLoadCorners(finalPosition);
+    vxCornerLanes const c = vxLoadCorners(t.finalPosition);
     __m256d const n = vxCrossLanes(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c0));
-    vxStoreThree(&planeNormal.x, vxNormalizedLanes(n));
+    vxStoreThree(&t.planeNormal.x, vxNormalizedLanes(n));
     double lengths[4];
-    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(vxViewMeasure::EdgeLengthsSq(finalPosition)));
-    size = std::max({lengths[0], lengths[1], lengths[2]});
-    vxStoreThree(&centroid.x,
-                 _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.c0, c.c1), c.c2), _mm256_set1_pd(1.0 / 3.0)));
+    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(vxViewMeasure::EdgeLengthsSq(t.finalPosition)));
+    t.size = std::max({lengths[0], lengths[1], lengths[2]});
+    if constexpr (kCentroid)
+        vxStoreThree(&t.centroid.x, _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.c0, c.c1), c.c2),
+                                                  _mm256_set1_pd(1.0 / 3.0)));
 #else
-    vxVector const& c0 = finalPosition[0];
-    vxVector const& c1 = finalPosition[1];
-    vxVector const& c2 = finalPosition[2];
+    vxVector const& c0 = t.finalPosition[0];
+    vxVector const& c1 = t.finalPosition[1];
+    vxVector const& c2 = t.finalPosition[2];
     vxVector const n = (c1 - c0).Cross(c2 - c0);
-    planeNormal = n * vxGuardedReciprocal(n.Length());
-    size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
-    centroid = Centroid();
+    t.planeNormal = n * vxGuardedReciprocal(n.Length());
+    t.size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
+    if constexpr (kCentroid)
+        t.centroid = t.Centroid();
 #endif
-    boundRadius = size * std::max(0.667, DisplacementTolerance(material));
+    t.boundRadius = t.size * std::max(0.667, DisplacementTolerance(t.material));
+}
+} // namespace
+
+void vxRenderTri::ComputeIntersectionParams(vxRenderState const& /*state*/)
+{
+    IntersectionParamsOf<true>(*this);
 }
 
 uint32_t vxRenderTri::EndHash(vxVector const& g)
@@ -1191,7 +1203,8 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
         return false;
     if (forRays)
     {
-        child->ComputeIntersectionParams(state);
+        // FinishHalf has set the centroid.
+        IntersectionParamsOf<false>(*child);
         child->SetFinalBoundsForAncestors();
     }
     return true;
