@@ -217,9 +217,8 @@ int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector con
             __m256d const apart = _mm256_and_pd(_mm256_sub_pd(_mm256_loadu_pd(&xs[b]), queryX), magnitude);
             return _mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_NGE_UQ));
         };
-        for (; r - 7 >= low; r -= 8)
+        for (int b = r - 7; b >= low; b -= 8)
         {
-            int const b = r - 7;
             int near = near4(b) | near4(b + 4) << 4;
             while (near != 0)
             {
@@ -228,6 +227,7 @@ int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector con
                     return b + lane;
                 near &= ~(1 << lane);
             }
+            r = b - 1;
         }
 #endif
         for (; r >= low; --r)
