@@ -619,12 +619,13 @@ void WriteKept(std::span<const vxPolygonEngine::KeptSample> samples, float* colo
 
 int vxPolygonEngine::TestStill(const vxFVector corners[3])
 {
-    m_keptValid = false;
     return m_stillTest(*this, corners);
 }
 
-int vxPolygonEngine::StillTestUnready(vxPolygonEngine&, const vxFVector*)
+int vxPolygonEngine::StillTestUnready(vxPolygonEngine& engine, const vxFVector*)
 {
+    // A ready engine's test keeps what it finds, so only this one clears the flag.
+    engine.m_keptValid = false;
     return 1;
 }
 
