@@ -233,8 +233,8 @@ double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const
 {
     if (coverage <= 0.0)
         return 0.0;
-    double const k = LimitTerms(LimitsOf(*this), slopeNormal, state.positionInTexture,
-                                state.positionInGeometry, state.normalInGeometry);
+    double const k = LimitTermsUnlessExcluded(LimitsOf(*this), slopeNormal, state.positionInTexture,
+                                              state.positionInGeometry, state.normalInGeometry);
     if (k <= -1.0)
         return 0.0;
     return (k + 1.0) * coverage;

@@ -152,10 +152,8 @@ struct Limits
     double zoneShift = 0.0;
 };
 
-// K: the sum of the enabled limits' terms, taken off from 0. The slope is measured on n; the altitude
-// of p is its Y or its height above the undisplaced surface through base with normal g.
-inline double LimitTerms(Limits const& l, vxVector const& n, vxVector const& p, vxVector const& base,
-                         vxVector const& g)
+// The enabled slope limits' terms, taken off from 0, with the slope measured on n.
+inline double SlopeTerms(Limits const& l, vxVector const& n, vxVector const& g)
 {
     double k = 0.0;
     if (l.maxSlope || l.minSlope)
@@ -166,6 +164,15 @@ inline double LimitTerms(Limits const& l, vxVector const& n, vxVector const& p, 
         if (l.minSlope)
             k -= FuzzyTerm(theta - Radians(l.minSlopeAngle), Radians(l.minSlopeZone), l.zoneShift);
     }
+    return k;
+}
+
+// K: the sum of the enabled limits' terms, taken off from 0. The slope is measured on n; the altitude
+// of p is its Y or its height above the undisplaced surface through base with normal g.
+inline double LimitTerms(Limits const& l, vxVector const& n, vxVector const& p, vxVector const& base,
+                         vxVector const& g)
+{
+    double k = SlopeTerms(l, n, g);
     if (l.maxAltitude || l.minAltitude)
     {
         double const h = l.useYForAltitude ? p.y : HeightAbove(p, base, g);
@@ -174,6 +181,38 @@ inline double LimitTerms(Limits const& l, vxVector const& n, vxVector const& p, 
         if (l.minAltitude)
             k -= FuzzyTerm(h - l.minAltitudeValue, l.minAltitudeZone, l.zoneShift);
     }
+    return k;
+}
+
+// K as LimitTerms sums it, or -1 where an altitude term alone takes off 1 or more while the slope terms
+// can only be numbers: the sum is then -1 or less whatever the slope, so its arcsine is not taken.
+inline double LimitTermsUnlessExcluded(Limits const& l, vxVector const& n, vxVector const& p,
+                                       vxVector const& base, vxVector const& g)
+{
+    if (!(l.maxAltitude || l.minAltitude))
+        return LimitTerms(l, n, p, base, g);
+    double const h = l.useYForAltitude ? p.y : HeightAbove(p, base, g);
+    double const high =
+        l.maxAltitude ? FuzzyTerm(l.maxAltitudeValue - h, l.maxAltitudeZone, l.zoneShift) : 0.0;
+    double const low =
+        l.minAltitude ? FuzzyTerm(h - l.minAltitudeValue, l.minAltitudeZone, l.zoneShift) : 0.0;
+    if ((high >= 1.0 || low >= 1.0) && !std::isnan(high) && !std::isnan(low))
+    {
+        // An arcsine is a number for a cosine from -1 up, and a cosine that is not one counts as flat;
+        // finite settings then keep every slope term a number no less than 0.
+        double const c = l.useYForSlope ? n.y : n.Dot(g);
+        bool const finite =
+            std::isfinite(l.zoneShift) &&
+            (!l.maxSlope || (std::isfinite(l.maxSlopeAngle) && std::isfinite(l.maxSlopeZone))) &&
+            (!l.minSlope || (std::isfinite(l.minSlopeAngle) && std::isfinite(l.minSlopeZone)));
+        if (!(l.maxSlope || l.minSlope) || (!(c < -1.0) && finite))
+            return -1.0;
+    }
+    double k = SlopeTerms(l, n, g);
+    if (l.maxAltitude)
+        k -= high;
+    if (l.minAltitude)
+        k -= low;
     return k;
 }
 

@@ -1,4 +1,5 @@
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
+#include "src/plugins/kxstd/surface/SurfaceWeight.h"
 
 #include "src/plugins/kxstd/tests/kxSurfaceTestSupport.h"
 #include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <thread>
@@ -139,6 +142,71 @@ TEST_F(SurfaceLayerTest, AltitudeLimitsTakeFromOneAccumulator)
     EXPECT_NEAR(layer.ConstraintWeight(state, state.normal), 1.0, 0.001);
     Set("use_Y_for_altitude", 1);
     EXPECT_NEAR(layer.ConstraintWeight(state, state.normal), 1.0 - 0.971, 0.002);
+}
+
+// Leaving the slope out below the altitude limits must decide every point as the full sum does, and
+// give the full sum's bits wherever it keeps the point, slopes that are no number included.
+TEST(SurfaceLimitTermsTest, AnAltitudeThatExcludesDecidesAsTheFullSum)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    double const justBelowMinusOne = std::nextafter(-1.0, -2.0);
+    struct Case
+    {
+        double normalY;
+        double height;
+        bool maxSlope;
+        bool minSlope;
+        bool maxAltitude;
+        double slopeAngle;
+        double slopeZone;
+    };
+    Case const cases[] = {
+        {0.9, -5.0, true, false, false, 36.0, 8.0},
+        {0.2, -5.0, true, true, false, 36.0, 8.0},
+        {1.0, -5.0, true, false, false, 36.0, 8.0},
+        {0.9, 4.49, true, false, false, 36.0, 8.0},
+        {0.9, 4.5, true, false, false, 36.0, 8.0},
+        {0.9, 9.0, true, false, true, 36.0, 8.0},
+        {0.9, 20.0, false, false, true, 36.0, 8.0},
+        {-1.0, -5.0, true, false, false, 36.0, 8.0},
+        {justBelowMinusOne, -5.0, true, false, false, 36.0, 8.0},
+        {justBelowMinusOne, -5.0, false, true, false, 36.0, 8.0},
+        {nan, -5.0, true, false, false, 36.0, 8.0},
+        {0.9, nan, true, false, false, 36.0, 8.0},
+        {0.9, -5.0, true, false, false, nan, 8.0},
+        {0.9, -5.0, true, false, false, inf, inf},
+        {0.9, -5.0, false, true, false, 30.0, nan},
+        {0.9, -5.0, false, false, false, 36.0, 8.0},
+    };
+    for (Case const& c : cases)
+    {
+        kxSurface::Limits l;
+        l.maxSlope = c.maxSlope;
+        l.minSlope = c.minSlope;
+        l.maxSlopeAngle = l.minSlopeAngle = c.slopeAngle;
+        l.maxSlopeZone = l.minSlopeZone = c.slopeZone;
+        l.useYForSlope = true;
+        l.minAltitude = true;
+        l.minAltitudeValue = 4.5;
+        l.minAltitudeZone = 1.0;
+        l.maxAltitude = c.maxAltitude;
+        l.maxAltitudeValue = 10.0;
+        l.maxAltitudeZone = 1.0;
+        l.useYForAltitude = true;
+        vxVector const n(0.0, c.normalY, 0.0);
+        vxVector const p(0.0, c.height, 0.0);
+        vxVector const g(0.0, 1.0, 0.0);
+        double const full = kxSurface::LimitTerms(l, n, p, p, g);
+        double const quick = kxSurface::LimitTermsUnlessExcluded(l, n, p, p, g);
+        SCOPED_TRACE(testing::Message() << "normal y " << c.normalY << ", height " << c.height);
+        EXPECT_EQ(quick <= -1.0, full <= -1.0) << full << " " << quick;
+        // A sum that is no number leaves the layer out whatever its sign.
+        if (std::isnan(full))
+            EXPECT_TRUE(std::isnan(quick)) << quick;
+        else if (!(full <= -1.0))
+            EXPECT_EQ(std::bit_cast<uint64_t>(quick), std::bit_cast<uint64_t>(full)) << full << " " << quick;
+    }
 }
 
 TEST_F(SurfaceLayerTest, AWeightThatIsNotANumberCountsAsNone)
