@@ -404,6 +404,74 @@ bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], 
         return false;
     // Without shutter views both sets are the same.
     int const sets = view->T0() || view->T1() ? 2 : 1;
+#ifdef __AVX2__
+    // A still camera's one set in vector lanes, each lane with the arithmetic of CoversBounds' loops. The
+    // extremes are taken across the lanes, which gives the loops' bounds where none is NaN; where one is,
+    // the loops answer.
+    if (sets == 1)
+    {
+        double const limit = 1e9;
+        __m256d const c0 = vxLoadCorner(view0, 0), c1 = vxLoadCorner(view0, 1), c2 = vxLoadCorner(view0, 2);
+        double const longest =
+            std::sqrt(std::max(std::max(std::max(0.0, vxLengthSqLanes(_mm256_sub_pd(c1, c0))),
+                                        vxLengthSqLanes(_mm256_sub_pd(c2, c1))),
+                               vxLengthSqLanes(_mm256_sub_pd(c0, c2))));
+        // std::min and std::max lane by lane, the new corner first.
+        __m256d const low = _mm256_min_pd(c2, _mm256_min_pd(c1, c0));
+        __m256d const high = _mm256_max_pd(c2, _mm256_max_pd(c1, c0));
+        auto zOf = [](__m256d v) { return _mm_cvtsd_f64(_mm256_extractf128_pd(v, 1)); };
+        __m256d const grow = _mm256_set1_pd(longest * tolerance + 1e-9 * (longest + std::fabs(zOf(high))));
+        __m256d const lo = _mm256_sub_pd(low, grow);
+        __m256d const hi = _mm256_add_pd(high, grow);
+        double const loZ = zOf(lo);
+        double const hiZ = zOf(hi);
+        if (!(loZ > 1e-3))
+            return false;
+        // (lo.x, lo.y, hi.x, hi.y), and the bound each depth must pass.
+        __m256d const xy = _mm256_set_m128d(_mm256_castpd256_pd128(hi), _mm256_castpd256_pd128(lo));
+        __m256d const bound = _mm256_mul_pd(_mm256_set1_pd(0.01), _mm256_andnot_pd(_mm256_set1_pd(-0.0), xy));
+        if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_set1_pd(loZ), bound, _CMP_GT_OQ)) != 15 ||
+            _mm256_movemask_pd(_mm256_cmp_pd(_mm256_set1_pd(hiZ), bound, _CMP_GT_OQ)) != 15)
+            return false;
+        // x and y over (lo.z, hi.z, lo.z, hi.z).
+        __m256d const z = _mm256_setr_pd(loZ, hiZ, loZ, hiZ);
+        __m256d const sx =
+            _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_div_pd(_mm256_permute_pd(xy, 0b0000), z),
+                                                      _mm256_set1_pd(view->pixelZoomX)),
+                                        _mm256_set1_pd(view->halfWidth)),
+                          _mm256_set1_pd(samplesX));
+        __m256d const sy =
+            _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_div_pd(_mm256_permute_pd(xy, 0b1111), z),
+                                                      _mm256_set1_pd(view->pixelZoomY)),
+                                        _mm256_set1_pd(view->halfHeight)),
+                          _mm256_set1_pd(samplesY));
+        if (_mm256_movemask_pd(_mm256_cmp_pd(sx, sy, _CMP_UNORD_Q)) == 0) [[likely]]
+        {
+            auto least = [](__m256d v)
+            {
+                __m128d const m = _mm_min_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+                return _mm_cvtsd_f64(_mm_min_sd(m, _mm_unpackhi_pd(m, m)));
+            };
+            auto greatest = [](__m256d v)
+            {
+                __m128d const m = _mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+                return _mm_cvtsd_f64(_mm_max_sd(m, _mm_unpackhi_pd(m, m)));
+            };
+            double const left = least(sx), right = greatest(sx), top = least(sy), bottom = greatest(sy);
+            if (!(left > -limit && right < limit && top > -limit && bottom < limit))
+                return false;
+            return engine->Covers(int(std::floor(left)) - 1, int(std::floor(top)) - 1,
+                                  int(std::floor(right)) + 1, int(std::floor(bottom)) + 1, float(1.0 / loZ));
+        }
+    }
+#endif
+    return CoversBounds(view0, view1, sets, tolerance);
+}
+
+bool vxRasterPass::CoversBounds(vxVector const view0[3], vxVector const view1[3], int sets,
+                                double tolerance) const
+{
+    double const limit = 1e9;
     double longestSq = 0.0;
     for (int t = 0; t < sets; ++t)
     {
@@ -453,7 +521,6 @@ bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], 
                 bottom = std::max(bottom, sy);
             }
     }
-    double const limit = 1e9;
     if (!(left > -limit && right < limit && top > -limit && bottom < limit))
         return false;
     return engine->Covers(int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::floor(right)) + 1,

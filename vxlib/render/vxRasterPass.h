@@ -326,6 +326,10 @@ private:
     // Whether everything that splitting the piece could draw lies behind what the bucket holds
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
+    // The test of HiddenBelow once its piece may be tested, for sets of corners (1 or 2) and the
+    // material's tolerance; on its own, since a still camera's pieces take a shorter way.
+    [[gnu::noinline]] bool CoversBounds(vxVector const view0[3], vxVector const view1[3], int sets,
+                                        double tolerance) const;
     // Counts a test of a piece large enough to be tested whatever the others found, and decides whether
     // the smaller ones are tested. Speed alone depends on it: a piece tested hidden draws nothing.
     void CountLargeTest(bool hidden);
