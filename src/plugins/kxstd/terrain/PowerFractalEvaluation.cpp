@@ -183,7 +183,13 @@ template <class Point> void ReduceWarp(OctaveLoop const& loop, double sc, Point 
 // arithmetic lane by lane, so that the noise takes it as it stands.
 struct OctavePoint
 {
-    static OctavePoint Of(vxVector const& p) { return {_mm256_setr_pd(p.x, p.y, p.z, 0.0)}; }
+    // Loaded as the noise cell loads its points: a zero written from a register may take an encoding that
+    // valgrind cannot read.
+    static OctavePoint Of(vxVector const& p)
+    {
+        double const c[3] = {p.x, p.y, p.z};
+        return {_mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(c)), _mm_load_sd(c + 2), 1)};
+    }
     vxVector Vector() const
     {
         alignas(32) double c[4];
