@@ -210,6 +210,8 @@ private:
             alignas(32) Lanes ry1 = kUnset;
             alignas(32) Lanes sy = kUnset;
             alignas(32) Lanes restY = kUnset;
+            // vxNoiseCellByte of the y origins.
+            int yByte[4] = {};
         };
 
         // Each lane's octave's frequency, amplitude and shifts; the z shift is subtracted.
@@ -283,6 +285,8 @@ private:
                     _mm256_movemask_pd(_mm256_cmp_pd(cy, _mm256_load_pd(group.origin[1]), _CMP_NEQ_UQ)));
                 _mm256_store_pd(group.origin[1], cy);
                 for (int j = 0; j < 4; ++j)
+                    group.yByte[j] = vxNoiseCellByte(group.origin[1][j]);
+                for (int j = 0; j < 4; ++j)
                     if ((moved >> j) & 1u)
                         group.origin[0][j] = kNaN;
                 __m256d const r = _mm256_sub_pd(ty, cy);
@@ -328,21 +332,39 @@ private:
             {
                 _mm256_store_pd(group.origin[0], cx);
                 _mm256_store_pd(group.origin[2], cz);
-                Refill(group, missed, g == 1);
+                Refill(group, missed, g == 1, cx, cz);
                 TakeYProducts(group, g == 0 ? 8 : 4);
             }
             return {_mm256_sub_pd(tx, cx), _mm256_sub_pd(tz, cz)};
         }
 
         // The gradients of the cells at the missed lanes' origins.
-        static void Refill(Group& group, unsigned missed, bool folded)
+        static void Refill(Group& group, unsigned missed, bool folded, __m256d cx, __m256d cz)
         {
+            // The x and z bytes in lanes: the 32-bit conversion gives INT_MIN for a cell beyond an int and
+            // for NaN, and any other cell's low byte is that of vxNoiseCellByte. INT_MIN itself goes the
+            // plain way too, which finds the same byte.
+            alignas(16) int bytes[2][4];
+            __m128i const ix = _mm256_cvttpd_epi32(cx), iz = _mm256_cvttpd_epi32(cz);
+            __m128i const beyond = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
+            __m128i const lost = _mm_or_si128(_mm_cmpeq_epi32(ix, beyond), _mm_cmpeq_epi32(iz, beyond));
+            if (_mm_testz_si128(lost, lost)) [[likely]]
+            {
+                __m128i const mask = _mm_set1_epi32(255);
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), _mm_and_si128(ix, mask));
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), _mm_and_si128(iz, mask));
+            }
+            else
+                for (int j = 0; j < 4; ++j)
+                {
+                    bytes[0][j] = vxNoiseCellByte(group.origin[0][j]);
+                    bytes[1][j] = vxNoiseCellByte(group.origin[2][j]);
+                }
             for (; missed != 0; missed &= missed - 1)
             {
                 int const j = std::countr_zero(missed);
                 double const* corner[8];
-                vxNoiseCornerRows3(vxNoiseCellByte(group.origin[0][j]), vxNoiseCellByte(group.origin[1][j]),
-                                   vxNoiseCellByte(group.origin[2][j]), corner);
+                vxNoiseCornerRows3(bytes[0][j], group.yByte[j], bytes[1][j], corner);
                 // Each row in one load, its three components stored to their lane.
                 for (int k = 0; k < 8; ++k)
                 {

@@ -133,10 +133,9 @@ TEST_F(RenderExampleTest, AlphaLeavesTheColourAndIsTheSameForAnyThreadCount)
     }
 }
 
-// The image's path is judged before a render starts, and judging it writes nothing.
 // The height keeps each octave's last lattice cell: along a walk of small steps (most octaves stay in
-// their cell, some leave it), after jumps back and forth and at points no cell holds, it stays bit for
-// bit the octaves' noise summed one at a time from nothing kept.
+// their cell, some leave it), after jumps back and forth, at cells beyond an int and at points no cell
+// holds, it stays bit for bit the octaves' noise summed one at a time from nothing kept.
 TEST(RenderExampleNoiseTest, HeightIsTheOctavesSummedOneAtATimeBitForBit)
 {
     using Noise = vxExample::NoiseDisplacement;
@@ -164,11 +163,12 @@ TEST(RenderExampleNoiseTest, HeightIsTheOctavesSummedOneAtATimeBitForBit)
         points.emplace_back(1.0, 0.37 + 0.043 * i, 2.0);
     points.emplace_back(1.0, 0.37, 2.0);
     double const nan = std::numeric_limits<double>::quiet_NaN();
-    for (vxVector const& p : {vxVector(0.0, 0.0, 0.0), vxVector(-0.0, -0.0, -0.0), vxVector(-3.0, 0.0, 2.0),
-                              vxVector(19.5, -1.25, 25.0), vxVector(-3.0, 0.01, 2.0), vxVector(nan, 0.0, 1.0),
-                              vxVector(0.5, 0.0, 1.0), vxVector(1e300, -1e300, 3.5e19),
-                              vxVector(0.5, nan, 1.0), vxVector(0.5, nan, 1.2), vxVector(0.5, 0.0, 1.2),
-                              vxVector(0.5, 0.0, 1.0), vxVector(-2.9863, 0.01, 1.9909)})
+    for (vxVector const& p :
+         {vxVector(0.0, 0.0, 0.0), vxVector(-0.0, -0.0, -0.0), vxVector(-3.0, 0.0, 2.0),
+          vxVector(19.5, -1.25, 25.0), vxVector(-3.0, 0.01, 2.0), vxVector(nan, 0.0, 1.0),
+          vxVector(0.5, 0.0, 1.0), vxVector(1e300, -1e300, 3.5e19), vxVector(0.5, nan, 1.0),
+          vxVector(0.5, nan, 1.2), vxVector(0.5, 0.0, 1.2), vxVector(2.0e10 + 0.3, 7.0e9, -3.1e10 - 0.6),
+          vxVector(0.5, 7.0e9, 1.0), vxVector(0.5, 0.0, 1.0), vxVector(-2.9863, 0.01, 1.9909)})
         points.push_back(p);
     for (vxVector const& p : points)
     {
@@ -184,6 +184,7 @@ TEST(RenderExampleNoiseTest, HeightIsTheOctavesSummedOneAtATimeBitForBit)
     }
 }
 
+// The image's path is judged before a render starts, and judging it writes nothing.
 TEST(RenderExampleOutputTest, APathWhoseFolderIsMissingOrNotAFolderIsReportedAndNothingIsWritten)
 {
     std::string const dir = ::testing::TempDir() + "vx_render_example_output";
