@@ -136,6 +136,7 @@ public:
         return octaves;
     }();
 
+    // The tables are filled here and never emptied, so the height need not ask for them again.
     NoiseDisplacement() { vxNoiseInit(); }
     // The octaves' amplitudes times their noise at p times their frequency plus their shift, summed
     // octave by octave.
@@ -147,11 +148,9 @@ public:
         return 1;
     }
 
+private:
     [[gnu::always_inline]] static inline double Height(vxVector const& p)
     {
-        // Every octave would be 0 without the tables; with them, asked once, the octaves are inline.
-        if (!vxNoiseReady())
-            return 0.0;
 #if defined(__AVX2__)
         // The renderer displaces neighbouring points one after another, so each octave's point mostly
         // lies in the lattice cell of the one before: each keeps its last cell's gradients.
@@ -172,7 +171,6 @@ public:
 #endif
     }
 
-private:
 #if defined(__AVX2__)
     // Octaves 0 to 3 side by side in the lanes of one group, each lane the arithmetic of
     // vxNoise3Cell::Ready for its octave; octaves 4 and 5 folded into a second group: lane j takes the
