@@ -338,7 +338,11 @@ void vxSubdivCache::Evict(int64_t target)
     // tested without being touched.
     // A byte a slot holds its age and, above it, whether it stays: a bit vector's reads and writes
     // cost several instructions each, and every byte is written below, so none is cleared first.
+    // Between them, whether the slot's own stamp is later than its parent's: only then can the parent
+    // be older than the piece, while a parent at least as recent stays by its own age and walks up
+    // itself.
     constexpr uint32_t kAges = 64;
+    constexpr uint8_t kAhead = 0x40;
     constexpr uint8_t kKept = 0x80;
     auto const state = std::make_unique_for_overwrite<uint8_t[]>(n);
     std::vector<int64_t> byAge(kAges, 0);
@@ -347,11 +351,13 @@ void vxSubdivCache::Evict(int64_t target)
 #ifdef __AVX2__
     // Eight slots at a time, each with its parent's stamp gathered (its own where it has none). A filed
     // parent is always live, since an eviction keeps what a kept piece hangs from, so none is forgotten
-    // here. A free slot reads kAges - 1 and is counted apart, past the ages.
-    std::vector<int64_t> byCode(2 * kAges, 0);
+    // here. A free slot reads kAges - 1 and is counted apart, past the ages and those ahead of their
+    // parents.
+    std::vector<int64_t> byCode(3 * kAges, 0);
     __m256i const lastAll = _mm256_set1_epi32(int(last));
     __m256i const oldest = _mm256_set1_epi32(int(kAges - 1));
-    __m256i const freeCode = _mm256_set1_epi32(int(kAges));
+    __m256i const freeCode = _mm256_set1_epi32(int(2 * kAges));
+    __m256i const aheadCode = _mm256_set1_epi32(kAhead);
     __m256i const steps = _mm256_setr_epi64x(0, 1, 2, 3);
     // The stamps of the parents of four slots from at.
     auto const upOf = [&](std::size_t at)
@@ -369,8 +375,12 @@ void vxSubdivCache::Evict(int64_t target)
         __m256i const seen = _mm256_min_epu32(_mm256_max_epu32(stamp, up), lastAll);
         __m256i const age = _mm256_min_epu32(_mm256_sub_epi32(lastAll, seen), oldest);
         __m256i const isFree = _mm256_cmpeq_epi32(stamp, _mm256_setzero_si256());
-        __m256i const code = _mm256_or_si256(_mm256_max_epu32(age, _mm256_and_si256(isFree, oldest)),
-                                             _mm256_and_si256(isFree, freeCode));
+        // A slot without a parent reads its own stamp as the parent's, and a free one is ahead of none.
+        __m256i const behind = _mm256_cmpeq_epi32(_mm256_max_epu32(stamp, up), up);
+        __m256i const code = _mm256_or_si256(
+            _mm256_or_si256(_mm256_max_epu32(age, _mm256_and_si256(isFree, oldest)),
+                            _mm256_and_si256(isFree, freeCode)),
+            _mm256_andnot_si256(behind, aheadCode));
         // Each half's four codes in its lowest four bytes.
         __m256i const bytes = _mm256_packus_epi16(_mm256_packus_epi32(code, code), _mm256_setzero_si256());
         uint32_t const fours[2] = {uint32_t(_mm256_cvtsi256_si32(bytes)),
@@ -378,11 +388,11 @@ void vxSubdivCache::Evict(int64_t target)
         for (uint32_t const four : fours)
             for (int k = 0; k < 4; ++k)
                 ++byCode[four >> (8 * k) & 0xff];
-        uint64_t const ages = (uint64_t(fours[1]) << 32 | fours[0]) & 0x3f3f3f3f3f3f3f3f;
+        uint64_t const ages = (uint64_t(fours[1]) << 32 | fours[0]) & 0x7f7f7f7f7f7f7f7f;
         std::memcpy(&state[i], &ages, sizeof ages);
     }
     for (uint32_t a = 0; a < kAges; ++a)
-        byAge[a] = byCode[a];
+        byAge[a] = byCode[a] + byCode[a + kAges];
 #endif
     for (; i < n; ++i)
     {
@@ -396,15 +406,18 @@ void vxSubdivCache::Evict(int64_t target)
         // The parent's slot as filed (Release forgets a parent that let go of the piece); a parent
         // gone is forgotten here, so the walks below follow only live ones.
         int64_t& p = slotParent[i];
+        uint8_t ahead = 0;
         if (p >= 0)
         {
             uint32_t const up = slotEpoch[std::size_t(p)];
             if (up == kNoEpoch)
                 p = -1;
+            else if (stamp > up)
+                ahead = kAhead;
             stamp = std::max(stamp, up);
         }
         uint32_t const age = std::min(last - std::min(stamp, last), kAges - 1);
-        state[i] = uint8_t(age);
+        state[i] = uint8_t(age | ahead);
         ++byAge[age];
     }
     // The oldest go first, whole epochs at a time; what the last epoch used always stays.
@@ -426,7 +439,8 @@ void vxSubdivCache::Evict(int64_t target)
     // What the rows left list is as recent as they are, so it stays by its age alone. A free slot
     // reads kAges - 1, above keepAge. A kept piece keeps the pieces it hangs from; a walk up from one
     // ends at the first piece marked already, which is either marked with all it hangs from or reads
-    // no more than keepAge and has a walk of its own.
+    // no more than keepAge and has a walk of its own. A piece no later than its parent needs no walk:
+    // the parent reads no more than the piece, so it has a walk of its own.
     auto const keepParents = [&](std::size_t at)
     {
         for (int64_t k = slotParent[at]; k >= 0 && !(state[std::size_t(k)] & kKept);
@@ -473,24 +487,29 @@ void vxSubdivCache::Evict(int64_t target)
 #ifdef __AVX2__
     __m256i const young = _mm256_set1_epi8(char(keepAge));
     __m256i const mark = _mm256_set1_epi8(char(kKept));
+    __m256i const notAhead = _mm256_set1_epi8(char(~kAhead));
     for (; at + 32 <= n; at += 32)
     {
         __m256i const bytes = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&state[at]));
-        __m256i const stays = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, young), bytes);
+        __m256i const aged = _mm256_and_si256(bytes, notAhead);
+        __m256i const stays = _mm256_cmpeq_epi8(_mm256_min_epu8(aged, young), aged);
         uint32_t m = uint32_t(_mm256_movemask_epi8(stays));
         if (m == 0)
             continue;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(&state[at]),
                             _mm256_or_si256(bytes, _mm256_and_si256(stays, mark)));
-        for (; m != 0; m &= m - 1)
+        // Each byte's kAhead moved up to its top bit.
+        for (m &= uint32_t(_mm256_movemask_epi8(_mm256_slli_epi16(bytes, 1))); m != 0; m &= m - 1)
             keepParents(at + std::size_t(std::countr_zero(m)));
     }
 #endif
     for (; at < n; ++at)
-        if (state[at] <= keepAge)
+        if ((state[at] & ~kAhead) <= keepAge)
         {
+            bool const ahead = state[at] & kAhead;
             state[at] |= kKept;
-            keepParents(at);
+            if (ahead)
+                keepParents(at);
         }
     // The lowest slots are reused first, so that the records in use stay together: the free list runs
     // from the highest slot down, filled from its end as the slots are passed in order. A free slot is

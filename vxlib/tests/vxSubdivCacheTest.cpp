@@ -511,6 +511,53 @@ TEST(vxSubdivCacheTest, AKeepLimitDropsTheTreesUsedLeastRecently)
     EXPECT_EQ(cache.Allocate(1, nullptr), cache.Allocate(1, nullptr));
 }
 
+// A piece in use keeps every piece it hangs from, however old, and the piece hanging from it; the
+// pieces further down go. Made after their ancestors or before them, in reused slots below them.
+TEST(vxSubdivCacheTest, APieceInUseKeepsItsWholeLineage)
+{
+    for (bool reused : {false, true})
+        for (int touched = 0; touched < 4; ++touched)
+        {
+            vxSubdivCache cache(nullptr, 1, false);
+            int64_t const limit = 160;
+            cache.SetKeepLimit(limit);
+            if (reused)
+            {
+                // Slots freed low, so that the line's lower pieces take slots below their roots.
+                std::vector<vxRenderTri*> early;
+                for (int k = 0; k < 8; ++k)
+                    early.push_back(Child(cache, cache.Allocate(vxSubdivCache::Key(100 + k), nullptr), 0));
+                for (vxRenderTri* piece : early)
+                {
+                    piece->parent->child0 = nullptr;
+                    piece->parent->splitting = false;
+                    cache.Unallocate(piece);
+                }
+            }
+            std::vector<vxRenderTri*> line{cache.Allocate(1, nullptr)};
+            for (int level = 1; level < 5; ++level)
+                line.push_back(Child(cache, line.back(), 0));
+            for (int64_t k = 10; cache.Count() < limit; ++k)
+            {
+                ASSERT_NE(cache.Allocate(vxSubdivCache::Key(k), nullptr), nullptr);
+                cache.Touched(line[std::size_t(touched)]);
+            }
+            cache.FlushIfNeeded();
+            ASSERT_LE(cache.Count(), limit / 2);
+            ASSERT_EQ(cache.Find(1), line[0]) << "touched " << touched << (reused ? ", reused" : "");
+            // A piece that goes is not read again: only the first level to go is checked, at its
+            // kept parent.
+            for (int level = 1; level < 5 && level <= touched + 2; ++level)
+            {
+                vxRenderTri* const below = line[std::size_t(level - 1)]->child0;
+                bool const stays = level <= touched + 1;
+                EXPECT_EQ(below, stays ? line[std::size_t(level)] : nullptr)
+                    << "touched " << touched << (reused ? ", reused" : "") << ": level " << level
+                    << (stays ? " went" : " stayed");
+            }
+        }
+}
+
 // Listing a piece in a row is a use of it, so no row lists a piece older than itself: the rows an
 // eviction leaves (it clears those older than what stays) pin what they list, the pieces those hang
 // from included, without a record being read. A piece made outside the cache is listed but touches
