@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1282,6 +1283,40 @@ TEST_F(BucketRenderTest, BandStepsSeeEveryRequestMadeSinceTheirLastLook)
         EXPECT_TRUE(helper.answered && helper.granted) << what;
         EXPECT_EQ(BandOf(worker), columns ? (std::array{l, t, at, b}) : (std::array{l, t, r, at})) << what;
         StepInTurn({&helper});
+    }
+    render.ResetDirtyPixels();
+}
+
+// A pause asked for while a band's steps run holds them at the next step: the steps wait until the
+// resume, take one step and hand back, rather than running the band to its end.
+TEST_F(BucketRenderTest, BandStepsWaitOutAPauseAskedForMeanwhile)
+{
+    RippledGround ground;
+    int const k = RenderOneBucketOfThree(ground.scene, false);
+    ASSERT_GE(k, 0);
+    vxBucketRender& worker = Bucket(0);
+    // The steps look once and clear the mark, as a render's steps would have by the time of the pause.
+    ASSERT_EQ(worker.SetUpBucket(k), 1);
+    worker.Abort();
+    ASSERT_EQ(worker.RenderSteps(), 1);
+    worker.stopRequested = false;
+    ASSERT_EQ(worker.SetUpBucket(k), 1);
+    ASSERT_GT(worker.elementsLeft, 1);
+    ASSERT_FALSE(worker.asked.load());
+    worker.RequestPause();
+    std::atomic<int> result{-1};
+    std::thread steps([&] { result = worker.RenderSteps(); });
+    // Once the steps have cleared the mark they are on their way to the wait; the resume comes well after.
+    while (worker.asked.load())
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(result.load(), -1);
+    worker.Resume();
+    steps.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_GT(worker.elementsLeft, 0);
+    while (worker.RenderSteps())
+    {
     }
     render.ResetDirtyPixels();
 }
