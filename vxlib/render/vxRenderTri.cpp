@@ -2303,15 +2303,15 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
             if (piece->cached)
                 CacheTouched(d, piece);
             bool hit = false;
-            bool const use1 = piece->child1 != nullptr;
-            if (vxRenderTri* child = piece->child0)
+            // Read with the first: a walk of the first half never relinks the piece's halves.
+            vxRenderTri* const child = piece->child1;
+            if (vxRenderTri* first = piece->child0)
             {
                 CountIn<kCacheKnown>(d.rayCache, kStatReuses);
-                hit = child->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
+                hit = first->DescendIn<KX, KY, KZ, true>(d, cacheBacked, depth + 1);
             }
-            if (!use1)
+            if (!child)
                 return hit;
-            vxRenderTri* const child = piece->child1;
             CountIn<kCacheKnown>(d.rayCache, kStatReuses);
             if (hit)
             {
@@ -2351,15 +2351,15 @@ bool vxRenderTri::GatherFrom(Descent const& d, bool cacheBacked, double r2, int 
             return piece->ListInRow(d);
         if (piece->cached)
             CacheTouched(d, piece);
-        bool const use1 = piece->child1 != nullptr;
-        if (vxRenderTri* child = piece->child0)
+        // Read with the first: a walk of the first half never relinks the piece's halves.
+        vxRenderTri* const child = piece->child1;
+        if (vxRenderTri* first = piece->child0)
         {
             CountIn<true>(d.rayCache, kStatReuses);
-            child->DescendIn<-2, -2, -2, true>(d, cacheBacked, depth + 1);
+            first->DescendIn<-2, -2, -2, true>(d, cacheBacked, depth + 1);
         }
-        if (!use1)
+        if (!child)
             return false;
-        vxRenderTri* const child = piece->child1;
         CountIn<true>(d.rayCache, kStatReuses);
         CountIn<true>(d.rayCache, kStatCalls);
         if (!child->PassesSphere<true>(d, r2))
