@@ -340,17 +340,16 @@ private:
         static void Refill(Group& group, unsigned missed, bool folded, __m256d cx, __m256d cz)
         {
             // The x and z bytes in lanes: the 32-bit conversion gives INT_MIN for a cell beyond an int and
-            // for NaN, and any other cell's low byte is that of vxNoiseCellByte. INT_MIN itself goes the
-            // plain way too, which finds the same byte.
+            // for NaN, and any other cell's low byte is that of vxNoiseCellByte. INT_MIN is the one int
+            // whose magnitude is negative: lanes of it go the plain way, which finds the same byte for a
+            // cell of INT_MIN itself. The bytes are masked as they are read.
             alignas(16) int bytes[2][4];
             __m128i const ix = _mm256_cvttpd_epi32(cx), iz = _mm256_cvttpd_epi32(cz);
-            __m128i const beyond = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
-            __m128i const lost = _mm_or_si128(_mm_cmpeq_epi32(ix, beyond), _mm_cmpeq_epi32(iz, beyond));
-            if (_mm_testz_si128(lost, lost)) [[likely]]
+            __m128i const lost = _mm_or_si128(_mm_abs_epi32(ix), _mm_abs_epi32(iz));
+            if (_mm_movemask_ps(_mm_castsi128_ps(lost)) == 0) [[likely]]
             {
-                __m128i const mask = _mm_set1_epi32(255);
-                _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), _mm_and_si128(ix, mask));
-                _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), _mm_and_si128(iz, mask));
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), ix);
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), iz);
             }
             else
                 for (int j = 0; j < 4; ++j)
@@ -362,7 +361,7 @@ private:
             {
                 int const j = std::countr_zero(missed);
                 double const* corner[8];
-                vxNoiseCornerRows3(bytes[0][j], group.yByte[j], bytes[1][j], corner);
+                vxNoiseCornerRows3(bytes[0][j] & 255, group.yByte[j], bytes[1][j] & 255, corner);
                 // Each row in one load, its three components stored to their lane.
                 for (int k = 0; k < 8; ++k)
                 {
