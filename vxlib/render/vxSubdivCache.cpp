@@ -383,13 +383,19 @@ void vxSubdivCache::Evict(int64_t target)
             _mm256_andnot_si256(behind, aheadCode));
         // Each half's four codes in its lowest four bytes.
         __m256i const bytes = _mm256_packus_epi16(_mm256_packus_epi32(code, code), _mm256_setzero_si256());
-        uint32_t const fours[2] = {uint32_t(_mm256_cvtsi256_si32(bytes)),
-                                   uint32_t(_mm256_extract_epi32(bytes, 4))};
-        for (uint32_t const four : fours)
-            for (int k = 0; k < 4; ++k)
-                ++byCode[four >> (8 * k) & 0xff];
-        uint64_t const ages = (uint64_t(fours[1]) << 32 | fours[0]) & 0x7f7f7f7f7f7f7f7f;
-        std::memcpy(&state[i], &ages, sizeof ages);
+        __m128i const low = _mm256_castsi256_si128(bytes);
+        __m128i const high = _mm256_extracti128_si256(bytes, 1);
+        // Each code taken out in one instruction, where a shift and a mask took two or three.
+        ++byCode[unsigned(_mm_extract_epi8(low, 0))];
+        ++byCode[unsigned(_mm_extract_epi8(low, 1))];
+        ++byCode[unsigned(_mm_extract_epi8(low, 2))];
+        ++byCode[unsigned(_mm_extract_epi8(low, 3))];
+        ++byCode[unsigned(_mm_extract_epi8(high, 0))];
+        ++byCode[unsigned(_mm_extract_epi8(high, 1))];
+        ++byCode[unsigned(_mm_extract_epi8(high, 2))];
+        ++byCode[unsigned(_mm_extract_epi8(high, 3))];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&state[i]),
+                         _mm_and_si128(_mm_unpacklo_epi32(low, high), _mm_set1_epi8(0x7f)));
     }
     for (uint32_t a = 0; a < kAges; ++a)
         byAge[a] = byCode[a] + byCode[a + kAges];
