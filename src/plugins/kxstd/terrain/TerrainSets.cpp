@@ -4,8 +4,10 @@
 #include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
 
 #include "vxlib/core/vxGuiHint.h"
+#include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -49,10 +51,9 @@ void SetPatchNormal(vxRenderState& state, vxVector const& p1, vxVector const& p2
 // An unsmoothed patch of a fractal displaced as one batch of its three corners and its point, where the
 // fractal can take them so, leaving the state as the patch one point at a time does: the fractal moves
 // nothing but the position, so the corners see the state's own normals either way.
-bool DisplaceTogether(vxShader& sampled, vxRenderState& state, vxVector const offsets[3],
+bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, vxVector const offsets[3],
                       Placement const& saved)
 {
-    auto* const fractal = dynamic_cast<PowerFractalShaderV3Base*>(&sampled);
     if (!fractal)
         return false;
     vxVector texture[4];
@@ -75,7 +76,8 @@ bool DisplaceTogether(vxShader& sampled, vxRenderState& state, vxVector const of
 // Displaces the corners of an equilateral triangle around the point and takes the displaced terrain's
 // normal from them. With `whole` the normals are put back before every evaluation and the whole
 // sampled state is averaged when smoothing; without it only the positions are.
-void GradientPatch(vxShader& sampled, vxRenderState& state, double patchSize, bool smooth, bool whole)
+void GradientPatch(vxShader& sampled, PatchFractalCast& cast, vxRenderState& state, double patchSize,
+                   bool smooth, bool whole)
 {
     // Written so that a size that is not a number also takes the smallest triangle.
     double const a = patchSize > 0.001 ? patchSize : 0.001;
@@ -85,7 +87,7 @@ void GradientPatch(vxShader& sampled, vxRenderState& state, double patchSize, bo
                                  t2 * (0.577 * a)};
 
     Placement const saved = Placement::Of(state);
-    if (!smooth && DisplaceTogether(sampled, state, offsets, saved))
+    if (!smooth && DisplaceTogether(cast.Of(sampled, state), state, offsets, saved))
         return;
     Placement sample[3];
     for (int k = 0; k < 3; ++k)
@@ -146,6 +148,30 @@ void DeclarePatch(vxBase& node, vxDoubleHint& hint, double& size, unsigned char&
     node.Param(smooth, "smooth_surface", 0);
 }
 } // namespace
+
+// Render pass ids start at 1, so that a slot that has found nothing yet matches no pass.
+struct alignas(64) PatchFractalCast::Slot
+{
+    int pass = 0;
+    vxShader const* sampled = nullptr;
+    PowerFractalShaderV3Base* fractal = nullptr;
+};
+
+PatchFractalCast::PatchFractalCast() : m_slots(new Slot[vxMaxThreads()]) {}
+
+PatchFractalCast::~PatchFractalCast() = default;
+
+PowerFractalShaderV3Base* PatchFractalCast::Of(vxShader& sampled, vxRenderState const& state)
+{
+    Slot& slot = m_slots[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
+    if (slot.pass != state.renderPassId || slot.sampled != &sampled)
+    {
+        slot.fractal = dynamic_cast<PowerFractalShaderV3Base*>(&sampled);
+        slot.sampled = &sampled;
+        slot.pass = state.renderPassId;
+    }
+    return slot.fractal;
+}
 
 void kxTangentFrame(vxVector const& n, vxVector& t1, vxVector& t2)
 {
@@ -218,7 +244,7 @@ TerrainSet::TerrainSet()
 long TerrainSet::Displace(vxRenderState& state)
 {
     if (vxShader* inside = kxLinkedShader(terrainShader))
-        GradientPatch(*inside, state, gradientPatchSize, smoothSurface, false);
+        GradientPatch(*inside, m_fractal, state, gradientPatchSize, smoothSurface, false);
     return 1;
 }
 
@@ -266,7 +292,7 @@ long ComputeTerrain::Displace(vxRenderState& state)
     if (!input)
         return 1;
     if (IsEnabled())
-        GradientPatch(*input, state, gradientPatchSize, smoothSurface, true);
+        GradientPatch(*input, m_fractal, state, gradientPatchSize, smoothSurface, true);
     else
         input->Displace(state);
     return 1;

@@ -5,6 +5,25 @@
 #include "vxlib/core/vxVector.h"
 #include "vxlib/scene/vxShader.h"
 
+#include <memory>
+
+class PowerFractalShaderV3Base;
+
+// The fractal a sampled shader is, or null, kept per thread slot for the pass and the shader it was
+// found for: the cast's search of the types cost more than the rest of a patch.
+class PatchFractalCast
+{
+public:
+    PatchFractalCast();
+    ~PatchFractalCast();
+    PowerFractalShaderV3Base* Of(vxShader& sampled, vxRenderState const& state);
+
+private:
+    struct Slot;
+    // One per thread slot, each read and written only by the state that holds the slot.
+    std::unique_ptr<Slot[]> m_slots;
+};
+
 // The container of a planet's surface shaders: forwards to the surface shader held inside it.
 class ShaderSet : public vxSurfaceShader
 {
@@ -43,6 +62,7 @@ public:
 
 private:
     vxDoubleHint m_patchHint;
+    PatchFractalCast m_fractal;
 };
 
 // The same sampling for the terrain shaders of its own input chain.
@@ -64,6 +84,7 @@ public:
 
 private:
     vxDoubleHint m_patchHint;
+    PatchFractalCast m_fractal;
 };
 
 // Two unit tangents of the plane across a normal, t1 x t2 = n for a unit n. A normal of no length

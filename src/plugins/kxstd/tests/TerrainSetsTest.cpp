@@ -155,6 +155,23 @@ TEST_F(TerrainSetsTest, TheSetsReachTheirShaderInsideThemOnly)
     EXPECT_VEC_NEAR(state.position, vxVector(0.0, 3.0, 0.0), 0.0);
     EXPECT_EQ(probe.shades, 0);
 }
+// A patch keeps the fractal it found for the pass only while it samples the same shader: a link moved
+// within a pass reaches its new shader, which displaces the three corners and the point one at a time.
+TEST_F(TerrainSetsTest, ALinkMovedWithinAPassReachesItsNewShader)
+{
+    PowerFractalShaderV3 fractal;
+    kxPlaceNode(root, fractal, "fractal");
+    state.renderPassId = 7;
+    kxLink(compute, "input_node", "fractal");
+    kxPlaceState(state, vxVector(310.7, 2.0, 95.1));
+    compute.Displace(state);
+    EXPECT_TRUE(terrain.seenPositions.empty());
+    kxLink(compute, "input_node", "terrain");
+    kxPlaceState(state, vxVector(310.7, 2.0, 95.1));
+    compute.Displace(state);
+    EXPECT_EQ(terrain.seenPositions.size(), 4u);
+}
+
 } // namespace
 
 // A fractal takes the patch's corners and point together; the state must come out with the bits of
