@@ -491,7 +491,7 @@ bool PowerFractalShaderV3Base::DisplaceFour(vxRenderState& rs, vxVector const po
     bool const continueSpikeLimit = s.continueSpikeLimit;
     __m256d const buoyancy = _mm256_set1_pd(s.buoyancy);
     __m256d const step = _mm256_set1_pd(kOctaveStep);
-    __m256d const high = _mm256_set1_pd(20.0), low = _mm256_set1_pd(-20.0);
+    __m256d const low = _mm256_set1_pd(-20.0);
     __m256d acc = _mm256_setzero_pd();
     __m256d d = _mm256_set1_pd(s.displacementOffset);
     int const octaves = s.octaves;
@@ -506,9 +506,10 @@ bool PowerFractalShaderV3Base::DisplaceFour(vxRenderState& rs, vxVector const po
         else
             acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), n), ov));
         double const t = s.octaveLogSpikeLimit[i];
-        __m256d const plain = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(acc, _mm256_set1_pd(t), _CMP_LT_OQ),
-                                                          _mm256_cmp_pd(acc, high, _CMP_LE_OQ)),
-                                            _mm256_cmp_pd(acc, low, _CMP_GE_OQ));
+        // Below the limit and at most 20 in one compare.
+        __m256d const plain =
+            _mm256_and_pd(_mm256_cmp_pd(acc, _mm256_set1_pd(s.octavePlainBelow[i]), _CMP_LT_OQ),
+                          _mm256_cmp_pd(acc, low, _CMP_GE_OQ));
         __m256d g;
         if (_mm256_movemask_pd(plain) == 0xf)
             g = vxFastExp::FreshInRangeLanes(acc);

@@ -322,6 +322,7 @@ std::shared_ptr<PowerFractalSettings const> PowerFractalShaderV3Base::MakeSettin
         double const amp = std::fmax(std::fabs(s->octaveDisplacementAmp[i]), 1e-12);
         s->octaveLogSpikeLimit[i] =
             std::log(std::fmax(scale / amp * displacementSpikeLimit, kSpikeLimitFloor));
+        s->octavePlainBelow[i] = PowerFractalPlainBelow(s->octaveLogSpikeLimit[i]);
     }
     return s;
 }

@@ -76,7 +76,18 @@ struct PowerFractalSettings
     double octaveColourAmp[kMaxOctaves] = {};
     double octaveColourBase[kMaxOctaves] = {};
     double octaveLogSpikeLimit[kMaxOctaves] = {};
+    // PowerFractalPlainBelow of each octave's spike limit.
+    double octavePlainBelow[kMaxOctaves] = {};
 };
+
+// The bound b for which a < b holds exactly where a < limit and a <= 20 both do, NaN for a NaN limit:
+// below it the octave's exponential is plain and in the lanes' range, with one compare for two.
+inline double PowerFractalPlainBelow(double limit)
+{
+    // The double after 20: a < it is a <= 20.
+    constexpr double kAfterTwenty = 20.000000000000004;
+    return limit > 20.0 ? kAfterTwenty : limit;
+}
 
 // The terrain fractal: displaces a surface by a sum of gradient-noise octaves and colours it from the
 // same sum. Shared by the power fractal shader node, the heightfield generator and the cloud fractal,

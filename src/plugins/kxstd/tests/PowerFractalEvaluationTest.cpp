@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -353,4 +354,21 @@ TEST_F(PowerFractalEvaluationTest, FourPointsTogetherAsEachAlone)
             EXPECT_VEC_BITS(together[p], alone);
         }
     }
+}
+
+// The lanes' one compare against the bound must decide as the two against the limit and 20 do, at
+// equality, on both sides of 20 and for infinities and NaN.
+TEST(PowerFractalPlainBelow, DecidesAsTheLimitAndTwentyTogether)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const values[] = {
+        -inf, -1.0e300, -20.0, -0.0, 0.0, 3.5, std::nextafter(20.0, 0.0), 20.0, std::nextafter(20.0, inf),
+        20.5, 1.0e300,  inf,   nan};
+    for (double const limit : values)
+        for (double const a : values)
+        {
+            bool const expected = a < limit && a <= 20.0;
+            EXPECT_EQ(a < PowerFractalPlainBelow(limit), expected) << "limit " << limit << " value " << a;
+        }
 }
