@@ -310,31 +310,42 @@ inline double vxNoise3Ready(double const* p)
         vxNoiseFarCellBytes(cx, cy, cz, bytes);
     // Each point's near face of rows, and the rows' offsets from it; the far face is one row further.
     vxNoiseTables const& tab = vxNoiseTab;
-    alignas(32) char const* face[4];
-    static_assert(sizeof tab.g3p[0] == 32 && sizeof face[0] == sizeof(int64_t));
+    static_assert(sizeof tab.g3p[0] == 32 && sizeof(char const*) == sizeof(int64_t));
     __m256i const rowsIn = _mm256_slli_epi64(
         _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<__m128i const*>(bytes[2]))), 5);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(face),
-                       _mm256_add_epi64(_mm256_set1_epi64x(reinterpret_cast<int64_t>(tab.g3p)), rowsIn));
-    uint32_t offset[4][4];
+    __m256i const face = _mm256_add_epi64(_mm256_set1_epi64x(reinterpret_cast<int64_t>(tab.g3p)), rowsIn);
     // An entry and the one after it in one load, the first in the low half (the lanes are x86's): the
     // tables repeat from 256, so the next entry is always there.
     auto pair = [](void const* at)
     {
-        uint64_t both;
+        int64_t both;
         std::memcpy(&both, at, sizeof both);
         return both;
     };
-    for (int l = 0; l < 4; ++l)
+    // The y step's entries of points l and l + 1, b[a0] with b[a0 + 1] in at0 and b[a1] with b[a1 + 1]
+    // in at1, a point a half: sixteen offsets held in integer registers would not fit them.
+    auto pairs = [&](int l, __m128i& at0, __m128i& at1)
     {
-        uint64_t const a = pair(tab.p + bytes[0][l]);
+        uint64_t const a = uint64_t(pair(tab.p + bytes[0][l])), c = uint64_t(pair(tab.p + bytes[0][l + 1]));
         uint32_t const* const b = tab.p32 + bytes[1][l];
-        uint64_t const b0 = pair(b + int32_t(uint32_t(a))), b1 = pair(b + int32_t(a >> 32));
-        offset[0][l] = uint32_t(b0);
-        offset[1][l] = uint32_t(b1);
-        offset[2][l] = uint32_t(b0 >> 32);
-        offset[3][l] = uint32_t(b1 >> 32);
-    }
+        uint32_t const* const d = tab.p32 + bytes[1][l + 1];
+        at0 = _mm_set_epi64x(pair(d + int32_t(uint32_t(c))), pair(b + int32_t(uint32_t(a))));
+        at1 = _mm_set_epi64x(pair(d + int32_t(c >> 32)), pair(b + int32_t(a >> 32)));
+    };
+    __m128i lowA, lowB, highA, highB;
+    pairs(0, lowA, lowB);
+    pairs(2, highA, highB);
+    __m256i const b0 = _mm256_inserti128_si256(_mm256_castsi128_si256(lowA), highA, 1);
+    __m256i const b1 = _mm256_inserti128_si256(_mm256_castsi128_si256(lowB), highB, 1);
+    __m256i const low32 = _mm256_set1_epi64x(0xffffffff);
+    // Row k of lane l of the near face at rows[k][l]: b00, b10, b01, b11 past the face.
+    alignas(32) char const* rows[4][4];
+    auto place = [&](int k, __m256i offsets)
+    { _mm256_store_si256(reinterpret_cast<__m256i*>(rows[k]), _mm256_add_epi64(face, offsets)); };
+    place(0, _mm256_and_si256(b0, low32));
+    place(1, _mm256_and_si256(b1, low32));
+    place(2, _mm256_srli_epi64(b0, 32));
+    place(3, _mm256_srli_epi64(b1, 32));
 
     __m256d const one = _mm256_set1_pd(1.0);
     __m256d const rx0 = _mm256_sub_pd(tx, cx), ry0 = _mm256_sub_pd(ty, cy), rz0 = _mm256_sub_pd(tz, cz);
@@ -344,7 +355,7 @@ inline double vxNoise3Ready(double const* p)
     auto at = [&](int k, int far, __m256d rx, __m256d ry, __m256d rz)
     {
         auto row = [&](int l)
-        { return _mm256_load_pd(reinterpret_cast<double const*>(face[l] + offset[k][l]) + 4 * far); };
+        { return _mm256_load_pd(reinterpret_cast<double const*>(rows[k][l]) + 4 * far); };
         __m256d const r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
         __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
         __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
