@@ -1417,7 +1417,7 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
 #endif
             }
             else
-                d = std::max(d, (child->centroid - c).Length() + child->boundRadius);
+                d = std::max(d, SquareRoot((child->centroid - c).LengthSq()) + child->boundRadius);
         }
         if (children[0]->boundsFinal && children[1]->boundsFinal)
             node->boundsFinal = true;
