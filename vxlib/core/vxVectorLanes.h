@@ -34,6 +34,13 @@ struct vxCornerLanes
     return _mm256_maskload_pd(&v.x, _mm256_setr_epi64x(-1, -1, -1, 0));
 }
 
+// vxLoadThree of a vector that has a double after it: four lanes read and the fourth cleared, with no
+// mask to hold in a register.
+[[gnu::always_inline]] inline __m256d vxLoadThreeFollowed(vxVector const& v)
+{
+    return _mm256_blend_pd(_mm256_setzero_pd(), _mm256_loadu_pd(&v.x), 7);
+}
+
 // The squares of lanes 0 to 2 summed x, y, then z, in the low lane. Summed in the low lanes, where taking
 // each square out as a double first copied it; z is taken out before y is moved down, so that the
 // squares' register need not be copied to keep x and y for it.

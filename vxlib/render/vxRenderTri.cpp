@@ -778,7 +778,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
 #ifdef __AVX2__
     // Taken first, so that the weights need not be kept across the displacement's calls; the inputs
     // the displacement would get decide a hit, bit for bit.
-    __m256d const flatPoint = blendLanes(finalPosition);
+    __m256d flatPoint = blendLanes(finalPosition);
     __m256d const geomNormalBlend = blendLanes(geomNormal);
     __m256d const smoothBlend = blendLanes(smoothNormal);
     __m256d const texturePositionBlend = blendLanes(texturePosition);
@@ -866,6 +866,11 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
             _mm256_storeu_pd(&entry->madeFrom[1].x, smoothBlend);
             _mm256_storeu_pd(&entry->madeFrom[2].x, texturePositionBlend);
             _mm256_storeu_pd(&entry->madeFrom[3].x, textureNormalBlend);
+            // For a split in place, the flat point waits out the displacement's calls where the final
+            // point goes, rather than in a 256-bit register saved around them, which cost the split a
+            // realigned frame; its fourth lane lands on the projection, written after it.
+            if constexpr (kHitStaysInEntry)
+                _mm256_storeu_pd(&entry->finalPosition.x, flatPoint);
 #else
             entry->endpoint[0] = geomPosition[q];
             entry->endpoint[1] = geomPosition[p];
@@ -895,6 +900,10 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
                 holder = entry;
             }
         }
+#ifdef __AVX2__
+        if constexpr (kHitStaysInEntry)
+            flatPoint = vxLoadThreeFollowed(entry->finalPosition);
+#endif
     }
 
     double const flat = FlatShare(need, state.displacementFilter);
@@ -903,7 +912,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // Four lanes read and the fourth cleared rather than a masked load: its mask, kept from the blends,
     // was saved and restored around each of the displacement's calls. The point is followed by a
     // normal both in the state and in an entry.
-    __m256d const displaced = _mm256_blend_pd(_mm256_setzero_pd(), _mm256_loadu_pd(&displacedPoint.x), 7);
+    __m256d const displaced = vxLoadThreeFollowed(displacedPoint);
     __m256d const final =
         _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat)));
     vxStoreThree(&state.cornerFinalPosition[0].x, final);
@@ -1257,9 +1266,10 @@ void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corn
 void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
 {
     // The pass's splits mostly go without jitter, which they then need not be ready for, and halve an
-    // edge (k, k + 1): with both ends fixed, so is every corner's place in the records. Their halves
-    // take a midpoint of the table from its entry.
-    if (!(h.jitter > 0.0 && h.randomTable))
+    // edge (k, k + 1) with a table entry: with both ends fixed, so is every corner's place in the
+    // records. Their halves take a midpoint of the table from its entry, which also keeps the flat point
+    // across the displacement's calls.
+    if (h.entry && !(h.jitter > 0.0 && h.randomTable))
         switch (ValidCorner(h.a) && ValidCorner(h.b) ? h.a * 3 + h.b : -1)
         {
         case 1:
@@ -1271,6 +1281,11 @@ void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalvi
         default:
             break;
         }
+    HalveAnyEdge(state, view, h, ready);
+}
+
+void vxRenderTri::HalveAnyEdge(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2])
+{
     vxMidPoint* entry = h.entry;
     ComputeMidPoint(state, view, h.a, h.b, h.need, material, 0.5, h.jitter, h.randomTable, entry);
     HalvesInPlace(state, h.b, h.a, kIdAtMidPoint, h.a, h.blend, h.fade, ready, h.parentCopy, nullptr);

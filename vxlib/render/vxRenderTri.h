@@ -448,7 +448,8 @@ private:
     // ComputeMidPoint's and SetupHalvesInPlace's work, inlined into HalveInPlace too.
     // kMayJitter false: the caller gives no jitter, and the order of the edge's ends is taken only
     // where it changes the point. kHitStaysInEntry: a midpoint the table holds is read from the entry
-    // by the caller rather than copied to the state (its final point and projection still go there).
+    // by the caller rather than copied to the state (its final point and projection still go there);
+    // the caller then gives an entry, which keeps the flat point across the displacement's calls.
     // need is read where it is used, after the displacement's calls, rather than saved around them.
     template <bool kMayJitter, bool kHitStaysInEntry = false>
     [[gnu::always_inline]] inline bool MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
@@ -459,7 +460,11 @@ private:
                                                      int newId, int halvedEdge, double need, bool fade,
                                                      bool ready[2], unsigned char* parentCopy,
                                                      vxMidPoint const* held);
-    // HalveInPlace without jitter, of edge (a, b).
+    // HalveInPlace of any edge, with or without jitter: out of line, since its halves' corners, chosen
+    // at run time, are indexed in a realigned frame the usual splits need not set up.
+    [[gnu::noinline]] void HalveAnyEdge(vxRenderState& state, vxView const& view, vxHalving const& h,
+                                        bool ready[2]);
+    // HalveInPlace without jitter, of edge (a, b), with a table entry.
     [[gnu::always_inline]] inline void HalveEdge(vxRenderState& state, vxView const& view, vxHalving const& h,
                                                  int a, int b, bool ready[2]);
     // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
