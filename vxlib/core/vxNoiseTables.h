@@ -299,20 +299,26 @@ inline double vxNoise3Ready(double const* p)
     __m128i const beyond = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
     __m128i const lost = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(ix, beyond), _mm_cmpeq_epi32(iy, beyond)),
                                       _mm_cmpeq_epi32(iz, beyond));
+    // The bytes stay in lanes, each taken out as it is wanted; the far way's come back through memory.
+    __m128i bx, by, bz;
     if (_mm_testz_si128(lost, lost))
     {
         __m128i const mask = _mm_set1_epi32(255);
-        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), _mm_and_si128(ix, mask));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), _mm_and_si128(iy, mask));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[2]), _mm_and_si128(iz, mask));
+        bx = _mm_and_si128(ix, mask);
+        by = _mm_and_si128(iy, mask);
+        bz = _mm_and_si128(iz, mask);
     }
     else
+    {
         vxNoiseFarCellBytes(cx, cy, cz, bytes);
+        bx = _mm_load_si128(reinterpret_cast<__m128i const*>(bytes[0]));
+        by = _mm_load_si128(reinterpret_cast<__m128i const*>(bytes[1]));
+        bz = _mm_load_si128(reinterpret_cast<__m128i const*>(bytes[2]));
+    }
     // Each point's near face of rows, and the rows' offsets from it; the far face is one row further.
     vxNoiseTables const& tab = vxNoiseTab;
     static_assert(sizeof tab.g3p[0] == 32 && sizeof(char const*) == sizeof(int64_t));
-    __m256i const rowsIn = _mm256_slli_epi64(
-        _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<__m128i const*>(bytes[2]))), 5);
+    __m256i const rowsIn = _mm256_slli_epi64(_mm256_cvtepu32_epi64(bz), 5);
     __m256i const face = _mm256_add_epi64(_mm256_set1_epi64x(reinterpret_cast<int64_t>(tab.g3p)), rowsIn);
     // An entry and the one after it in one load, the first in the low half (the lanes are x86's): the
     // tables repeat from 256, so the next entry is always there.
@@ -322,19 +328,21 @@ inline double vxNoise3Ready(double const* p)
         std::memcpy(&both, at, sizeof both);
         return both;
     };
-    // The y step's entries of points l and l + 1, b[a0] with b[a0 + 1] in at0 and b[a1] with b[a1 + 1]
-    // in at1, a point a half: sixteen offsets held in integer registers would not fit them.
-    auto pairs = [&](int l, __m128i& at0, __m128i& at1)
+    // The y step's entries of two points, b[a0] with b[a0 + 1] in at0 and b[a1] with b[a1 + 1] in at1, a
+    // point a half: sixteen offsets held in integer registers would not fit them.
+    auto pairs = [&](__m128i& at0, __m128i& at1, uint32_t x, uint32_t xNext, uint32_t y, uint32_t yNext)
     {
-        uint64_t const a = uint64_t(pair(tab.p + bytes[0][l])), c = uint64_t(pair(tab.p + bytes[0][l + 1]));
-        uint32_t const* const b = tab.p32 + bytes[1][l];
-        uint32_t const* const d = tab.p32 + bytes[1][l + 1];
+        uint64_t const a = uint64_t(pair(tab.p + x)), c = uint64_t(pair(tab.p + xNext));
+        uint32_t const* const b = tab.p32 + y;
+        uint32_t const* const d = tab.p32 + yNext;
         at0 = _mm_set_epi64x(pair(d + int32_t(uint32_t(c))), pair(b + int32_t(uint32_t(a))));
         at1 = _mm_set_epi64x(pair(d + int32_t(c >> 32)), pair(b + int32_t(a >> 32)));
     };
     __m128i lowA, lowB, highA, highB;
-    pairs(0, lowA, lowB);
-    pairs(2, highA, highB);
+    pairs(lowA, lowB, uint32_t(_mm_cvtsi128_si32(bx)), uint32_t(_mm_extract_epi32(bx, 1)),
+          uint32_t(_mm_cvtsi128_si32(by)), uint32_t(_mm_extract_epi32(by, 1)));
+    pairs(highA, highB, uint32_t(_mm_extract_epi32(bx, 2)), uint32_t(_mm_extract_epi32(bx, 3)),
+          uint32_t(_mm_extract_epi32(by, 2)), uint32_t(_mm_extract_epi32(by, 3)));
     __m256i const b0 = _mm256_inserti128_si256(_mm256_castsi128_si256(lowA), highA, 1);
     __m256i const b1 = _mm256_inserti128_si256(_mm256_castsi128_si256(lowB), highB, 1);
     __m256i const low32 = _mm256_set1_epi64x(0xffffffff);
