@@ -32,6 +32,14 @@ constexpr double kOcclusionTestArea = 16.0;
 constexpr double kSmallOcclusionTestArea = 2.0;
 constexpr uint32_t kHiddenShare = 50;
 constexpr uint32_t kTestsRemembered = 512;
+// Pieces below this many square pixels, down to kOcclusionTestArea, are tested only while at least one
+// in kMidHiddenShare of the last kMidTestsRemembered or so of their tests found them hidden, and otherwise
+// one in kMidSampled of them, which tells when more are hidden again. Terrain 320x240 finds about one in
+// 110 of them hidden, 640x480 one in 170, the bundled example one in 27.
+constexpr double kSureTestArea = 256.0;
+constexpr uint32_t kMidHiddenShare = 100;
+constexpr uint32_t kMidTestsRemembered = 128;
+constexpr uint32_t kMidSampled = 4;
 
 // The most final pieces that wait to be shaded, and how many of the longest waiting are drawn once
 // that many wait. Most pieces drawn over are drawn over by pieces that come soon after: terrain 320x240,
@@ -263,11 +271,13 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
             }
         // A hidden piece of a few pixels has few pieces below it, and the test would cost more
         // than it saves unless much of what is drawn hides what follows.
-        if (double const area = (hi.x - lo.x) * (hi.y - lo.y); area >= occlusionTestArea)
+        if (double const area = (hi.x - lo.x) * (hi.y - lo.y);
+            area >= occlusionTestArea &&
+            (area >= kSureTestArea || area < kOcclusionTestArea || TestsMidPiece()))
         {
             bool const hidden = HiddenBelow(*tri, view0, view1);
             if (area >= kOcclusionTestArea)
-                CountLargeTest(hidden);
+                CountLargeTest(hidden, area < kSureTestArea);
             if (hidden)
                 return false;
         }
@@ -527,8 +537,24 @@ bool vxRasterPass::CoversBounds(vxVector const view0[3], vxVector const view1[3]
                           int(std::floor(bottom)) + 1, float(1.0 / nearestZ));
 }
 
-inline void vxRasterPass::CountLargeTest(bool hidden)
+inline bool vxRasterPass::TestsMidPiece()
 {
+    return midTesting || ++midSkipped % kMidSampled == 0;
+}
+
+inline void vxRasterPass::CountLargeTest(bool hidden, bool mid)
+{
+    if (mid)
+    {
+        ++midTests;
+        midHidden += hidden ? 1u : 0u;
+        if (midTests >= kMidTestsRemembered)
+        {
+            midTests /= 2;
+            midHidden /= 2;
+        }
+        midTesting = midHidden * kMidHiddenShare > midTests;
+    }
     ++largeTests;
     largeHidden += hidden ? 1u : 0u;
     if (largeTests >= kTestsRemembered)

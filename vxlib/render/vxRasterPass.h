@@ -330,11 +330,18 @@ private:
     // material's tolerance; on its own, since a still camera's pieces take a shorter way.
     [[gnu::noinline]] bool CoversBounds(vxVector const view0[3], vxVector const view1[3], int sets,
                                         double tolerance) const;
-    // Counts a test of a piece large enough to be tested whatever the others found, and decides whether
-    // the smaller ones are tested. Speed alone depends on it: a piece tested hidden draws nothing.
-    void CountLargeTest(bool hidden);
+    // Counts a test of a piece large enough to be tested whatever the others found (mid: one that is
+    // tested while such pieces are often hidden), and decides which smaller ones are tested. Speed alone
+    // depends on it: a piece tested hidden draws nothing.
+    void CountLargeTest(bool hidden, bool mid);
+    // Whether a piece of the middle sizes is tested: always while they are often hidden, else one in a few.
+    bool TestsMidPiece();
     uint32_t largeTests = 0;
     uint32_t largeHidden = 0;
+    uint32_t midTests = 0;
+    uint32_t midHidden = 0;
+    uint32_t midSkipped = 0;
+    bool midTesting = true;
     // The least square pixels of screen bounds of a piece tested before it is split.
     double occlusionTestArea;
     // With takesReference the piece's reference to its own deferred parent passes to the record, and the
