@@ -1233,8 +1233,9 @@ TEST_F(BucketRenderTest, BandsHandedToHelpersDrawWhatOneTraversalDraws)
     render.ResetDirtyPixels();
 }
 
-// A render thread's steps look at one mark for every request, so each request must set it: a stop or a
-// split asked for after the steps last looked is still seen at their next step.
+// A render thread's steps look at one mark for every request, so each request must set it: a stop, a
+// pause or a split asked for after the steps last looked is still seen at their next step. A pause holds
+// them there: they wait until the resume, take one step and hand back, rather than run the band out.
 TEST_F(BucketRenderTest, BandStepsSeeEveryRequestMadeSinceTheirLastLook)
 {
     RippledGround ground;
@@ -1244,12 +1245,16 @@ TEST_F(BucketRenderTest, BandStepsSeeEveryRequestMadeSinceTheirLastLook)
     enum class Ask
     {
         kStop,
+        kPause,
         kRows,
         kColumns,
     };
-    for (Ask const ask : {Ask::kStop, Ask::kRows, Ask::kColumns})
+    for (Ask const ask : {Ask::kStop, Ask::kPause, Ask::kRows, Ask::kColumns})
     {
-        std::string const what = ask == Ask::kStop ? "stop" : ask == Ask::kRows ? "rows" : "columns";
+        std::string const what = ask == Ask::kStop    ? "stop"
+                                 : ask == Ask::kPause ? "pause"
+                                 : ask == Ask::kRows  ? "rows"
+                                                      : "columns";
         // Stopped at once, the steps have looked and cleared the mark; the stop is then taken back as a
         // new render's set-up would.
         ASSERT_EQ(worker.SetUpBucket(k), 1);
@@ -1265,6 +1270,28 @@ TEST_F(BucketRenderTest, BandStepsSeeEveryRequestMadeSinceTheirLastLook)
             EXPECT_EQ(worker.RenderSteps(), 1) << what;
             EXPECT_EQ(worker.elementsLeft, elements) << what;
             worker.stopRequested = false;
+            continue;
+        }
+        if (ask == Ask::kPause)
+        {
+            ASSERT_GT(elements, 1);
+            ASSERT_FALSE(worker.asked.load());
+            worker.RequestPause();
+            std::atomic<int> result{-1};
+            std::thread steps([&] { result = worker.RenderSteps(); });
+            // Once the steps have cleared the mark they are on their way to the wait; the resume comes
+            // well after.
+            while (worker.asked.load())
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(result.load(), -1) << what;
+            worker.Resume();
+            steps.join();
+            EXPECT_EQ(result.load(), 1) << what;
+            EXPECT_GT(worker.elementsLeft, 0) << what;
+            while (worker.RenderSteps())
+            {
+            }
             continue;
         }
         vxBucketRender& helper = Bucket(1);
@@ -1283,40 +1310,6 @@ TEST_F(BucketRenderTest, BandStepsSeeEveryRequestMadeSinceTheirLastLook)
         EXPECT_TRUE(helper.answered && helper.granted) << what;
         EXPECT_EQ(BandOf(worker), columns ? (std::array{l, t, at, b}) : (std::array{l, t, r, at})) << what;
         StepInTurn({&helper});
-    }
-    render.ResetDirtyPixels();
-}
-
-// A pause asked for while a band's steps run holds them at the next step: the steps wait until the
-// resume, take one step and hand back, rather than running the band to its end.
-TEST_F(BucketRenderTest, BandStepsWaitOutAPauseAskedForMeanwhile)
-{
-    RippledGround ground;
-    int const k = RenderOneBucketOfThree(ground.scene, false);
-    ASSERT_GE(k, 0);
-    vxBucketRender& worker = Bucket(0);
-    // The steps look once and clear the mark, as a render's steps would have by the time of the pause.
-    ASSERT_EQ(worker.SetUpBucket(k), 1);
-    worker.Abort();
-    ASSERT_EQ(worker.RenderSteps(), 1);
-    worker.stopRequested = false;
-    ASSERT_EQ(worker.SetUpBucket(k), 1);
-    ASSERT_GT(worker.elementsLeft, 1);
-    ASSERT_FALSE(worker.asked.load());
-    worker.RequestPause();
-    std::atomic<int> result{-1};
-    std::thread steps([&] { result = worker.RenderSteps(); });
-    // Once the steps have cleared the mark they are on their way to the wait; the resume comes well after.
-    while (worker.asked.load())
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(result.load(), -1);
-    worker.Resume();
-    steps.join();
-    EXPECT_EQ(result.load(), 1);
-    EXPECT_GT(worker.elementsLeft, 0);
-    while (worker.RenderSteps())
-    {
     }
     render.ResetDirtyPixels();
 }
