@@ -196,8 +196,8 @@ private:
                                                  kNaN,
                                                  kNaN,
                                                  kNaN }};
-            // Component c of corner k's gradient in lane j: g[c][k][j], corners as vxNoiseGradients3;
-            // the folded group's lane j + 2 holds corner k + 4 of lane j's octave.
+            // Component c of corner k's gradient in lane j: g[c][k][j], corner k's bits 0, 1 and 2 its
+            // sides in x, y and z; the folded group's lane j + 2 holds corner k + 4 of lane j's octave.
             alignas(32) double g[3][8][4] = {};
             // Corner k's y offset times g[1][k], for the cells and the y held. Like the y offsets, their
             // eases and the y held, not a number until the first point: a thread's cells then need no

@@ -122,11 +122,11 @@ bool PartsShader::HasShade()
     return true;
 }
 
-bool PartsShader::InputAndEveryPart(bool inputSays, bool (*says)(vxShader const*)) const
+bool PartsShader::InputAndEveryPart(bool (*says)(vxShader const*)) const
 {
     // Shade and Displace hand on to the input even while disabled, then to the part the material
     // names: any part's shader may be asked.
-    if (!inputSays)
+    if (!says(InputShader()))
         return false;
     if (!IsEnabled())
         return true;
@@ -139,12 +139,12 @@ bool PartsShader::InputAndEveryPart(bool inputSays, bool (*says)(vxShader const*
 
 bool PartsShader::LeavesOpaque() const
 {
-    return InputAndEveryPart(InputLeavesOpaque(), vxLeavesOpaqueOf);
+    return InputAndEveryPart(vxLeavesOpaqueOf);
 }
 
 bool PartsShader::DisplacesNothing() const
 {
-    return InputAndEveryPart(InputDisplacesNothing(), vxDisplacesNothingOf);
+    return InputAndEveryPart(vxDisplacesNothingOf);
 }
 
 nuObjectPart::nuObjectPart()

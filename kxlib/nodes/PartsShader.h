@@ -36,8 +36,8 @@ private:
     vxShader* FindPartShader(vxString const& part);
     // The input's and every part's shader's reads, by reads.
     uint32_t PartReads(uint32_t (*reads)(vxShader const*)) const;
-    // Whether the input says so (inputSays) and, while enabled, every part's shader does.
-    bool InputAndEveryPart(bool inputSays, bool (*says)(vxShader const*)) const;
+    // Whether the input says so and, while enabled, every part's shader does.
+    bool InputAndEveryPart(bool (*says)(vxShader const*)) const;
 
     // Render threads look parts up while the main thread marks the cache dirty; m_cacheLock guards
     // both members below.

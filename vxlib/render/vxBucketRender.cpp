@@ -690,7 +690,7 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
     for (int& n : counters)
         n = 0;
     lattice.on = false;
-    if (render->rayTracedPass && render->prePassPending)
+    if (marksDrawn)
         SetUpLattice(left + margin, top + margin, right - margin, bottom - margin);
     SetUpPass(engine.get());
     if (view->IsDegenerate())
@@ -1006,11 +1006,11 @@ vxFCol vxBucketRender::TraceCameraRay(vxVector const& from, vxVector const& to)
     return colour;
 }
 
-int vxBucketRender::RasterisedStep(bool counting)
+int vxBucketRender::RasterisedStep()
 {
     if (splitAt.load(std::memory_order_relaxed) != kNoSplit)
         AnswerSplit();
-    return RasterisedWork(counting);
+    return RasterisedWork(true);
 }
 
 [[gnu::always_inline]] inline int vxBucketRender::RasterisedWork(bool counting)
@@ -1157,8 +1157,8 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
         pass.SetJitterBounds(render->shared->splitBoundsMade.load(std::memory_order_acquire)
                                  ? &render->shared->splitBounds
                                  : nullptr);
-    // RasterisedStep draws what waits before the band ends, and a split hands what waits past the cut
-    // over.
+    // RasterisedWork draws what waits before the band ends, a few pieces a step, and a split hands what
+    // waits past the cut over.
     pass.postponeOpaque = true;
     pass.PrepareShading(render->microHandler != nullptr);
     pass.microVertexJitter = render->microVertexJitter;
@@ -1652,6 +1652,7 @@ void vxBucketRender::DropBuffers()
     bloomBuffer.Cleanup();
     std::vector<uint8_t>().swap(drawn);
     std::vector<std::size_t>().swap(drawnAt);
+    marksDrawn = false;
 }
 
 void vxBucketRender::PrepareSplitBounds()

@@ -441,7 +441,7 @@ public:
     // never writes the images after a newer one.
     std::mutex resolveMutex;
     // Written under the renderer's stopMutex; read without it, since the render thread looks at it
-    // at every step.
+    // whenever asked is set.
     std::atomic<bool> stopRequested{false};
     // Written under the renderer's pauseMutex, which waiting takes too; read without it likewise.
     std::atomic<bool> paused{false};
@@ -593,9 +593,10 @@ private:
                             vxDirtyRect& taken, vxDirtyTiles const& tiles, int* left, int* top, int* right,
                             int* bottom);
     int RayTracedStep();
-    // Without counting the bucket's counters are left for the caller to bring up to date.
-    int RasterisedStep(bool counting = true);
-    // The same without looking at splitAt first.
+    // One step, after answering a split asked for.
+    int RasterisedStep();
+    // The same without looking at splitAt first. Without counting the bucket's counters are left for the
+    // caller to bring up to date.
     int RasterisedWork(bool counting);
     int TraceCurrentPixel();
     // Traces the step whose rays start at (baseX, baseY), in the pixel cell (column, row).

@@ -21,9 +21,10 @@
 
 namespace
 {
-// Square pixels of screen bounds from which a piece is tested against the depth map before it is
-// split. Open terrain would do as well with far fewer tests, but a landscape whose ridges hide much of
-// its land saves much more through them.
+// Square pixels of screen bounds from which the tests of pieces against the depth map before their split
+// are counted, and from which a piece is tested unless the smaller ones are (see kSureTestArea for the
+// larger ones). Open terrain would do as well with far fewer tests, but a landscape whose ridges hide
+// much of its land saves much more through them.
 constexpr double kOcclusionTestArea = 16.0;
 // Smaller pieces down to this many square pixels are tested too while enough of the larger ones' tests
 // find them hidden, at least one in kHiddenShare of the last kTestsRemembered or so: terrain 320x240 finds

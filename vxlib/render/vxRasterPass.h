@@ -330,8 +330,8 @@ private:
     // material's tolerance; on its own, since a still camera's pieces take a shorter way.
     [[gnu::noinline]] bool CoversBounds(vxVector const view0[3], vxVector const view1[3], int sets,
                                         double tolerance) const;
-    // Counts a test of a piece large enough to be tested whatever the others found (mid: one that is
-    // tested while such pieces are often hidden), and decides which smaller ones are tested. Speed alone
+    // Counts a test of a piece of kOcclusionTestArea or more (mid: below kSureTestArea, tested while such
+    // pieces are often hidden), and decides which smaller ones are tested. Speed alone
     // depends on it: a piece tested hidden draws nothing.
     void CountLargeTest(bool hidden, bool mid);
     // Whether a piece of the middle sizes is tested: always while they are often hidden, else one in a few.

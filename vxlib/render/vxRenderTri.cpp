@@ -366,18 +366,6 @@ double FlatShare(double need, double filter)
     return 1.0 - ratio;
 }
 
-// std::sqrt's value without its check for a negative argument (kept for errno), which every piece a
-// gathering walk passes paid for: the instruction rounds alike and gives the same not-a-number.
-[[gnu::always_inline]] inline double SquareRoot(double x)
-{
-#ifdef __AVX__
-    __m128d const v = _mm_set_sd(x);
-    return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
-#else
-    return std::sqrt(x);
-#endif
-}
-
 // Inline: a ray's split takes it twice a piece, and as a call it cost more than its own work.
 [[gnu::always_inline]] inline void CornerMinMax(vxVector const screen[3], vxVector& lo, vxVector& hi)
 {
@@ -1432,7 +1420,7 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
 #endif
             }
             else
-                d = std::max(d, SquareRoot((child->centroid - c).LengthSq()) + child->boundRadius);
+                d = std::max(d, vxViewMeasure::RootOfSquares((child->centroid - c).LengthSq()) + child->boundRadius);
         }
         if (children[0]->boundsFinal && children[1]->boundsFinal)
             node->boundsFinal = true;
@@ -2281,7 +2269,7 @@ template <bool kGather, bool kLengthKnown> bool vxRenderTri::PassesSphere(Descen
 #endif
     if (kGather)
     {
-        s = SquareRoot(fromOriginSq * invLengthSq);
+        s = vxViewMeasure::RootOfSquares(fromOriginSq * invLengthSq);
         r1 = (1.0 - s) * d.rowRadius[0] + s * d.rowRadius[1];
     }
     // Without a row radius the sum would only cost an addition of zero.

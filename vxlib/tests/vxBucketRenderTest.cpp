@@ -973,6 +973,8 @@ TEST_F(BucketRenderTest, PrePassResolvesTheSameFromACopyOfItsDrawnPixels)
         auto resolved = [&](bool byOwner)
         {
             ASSERT_EQ(b.SetUpBucket(0), 1);
+            // The pre pass marks what it draws, and the copy takes the marked pixels alone.
+            ASSERT_TRUE(b.marksDrawn);
             vxImage& copy = render.shared->resolveCopy.samples;
             ASSERT_EQ(copy.Reuse(b.samples.OffsetX(), b.samples.OffsetY(), b.samples.Width(),
                                  b.samples.Height(), b.samples.NumChannels(), b.samples.BytesPerChannel()),

@@ -344,7 +344,7 @@ bool SameBits(vxVector const& a, vxVector const& b)
 } // namespace
 
 // The lanes' helpers give vxVector's results to the bit. The small squares beside a large one round
-// differently summed in another order: (1, a, a) sums to 1 + 4 ulp x first, to 1 + 6 ulp y and z first.
+// differently summed in another order: (1, a, a) sums to 1 + 2 ulp x first, to 1 + 3 ulp y and z first.
 TEST(vxVectorLanesTest, LengthsNormalsAndCrossesMatchVectorsToTheBit)
 {
     double const a = 1.771150605405849e-08;

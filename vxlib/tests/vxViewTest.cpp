@@ -1311,9 +1311,9 @@ TEST_F(vxTriVisibilityTest, SplitBoundsDecideAsWithout)
 }
 
 // The logarithms split bounds keep of the screen sizes they met. A thousand sizes over a dozen octaves share
-// the slots, met in turn, then in the other order, then each beside one that took its slot after it and
-// beside its double, whose bits differ in the exponent alone: every answer is the one without the bounds,
-// bit for bit, so no size reads another's logarithm.
+// the slots by their low bits, met in turn, then in the other order, then each beside a later one and
+// beside its double, which takes its slot with bits that differ in the exponent alone: every answer is the
+// one without the bounds, bit for bit, so no size reads another's logarithm.
 TEST_F(vxTriVisibilityTest, SplitBoundsKeepEachSizesOwnLogarithm)
 {
     std::vector<float> const ramp = RampTable();
