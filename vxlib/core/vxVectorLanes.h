@@ -41,6 +41,13 @@ struct vxCornerLanes
     return _mm256_blend_pd(_mm256_setzero_pd(), _mm256_loadu_pd(&v.x), 7);
 }
 
+// A vector's x, y, z in lanes 0 to 2 and the double after it in lane 3, for arithmetic whose lane 3 is
+// never read: one plain load, with no mask to hold in a register nor a lane to clear.
+[[gnu::always_inline]] inline __m256d vxLoadThreeAndNext(vxVector const& v)
+{
+    return _mm256_loadu_pd(&v.x);
+}
+
 // The squares of lanes 0 to 2 summed x, y, then z, in the low lane. Summed in the low lanes, where taking
 // each square out as a double first copied it; z is taken out before y is moved down, so that the
 // squares' register need not be copied to keep x and y for it.

@@ -1109,6 +1109,20 @@ struct vxHalfCorners
     return {{vxLoadThree(f[0]), vxLoadThree(f[1]), vxLoadThree(f[2])},
             {vxLoadThree(g[0]), vxLoadThree(g[1]), vxLoadThree(g[2])}};
 }
+
+// CornersOf for FinishHalfShape alone, which reads no corner's fourth lane: each corner is read with the
+// double after it, but for the last final corner, followed by the material's address, whose bits as a
+// double are a subnormal that the processor may take slowly; its fourth lane is cleared.
+[[gnu::always_inline]] inline vxHalfCorners CornersAndNextOf(vxRenderTri const& t)
+{
+    static_assert(offsetof(vxRenderTri, material) == offsetof(vxRenderTri, finalPosition) + 3 * sizeof(vxVector) &&
+                      offsetof(vxRenderTri, position) == offsetof(vxRenderTri, geomPosition) + 3 * sizeof(vxVector),
+                  "a piece's corners have a double after them");
+    vxVector const* f = t.finalPosition;
+    vxVector const* g = t.geomPosition;
+    return {{vxLoadThreeAndNext(f[0]), vxLoadThreeAndNext(f[1]), vxLoadThreeFollowed(f[2])},
+            {vxLoadThreeAndNext(g[0]), vxLoadThreeAndNext(g[1]), vxLoadThreeAndNext(g[2])}};
+}
 #endif
 
 // The rest of a half once its new corner is in: its ids, centroid and halved edge, and the shading it
@@ -1309,14 +1323,18 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     // The shape stays where it is; what lies around it is cleared as in a new unshaped half.
     ClearAroundShape();
     vxVector const& midPoint = held ? held->positionInGeometry : state.positionInGeometry;
-    uint32_t const hash = vxViewMeasure::HashOfCorner(midPoint);
 #ifdef __AVX2__
     // Both halves' corners are this record's, read before it is written, but for the midpoint's: the
     // halves' own are stored below, and a read that spans stores waits for them. The midpoint's
-    // position is read where the hash reads it, with no store between to read it again for.
-    __m256d const midGeom = vxLoadThree(midPoint);
-    vxHalfCorners const kept = CornersOf(*this);
-    __m256d const midFinal = vxLoadThree(state.cornerFinalPosition[0]);
+    // position is hashed from its lanes. Every point read here has a double after it and none has its
+    // fourth lane read, so that no load's mask lives across the displacement's and the projection's
+    // calls.
+    __m256d const midGeom = vxLoadThreeAndNext(midPoint);
+    uint32_t const hash = vxViewMeasure::HashOfCornerLanes(midGeom);
+    vxHalfCorners const kept = CornersAndNextOf(*this);
+    __m256d const midFinal = vxLoadThreeAndNext(state.cornerFinalPosition[0]);
+#else
+    uint32_t const hash = vxViewMeasure::HashOfCorner(midPoint);
 #endif
     if (newId == kIdAtMidPoint)
         newId = MidPointIdOfHash(hash);

@@ -389,19 +389,27 @@ struct vxCornerHashFloats
 }
 #endif
 
-// vxView::CornerHash of one corner, to the bit.
-[[gnu::always_inline]] inline uint32_t HashOfCorner(vxVector const& p)
-{
 #ifdef __AVX2__
+// vxView::CornerHash of a corner whose x, y, z are in lanes 0 to 2, to the bit; lane 3 is not read. For
+// a caller that holds the corner in lanes already, so that it need not be loaded again.
+[[gnu::always_inline]] inline uint32_t HashOfCornerLanes(__m256d p)
+{
     // The lanes' arithmetic is HashLanes's.
     float const* const o = vxView::kCornerHashOffset;
     float const* const s = vxView::kCornerHashScale;
     __m128 const offset = _mm_setr_ps(o[0], o[1], o[2], 0.0f);
     __m128 const scale = _mm_setr_ps(s[0], s[1], s[2], 0.0f);
-    __m128i const b =
-        _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(vxLoadThree(p)), offset), scale));
+    __m128i const b = _mm_castps_si128(_mm_mul_ps(_mm_add_ps(_mm256_cvtpd_ps(p), offset), scale));
     return uint32_t(
         _mm_cvtsi128_si32(_mm_xor_si128(_mm_xor_si128(b, _mm_shuffle_epi32(b, 1)), _mm_shuffle_epi32(b, 2))));
+}
+#endif
+
+// vxView::CornerHash of one corner, to the bit.
+[[gnu::always_inline]] inline uint32_t HashOfCorner(vxVector const& p)
+{
+#ifdef __AVX2__
+    return HashOfCornerLanes(vxLoadThree(p));
 #else
     return vxView::CornerHash(p);
 #endif

@@ -1,4 +1,5 @@
 #include "vxlib/scene/vxView.h"
+#include "vxlib/scene/vxViewVisibility.h"
 
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/render/vxRenderTri.h"
@@ -1467,7 +1468,8 @@ TEST_F(vxTriVisibilityTest, HemisphericalCullsWithoutReporting)
 
 // The three hashes at once are each corner's own, bit for bit, for every kind of number a coordinate
 // can hold: random bit patterns (not-a-number payloads, infinities, subnormals among them) and the
-// values where the conversion to single precision overflows, underflows or rounds to an even.
+// values where the conversion to single precision overflows, underflows or rounds to an even. So is the
+// hash of a corner in lanes, whatever its fourth lane holds.
 TEST(vxViewEdgeJitterTest, CornerHashesAreEachCornersOwn)
 {
     double const special[] = {0.0,
@@ -1512,6 +1514,13 @@ TEST(vxViewEdgeJitterTest, CornerHashesAreEachCornersOwn)
         vxView::CornerHashes(corners, hashes);
         for (int k = 0; k < 3; ++k)
             ASSERT_EQ(hashes[k], vxView::CornerHash(corners[k])) << n << " corner " << k;
+#ifdef __AVX2__
+        for (int k = 0; k < 3; ++k)
+        {
+            __m256d const lanes = _mm256_setr_pd(c[3 * k], c[3 * k + 1], c[3 * k + 2], c[(3 * k + 4) % 9]);
+            ASSERT_EQ(vxViewMeasure::HashOfCornerLanes(lanes), hashes[k]) << n << " corner " << k;
+        }
+#endif
     }
 }
 
