@@ -229,15 +229,25 @@ void SurfaceLayer::ClearGrid()
             cell.valid = 0;
 }
 
-double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const& slopeNormal) const
+double SurfaceLayer::LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal) const
 {
-    if (coverage <= 0.0)
-        return 0.0;
-    double const k = LimitTermsUnlessExcluded(LimitsOf(*this), slopeNormal, state.positionInTexture,
+    // A zone shift of -0 leaves every term as a shift of 0 does (it changes at most the sign of a zero
+    // the exponential does not see), and its additions fold away.
+    double const k = LimitTermsUnlessExcluded(LimitsOf(*this, -0.0), slopeNormal, state.positionInTexture,
                                               state.positionInGeometry, state.normalInGeometry);
     if (k <= -1.0)
         return 0.0;
     return (k + 1.0) * coverage;
+}
+
+double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const& slopeNormal) const
+{
+    if (coverage <= 0.0)
+        return 0.0;
+    // Without limits K is 0, and (0 + 1) * coverage is the coverage.
+    if (!limitMaximumSlope && !limitMinimumSlope && !limitMaximumAltitude && !limitMinimumAltitude)
+        return coverage;
+    return LimitedWeight(state, slopeNormal);
 }
 
 [[gnu::always_inline]] inline SurfaceLayer::PassLinks const&
@@ -321,14 +331,25 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
     // A sum of limit terms that is not a number goes on, and is caught at the end.
     if (s == 0.0)
         return 1;
-    weight = vxFCol(float(s), float(s), float(s));
 
     float b = 1.0f;
     if (!BlendValue(*this, state, m_missingBlend, b, result))
-    {
-        weight = kBlack;
         return 1;
+    if (!intersectUnderlying && !(doBreakup && fractalBreakup))
+    {
+        // The three channels stay one number to the end, so one channel's steps stand for all three.
+        float w = float(s);
+        if (blendAsCoverage)
+            w *= b;
+        if (!(w > 0.0f))
+            return result;
+        w = SoftWeight(w, softness);
+        if (!blendAsCoverage)
+            w *= b;
+        weight = vxFCol(std::isnan(w) ? 0.0f : w);
+        return result;
     }
+    weight = vxFCol(float(s), float(s), float(s));
     if (blendAsCoverage)
         weight *= b;
 

@@ -115,6 +115,8 @@ private:
     inline PassLinks const& LinksFor(vxRenderState const& state);
 
     void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
+    // ConstraintWeight's part for a layer with limits and coverage.
+    [[gnu::noinline]] double LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal) const;
     void ClearGrid();
 
     vxDoubleHint m_multiplierHint;

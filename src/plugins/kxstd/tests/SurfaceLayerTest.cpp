@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -206,6 +207,41 @@ TEST(SurfaceLimitTermsTest, AnAltitudeThatExcludesDecidesAsTheFullSum)
             EXPECT_TRUE(std::isnan(quick)) << quick;
         else if (!(full <= -1.0))
             EXPECT_EQ(std::bit_cast<uint64_t>(quick), std::bit_cast<uint64_t>(full)) << full << " " << quick;
+    }
+}
+
+// A limit's term takes its exponent as clamped to -50 .. 50, shifted zones and ratios beyond the
+// exponential's range included; a zone of 0 divides by the guard.
+TEST(SurfaceLimitTermsTest, AFuzzyTermGivesTheClampedExponentsBits)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double inside;
+        double zone;
+        double add;
+    };
+    Case const cases[] = {
+        {1.0, 1.0, 0.0},     {-3.0, 2.0, 0.5},    {20.0, 1.0, 0.0},   {-20.0, 1.0, 0.0},
+        {25.0, 1.0, 0.0},    {-25.0, 1.0, 0.0},   {50.0, 1.0, 0.0},   {-50.0, 1.0, 0.0},
+        {1e300, 1e-300, 0.0}, {-1e300, 1e-300, 0.0}, {inf, 1.0, 0.0}, {-inf, 1.0, 0.0},
+        {0.0, 0.0, 0.0},     {-0.0, 1.0, 0.0},    {1.0, 0.0, 0.0},    {-1.0, -0.0, 0.0},
+        {0.0, 1.0, -60.0},   {0.0, 1.0, 60.0},    {nan, 1.0, 0.0},    {1.0, nan, 0.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.inside << " / " << c.zone << " + " << c.add);
+        double const t = std::clamp(kxSurface::GuardedDivide(c.inside, c.zone) + c.add, -50.0, 50.0);
+        vxFastExp fastExp;
+        double const clamped = fastExp(-t);
+        double const term = kxSurface::FuzzyTerm(c.inside, c.zone, c.add);
+        if (std::isnan(clamped))
+        {
+            EXPECT_TRUE(std::isnan(term)) << term;
+            continue;
+        }
+        EXPECT_EQ(std::bit_cast<uint64_t>(term), std::bit_cast<uint64_t>(clamped)) << clamped << " " << term;
     }
 }
 
