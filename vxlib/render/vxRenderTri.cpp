@@ -1694,8 +1694,9 @@ struct vxRowSearch
         Bounds bounds;
 #if VX_ROW_SEARCH_HALVES
         // One above each lane's key (saturated), so that a box is kept where each of its planes is
-        // below: the comparisons read the planes from memory.
-        Stored above[4];
+        // below: the comparisons read the planes from memory. Each in every word of its own vector,
+        // as the comparisons take it.
+        __m256i above[4];
 #endif
     };
 
@@ -2041,7 +2042,11 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     // gets the highest key, which no box's exceeds.
     __m128i const keys =
         OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(query.above), _mm_adds_epi16(keys, _mm_set1_epi16(1)));
+    __m128i const above = _mm_adds_epi16(keys, _mm_set1_epi16(1));
+    query.above[0] = _mm256_broadcastw_epi16(above);
+    query.above[1] = _mm256_broadcastw_epi16(_mm_srli_epi64(above, 16));
+    query.above[2] = _mm256_broadcastw_epi16(_mm_srli_epi64(above, 32));
+    query.above[3] = _mm256_broadcastw_epi16(_mm_srli_epi64(above, 48));
 #endif
     return &slot;
 }
@@ -2061,7 +2066,7 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
         {
             __m256i const plane = _mm256_loadu_si256(
                 reinterpret_cast<__m256i const*>(block + j * vxRowSearch::kStep + 16 * half));
-            return _mm256_cmpgt_epi16(_mm256_set1_epi16(query.above[j]), plane);
+            return _mm256_cmpgt_epi16(query.above[j], plane);
         };
         return _mm256_and_si256(_mm256_and_si256(in(0), in(1)), _mm256_and_si256(in(2), in(3)));
     };
