@@ -771,11 +771,19 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     __m256d const smoothBlend = blendLanes(smoothNormal);
     __m256d const texturePositionBlend = blendLanes(texturePosition);
     __m256d const textureNormalBlend = blendLanes(textureNormal);
+    // The four blends' lanes compared at once and their answers joined before one test: a hit's ends
+    // nearly always come with its blends, and each blend's test and branch of its own cost more.
     auto madeFromThese = [&](vxMidPoint const& held)
     {
-        return SameBits(held.madeFrom[0], geomNormalBlend) && SameBits(held.madeFrom[1], smoothBlend) &&
-               SameBits(held.madeFrom[2], texturePositionBlend) &&
-               SameBits(held.madeFrom[3], textureNormalBlend);
+        auto same = [&held](int k, __m256d blend)
+        {
+            return _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(&held.madeFrom[k].x)),
+                                      _mm256_castpd_si256(blend));
+        };
+        __m256i const all = _mm256_and_si256(_mm256_and_si256(same(0, geomNormalBlend), same(1, smoothBlend)),
+                                             _mm256_and_si256(same(2, texturePositionBlend),
+                                                              same(3, textureNormalBlend)));
+        return (_mm256_movemask_pd(_mm256_castsi256_pd(all)) & 7) == 7;
     };
 #else
     vxVector const madeFrom[4] = {blend(geomNormal), blend(smoothNormal), blend(texturePosition),
