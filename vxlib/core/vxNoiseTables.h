@@ -273,53 +273,22 @@ inline double vxNoise3Ready(double const* p)
 // vxNoise3Ready of four points at once, one a lane, each lane doing the arithmetic of the plain form, so
 // that every lane has the bits the single point's noise has. There is no cell cache: the octaves of a
 // fractal, where this is used, seldom find a point in the cell of the one before.
-// The bytes of four cells a lane where some do not fit an int: out of line, so that the common way
-// stays small enough to be inlined.
-[[gnu::noinline]] inline void vxNoiseFarCellBytes(__m256d cx, __m256d cy, __m256d cz, int bytes[3][4])
+//
+// The blend of the points' shifted coordinates t, their cells and the cells' bytes, in four parts, a
+// face's half of rows at a time. After each of the first three `far(part)` says whether some cells must be
+// found the far way instead, and the blend then gives up (false). Each test ends a block, which the
+// compiler does not carry arithmetic past: a part's gradients are blended before the next part's are
+// loaded, where all of them were held until the last blend.
+template <class Far>
+[[gnu::always_inline]] inline bool vxNoise3LanesBlend(__m256d const (&t)[3], __m256d const (&cell)[3],
+                                                      __m128i const (&byte)[3], Far const& far, __m256d& out)
 {
-    alignas(32) double cells[3][4];
-    _mm256_store_pd(cells[0], cx);
-    _mm256_store_pd(cells[1], cy);
-    _mm256_store_pd(cells[2], cz);
-    for (int a = 0; a < 3; ++a)
-        for (int l = 0; l < 4; ++l)
-            bytes[a][l] = vxNoiseCellByte(cells[a][l]);
-}
-
-[[gnu::always_inline]] inline __m256d vxNoise3Lanes(__m256d px, __m256d py, __m256d pz)
-{
-    __m256d const shift = _mm256_set1_pd(4096.0);
-    __m256d const tx = _mm256_add_pd(px, shift), ty = _mm256_add_pd(py, shift), tz = _mm256_add_pd(pz, shift);
-    __m256d const cx = _mm256_floor_pd(tx), cy = _mm256_floor_pd(ty), cz = _mm256_floor_pd(tz);
-    alignas(16) int bytes[3][4];
-    // The 32-bit conversion gives INT_MIN, its one value for what it cannot convert, for a cell beyond an
-    // int and for NaN; any other cell's low byte is that of vxNoiseCellByte's 64-bit conversion. A cell
-    // of INT_MIN itself goes the far way too, which finds the same byte.
-    __m128i const ix = _mm256_cvttpd_epi32(cx), iy = _mm256_cvttpd_epi32(cy), iz = _mm256_cvttpd_epi32(cz);
-    __m128i const beyond = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
-    __m128i const lost = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(ix, beyond), _mm_cmpeq_epi32(iy, beyond)),
-                                      _mm_cmpeq_epi32(iz, beyond));
-    // The bytes stay in lanes, each taken out as it is wanted; the far way's come back through memory.
-    __m128i bx, by, bz;
-    if (_mm_testz_si128(lost, lost))
-    {
-        __m128i const mask = _mm_set1_epi32(255);
-        bx = _mm_and_si128(ix, mask);
-        by = _mm_and_si128(iy, mask);
-        bz = _mm_and_si128(iz, mask);
-    }
-    else
-    {
-        vxNoiseFarCellBytes(cx, cy, cz, bytes);
-        bx = _mm_load_si128(reinterpret_cast<__m128i const*>(bytes[0]));
-        by = _mm_load_si128(reinterpret_cast<__m128i const*>(bytes[1]));
-        bz = _mm_load_si128(reinterpret_cast<__m128i const*>(bytes[2]));
-    }
-    // Each point's near face of rows, and the rows' offsets from it; the far face is one row further.
+    // Each point's near face of rows as an offset into g3p, in both halves of its 64-bit lane, so that one
+    // addition puts it on both entries of a pair; the far face is one row further.
     vxNoiseTables const& tab = vxNoiseTab;
-    static_assert(sizeof tab.g3p[0] == 32 && sizeof(char const*) == sizeof(int64_t));
-    __m256i const rowsIn = _mm256_slli_epi64(_mm256_cvtepu32_epi64(bz), 5);
-    __m256i const face = _mm256_add_epi64(_mm256_set1_epi64x(reinterpret_cast<int64_t>(tab.g3p)), rowsIn);
+    static_assert(sizeof tab.g3p[0] == 32);
+    __m256i const face =
+        _mm256_shuffle_epi32(_mm256_cvtepu32_epi64(_mm_slli_epi32(byte[2], 5)), _MM_SHUFFLE(2, 2, 0, 0));
     // An entry and the one after it in one load, the first in the low half (the lanes are x86's): the
     // tables repeat from 256, so the next entry is always there.
     auto pair = [](void const* at)
@@ -338,6 +307,7 @@ inline double vxNoise3Ready(double const* p)
         at0 = _mm_set_epi64x(pair(d + int32_t(uint32_t(c))), pair(b + int32_t(uint32_t(a))));
         at1 = _mm_set_epi64x(pair(d + int32_t(c >> 32)), pair(b + int32_t(a >> 32)));
     };
+    __m128i const bx = byte[0], by = byte[1];
     __m128i lowA, lowB, highA, highB;
     pairs(lowA, lowB, uint32_t(_mm_cvtsi128_si32(bx)), uint32_t(_mm_extract_epi32(bx, 1)),
           uint32_t(_mm_cvtsi128_si32(by)), uint32_t(_mm_extract_epi32(by, 1)));
@@ -345,25 +315,26 @@ inline double vxNoise3Ready(double const* p)
           uint32_t(_mm_extract_epi32(by, 2)), uint32_t(_mm_extract_epi32(by, 3)));
     __m256i const b0 = _mm256_inserti128_si256(_mm256_castsi128_si256(lowA), highA, 1);
     __m256i const b1 = _mm256_inserti128_si256(_mm256_castsi128_si256(lowB), highB, 1);
-    __m256i const low32 = _mm256_set1_epi64x(0xffffffff);
-    // Row k of lane l of the near face at rows[k][l]: b00, b10, b01, b11 past the face.
-    alignas(32) char const* rows[4][4];
-    auto place = [&](int k, __m256i offsets)
-    { _mm256_store_si256(reinterpret_cast<__m256i*>(rows[k]), _mm256_add_epi64(face, offsets)); };
-    place(0, _mm256_and_si256(b0, low32));
-    place(1, _mm256_and_si256(b1, low32));
-    place(2, _mm256_srli_epi64(b0, 32));
-    place(3, _mm256_srli_epi64(b1, 32));
+    // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[k & 1][2 l + k / 2] bytes
+    // into g3p: offsets below 2^14, taken into integer registers four bytes at a time.
+    alignas(32) uint32_t rows[2][8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows[0]), _mm256_add_epi32(face, b0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows[1]), _mm256_add_epi32(face, b1));
+    char const* const rowBase = reinterpret_cast<char const*>(tab.g3p);
 
     __m256d const one = _mm256_set1_pd(1.0);
-    __m256d const rx0 = _mm256_sub_pd(tx, cx), ry0 = _mm256_sub_pd(ty, cy), rz0 = _mm256_sub_pd(tz, cz);
-    __m256d const rx1 = _mm256_sub_pd(rx0, one), ry1 = _mm256_sub_pd(ry0, one), rz1 = _mm256_sub_pd(rz0, one);
+    __m256d const rx0 = _mm256_sub_pd(t[0], cell[0]), ry0 = _mm256_sub_pd(t[1], cell[1]),
+                  rz0 = _mm256_sub_pd(t[2], cell[2]);
+    __m256d const rx1 = _mm256_sub_pd(rx0, one);
     // The offset dotted with the gradient, (rx g0 + ry g1) + rz g2, at the four points' rows `far` rows
     // past row k of their near faces, the rows turned into one vector per component.
-    auto at = [&](int k, int far, __m256d rx, __m256d ry, __m256d rz)
+    auto at = [&](int k, int farRow, __m256d rx, __m256d ry, __m256d rz)
     {
         auto row = [&](int l)
-        { return _mm256_load_pd(reinterpret_cast<double const*>(rows[k][l]) + 4 * far); };
+        {
+            return _mm256_load_pd(reinterpret_cast<double const*>(rowBase + rows[k & 1][2 * l + k / 2]) +
+                                  4 * farRow);
+        };
         __m256d const r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
         __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
         __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
@@ -378,25 +349,94 @@ inline double vxNoise3Ready(double const* p)
         return _mm256_mul_pd(_mm256_mul_pd(r, r),
                              _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r)));
     };
-    __m256d const sx = ease(rx0), sy = ease(ry0), sz = ease(rz0);
+    __m256d const sx = ease(rx0);
     __m256d const restX = _mm256_sub_pd(one, sx);
-    // Along x between rows k and k + 1, of the near face and of the far one together, so that few rows
-    // and offsets are held at once.
-    auto alongX = [&](int k, __m256d ry, __m256d& nearSide, __m256d& farSide)
+    // Along x between rows k and k + 1 of one face.
+    auto alongX = [&](int k, int farRow, __m256d ry, __m256d rz)
     {
-        __m256d const n0 = at(k, 0, rx0, ry, rz0), f0 = at(k, 1, rx0, ry, rz1);
-        __m256d const n1 = at(k + 1, 0, rx1, ry, rz0), f1 = at(k + 1, 1, rx1, ry, rz1);
-        nearSide = _mm256_add_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, sx));
-        farSide = _mm256_add_pd(_mm256_mul_pd(f0, restX), _mm256_mul_pd(f1, sx));
+        __m256d const n0 = at(k, farRow, rx0, ry, rz), n1 = at(k + 1, farRow, rx1, ry, rz);
+        return _mm256_add_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, sx));
     };
-    __m256d nearA, farA, nearB, farB;
-    alongX(0, ry0, nearA, farA);
-    alongX(2, ry1, nearB, farB);
     auto lerp = [&](__m256d w, __m256d a, __m256d b)
     { return _mm256_add_pd(_mm256_mul_pd(a, _mm256_sub_pd(one, w)), _mm256_mul_pd(b, w)); };
-    __m256d const near = lerp(sy, nearA, nearB);
-    __m256d const far = lerp(sy, farA, farB);
-    return lerp(sz, near, far);
+    __m256d const nearA = alongX(0, 0, ry0, rz0);
+    if (far(0)) [[unlikely]]
+        return false;
+    __m256d const rz1 = _mm256_sub_pd(rz0, one);
+    __m256d const farA = alongX(0, 1, ry0, rz1);
+    if (far(1)) [[unlikely]]
+        return false;
+    __m256d const ry1 = _mm256_sub_pd(ry0, one);
+    __m256d const sy = ease(ry0);
+    __m256d const near = lerp(sy, nearA, alongX(2, 0, ry1, rz0));
+    if (far(2)) [[unlikely]]
+        return false;
+    __m256d const farSide = lerp(sy, farA, alongX(2, 1, ry1, rz1));
+    out = lerp(ease(rz0), near, farSide);
+    return true;
+}
+
+// The shifted coordinates of four points and their cells.
+struct vxNoiseLanesCells
+{
+    explicit vxNoiseLanesCells(__m256d px, __m256d py, __m256d pz)
+    {
+        __m256d const shift = _mm256_set1_pd(4096.0);
+        t[0] = _mm256_add_pd(px, shift);
+        t[1] = _mm256_add_pd(py, shift);
+        t[2] = _mm256_add_pd(pz, shift);
+        for (int a = 0; a < 3; ++a)
+            cell[a] = _mm256_floor_pd(t[a]);
+    }
+
+    __m256d t[3];
+    __m256d cell[3];
+};
+
+// vxNoise3Lanes of points with cells beyond an int: out of line, so that the common way stays small
+// enough to be inlined.
+[[gnu::noinline]] inline __m256d vxNoise3LanesFar(__m256d px, __m256d py, __m256d pz)
+{
+    vxNoiseLanesCells const c(px, py, pz);
+    alignas(32) double cells[3][4];
+    alignas(16) int bytes[3][4];
+    __m128i byte[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        _mm256_store_pd(cells[a], c.cell[a]);
+        for (int l = 0; l < 4; ++l)
+            bytes[a][l] = vxNoiseCellByte(cells[a][l]);
+        byte[a] = _mm_load_si128(reinterpret_cast<__m128i const*>(bytes[a]));
+    }
+    __m256d out;
+    vxNoise3LanesBlend(c.t, c.cell, byte, [](int) { return false; }, out);
+    return out;
+}
+
+[[gnu::always_inline]] inline __m256d vxNoise3Lanes(__m256d px, __m256d py, __m256d pz)
+{
+    vxNoiseLanesCells const c(px, py, pz);
+    // The 32-bit conversion gives INT_MIN, its one value for what it cannot convert, for a cell beyond an
+    // int and for NaN; any other cell's low byte is that of vxNoiseCellByte's 64-bit conversion. A cell
+    // of INT_MIN itself goes the far way too, which finds the same byte. Every masked byte indexes the
+    // tables, so the blend may start from them before it asks.
+    __m128i const beyond = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
+    __m128i const mask = _mm_set1_epi32(255);
+    __m128i byte[3], lost = _mm_setzero_si128();
+    for (int a = 0; a < 3; ++a)
+    {
+        __m128i const converted = _mm256_cvttpd_epi32(c.cell[a]);
+        byte[a] = _mm_and_si128(converted, mask);
+        lost = _mm_or_si128(lost, _mm_cmpeq_epi32(converted, beyond));
+    }
+    // A lane's bit where any of its cells is lost: the blend asks after one lane, then another, then the
+    // last two, which is every lane before it gives its result.
+    int const lostLanes = _mm_movemask_ps(_mm_castsi128_ps(lost));
+    auto far = [lostLanes](int part) { return (lostLanes & (part == 2 ? 0xc : 1 << part)) != 0; };
+    __m256d out;
+    if (vxNoise3LanesBlend(c.t, c.cell, byte, far, out)) [[likely]]
+        return out;
+    return vxNoise3LanesFar(px, py, pz);
 }
 #endif
 

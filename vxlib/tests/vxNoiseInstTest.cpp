@@ -97,22 +97,20 @@ TEST(vxNoiseInstTest, ReinitAndCopyKeepValuesRight)
 #if defined(__AVX2__)
 // Four points a call, each lane against the point's own noise bit for bit: cells that fit an int and
 // cells that do not (the lanes' other way of finding the bytes), or lie at an int's ends, side by side
-// in one call.
+// in one call, in each lane in turn, since the lanes are asked about such cells one part at a time.
 TEST(vxNoiseInstTest, FourLanesMatchNoise3)
 {
     std::vector<vxVector> points = WalkingPoints();
     points.resize(points.size() / 4 * 4);
     double const inf = std::numeric_limits<double>::infinity();
+    vxVector const near[3] = {vxVector(0.3, 0.6, 0.9), vxVector(-2.5, 1.5, 7.25), vxVector(-0.0, -1.0, 4095.5)};
     for (vxVector const& far :
          {vxVector(3.0e9, 0.25, 0.5), vxVector(0.5, -7.0e12, 0.25), vxVector(0.25, 0.5, 1.0e19),
           vxVector(std::nan(""), 0.5, 0.5), vxVector(inf, -inf, 0.5), vxVector(0.25, 3.0e9 + 77.25, 0.5),
           vxVector(-2147487743.5, 0.25, 0.5), vxVector(0.5, 2147479551.5, 0.25)})
-    {
-        points.push_back(vxVector(0.3, 0.6, 0.9));
-        points.push_back(far);
-        points.push_back(vxVector(-2.5, 1.5, 7.25));
-        points.push_back(vxVector(-0.0, -1.0, 4095.5));
-    }
+        for (int lane = 0; lane < 4; ++lane)
+            for (int l = 0, k = 0; l < 4; ++l)
+                points.push_back(l == lane ? far : near[k++]);
     ASSERT_EQ(points.size() % 4, 0u);
     auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
     for (bool offset : {false, true})
