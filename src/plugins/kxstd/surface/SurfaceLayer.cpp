@@ -4,10 +4,12 @@
 
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/core/vxMessages.h"
+#include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -17,6 +19,103 @@ using namespace kxSurface;
 namespace
 {
 vxFCol const kBlack(0.0f, 0.0f, 0.0f);
+
+// The diffuse lighting a layer last found on a thread slot, so that the layer stacked on it, lighting
+// the same point with nothing run in between, takes it rather than asking again. Under one light the
+// second call's light finds its own cached result for the point and footprint, so it gives these bits;
+// points and corners that are not finite would miss that cache, and are not kept.
+struct alignas(64) LitPoint
+{
+    // The layer whose Shade ended with this lighting still standing for its state, none otherwise:
+    // every way out of a layer's Shade says which.
+    vxShader const* owner = nullptr;
+    vxRenderState const* state = nullptr;
+    vxLightState const* lights = nullptr;
+    vxFCol light;
+#ifdef __AVX2__
+    // The point and normal in lanes 0 to 2, and the nine corner coordinates from 0, 4 and 5 on.
+    __m256d position, normal, corners0, corners4, corners5;
+
+    static __m256i Bits(__m256d v) { return _mm256_castpd_si256(v); }
+    bool Holds(vxRenderState const& s) const
+    {
+        if (state != &s || lights != s.lightStates || s.lightCount != 1)
+            return false;
+        double const* const c = &s.cornerPosition[0].x;
+        __m256i const point = _mm256_and_si256(
+            _mm256_cmpeq_epi64(Bits(vxLoadThreeAndNext(s.position)), Bits(position)),
+            _mm256_cmpeq_epi64(Bits(vxLoadThreeAndNext(s.normal)), Bits(normal)));
+        __m256i const corner = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi64(Bits(_mm256_loadu_pd(c)), Bits(corners0)),
+                             _mm256_cmpeq_epi64(Bits(_mm256_loadu_pd(c + 4)), Bits(corners4))),
+            _mm256_cmpeq_epi64(Bits(_mm256_loadu_pd(c + 5)), Bits(corners5)));
+        return (_mm256_movemask_pd(_mm256_castsi256_pd(point)) & 7) == 7 &&
+               _mm256_movemask_pd(_mm256_castsi256_pd(corner)) == 15;
+    }
+    // False, keeping nothing, where the light could not be taken again.
+    bool Keep(vxRenderState const& s, vxFCol const& l)
+    {
+        if (s.lightCount != 1 || !s.lightStates)
+            return false;
+        double const* const c = &s.cornerPosition[0].x;
+        __m256d const p = vxLoadThreeAndNext(s.position);
+        __m256d const c0 = _mm256_loadu_pd(c);
+        __m256d const c4 = _mm256_loadu_pd(c + 4);
+        __m256d const c5 = _mm256_loadu_pd(c + 5);
+        // x * 0 is 0 for every finite x, and no number for infinities and numbers that are not.
+        __m256d const zero = _mm256_setzero_pd();
+        auto finite = [&](__m256d v) { return _mm256_cmp_pd(_mm256_mul_pd(v, zero), zero, _CMP_EQ_OQ); };
+        __m256d const corner = _mm256_and_pd(_mm256_and_pd(finite(c0), finite(c4)), finite(c5));
+        if ((_mm256_movemask_pd(finite(p)) & 7) != 7 || _mm256_movemask_pd(corner) != 15)
+            return false;
+        state = &s;
+        lights = s.lightStates;
+        position = p;
+        normal = vxLoadThreeAndNext(s.normal);
+        corners0 = c0;
+        corners4 = c4;
+        corners5 = c5;
+        light = l;
+        return true;
+    }
+#else
+    vxVector position;
+    vxVector normal;
+    vxVector corners[3];
+
+    bool Holds(vxRenderState const& s) const
+    {
+        return state == &s && lights == s.lightStates && s.lightCount == 1 && Same(position, s.position) &&
+               Same(normal, s.normal) && Same(corners[0], s.cornerPosition[0]) &&
+               Same(corners[1], s.cornerPosition[1]) && Same(corners[2], s.cornerPosition[2]);
+    }
+    // False, keeping nothing, where the light could not be taken again.
+    bool Keep(vxRenderState const& s, vxFCol const& l)
+    {
+        if (s.lightCount != 1 || !s.lightStates || !Finite(s.position) || !Finite(s.cornerPosition[0]) ||
+            !Finite(s.cornerPosition[1]) || !Finite(s.cornerPosition[2]))
+            return false;
+        state = &s;
+        lights = s.lightStates;
+        position = s.position;
+        normal = s.normal;
+        for (int k = 0; k < 3; ++k)
+            corners[k] = s.cornerPosition[k];
+        light = l;
+        return true;
+    }
+    static bool Same(vxVector const& a, vxVector const& b)
+    {
+        return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+               std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
+               std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
+    }
+    static bool Finite(vxVector const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+#endif
+};
+
+// One per thread slot, each read and written only by the state that holds the slot.
+LitPoint g_litPoints[vxMaxThreads()];
 } // namespace
 
 // Apart on its own cache line, as each slot's is written by its own thread when a pass begins.
@@ -31,6 +130,7 @@ struct alignas(64) SurfaceLayer::PassLinks
     vxShader* displacement = nullptr;
     vxShader* colour = nullptr;
     vxShader* luminosity = nullptr;
+    LitPoint* lit = nullptr;
 };
 
 SurfaceLayer::SurfaceLayer() : m_passLinks(new PassLinks[vxMaxThreads()])
@@ -263,6 +363,7 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
         links.displacement = kxLinkedShader(displacementFunction);
         links.colour = kxLinkedShader(colourFunction);
         links.luminosity = kxLinkedShader(luminosityFunction);
+        links.lit = &g_litPoints[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
         links.pass = state.renderPassId;
         links.changes = changes;
     }
@@ -419,23 +520,35 @@ long SurfaceLayer::Shade(vxRenderState& state)
     vxShader* const input = links.input;
     if (input)
         input->Shade(state);
-    if (!links.enabled)
-        return 1;
+    LitPoint& lit = *links.lit;
     vxShader* const child = links.child;
-    if (!child && !applyColour && !enableTestColour && !luminous)
+    if (!links.enabled || (!child && !applyColour && !enableTestColour && !luminous))
+    {
+        lit.owner = input && lit.owner == input ? this : nullptr;
         return 1;
+    }
     vxFCol weight = kBlack;
     vxVector scratch[3];
     ComputeWeight(state, weight, input, false, scratch[0], scratch[1], scratch[2], true,
                   float(fuzzyZoneSoftness));
+    // The input's lighting stands while this layer runs no shader: no blend, breakup or intersection in
+    // its weight (which leave the owner as the input left it), and no colour or luminosity function.
+    bool standing =
+        input && lit.owner == input && !blendByShader && !fractalBreakup && !intersectUnderlying;
     if (weight == 0.0f)
+    {
+        lit.owner = standing ? this : nullptr;
         return 1;
+    }
     OutputColours const kept(state);
     if (applyColour && !enableTestColour)
     {
         state.diffuseColour = diffuseColour;
         if (vxShader* f = links.colour)
+        {
             state.diffuseColour *= f->FColValue(state);
+            standing = false;
+        }
     }
     else if (enableTestColour)
         state.diffuseColour = testColour;
@@ -443,12 +556,30 @@ long SurfaceLayer::Shade(vxRenderState& state)
     {
         state.emittedColour = luminosityTint * float(luminosityMultiplier);
         if (vxShader* f = links.luminosity)
+        {
             state.emittedColour *= f->FColValue(state);
+            standing = false;
+        }
     }
     if (state.doLighting)
-        state.finalColour = state.diffuseColour * state.DiffuseIllumination(kBlack) + state.emittedColour;
+    {
+        vxFCol light;
+        if (standing && lit.Holds(state))
+            light = lit.light;
+        else
+        {
+            light = state.DiffuseIllumination(kBlack);
+            standing = lit.Keep(state, light);
+        }
+        state.finalColour = state.diffuseColour * light + state.emittedColour;
+    }
     if (child)
+    {
         child->Shade(state);
+        standing = false;
+    }
+    // Every way out says whether the lighting stands, whatever the shaders run here left.
+    lit.owner = standing ? this : nullptr;
     kept.BlendBack(state, weight);
     return 1;
 }

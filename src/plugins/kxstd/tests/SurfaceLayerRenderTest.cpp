@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -37,6 +39,36 @@ public:
     bool HasShade() override { return true; }
 };
 
+vxExample::Settings const kSettings = []
+{
+    vxExample::Settings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.rayTrace = false;
+    return settings;
+}();
+
+// The shader on a 30 x 30 plane under an overhead sun, and a black second sun when asked, seen from
+// straight above at kSettings' size.
+vxExample::Result RenderFromAbove(vxExample::Scene& example, vxShader& shader, bool blackLight = false)
+{
+    if (!kxPlaneUnderOverheadSun(example, shader, vxVector(-10.0, 0.0, -15.0), vxVector(30.0, 0.0, 0.0),
+                                 vxVector(0.0, 0.0, 30.0)))
+        return {};
+    if (blackLight)
+    {
+        vxLight black;
+        black.SetCol(vxFCol(0.0f, 0.0f, 0.0f));
+        black.SetDir(vxVector(0.0, 1.0, 0.0));
+        black.SetDoShadows(0);
+        example.scene.AddLight(black);
+        example.scene.PrepForRender();
+    }
+    example.view.Init(vxVector(5.0, 60.0, 0.0), 0.0, -std::numbers::pi / 2.0, 0.0, kSettings.width,
+                      kSettings.height, 2.0, 2.0, vxProjectionPerspective);
+    return vxExample::Render(example, kSettings, 0);
+}
+
 class SurfaceLayerRenderTest : public ::testing::Test
 {
 protected:
@@ -59,17 +91,9 @@ TEST_F(SurfaceLayerRenderTest, ARedLayerBelowThirtyDegreesIsRedWhereFlatAndGreyW
     ASSERT_EQ(layer.SetParam("maximum_slope_angle", 30.0, vxWhoUser), 1);
     ASSERT_EQ(layer.SetParam("max_slope_fuzzy_zone", 4.0, vxWhoUser), 1);
 
-    vxExample::Settings settings;
-    settings.width = 64;
-    settings.height = 64;
-    settings.rayTrace = false;
+    vxExample::Settings const settings = kSettings;
     vxExample::Scene example;
-    ASSERT_TRUE(kxPlaneUnderOverheadSun(example, layer, vxVector(-10.0, 0.0, -15.0), vxVector(30.0, 0.0, 0.0),
-                                        vxVector(0.0, 0.0, 30.0)));
-    example.view.Init(vxVector(5.0, 60.0, 0.0), 0.0, -std::numbers::pi / 2.0, 0.0, settings.width,
-                      settings.height, 2.0, 2.0, vxProjectionPerspective);
-
-    vxExample::Result const image = vxExample::Render(example, settings, 0);
+    vxExample::Result const image = RenderFromAbove(example, layer);
     ASSERT_TRUE(image.ok);
 
     auto pixelAt = [&](double x, double z)
@@ -109,5 +133,55 @@ TEST_F(SurfaceLayerRenderTest, ARedLayerBelowThirtyDegreesIsRedWhereFlatAndGreyW
             EXPECT_EQ(c[1], c[2]);
         }
     }
+}
+// Layers stacked on a lit layer, with nothing run between them, take its lighting: they must give the
+// image that lighting every layer afresh gives, as a second light, a black one, makes them do. The lowest
+// layer is left out where steep and the middle one where flat, where the top one reaches through it to
+// the lowest one's lighting; a colour function has its layer light the point afresh.
+TEST_F(SurfaceLayerRenderTest, StackedLayersAreLitAsAFreshLightingWouldLightThem)
+{
+    auto render = [](bool blackLight, bool topFunction)
+    {
+        vxBase root;
+        BendingGround ground;
+        SurfaceLayer low;
+        SurfaceLayer middle;
+        SurfaceLayer top;
+        kxProbeShader white;
+        kxPlaceNode(root, ground, "ground");
+        kxPlaceNode(root, low, "low");
+        kxPlaceNode(root, middle, "middle");
+        kxPlaceNode(root, top, "top");
+        kxPlaceNode(root, white, "white");
+        kxLink(low, "input_node", "ground");
+        kxLink(middle, "input_node", "low");
+        kxLink(top, "input_node", "middle");
+        for (SurfaceLayer* layer : {&low, &middle, &top})
+            EXPECT_EQ(layer->SetParam("fractal_breakup", static_cast<unsigned char>(0), vxWhoUser), 1);
+        EXPECT_EQ(low.SetParam("diffuse_colour", vxFCol(0.9f, 0.2f, 0.1f), vxWhoUser), 1);
+        EXPECT_EQ(low.SetParam("limit_maximum_slope", static_cast<unsigned char>(1), vxWhoUser), 1);
+        EXPECT_EQ(low.SetParam("maximum_slope_angle", 30.0, vxWhoUser), 1);
+        EXPECT_EQ(low.SetParam("max_slope_fuzzy_zone", 4.0, vxWhoUser), 1);
+        EXPECT_EQ(middle.SetParam("diffuse_colour", vxFCol(0.1f, 0.8f, 0.3f), vxWhoUser), 1);
+        EXPECT_EQ(middle.SetParam("limit_minimum_slope", static_cast<unsigned char>(1), vxWhoUser), 1);
+        EXPECT_EQ(middle.SetParam("minimum_slope_angle", 40.0, vxWhoUser), 1);
+        EXPECT_EQ(middle.SetParam("min_slope_fuzzy_zone", 4.0, vxWhoUser), 1);
+        EXPECT_EQ(top.SetParam("diffuse_colour", vxFCol(0.2f, 0.3f, 1.0f), vxWhoUser), 1);
+        EXPECT_EQ(top.SetParam("coverage", 0.4, vxWhoUser), 1);
+        if (topFunction)
+            kxLink(top, "colour_function", "white");
+
+        vxExample::Scene example;
+        vxExample::Result const image = RenderFromAbove(example, top, blackLight);
+        EXPECT_TRUE(image.ok);
+        return image.pixels;
+    };
+    std::vector<uint8_t> const fresh = render(true, false);
+    ASSERT_EQ(fresh.size(), std::size_t(64 * 64 * 3));
+    // The ground bends, so its lighting and its layers differ across the image.
+    EXPECT_NE(std::vector<uint8_t>(fresh.begin(), fresh.begin() + 3),
+              std::vector<uint8_t>(fresh.end() - 3, fresh.end()));
+    EXPECT_EQ(render(false, false), fresh);
+    EXPECT_EQ(render(false, true), fresh);
 }
 } // namespace
