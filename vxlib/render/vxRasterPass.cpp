@@ -187,6 +187,11 @@ vxRasterPass::vxRasterPass()
 {
 }
 
+vxRasterPass::~vxRasterPass()
+{
+    DropPostponed();
+}
+
 void vxRasterPass::ForgetBlendTerms()
 {
     blendTerms = vxView::BlendTermsOf(kUnseenBlend, jitterFreeBelow);
@@ -299,8 +304,8 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
     if (postpones && engine && tri->material &&
         (still || (SameBits(view0, view1) && SameBits(screen0, screen1))) && ShadesOpaque(*tri->material))
     {
-        Postpone(*tri, view0, screen0);
-        return false;
+        drop.kept = Postpone(*tri, view0, screen0, mayKeep);
+        return drop.kept;
     }
     // Most final pieces are hidden or face away: a still camera's are turned down here, without the
     // call that the ones shown and those of a moving camera make, and the ones shown are drawn from
@@ -1045,6 +1050,17 @@ void PrefetchRecord(vxDeferredShading const* d)
     for (std::size_t line = 0; line < sizeof(vxDeferredShading); line += 64)
         __builtin_prefetch(reinterpret_cast<char const*>(d) + line);
 }
+
+// What the shading of a waiting piece reads of it: from its size to its deferred parent.
+void PrefetchWaiting(vxRenderTri const* piece)
+{
+    constexpr std::size_t kFrom = offsetof(vxRenderTri, size);
+    constexpr std::size_t kTo = offsetof(vxRenderTri, shadingSource) + sizeof(piece->shadingSource);
+    char const* const bytes = reinterpret_cast<char const*>(piece);
+    for (std::size_t at = kFrom; at < kTo; at += 64)
+        __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + kTo - 1);
+}
 } // namespace
 
 vxDeferredShading* vxRasterPass::NewDeferred()
@@ -1146,11 +1162,9 @@ static_assert(offsetof(vxDeferredShading, edgeLength) + sizeof(vxDeferredShading
               vxParentCopy::kBytes);
 } // namespace
 
-vxDeferredShading* vxRasterPass::Defer(vxRenderTri& tri, bool takesReference)
+vxDeferredShading* vxRasterPass::Defer(vxRenderTri& tri)
 {
-    vxDeferredShading* const d = DeferAroundCopy(tri, takesReference);
-    if (takesReference)
-        tri.shadingSource = nullptr;
+    vxDeferredShading* const d = DeferAroundCopy(tri, false);
     vxCopyBlock<vxParentCopy::kBytes>(&d->size,
                                       reinterpret_cast<unsigned char const*>(&tri) + vxParentCopy::kBegin);
     return d;
@@ -1188,12 +1202,12 @@ void vxRasterPass::Free(vxDeferredShading* d)
     }
 }
 
-vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d, bool facing)
+vxFCol const* vxRasterPass::Resolve(vxDeferredShading& d)
 {
     if (d.done)
         return d.facing ? d.shading : nullptr;
     // A parent turned away from the camera is not shaded, and its children fade from nothing.
-    if (!facing && !Facing(d))
+    if (!Facing(d))
     {
         d.facing = false;
         d.done = true;
@@ -1290,7 +1304,7 @@ inline unsigned vxRasterPass::ShadeStill(vxRenderTri& tri, vxVector const view0[
     return ShadeShown(tri, polygons) ? kStillShown | kStillShaded : kStillShown;
 }
 
-bool vxRasterPass::ShadeShown(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons)
+bool vxRasterPass::ShadeShown(vxRenderTri& tri, std::span<vxTimePolygon> polygons)
 {
     vxRenderState& s = *state;
     vxMaterial* const material = tri.material;
@@ -1320,10 +1334,11 @@ bool vxRasterPass::ShadeShown(vxRenderTri& tri, std::vector<vxTimePolygon>& poly
     return shaded;
 }
 
-inline void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3])
+inline bool vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vxVector const screen0[3],
+                                   bool mayKeep)
 {
     if (!Facing(tri))
-        return;
+        return false;
     vxFVector open[3];
     ToSubSamples(view0, screen0, samplesX, samplesY, open);
     vxPolygonEngine::KeptStore& samples = postponedSamples[newerStore];
@@ -1332,17 +1347,35 @@ inline void vxRasterPass::Postpone(vxRenderTri& tri, vxVector const view0[3], vx
     {
         SharedPixels const lock(pixelMutex);
         if (engine->TestStill(open) != 0 || !engine->DrawKeptDepths(samples, &rect))
-            return;
+            return false;
     }
-    // The piece is done with its parent's shading once it waits: the record takes its reference.
-    vxDeferredShading* const d = Defer(tri, true);
-    d->references = 1;
+    // A piece its caller would free waits as it is, which spares the copy; another waits as a copy, which
+    // takes its reference to its parent's shading.
+    bool const keeps = mayKeep && !tri.cached;
+    vxRenderTri* waiting = &tri;
+    if (!keeps)
+    {
+        waiting = new vxRenderTri;
+        waiting->CopyPendingFrom(tri);
+        waiting->shadingSource = tri.shadingSource;
+        tri.shadingSource = nullptr;
+    }
     postponed[(postponedFirst + postponedCount) & (kMostPostponed - 1)] = {
-        d, uint32_t(first), uint32_t(samples.count - first), newerStore, rect};
+        waiting, uint32_t(first), uint32_t(samples.count - first), newerStore, rect};
     ++postponedCount;
     ++waitingIn[newerStore];
     if (postponedCount >= kMostPostponed)
         DrawOldest(kDrawnAtOnce);
+    return keeps;
+}
+
+void vxRasterPass::FreeWaiting(vxRenderTri* piece)
+{
+    Release(piece->shadingSource);
+    piece->shadingSource = nullptr;
+    // A piece split in place may still point at the half it made, which the stack owns.
+    piece->child0 = piece->child1 = nullptr;
+    delete piece;
 }
 
 void vxRasterPass::DrawPostponed()
@@ -1367,14 +1400,14 @@ void vxRasterPass::DrawOldest(std::size_t n)
         Postponed const p = postponed[postponedFirst];
         postponedFirst = (postponedFirst + 1) & (kMostPostponed - 1);
         --postponedCount;
-        // A record is read cold once its piece's samples show, and Resolve then reads the parent it
-        // fades from: the record after next is asked for now, and the next one's parent, whose pointer
-        // its record (asked for last time) holds.
+        // A piece is read cold once its samples show, and its shading then reads the parent it fades
+        // from: the piece after next is asked for now, and the next one's parent, whose pointer the
+        // piece (asked for last time) holds.
         if (n > 1 && postponedCount > 0)
         {
-            vxDeferredShading const* const next = postponed[postponedFirst].piece;
+            vxRenderTri const* const next = postponed[postponedFirst].piece;
             if (!nextAsked)
-                PrefetchRecord(next);
+                PrefetchWaiting(next);
             else if (vxDeferredShading const* const up = next->shadingSource;
                      up && up != asked && Fades(next->shadingFade))
             {
@@ -1383,7 +1416,7 @@ void vxRasterPass::DrawOldest(std::size_t n)
                 asked = up;
             }
             if (n > 2 && postponedCount > 1)
-                PrefetchRecord(postponed[(postponedFirst + 1) & (kMostPostponed - 1)].piece);
+                PrefetchWaiting(postponed[(postponedFirst + 1) & (kMostPostponed - 1)].piece);
             nextAsked = true;
         }
         vxPolygonEngine::KeptStore& store = postponedSamples[p.store];
@@ -1400,15 +1433,17 @@ void vxRasterPass::DrawOldest(std::size_t n)
         }
         if (shows)
         {
-            vxFCol const* const shading = Resolve(*p.piece, true);
+            // It was found facing the camera as it was put off.
+            vxRenderState const& s = *state;
+            state->finalOpacity = vxFCol(1.0f, 1.0f, 1.0f);
+            ShadeShown(*p.piece, {});
             SharedPixels const lock(pixelMutex);
-            if (shading)
-                engine->DrawHeld(samples, vxFVector(shading[0].r, shading[0].g, shading[0].b),
-                                 vxFVector(shading[2].r, shading[2].g, shading[2].b));
+            engine->DrawHeld(samples, vxFVector(s.finalColour.r, s.finalColour.g, s.finalColour.b),
+                             vxFVector(s.finalAlpha.r, s.finalAlpha.g, s.finalAlpha.b));
             GrowDirty(p.rect);
             ++counters[kRasterised];
         }
-        Release(p.piece);
+        FreeWaiting(p.piece);
         if (--waitingIn[p.store] == 0)
             store.count = 0;
     }
@@ -1417,7 +1452,7 @@ void vxRasterPass::DrawOldest(std::size_t n)
 void vxRasterPass::DropPostponed()
 {
     for (std::size_t i = 0; i < postponedCount; ++i)
-        Release(postponed[(postponedFirst + i) & (kMostPostponed - 1)].piece);
+        FreeWaiting(postponed[(postponedFirst + i) & (kMostPostponed - 1)].piece);
     postponedFirst = postponedCount = 0;
     for (int i = 0; i < 2; ++i)
     {
@@ -1475,8 +1510,7 @@ void vxRasterPass::HandPostponed(vxRasterPass& helper, Copies& copies, SampleCut
             }
             if (gone > 0)
             {
-                vxDeferredShading* const copy = helper.AdoptDeferred(p.piece, copies);
-                ++copy->references;
+                vxRenderTri* const copy = helper.Adopt(*p.piece, copies);
                 vxSampleRect part = p.rect;
                 (cut.columns ? part.left : part.top) = std::max(low, cut.at);
                 helper.postponed[(helper.postponedFirst + helper.postponedCount) & kMask] = {
@@ -1492,7 +1526,7 @@ void vxRasterPass::HandPostponed(vxRasterPass& helper, Copies& copies, SampleCut
             postponed[(postponedFirst + kept++) & kMask] = p;
             continue;
         }
-        Release(p.piece);
+        FreeWaiting(p.piece);
         if (--waitingIn[p.store] == 0)
             postponedSamples[p.store].count = 0;
     }

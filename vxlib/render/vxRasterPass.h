@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,10 @@ class vxRasterPass
 {
 public:
     vxRasterPass();
+    // Frees the pieces still waiting to be shaded, which the pass holds.
+    ~vxRasterPass();
+    vxRasterPass(vxRasterPass const&) = delete;
+    vxRasterPass& operator=(vxRasterPass const&) = delete;
 
     enum Counter
     {
@@ -177,7 +182,8 @@ public:
     // Takes one piece popped from the stack. Children of a piece outside the subdivision cache leave
     // it on the stack or are deleted here, so the caller may delete the piece afterwards. With mayKeep
     // (a caller that deletes the piece afterwards) a piece outside the cache may become one of its own
-    // halves, pushed on the stack: true then, and the caller must leave the record alone.
+    // halves, pushed on the stack, or wait in the pass to be shaded: true then, and the caller must leave
+    // the record alone.
     bool Process(vxRenderTri* tri, bool mayKeep = false);
     // What the cull in Process makes of a piece it has not looked at yet, whichever the bucket: a pass
     // of the same render in another bucket drops the piece, unprocessed, where Drops says so.
@@ -322,7 +328,7 @@ private:
                                                       std::vector<vxTimePolygon>& polygons);
     // The rest of Shade for a piece that is shown (or a parent's): its shading, and the colours of its
     // polygons; true when its shaders ran.
-    bool ShadeShown(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons);
+    bool ShadeShown(vxRenderTri& tri, std::span<vxTimePolygon> polygons);
     // Whether everything that splitting the piece could draw lies behind what the bucket holds
     // already (view-space corners at shutter open and close).
     bool HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], vxVector const view1[3]) const;
@@ -344,9 +350,7 @@ private:
     bool midTesting = true;
     // The least square pixels of screen bounds of a piece tested before it is split.
     double occlusionTestArea;
-    // With takesReference the piece's reference to its own deferred parent passes to the record, and the
-    // piece holds none.
-    vxDeferredShading* Defer(vxRenderTri& tri, bool takesReference = false);
+    vxDeferredShading* Defer(vxRenderTri& tri);
     // Defer without the bytes of vxParentCopy, which the caller copies; with takesReference the
     // piece's reference to its own deferred parent passes to the new record.
     vxDeferredShading* DeferAroundCopy(vxRenderTri const& tri, bool takesReference);
@@ -361,9 +365,8 @@ private:
     // Keeps an unreferenced deferred shading for reuse and releases what it faded from.
     void Free(vxDeferredShading* deferred);
     // The six shading triples of the deferred parent, shading it (and what it fades from) first; null
-    // for a parent turned away from the camera, which its children do not fade from. With facing the
-    // caller knows it faces the camera: a waiting piece was asked as it was put off, of the same corners.
-    vxFCol const* Resolve(vxDeferredShading& deferred, bool facing = false);
+    // for a parent turned away from the camera, which its children do not fade from.
+    vxFCol const* Resolve(vxDeferredShading& deferred);
     template <class Piece> bool Facing(Piece const& piece) const;
     template <class Piece> uint32_t SetUpShadingPoint(Piece const& piece);
     void RunShaders(vxMaterial& material, uint32_t hash);
@@ -398,8 +401,8 @@ private:
     // DrawPostponed: most such pieces are hidden by nearer ones drawn soon after, and need none.
     struct Postponed
     {
-        // Held by one reference.
-        vxDeferredShading* piece;
+        // Held by the pass, outside any subdivision cache, with no links but its deferred parent.
+        vxRenderTri* piece;
         // Its samples in postponedSamples[store].
         uint32_t first;
         uint32_t count;
@@ -409,9 +412,12 @@ private:
     // postponeOpaque, but not with a micro handler, which sees each piece as it is drawn.
     bool postpones = false;
     // Inlined in ProcessTouched: most final pieces come here, and the call's frame cost some 25
-    // instructions each.
-    [[gnu::always_inline]] inline void Postpone(vxRenderTri& tri, vxVector const view0[3],
-                                                vxVector const screen0[3]);
+    // instructions each. True when the piece itself waits (mayKeep, outside the cache); otherwise a copy
+    // of it does.
+    [[gnu::always_inline]] inline bool Postpone(vxRenderTri& tri, vxVector const view0[3],
+                                                vxVector const screen0[3], bool mayKeep);
+    // Deletes a piece that waited, with its reference to its deferred parent.
+    void FreeWaiting(vxRenderTri* piece);
     void DropPostponed();
     // Shades and draws the n longest postponed.
     void DrawOldest(std::size_t n);

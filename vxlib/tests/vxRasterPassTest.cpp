@@ -192,19 +192,24 @@ protected:
     }
 
     // Runs the pass over the stack until it is empty, deleting what the cache does not own.
-    void Run(vxRenderTri* root) { RunOn(pass, target, root); }
-    static void RunOn(vxRasterPass& on, vxFakeTarget& to, vxRenderTri* root)
+    void Run(vxRenderTri* root) { RunOn(pass, target, root, keeps); }
+    // With mayKeep, as the bucket renderer steps: a piece the pass keeps is not freed.
+    static void RunOn(vxRasterPass& on, vxFakeTarget& to, vxRenderTri* root, bool mayKeep = false)
     {
         to.stack.push_back(root);
         for (int steps = 0; !to.stack.empty() && steps < 200000; ++steps)
         {
             vxRenderTri* t = to.stack.back();
             to.stack.pop_back();
-            on.Process(t);
-            delete t;
+            bool const kept = on.Process(t, mayKeep);
+            EXPECT_TRUE(mayKeep || !kept);
+            if (!kept)
+                delete t;
         }
         EXPECT_TRUE(to.stack.empty());
     }
+    // Whether Run steps with mayKeep.
+    bool keeps = false;
 
     int Covered() const
     {
@@ -325,8 +330,9 @@ TEST_F(vxRasterPassTest, HiddenPiecesAreNotShaded)
 
 // The final pieces of a material that says it stays opaque draw their depths at once and are shaded
 // later, only where no nearer piece has taken all their samples: the frame and the dirty rectangle are
-// those of pieces shaded and drawn as they come, with fewer shadings when the farther comes first. A
-// material that does not say so, or a render with a micro handler, shades as it draws.
+// those of pieces shaded and drawn as they come, with fewer shadings when the farther comes first,
+// whether the pieces wait themselves (a caller that would free them) or as copies. A material that does
+// not say so, or a render with a micro handler, shades as it draws.
 TEST_F(vxRasterPassTest, OpaquePiecesDrawnOverAreNeverShaded)
 {
     vxFlatShader nearShader;
@@ -362,12 +368,16 @@ TEST_F(vxRasterPassTest, OpaquePiecesDrawnOverAreNeverShaded)
     };
     Frame const asDrawn = render(false, false);
     ASSERT_GT(asDrawn.calls, 0);
-    for (auto [opaque, microHandler, step] :
-         {std::tuple{true, false, 0}, std::tuple{true, true, 0}, std::tuple{true, false, 3}})
+    for (auto [opaque, microHandler, step, kept] :
+         {std::tuple{true, false, 0, false}, std::tuple{true, true, 0, false},
+          std::tuple{true, false, 3, false}, std::tuple{true, false, 0, true},
+          std::tuple{true, true, 0, true}, std::tuple{true, false, 3, true}})
     {
+        keeps = kept;
         Frame const f = render(opaque, microHandler, step);
-        EXPECT_EQ(f.colour, asDrawn.colour) << opaque << microHandler << step;
-        EXPECT_EQ(f.depth, asDrawn.depth) << opaque << microHandler << step;
+        keeps = false;
+        EXPECT_EQ(f.colour, asDrawn.colour) << opaque << microHandler << step << kept;
+        EXPECT_EQ(f.depth, asDrawn.depth) << opaque << microHandler << step << kept;
         EXPECT_EQ(std::tie(f.dirty.left, f.dirty.top, f.dirty.right, f.dirty.bottom),
                   std::tie(asDrawn.dirty.left, asDrawn.dirty.top, asDrawn.dirty.right, asDrawn.dirty.bottom));
         if (microHandler)
@@ -443,14 +453,23 @@ TEST_F(vxRasterPassTest, WaitingPiecesPastACutAreDrawnByThePassTheyAreHandedTo)
         int at;
         // A helper whose shading was never readied takes what waits all the same.
         bool readied = true;
-    } const cases[] = {
-        {true, kWidth / 2}, {true, kWidth / 2 + 5}, {false, kHeight / 2},     {false, kHeight / 2 - 3},
-        {true, 1},          {false, kHeight - 1},   {true, kWidth / 2, false}};
+        // The pieces wait themselves rather than as copies.
+        bool kept = false;
+    } const cases[] = {{true, kWidth / 2},
+                       {true, kWidth / 2 + 5},
+                       {false, kHeight / 2},
+                       {false, kHeight / 2 - 3},
+                       {true, 1},
+                       {false, kHeight - 1},
+                       {true, kWidth / 2, false},
+                       {true, kWidth / 2 + 5, true, true},
+                       {false, kHeight / 2 - 3, true, true}};
     for (Case const& c : cases)
     {
-        SCOPED_TRACE(testing::Message()
-                     << (c.columns ? "columns from " : "rows from ") << c.at << " readied " << c.readied);
+        SCOPED_TRACE(testing::Message() << (c.columns ? "columns from " : "rows from ") << c.at << " readied "
+                                        << c.readied << " kept " << c.kept);
         clear();
+        keeps = c.kept;
         vxFakeTarget helperTarget;
         vxPolygonEngine helperEngine;
         vxRasterPass helper;
@@ -471,7 +490,7 @@ TEST_F(vxRasterPassTest, WaitingPiecesPastACutAreDrawnByThePassTheyAreHandedTo)
         for (std::size_t i = 0; i < colour.size(); ++i)
             if (past(i))
                 ASSERT_EQ(colour[i], 0.0f) << i;
-        RunOn(helper, helperTarget, nearer());
+        RunOn(helper, helperTarget, nearer(), c.kept);
         helper.DrawPostponed();
         EXPECT_EQ(colour, wholeColour);
         EXPECT_EQ(depth, wholeDepth);
