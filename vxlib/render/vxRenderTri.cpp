@@ -2368,36 +2368,81 @@ bool vxRenderTri::SplitAndDescendIn(Descent const& d, bool cacheBacked, double r
 
 bool vxRenderTri::GatherFrom(Descent const& d, bool cacheBacked, double r2, int depth)
 {
-    // What SplitAndDescendIn does for a gathering walk, which only lists and never meets anything: a
-    // piece's second half is the last step of its visit, so the walk goes on into it in this call
-    // rather than in a call of its own.
-    for (vxRenderTri* piece = this;;)
+    // What SplitAndDescendIn does for a gathering walk, which only lists and never meets anything (so
+    // every way out gives false). Depth first without a call at each piece: a piece's second half
+    // waits on a stack of its own while the first half's subtree is walked, with the piece's flag and
+    // depth. Past the stack's room a first half is walked by a call.
+    struct Waiting
     {
+        vxRenderTri* half;
+        int depth;
+        bool cacheBacked;
+    };
+    constexpr int kRoom = 64;
+    Waiting waiting[kRoom];
+    int waits = 0;
+    vxRenderTri* piece = this;
+    for (;;)
+    {
+        // The visit of piece up to its second half, which is left in child (null when there is
+        // none to walk).
+        vxRenderTri* child = nullptr;
         // A piece is only listed: its bounds are final or the walk is a limited one.
         if (std::max(WalkReach(*piece, d), r2) > piece->size)
-            return piece->ListInRow(d);
+            piece->ListInRow(d);
         // A leaf is final and is never split again. A row must list only pieces that outlive the
         // call, so gathering splits only what the cache can keep.
-        if (!piece->splitting && !piece->leaf && cacheBacked)
-            return piece->SplitThenDescend(d, cacheBacked, depth);
+        else if (!piece->splitting && !piece->leaf && cacheBacked)
+            piece->SplitThenDescend(d, cacheBacked, depth);
         // Halves made already are walked (a half that is missing was degenerate).
-        if (!piece->child0 && !piece->child1)
-            return piece->ListInRow(d);
-        if (piece->cached)
-            CacheTouched(d, piece);
-        // Read with the first: a walk of the first half never relinks the piece's halves.
-        vxRenderTri* const child = piece->child1;
-        if (vxRenderTri* first = piece->child0)
+        else if (!piece->child0 && !piece->child1)
+            piece->ListInRow(d);
+        else
         {
-            CountIn<true>(d.rayCache, kStatReuses);
-            first->DescendIn<-2, -2, -2, true>(d, cacheBacked, depth + 1);
+            if (piece->cached)
+                CacheTouched(d, piece);
+            // Read with the first: a walk of the first half never relinks the piece's halves.
+            child = piece->child1;
+            if (vxRenderTri* first = piece->child0)
+            {
+                CountIn<true>(d.rayCache, kStatReuses);
+                // DescendIn<-2, -2, -2, true> of the first half, up to its SplitAndDescendIn.
+                CountIn<true>(d.rayCache, kStatCalls);
+                double firstR2 = 0.0;
+                if (first->PassesSphere<true>(d, firstR2))
+                {
+                    CountIn<true>(d.rayCache, kStatSpherePasses);
+                    bool const firstBacked = cacheBacked && first->cached;
+                    if (waits < kRoom)
+                    {
+                        waiting[waits++] = {child, depth, cacheBacked};
+                        piece = first;
+                        cacheBacked = firstBacked;
+                        r2 = firstR2;
+                        ++depth;
+                        continue;
+                    }
+                    first->GatherFrom(d, firstBacked, firstR2, depth + 1);
+                }
+            }
         }
-        if (!child)
-            return false;
-        CountIn<true>(d.rayCache, kStatReuses);
-        CountIn<true>(d.rayCache, kStatCalls);
-        if (!child->PassesSphere<true>(d, r2))
-            return false;
+        // The second half of piece, or of the nearest waiting piece that has one to walk.
+        for (;;)
+        {
+            if (child)
+            {
+                CountIn<true>(d.rayCache, kStatReuses);
+                CountIn<true>(d.rayCache, kStatCalls);
+                if (child->PassesSphere<true>(d, r2))
+                    break;
+            }
+            if (waits == 0)
+                return false;
+            Waiting const& w = waiting[--waits];
+            child = w.half;
+            depth = w.depth;
+            cacheBacked = w.cacheBacked;
+        }
         CountIn<true>(d.rayCache, kStatSpherePasses);
         cacheBacked = cacheBacked && child->cached;
         ++depth;

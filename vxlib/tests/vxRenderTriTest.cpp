@@ -1775,6 +1775,50 @@ TEST_F(vxSubdivideTest, GatheringListsLeavesInTheRow)
     rayCache.rowCount[row] = 0;
 }
 
+// A gathering walk down a tree far deeper than any a split makes in one go lists what a walk by calls
+// lists, in its order: the piece at the bottom, then from the deepest up each second half that the ray
+// passes near (every third is far away), every piece reached counted once as a call and a reuse.
+TEST_F(vxSubdivideTest, GatheringADeepTreeListsItsPiecesDepthFirst)
+{
+    vxSceneCacheAccess rayCache(nullptr, &state);
+    int const row = 9;
+    for (int k = 0; k < 4; ++k)
+        rayCache.radius[k][row] = k < 2 ? 0.3 : 0.01;
+    rayCache.rowCount[row] = 0;
+    constexpr std::size_t kDepth = 300;
+    std::vector<vxRenderTri> spine(kDepth), second(kDepth - 1);
+    auto far = [](std::size_t i) { return i % 3 == 1; };
+    for (std::size_t i = 0; i < kDepth; ++i)
+    {
+        MakeRoot(spine[i], vxVector(0, 0, 0), vxVector(0, 0, 2), vxVector(2, 0, 0), &material);
+        spine[i].ComputeIntersectionParams(state);
+        if (i + 1 == kDepth)
+            break;
+        double const x = far(i) ? 50.0 : 0.0;
+        MakeRoot(second[i], vxVector(x, 0, 0), vxVector(x, 0, 2), vxVector(x + 2, 0, 0), &material);
+        second[i].ComputeIntersectionParams(state);
+        spine[i].child0 = &spine[i + 1];
+        spine[i].child1 = &second[i];
+        spine[i].splitting = true;
+    }
+    vxRay down(vxVector(0.5, 1, 0.5), vxVector(0.5, -1, 0.5));
+    vxIntersection isect;
+    EXPECT_FALSE(
+        spine[0].IntersectRayWithSubdivide(down, 2, isect, state, view, false, false, &rayCache, row));
+    std::vector<vxRenderTri const*> expected{&spine[kDepth - 1]};
+    for (std::size_t i = kDepth - 1; i-- > 0;)
+        if (!far(i))
+            expected.push_back(&second[i]);
+    ASSERT_EQ(rayCache.rowCount[row], int(expected.size()));
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        ASSERT_EQ(rayCache.rowTriangles[row][k], expected[k]) << k;
+    EXPECT_EQ(rayCache.statistics[2], int(2 * kDepth - 1));
+    EXPECT_EQ(rayCache.statistics[3], int(kDepth + expected.size() - 1));
+    EXPECT_EQ(rayCache.statistics[5], int(2 * kDepth - 2));
+    for (vxRenderTri& piece : spine)
+        piece.child0 = piece.child1 = nullptr;
+}
+
 // Halves kept outside the subdivision cache (as the rasterised pass keeps its own) are walked as they
 // are by a walk that may split into the cache, whichever half it reaches: a gathering lists them, and
 // a ray meets them through halves that die with its call.
