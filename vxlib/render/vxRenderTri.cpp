@@ -302,14 +302,21 @@ static_assert(kStateRun == kBlendRun + sizeof(vxVector) &&
 
 // Whether an entry's endpoints are q and p, by vxVector's == (a zero equals a zero of either sign, a
 // not-a-number nothing): both in vector lanes, since a hit, a third of the splits, compared all six.
-// The fourth lanes, the entry's next value against zero, are not looked at.
+// The fourth lanes, the entry's next value against whatever q's and p's hold, are not looked at.
+#ifdef __AVX2__
+// q and p in lanes 0 to 2.
+[[gnu::always_inline]] inline bool HoldsEnds(vxMidPoint const& entry, __m256d q, __m256d p)
+{
+    __m256d const same = _mm256_and_pd(_mm256_cmp_pd(q, _mm256_loadu_pd(&entry.endpoint[0].x), _CMP_EQ_OQ),
+                                       _mm256_cmp_pd(p, _mm256_loadu_pd(&entry.endpoint[1].x), _CMP_EQ_OQ));
+    return (_mm256_movemask_pd(same) & 7) == 7;
+}
+#endif
+
 [[gnu::always_inline]] inline bool HoldsEnds(vxMidPoint const& entry, vxVector const& q, vxVector const& p)
 {
 #ifdef __AVX2__
-    __m256d const same =
-        _mm256_and_pd(_mm256_cmp_pd(vxLoadThree(q), _mm256_loadu_pd(&entry.endpoint[0].x), _CMP_EQ_OQ),
-                      _mm256_cmp_pd(vxLoadThree(p), _mm256_loadu_pd(&entry.endpoint[1].x), _CMP_EQ_OQ));
-    return (_mm256_movemask_pd(same) & 7) == 7;
+    return HoldsEnds(entry, vxLoadThree(q), vxLoadThree(p));
 #else
     return entry.endpoint[0] == q && entry.endpoint[1] == p;
 #endif
@@ -796,8 +803,26 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     static_assert(vxMidPointTable::kWays == 2);
     vxMidPoint* const set = entry;
     bool const looks = set && !(mat && (mat->DisplacementReads() & vxReadsCorners));
-    auto holds = [&](vxMidPoint const& way)
-    { return way.valid == 1 && HoldsEnds(way, geomPosition[q], geomPosition[p]) && madeFromThese(way); };
+#ifdef __AVX2__
+    // A split in place nearly always has an entry to test: the ends are read once for both entries of
+    // its set, with the values after them, which are not looked at. Other splits read them only where
+    // they test an entry.
+    [[maybe_unused]] __m256d endQ, endP;
+    if constexpr (kHitStaysInEntry)
+    {
+        endQ = vxLoadThreeAndNext(geomPosition[q]);
+        endP = vxLoadThreeAndNext(geomPosition[p]);
+    }
+#endif
+    auto holdsEnds = [&](vxMidPoint const& way)
+    {
+#ifdef __AVX2__
+        if constexpr (kHitStaysInEntry)
+            return HoldsEnds(way, endQ, endP);
+#endif
+        return HoldsEnds(way, geomPosition[q], geomPosition[p]);
+    };
+    auto holds = [&](vxMidPoint const& way) { return way.valid == 1 && holdsEnds(way) && madeFromThese(way); };
     bool hit = false;
     if (looks && holds(set[0]))
         hit = true;
