@@ -403,9 +403,48 @@ void SurfaceLayer::DisplaceBySelf(vxRenderState& state, PassLinks const& links)
         child->Displace(state);
 }
 
+namespace
+{
+// The weight of a layer whose three channels stay one number to the end, so that one channel's steps
+// stand for all three: the constraint weight w, blended by b before or after the softness.
+vxFCol UniformWeight(float w, float b, bool blendAsCoverage, float softness)
+{
+    if (blendAsCoverage)
+        w *= b;
+    if (!(w > 0.0f))
+        return kBlack;
+    w = SoftWeight(w, softness);
+    if (!blendAsCoverage)
+        w *= b;
+    return vxFCol(std::isnan(w) ? 0.0f : w);
+}
+} // namespace
+
+vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
+{
+    return slopeKey == 1 ? state.normalInTexture : slopeKey == 2 ? state.normalInGeometry : state.normal;
+}
+
 long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
                                  vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
                                  float softness)
+{
+    if (intersectUnderlying || blendByShader || (doBreakup && fractalBreakup))
+        return WeightByShaders(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup,
+                               softness);
+    // No shader runs for this weight; without a blend it is as a blend of 1 leaves it.
+    weight = kBlack;
+    if (coverage <= 0.0)
+        return 1;
+    double const s = ConstraintWeight(state, SlopeNormal(state));
+    if (s != 0.0)
+        weight = UniformWeight(float(s), 1.0f, blendAsCoverage, softness);
+    return 1;
+}
+
+long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
+                                   vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
+                                   float softness)
 {
     long result = 1;
     if (intersectUnderlying)
@@ -422,13 +461,10 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
         if (!keepDisplaced)
             saved.Restore(state);
     }
-    vxVector const& n = slopeKey == 1   ? state.normalInTexture
-                        : slopeKey == 2 ? state.normalInGeometry
-                                        : state.normal;
     weight = kBlack;
     if (coverage <= 0.0)
         return 1;
-    double const s = ConstraintWeight(state, n);
+    double const s = ConstraintWeight(state, SlopeNormal(state));
     // A sum of limit terms that is not a number goes on, and is caught at the end.
     if (s == 0.0)
         return 1;
@@ -438,16 +474,7 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
         return 1;
     if (!intersectUnderlying && !(doBreakup && fractalBreakup))
     {
-        // The three channels stay one number to the end, so one channel's steps stand for all three.
-        float w = float(s);
-        if (blendAsCoverage)
-            w *= b;
-        if (!(w > 0.0f))
-            return result;
-        w = SoftWeight(w, softness);
-        if (!blendAsCoverage)
-            w *= b;
-        weight = vxFCol(std::isnan(w) ? 0.0f : w);
+        weight = UniformWeight(float(s), b, blendAsCoverage, softness);
         return result;
     }
     weight = vxFCol(float(s), float(s), float(s));

@@ -115,6 +115,12 @@ private:
     inline PassLinks const& LinksFor(vxRenderState const& state);
 
     void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
+    // ComputeWeight for a layer whose weight runs shaders: an intersection, a blend or a breakup.
+    [[gnu::noinline]] long WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input,
+                                           bool keepDisplaced, vxVector& texPosOut, vxVector& posOut,
+                                           vxVector& normalOut, bool doBreakup, float softness);
+    // The normal the slope limits measure: final, terrain or geometry, by the slope key.
+    vxVector const& SlopeNormal(vxRenderState const& state) const;
     // ConstraintWeight's part for a layer with limits and coverage.
     [[gnu::noinline]] double LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal) const;
     void ClearGrid();
