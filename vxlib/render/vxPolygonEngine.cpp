@@ -1266,11 +1266,12 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
                            static_cast<std::size_t>(first);
 #ifdef __AVX2__
         // Eight samples a step, the last step ending on the row's last sample (samples looked at twice
-        // answer alike); the compare is true where !(depth >= nearest), NaN included.
+        // answer alike); the compare is true where !(nearest <= depth), that is !(depth >= nearest), NaN
+        // included, with the depths as its second operand, which it reads from memory.
         if (columns >= 8)
         {
             __m256 const n = _mm256_set1_ps(nearest);
-            auto nearer = [n](float const* at) { return _mm256_cmp_ps(_mm256_loadu_ps(at), n, _CMP_NGE_UQ); };
+            auto nearer = [n](float const* at) { return _mm256_cmp_ps(n, _mm256_loadu_ps(at), _CMP_NLE_UQ); };
             auto any = [](__m256 m) { return _mm256_testz_ps(m, m) == 0; };
             int c = 0;
             // The long rows of a wide rectangle four blocks a step, their answers joined.
