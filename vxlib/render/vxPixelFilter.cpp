@@ -6,11 +6,14 @@
 #include "vxlib/scene/vxImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 #ifdef __AVX2__
 #include <immintrin.h>
 #endif
@@ -306,6 +309,33 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
     // Kept in locals, so that they are not read again after each bright sample's call.
     double const share = dimShare;
     double const rest = 1.0 - share;
+    // A place of the table: its weights and the weight of a sample no brighter than 1 there, whose bright
+    // share is always the same; skip marks weights both 0.
+    struct Place
+    {
+        double dim, normal, bright;
+        bool skip;
+    };
+    auto place = [share, rest](double wN, double wB) -> Place {
+        return {wB * share + wN * rest, wN, wB, wN == 0.0 && wB == 0.0};
+    };
+    // Worked out once here rather than at every pixel whose window reaches them, where most pixels sum their
+    // windows; small tables, as most are, stay on the stack. Most pixels of a pre pass reach no drawn pixel,
+    // and take their places as they sum.
+    std::array<Place, 64> inlinePlaces;
+    std::vector<Place> heapPlaces;
+    Place* places = inlinePlaces.data();
+    if constexpr (!kDrawn)
+    {
+        std::size_t const placeCount = tableWidth * static_cast<std::size_t>(normal.height);
+        if (placeCount > inlinePlaces.size())
+        {
+            heapPlaces.resize(placeCount);
+            places = heapPlaces.data();
+        }
+        for (std::size_t i = 0; i < placeCount; ++i)
+            places[i] = place(normal.weights[i], bright.weights[i]);
+    }
 #ifdef __AVX2__
     __m256d const exposures = _mm256_set1_pd(exposure);
     __m256d const ones = _mm256_set1_pd(1.0);
@@ -341,6 +371,7 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                                          : nullptr;
             for (int row = window.top; row <= window.bottom; ++row, first += tableWidth)
             {
+                Place const* rowPlace = places + first;
                 float const* normalWeight = normal.weights.data() + first;
                 float const* brightWeight = bright.weights.data() + first;
                 float const* next = sampleRow;
@@ -360,7 +391,7 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                     within = offsetX % settings.samplesX;
                 }
                 for (int column = window.left; column <= window.right;
-                     ++column, ++normalWeight, ++brightWeight, next += sampleStep)
+                     ++column, ++rowPlace, ++normalWeight, ++brightWeight, next += sampleStep)
                 {
                     if constexpr (kDrawn)
                     {
@@ -375,13 +406,17 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                     }
                     alignas(16) float spare[4];
                     float const* const sample = Floats<kSplit>(next, spare);
-                    double const wN = *normalWeight;
-                    double const wB = *brightWeight;
+                    Place const* p = rowPlace;
+                    Place drawnPlace;
+                    if constexpr (kDrawn)
+                    {
+                        drawnPlace = place(*normalWeight, *brightWeight);
+                        p = &drawnPlace;
+                    }
                     // Skipped so that an infinite sample outside the kernel cannot turn into NaN.
-                    if (wN == 0.0 && wB == 0.0)
+                    if (p->skip)
                         continue;
-                    // The weight of a sample no brighter than 1, whose bright share is always the same.
-                    double const dim = wB * share + wN * rest;
+                    double const dim = p->dim;
 #ifdef __AVX2__
                     // The fourth float is not read: it may lie past the buffer.
                     __m256d const lanes = _mm256_cvtps_pd(_mm_maskload_ps(sample, threeFloats));
@@ -393,6 +428,8 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                     }
                     _mm256_store_pd(sum, sums);
 #endif
+                    double const wN = p->normal;
+                    double const wB = p->bright;
                     for (int c = 0; c < 3; ++c)
                         sum[c] += Weight(exposure * sample[c], dim, wN, wB) * sample[c];
 #ifdef __AVX2__
@@ -450,8 +487,10 @@ void Resolver::Bloom(int image, Rect const& rect, vxFImage& target)
     }
 }
 
+// Out of line, so that its loop keeps its registers whatever the filters around its call hold.
 template <typename ToByte>
-void ConvertToBytes(vxFImage& source, vxBImage& target, Rect const& rect, ToByte const& toByte)
+[[gnu::noinline]] void ConvertToBytes(vxFImage& source, vxBImage& target, Rect const& rect,
+                                      ToByte const& toByte)
 {
     Rect const area = Intersect(Extent(source), Extent(target));
     Rect const r = Intersect(rect, area);
@@ -487,7 +526,7 @@ void ConvertToBytes(vxFImage& source, vxBImage& target, vxBImageList const& list
     double const c = list.contrast[n];
     double const g = list.gamma[n];
     if (map && map->Stepped() && map->Matches(m, s, c, g))
-        ConvertToBytes(source, target, rect, [map](float v) { return map->Byte(v); });
+        ConvertToBytes(source, target, rect, [map](float v) { return map->SteppedByte(v); });
     else
         ConvertToBytes(source, target, rect, [=](float v) { return vxToneMappedByte(v, m, s, c, g); });
 }
@@ -732,6 +771,14 @@ uint8_t vxToneMap::Byte(float value) const
     if (bits - kLeastPositive >= kInfinityBits)
         return zeroByte;
     return stepped ? Stepwise(bits) : Exact(bits);
+}
+
+uint8_t vxToneMap::SteppedByte(float value) const
+{
+    uint32_t const bits = BitsOf(value);
+    if (bits - kLeastPositive >= kInfinityBits)
+        return zeroByte;
+    return Stepwise(bits);
 }
 
 uint8_t vxToneMap::Exact(uint32_t bits) const

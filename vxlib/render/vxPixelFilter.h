@@ -66,6 +66,8 @@ public:
     // Whether the steps are in use rather than the exact function.
     bool Stepped() const { return stepped; }
     uint8_t Byte(float value) const;
+    // Byte for a map whose steps are in use.
+    uint8_t SteppedByte(float value) const;
 
     // Floats checked on either side of a step.
     static constexpr uint32_t kWindow = 16;

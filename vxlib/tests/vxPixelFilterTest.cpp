@@ -272,7 +272,8 @@ float FloatOfBits(uint32_t bits)
 }
 
 // Mismatches of the map against the exact function: every positive float at a stride up to infinity
-// and every float between two strided ones whose bytes differ, so every step is checked to the ulp.
+// and every float between two strided ones whose bytes differ, so every step is checked to the ulp. A
+// stepped map's SteppedByte is checked alike.
 int MapMismatches(vxToneMap const& map, ToneSettings const& t)
 {
     constexpr uint32_t kStride = 2048;
@@ -282,7 +283,9 @@ int MapMismatches(vxToneMap const& map, ToneSettings const& t)
     int mismatches = 0;
     auto check = [&](uint32_t bits, uint8_t expected)
     {
-        if (map.Byte(FloatOfBits(bits)) != expected && ++mismatches <= 3)
+        float const value = FloatOfBits(bits);
+        if ((map.Byte(value) != expected || (map.Stepped() && map.SteppedByte(value) != expected)) &&
+            ++mismatches <= 3)
             ADD_FAILURE() << t << ": float bits " << std::hex << bits;
     };
     uint8_t previous = exact(0);
@@ -353,8 +356,12 @@ TEST(vxPixelFilterTest, ToneMapOfZeroNegativeAndNaN)
         vxToneMap map;
         map.Build(t.multiplier, t.softClip, t.contrast, t.gamma);
         for (float const v : values)
-            EXPECT_EQ(map.Byte(v), vxToneMappedByte(v, t.multiplier, t.softClip, t.contrast, t.gamma))
-                << t << ": " << v;
+        {
+            uint8_t const exact = vxToneMappedByte(v, t.multiplier, t.softClip, t.contrast, t.gamma);
+            EXPECT_EQ(map.Byte(v), exact) << t << ": " << v;
+            if (map.Stepped())
+                EXPECT_EQ(map.SteppedByte(v), exact) << t << ": " << v;
+        }
     }
 }
 
@@ -554,6 +561,33 @@ TEST(vxPixelFilterTest, TentWindowReachesIntoTheMargin)
             EXPECT_NEAR(got.g, expected.g, 1e-7f) << x << ", " << y;
             EXPECT_NEAR(got.b, expected.b, 1e-7f) << x << ", " << y;
         }
+    }
+}
+
+// One lit sample reaches each pixel by the table's weight at its place in the pixel's window, in tables
+// small and large (a tent and a smooth kernel at 3 x 3 anti-aliasing: 7 x 7 and 13 x 13 places).
+TEST(vxPixelFilterTest, OneSampleReachesEachPixelByItsPlaceInTheTable)
+{
+    for (int type : {1, 3})
+    {
+        Bucket bucket(6, 6, 3, type, false, 1, 1, 4, 4);
+        int const lit = 7;
+        bucket.SetSample(lit, lit + 1, vxFCol(0.5f, 0.25f, 0.0f));
+        ASSERT_EQ(bucket.Resolve(), 1);
+        vxFilterTable const& table = *bucket.normal;
+        int const shift = (table.width - 3) / 2;
+        for (int y = 1; y <= 4; ++y)
+            for (int x = 1; x <= 4; ++x)
+            {
+                int const column = lit - (3 * x - shift);
+                int const row = lit + 1 - (3 * y - shift);
+                bool const inside = column >= 0 && column < table.width && row >= 0 && row < table.height;
+                float const weight = inside ? table.At(column, row) : 0.0f;
+                EXPECT_NEAR(bucket.Float(x, y).r, 0.5f * weight, 1e-7f)
+                    << "type " << type << " " << x << ", " << y;
+                EXPECT_NEAR(bucket.Float(x, y).g, 0.25f * weight, 1e-7f)
+                    << "type " << type << " " << x << ", " << y;
+            }
     }
 }
 
