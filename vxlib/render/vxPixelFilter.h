@@ -90,8 +90,9 @@ private:
     // lies above every float, so that a search up the steps stops by itself.
     uint32_t steps[257] = {};
     // The byte of each bit pattern that is a whole multiple of 1 << kCoarseShift, up to infinity's: a
-    // pattern's byte lies a few steps above that of the multiple below it.
-    static constexpr int kCoarseShift = 19;
+    // pattern's byte lies a few steps above that of the multiple below it, nearly always none or one: every
+    // step a lookup takes is a compare a channel.
+    static constexpr int kCoarseShift = 17;
     uint8_t coarse[(0x7f800000u >> kCoarseShift) + 1] = {};
 };
 
