@@ -35,9 +35,7 @@ public:
     // nor changed.
     [[gnu::always_inline]] __m256d Noise3Lanes(__m256d x, __m256d y, __m256d z) const
     {
-        return vxNoise3Lanes(_mm256_add_pd(x, _mm256_set1_pd(m_offset[0])),
-                             _mm256_add_pd(y, _mm256_set1_pd(m_offset[1])),
-                             _mm256_add_pd(z, _mm256_set1_pd(m_offset[2])));
+        return vxNoise3Lanes(x, y, z, m_offset);
     }
 #endif
 

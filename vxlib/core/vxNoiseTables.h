@@ -283,12 +283,14 @@ template <class Far>
 [[gnu::always_inline]] inline bool vxNoise3LanesBlend(__m256d const (&t)[3], __m256d const (&cell)[3],
                                                       __m128i const (&byte)[3], Far const& far, __m256d& out)
 {
-    // Each point's near face of rows as an offset into g3p, in both halves of its 64-bit lane, so that one
-    // addition puts it on both entries of a pair; the far face is one row further.
+    // Each point's near face of rows as an offset into g3p, twice over, so that one addition puts it on
+    // both entries of a pair: points 0 and 1 in one vector, 2 and 3 in the other. The far face is one row
+    // further.
     vxNoiseTables const& tab = vxNoiseTab;
     static_assert(sizeof tab.g3p[0] == 32);
-    __m256i const face =
-        _mm256_shuffle_epi32(_mm256_cvtepu32_epi64(_mm_slli_epi32(byte[2], 5)), _MM_SHUFFLE(2, 2, 0, 0));
+    __m128i const faces = _mm_slli_epi32(byte[2], 5);
+    __m128i const face[2] = {_mm_shuffle_epi32(faces, _MM_SHUFFLE(1, 1, 0, 0)),
+                             _mm_shuffle_epi32(faces, _MM_SHUFFLE(3, 3, 2, 2))};
     // An entry and the one after it in one load, the first in the low half (the lanes are x86's): the
     // tables repeat from 256, so the next entry is always there.
     auto pair = [](void const* at)
@@ -313,13 +315,15 @@ template <class Far>
           uint32_t(_mm_cvtsi128_si32(by)), uint32_t(_mm_extract_epi32(by, 1)));
     pairs(highA, highB, uint32_t(_mm_extract_epi32(bx, 2)), uint32_t(_mm_extract_epi32(bx, 3)),
           uint32_t(_mm_extract_epi32(by, 2)), uint32_t(_mm_extract_epi32(by, 3)));
-    __m256i const b0 = _mm256_inserti128_si256(_mm256_castsi128_si256(lowA), highA, 1);
-    __m256i const b1 = _mm256_inserti128_si256(_mm256_castsi128_si256(lowB), highB, 1);
-    // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[k & 1][2 l + k / 2] bytes
-    // into g3p: offsets below 2^14, taken into integer registers four bytes at a time.
-    alignas(32) uint32_t rows[2][8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rows[0]), _mm256_add_epi32(face, b0));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rows[1]), _mm256_add_epi32(face, b1));
+    // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[k & 1][l / 2][2 (l & 1) +
+    // k / 2] bytes into g3p: offsets below 2^14, taken into integer registers four bytes at a time.
+    alignas(16) uint32_t rows[2][2][4];
+    auto place = [&](uint32_t* at, __m128i face, __m128i pairs)
+    { _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(face, pairs)); };
+    place(rows[0][0], face[0], lowA);
+    place(rows[0][1], face[1], highA);
+    place(rows[1][0], face[0], lowB);
+    place(rows[1][1], face[1], highB);
     char const* const rowBase = reinterpret_cast<char const*>(tab.g3p);
 
     __m256d const one = _mm256_set1_pd(1.0);
@@ -332,7 +336,7 @@ template <class Far>
     {
         auto row = [&](int l)
         {
-            return _mm256_load_pd(reinterpret_cast<double const*>(rowBase + rows[k & 1][2 * l + k / 2]) +
+            return _mm256_load_pd(reinterpret_cast<double const*>(rowBase + rows[k & 1][l / 2][2 * (l & 1) + k / 2]) +
                                   4 * farRow);
         };
         __m256d const r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
@@ -394,10 +398,11 @@ struct vxNoiseLanesCells
 };
 
 // vxNoise3Lanes of points with cells beyond an int: out of line, so that the common way stays small
-// enough to be inlined.
-[[gnu::noinline]] inline __m256d vxNoise3LanesFar(__m256d px, __m256d py, __m256d pz)
+// enough to be inlined, and from the points before their offset, which the common way need not keep.
+[[gnu::noinline]] inline __m256d vxNoise3LanesFar(__m256d x, __m256d y, __m256d z, double const* offset)
 {
-    vxNoiseLanesCells const c(px, py, pz);
+    vxNoiseLanesCells const c(_mm256_add_pd(x, _mm256_set1_pd(offset[0])), _mm256_add_pd(y, _mm256_set1_pd(offset[1])),
+                              _mm256_add_pd(z, _mm256_set1_pd(offset[2])));
     alignas(32) double cells[3][4];
     alignas(16) int bytes[3][4];
     __m128i byte[3];
@@ -413,30 +418,32 @@ struct vxNoiseLanesCells
     return out;
 }
 
-[[gnu::always_inline]] inline __m256d vxNoise3Lanes(__m256d px, __m256d py, __m256d pz)
+// The points x + offset[0], y + offset[1], z + offset[2].
+[[gnu::always_inline]] inline __m256d vxNoise3Lanes(__m256d x, __m256d y, __m256d z, double const* offset)
 {
-    vxNoiseLanesCells const c(px, py, pz);
+    vxNoiseLanesCells const c(_mm256_add_pd(x, _mm256_set1_pd(offset[0])), _mm256_add_pd(y, _mm256_set1_pd(offset[1])),
+                              _mm256_add_pd(z, _mm256_set1_pd(offset[2])));
     // The 32-bit conversion gives INT_MIN, its one value for what it cannot convert, for a cell beyond an
     // int and for NaN; any other cell's low byte is that of vxNoiseCellByte's 64-bit conversion. A cell
-    // of INT_MIN itself goes the far way too, which finds the same byte. Every masked byte indexes the
-    // tables, so the blend may start from them before it asks.
-    __m128i const beyond = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
+    // of INT_MIN itself goes the far way too, which finds the same byte; it is the one value whose
+    // magnitude keeps its sign. Every masked byte indexes the tables, so the blend may start from them
+    // before it asks.
     __m128i const mask = _mm_set1_epi32(255);
     __m128i byte[3], lost = _mm_setzero_si128();
     for (int a = 0; a < 3; ++a)
     {
         __m128i const converted = _mm256_cvttpd_epi32(c.cell[a]);
         byte[a] = _mm_and_si128(converted, mask);
-        lost = _mm_or_si128(lost, _mm_cmpeq_epi32(converted, beyond));
+        lost = _mm_or_si128(lost, _mm_abs_epi32(converted));
     }
-    // A lane's bit where any of its cells is lost: the blend asks after one lane, then another, then the
-    // last two, which is every lane before it gives its result.
+    // A lane's sign bit where any of its cells is lost: the blend asks after one lane, then another, then
+    // the last two, which is every lane before it gives its result.
     int const lostLanes = _mm_movemask_ps(_mm_castsi128_ps(lost));
     auto far = [lostLanes](int part) { return (lostLanes & (part == 2 ? 0xc : 1 << part)) != 0; };
     __m256d out;
     if (vxNoise3LanesBlend(c.t, c.cell, byte, far, out)) [[likely]]
         return out;
-    return vxNoise3LanesFar(px, py, pz);
+    return vxNoise3LanesFar(x, y, z, offset);
 }
 #endif
 
@@ -495,11 +502,12 @@ private:
 #if defined(__AVX2__)
     // Refill, with the bytes of cells that fit an int taken in lanes: the low byte of the 32-bit
     // conversion is that of vxNoiseCellByte's 64-bit one. Cells it cannot convert, which it gives as
-    // INT_MIN, go the plain way, as do NaN and INT_MIN itself.
+    // INT_MIN, go the plain way, as do NaN and INT_MIN itself: INT_MIN is the one value whose magnitude
+    // keeps its sign.
     void RefillLanes(__m256d cell)
     {
         __m128i const c = _mm256_cvttpd_epi32(cell);
-        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(c, _mm_set1_epi32(std::numeric_limits<int32_t>::min())))))
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_abs_epi32(c))))
         {
             RefillFar();
             return;
