@@ -1158,16 +1158,18 @@ struct vxHalfCorners
 }
 #endif
 
-// The rest of a half once its new corner is in: its ids, centroid and halved edge, and the shading it
-// fades from (the state's) unless it is degenerate. False for a degenerate half. With vector lanes, the
-// half's corners come from `corners`, which gives what CornersOf would read from it.
+// The rest of a half once its new corner is in: its ids, centroid and halved edge (halvedLength, half the
+// parent's length of it), and the shading it fades from (the state's) unless it is degenerate. False for
+// a degenerate half. With vector lanes, the half's corners come from `corners`, which gives what
+// CornersOf would read from it.
 template <class Corners>
 [[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
                                                    vxRenderTri& child, int corner, int newId, int halvedEdge,
-                                                   float weight, [[maybe_unused]] Corners const& corners)
+                                                   double halvedLength, float weight,
+                                                   [[maybe_unused]] Corners const& corners)
 {
     child.cornerId[corner] = uint8_t(newId);
-    child.edgeLength[halvedEdge] = 0.5 * parent.edgeLength[halvedEdge];
+    child.edgeLength[halvedEdge] = halvedLength;
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of Centroid() and of vxVector's operators.
     vxHalfCorners const c = corners();
@@ -1202,14 +1204,14 @@ template <class Corners>
 // FinishHalfShape with the corners read back from the half.
 [[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
                                                    vxRenderTri& child, int corner, int newId, int halvedEdge,
-                                                   float weight)
+                                                   double halvedLength, float weight)
 {
 #ifdef __AVX2__
     auto corners = [&child] { return CornersOf(child); };
 #else
     auto corners = [] {};
 #endif
-    return FinishHalfShape(shading, parent, child, corner, newId, halvedEdge, weight, corners);
+    return FinishHalfShape(shading, parent, child, corner, newId, halvedEdge, halvedLength, weight, corners);
 }
 } // namespace
 
@@ -1232,7 +1234,7 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
     PutMidPoint<false>(state, state, hash, child, corner, nullptr, 0);
     return FinishHalfShape(ShadingOf(state), *this, child, corner,
                            newId == kIdAtMidPoint ? MidPointIdOfHash(hash) : newId, halvedEdge,
-                           HalfFade(need, fade));
+                           0.5 * edgeLength[halvedEdge], HalfFade(need, fade));
 }
 
 bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
@@ -1287,9 +1289,10 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
     if (newId == kIdAtMidPoint)
         newId = MidPointIdOfHash(hash);
     float const weight = HalfFade(need, fade);
+    double const halvedLength = 0.5 * edgeLength[halvedEdge];
     vxHalfShading const shading = ShadingOf(state);
-    ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, weight);
-    ready[1] = FinishHalfShape(shading, *this, *second, corner1, newId, halvedEdge, weight);
+    ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, halvedLength, weight);
+    ready[1] = FinishHalfShape(shading, *this, *second, corner1, newId, halvedEdge, halvedLength, weight);
 }
 
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
@@ -1399,12 +1402,15 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     else
         PutMidPoint<true>(state, state, hash, *first, corner0, this, corner1);
     float const weight = HalfFade(need, fade);
+    // Halved once for both halves, where the second read this record's length again after the first
+    // half's stores.
+    double const halvedLength = 0.5 * edgeLength[halvedEdge];
     vxHalfShading const shading = ShadingOf(state);
-    // The first half reads the edge length and shading this record holds before it halves them.
-    ready[0] =
-        FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, weight, cornersWith(corner0));
-    ready[1] =
-        FinishHalfShape(shading, *this, *this, corner1, newId, halvedEdge, weight, cornersWith(corner1));
+    // The first half reads the shading this record holds before it is changed.
+    ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, halvedLength, weight,
+                               cornersWith(corner0));
+    ready[1] = FinishHalfShape(shading, *this, *this, corner1, newId, halvedEdge, halvedLength, weight,
+                               cornersWith(corner1));
 }
 
 void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],
