@@ -1641,11 +1641,13 @@ template <int KX, int KY, int KZ>
 }
 
 // How far from the ray a walk takes a piece as it is, unsplit: half the path's length, and for a
-// ray of global illumination half the distance to the piece's nearest corner besides.
+// ray of global illumination half the distance to the piece's nearest corner besides. kMayBeGi false:
+// for a walk known to be of another ray.
+template <bool kMayBeGi = true>
 [[gnu::always_inline]] inline double WalkReach(vxRenderTri const& piece, vxRenderTri::Descent const& d)
 {
     double reach = d.halfPathLength;
-    if (d.giRay)
+    if (kMayBeGi && d.giRay)
     {
         vxVector const& origin = d.ray.origin;
         double nearest = (piece.finalPosition[0] - origin).Length();
@@ -2413,72 +2415,78 @@ bool vxRenderTri::GatherFrom(Descent const& d, bool cacheBacked, double r2, int 
     Waiting waiting[kRoom];
     int waits = 0;
     vxRenderTri* piece = this;
-    for (;;)
+    // Code of its own for a ray of global illumination, so that the walk of any other ray does not
+    // ask which it is at every piece.
+    auto walk = [&]<bool kGiRay>() __attribute__((always_inline))
     {
-        // The visit of piece up to its second half, which is left in child (null when there is
-        // none to walk).
-        vxRenderTri* child = nullptr;
-        // A piece is only listed: its bounds are final or the walk is a limited one.
-        if (std::max(WalkReach(*piece, d), r2) > piece->size)
-            piece->ListInRow(d);
-        // A leaf is final and is never split again. A row must list only pieces that outlive the
-        // call, so gathering splits only what the cache can keep.
-        else if (!piece->splitting && !piece->leaf && cacheBacked)
-            piece->SplitThenDescend(d, cacheBacked, depth);
-        // Halves made already are walked (a half that is missing was degenerate).
-        else if (!piece->child0 && !piece->child1)
-            piece->ListInRow(d);
-        else
-        {
-            if (piece->cached)
-                CacheTouched(d, piece);
-            // Read with the first: a walk of the first half never relinks the piece's halves.
-            child = piece->child1;
-            if (vxRenderTri* first = piece->child0)
-            {
-                CountIn<true>(d.rayCache, kStatReuses);
-                // DescendIn<-2, -2, -2, true> of the first half, up to its SplitAndDescendIn.
-                CountIn<true>(d.rayCache, kStatCalls);
-                double firstR2 = 0.0;
-                if (first->PassesSphere<true>(d, firstR2))
-                {
-                    CountIn<true>(d.rayCache, kStatSpherePasses);
-                    bool const firstBacked = cacheBacked && first->cached;
-                    if (waits < kRoom)
-                    {
-                        waiting[waits++] = {child, depth, cacheBacked};
-                        piece = first;
-                        cacheBacked = firstBacked;
-                        r2 = firstR2;
-                        ++depth;
-                        continue;
-                    }
-                    first->GatherFrom(d, firstBacked, firstR2, depth + 1);
-                }
-            }
-        }
-        // The second half of piece, or of the nearest waiting piece that has one to walk.
         for (;;)
         {
-            if (child)
+            // The visit of piece up to its second half, which is left in child (null when there is
+            // none to walk).
+            vxRenderTri* child = nullptr;
+            // A piece is only listed: its bounds are final or the walk is a limited one.
+            if (std::max(WalkReach<kGiRay>(*piece, d), r2) > piece->size)
+                piece->ListInRow(d);
+            // A leaf is final and is never split again. A row must list only pieces that outlive the
+            // call, so gathering splits only what the cache can keep.
+            else if (!piece->splitting && !piece->leaf && cacheBacked)
+                piece->SplitThenDescend(d, cacheBacked, depth);
+            // Halves made already are walked (a half that is missing was degenerate).
+            else if (!piece->child0 && !piece->child1)
+                piece->ListInRow(d);
+            else
             {
-                CountIn<true>(d.rayCache, kStatReuses);
-                CountIn<true>(d.rayCache, kStatCalls);
-                if (child->PassesSphere<true>(d, r2))
-                    break;
+                if (piece->cached)
+                    CacheTouched(d, piece);
+                // Read with the first: a walk of the first half never relinks the piece's halves.
+                child = piece->child1;
+                if (vxRenderTri* first = piece->child0)
+                {
+                    CountIn<true>(d.rayCache, kStatReuses);
+                    // DescendIn<-2, -2, -2, true> of the first half, up to its SplitAndDescendIn.
+                    CountIn<true>(d.rayCache, kStatCalls);
+                    double firstR2 = 0.0;
+                    if (first->PassesSphere<true>(d, firstR2))
+                    {
+                        CountIn<true>(d.rayCache, kStatSpherePasses);
+                        bool const firstBacked = cacheBacked && first->cached;
+                        if (waits < kRoom)
+                        {
+                            waiting[waits++] = {child, depth, cacheBacked};
+                            piece = first;
+                            cacheBacked = firstBacked;
+                            r2 = firstR2;
+                            ++depth;
+                            continue;
+                        }
+                        first->GatherFrom(d, firstBacked, firstR2, depth + 1);
+                    }
+                }
             }
-            if (waits == 0)
-                return false;
-            Waiting const& w = waiting[--waits];
-            child = w.half;
-            depth = w.depth;
-            cacheBacked = w.cacheBacked;
+            // The second half of piece, or of the nearest waiting piece that has one to walk.
+            for (;;)
+            {
+                if (child)
+                {
+                    CountIn<true>(d.rayCache, kStatReuses);
+                    CountIn<true>(d.rayCache, kStatCalls);
+                    if (child->PassesSphere<true>(d, r2))
+                        break;
+                }
+                if (waits == 0)
+                    return false;
+                Waiting const& w = waiting[--waits];
+                child = w.half;
+                depth = w.depth;
+                cacheBacked = w.cacheBacked;
+            }
+            CountIn<true>(d.rayCache, kStatSpherePasses);
+            cacheBacked = cacheBacked && child->cached;
+            ++depth;
+            piece = child;
         }
-        CountIn<true>(d.rayCache, kStatSpherePasses);
-        cacheBacked = cacheBacked && child->cached;
-        ++depth;
-        piece = child;
-    }
+    };
+    return d.giRay ? walk.template operator()<true>() : walk.template operator()<false>();
 }
 
 bool vxRenderTri::SplitThenDescend(Descent const& d, bool cacheBacked, int depth)
