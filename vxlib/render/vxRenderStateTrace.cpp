@@ -362,6 +362,11 @@ struct vxTrace
         rays.radius[kEnd1][row] += 0.15 * trace.rayB.direction.Length();
     rays.rowCount[row] = 0;
 
+    // The rays that reuse the row pass within this much of ray B: a group whose box ray B alone misses
+    // may still lie in their way.
+    double const rowReach = std::max(rays.radius[kStart1][row], rays.radius[kEnd1][row]);
+    vxVector const widen(rowReach, rowReach, rowReach);
+
     vxIntersection gathered = trace.best;
     vxRenderTri::Descent const walk(trace.rayB, trace.kind, gathered, state, view, trace.giRay, &rays, row);
     for (int i = 1; i <= scene.NumGroups(); ++i)
@@ -370,7 +375,8 @@ struct vxTrace
         vxScene* group = g.scene;
         if (!group || !g.subdivides || !g.Sees(trace.kind))
             continue;
-        if (!group->BoundingBoxT().IntersectRay(trace.rayB, nullptr, nullptr))
+        vxBoundingBox const box = group->BoundingBoxT();
+        if (!vxBoundingBox(box.min - widen, box.max + widen).IntersectRay(trace.rayB, nullptr, nullptr))
             continue;
         for (int j = 1; j <= group->NumTris(); ++j)
         {

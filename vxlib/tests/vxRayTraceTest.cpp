@@ -783,6 +783,31 @@ TEST_F(vxRayCacheTest, RaysFromOneStartAreToldApartByTheirEnds)
     }
 }
 
+// A row serves every ray that passes within its reach of the ray it was gathered for, so it lists what
+// lies that near even in a group whose box that ray misses: a shadow test that leaves the flat ground's
+// face at a slant (from z = -0.05, up and along +x towards a light at infinity) misses the ground's
+// box, and a parallel test from just behind the ground, which reuses its row, is blocked where it comes
+// through, as an opacity ray with a fresh record is.
+TEST_F(vxRayCacheTest, ARowListsWhatItsReachCoversInAGroupItsRayMisses)
+{
+    ASSERT_EQ(1, initialised);
+    vxSceneCacheAccess* rays = state->sceneCacheAccess;
+    ASSERT_NE(nullptr, rays);
+    state->depth = 1;
+    vxVector const away = vxVector(1.0, 0.0, -1.0).Normalized() * 1e8;
+    vxVector const start(-0.5, 0.0, -0.05);
+    vxVector const behind(-0.5, 0.0, 0.05);
+    ExpectColour(kBlack, state->TraceShadow(start, start + away, 1, 0), "leaving the face");
+    ASSERT_EQ(1, rays->nextRow);
+    EXPECT_GT(rays->rowCount[0], 0) << "the row lists the ground near the start";
+    vxFCol const answer = state->TraceShadow(behind, behind + away, 1, 0);
+    EXPECT_EQ(1, rays->nextRow) << "the row is reused";
+    vxIntersection fresh;
+    fresh.pointUnread = 1;
+    ExpectColour(kWhite, state->TraceOpacity(behind, behind + away, 0, 1, 0, fresh, 0), "a fresh record");
+    ExpectColour(kWhite, answer, "from behind the ground");
+}
+
 // The example terrain's pattern: a displaced ground (the ray-cache test's quad) under a plain object.
 class vxBlockerOrderTest : public vxRayCacheTest
 {
