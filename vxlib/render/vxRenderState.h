@@ -210,6 +210,11 @@ public:
     // that reads nothing else: any blocker answers it, and it needs no record of the caller's.
     vxFCol TraceShadow(vxVector const& from, vxVector const& to, unsigned char doSurfaces,
                        unsigned char doAtmosphere);
+    // The same answer, for a test whose rays from nearby points end as near each other as they start
+    // (at one point light, or along one direction to a light at infinity): the ray cache's rows for
+    // them reach little farther at their ends than at their starts.
+    vxFCol TraceHardShadow(vxVector const& from, vxVector const& to, unsigned char doSurfaces,
+                           unsigned char doAtmosphere);
     // The kinds from the depth, here so that a shadow ray's caller calls TraceRay itself.
     vxFCol TraceColor(vxVector const& from, vxVector const& to, unsigned char internal,
                       unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect,

@@ -43,6 +43,10 @@ constexpr int kStart2 = 2;
 constexpr int kEnd2 = 3;
 // A gathered list longer than this widens the gathering for rays of its tag.
 constexpr int kLongRow = 500;
+// The end reach of a row for rays that end as near each other as they start, in start reaches; what
+// rounding may move ends at a light at infinity, as a share of their largest coordinate, comes on top.
+constexpr double kEndsTogetherReach = 2.0;
+constexpr double kFarEndRounding = 1e-12;
 // Each reuse of a row narrows its tag's radii by this factor, each gathering widens them by the ray
 // cache's widenOnGather.
 constexpr double kNarrowOnReuse = 0.996;
@@ -308,6 +312,8 @@ struct vxTrace
     vxVector end;
     bool hit = false;
     bool stop = false;
+    // The test's rays end as near each other as they start (vxRenderState::TraceHardShadow).
+    bool endsTogether = false;
     vxRenderTri* hitTri = nullptr;
     vxScene* hitScene = nullptr;
     vxTri* hitSceneTri = nullptr;
@@ -351,7 +357,17 @@ struct vxTrace
     double const far = std::max(d0, CameraDistance(state, end));
     rays.rowCode[row] = tag;
     rays.radius[kStart1][row] = d0 * F * matchScale;
-    rays.radius[kEnd1][row] = far * F * matchScale;
+    // A ray that reuses the row lies as near the row's ray all along as its ends do, so the row lists
+    // what lies that near. The camera's footprint at the end of a ray towards a light at infinity is as
+    // wide as the light is far: rays that end as near each other as they start would never meet most
+    // of what such a cone lists.
+    double const endReach = far * F * matchScale;
+    rays.radius[kEnd1][row] =
+        trace.endsTogether
+            ? std::min(endReach,
+                       kEndsTogetherReach * rays.radius[kStart1][row] +
+                           kFarEndRounding * std::max({std::fabs(end.x), std::fabs(end.y), std::fabs(end.z)}))
+            : endReach;
     // Rasterised pass only: in the traced pass the finer rows of 15 threads outgrow their caches
     // (peak memory 140 -> 210 MB, and 60 % slower, at 640x480).
     double const share = state.rasterisedPass ? kGatheredPieceShare : 1.0;
@@ -750,7 +766,8 @@ private:
 template <bool kShadow>
 [[gnu::always_inline]] inline vxFCol
 TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector const& to, unsigned char internal,
-             unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect, unsigned char giRay)
+             unsigned char doSurfaces, unsigned char doAtmosphere, vxIntersection& isect, unsigned char giRay,
+             bool endsTogether)
 {
     bool const opacity = kShadow || IsOpacityKind(kind);
     // A shadow test's caller reads nothing of its record but the light let through: the normal, the
@@ -800,6 +817,7 @@ TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector cons
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;
     trace.best.medium = state.rasterisedPass && internal ? state.material : nullptr;
+    trace.endsTogether = endsTogether;
 
     vxFCol colour = kBlack;
     try
@@ -923,10 +941,10 @@ template <> struct vxAttemptInputs<true>
 
 // TraceRay's attempts: a second one when the first filled the subdivision cache.
 template <bool kShadow>
-[[gnu::always_inline]] inline vxFCol TraceAttempts(vxRenderState& state, int kind, vxVector const& from,
-                                                   vxVector const& to, unsigned char internal,
-                                                   unsigned char doSurfaces, unsigned char doAtmosphere,
-                                                   vxIntersection& isect, unsigned char giRay)
+[[gnu::always_inline]] inline vxFCol
+TraceAttempts(vxRenderState& state, int kind, vxVector const& from, vxVector const& to,
+              unsigned char internal, unsigned char doSurfaces, unsigned char doAtmosphere,
+              vxIntersection& isect, unsigned char giRay, bool endsTogether = false)
 {
     vxAttemptInputs<kShadow> const kept(from, to, isect);
     auto const putBack = [&] { kept.PutBack(isect); };
@@ -941,7 +959,7 @@ template <bool kShadow>
         try
         {
             colour = TraceAttempt<kShadow>(state, kind, kept.from, kept.to, internal, doSurfaces,
-                                           doAtmosphere, isect, giRay);
+                                           doAtmosphere, isect, giRay, endsTogether);
         }
         catch (...)
         {
@@ -975,6 +993,14 @@ vxFCol vxRenderState::TraceShadow(vxVector const& from, vxVector const& to, unsi
 {
     vxShadowRecord record;
     return TraceAttempts<true>(*this, depth <= 0 ? 3 : 1, from, to, 0, doSurfaces, doAtmosphere, *record, 0);
+}
+
+vxFCol vxRenderState::TraceHardShadow(vxVector const& from, vxVector const& to, unsigned char doSurfaces,
+                                      unsigned char doAtmosphere)
+{
+    vxShadowRecord record;
+    return TraceAttempts<true>(*this, depth <= 0 ? 3 : 1, from, to, 0, doSurfaces, doAtmosphere, *record, 0,
+                               true);
 }
 
 bool vxRenderState::IntersectRayTriAccelerator(int kind, vxRay& ray, vxScene* scene, vxIntersection& isect,

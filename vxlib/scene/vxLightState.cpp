@@ -312,8 +312,8 @@ vxFCol vxLightState::ShadowedByOccluders(vxFCol const& colour, vxVector const& p
     }
     if (state->doRayTracedShadows)
     {
-        return colour * (kWhite - state->TraceShadow(p, t, light.DoShadowsFromSurfaces(),
-                                                     light.DoShadowsFromAtmosphere()));
+        return colour * (kWhite - state->TraceHardShadow(p, t, light.DoShadowsFromSurfaces(),
+                                                         light.DoShadowsFromAtmosphere()));
     }
 
     vxFCol c = colour;
@@ -327,7 +327,7 @@ vxFCol vxLightState::ShadowedByOccluders(vxFCol const& colour, vxVector const& p
         else
         {
             // Not covered by the map (outside it, or not projectable): one hard ray decides.
-            c = c * (kWhite - state->TraceShadow(p, t, 1, 0));
+            c = c * (kWhite - state->TraceHardShadow(p, t, 1, 0));
         }
         if (c == 0.0f)
             return c;

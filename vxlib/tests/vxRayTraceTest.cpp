@@ -808,6 +808,65 @@ TEST_F(vxRayCacheTest, ARowListsWhatItsReachCoversInAGroupItsRayMisses)
     ExpectColour(kWhite, answer, "from behind the ground");
 }
 
+// Shadow tests towards a light at infinity, each made after a first test that leaves the ground's face
+// at a slant (from z = -0.05, up and along +x) and answered as an opacity ray with a fresh record answers
+// it. A hard shadow test's row reaches at its far end only about as far as at its start: a parallel test
+// from nearby reuses it, one whose end lies a thousand units aside gathers a row of its own. A shadow
+// test's row keeps the camera's footprint at its end, as wide as the light is far, so that the rays to
+// the points of an area light share it.
+TEST_F(vxRayCacheTest, AHardShadowRowReachesAtItsEndAboutAsFarAsAtItsStart)
+{
+    ASSERT_EQ(1, initialised);
+    vxSceneCacheAccess* rays = state->sceneCacheAccess;
+    ASSERT_NE(nullptr, rays);
+    state->depth = 1;
+    vxVector const start(-0.5, 0.0, -0.05);
+    vxVector const away = vxVector(1.0, 0.0, -1.0).Normalized() * 1e8;
+    vxVector const aside(0.0, 1000.0, 0.0);
+    struct Case
+    {
+        char const* name;
+        bool hard;
+        vxVector from;
+        vxVector to;
+        bool gathers;
+        bool blocked;
+    };
+    Case const cases[] = {
+        {"parallel, from behind the ground", true, vxVector(-0.5, 0.0, 0.05),
+         vxVector(-0.5, 0.0, 0.05) + away, false, true},
+        {"parallel, beside", true, vxVector(-0.45, 0.05, -0.06), vxVector(-0.45, 0.05, -0.06) + away, false,
+         false},
+        {"from behind the ground, its end aside", true, vxVector(-0.5, 0.0, 0.05),
+         vxVector(-0.5, 0.0, 0.05) + away + aside, true, true},
+        {"an area light's point aside", false, start + vxVector(0.01, 0.0, 0.0), start + away + aside, false,
+         false},
+    };
+    for (Case const& c : cases)
+    {
+        // A fresh ray cache, whose first row is the first test's.
+        rays->Unregister();
+        rays->Register();
+        vxFCol const first = c.hard ? state->TraceHardShadow(start, start + away, 1, 0)
+                                    : state->TraceShadow(start, start + away, 1, 0);
+        ExpectColour(kBlack, first, c.name);
+        ASSERT_EQ(1, rays->nextRow) << c.name;
+        EXPECT_GT(rays->rowCount[0], 0) << c.name << ": the row lists the ground near the start";
+        if (c.hard)
+            EXPECT_LT(rays->radius[1][0], 3.0 * rays->radius[0][0]) << c.name;
+        vxFCol const answer =
+            c.hard ? state->TraceHardShadow(c.from, c.to, 1, 0) : state->TraceShadow(c.from, c.to, 1, 0);
+        EXPECT_EQ(c.gathers ? 2 : 1, rays->nextRow) << c.name;
+        EXPECT_EQ(1, state->depth) << c.name;
+        // Afterwards, since it may gather or reuse a row too.
+        vxIntersection fresh;
+        fresh.pointUnread = 1;
+        vxFCol const expected = state->TraceOpacity(c.from, c.to, 0, 1, 0, fresh, 0);
+        ExpectColour(c.blocked ? kWhite : kBlack, expected, c.name);
+        ExpectColour(expected, answer, c.name);
+    }
+}
+
 // The example terrain's pattern: a displaced ground (the ray-cache test's quad) under a plain object.
 class vxBlockerOrderTest : public vxRayCacheTest
 {
