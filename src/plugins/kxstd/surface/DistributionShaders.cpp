@@ -254,7 +254,7 @@ long DistributionShaderV4::ComputeWeight(vxRenderState& state, vxFCol& weight)
     weight = kBlack;
     if (coverage <= 0.0)
         return 1;
-    double const k = LimitTerms(LimitsOf(*this), n, p, state.positionInGeometry, state.normalInGeometry);
+    double const k = LimitTerms(LimitsIn(*this), n, p, state.positionInGeometry, state.normalInGeometry);
     if (k <= -1.0)
         return 1;
     float const s = float((k + 1.0) * coverage);
@@ -376,7 +376,7 @@ long DistributionShaderV3::SetParamFromString(char const* name, vxString const& 
 
 long DistributionShaderV3::ComputeWeight(vxRenderState& state, vxFCol& weight)
 {
-    double const k = LimitTerms(LimitsOf(*this), state.normal, state.position, state.positionInGeometry,
+    double const k = LimitTerms(LimitsIn(*this), state.normal, state.position, state.positionInGeometry,
                                 state.normalInGeometry);
     vxFCol e = kBlack;
     float contrast = 0.0f;
@@ -503,7 +503,7 @@ long DistributionShaderV2::Shade(vxRenderState& state)
     kxShadeInput(*this, state);
     if (!IsEnabled())
         return 1;
-    double const k = LimitTerms(LimitsOf(*this, 0.5), state.normal, state.position, state.positionInGeometry,
+    double const k = LimitTerms(LimitsIn(*this, 0.5), state.normal, state.position, state.positionInGeometry,
                                 state.normalInGeometry);
     vxFCol e = kBlack;
     double contrast = 0.0;

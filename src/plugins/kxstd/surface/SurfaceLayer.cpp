@@ -333,7 +333,7 @@ double SurfaceLayer::LimitedWeight(vxRenderState const& state, vxVector const& s
 {
     // A zone shift of -0 leaves every term as a shift of 0 does (it changes at most the sign of a zero
     // the exponential does not see), and its additions fold away.
-    double const k = LimitTermsUnlessExcluded(LimitsOf(*this, -0.0), slopeNormal, state.positionInTexture,
+    double const k = LimitTermsUnlessExcluded(LimitsIn(*this, -0.0), slopeNormal, state.positionInTexture,
                                               state.positionInGeometry, state.normalInGeometry);
     if (k <= -1.0)
         return 0.0;

@@ -175,27 +175,35 @@ inline vxVector CatmullRom(vxVector const& p0, vxVector const& p1, vxVector cons
 
 namespace kxSurface
 {
-// The limits of a layer or distribution shader, read from its members of the same names.
-template <class Node> Limits LimitsOf(Node const& n, double zoneShift = 0.0)
+// The limits of a layer or distribution shader, read in place from its members as the terms need them:
+// a copy would take every setting up front, and hold them across the slope's arcsine.
+template <class Node> struct LimitsIn
 {
-    Limits l;
-    l.maxSlope = n.limitMaximumSlope;
-    l.maxSlopeAngle = n.maximumSlopeAngle;
-    l.maxSlopeZone = n.maxSlopeFuzzyZone;
-    l.minSlope = n.limitMinimumSlope;
-    l.minSlopeAngle = n.minimumSlopeAngle;
-    l.minSlopeZone = n.minSlopeFuzzyZone;
-    l.useYForSlope = n.useYForSlope;
-    l.maxAltitude = n.limitMaximumAltitude;
-    l.maxAltitudeValue = n.maximumAltitude;
-    l.maxAltitudeZone = n.maxAltFuzzyZone;
-    l.minAltitude = n.limitMinimumAltitude;
-    l.minAltitudeValue = n.minimumAltitude;
-    l.minAltitudeZone = n.minAltFuzzyZone;
-    l.useYForAltitude = n.useYForAltitude;
-    l.zoneShift = zoneShift;
-    return l;
-}
+    explicit LimitsIn(Node const& n, double shift = 0.0)
+        : maxSlope(n.limitMaximumSlope), maxSlopeAngle(n.maximumSlopeAngle), maxSlopeZone(n.maxSlopeFuzzyZone),
+          minSlope(n.limitMinimumSlope), minSlopeAngle(n.minimumSlopeAngle), minSlopeZone(n.minSlopeFuzzyZone),
+          useYForSlope(n.useYForSlope), maxAltitude(n.limitMaximumAltitude), maxAltitudeValue(n.maximumAltitude),
+          maxAltitudeZone(n.maxAltFuzzyZone), minAltitude(n.limitMinimumAltitude),
+          minAltitudeValue(n.minimumAltitude), minAltitudeZone(n.minAltFuzzyZone),
+          useYForAltitude(n.useYForAltitude), zoneShift(shift)
+    {
+    }
+    unsigned char const& maxSlope;
+    double const& maxSlopeAngle;
+    double const& maxSlopeZone;
+    unsigned char const& minSlope;
+    double const& minSlopeAngle;
+    double const& minSlopeZone;
+    unsigned char const& useYForSlope;
+    unsigned char const& maxAltitude;
+    double const& maxAltitudeValue;
+    double const& maxAltitudeZone;
+    unsigned char const& minAltitude;
+    double const& minAltitudeValue;
+    double const& minAltitudeZone;
+    unsigned char const& useYForAltitude;
+    double const zoneShift;
+};
 
 // The blending shader's luminance (inverted when asked) in b, 1 without blending. False when the
 // blend is exactly zero, so that the weight is zero at once. A missing shader is told once, leaves b

@@ -154,8 +154,9 @@ struct Limits
     double zoneShift = 0.0;
 };
 
-// The enabled slope limits' terms, taken off from 0, with the slope measured on n.
-inline double SlopeTerms(Limits const& l, vxVector const& n, vxVector const& g)
+// The enabled slope limits' terms, taken off from 0, with the slope measured on n. L is Limits or a view
+// with its members' names.
+template <class L> inline double SlopeTerms(L const& l, vxVector const& n, vxVector const& g)
 {
     double k = 0.0;
     if (l.maxSlope || l.minSlope)
@@ -171,7 +172,8 @@ inline double SlopeTerms(Limits const& l, vxVector const& n, vxVector const& g)
 
 // K: the sum of the enabled limits' terms, taken off from 0. The slope is measured on n; the altitude
 // of p is its Y or its height above the undisplaced surface through base with normal g.
-inline double LimitTerms(Limits const& l, vxVector const& n, vxVector const& p, vxVector const& base,
+template <class L>
+inline double LimitTerms(L const& l, vxVector const& n, vxVector const& p, vxVector const& base,
                          vxVector const& g)
 {
     double k = SlopeTerms(l, n, g);
@@ -188,7 +190,8 @@ inline double LimitTerms(Limits const& l, vxVector const& n, vxVector const& p, 
 
 // K as LimitTerms sums it, or -1 where an altitude term alone takes off 1 or more while the slope terms
 // can only be numbers: the sum is then -1 or less whatever the slope, so its arcsine is not taken.
-inline double LimitTermsUnlessExcluded(Limits const& l, vxVector const& n, vxVector const& p,
+template <class L>
+inline double LimitTermsUnlessExcluded(L const& l, vxVector const& n, vxVector const& p,
                                        vxVector const& base, vxVector const& g)
 {
     if (!(l.maxAltitude || l.minAltitude))
