@@ -366,11 +366,19 @@ double FlatShare(double need, double filter)
     if (!(filter > 0.0))
         return 0.0;
     double const ratio = need / filter;
+#ifdef __SSE2__
+    // The ratio held to [0, 1] without a branch: the minimum gives its second operand, 1, for a ratio
+    // that is no number, whose share is then 0 as above 1; below 0 the share is 1. 1 - 0 is 1 for a
+    // zero of either sign.
+    __m128d const held = _mm_max_sd(_mm_min_sd(_mm_set_sd(ratio), _mm_set_sd(1.0)), _mm_setzero_pd());
+    return 1.0 - _mm_cvtsd_f64(held);
+#else
     if (std::isnan(ratio) || ratio > 1.0)
         return 0.0;
     if (ratio < 0.0)
         return 1.0;
     return 1.0 - ratio;
+#endif
 }
 
 // Inline: a ray's split takes it twice a piece, and as a call it cost more than its own work.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -569,9 +570,12 @@ TEST_F(vxRenderTriTest, WithoutJitterTheMidPointIsTheExactHalfBlend)
 }
 
 // The filter pulls the displaced midpoint towards the flat midpoint of the displaced corners by
-// m = 1 - need / R, clamped to [0, 1]; R <= 0 switches it off.
+// m = 1 - need / R, clamped to [0, 1]; R <= 0 switches it off, and so does a filter or a ratio that is no
+// number.
 TEST_F(vxRenderTriTest, DisplacementFilterMorphsTheMidPointByItsNeed)
 {
+    double const kInf = std::numeric_limits<double>::infinity();
+    double const kNaN = std::numeric_limits<double>::quiet_NaN();
     struct Case
     {
         double need;
@@ -580,7 +584,9 @@ TEST_F(vxRenderTriTest, DisplacementFilterMorphsTheMidPointByItsNeed)
     };
     for (Case const& c :
          {Case{0.0, 1.0, 1.0}, Case{-0.5, 1.0, 1.0}, Case{0.25, 1.0, 0.75}, Case{0.5, 2.0, 0.75},
-          Case{1.0, 1.0, 0.0}, Case{3.0, 1.0, 0.0}, Case{0.0, 0.0, 0.0}, Case{0.3, -1.0, 0.0}})
+          Case{1.0, 1.0, 0.0}, Case{3.0, 1.0, 0.0}, Case{0.0, 0.0, 0.0}, Case{0.3, -1.0, 0.0},
+          Case{-0.0, 1.0, 1.0}, Case{kInf, 1.0, 0.0}, Case{-kInf, 1.0, 1.0}, Case{kNaN, 1.0, 0.0},
+          Case{0.3, kNaN, 0.0}, Case{kInf, kInf, 0.0}, Case{0.3, kInf, 1.0}})
     {
         SCOPED_TRACE(testing::Message() << "need " << c.need << " filter " << c.filter);
         Clear(*table);
