@@ -1279,10 +1279,11 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
                 if (any(_mm256_or_ps(_mm256_or_ps(nearer(row + c), nearer(row + c + 8)),
                                      _mm256_or_ps(nearer(row + c + 16), nearer(row + c + 24)))))
                     return false;
+            // The rest of the row, at most 31 samples, looked at once.
+            __m256 found = nearer(row + columns - 8);
             for (; c + 8 <= columns; c += 8)
-                if (any(nearer(row + c)))
-                    return false;
-            if (any(nearer(row + columns - 8)))
+                found = _mm256_or_ps(found, nearer(row + c));
+            if (any(found))
                 return false;
             continue;
         }
