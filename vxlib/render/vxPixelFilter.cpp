@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #ifdef __AVX2__
 #include <immintrin.h>
@@ -221,6 +222,56 @@ private:
         return dim;
     }
 
+    // Three channels' sums, each with the arithmetic it would have alone: in lanes 0 to 2 where the processor
+    // has them.
+    struct Sums
+    {
+#ifdef __AVX2__
+        __m256d lanes = _mm256_setzero_pd();
+#else
+        double channel[3] = {0.0, 0.0, 0.0};
+#endif
+    };
+    // Adds a sample's three floats to the sums, each times its weight for its value exposed; weights() gives
+    // the normal and bright weights, which only a channel brighter than 1 needs.
+    template <class Weights>
+    [[gnu::always_inline]] void Add(Sums& sums, float const* sample, double exposure, double dim,
+                                    Weights weights)
+    {
+#ifdef __AVX2__
+        // The fourth float is not read: it may lie past the buffer.
+        __m256d const lanes = _mm256_cvtps_pd(_mm_maskload_ps(sample, _mm_setr_epi32(-1, -1, -1, 0)));
+        __m256d const v = _mm256_mul_pd(_mm256_set1_pd(exposure), lanes);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(v, _mm256_set1_pd(1.0), _CMP_GT_OQ)) == 0)
+        {
+            sums.lanes = _mm256_add_pd(sums.lanes, _mm256_mul_pd(_mm256_set1_pd(dim), lanes));
+            return;
+        }
+        alignas(32) double sum[4];
+        _mm256_store_pd(sum, sums.lanes);
+#else
+        double* const sum = sums.channel;
+#endif
+        auto const [wN, wB] = weights();
+        for (int c = 0; c < 3; ++c)
+            sum[c] += Weight(exposure * sample[c], dim, wN, wB) * sample[c];
+#ifdef __AVX2__
+        sums.lanes = _mm256_load_pd(sum);
+#endif
+    }
+    // A pixel's three floats: the sums times the exposure.
+    static void Write(float* pixel, Sums const& sums, double exposure)
+    {
+#ifdef __AVX2__
+        __m128 const values = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_set1_pd(exposure), sums.lanes));
+        _mm_storel_pi(reinterpret_cast<__m64*>(pixel), values);
+        _mm_store_ss(pixel + 2, _mm_movehl_ps(values, values));
+#else
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = static_cast<float>(exposure * sums.channel[c]);
+#endif
+    }
+
     // The share of a value that lies above 1, through the fast exponential because it runs per sample.
     double BrightShare(double value)
     {
@@ -270,17 +321,15 @@ void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage*
         for (int x = area.left; x <= area.right; ++x, pixel += outStep)
         {
             int const column = x * settings.samplesX - shiftX;
-            double sum[3] = {0.0, 0.0, 0.0};
+            Sums sums;
             if (sampled && column >= sampleArea.left && column <= sampleArea.right)
             {
-                float spare[3];
+                alignas(16) float spare[4];
                 float const* const sample = Floats<kSplit>(
                     samplesRow + static_cast<std::size_t>(column - sampleArea.left) * sampleStep, spare);
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += Weight(exposure * sample[c], dim, wN, wB) * sample[c];
+                Add(sums, sample, exposure, dim, [wN, wB] { return std::pair{wN, wB}; });
             }
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<float>(exposure * sum[c]);
+            Write(pixel, sums, exposure);
         }
     }
 }
@@ -336,28 +385,28 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
         for (std::size_t i = 0; i < placeCount; ++i)
             places[i] = place(normal.weights[i], bright.weights[i]);
     }
-#ifdef __AVX2__
-    __m256d const exposures = _mm256_set1_pd(exposure);
-    __m256d const ones = _mm256_set1_pd(1.0);
-    __m128i const threeFloats = _mm_setr_epi32(-1, -1, -1, 0);
-#endif
-    for (int y = rect.top; y <= rect.bottom; ++y)
+    // With a bloom kernel the result waits in the bloom buffer for the second step.
+    bool const toBloom = settings.bloomKernel != nullptr;
+    // The pixels written, each row's windows' rows and the pointers a row's pixels step from, found once a
+    // row.
+    Rect const area = Intersect(rect, toBloom ? bloomArea : targetArea);
+    vxImage* const out = toBloom ? bucket.bloomBuffer : target;
+    std::size_t const outStep = out ? static_cast<std::size_t>(out->BytesPerPixel()) / sizeof(float) : 0;
+    for (int y = area.top; y <= area.bottom; ++y)
     {
-        for (int x = rect.left; x <= rect.right; ++x)
+        int const row0 = y * settings.samplesY - shiftY;
+        int const windowTop = std::max(row0, sampleArea.top);
+        int const windowBottom = std::min(row0 + normal.height - 1, sampleArea.bottom);
+        float const* const samplesRow =
+            windowTop <= windowBottom ? FloatsAt(samples, sampleArea.left, windowTop) + 3 * image : nullptr;
+        float* pixel =
+            area.left <= area.right ? FloatsAt(*out, area.left, y) + (toBloom ? 3 * image : 0) : nullptr;
+        for (int x = area.left; x <= area.right; ++x, pixel += outStep)
         {
-            // With a bloom kernel the result waits in the bloom buffer for the second step.
-            bool const toBloom = settings.bloomKernel != nullptr;
-            if (!Contains(toBloom ? bloomArea : targetArea, x, y))
-                continue;
             int const column0 = x * settings.samplesX - shiftX;
-            int const row0 = y * settings.samplesY - shiftY;
-            Rect window =
-                Intersect({column0, row0, column0 + normal.width - 1, row0 + normal.height - 1}, sampleArea);
-            // The three channels' sums in lanes 0 to 2, each with the arithmetic it would have alone.
-            alignas(32) double sum[4] = {0.0, 0.0, 0.0, 0.0};
-#ifdef __AVX2__
-            __m256d sums = _mm256_setzero_pd();
-#endif
+            Rect window{std::max(column0, sampleArea.left), windowTop,
+                        std::min(column0 + normal.width - 1, sampleArea.right), windowBottom};
+            Sums sums;
             // A window without columns has no first sample to point at.
             if (window.left > window.right)
                 window.bottom = window.top - 1;
@@ -366,9 +415,10 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                 window.bottom = window.top - 1;
             std::size_t first = static_cast<std::size_t>(window.top - row0) * tableWidth +
                                 static_cast<std::size_t>(window.left - column0);
-            float const* sampleRow = window.top <= window.bottom
-                                         ? FloatsAt(samples, window.left, window.top) + 3 * image
-                                         : nullptr;
+            float const* sampleRow =
+                window.top <= window.bottom
+                    ? samplesRow + static_cast<std::size_t>(window.left - sampleArea.left) * sampleStep
+                    : nullptr;
             for (int row = window.top; row <= window.bottom; ++row, first += tableWidth)
             {
                 Place const* rowPlace = places + first;
@@ -416,34 +466,10 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                     // Skipped so that an infinite sample outside the kernel cannot turn into NaN.
                     if (p->skip)
                         continue;
-                    double const dim = p->dim;
-#ifdef __AVX2__
-                    // The fourth float is not read: it may lie past the buffer.
-                    __m256d const lanes = _mm256_cvtps_pd(_mm_maskload_ps(sample, threeFloats));
-                    __m256d const v = _mm256_mul_pd(exposures, lanes);
-                    if (_mm256_movemask_pd(_mm256_cmp_pd(v, ones, _CMP_GT_OQ)) == 0)
-                    {
-                        sums = _mm256_add_pd(sums, _mm256_mul_pd(_mm256_set1_pd(dim), lanes));
-                        continue;
-                    }
-                    _mm256_store_pd(sum, sums);
-#endif
-                    double const wN = p->normal;
-                    double const wB = p->bright;
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += Weight(exposure * sample[c], dim, wN, wB) * sample[c];
-#ifdef __AVX2__
-                    sums = _mm256_load_pd(sum);
-#endif
+                    Add(sums, sample, exposure, p->dim, [p] { return std::pair{p->normal, p->bright}; });
                 }
             }
-#ifdef __AVX2__
-            _mm256_store_pd(sum, sums);
-#endif
-            float* out =
-                toBloom ? FloatsAt(*bucket.bloomBuffer, x, y) + 3 * image : &target->FPixelOffset(x, y)->r;
-            for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<float>(exposure * sum[c]);
+            Write(pixel, sums, exposure);
         }
     }
 }
