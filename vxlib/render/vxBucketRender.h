@@ -170,8 +170,22 @@ struct vxRenderShared
     std::recursive_mutex stopMutex;
     // Guards every bucket renderer's paused, with each bucket renderer's pauseCondition.
     std::recursive_mutex pauseMutex;
-    // Started and joined only by the owner's thread.
+    // Thread i renders bucket renderer i in each pass it takes part in. Started by the owner's thread
+    // as a pass first needs them and kept for the renderer's later passes and renders, so that each
+    // thread's heap and stack are made once (15 threads made anew for the second pass took their stacks
+    // and heaps again while the first of them already rendered); joined only when the renderer goes.
     std::vector<std::thread> threads;
+    // Guards passNumber, passThreads and poolStop, which the owner changes only while no render thread
+    // is in a pass; with poolWake, notified when a pass is handed out or the threads are to end.
+    std::mutex poolMutex;
+    std::condition_variable poolWake;
+    // Passes handed out; a thread takes part in one numbered past the last it took when its index is
+    // below passThreads.
+    uint64_t passNumber = 0;
+    int passThreads = 0;
+    bool poolStop = false;
+    // Each pool thread's body: its heap, then the passes it is given until the pool stops.
+    void ServeThread(int index);
     // Set while render threads may run; read by pause requests from any thread (callbacks among them).
     std::atomic<bool> threadsRunning{false};
     // Frees the states of render threads that ended.
@@ -675,15 +689,8 @@ private:
     int bucketRows = 1;
 };
 
-// Runs a bucket renderer's thread body; one per render thread.
-struct vxBucketRenderFunction
-{
-    vxBucketRender* bucket;
-    void operator()() const;
-};
-
-// The body every render thread runs. A platform build may put its own in place before any render
-// starts (the Windows build lowers the thread's priority first).
+// The body every render thread runs for each pass it takes part in. A platform build may put its own
+// in place before any render starts (the Windows build lowers the thread's priority first).
 using vxRenderThreadBody = void (*)(vxBucketRender* bucket);
 extern vxRenderThreadBody vxRenderThreadEntry;
 void vxPortableRenderThreadBody(vxBucketRender* bucket);

@@ -57,6 +57,7 @@ vxRender::vxRender() : shared(new vxRenderShared)
 vxRender::~vxRender()
 {
     Cleanup();
+    StopThreads();
     delete shared;
     delete[] randomTable;
 }
@@ -352,13 +353,38 @@ void vxRender::AbortBuckets()
         shared->buckets[i].Abort();
 }
 
-void vxRender::JoinThreads()
+void vxRender::StartThreads(int count)
 {
+    while (int(shared->threads.size()) < count)
+    {
+        int const index = int(shared->threads.size());
+        try
+        {
+            shared->threads.emplace_back([s = shared, index] { s->ServeThread(index); });
+        }
+        catch (std::exception const&)
+        {
+            // The threads that did start take the others' buckets.
+            vxError("vxRender::RenderMore(): unable to start a render thread");
+            return;
+        }
+    }
+}
+
+void vxRender::StopThreads()
+{
+    {
+        std::lock_guard<std::mutex> lock(shared->poolMutex);
+        shared->poolStop = true;
+    }
+    shared->poolWake.notify_all();
     for (std::thread& t : shared->threads)
         if (t.joinable())
             t.join();
     shared->threads.clear();
-    shared->threadsRunning = false;
+    std::lock_guard<std::mutex> lock(shared->poolMutex);
+    shared->poolStop = false;
+    shared->passThreads = 0;
 }
 
 void vxRender::AwaitThreadsEnded()
@@ -384,7 +410,7 @@ int vxRender::ReStart()
         return 1;
     }
     AbortBuckets();
-    JoinThreads();
+    AwaitThreadsEnded();
     // States about to be forked again may take the thread slots those give back.
     shared->reaper.Join();
     for (int i = 0; i < shared->bucketCount; ++i)
@@ -454,6 +480,14 @@ void vxRender::StartPass()
     if (passStarted)
         ReStart();
     passStarted = true;
+    // A thread more than the machine runs at once would only take buckets the others could have taken,
+    // with a cache of its own to fill: the bucket renderers beyond that count stay idle, without a state.
+    shared->runnableBuckets =
+        threadCount > 0 ? std::max(1, std::min(shared->bucketCount, vxDetectedNumCores())) : 1;
+    // Started before the states are made, so that new threads make their heaps meanwhile rather than
+    // while the first of them render.
+    if (threadCount > 0)
+        StartThreads(shared->runnableBuckets);
     double x = prePassRelativeDetail / 10.0;
     double inv = 0.0;
     if (x < 0.01)
@@ -502,10 +536,6 @@ void vxRender::StartPass()
     double const focal = std::sqrt(view->pixelZoomX * view->pixelZoomY);
     state->footprintPerDistance = 1.0 / std::max(focal * state->footprintScale * state->detail, 1e-12);
     state->footprintPerDistanceSq = state->footprintPerDistance * state->footprintPerDistance;
-    // A thread more than the machine runs at once would only take buckets the others could have taken,
-    // with a cache of its own to fill: the bucket renderers beyond that count stay idle, without a state.
-    shared->runnableBuckets =
-        threadCount > 0 ? std::max(1, std::min(shared->bucketCount, vxDetectedNumCores())) : 1;
     for (int i = 0; i < shared->bucketCount; ++i)
     {
         if (i >= shared->runnableBuckets)
@@ -531,7 +561,7 @@ bool vxRender::PassDoneLocked() const
 {
     if (pendingBuckets + shared->activeBuckets == 0)
         return true;
-    return !shared->threads.empty() && shared->liveThreads == 0;
+    return threadCount > 0 && shared->threadsStarted && shared->liveThreads == 0;
 }
 
 bool vxRender::TakeBucketEvent()
@@ -593,29 +623,21 @@ int vxRender::RenderMore()
     if (!shared->threadsStarted)
     {
         shared->threadsStarted = true;
-        JoinThreads();
         if (threadCount > 0)
         {
+            int const running = std::min(int(shared->threads.size()), shared->runnableBuckets);
             {
                 RenderLock lock(shared->renderMutex);
-                shared->liveThreads = shared->runnableBuckets;
+                shared->liveThreads = running;
             }
-            shared->threadsRunning = true;
-            for (int i = 0; i < shared->runnableBuckets; ++i)
+            shared->threadsRunning = running > 0;
             {
-                try
-                {
-                    shared->threads.emplace_back(vxBucketRenderFunction{&shared->buckets[i]});
-                }
-                catch (std::exception const&)
-                {
-                    // The threads that did start take this one's buckets.
-                    vxError("vxRender::RenderMore(): unable to start a render thread");
-                    RenderLock lock(shared->renderMutex);
-                    --shared->liveThreads;
-                }
+                std::lock_guard<std::mutex> lock(shared->poolMutex);
+                ++shared->passNumber;
+                shared->passThreads = running;
             }
-            if (shared->threads.empty())
+            shared->poolWake.notify_all();
+            if (running == 0)
                 StopPass();
         }
         // Until the maps are ready, resolves take the exact tone mapping: the bytes are the same.
@@ -626,9 +648,7 @@ int vxRender::RenderMore()
     {
         if (!TakeBucketEvent())
             return 1;
-        // A thread that has done its last work touches nothing of the pass again, but its exit (which
-        // frees what the thread kept for itself) took 1 to 2 ms after the last bucket at 15 threads: the
-        // next pass's start or the clean-up joins it.
+        // A thread that has done its last work touches nothing of the pass again.
         AwaitThreadsEnded();
     }
     else
@@ -734,7 +754,7 @@ int vxRender::PreFinish(bool abort)
         for (int i = 0; i < shared->bucketCount; ++i)
             shared->buckets[i].FinishBucket();
     if (abort || ThreadsLive())
-        JoinThreads();
+        AwaitThreadsEnded();
     if (!abort && microHandler && state)
         microHandler->RenderFinish(*state);
     return 1;
@@ -823,10 +843,10 @@ void vxRender::Cleanup()
 {
     if (ArePixelsDirty())
         vxWarning("vxRender Cleanup(): pixels are dirty; GetDirtyPixels was not called");
-    // Not under the render mutex: joining while holding it would wait for threads that need it.
-    if (!shared->threads.empty() && ThreadsLive())
+    // Not under the render mutex: waiting while holding it would wait for threads that need it.
+    if (ThreadsLive())
         PreFinish(true);
-    JoinThreads();
+    AwaitThreadsEnded();
     // The scene the states refer to may go once this returns.
     shared->reaper.Join();
     for (int i = 0; i < shared->bucketCount; ++i)

@@ -98,8 +98,8 @@ public:
     void RequestPauseThreads();
     void ResumeThreads();
     // Without abort every bucket renderer reports once more and the micro handler hears the finish;
-    // with it the pass stops, so RenderMore then answers 0. Joins the threads that have not yet done
-    // their last work (those that have are joined by the next pass or the clean-up); always 1.
+    // with it the pass stops, so RenderMore then answers 0. Waits for the threads that have not yet done
+    // their last work; always 1.
     int PreFinish(bool abort);
     // A new render with the same settings; nothing to render before a successful Init. Always 1.
     int ReStart();
@@ -205,8 +205,11 @@ private:
     bool PassDoneLocked() const;
     // Threaded mode: consumes at most one bucket event; true when the pass is done.
     bool TakeBucketEvent();
-    void JoinThreads();
-    // Returns once every render thread of the pass has done its last work; the threads are joined later.
+    // Starts render threads until there are count of them (fewer where the system refuses one).
+    void StartThreads(int count);
+    // Ends and joins every render thread; only while none is in a pass.
+    void StopThreads();
+    // Returns once every render thread of the pass has done its last work; they then wait for the next.
     void AwaitThreadsEnded();
     // Whether a render thread of the pass has work still to end.
     bool ThreadsLive();

@@ -28,9 +28,26 @@ void GrowThreadHeap()
 
 vxRenderThreadBody vxRenderThreadEntry = &vxPortableRenderThreadBody;
 
-void vxBucketRenderFunction::operator()() const
+void vxRenderShared::ServeThread(int index)
 {
-    vxRenderThreadEntry(bucket);
+    // Before the first pass is handed out, while the owner is still starting the other threads: made
+    // in the first bucket, the heaps of the last threads to start waited for the page faults of those
+    // already rendering.
+    GrowThreadHeap();
+    uint64_t taken = 0;
+    for (;;)
+    {
+        vxBucketRender* bucket = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(poolMutex);
+            poolWake.wait(lock, [&] { return poolStop || (passNumber != taken && index < passThreads); });
+            if (poolStop)
+                return;
+            taken = passNumber;
+            bucket = &buckets[std::size_t(index)];
+        }
+        vxRenderThreadEntry(bucket);
+    }
 }
 
 void vxPortableRenderThreadBody(vxBucketRender* bucket)
@@ -40,7 +57,6 @@ void vxPortableRenderThreadBody(vxBucketRender* bucket)
 
 void vxBucketRender::RunThread()
 {
-    GrowThreadHeap();
     try
     {
         FinishFork();
@@ -82,11 +98,13 @@ void vxBucketRender::RunThread()
         {
         }
     }
-    // No bucket comes to this thread any more, and a pass that follows forks states anew. Its state goes
-    // to the renderer's reaper: freed here, the states of the threads that ended last kept the pass's
-    // end waiting, and freed one after another at clean-up, those of 15 threads took 13 to 24 ms.
+    // No bucket comes to this thread any more this pass, and a pass that follows forks states anew. Its
+    // state goes to the renderer's reaper: freed here, the states of the threads that ended last kept
+    // the pass's end waiting, and freed one after another at clean-up, those of 15 threads took 13 to
+    // 24 ms.
     DropStateLater();
     // The owner counts the threads that are left, so that a pass whose threads all ended can end too.
+    // Past this the thread touches nothing of the pass: it only waits for the next.
     std::lock_guard<std::recursive_mutex> lock(render->shared->renderMutex);
     --render->shared->liveThreads;
     ++render->shared->bucketEvents;

@@ -653,18 +653,19 @@ TEST_F(BucketRenderTest, WindowsRenderThreadsRunBelowNormal)
                           &nice, nullptr, true, 1, false, false, false, 0, 0.0f, 0, false, 0, 1, 0, 1.0, 1, 1,
                           800, false),
               1);
-    ASSERT_TRUE(RunToEnd());
-    EXPECT_GT(nice.nice.load(), OwnNice());
-
-    // A refused priority change is reported and the render goes on at normal priority.
+    // A refused priority change is reported and the render goes on at normal priority. First, as the
+    // render's thread serves its later renders too.
     emuSetFailure("SetThreadPriority", 5);
-    render.ReStart();
     testing::internal::CaptureStdout();
     ASSERT_TRUE(RunToEnd());
     std::string const out = testing::internal::GetCapturedStdout();
     emuSetFailure("SetThreadPriority", 0);
     EXPECT_NE(out.find("Warning: SetThreadPriority failed (5)\n"), std::string::npos) << out;
     EXPECT_EQ(nice.nice.load(), OwnNice());
+
+    render.ReStart();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_GT(nice.nice.load(), OwnNice());
 }
 #endif
 // One constant colour wherever it is hit.

@@ -3,6 +3,7 @@
 #include "vxlib/core/vxMersenneTwister.h"
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxRand.h"
+#include "vxlib/core/vxSystem.h"
 #include "vxlib/render/vxBucketRender.h"
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/render/vxSubdivCache.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -398,6 +400,74 @@ TEST_P(WholeRenderTest, CallBackRunsOncePerBucket)
 
 INSTANTIATE_TEST_SUITE_P(Threads, WholeRenderTest, ::testing::Values(0, 1, 4, 8));
 
+// The threads a renderer starts serve both passes of its render and its later renders, however many
+// threads those ask for; a render on the owner's thread alone, after threaded ones, still ends only
+// once every bucket is done.
+TEST_F(RenderTest, RenderThreadsServeEveryPassAndRenderOfTheirRenderer)
+{
+    auto threadIds = [this]
+    {
+        std::vector<std::thread::id> ids;
+        for (std::thread const& t : render.shared->threads)
+            ids.push_back(t.get_id());
+        return ids;
+    };
+    Settings s;
+    s.width = 64;
+    s.height = 48;
+    s.prePass = 5;
+    s.minThreads = s.maxThreads = 3;
+    CountingCallBack cb;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Init(s, &cb), 1);
+    int const buckets = render.bucketsAcross * render.bucketsDown;
+    int const running = std::min(3, vxDetectedNumCores());
+    ASSERT_TRUE(RunToEnd());
+    // Each pass calls back once a bucket.
+    EXPECT_EQ(cb.calls.load(), 2 * buckets);
+    std::vector<std::thread::id> const first = threadIds();
+    EXPECT_EQ(int(first.size()), running);
+
+    struct Case
+    {
+        int threads;
+        int prePass;
+    };
+    for (Case const c : {Case{3, 5}, Case{0, 0}, Case{0, 5}, Case{1, 0}, Case{5, 5}})
+    {
+        SCOPED_TRACE(c.threads);
+        s.minThreads = s.maxThreads = c.threads;
+        s.prePass = c.prePass;
+        cb.calls = 0;
+        render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(Init(s, &cb), 1);
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(cb.calls.load(), (c.prePass > 0 ? 2 : 1) * render.bucketsAcross * render.bucketsDown);
+        std::vector<std::thread::id> const now = threadIds();
+        ASSERT_GE(now.size(), first.size());
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), now.begin()));
+    }
+    std::vector<std::thread::id> const grown = threadIds();
+    EXPECT_EQ(int(grown.size()), std::max(running, std::min(5, vxDetectedNumCores())));
+
+    // A render aborted in its first pass leaves the threads to render the next one whole.
+    cb.calls = 0;
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Init(s, &cb), 1);
+    while (cb.calls.load() == 0)
+        ASSERT_EQ(render.RenderMore(), 1);
+    EXPECT_EQ(render.PreFinish(true), 1);
+    EXPECT_TRUE(RunToEnd(100));
+    cb.calls = 0;
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Init(s, &cb), 1);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(cb.calls.load(), 2 * render.bucketsAcross * render.bucketsDown);
+    EXPECT_EQ(threadIds(), grown);
+    render.GetDirtyPixels(nullptr, nullptr, nullptr, nullptr);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(RenderTest, PrePassThenFinalPass)
 {
     Settings s;
@@ -632,13 +702,17 @@ TEST_F(RenderTest, PauseResumeAndAbort)
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(cb.calls.load(), buckets);
 
-    // Aborting a paused render ends its threads, and the render then reports its end.
+    // Aborting a paused render ends its threads' work, and the render then reports its end.
     cb.calls = 0;
     render.ReStart();
     while (cb.calls.load() == 0)
         ASSERT_EQ(render.RenderMore(), 1);
     EXPECT_EQ(render.PreFinish(true), 1);
-    EXPECT_TRUE(render.shared->threads.empty());
+    {
+        std::lock_guard<std::recursive_mutex> lock(render.shared->renderMutex);
+        EXPECT_EQ(render.shared->liveThreads, 0);
+        EXPECT_EQ(render.shared->activeBuckets, 0);
+    }
     EXPECT_LT(cb.calls.load(), buckets);
     EXPECT_TRUE(RunToEnd(100));
 }
