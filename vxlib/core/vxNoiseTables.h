@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -111,8 +112,9 @@ inline vxNoiseCorners3 vxNoiseCornerHashes3(int x0, int y0, int z0, int x1, int 
 
 // The gradient rows of a cell's eight corners, corner k at x = bit 0, y = bit 1, z = bit 2: row k is
 // g3[vxNoiseHash3 of the corner], with a zero fourth component. x, y and z are the cell's bytes (0 to
-// 255); the next cell's is the byte plus one, unmasked, since the tables repeat from 256.
-inline void vxNoiseCornerRows3(int x, int y, int z, double const* corner[8])
+// 255), taken as size_t, which indexes without widening; the next cell's is the byte plus one, unmasked,
+// since the tables repeat from 256.
+inline void vxNoiseCornerRows3(std::size_t x, std::size_t y, std::size_t z, double const* corner[8])
 {
     vxNoiseTables const& t = vxNoiseTab;
     int const a0 = t.p[x], a1 = t.p[x + 1];
@@ -336,8 +338,9 @@ template <class Far>
     {
         auto row = [&](int l)
         {
-            return _mm256_load_pd(reinterpret_cast<double const*>(rowBase + rows[k & 1][l / 2][2 * (l & 1) + k / 2]) +
-                                  4 * farRow);
+            return _mm256_load_pd(
+                reinterpret_cast<double const*>(rowBase + rows[k & 1][l / 2][2 * (l & 1) + k / 2]) +
+                4 * farRow);
         };
         __m256d const r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
         __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
@@ -401,7 +404,8 @@ struct vxNoiseLanesCells
 // enough to be inlined, and from the points before their offset, which the common way need not keep.
 [[gnu::noinline]] inline __m256d vxNoise3LanesFar(__m256d x, __m256d y, __m256d z, double const* offset)
 {
-    vxNoiseLanesCells const c(_mm256_add_pd(x, _mm256_set1_pd(offset[0])), _mm256_add_pd(y, _mm256_set1_pd(offset[1])),
+    vxNoiseLanesCells const c(_mm256_add_pd(x, _mm256_set1_pd(offset[0])),
+                              _mm256_add_pd(y, _mm256_set1_pd(offset[1])),
                               _mm256_add_pd(z, _mm256_set1_pd(offset[2])));
     alignas(32) double cells[3][4];
     alignas(16) int bytes[3][4];
@@ -421,7 +425,8 @@ struct vxNoiseLanesCells
 // The points x + offset[0], y + offset[1], z + offset[2].
 [[gnu::always_inline]] inline __m256d vxNoise3Lanes(__m256d x, __m256d y, __m256d z, double const* offset)
 {
-    vxNoiseLanesCells const c(_mm256_add_pd(x, _mm256_set1_pd(offset[0])), _mm256_add_pd(y, _mm256_set1_pd(offset[1])),
+    vxNoiseLanesCells const c(_mm256_add_pd(x, _mm256_set1_pd(offset[0])),
+                              _mm256_add_pd(y, _mm256_set1_pd(offset[1])),
                               _mm256_add_pd(z, _mm256_set1_pd(offset[2])));
     // The 32-bit conversion gives INT_MIN, its one value for what it cannot convert, for a cell beyond an
     // int and for NaN; any other cell's low byte is that of vxNoiseCellByte's 64-bit conversion. A cell
@@ -514,7 +519,8 @@ private:
         }
         __m128i const b = _mm_and_si128(c, _mm_set1_epi32(255));
         double const* corner[8];
-        vxNoiseCornerRows3(_mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1), _mm_extract_epi32(b, 2), corner);
+        vxNoiseCornerRows3(uint32_t(_mm_cvtsi128_si32(b)), uint32_t(_mm_extract_epi32(b, 1)),
+                           uint32_t(_mm_extract_epi32(b, 2)), corner);
         vxNoiseGather3(corner, gradients);
     }
 

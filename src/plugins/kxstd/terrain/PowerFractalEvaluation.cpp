@@ -497,14 +497,23 @@ bool PowerFractalShaderV3Base::DisplaceFour(vxRenderState& rs, vxVector const po
     int const octaves = s.octaves;
     for (int i = 0; i < octaves; ++i)
     {
-        // Each lane the arithmetic of Displace's octave loop for these settings, in its order.
-        __m256d const n = noise.At(kMainChannel, i).Noise3Lanes(qx, qy, qz);
+        // Each lane the arithmetic of Displace's octave loop for these settings, in its order. With the
+        // modulator the main noise is taken only where it is added, so that it is not held through the
+        // modulator's noise.
+        auto mainNoise = [&]() __attribute__((always_inline))
+        {
+            return noise.At(kMainChannel, i).Noise3Lanes(qx, qy, qz);
+        };
+        __m256d n = _mm256_setzero_pd();
         __m256d const ov = _mm256_set1_pd(s.octaveVariation[i]);
         if (wantModulator)
             acc =
                 _mm256_add_pd(acc, _mm256_mul_pd(noise.At(kModulatorChannel, i).Noise3Lanes(qx, qy, qz), ov));
         else
+        {
+            n = mainNoise();
             acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), n), ov));
+        }
         double const t = s.octaveLogSpikeLimit[i];
         // Below the limit and at most 20 in one compare.
         __m256d const plain =
@@ -522,6 +531,8 @@ bool PowerFractalShaderV3Base::DisplaceFour(vxRenderState& rs, vxVector const po
             acc = _mm256_load_pd(a);
             g = _mm256_load_pd(e);
         }
+        if (wantModulator)
+            n = mainNoise();
         __m256d const amp = _mm256_set1_pd(s.octaveDisplacementAmp[i]);
         d = _mm256_add_pd(
             d, _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(g, _mm256_add_pd(buoyancy, n)), buoyancy), amp));
