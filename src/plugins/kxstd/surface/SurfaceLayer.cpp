@@ -425,9 +425,10 @@ vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
     return slopeKey == 1 ? state.normalInTexture : slopeKey == 2 ? state.normalInGeometry : state.normal;
 }
 
-long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
-                                 vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                                 float softness)
+[[gnu::always_inline]] inline long SurfaceLayer::WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input,
+                                                           bool keepDisplaced, vxVector& texPosOut,
+                                                           vxVector& posOut, vxVector& normalOut, bool doBreakup,
+                                                           float softness)
 {
     if (intersectUnderlying || blendByShader || (doBreakup && fractalBreakup))
         return WeightByShaders(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup,
@@ -440,6 +441,13 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
     if (s != 0.0)
         weight = UniformWeight(float(s), 1.0f, blendAsCoverage, softness);
     return 1;
+}
+
+long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
+                                 vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
+                                 float softness)
+{
+    return WeightFor(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup, softness);
 }
 
 long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
@@ -556,7 +564,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
     }
     vxFCol weight = kBlack;
     vxVector scratch[3];
-    ComputeWeight(state, weight, input, false, scratch[0], scratch[1], scratch[2], true,
+    WeightFor(state, weight, input, false, scratch[0], scratch[1], scratch[2], true,
                   float(fuzzyZoneSoftness));
     // The input's lighting stands while this layer runs no shader: no blend, breakup or intersection in
     // its weight (which leave the owner as the input left it), and no colour or luminosity function.
@@ -631,7 +639,7 @@ long SurfaceLayer::Displace(vxRenderState& state)
         savedNormal = state.normal;
     }
     vxFCol weight = kBlack;
-    ComputeWeight(state, weight, input, true, savedTexture, savedPosition, savedNormal, !onlyBreakupColour,
+    WeightFor(state, weight, input, true, savedTexture, savedPosition, savedNormal, !onlyBreakupColour,
                   1.0f);
     if (weight == 0.0f)
     {

@@ -115,6 +115,11 @@ private:
     inline PassLinks const& LinksFor(vxRenderState const& state);
 
     void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
+    // ComputeWeight, in line in Shade and Displace: their weights mostly run no shader, and the call
+    // would cost more than the weight.
+    inline long WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
+                          vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
+                          float softness);
     // ComputeWeight for a layer whose weight runs shaders: an intersection, a blend or a breakup.
     [[gnu::noinline]] long WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input,
                                            bool keepDisplaced, vxVector& texPosOut, vxVector& posOut,
