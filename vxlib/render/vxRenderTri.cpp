@@ -1975,8 +1975,9 @@ void StoreFour(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds const
 // Out of line: a row is boxed once for a hundred searches or more, and inlined the boxing's
 // vector code took registers from every search.
 template <int KX, int KY, int KZ>
-[[gnu::noinline]] void BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list, std::size_t count,
-                                 vxRay::Shear const& shear, vxVector const& start)
+[[gnu::noinline]] vxRowSearch::Slot* BuildSlot(vxRowSearch::Slot& slot, vxRowList const& list,
+                                               std::size_t count, vxRay::Shear const& shear,
+                                               vxVector const& start)
 {
     slot.kx = KX;
     slot.ky = KY;
@@ -2024,7 +2025,7 @@ template <int KX, int KY, int KZ>
     for (; k + 4 <= count; k += 4)
     {
         if (!pieces[k] || !pieces[k + 1] || !pieces[k + 2] || !pieces[k + 3])
-            return;
+            return &slot;
         vxRowSearch::Bounds planes[4];
         vxRowDouble4 four;
         FourPieceBounds<KX, KY, KZ>(slot, pieces + k, planes, four);
@@ -2037,10 +2038,11 @@ template <int KX, int KY, int KZ>
     {
         vxRenderTri const* const piece = pieces[k];
         if (!piece)
-            return;
+            return &slot;
         Store(slot, k, PieceBounds<KX, KY, KZ>(slot, *piece));
     }
     slot.usable = true;
+    return &slot;
 }
 
 // The row's boxes, kept up to date, and in query the image of the ray; null when the row is not
@@ -2061,13 +2063,16 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     if (!rays->rowSearch)
         rays->rowSearch = std::make_shared<vxRowSearch>();
     vxRowSearch& search = *rays->rowSearch;
-    vxRowSearch::Slot& slot = search.slots[unsigned(row) % vxRowSearch::kSlots];
-    if (slot.row != row || slot.fill != search.fill[row] || slot.count != count)
+    vxRowSearch::Slot* kept = &search.slots[unsigned(row) % vxRowSearch::kSlots];
+    if (kept->row != row || kept->fill != search.fill[row] || kept->count != count)
     {
-        slot.row = row;
-        slot.fill = search.fill[row];
-        BuildSlot<KX, KY, KZ>(slot, list, count, shear, d.ray.origin);
+        kept->row = row;
+        kept->fill = search.fill[row];
+        // The slot as the call gives it back, where its address would be worked out again after the
+        // call on both ways.
+        kept = BuildSlot<KX, KY, KZ>(*kept, list, count, shear, d.ray.origin);
     }
+    vxRowSearch::Slot& slot = *kept;
     if (!slot.usable)
         return nullptr;
 
