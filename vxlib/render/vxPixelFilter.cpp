@@ -814,11 +814,12 @@ uint8_t vxToneMap::Exact(uint32_t bits) const
 
 uint8_t vxToneMap::Stepwise(uint32_t bits) const
 {
-    // The number of steps at or below bits, from those at or below the coarse pattern under it.
-    unsigned k = coarse[bits >> kCoarseShift];
-    while (steps[k + 1] <= bits)
-        ++k;
-    return static_cast<uint8_t>(k);
+    // The number of steps at or below bits, from those at or below the coarse pattern under it: the search
+    // steps a pointer alone, which steps[256] stops.
+    uint32_t const* above = steps + coarse[bits >> kCoarseShift] + 1;
+    while (*above <= bits)
+        ++above;
+    return static_cast<uint8_t>(above - steps - 1);
 }
 
 // Between low and high (low < high, lowByte < highByte) the exact function is taken to rise with the
