@@ -28,11 +28,17 @@ namespace
 constexpr double kOcclusionTestArea = 16.0;
 // Smaller pieces down to this many square pixels are tested too while enough of the larger ones' tests
 // find them hidden, at least one in kHiddenShare of the last kTestsRemembered or so: terrain 320x240 finds
-// about one in 100 (and a smaller piece hidden even less often), the bundled example one in 25, and there
-// the smaller pieces' tests find one in 20 hidden, each with all the work its halves would have cost.
+// about one in 36, 640x480 one in 52 (and a smaller piece hidden less often), the bundled example one in
+// 14. Of those, all are tested while at least one in kSmallHiddenShare of the last kSmallTestsRemembered
+// or so of their own tests found them hidden, and otherwise one in kSmallSampled: terrain 320x240 finds
+// one in 29 of them hidden, 640x480 one in 42, which does not pay for the tests, and the bundled example
+// one in 9, each with all the work its halves would have cost.
 constexpr double kSmallOcclusionTestArea = 2.0;
 constexpr uint32_t kHiddenShare = 50;
 constexpr uint32_t kTestsRemembered = 512;
+constexpr uint32_t kSmallHiddenShare = 33;
+constexpr uint32_t kSmallTestsRemembered = 128;
+constexpr uint32_t kSmallSampled = 4;
 // Pieces below this many square pixels, down to kOcclusionTestArea, are tested only while at least one
 // in kMidHiddenShare of the last kMidTestsRemembered or so of their tests found them hidden, and otherwise
 // one in kMidSampled of them, which tells when more are hidden again. Terrain 320x240 finds about one in
@@ -279,11 +285,14 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
         // than it saves unless much of what is drawn hides what follows.
         if (double const area = (hi.x - lo.x) * (hi.y - lo.y);
             area >= occlusionTestArea &&
-            (area >= kSureTestArea || area < kOcclusionTestArea || TestsMidPiece()))
+            (area >= kSureTestArea ||
+             (area < kOcclusionTestArea ? smallShare.Tests(kSmallSampled) : midShare.Tests(kMidSampled))))
         {
             bool const hidden = HiddenBelow(*tri, view0, view1);
             if (area >= kOcclusionTestArea)
                 CountLargeTest(hidden, area < kSureTestArea);
+            else
+                smallShare.Count(hidden, kSmallTestsRemembered, kSmallHiddenShare);
             if (hidden)
                 return false;
         }
@@ -543,33 +552,29 @@ bool vxRasterPass::CoversBounds(vxVector const view0[3], vxVector const view1[3]
                           int(std::floor(bottom)) + 1, float(1.0 / nearestZ));
 }
 
-inline bool vxRasterPass::TestsMidPiece()
+inline bool vxRasterPass::HiddenShare::Tests(uint32_t sampled)
 {
-    return midTesting || ++midSkipped % kMidSampled == 0;
+    return often || ++skipped % sampled == 0;
+}
+
+inline void vxRasterPass::HiddenShare::Count(bool found, uint32_t remembered, uint32_t share)
+{
+    ++tests;
+    hidden += found ? 1u : 0u;
+    if (tests >= remembered)
+    {
+        tests /= 2;
+        hidden /= 2;
+    }
+    often = hidden * share > tests;
 }
 
 inline void vxRasterPass::CountLargeTest(bool hidden, bool mid)
 {
     if (mid)
-    {
-        ++midTests;
-        midHidden += hidden ? 1u : 0u;
-        if (midTests >= kMidTestsRemembered)
-        {
-            midTests /= 2;
-            midHidden /= 2;
-        }
-        midTesting = midHidden * kMidHiddenShare > midTests;
-    }
-    ++largeTests;
-    largeHidden += hidden ? 1u : 0u;
-    if (largeTests >= kTestsRemembered)
-    {
-        largeTests /= 2;
-        largeHidden /= 2;
-    }
-    occlusionTestArea =
-        largeHidden * kHiddenShare > largeTests ? kSmallOcclusionTestArea : kOcclusionTestArea;
+        midShare.Count(hidden, kMidTestsRemembered, kMidHiddenShare);
+    largeShare.Count(hidden, kTestsRemembered, kHiddenShare);
+    occlusionTestArea = largeShare.often ? kSmallOcclusionTestArea : kOcclusionTestArea;
 }
 
 vxRenderTri* vxRasterPass::MakeChild(vxRenderTri& tri)

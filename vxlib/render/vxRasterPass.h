@@ -340,14 +340,23 @@ private:
     // pieces are often hidden), and decides which smaller ones are tested. Speed alone
     // depends on it: a piece tested hidden draws nothing.
     void CountLargeTest(bool hidden, bool mid);
-    // Whether a piece of the middle sizes is tested: always while they are often hidden, else one in a few.
-    bool TestsMidPiece();
-    uint32_t largeTests = 0;
-    uint32_t largeHidden = 0;
-    uint32_t midTests = 0;
-    uint32_t midHidden = 0;
-    uint32_t midSkipped = 0;
-    bool midTesting = true;
+    // How often the recent tests of pieces of a range of sizes found them hidden.
+    struct HiddenShare
+    {
+        uint32_t tests = 0;
+        uint32_t hidden = 0;
+        uint32_t skipped = 0;
+        bool often = true;
+        // Whether the next such piece is tested: every one while they are often hidden, else one in sampled.
+        bool Tests(uint32_t sampled);
+        // Counts a test among the last remembered or so: often while at least one in share found its piece
+        // hidden.
+        void Count(bool found, uint32_t remembered, uint32_t share);
+    };
+    // Pieces of kOcclusionTestArea or more; of those, the ones below kSureTestArea; the smaller ones.
+    HiddenShare largeShare;
+    HiddenShare midShare;
+    HiddenShare smallShare;
     // The least square pixels of screen bounds of a piece tested before it is split.
     double occlusionTestArea;
     vxDeferredShading* Defer(vxRenderTri& tri);
