@@ -114,7 +114,7 @@ private:
     struct PassLinks;
     inline PassLinks const& LinksFor(vxRenderState const& state);
 
-    void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
+    inline void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
     // ComputeWeight, in line in Shade and Displace: their weights mostly run no shader, and the call
     // would cost more than the weight.
     inline long WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
