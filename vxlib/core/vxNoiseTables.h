@@ -358,10 +358,11 @@ template <class Far>
     };
     __m256d const sx = ease(rx0);
     __m256d const restX = _mm256_sub_pd(one, sx);
-    // Along x between rows k and k + 1 of one face.
+    // Along x between rows k and k + 1 of one face. Rows k + 1 are loaded first: the sum takes rows k's
+    // gradients first, so that the last loaded are the first used.
     auto alongX = [&](int k, int farRow, __m256d ry, __m256d rz)
     {
-        __m256d const n0 = at(k, farRow, rx0, ry, rz), n1 = at(k + 1, farRow, rx1, ry, rz);
+        __m256d const n1 = at(k + 1, farRow, rx1, ry, rz), n0 = at(k, farRow, rx0, ry, rz);
         return _mm256_add_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, sx));
     };
     auto lerp = [&](__m256d w, __m256d a, __m256d b)
