@@ -814,9 +814,12 @@ uint8_t vxToneMap::Exact(uint32_t bits) const
 
 uint8_t vxToneMap::Stepwise(uint32_t bits) const
 {
-    // The number of steps at or below bits, from those at or below the coarse pattern under it: the search
-    // steps a pointer alone, which steps[256] stops.
-    uint32_t const* above = steps + coarse[bits >> kCoarseShift] + 1;
+    // The number of steps at or below bits, from those at or below the coarse pattern under it, nearly always
+    // the same; the search beyond steps a pointer alone, which steps[256] stops.
+    unsigned const k = coarse[bits >> kCoarseShift];
+    if (steps[k + 1] > bits)
+        return static_cast<uint8_t>(k);
+    uint32_t const* above = steps + k + 2;
     while (*above <= bits)
         ++above;
     return static_cast<uint8_t>(above - steps - 1);
