@@ -127,6 +127,9 @@ public:
         bool usable;
     };
     Shear const& TriangleShear() const { return shearReady ? shear : MakeShear(); }
+    // The shear as TriangleShear made it, for a caller that knows it is made for the direction as
+    // it stands.
+    Shear const& MadeShear() const { return shear; }
 
     // Inline: every traced ray, and every ray carried into a group's space, is made this way.
     vxRay(vxVector const& from = vxVector(0, 0, 0), vxVector const& to = vxVector(0, 0, 1),

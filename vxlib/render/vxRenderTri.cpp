@@ -2313,9 +2313,11 @@ template <int KX, int KY, int KZ> bool vxRenderTri::MeetsLeaf(Descent const& d)
 {
     if constexpr (KX >= 0)
     {
-        // The ray is in this frame, so this is the very test FinalSubdivIntersect would make.
+        // The ray is in this frame, so this is the very test FinalSubdivIntersect would make. Its
+        // shear is read without asking whether it is made: NextHit made it as the walk started, and
+        // after a hit, which changes the ray, the walk takes no test in a fixed frame.
         vxRayTriHit hit;
-        return IntersectInFrame<KX, KY, KZ>(d.ray, d.ray.TriangleShear(), finalPosition, hit) &&
+        return IntersectInFrame<KX, KY, KZ>(d.ray, d.ray.MadeShear(), finalPosition, hit) &&
                AcceptHit(*this, d.ray, d.kind, d.isect, hit);
     }
     else
