@@ -12,7 +12,13 @@
 #include "vxlib/render/vxRenderState.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
+
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 namespace kxSurface
 {
@@ -126,6 +132,26 @@ struct OutputColours
     }
     void BlendBack(vxRenderState& s, vxFCol const& w) const
     {
+#ifdef __AVX2__
+        // A weight that is one number for all three channels, as most are, mixes the eighteen channels in
+        // lanes, each by the operations Mix takes in its order.
+        uint32_t const r = std::bit_cast<uint32_t>(w.r);
+        if (InARow(s) && r == std::bit_cast<uint32_t>(w.g) && r == std::bit_cast<uint32_t>(w.b))
+        {
+            float const* const from = &emitted.r;
+            float* const to = &s.emittedColour.r;
+            __m256 const k = _mm256_set1_ps(w.r);
+            auto mix = [k](__m256 f, __m256 t) { return _mm256_add_ps(f, _mm256_mul_ps(_mm256_sub_ps(t, f), k)); };
+            __m128 const f2 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<__m64 const*>(from + 16));
+            __m128 const t2 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<__m64 const*>(to + 16));
+            __m128 const last =
+                _mm_add_ps(f2, _mm_mul_ps(_mm_sub_ps(t2, f2), _mm256_castps256_ps128(k)));
+            _mm256_storeu_ps(to, mix(_mm256_loadu_ps(from), _mm256_loadu_ps(to)));
+            _mm256_storeu_ps(to + 8, mix(_mm256_loadu_ps(from + 8), _mm256_loadu_ps(to + 8)));
+            _mm_storel_pi(reinterpret_cast<__m64*>(to + 16), last);
+            return;
+        }
+#endif
         s.emittedColour = Mix(emitted, s.emittedColour, w);
         s.diffuseColour = Mix(diffuse, s.diffuseColour, w);
         s.specularColour = Mix(specular, s.specularColour, w);
@@ -134,6 +160,19 @@ struct OutputColours
         s.finalAlpha = Mix(alpha, s.finalAlpha, w);
     }
     vxFCol emitted, diffuse, specular, final, opacity, alpha;
+
+private:
+#ifdef __AVX2__
+    // Whether the state's six colours lie one after another in this order, as these do.
+    static bool InARow(vxRenderState const& s)
+    {
+        auto at = [&](vxFCol const& c)
+        { return reinterpret_cast<char const*>(&c) - reinterpret_cast<char const*>(&s.emittedColour); };
+        static_assert(sizeof(vxFCol) == 3 * sizeof(float));
+        return at(s.diffuseColour) == 12 && at(s.specularColour) == 24 && at(s.finalColour) == 36 &&
+               at(s.finalOpacity) == 48 && at(s.finalAlpha) == 60;
+    }
+#endif
 };
 
 // Moves the displaced values back towards the saved ones by 1 - t; the normal stays a unit.

@@ -1,4 +1,5 @@
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
+#include "src/plugins/kxstd/surface/SurfaceSupport.h"
 #include "src/plugins/kxstd/surface/SurfaceWeight.h"
 
 #include "src/plugins/kxstd/tests/kxSurfaceTestSupport.h"
@@ -242,6 +243,48 @@ TEST(SurfaceLimitTermsTest, AFuzzyTermGivesTheClampedExponentsBits)
             continue;
         }
         EXPECT_EQ(std::bit_cast<uint64_t>(term), std::bit_cast<uint64_t>(clamped)) << clamped << " " << term;
+    }
+}
+
+// Blending back gives every channel of the six colours Mix's bits, for weights of one number for all
+// three channels and of three, signed zeros among the colours and the weights.
+TEST(SurfaceOutputColoursTest, BlendingBackMixesEveryChannelAsMixDoes)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    vxRenderState state{nullptr};
+    vxFCol vxRenderState::* const fields[] = {&vxRenderState::emittedColour, &vxRenderState::diffuseColour,
+                                              &vxRenderState::specularColour, &vxRenderState::finalColour,
+                                              &vxRenderState::finalOpacity, &vxRenderState::finalAlpha};
+    auto fill = [&](float base)
+    {
+        for (int f = 0; f < 6; ++f)
+            state.*fields[f] = vxFCol(base + 0.37f * float(f), -0.0f, base * 3.1f - float(f));
+    };
+    fill(0.2f);
+    kxSurface::OutputColours const kept(state);
+    vxFCol const weights[] = {vxFCol(0.3f),
+                              vxFCol(1.0f),
+                              vxFCol(0.0f),
+                              vxFCol(-0.0f),
+                              vxFCol(0.25f, 0.5f, 0.75f),
+                              vxFCol(0.0f, -0.0f, 0.0f),
+                              vxFCol(nan)};
+    for (vxFCol const& w : weights)
+    {
+        SCOPED_TRACE(testing::Message() << w.r << " " << w.g << " " << w.b);
+        fill(-1.7f);
+        vxFCol to[6];
+        for (int f = 0; f < 6; ++f)
+            to[f] = state.*fields[f];
+        kept.BlendBack(state, w);
+        vxFCol const from[6] = {kept.emitted, kept.diffuse, kept.specular, kept.final, kept.opacity, kept.alpha};
+        for (int f = 0; f < 6; ++f)
+        {
+            vxFCol const expected = kxSurface::Mix(from[f], to[f], w);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(std::bit_cast<uint32_t>((state.*fields[f])(c)), std::bit_cast<uint32_t>(expected(c)))
+                    << "colour " << f << " channel " << c;
+        }
     }
 }
 
