@@ -2144,9 +2144,10 @@ std::size_t vxRenderTri::NextHitInFrame(vxRowList const& list, std::size_t k, st
                                         Descent const& d)
 {
     // Each piece gets what Descend would give it. Until a piece is met the ray stays as it is (a descent
-    // that finds nothing leaves it alone), so its frame and length are read once here.
+    // that finds nothing leaves it alone), so its frame and length are read once here: the frame as
+    // NextHit made it.
     vxRay const& ray = d.ray;
-    vxRay::Shear const& shear = ray.TriangleShear();
+    vxRay::Shear const& shear = ray.MadeShear();
     double const invLengthSq = ray.InvLengthSq();
     vxRowSearch::Query query;
     vxRowSearch::Slot const* const search = RowSearchFor<KX, KY, KZ>(list, count, d, shear, query);
