@@ -216,6 +216,23 @@ vxVector vxView::WorldSpaceFromViewSpace(vxVector const& v) const
 // a fifth of the projection's cost.
 inline void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
 {
+    // Perspective, the common mode and any value that names no other, in one test where a switch took two.
+    if (uint32_t(projectionMode) - 1u > 1u) [[likely]]
+    {
+        bool const hasX = v.z > 0.01 * std::fabs(v.x);
+        bool const hasY = v.z > 0.01 * std::fabs(v.y);
+        if (hasX)
+            screen.x = v.x / v.z * pixelZoomX + halfWidth;
+        if (hasY)
+        {
+            screen.y = v.y / v.z * pixelZoomY + halfHeight;
+            if (hasX)
+                screen.z = std::log(v.z / 0.001) / depthLogScale;
+        }
+        if (!hasX || !hasY)
+            screen.z = -1.0;
+        return;
+    }
     switch (projectionMode)
     {
     case vxProjectionOrthographic:
@@ -243,21 +260,7 @@ inline void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
         break;
     }
     default:
-    {
-        bool const hasX = v.z > 0.01 * std::fabs(v.x);
-        bool const hasY = v.z > 0.01 * std::fabs(v.y);
-        if (hasX)
-            screen.x = v.x / v.z * pixelZoomX + halfWidth;
-        if (hasY)
-        {
-            screen.y = v.y / v.z * pixelZoomY + halfHeight;
-            if (hasX)
-                screen.z = std::log(v.z / 0.001) / depthLogScale;
-        }
-        if (!hasX || !hasY)
-            screen.z = -1.0;
         break;
-    }
     }
 }
 

@@ -672,22 +672,26 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     // needs it is the one; only a NaN length, which has no order, makes all three go in turn.
     int chosen = -1;
     double chosenNeed = 0.0;
-    if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))
+    auto take = [&](int i) __attribute__((always_inline))
+    {
+        double const u = need(i);
+        if (!(u > 0.0))
+            return false;
+        chosen = i;
+        chosenNeed = u;
+        return true;
+    };
+    // The edges settled as needing 0 are never chosen: with one edge left, no order is needed.
+    unsigned const open = ~screen.zero & 7u;
+    if ((open & (open - 1u)) == 0u)
+        take(std::countr_zero(open));
+    else if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))
     {
         // Longest first, the lower index first among equals. The longest nearly always settles it, so
         // the other two are put in order only when it needs nothing.
         auto before = [&](int x, int y)
         { return lengthSq[x] > lengthSq[y] || (lengthSq[x] == lengthSq[y] && x < y); };
         int const first = before(2, before(1, 0) ? 1 : 0) ? 2 : (before(1, 0) ? 1 : 0);
-        auto take = [&](int i) __attribute__((always_inline))
-        {
-            double const u = need(i);
-            if (!(u > 0.0))
-                return false;
-            chosen = i;
-            chosenNeed = u;
-            return true;
-        };
         if (!take(first))
         {
             int const low = first == 0 ? 1 : 0;
