@@ -39,6 +39,13 @@ constexpr uint32_t kTestsRemembered = 512;
 constexpr uint32_t kSmallHiddenShare = 33;
 constexpr uint32_t kSmallTestsRemembered = 128;
 constexpr uint32_t kSmallSampled = 4;
+// Pieces smaller still, down to any that splits, are tested too while at least one in kTinyHiddenShare of
+// the smaller pieces' recent tests, and one in kTinyLargeHiddenShare of the larger ones', found them
+// hidden. The bundled example finds one in 9 and one in 14, and one in 8 of the smallest, each of which
+// saves at least a split and its far dearer displacement; terrain 320x240 one in 29 and one in 36, and
+// one in 90 of the smallest, which would not pay for their tests.
+constexpr uint32_t kTinyHiddenShare = 10;
+constexpr uint32_t kTinyLargeHiddenShare = 16;
 // Pieces below this many square pixels, down to kOcclusionTestArea, are tested only while at least one
 // in kMidHiddenShare of the last kMidTestsRemembered or so of their tests found them hidden, and otherwise
 // one in kMidSampled of them, which tells when more are hidden again. Terrain 320x240 finds about one in
@@ -292,7 +299,11 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
             if (area >= kOcclusionTestArea)
                 CountLargeTest(hidden, area < kSureTestArea);
             else
+            {
                 smallShare.Count(hidden, kSmallTestsRemembered, kSmallHiddenShare);
+                if (occlusionTestArea < kOcclusionTestArea)
+                    occlusionTestArea = SmallestTested();
+            }
             if (hidden)
                 return false;
         }
@@ -574,7 +585,15 @@ inline void vxRasterPass::CountLargeTest(bool hidden, bool mid)
     if (mid)
         midShare.Count(hidden, kMidTestsRemembered, kMidHiddenShare);
     largeShare.Count(hidden, kTestsRemembered, kHiddenShare);
-    occlusionTestArea = largeShare.often ? kSmallOcclusionTestArea : kOcclusionTestArea;
+    occlusionTestArea = largeShare.often ? SmallestTested() : kOcclusionTestArea;
+}
+
+inline double vxRasterPass::SmallestTested() const
+{
+    return smallShare.hidden * kTinyHiddenShare > smallShare.tests &&
+                   largeShare.hidden * kTinyLargeHiddenShare > largeShare.tests
+               ? 0.0
+               : kSmallOcclusionTestArea;
 }
 
 vxRenderTri* vxRasterPass::MakeChild(vxRenderTri& tri)

@@ -357,6 +357,9 @@ private:
     HiddenShare largeShare;
     HiddenShare midShare;
     HiddenShare smallShare;
+    // The least square pixels of a piece below kOcclusionTestArea that is tested, once the larger pieces
+    // are often hidden: any piece while the smaller ones are hidden often enough.
+    double SmallestTested() const;
     // The least square pixels of screen bounds of a piece tested before it is split.
     double occlusionTestArea;
     vxDeferredShading* Defer(vxRenderTri& tri);
