@@ -1171,7 +1171,8 @@ void vxBucketRender::SetUpPass(vxPolygonEngine* drawEngine)
 
 void vxBucketRender::ProcessRenderTri(vxRenderTri* tri, bool counting)
 {
-    // A piece the pass kept went back on the stack as one of its own halves.
+    // A piece the pass kept went back on the stack as one of its own halves, or waits in the pass to be
+    // shaded, which frees it once it is drawn or dropped.
     if (!pass.Process(tri, true))
         DeletePiece(tri);
     if (counting)

@@ -421,7 +421,9 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                     : nullptr;
             for (int row = window.top; row <= window.bottom; ++row, first += tableWidth)
             {
-                Place const* rowPlace = places + first;
+                // An index rather than a pointer: a pre pass fills no places, and its window may reach
+                // past the inline ones.
+                std::size_t placeAt = first;
                 float const* normalWeight = normal.weights.data() + first;
                 float const* brightWeight = bright.weights.data() + first;
                 float const* next = sampleRow;
@@ -441,7 +443,7 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                     within = offsetX % settings.samplesX;
                 }
                 for (int column = window.left; column <= window.right;
-                     ++column, ++rowPlace, ++normalWeight, ++brightWeight, next += sampleStep)
+                     ++column, ++placeAt, ++normalWeight, ++brightWeight, next += sampleStep)
                 {
                     if constexpr (kDrawn)
                     {
@@ -456,13 +458,12 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                     }
                     alignas(16) float spare[4];
                     float const* const sample = Floats<kSplit>(next, spare);
-                    Place const* p = rowPlace;
                     Place drawnPlace;
+                    Place const* p = &drawnPlace;
                     if constexpr (kDrawn)
-                    {
                         drawnPlace = place(*normalWeight, *brightWeight);
-                        p = &drawnPlace;
-                    }
+                    else
+                        p = places + placeAt;
                     // Skipped so that an infinite sample outside the kernel cannot turn into NaN.
                     if (p->skip)
                         continue;

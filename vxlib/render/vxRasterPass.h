@@ -413,7 +413,8 @@ private:
     // DrawPostponed: most such pieces are hidden by nearer ones drawn soon after, and need none.
     struct Postponed
     {
-        // Held by the pass, outside any subdivision cache, with no links but its deferred parent.
+        // Held by the pass, outside any subdivision cache, with no parent but its deferred one; child links
+        // it may still hold belong to the stack and are not followed.
         vxRenderTri* piece;
         // Its samples in postponedSamples[store].
         uint32_t first;

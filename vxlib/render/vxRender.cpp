@@ -365,7 +365,7 @@ void vxRender::StartThreads(int count)
         catch (std::exception const&)
         {
             // The threads that did start take the others' buckets.
-            vxError("vxRender::RenderMore(): unable to start a render thread");
+            vxError("vxRender::StartPass(): unable to start a render thread");
             return;
         }
     }

@@ -23,7 +23,7 @@ vxFCol const kBlack(0.0f, 0.0f, 0.0f);
 // The diffuse lighting a layer last found on a thread slot, so that the layer stacked on it, lighting
 // the same point with nothing run in between, takes it rather than asking again. Under one light the
 // second call's light finds its own cached result for the point and footprint, so it gives these bits;
-// points and corners that are not finite would miss that cache, and are not kept.
+// points and corners that are not finite are not kept, as one that is no number would miss that cache.
 struct alignas(64) LitPoint
 {
     // The layer whose Shade ended with this lighting still standing for its state, none otherwise:

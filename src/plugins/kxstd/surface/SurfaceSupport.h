@@ -174,6 +174,8 @@ private:
     }
 #endif
 };
+// The lanes blend reads the six colours as eighteen floats in a row.
+static_assert(sizeof(OutputColours) == 18 * sizeof(float));
 
 // Moves the displaced values back towards the saved ones by 1 - t; the normal stays a unit.
 inline void BlendDisplacementBack(vxRenderState& s, float t, vxVector const& texture,

@@ -30,8 +30,8 @@ inline double GuardedDivide(double x, double z)
 // limit, growing fast outside it. `add` shifts the zone, as the oldest shaders did.
 inline double FuzzyTerm(double inside, double zone, double add = 0.0)
 {
-    // The exponent was clamped to -50 .. 50; the exponential saturates within -20 .. 20 and gives the
-    // clamped value's bits for any exponent beyond, so the clamp is left to it.
+    // No clamp on the exponent: the exponential saturates within -20 .. 20, so any exponent beyond gives
+    // the bits a clamp to -50 .. 50 would.
     double const t = GuardedDivide(inside, zone) + add;
     vxFastExp fastExp;
     return fastExp(-t);

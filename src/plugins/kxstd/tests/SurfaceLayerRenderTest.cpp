@@ -137,7 +137,8 @@ TEST_F(SurfaceLayerRenderTest, ARedLayerBelowThirtyDegreesIsRedWhereFlatAndGreyW
 // Layers stacked on a lit layer, with nothing run between them, take its lighting: they must give the
 // image that lighting every layer afresh gives, as a second light, a black one, makes them do. The lowest
 // layer is left out where steep and the middle one where flat, where the top one reaches through it to
-// the lowest one's lighting; a colour function has its layer light the point afresh.
+// the lowest one's lighting; the top layer's colour function, which takes it out of the sharing, must
+// leave the image as it is too.
 TEST_F(SurfaceLayerRenderTest, StackedLayersAreLitAsAFreshLightingWouldLightThem)
 {
     auto render = [](bool blackLight, bool topFunction)
