@@ -576,6 +576,12 @@ float FloatOf(uint32_t bits)
 // order as the values do.
 constexpr uint32_t kLeastPositive = 1;
 constexpr uint32_t kInfinityBits = 0x7f800000u;
+
+// Zero, negative values and NaN share the byte of zero.
+bool TakesZerosByte(uint32_t bits)
+{
+    return bits - kLeastPositive >= kInfinityBits;
+}
 } // namespace
 
 int vxBoundedAntiAliasing(int requested)
@@ -794,8 +800,7 @@ bool vxToneMap::Matches(double multiplier_, double softClip_, double contrast_, 
 uint8_t vxToneMap::Byte(float value) const
 {
     uint32_t const bits = BitsOf(value);
-    // Zero, negative values and NaN share the byte of zero.
-    if (bits - kLeastPositive >= kInfinityBits)
+    if (TakesZerosByte(bits))
         return zeroByte;
     return stepped ? Stepwise(bits) : Exact(bits);
 }
@@ -803,7 +808,7 @@ uint8_t vxToneMap::Byte(float value) const
 uint8_t vxToneMap::SteppedByte(float value) const
 {
     uint32_t const bits = BitsOf(value);
-    if (bits - kLeastPositive >= kInfinityBits)
+    if (TakesZerosByte(bits))
         return zeroByte;
     return Stepwise(bits);
 }

@@ -192,11 +192,13 @@ bool ComesAfter(uint32_t ha, vxVector const& a, uint32_t hb, vxVector const& b)
 // Whether two points are the same to the bit (signed zeros and NaN included).
 #ifdef __AVX2__
 // b in lanes 0 to 2; a is read with the value after it, whose lane is not looked at.
+[[gnu::always_inline]] inline __m256i SameBitsLanes(vxVector const& a, __m256d b)
+{
+    return _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(&a.x)), _mm256_castpd_si256(b));
+}
 [[gnu::always_inline]] inline bool SameBits(vxVector const& a, __m256d b)
 {
-    __m256i const same = _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(&a.x)),
-                                            _mm256_castpd_si256(b));
-    return (_mm256_movemask_pd(_mm256_castsi256_pd(same)) & 7) == 7;
+    return (_mm256_movemask_pd(_mm256_castsi256_pd(SameBitsLanes(a, b))) & 7) == 7;
 }
 #else
 bool SameBits(vxVector const& a, vxVector const& b)
@@ -790,11 +792,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // nearly always come with its blends, and each blend's test and branch of its own cost more.
     auto madeFromThese = [&](vxMidPoint const& held)
     {
-        auto same = [&held](int k, __m256d blend)
-        {
-            return _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(&held.madeFrom[k].x)),
-                                      _mm256_castpd_si256(blend));
-        };
+        auto same = [&held](int k, __m256d blend) { return SameBitsLanes(held.madeFrom[k], blend); };
         __m256i const all = _mm256_and_si256(_mm256_and_si256(same(0, geomNormalBlend), same(1, smoothBlend)),
                                              _mm256_and_si256(same(2, texturePositionBlend),
                                                               same(3, textureNormalBlend)));
