@@ -186,6 +186,14 @@ inline void vxNoiseGather3(double const* const corner[8], vxNoiseGradients3& out
 }
 
 #if defined(__AVX2__)
+// vxNoiseEase of each lane negated, r r (2 r - 3): negation is exact, so this is -s bit for bit, and a blend
+// a (1 - s) + b s is a (1 + e) - b e bit for bit. Both constants are then read from memory where they are
+// used, rather than held in registers or loaded into them.
+inline __m256d vxNoiseNegatedEaseLanes(__m256d r)
+{
+    return _mm256_mul_pd(_mm256_mul_pd(r, r), _mm256_sub_pd(_mm256_add_pd(r, r), _mm256_set1_pd(3.0)));
+}
+
 // vxNoise3Blend with the offsets rx0, ry0, rz0 in lanes 0 to 2 (lane 3 is not read): the eases and the
 // far corners' offsets are taken in lanes too, each lane the arithmetic of the plain form.
 inline double vxNoise3BlendLanes(vxNoiseGradients3 const& gradients, __m256d r0)
@@ -193,10 +201,9 @@ inline double vxNoise3BlendLanes(vxNoiseGradients3 const& gradients, __m256d r0)
     double const(&g)[3][8] = gradients.g;
     __m256d const one = _mm256_set1_pd(1.0);
     __m256d const r1 = _mm256_sub_pd(r0, one);
-    // vxNoiseEase lane by lane: r * r * (3 - 2 r).
-    __m256d const s = _mm256_mul_pd(
-        _mm256_mul_pd(r0, r0), _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r0)));
-    __m256d const rest = _mm256_sub_pd(one, s);
+    // vxNoiseEase lane by lane, negated as vxNoiseNegatedEaseLanes gives it, and 1 - s as 1 + e.
+    __m256d const e = vxNoiseNegatedEaseLanes(r0);
+    __m256d const rest = _mm256_add_pd(e, one);
     // Each corner's offset dotted with its gradient, (rx g0 + ry g1) + rz g2, the corners 0, 2, 4, 6 in
     // one vector and 1, 3, 5, 7 in the other: x offsets rx0 and rx1 throughout, y offsets ry0, ry1, ry0,
     // ry1 and z offsets rz0, rz0, rz1, rz1 in both.
@@ -211,18 +218,19 @@ inline double vxNoise3BlendLanes(vxNoiseGradients3 const& gradients, __m256d r0)
     __m256d const even = corners(0, _mm256_permute4x64_pd(r0, 0));
     __m256d const odd = corners(4, _mm256_permute4x64_pd(r1, 0));
     // Along x: a and b of the near face, then of the far.
-    __m256d const alongX =
-        _mm256_add_pd(_mm256_mul_pd(even, _mm256_permute4x64_pd(rest, 0)), _mm256_mul_pd(odd, _mm256_permute4x64_pd(s, 0)));
+    __m256d const alongX = _mm256_sub_pd(_mm256_mul_pd(even, _mm256_permute4x64_pd(rest, 0)),
+                                         _mm256_mul_pd(odd, _mm256_permute4x64_pd(e, 0)));
     // Along y: a against b in lane 0 for the near face, in lane 2 for the far.
     __m256d const swapped = _mm256_permute_pd(alongX, 0x5);
-    __m256d const alongY = _mm256_add_pd(_mm256_mul_pd(alongX, _mm256_permute4x64_pd(rest, _MM_SHUFFLE(1, 1, 1, 1))),
-                                         _mm256_mul_pd(swapped, _mm256_permute4x64_pd(s, _MM_SHUFFLE(1, 1, 1, 1))));
+    __m256d const alongY =
+        _mm256_sub_pd(_mm256_mul_pd(alongX, _mm256_permute4x64_pd(rest, _MM_SHUFFLE(1, 1, 1, 1))),
+                      _mm256_mul_pd(swapped, _mm256_permute4x64_pd(e, _MM_SHUFFLE(1, 1, 1, 1))));
     // Along z, with 1 - sz from the lanes, as vxNoiseLerp finds it.
     double const near = _mm256_cvtsd_f64(alongY);
     double const far = _mm_cvtsd_f64(_mm256_extractf128_pd(alongY, 1));
-    double const sz = _mm_cvtsd_f64(_mm256_extractf128_pd(s, 1));
+    double const ez = _mm_cvtsd_f64(_mm256_extractf128_pd(e, 1));
     double const restZ = _mm_cvtsd_f64(_mm256_extractf128_pd(rest, 1));
-    return near * restZ + far * sz;
+    return near * restZ - far * ez;
 }
 #endif
 
@@ -351,22 +359,18 @@ template <class Far>
         __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, g0), _mm256_mul_pd(ry, g1));
         return _mm256_add_pd(xy, _mm256_mul_pd(rz, g2));
     };
-    auto ease = [&](__m256d r)
-    {
-        return _mm256_mul_pd(_mm256_mul_pd(r, r),
-                             _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), r)));
-    };
-    __m256d const sx = ease(rx0);
-    __m256d const restX = _mm256_sub_pd(one, sx);
+    // The eases negated, as vxNoiseNegatedEaseLanes gives them: a blend is a (1 + e) - b e.
+    __m256d const ex = vxNoiseNegatedEaseLanes(rx0);
+    __m256d const restX = _mm256_add_pd(ex, one);
     // Along x between rows k and k + 1 of one face. Rows k + 1 are loaded first: the sum takes rows k's
     // gradients first, so that the last loaded are the first used.
     auto alongX = [&](int k, int farRow, __m256d ry, __m256d rz)
     {
         __m256d const n1 = at(k + 1, farRow, rx1, ry, rz), n0 = at(k, farRow, rx0, ry, rz);
-        return _mm256_add_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, sx));
+        return _mm256_sub_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, ex));
     };
-    auto lerp = [&](__m256d w, __m256d a, __m256d b)
-    { return _mm256_add_pd(_mm256_mul_pd(a, _mm256_sub_pd(one, w)), _mm256_mul_pd(b, w)); };
+    auto lerp = [&](__m256d e, __m256d a, __m256d b)
+    { return _mm256_sub_pd(_mm256_mul_pd(a, _mm256_add_pd(e, one)), _mm256_mul_pd(b, e)); };
     __m256d const nearA = alongX(0, 0, ry0, rz0);
     if (far(0)) [[unlikely]]
         return false;
@@ -375,12 +379,12 @@ template <class Far>
     if (far(1)) [[unlikely]]
         return false;
     __m256d const ry1 = _mm256_sub_pd(ry0, one);
-    __m256d const sy = ease(ry0);
-    __m256d const near = lerp(sy, nearA, alongX(2, 0, ry1, rz0));
+    __m256d const ey = vxNoiseNegatedEaseLanes(ry0);
+    __m256d const near = lerp(ey, nearA, alongX(2, 0, ry1, rz0));
     if (far(2)) [[unlikely]]
         return false;
-    __m256d const farSide = lerp(sy, farA, alongX(2, 1, ry1, rz1));
-    out = lerp(ease(rz0), near, farSide);
+    __m256d const farSide = lerp(ey, farA, alongX(2, 1, ry1, rz1));
+    out = lerp(vxNoiseNegatedEaseLanes(rz0), near, farSide);
     return true;
 }
 
