@@ -73,7 +73,7 @@ vxView::vxView(vxView const& other)
       cropX1(other.cropX1), cropY1(other.cropY1), projectionMode(other.projectionMode),
       restrictionBox(other.restrictionBox), hasRestrictionBox(other.hasRestrictionBox),
       viewT0(DeepCopy(other.viewT0)), viewT1(DeepCopy(other.viewT1)), focalScale(other.focalScale),
-      depthLogScale(other.depthLogScale)
+      depthLogScale(other.depthLogScale), reachScale(other.reachScale)
 {
 }
 
@@ -131,6 +131,7 @@ void vxView::SetDerived()
 {
     focalScale = std::sqrt(pixelZoomX * pixelZoomY);
     depthLogScale = std::log(10.0 / focalScale + 1.0);
+    reachScale = projectionMode == vxProjectionHemispherical ? 1e-4 : 0.1;
 }
 
 int vxView::Init(vxView const& other, double width_, double height_)
@@ -546,7 +547,7 @@ vxCropCull vxView::CropCullOf(vxRenderTri const& tri, vxVector const& screenMin,
     double distSq[4], lengthSq[4], lengths[3];
     MeasureCorners(tri, distSq, lengthSq);
     bool near = false;
-    if (!NearMeasure(tri, ReachSq(projectionMode, distSq), lengthSq, lengths, near))
+    if (!NearMeasure(tri, ReachSq(ReachScale(), distSq), lengthSq, lengths, near))
     {
         cull.kind = vxCropCull::kDroppedEverywhere;
         return cull;

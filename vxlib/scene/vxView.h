@@ -218,10 +218,11 @@ public:
     std::unique_ptr<vxView> viewT1;
 
 private:
-    // Derived from the fields above by Init: FocalScale() and the logarithm that scales perspective
-    // depths.
+    // Derived from the fields above by Init: FocalScale(), the logarithm that scales perspective
+    // depths and ReachScale().
     double focalScale = 0.0;
     double depthLogScale = std::numeric_limits<double>::infinity();
+    double reachScale = 0.1;
 
     void SetDerived();
     // Defined in vxView.cpp and inline in ProjectPoint and ProjectPoints, its only callers.
@@ -232,6 +233,8 @@ private:
     // Screen size of viewSize at view-space depth z; false in hemispherical mode, which has none.
     bool ScreenSize(vxVector const& viewSize, double z, vxVector& screenSize) const;
     double FocalScale() const { return focalScale; }
+    // What a corner's squared distance is scaled by for the squared reach that tells a near piece.
+    double ReachScale() const { return reachScale; }
     int VisibilityIn(vxVector const& p, vxVector const& s, double x0, double y0, double x1, double y1) const;
     // The cull of TriVisibility, step by step: a piece whose bounds meet the window is kept; one
     // whose bounds, grown by the margin's screen size, miss it is dropped, and so is one outside the

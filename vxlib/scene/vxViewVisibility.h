@@ -96,11 +96,10 @@ inline double RoughLog2(double x)
 }
 
 // The squared reach of the nearest corner: a tenth of its squared distance (a ten-thousandth in
-// hemispherical views).
-[[gnu::always_inline]] inline double ReachSq(vxProjectionMode mode, double const distSq[3])
+// hemispherical views), the view's ReachScale.
+[[gnu::always_inline]] inline double ReachSq(double scale, double const distSq[3])
 {
-    double const c = mode == vxProjectionHemispherical ? 1e-4 : 0.1;
-    return c * std::min({distSq[0], distSq[1], distSq[2]});
+    return scale * std::min({distSq[0], distSq[1], distSq[2]});
 }
 
 [[gnu::always_inline]] inline double InverseReach(double reachSq)
@@ -530,7 +529,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     // The lengths are measured (and remembered) for every edge; the logarithms only for the edges whose
     // need decides the result.
     bool near = false;
-    if (!NearMeasure(tri, ReachSq(projectionMode, distSq), lengthSq, tri.edgeLength, near))
+    if (!NearMeasure(tri, ReachSq(ReachScale(), distSq), lengthSq, tri.edgeLength, near))
         return dropped();
 
     if (!near && !noCull)
@@ -617,10 +616,9 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     // The split bounds are read only where the jitter was looked up.
     SplitBounds const* const above = jitterTable ? split : nullptr;
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
-    auto need = [&](int i) __attribute__((always_inline))
+    // The need of an edge left open by the screen bounds.
+    auto openNeed = [&](int i) __attribute__((always_inline))
     {
-        if (screen.zero & (1u << i))
-            return 0.0;
         int const n = i == 2 ? 0 : i + 1;
         double const b = screen.size[i];
         double const J = screen.jitter[i];
@@ -656,6 +654,10 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
             return (M - 0.5) / blend + 0.5;
         return M >= 0.5 ? M + 1.0 : M - 1.0;
     };
+    auto need = [&](int i) __attribute__((always_inline))
+    {
+        return screen.zero & (1u << i) ? 0.0 : openNeed(i);
+    };
 
     // Most pieces that are drawn as they are need nothing of any edge: no order to find.
     if (screen.zero == 7u)
@@ -672,19 +674,25 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     // needs it is the one; only a NaN length, which has no order, makes all three go in turn.
     int chosen = -1;
     double chosenNeed = 0.0;
-    auto take = [&](int i) __attribute__((always_inline))
+    auto choose = [&](int i, double u) __attribute__((always_inline))
     {
-        double const u = need(i);
         if (!(u > 0.0))
             return false;
         chosen = i;
         chosenNeed = u;
         return true;
     };
+    auto take = [&](int i) __attribute__((always_inline))
+    {
+        return choose(i, need(i));
+    };
     // The edges settled as needing 0 are never chosen: with one edge left, no order is needed.
     unsigned const open = ~screen.zero & 7u;
     if ((open & (open - 1u)) == 0u)
-        take(std::countr_zero(open));
+    {
+        int const i = std::countr_zero(open);
+        choose(i, openNeed(i));
+    }
     else if (!std::isnan(lengthSq[0]) && !std::isnan(lengthSq[1]) && !std::isnan(lengthSq[2]))
     {
         // Longest first, the lower index first among equals. The longest nearly always settles it, so
