@@ -828,7 +828,15 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
 #endif
         return HoldsEnds(way, geomPosition[q], geomPosition[p]);
     };
-    auto holds = [&](vxMidPoint const& way) { return way.valid == 1 && holdsEnds(way) && madeFromThese(way); };
+    // An entry of another edge nearly always differs in its first end's x, which one comparison of a
+    // value already at hand tells before the flag and the six coordinates are read.
+#ifdef __AVX2__
+    double const endQx = kHitStaysInEntry ? _mm256_cvtsd_f64(endQ) : geomPosition[q].x;
+#else
+    double const endQx = geomPosition[q].x;
+#endif
+    auto holds = [&](vxMidPoint const& way)
+    { return way.endpoint[0].x == endQx && way.valid == 1 && holdsEnds(way) && madeFromThese(way); };
     bool hit = false;
     if (looks && holds(set[0]))
         hit = true;
