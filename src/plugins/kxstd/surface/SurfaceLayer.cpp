@@ -9,7 +9,6 @@
 #include "vxlib/render/vxRenderState.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,6 +23,8 @@ vxFCol const kBlack(0.0f, 0.0f, 0.0f);
 // the same point with nothing run in between, takes it rather than asking again. Under one light the
 // second call's light finds its own cached result for the point and footprint, so it gives these bits;
 // points and corners that are not finite are not kept, as one that is no number would miss that cache.
+// The point, normal and corners need no copy: the owner stands only while no shader has run since the
+// keeping, and the layers' own steps in between move none of them.
 struct alignas(64) LitPoint
 {
     // The layer whose Shade ended with this lighting still standing for its state, none otherwise:
@@ -32,85 +33,46 @@ struct alignas(64) LitPoint
     vxRenderState const* state = nullptr;
     vxLightState const* lights = nullptr;
     vxFCol light;
-#ifdef __AVX2__
-    // The point and normal in lanes 0 to 2, and the nine corner coordinates from 0, 4 and 5 on.
-    __m256d position, normal, corners0, corners4, corners5;
 
-    static __m256i Bits(__m256d v) { return _mm256_castpd_si256(v); }
     bool Holds(vxRenderState const& s) const
     {
-        if (state != &s || lights != s.lightStates || s.lightCount != 1)
-            return false;
-        double const* const c = &s.cornerPosition[0].x;
-        __m256i const point = _mm256_and_si256(
-            _mm256_cmpeq_epi64(Bits(vxLoadThreeAndNext(s.position)), Bits(position)),
-            _mm256_cmpeq_epi64(Bits(vxLoadThreeAndNext(s.normal)), Bits(normal)));
-        __m256i const corner = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi64(Bits(_mm256_loadu_pd(c)), Bits(corners0)),
-                             _mm256_cmpeq_epi64(Bits(_mm256_loadu_pd(c + 4)), Bits(corners4))),
-            _mm256_cmpeq_epi64(Bits(_mm256_loadu_pd(c + 5)), Bits(corners5)));
-        return (_mm256_movemask_pd(_mm256_castsi256_pd(point)) & 7) == 7 &&
-               _mm256_movemask_pd(_mm256_castsi256_pd(corner)) == 15;
+        return state == &s && lights == s.lightStates && s.lightCount == 1;
     }
     // False, keeping nothing, where the light could not be taken again.
     bool Keep(vxRenderState const& s, vxFCol const& l)
     {
-        if (s.lightCount != 1 || !s.lightStates)
-            return false;
-        double const* const c = &s.cornerPosition[0].x;
-        __m256d const p = vxLoadThreeAndNext(s.position);
-        __m256d const c0 = _mm256_loadu_pd(c);
-        __m256d const c4 = _mm256_loadu_pd(c + 4);
-        __m256d const c5 = _mm256_loadu_pd(c + 5);
-        // x * 0 is 0 for every finite x, and no number for infinities and numbers that are not.
-        __m256d const zero = _mm256_setzero_pd();
-        auto finite = [&](__m256d v) { return _mm256_cmp_pd(_mm256_mul_pd(v, zero), zero, _CMP_EQ_OQ); };
-        __m256d const corner = _mm256_and_pd(_mm256_and_pd(finite(c0), finite(c4)), finite(c5));
-        if ((_mm256_movemask_pd(finite(p)) & 7) != 7 || _mm256_movemask_pd(corner) != 15)
+        if (s.lightCount != 1 || !s.lightStates || !Finite(s))
             return false;
         state = &s;
         lights = s.lightStates;
-        position = p;
-        normal = vxLoadThreeAndNext(s.normal);
-        corners0 = c0;
-        corners4 = c4;
-        corners5 = c5;
         light = l;
         return true;
+    }
+
+private:
+#ifdef __AVX2__
+    // The point and the nine corner coordinates summed and times 0: 0 in every lane only where all are
+    // finite. A sum beyond the doubles, or a lane 3 past the point that is not finite, refuses a point
+    // that could be kept, which only lights it afresh.
+    static bool Finite(vxRenderState const& s)
+    {
+        double const* const c = &s.cornerPosition[0].x;
+        __m256d const sum = _mm256_add_pd(
+            _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(c), _mm256_loadu_pd(c + 4)), _mm256_loadu_pd(c + 5)),
+            vxLoadThreeAndNext(s.position));
+        __m256d const zero = _mm256_setzero_pd();
+        return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_mul_pd(sum, zero), zero, _CMP_EQ_OQ)) == 15;
     }
 #else
-    vxVector position;
-    vxVector normal;
-    vxVector corners[3];
-
-    bool Holds(vxRenderState const& s) const
+    static bool Finite(vxRenderState const& s)
     {
-        return state == &s && lights == s.lightStates && s.lightCount == 1 && Same(position, s.position) &&
-               Same(normal, s.normal) && Same(corners[0], s.cornerPosition[0]) &&
-               Same(corners[1], s.cornerPosition[1]) && Same(corners[2], s.cornerPosition[2]);
+        return Finite(s.position) && Finite(s.cornerPosition[0]) && Finite(s.cornerPosition[1]) &&
+               Finite(s.cornerPosition[2]);
     }
-    // False, keeping nothing, where the light could not be taken again.
-    bool Keep(vxRenderState const& s, vxFCol const& l)
+    static bool Finite(vxVector const& v)
     {
-        if (s.lightCount != 1 || !s.lightStates || !Finite(s.position) || !Finite(s.cornerPosition[0]) ||
-            !Finite(s.cornerPosition[1]) || !Finite(s.cornerPosition[2]))
-            return false;
-        state = &s;
-        lights = s.lightStates;
-        position = s.position;
-        normal = s.normal;
-        for (int k = 0; k < 3; ++k)
-            corners[k] = s.cornerPosition[k];
-        light = l;
-        return true;
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
     }
-    static bool Same(vxVector const& a, vxVector const& b)
-    {
-        return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
-               std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
-               std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
-    }
-    static bool Finite(vxVector const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 #endif
 };
 
