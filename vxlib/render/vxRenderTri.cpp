@@ -1780,6 +1780,11 @@ struct vxRowSearch
         // The largest coordinate of the pieces' corners and spheres and of that start, for the
         // rounding margin.
         double scale = 0.0;
+#if VX_ROW_SEARCH_HALVES
+        // The 32-bit lanes that take (v[kx], v[ky], v[kx], v[ky]), and v[kz] into every lane, from a
+        // vector's x, y and z: a ray's ends are projected in lanes, in whatever frame built the slot.
+        int32_t pickPlane[8] = {}, pickDepth[8] = {};
+#endif
         // Per piece (lo0, lo1, -hi0, -hi1), rounded outwards: a ray whose (hi0, hi1, -lo0, -lo1)
         // is below it in every lane may meet the piece. A NaN compares false, so it keeps its piece.
         std::vector<Stored> bounds;
@@ -1997,6 +2002,17 @@ template <int KX, int KY, int KZ>
     slot.origin1 = o[KY] - shear.sy * o[KZ];
     slot.scale = MaxAbs(start);
     slot.count = count;
+#if VX_ROW_SEARCH_HALVES
+    for (int i = 0; i < 4; ++i)
+    {
+        int const plane = i % 2 == 0 ? KX : KY;
+        for (int half = 0; half < 2; ++half)
+        {
+            slot.pickPlane[2 * i + half] = 2 * plane + half;
+            slot.pickDepth[2 * i + half] = 2 * KZ + half;
+        }
+    }
+#endif
     // More boxes to fill the last block, which no ray's image meets (so the search takes no
     // candidate beyond count).
 #if VX_ROW_SEARCH_HALVES
@@ -2083,6 +2099,36 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
         return nullptr;
 
     vxRay const& ray = d.ray;
+#if VX_ROW_SEARCH_HALVES
+    // The ends' images (a0, b0, a1, b1) in one vector, each lane made by the scalar form's operations,
+    // and the margin's largest coordinate, the same whatever order takes it while the images are
+    // finite: a third of the instructions, for a set-up every search makes. The origin is followed
+    // by the direction and the direction by the ray's id, whose lane is cleared.
+    __m256d const start = vxLoadThreeFollowed(ray.origin);
+    __m256d const end = _mm256_add_pd(start, vxLoadThreeFollowed(ray.direction));
+    auto pick = [&](int32_t const* lanes)
+    {
+        __m256i const which = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(lanes));
+        auto take = [&](__m256d v)
+        { return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), which)); };
+        return _mm256_blend_pd(take(start), take(end), 0b1100);
+    };
+    static_assert(offsetof(vxRowSearch::Slot, sy) == offsetof(vxRowSearch::Slot, sx) + sizeof(double));
+    __m256d const shear2 = _mm256_broadcast_pd(reinterpret_cast<__m128d const*>(&slot.sx));
+    vxRowDouble4 const ends =
+        vxRowDouble4(_mm256_sub_pd(pick(slot.pickPlane), _mm256_mul_pd(shear2, pick(slot.pickDepth))));
+    vxRowDouble4 const reach = LaneMax(LaneAbs(vxRowDouble4(start)), LaneAbs(vxRowDouble4(end)));
+    double const margin =
+        kRowSearchMargin * std::max(std::max(std::max(reach[0], reach[1]), reach[2]), slot.scale);
+    if (!std::isfinite(margin + ends[0] + ends[1] + ends[2] + ends[3]))
+        return nullptr;
+    // (hi0, hi1, -lo0, -lo1) rounded up, as the negated lanes of a downward rounding.
+    vxRowDouble4 const swapped = __builtin_shufflevector(ends, ends, 2, 3, 0, 1);
+    vxRowDouble4 const hi = LaneMax(ends, swapped), lo = LaneMin(ends, swapped);
+    vxRowDouble4 const o = {slot.origin0, slot.origin1, slot.origin0, slot.origin1};
+    vxRowSearch::Bounds const down = RoundDown(
+        __builtin_shufflevector(o, lo, 0, 1, 4, 5) - __builtin_shufflevector(hi, o, 0, 1, 4, 5), margin);
+#else
     vxVector const end = ray.End();
     double const* const o = &ray.origin.x;
     double const* const e = &end.x;
@@ -2096,6 +2142,7 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     vxRowSearch::Bounds const down = RoundDown(vxRowDouble4{o0 - std::max(a0, a1), o1 - std::max(b0, b1),
                                                             std::min(a0, a1) - o0, std::min(b0, b1) - o1},
                                                margin);
+#endif
     query.bounds = -down;
 #if VX_ROW_SEARCH_HALVES
     // Rounded up to a half float, to be compared with the kept boxes. A lane that is not a number
