@@ -594,11 +594,14 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     auto slotsOf = [&tri](uint32_t slots[4]) __attribute__((always_inline))
     {
 #ifdef __AVX2__
-        // Lane by lane; the table's size is a power of two.
+        // Lane by lane; the table's size is a power of two, whose mask the two shifts apply without a
+        // constant to build.
         static_assert((kJitterTableSize & (kJitterTableSize - 1)) == 0);
+        constexpr int kDropped = 32 - std::countr_zero(kJitterTableSize);
         __m128i const h = KnownHashLanes(tri);
-        __m128i const s = _mm_and_si128(_mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(3, 0, 2, 1))),
-                                        _mm_set1_epi32(int(kJitterTableSize - 1)));
+        __m128i const s = _mm_srli_epi32(
+            _mm_slli_epi32(_mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(3, 0, 2, 1))), kDropped),
+            kDropped);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(slots), s);
 #else
         uint32_t* const hashes = tri.cornerHash;
