@@ -284,11 +284,11 @@ inline double vxNoise3Ready(double const* p)
 // that every lane has the bits the single point's noise has. There is no cell cache: the octaves of a
 // fractal, where this is used, seldom find a point in the cell of the one before.
 //
-// The blend of the points' shifted coordinates t, their cells and the cells' bytes, in four parts, a
-// face's half of rows at a time. After each of the first three `far(part)` says whether some cells must be
-// found the far way instead, and the blend then gives up (false). Each test ends a block, which the
-// compiler does not carry arithmetic past: a part's gradients are blended before the next part's are
-// loaded, where all of them were held until the last blend.
+// The blend of the points' shifted coordinates t, their cells and ints whose low bytes are the cells'
+// bytes, in four parts, a face's half of rows at a time. After each of the first three `far(part)` says
+// whether some cells must be found the far way instead, and the blend then gives up (false). Each test
+// ends a block, which the compiler does not carry arithmetic past: a part's gradients are blended before
+// the next part's are loaded, where all of them were held until the last blend.
 template <class Far>
 [[gnu::always_inline]] inline bool vxNoise3LanesBlend(__m256d const (&t)[3], __m256d const (&cell)[3],
                                                       __m128i const (&byte)[3], Far const& far, __m256d& out)
@@ -298,7 +298,7 @@ template <class Far>
     // further.
     vxNoiseTables const& tab = vxNoiseTab;
     static_assert(sizeof tab.g3p[0] == 32);
-    __m128i const faces = _mm_slli_epi32(byte[2], 5);
+    __m128i const faces = _mm_slli_epi32(_mm_and_si128(byte[2], _mm_set1_epi32(255)), 5);
     __m128i const face[2] = {_mm_shuffle_epi32(faces, _MM_SHUFFLE(1, 1, 0, 0)),
                              _mm_shuffle_epi32(faces, _MM_SHUFFLE(3, 3, 2, 2))};
     // An entry and the one after it in one load, the first in the low half (the lanes are x86's): the
@@ -319,12 +319,13 @@ template <class Far>
         at0 = _mm_set_epi64x(pair(d + int32_t(uint32_t(c))), pair(b + int32_t(uint32_t(a))));
         at1 = _mm_set_epi64x(pair(d + int32_t(c >> 32)), pair(b + int32_t(a >> 32)));
     };
+    // The x and y bytes are taken into integer registers a byte at a time, which needs no mask.
     __m128i const bx = byte[0], by = byte[1];
     __m128i lowA, lowB, highA, highB;
-    pairs(lowA, lowB, uint32_t(_mm_cvtsi128_si32(bx)), uint32_t(_mm_extract_epi32(bx, 1)),
-          uint32_t(_mm_cvtsi128_si32(by)), uint32_t(_mm_extract_epi32(by, 1)));
-    pairs(highA, highB, uint32_t(_mm_extract_epi32(bx, 2)), uint32_t(_mm_extract_epi32(bx, 3)),
-          uint32_t(_mm_extract_epi32(by, 2)), uint32_t(_mm_extract_epi32(by, 3)));
+    pairs(lowA, lowB, uint32_t(_mm_extract_epi8(bx, 0)), uint32_t(_mm_extract_epi8(bx, 4)),
+          uint32_t(_mm_extract_epi8(by, 0)), uint32_t(_mm_extract_epi8(by, 4)));
+    pairs(highA, highB, uint32_t(_mm_extract_epi8(bx, 8)), uint32_t(_mm_extract_epi8(bx, 12)),
+          uint32_t(_mm_extract_epi8(by, 8)), uint32_t(_mm_extract_epi8(by, 12)));
     // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[k & 1][l / 2][2 (l & 1) +
     // k / 2] bytes into g3p: offsets below 2^14, taken into integer registers four bytes at a time.
     alignas(16) uint32_t rows[2][2][4];
@@ -436,15 +437,13 @@ struct vxNoiseLanesCells
     // The 32-bit conversion gives INT_MIN, its one value for what it cannot convert, for a cell beyond an
     // int and for NaN; any other cell's low byte is that of vxNoiseCellByte's 64-bit conversion. A cell
     // of INT_MIN itself goes the far way too, which finds the same byte; it is the one value whose
-    // magnitude keeps its sign. Every masked byte indexes the tables, so the blend may start from them
+    // magnitude keeps its sign. Every low byte indexes the tables, so the blend may start from them
     // before it asks.
-    __m128i const mask = _mm_set1_epi32(255);
     __m128i byte[3], lost = _mm_setzero_si128();
     for (int a = 0; a < 3; ++a)
     {
-        __m128i const converted = _mm256_cvttpd_epi32(c.cell[a]);
-        byte[a] = _mm_and_si128(converted, mask);
-        lost = _mm_or_si128(lost, _mm_abs_epi32(converted));
+        byte[a] = _mm256_cvttpd_epi32(c.cell[a]);
+        lost = _mm_or_si128(lost, _mm_abs_epi32(byte[a]));
     }
     // A lane's sign bit where any of its cells is lost: the blend asks after one lane, then another, then
     // the last two, which is every lane before it gives its result.
