@@ -326,10 +326,12 @@ bool PowerFractalBlend(vxRenderState& rs, bool blendByShader, vxShader* blender,
 void PowerFractalApplyColour(vxRenderState& rs, double t, bool clampHigh, bool clampLow, bool applyHigh,
                              vxFCol const& high, bool applyLow, vxFCol const& low, float b)
 {
+    // As std::fmin(1.0, t) and std::fmax(0.0, t) give them, NaN to the bound and -0 to +0, without their
+    // calls.
     if (clampHigh)
-        t = std::fmin(1.0, t);
+        t = t < 1.0 ? t : 1.0;
     if (clampLow)
-        t = std::fmax(0.0, t);
+        t = t > 0.0 ? t : 0.0;
     float const tf = float(t);
     float w = 0.0f;
     vxFCol c(0.0f, 0.0f, 0.0f);

@@ -1,4 +1,5 @@
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShared.h"
 
 #include "vxlib/render/vxRenderState.h"
 #include "vxlib/tests/vxVectorNear.h"
@@ -199,6 +200,36 @@ TEST_F(PowerFractalEvaluationTest, ShadeBlendsTheHighAndLowColours)
     ASSERT_EQ(fractal.Shade(rs), 1);
     EXPECT_FLOAT_EQ(rs.diffuseColour.r, 1.5f);
     EXPECT_FLOAT_EQ(rs.diffuseColour.b, -0.5f);
+}
+
+// Each clamp takes what is beyond its bound, NaN included, to the bound, as fmin and fmax do; read back as
+// the diffuse colour of the white high colour alone over black.
+TEST_F(PowerFractalEvaluationTest, ColourClampsTakeNaNAndInfinitiesToTheirBounds)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        double t;
+        bool clampHigh;
+        bool clampLow;
+        float expected;
+    };
+    Case const cases[] = {
+        {nan, true, false, 1.0f},   {nan, false, true, 0.0f},  {nan, true, true, 1.0f},
+        {inf, true, true, 1.0f},    {-inf, true, true, 0.0f},  {1.5, false, true, 1.5f},
+        {-0.5, true, false, -0.5f}, {0.25, true, true, 0.25f}, {1.5, true, false, 1.0f},
+        {-0.5, false, true, 0.0f},  {1.0, true, true, 1.0f},
+    };
+    vxFCol const white(1.0f, 1.0f, 1.0f), black(0.0f, 0.0f, 0.0f);
+    for (Case const& k : cases)
+    {
+        SCOPED_TRACE(testing::Message() << k.t << " high " << k.clampHigh << " low " << k.clampLow);
+        rs.doLighting = 0;
+        rs.diffuseColour = black;
+        PowerFractalApplyColour(rs, k.t, k.clampHigh, k.clampLow, true, white, false, black, 1.0f);
+        EXPECT_EQ(rs.diffuseColour.r, k.expected);
+    }
 }
 
 TEST_F(PowerFractalEvaluationTest, ShadeFollowsTheFractalAndTheDetailFactor)
