@@ -80,12 +80,8 @@ private:
 LitPoint g_litPoints[vxMaxThreads()];
 } // namespace
 
-// Apart on its own cache line, as each slot's is written by its own thread when a pass begins.
-struct alignas(64) SurfaceLayer::PassLinks
+struct SurfaceLayer::PassLinks
 {
-    // Render pass ids start at 1: a slot that has found nothing yet matches no pass.
-    int pass = 0;
-    uint32_t changes = 0;
     bool enabled = false;
     vxShader* input = nullptr;
     vxShader* child = nullptr;
@@ -95,7 +91,7 @@ struct alignas(64) SurfaceLayer::PassLinks
     LitPoint* lit = nullptr;
 };
 
-SurfaceLayer::SurfaceLayer() : m_passLinks(new PassLinks[vxMaxThreads()])
+SurfaceLayer::SurfaceLayer()
 {
     SetRange(*this, m_multiplierHint, nullptr, 10.0, 2.0);
     SetRange(*this, m_displacementMultiplierHint, nullptr, 10.0, 2.0);
@@ -245,7 +241,7 @@ long SurfaceLayer::OnFirstCreate()
 
 void SurfaceLayer::OnParamChanged(long index, vxBase* who)
 {
-    m_changes.fetch_add(1, std::memory_order_relaxed);
+    m_passLinks.Changed();
     vxShader::OnParamChanged(index, who);
     void* const changed = ParamPtr(index);
     if (changed == &smoothingAmount && smoothingAmount > 1.0)
@@ -315,21 +311,17 @@ double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const
 [[gnu::always_inline]] inline SurfaceLayer::PassLinks const&
 SurfaceLayer::LinksFor(vxRenderState const& state)
 {
-    PassLinks& links = m_passLinks[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
-    uint32_t const changes = m_changes.load(std::memory_order_relaxed);
-    if (links.pass != state.renderPassId || links.changes != changes)
-    {
-        links.enabled = IsEnabled();
-        links.input = InputShader();
-        links.child = kxLinkedShader(childLayers);
-        links.displacement = kxLinkedShader(displacementFunction);
-        links.colour = kxLinkedShader(colourFunction);
-        links.luminosity = kxLinkedShader(luminosityFunction);
-        links.lit = &g_litPoints[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
-        links.pass = state.renderPassId;
-        links.changes = changes;
-    }
-    return links;
+    return m_passLinks.For(state,
+                           [&](PassLinks& links)
+                           {
+                               links.enabled = IsEnabled();
+                               links.input = InputShader();
+                               links.child = kxLinkedShader(childLayers);
+                               links.displacement = kxLinkedShader(displacementFunction);
+                               links.colour = kxLinkedShader(colourFunction);
+                               links.luminosity = kxLinkedShader(luminosityFunction);
+                               links.lit = &g_litPoints[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
+                           });
 }
 
 // The layer's own displacement on the state as it stands, then its child layers'. In line: Displace takes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/plugins/kxstd/kxPassSlots.h"
 #include "src/plugins/kxstd/surface/SurfaceWeight.h"
 
 #include "vxlib/core/vxFile.h"
@@ -109,8 +110,7 @@ private:
         vxVector normal;
     };
 
-    // The links every point of a render pass resolves alike, kept per thread slot for the pass and the
-    // parameter changes that found them: links change on the main thread, which also counts changes.
+    // The links every point of a render pass resolves alike.
     struct PassLinks;
     inline PassLinks const& LinksFor(vxRenderState const& state);
 
@@ -148,11 +148,7 @@ private:
     kxSurface::MissingLinkReport m_missingBlend;
     kxSurface::MissingLinkReport m_missingBreakup;
 
-    // One per thread slot, each read and written only by the state that holds the slot.
-    std::unique_ptr<PassLinks[]> m_passLinks;
-    // Counts parameter changes, so that a slot finds its links again after one; written on the main
-    // thread, read by render threads.
-    std::atomic<uint32_t> m_changes{0};
+    kxPassSlots<PassLinks> m_passLinks;
 
     std::mutex m_gridLock;
     GridCell m_grid[kGridCells][kGridCells];

@@ -74,10 +74,11 @@ bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, v
 }
 
 // Displaces the corners of an equilateral triangle around the point and takes the displaced terrain's
-// normal from them. With `whole` the normals are put back before every evaluation and the whole
-// sampled state is averaged when smoothing; without it only the positions are.
-void GradientPatch(vxShader& sampled, PatchFractalCast& cast, vxRenderState& state, double patchSize,
-                   bool smooth, bool whole)
+// normal from them, as one batch when unsmoothed and the sampled shader is `fractal`. With `whole` the
+// normals are put back before every evaluation and the whole sampled state is averaged when smoothing;
+// without it only the positions are.
+void GradientPatch(vxShader& sampled, PowerFractalShaderV3Base* fractal, vxRenderState& state,
+                   double patchSize, bool smooth, bool whole)
 {
     // Written so that a size that is not a number also takes the smallest triangle.
     double const a = patchSize > 0.001 ? patchSize : 0.001;
@@ -87,7 +88,7 @@ void GradientPatch(vxShader& sampled, PatchFractalCast& cast, vxRenderState& sta
                                  t2 * (0.577 * a)};
 
     Placement const saved = Placement::Of(state);
-    if (!smooth && DisplaceTogether(cast.Of(sampled, state), state, offsets, saved))
+    if (!smooth && DisplaceTogether(fractal, state, offsets, saved))
         return;
     Placement sample[3];
     for (int k = 0; k < 3; ++k)
@@ -244,7 +245,8 @@ TerrainSet::TerrainSet()
 long TerrainSet::Displace(vxRenderState& state)
 {
     if (vxShader* inside = kxLinkedShader(terrainShader))
-        GradientPatch(*inside, m_fractal, state, gradientPatchSize, smoothSurface, false);
+        GradientPatch(*inside, smoothSurface ? nullptr : m_fractal.Of(*inside, state), state,
+                      gradientPatchSize, smoothSurface, false);
     return 1;
 }
 
@@ -286,13 +288,33 @@ ComputeTerrain::ComputeTerrain()
     DeclarePatch(*this, m_patchHint, gradientPatchSize, smoothSurface);
 }
 
+void ComputeTerrain::OnParamChanged(long index, vxBase* who)
+{
+    m_passInputs.Changed();
+    vxSurfaceShader::OnParamChanged(index, who);
+}
+
+[[gnu::always_inline]] inline ComputeTerrain::PassInput const&
+ComputeTerrain::InputFor(vxRenderState const& state)
+{
+    return m_passInputs.For(state,
+                            [&](PassInput& links)
+                            {
+                                links.enabled = IsEnabled();
+                                links.input = InputShader();
+                                links.fractal = dynamic_cast<PowerFractalShaderV3Base*>(links.input);
+                            });
+}
+
 long ComputeTerrain::Displace(vxRenderState& state)
 {
-    vxShader* const input = InputShader();
+    PassInput const& links = InputFor(state);
+    vxShader* const input = links.input;
     if (!input)
         return 1;
-    if (IsEnabled())
-        GradientPatch(*input, m_fractal, state, gradientPatchSize, smoothSurface, true);
+    if (links.enabled)
+        GradientPatch(*input, smoothSurface ? nullptr : links.fractal, state, gradientPatchSize,
+                      smoothSurface, true);
     else
         input->Displace(state);
     return 1;
@@ -305,7 +327,8 @@ uint32_t ComputeTerrain::DisplacementReads() const
 
 long ComputeTerrain::Shade(vxRenderState& state)
 {
-    kxShadeInput(*this, state);
+    if (vxShader* const input = InputFor(state).input)
+        input->Shade(state);
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/plugins/kxstd/kxPassSlots.h"
+
 #include "vxlib/core/vxFile.h"
 #include "vxlib/core/vxHints.h"
 #include "vxlib/core/vxVector.h"
@@ -71,6 +73,7 @@ class ComputeTerrain : public vxSurfaceShader
 public:
     ComputeTerrain();
 
+    void OnParamChanged(long index, vxBase* who) override;
     long Displace(vxRenderState& state) override;
     uint32_t DisplacementReads() const override;
     long Shade(vxRenderState& state) override;
@@ -83,8 +86,18 @@ public:
     unsigned char smoothSurface;
 
 private:
+    // The input, the fractal it is and the switch: a point's look-up of them cost more than the rest
+    // of its shading here.
+    struct PassInput
+    {
+        bool enabled = false;
+        vxShader* input = nullptr;
+        PowerFractalShaderV3Base* fractal = nullptr;
+    };
+    inline PassInput const& InputFor(vxRenderState const& state);
+
     vxDoubleHint m_patchHint;
-    PatchFractalCast m_fractal;
+    kxPassSlots<PassInput> m_passInputs;
 };
 
 // Two unit tangents of the plane across a normal, t1 x t2 = n for a unit n. A normal of no length

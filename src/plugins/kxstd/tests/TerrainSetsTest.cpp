@@ -155,8 +155,9 @@ TEST_F(TerrainSetsTest, TheSetsReachTheirShaderInsideThemOnly)
     EXPECT_VEC_NEAR(state.position, vxVector(0.0, 3.0, 0.0), 0.0);
     EXPECT_EQ(probe.shades, 0);
 }
-// A patch keeps the fractal it found for the pass only while it samples the same shader: a link moved
-// within a pass reaches its new shader, which displaces the three corners and the point one at a time.
+// A patch keeps the input and the fractal it found for the pass only until the node changes: a link
+// moved within a pass reaches its new shader, which displaces the three corners and the point one at a
+// time and is shaded.
 TEST_F(TerrainSetsTest, ALinkMovedWithinAPassReachesItsNewShader)
 {
     PowerFractalShaderV3 fractal;
@@ -165,11 +166,15 @@ TEST_F(TerrainSetsTest, ALinkMovedWithinAPassReachesItsNewShader)
     kxLink(compute, "input_node", "fractal");
     kxPlaceState(state, vxVector(310.7, 2.0, 95.1));
     compute.Displace(state);
+    compute.Shade(state);
     EXPECT_TRUE(terrain.seenPositions.empty());
+    EXPECT_EQ(terrain.shades, 0);
     kxLink(compute, "input_node", "terrain");
     kxPlaceState(state, vxVector(310.7, 2.0, 95.1));
     compute.Displace(state);
+    compute.Shade(state);
     EXPECT_EQ(terrain.seenPositions.size(), 4u);
+    EXPECT_EQ(terrain.shades, 1);
 }
 
 } // namespace
