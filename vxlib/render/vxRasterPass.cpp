@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -82,10 +83,12 @@ float MaxAbs(vxFCol const& c)
     return std::max({std::fabs(c.r), std::fabs(c.g), std::fabs(c.b)});
 }
 
-// The midpoint table entry of a piece's edge, where the split will look for the edge's midpoint.
+// The midpoint table entry of a piece's edge, where the split will look for the edge's midpoint: an edge
+// the visibility test chose to split along, whose corners it names.
 vxMidPoint* MidPointEntry(vxMidPointTable* table, vxRenderTri const& tri, int const edge[2])
 {
-    if (!table || edge[0] < 0 || edge[0] > 2 || edge[1] < 0 || edge[1] > 2)
+    assert(edge[0] >= 0 && edge[0] <= 2 && edge[1] >= 0 && edge[1] <= 2);
+    if (!table)
         return nullptr;
     return table->Entry(tri.cornerId[edge[0]], tri.cornerId[edge[1]]);
 }
@@ -269,7 +272,8 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
     // Every piece of a bucket has the same blend.
     if (std::bit_cast<uint64_t>(state->detailBlending) != std::bit_cast<uint64_t>(blendTerms.blend))
         blendTerms = vxView::BlendTermsOf(state->detailBlending, jitterFreeBelow);
-    int edge[2] = {0, 1};
+    // Written by the test whatever it answers.
+    int edge[2];
     // Inline: every piece asks it.
     double const v = view->InlineTriVisibility(*tri, lo, reach, CullMargin(*tri), state->detail, blendTerms,
                                                edge, 0, randomTable, jitterBelow, &splitBounds);

@@ -617,7 +617,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     EdgeScreenBounds const screen = ScreenBounds(tri, detail, terms.roughly, terms.freeBelow,
                                                  terms.roughLimit, jitterTable, jitterBelow, slotsOf);
     // The split bounds are read only where the jitter was looked up.
-    SplitBounds const* const above = jitterTable ? split : nullptr;
+    SplitBounds const* const above = jitterTable && split && split->above ? split : nullptr;
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
     // The need of an edge left open by the screen bounds.
     auto openNeed = [&](int i) __attribute__((always_inline))
@@ -644,7 +644,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
                             b < std::numeric_limits<double>::infinity();
         // Both sizes at or above the edge's bound put its need past the cap, where the caller takes
         // every need alike.
-        if (above && above->above && usable && std::min(a, b) >= double(above->above[screen.slot[i]]))
+        if (above && usable && std::min(a, b) >= double(above->above[screen.slot[i]]))
             return above->needCap + 1.0;
         double M;
         if (usable && a < b * kApart)
