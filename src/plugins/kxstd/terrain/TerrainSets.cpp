@@ -51,20 +51,21 @@ void SetPatchNormal(vxRenderState& state, vxVector const& p1, vxVector const& p2
 // An unsmoothed patch of a fractal displaced as one batch of its three corners and its point, where the
 // fractal can take them so, leaving the state as the patch one point at a time does: the fractal moves
 // nothing but the position, so the corners see the state's own normals either way.
-bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, vxVector const offsets[3],
-                      Placement const& saved)
+bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, vxVector const offsets[3])
 {
     if (!fractal)
         return false;
     vxVector texture[4];
     vxVector position[4];
+    texture[3] = state.positionInTexture;
+    position[3] = state.position;
     for (int k = 0; k < 3; ++k)
     {
-        texture[k] = saved.positionInTexture + offsets[k];
-        position[k] = saved.position + offsets[k];
+        texture[k] = texture[3] + offsets[k];
+        position[k] = position[3] + offsets[k];
     }
-    texture[3] = saved.positionInTexture;
-    position[3] = saved.position;
+    // Nothing is moved where the fractal cannot take them, so that the patch one point at a time
+    // starts from the state as it stands.
     if (!fractal->DisplaceFour(state, texture, position))
         return false;
     state.position = position[3];
@@ -87,9 +88,9 @@ void GradientPatch(vxShader& sampled, PowerFractalShaderV3Base* fractal, vxRende
     vxVector const offsets[3] = {t1 * (-0.5 * a) - t2 * (0.289 * a), t1 * (0.5 * a) - t2 * (0.289 * a),
                                  t2 * (0.577 * a)};
 
-    Placement const saved = Placement::Of(state);
-    if (!smooth && DisplaceTogether(fractal, state, offsets, saved))
+    if (!smooth && DisplaceTogether(fractal, state, offsets))
         return;
+    Placement const saved = Placement::Of(state);
     Placement sample[3];
     for (int k = 0; k < 3; ++k)
     {
