@@ -950,15 +950,23 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     __m256d const displaced = vxLoadThreeFollowed(displacedPoint);
     __m256d const final =
         _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat)));
-    vxStoreThree(&state.cornerFinalPosition[0].x, final);
 #else
     vxVector final = displacedPoint;
     final += (blend(finalPosition) - final) * flat;
+#endif
+    // An entry filled just now holds an earlier occupant's projection, not worth reading. The caller of a
+    // split in place reads a hit's final point and projection from the entry, which holds them either
+    // way, so that one kept there goes to the state only for other callers.
+    if constexpr (kHitStaysInEntry)
+        if (hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final))
+            return hit;
+#ifdef __AVX2__
+    vxStoreThree(&state.cornerFinalPosition[0].x, final);
+#else
     state.cornerFinalPosition[0] = final;
 #endif
     vxVector const& finalPoint = state.cornerFinalPosition[0];
-    // An entry filled just now holds an earlier occupant's projection, not worth reading.
-    if (hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final))
+    if (!kHitStaysInEntry && hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final))
     {
         state.cornerViewPosition[0] = entry->viewPosition;
         state.cornerScreenPosition[0] = entry->screenPosition;
@@ -1062,9 +1070,36 @@ template <std::size_t... I>
 
 namespace
 {
+// A midpoint's final point and projection: the state's, or those its table entry keeps, which a split in
+// place that found the midpoint there leaves in the entry alone.
+[[gnu::always_inline]] inline vxVector const& FinalOf(vxRenderState const& state, vxRenderState const&)
+{
+    return state.cornerFinalPosition[0];
+}
+[[gnu::always_inline]] inline vxVector const& ViewOf(vxRenderState const& state, vxRenderState const&)
+{
+    return state.cornerViewPosition[0];
+}
+[[gnu::always_inline]] inline vxVector const& ScreenOf(vxRenderState const& state, vxRenderState const&)
+{
+    return state.cornerScreenPosition[0];
+}
+[[gnu::always_inline]] inline vxVector const& FinalOf(vxRenderState const&, vxMidPoint const& entry)
+{
+    return entry.finalPosition;
+}
+[[gnu::always_inline]] inline vxVector const& ViewOf(vxRenderState const&, vxMidPoint const& entry)
+{
+    return entry.viewPosition;
+}
+[[gnu::always_inline]] inline vxVector const& ScreenOf(vxRenderState const&, vxMidPoint const& entry)
+{
+    return entry.screenPosition;
+}
+
 // The midpoint ComputeMidPoint left in the state, as corner `corner` of a half; with kBoth also as
-// corner `otherCorner` of the other half, each value read once for both. Its positions and normals come
-// from `from`: the state, or the table's entry that holds them.
+// corner `otherCorner` of the other half, each value read once for both. Its positions, normals, final
+// point and projection come from `from`: the state, or the table's entry that holds them.
 template <bool kBoth, class From>
 [[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, From const& from, uint32_t hash,
                                                vxRenderTri& __restrict child, int corner,
@@ -1085,9 +1120,9 @@ template <bool kBoth, class From>
     if constexpr (kBoth)
         other->cornerHash[otherCorner] = hash;
     put(&vxRenderTri::position, from.position);
-    put(&vxRenderTri::finalPosition, state.cornerFinalPosition[0]);
-    put(&vxRenderTri::viewPosition, state.cornerViewPosition[0]);
-    put(&vxRenderTri::screenPosition, state.cornerScreenPosition[0]);
+    put(&vxRenderTri::finalPosition, FinalOf(state, from));
+    put(&vxRenderTri::viewPosition, ViewOf(state, from));
+    put(&vxRenderTri::screenPosition, ScreenOf(state, from));
     put(&vxRenderTri::texturePosition, from.positionInTexture);
     put(&vxRenderTri::geomNormal, from.normalInGeometry);
     put(&vxRenderTri::textureNormal, from.normalInTexture);
@@ -1382,7 +1417,7 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     __m256d const midGeom = vxLoadThreeAndNext(midPoint);
     uint32_t const hash = vxViewMeasure::HashOfCornerLanes(midGeom);
     vxHalfCorners const kept = CornersAndNextOf(*this);
-    __m256d const midFinal = vxLoadThreeAndNext(state.cornerFinalPosition[0]);
+    __m256d const midFinal = vxLoadThreeAndNext(held ? held->finalPosition : state.cornerFinalPosition[0]);
 #else
     uint32_t const hash = vxViewMeasure::HashOfCorner(midPoint);
 #endif

@@ -946,12 +946,17 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
         bool keepsParent;
         bool reversed;
         bool oneId;
-    } const cases[] = {{false, true, false, false, false},  {true, true, false, false, false},
-                       {false, false, false, false, false}, {false, true, true, false, false},
-                       {true, true, true, false, false},    {false, false, true, false, false},
-                       {false, true, false, true, false},   {true, true, false, true, false},
-                       {false, false, false, true, false},  {true, true, false, false, true},
-                       {true, true, false, true, true},     {false, false, false, true, true}};
+        // The need of the piece across the edge: the same as this one's, whose final point and projection
+        // the entry keeps for the second side, or another, whose final point the second side makes anew.
+        double across = 0.3;
+    } const cases[] = {{false, true, false, false, false},     {true, true, false, false, false},
+                       {false, false, false, false, false},    {false, true, true, false, false},
+                       {true, true, true, false, false},       {false, false, true, false, false},
+                       {false, true, false, true, false},      {true, true, false, true, false},
+                       {false, false, false, true, false},     {true, true, false, false, true},
+                       {true, true, false, true, true},        {false, false, false, true, true},
+                       {true, true, false, false, false, 0.9}, {true, true, true, false, false, 0.9},
+                       {true, true, false, true, false, 0.9},  {true, true, false, true, true, 0.9}};
     state.displacementFilter = 1.0;
     for (auto const& [a, b] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}, std::pair{1, 0}})
         for (Case const& c : cases)
@@ -978,8 +983,8 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
                 vxRenderTri neighbour;
                 makeParent(neighbour, vxVector(0, 0, -4));
                 vxMidPoint* entry = table->Entry(1, idB);
-                bool const held =
-                    neighbour.ComputeMidPoint(state, view, b, a, 0.3, &material, 0.5, 0.0, nullptr, entry);
+                bool const held = neighbour.ComputeMidPoint(state, view, b, a, c.across, &material, 0.5, 0.0,
+                                                            nullptr, entry);
                 ASSERT_FALSE(held);
             }
             auto const startTable = std::make_unique<vxMidPointTable>(*table);
@@ -1033,7 +1038,8 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             EXPECT_EQ(together->ready[1], inTurn->ready[1]);
             for (int i = 0; i < 2; ++i)
                 EXPECT_EQ(std::memcmp(together->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
-                    << a << b << c.secondSide << c.withEntry << c.reversed << c.oneId << i;
+                    << a << b << c.secondSide << c.withEntry << c.reversed << c.oneId << " " << c.across
+                    << " " << i;
             EXPECT_EQ(std::memcmp(together->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
             if (c.keepsParent)
                 EXPECT_EQ(std::memcmp(together->parentKept, together->parentBefore, vxParentCopy::kBytes), 0);
