@@ -229,8 +229,6 @@ template <class Sample>
                                                    OctavePoint e, Sample const& sample)
 {
     double v = 0.0;
-    double sc = s.largestScale;
-    double k = s.invLargestScale;
     double const buoyancy = loop.buoyancy;
     Variation variation(s, loop);
     vxFastExp fastExp;
@@ -238,19 +236,20 @@ template <class Sample>
     for (int i = 0; i < octaves; ++i)
     {
         OctaveNoise const o = sample(i, q + e);
-        variation.Step(i, sc, o);
+        // The scales from the settings, which step them as this loop would, so that none is carried
+        // through the octaves for the tests that seldom read them.
+        variation.Step(i, s.octaveScale[i], o);
         double const g = fastExp(variation.acc);
         double amp = s.octaveColourAmp[i];
         if (detailFactor < 1.0)
-            amp = std::fmin(1.0, std::pow(detailFactor * s.featureScale * k, -s.invColourRoughness)) *
+            amp = std::fmin(1.0, std::pow(detailFactor * s.featureScale * s.octaveDetailScale[i],
+                                          -s.invColourRoughness)) *
                   s.octaveColourBase[i];
         v += (g * (buoyancy + o.n) - buoyancy) * amp;
         if (loop.reduceWarp)
             p = p * kOctaveStep;
         q = q * kOctaveStep;
-        k *= kOctaveStep;
-        sc *= kInvOctaveStep;
-        ReduceWarp(loop, sc, p, q);
+        ReduceWarp(loop, s.octaveScale[i + 1], p, q);
     }
     return v;
 }

@@ -306,13 +306,18 @@ std::shared_ptr<PowerFractalSettings const> PowerFractalShaderV3Base::MakeSettin
     double c = c0;
     double v = noiseVariation;
     double scale = s->largestScale;
+    double detailScale = s->invLargestScale;
+    s->octaveScale[0] = scale;
     for (int i = 0; i < s->octaves; ++i)
     {
+        s->octaveDetailScale[i] = detailScale;
+        detailScale *= kOctaveStep;
         s->octaveVariation[i] = v;
         s->octaveDisplacementAmp[i] = a;
         s->octaveColourAmp[i] = c;
         s->octaveColourBase[i] = c0;
         scale *= kInvOctaveStep;
+        s->octaveScale[i + 1] = scale;
         if (featureScale > scale)
         {
             a *= s->displacementRoughnessFactor;

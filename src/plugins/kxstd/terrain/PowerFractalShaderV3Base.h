@@ -78,6 +78,10 @@ struct PowerFractalSettings
     double octaveLogSpikeLimit[kMaxOctaves] = {};
     // PowerFractalPlainBelow of each octave's spike limit.
     double octavePlainBelow[kMaxOctaves] = {};
+    // The scale at the start of each octave, from the largest scale down by the octave step as the octave
+    // loops step it, and after the last; and the inverse scale the colour's detail factor is taken against.
+    double octaveScale[kMaxOctaves + 1] = {};
+    double octaveDetailScale[kMaxOctaves] = {};
 };
 
 // The bound b for which a < b holds exactly where a < limit and a <= 20 both do, NaN for a NaN limit:

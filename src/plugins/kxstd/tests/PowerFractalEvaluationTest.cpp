@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -249,6 +251,43 @@ TEST_F(PowerFractalEvaluationTest, ShadeFollowsTheFractalAndTheDetailFactor)
     rs.diffuseColour = vxFCol(0.3f, 0.3f, 0.3f);
     EXPECT_EQ(fractal.Shade(rs), 1);
     EXPECT_EQ(rs.diffuseColour.g, 0.3f);
+}
+
+// The colour's octaves where the scale is read (clumping, then a warp drawn back near the feature scale,
+// then a detail factor below one, each added to the last) keep the exact bits they were taken with.
+TEST_F(PowerFractalEvaluationTest, ShadeWhereTheScaleIsReadKeepsItsBits)
+{
+    unsigned char const on = 1;
+    struct Case
+    {
+        char const* name;
+        std::function<void()> settings;
+        double detailFactor;
+        uint32_t bits[2];
+    };
+    Case const cases[] = {
+        {"clumping", [&] { Set("clumping_of_variation", 0.5); }, 1.0, {1045595056u, 1037159427u}},
+        {"warp drawn back",
+         [&] { Set("lead-in_warp_effect", 1L), Set("less_warp_at_feature_scale", on); },
+         1.0,
+         {1048602408u, 1059305886u}},
+        {"detail", [] {}, 0.3, {1048967168u, 1059479761u}},
+    };
+    vxVector const points[2] = {vxVector(310.7, 2.0, 95.1), vxVector(-42.25, 7.5, 1200.125)};
+    Set("clamp_high_colour", static_cast<unsigned char>(0));
+    Set("clamp_low_colour", static_cast<unsigned char>(0));
+    for (Case const& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        k.settings();
+        for (int p = 0; p < 2; ++p)
+        {
+            Place(points[p]);
+            rs.detailFactor = k.detailFactor;
+            float const v = ShadeValue();
+            EXPECT_EQ(std::bit_cast<uint32_t>(v), k.bits[p]) << std::hexfloat << v;
+        }
+    }
 }
 
 TEST_F(PowerFractalEvaluationTest, ABlendingShaderScalesTheResult)
