@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #ifdef __AVX2__
@@ -122,13 +124,36 @@ struct SavedVectors
     vxVector positionInGeometry, positionInTexture, position, normalInGeometry, normalInTexture, normal;
 };
 
+// Whether the state's six output colours lie one after another in this order, as its record lays them
+// out: the layers' blends take them as eighteen floats in a row.
+constexpr std::size_t ColourAt(std::size_t offset)
+{
+    return offset - offsetof(vxRenderStateRecord, emittedColour);
+}
+static_assert(sizeof(vxFCol) == 3 * sizeof(float));
+constexpr bool kColoursInARow = ColourAt(offsetof(vxRenderStateRecord, diffuseColour)) == 12 &&
+                                ColourAt(offsetof(vxRenderStateRecord, specularColour)) == 24 &&
+                                ColourAt(offsetof(vxRenderStateRecord, finalColour)) == 36 &&
+                                ColourAt(offsetof(vxRenderStateRecord, finalOpacity)) == 48 &&
+                                ColourAt(offsetof(vxRenderStateRecord, finalAlpha)) == 60;
+
 // The six output colours before a layer touched them, to blend back to by the weight.
 struct OutputColours
 {
     explicit OutputColours(vxRenderState const& s)
-        : emitted(s.emittedColour), diffuse(s.diffuseColour), specular(s.specularColour),
-          final(s.finalColour), opacity(s.finalOpacity), alpha(s.finalAlpha)
     {
+        // The six lying in a row, as they do, are copied as one block, where each float was moved alone.
+        if (kColoursInARow)
+        {
+            std::memcpy(&emitted, &s.emittedColour, sizeof(OutputColours));
+            return;
+        }
+        emitted = s.emittedColour;
+        diffuse = s.diffuseColour;
+        specular = s.specularColour;
+        final = s.finalColour;
+        opacity = s.finalOpacity;
+        alpha = s.finalAlpha;
     }
     void BlendBack(vxRenderState& s, vxFCol const& w) const
     {
@@ -136,7 +161,7 @@ struct OutputColours
         // A weight that is one number for all three channels, as most are, mixes the eighteen channels in
         // lanes, each by the operations Mix takes in its order.
         uint32_t const r = std::bit_cast<uint32_t>(w.r);
-        if (InARow(s) && r == std::bit_cast<uint32_t>(w.g) && r == std::bit_cast<uint32_t>(w.b))
+        if (kColoursInARow && r == std::bit_cast<uint32_t>(w.g) && r == std::bit_cast<uint32_t>(w.b))
         {
             float const* const from = &emitted.r;
             float* const to = &s.emittedColour.r;
@@ -160,19 +185,6 @@ struct OutputColours
         s.finalAlpha = Mix(alpha, s.finalAlpha, w);
     }
     vxFCol emitted, diffuse, specular, final, opacity, alpha;
-
-private:
-#ifdef __AVX2__
-    // Whether the state's six colours lie one after another in this order, as these do.
-    static bool InARow(vxRenderState const& s)
-    {
-        auto at = [&](vxFCol const& c)
-        { return reinterpret_cast<char const*>(&c) - reinterpret_cast<char const*>(&s.emittedColour); };
-        static_assert(sizeof(vxFCol) == 3 * sizeof(float));
-        return at(s.diffuseColour) == 12 && at(s.specularColour) == 24 && at(s.finalColour) == 36 &&
-               at(s.finalOpacity) == 48 && at(s.finalAlpha) == 60;
-    }
-#endif
 };
 // The lanes blend reads the six colours as eighteen floats in a row.
 static_assert(sizeof(OutputColours) == 18 * sizeof(float));
