@@ -606,27 +606,36 @@ vxVector vxRenderTri::Centroid() const
 
 void vxRenderTri::InitialDisplacement(vxRenderState& state)
 {
-    state.SetTriCorners(geomPosition);
-    for (int k = 0; k < 3; ++k)
+    // As a split, a root calls only the roles whose shaders may move a point; with none, its corners stay
+    // as they are and nothing goes through the state.
+    bool const geometry = material && material->GeometryMayDisplace();
+    bool const surface = material && material->SurfaceMayDisplace();
+    if (!geometry && !surface)
+        for (int k = 0; k < 3; ++k)
+            position[k] = finalPosition[k] = geomPosition[k];
+    else
     {
-        state.positionInGeometry = geomPosition[k];
-        state.position = geomPosition[k];
-        state.positionInTexture = texturePosition[k];
-        state.normalInGeometry = geomNormal[k];
-        state.normalInTexture = textureNormal[k];
-        state.smoothNormal = smoothNormal[k];
-        state.normal = smoothNormal[k];
-        if (material)
+        state.SetTriCorners(geomPosition);
+        for (int k = 0; k < 3; ++k)
         {
-            material->GeometryDisplace(state);
-            material->SurfaceDisplace(state);
+            state.positionInGeometry = geomPosition[k];
+            state.position = geomPosition[k];
+            state.positionInTexture = texturePosition[k];
+            state.normalInGeometry = geomNormal[k];
+            state.normalInTexture = textureNormal[k];
+            state.smoothNormal = smoothNormal[k];
+            state.normal = smoothNormal[k];
+            if (geometry)
+                DisplaceBy(material->GeometryDisplaceShader(), *material, state);
+            if (surface)
+                DisplaceBy(material->SurfaceDisplaceShader(), *material, state);
+            position[k] = state.position;
+            finalPosition[k] = state.position;
+            texturePosition[k] = state.positionInTexture;
+            geomNormal[k] = state.normalInGeometry;
+            textureNormal[k] = state.normalInTexture;
+            smoothNormal[k] = state.smoothNormal;
         }
-        position[k] = state.position;
-        finalPosition[k] = state.position;
-        texturePosition[k] = state.positionInTexture;
-        geomNormal[k] = state.normalInGeometry;
-        textureNormal[k] = state.normalInTexture;
-        smoothNormal[k] = state.smoothNormal;
     }
     if (state.render && state.render->view)
         state.render->view->WPos2SPos(finalPosition, viewPosition, screenPosition, 3);

@@ -358,10 +358,10 @@ TEST_F(vxRenderTriTest, DisplacementSeesTheCornersOfItsTriangle)
         EXPECT_EQ(recorder.displaced.back().corners[k], tri.position[k]) << k;
 }
 
-// A split calls every displacement role whose shader may move the point, in order, and skips only an
-// empty role and one whose shader says it displaces nothing. The lift of the says-nothing shader shows
-// wherever it is called all the same.
-TEST_F(vxRenderTriTest, ASplitSkipsOnlyTheRolesThatCannotDisplace)
+// A split and a root's corners call every displacement role whose shader may move the point, in order,
+// and skip only an empty role and one whose shader says it displaces nothing. The lift of the
+// says-nothing shader shows wherever it is called all the same.
+TEST_F(vxRenderTriTest, DisplacementSkipsOnlyTheRolesThatCannotDisplace)
 {
     class vxSaysNothing : public vxLiftShader
     {
@@ -387,7 +387,17 @@ TEST_F(vxRenderTriTest, ASplitSkipsOnlyTheRolesThatCannotDisplace)
     for (Case const& c : cases)
     {
         geometryLift.calls = surfaceLift.calls = quiet.calls = 0;
-        vxMaterial const m(c.geometry, c.surface, nullptr, nullptr, 0.0f, 0, 1, "");
+        vxMaterial m(c.geometry, c.surface, nullptr, nullptr, 0.0f, 0, 1, "");
+        vxRenderTri root;
+        MakeRoot(root, vxVector(0, 0, 0), vxVector(4, 0, 0), vxVector(0, 0, 4), &m);
+        root.InitialDisplacement(state);
+        for (int k = 0; k < 3; ++k)
+        {
+            vxVector const lifted = root.geomPosition[k] + vxVector(0.0, c.y, 0.0);
+            EXPECT_EQ(root.position[k], lifted) << c.geometry << " " << c.surface << k;
+            EXPECT_EQ(root.finalPosition[k], lifted) << c.geometry << " " << c.surface << k;
+            EXPECT_EQ(root.smoothNormal[k], kUp);
+        }
         for (bool const tabled : {false, true})
         {
             vxRenderTri tri;
@@ -397,8 +407,9 @@ TEST_F(vxRenderTriTest, ASplitSkipsOnlyTheRolesThatCannotDisplace)
             EXPECT_EQ(state.position, vxVector(2.0, c.y, 0.0)) << c.geometry << " " << c.surface << tabled;
             EXPECT_EQ(state.cornerFinalPosition[0], state.position);
         }
+        // Twice for the splits and three times for the root's corners in each role.
         auto calledAs = [&](vxLiftShader const& s)
-        { return (c.geometry == &s ? 2 : 0) + (c.surface == &s ? 2 : 0); };
+        { return (c.geometry == &s ? 5 : 0) + (c.surface == &s ? 5 : 0); };
         EXPECT_EQ(geometryLift.calls, calledAs(geometryLift));
         EXPECT_EQ(surfaceLift.calls, calledAs(surfaceLift));
         EXPECT_EQ(quiet.calls, 0);
