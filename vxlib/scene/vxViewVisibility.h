@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #ifdef __AVX__
@@ -138,7 +139,9 @@ inline double RoughLog2(double x)
     // Only lanes 0 to 2 hold edges.
     if ((_mm256_movemask_pd(_mm256_cmp_pd(m, _mm256_set1_pd(double(1e-6f)), _CMP_LE_OQ)) & 7) != 0)
         return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
-    __m256d const before = _mm256_setr_pd(tri.edgeLength[0], tri.edgeLength[1], tri.edgeLength[2], 0.0);
+    // Lane 3 holds the bytes that follow the lengths, which no edge reads.
+    static_assert(offsetof(vxRenderTri, edgeLength) + 4 * sizeof(double) <= sizeof(vxRenderTri));
+    __m256d const before = _mm256_loadu_pd(tri.edgeLength);
     // std::min(m, before) is before only where before < m.
     __m256d const shorter = _mm256_and_pd(_mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ),
                                           _mm256_cmp_pd(before, m, _CMP_LT_OQ));
@@ -223,10 +226,11 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
     {
         uint32_t* const slots = e.slot;
         slotsOf(slots);
+        // Lane 3, which no edge reads, is zero in the load, as a lone float is.
         auto jitter = [&]
         {
             return _mm256_sub_pd(_mm256_cvtps_pd(_mm_setr_ps(jitterTable[slots[0]], jitterTable[slots[1]],
-                                                             jitterTable[slots[2]], 0.5f)),
+                                                             jitterTable[slots[2]], 0.0f)),
                                  _mm256_set1_pd(0.5));
         };
         if (bounded)
@@ -756,6 +760,9 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
     crossSq = _mm_cvtsd_f64(low);
     sumSq = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
     d = _mm_cvtsd_f64(_mm256_extractf128_pd(sums, 1));
+    // Bit 0: crossSq in the moderate range below, bit 1 sumSq, both lanes at once.
+    unsigned const inRange = unsigned(_mm_movemask_pd(
+        _mm_and_pd(_mm_cmpge_pd(low, _mm_set1_pd(1e-100)), _mm_cmple_pd(low, _mm_set1_pd(1e100)))));
     // Most pieces are decided from the three sums: the vectors themselves are written out only for the
     // other tests.
     auto spell = [&]
@@ -769,12 +776,14 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
     crossSq = cross.LengthSq();
     sumSq = sum.LengthSq();
     d = cross.Dot(sum);
+    unsigned const inRange =
+        (crossSq >= 1e-100 && crossSq <= 1e100 ? 1u : 0u) | (sumSq >= 1e-100 && sumSq <= 1e100 ? 2u : 0u);
     auto spell = [] {};
 #endif
     // Normalising scales by positive numbers, which leaves the sign of a dot product that stands
     // clear of its rounding (a trillionth of its terms' size); with lengths in a moderate range no
     // term that counts underflows. Otherwise the sign is taken as first written.
-    bool const moderate = crossSq >= 1e-100 && crossSq <= 1e100;
+    bool const moderate = (inRange & 1u) != 0;
     if (projectionMode == vxProjectionOrthographic)
     {
         spell();
@@ -782,7 +791,7 @@ inline bool vxView::InlineFaces(vxVector const p[3]) const
             return cross.z < 0.0;
         return cross.Normalized().z <= 0.0;
     }
-    if (moderate && sumSq >= 1e-100 && sumSq <= 1e100)
+    if (inRange == 3u)
     {
         // The terms' sum is at most the product of the lengths, so a dot product twice a trillionth of
         // that clears both tests below; most pieces are decided here.
