@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #ifdef __AVX2__
@@ -361,6 +362,11 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     for (int i = 0; i < kMaxSlots; ++i)
         m_slotTimes[i] = m_timeOffsets[i] / static_cast<float>(n);
 
+    m_drawn = false;
+    m_blockColumns = (width + kBlock - 1) >> kBlockShift;
+    m_blockLeast.assign(static_cast<std::size_t>(m_blockColumns) *
+                            static_cast<std::size_t>((height + kBlock - 1) >> kBlockShift),
+                        -std::numeric_limits<float>::infinity());
     // Room for the samples of the smallest boxes, which the scan keeps without asking.
     if (m_kept.size() < 4)
         m_kept.resize(4);
@@ -657,6 +663,7 @@ bool vxPolygonEngine::DrawKept(std::span<const vxTimePolygon> polygons, vxSample
         std::memcmp(polygons[0].corners, m_keptCorners, sizeof m_keptCorners) != 0)
         return false;
     m_keptValid = false;
+    m_drawn = true;
     // Nothing was drawn since the test, so the samples it found nearer are still the ones a
     // depth-tested scan would write, each once.
     WriteKept<false>(std::span<const KeptSample>(m_kept.data(), m_keptCount), m_colour.data(), m_depth.data(),
@@ -672,6 +679,7 @@ bool vxPolygonEngine::DrawKeptDepths(std::vector<KeptSample>& into, vxSampleRect
     if (!m_keptValid)
         return false;
     m_keptValid = false;
+    m_drawn = true;
     float* const depth = m_depth.data();
     std::span<const KeptSample> const kept(m_kept.data(), m_keptCount);
     for (const KeptSample& k : kept)
@@ -702,6 +710,7 @@ bool vxPolygonEngine::DrawKeptDepths(KeptStore& into, vxSampleRect* rect)
     if (into.samples.size() < into.count + n)
         return GrowThenDraw(*this, into, into.count + n, rect);
     m_keptValid = false;
+    m_drawn = true;
     // The count and the rectangle first, so that nothing is held past the loop.
     KeptSample* const out = into.samples.data() + into.count;
     into.count += n;
@@ -762,6 +771,11 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
         *rect = vxSampleRect();
     if (!m_ready)
         return 1;
+    // An untested write may leave a block farther than its least.
+    if (mode == kWriteAll)
+        ForgetBlocks();
+    if (mode == kWriteAll || mode == kDepthTest)
+        m_drawn = true;
     bool const keep = mode == kTestKeep;
     if (keep)
     {
@@ -1229,6 +1243,7 @@ void vxPolygonEngine::WriteSample(std::size_t index, float z, const vxTimePolygo
 void vxPolygonEngine::SetClipRows(int top, int bottom)
 {
     m_keptValid = false;
+    ForgetBlocks();
     m_clipTop = std::max(top, 0);
     m_clipBottom = std::min(bottom, m_height - 1);
 }
@@ -1236,6 +1251,7 @@ void vxPolygonEngine::SetClipRows(int top, int bottom)
 void vxPolygonEngine::SetClipColumns(int left, int right)
 {
     m_keptValid = false;
+    ForgetBlocks();
     m_clipLeft = std::max(left, 0);
     m_clipRight = std::min(right, m_width - 1);
 }
@@ -1259,38 +1275,130 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
     if (!covered(midColumn, midRow) || !covered(first, firstRow) || !covered(last, firstRow) ||
         !covered(first, lastRow) || !covered(last, lastRow))
         return false;
-    int const columns = last - first + 1;
-    for (int r = firstRow; r <= lastRow; ++r)
-    {
-        float const* row = m_depth.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width) +
-                           static_cast<std::size_t>(first);
+    return CoversBlocks(first, last, firstRow, lastRow, nearest);
+}
+
+bool vxPolygonEngine::BlockCovered(int bx, int by, int first, int last, int firstRow, int lastRow,
+                                   float nearest) const
+{
+    std::size_t const width = static_cast<std::size_t>(m_width);
+    // The block's samples inside the clip, all read, so that its least depth serves the rectangles asked
+    // after.
+    int const top = std::max(by << kBlockShift, m_clipTop);
+    int const bottom = std::min((by << kBlockShift) + kBlock - 1, m_clipBottom);
+    int const left = std::max(bx << kBlockShift, m_clipLeft);
+    int const right = std::min((bx << kBlockShift) + kBlock - 1, m_clipRight);
+    const float* const depth = m_depth.data();
+    float blockLeast = std::numeric_limits<float>::infinity();
+    bool nearer = false;
 #ifdef __AVX2__
-        // Eight samples a step, the last step ending on the row's last sample (samples looked at twice
-        // answer alike); the compare is true where !(nearest <= depth), that is !(depth >= nearest), NaN
-        // included, with the depths as its second operand, which it reads from memory.
-        if (columns >= 8)
+    static_assert(kBlock == 8);
+    if (right - left == kBlock - 1)
+    {
+        __m256 const n = _mm256_set1_ps(nearest);
+        __m256 found = _mm256_setzero_ps();
+        __m256 low = _mm256_set1_ps(blockLeast);
+        for (int r = top; r <= bottom; ++r)
         {
-            __m256 const n = _mm256_set1_ps(nearest);
-            auto nearer = [n](float const* at) { return _mm256_cmp_ps(n, _mm256_loadu_ps(at), _CMP_NLE_UQ); };
-            auto any = [](__m256 m) { return _mm256_testz_ps(m, m) == 0; };
-            int c = 0;
-            // The long rows of a wide rectangle four blocks a step, their answers joined.
-            for (; c + 32 <= columns; c += 32)
-                if (any(_mm256_or_ps(_mm256_or_ps(nearer(row + c), nearer(row + c + 8)),
-                                     _mm256_or_ps(nearer(row + c + 16), nearer(row + c + 24)))))
-                    return false;
-            // The rest of the row, at most 31 samples, looked at once.
-            __m256 found = nearer(row + columns - 8);
-            for (; c + 8 <= columns; c += 8)
-                found = _mm256_or_ps(found, nearer(row + c));
-            if (any(found))
-                return false;
-            continue;
+            const float* const at =
+                depth + static_cast<std::size_t>(r) * width + static_cast<std::size_t>(left);
+            // True where !(nearest <= depth), NaN included.
+            found = _mm256_or_ps(found, _mm256_cmp_ps(n, _mm256_loadu_ps(at), _CMP_NLE_UQ));
+            low = _mm256_min_ps(low, _mm256_loadu_ps(at));
         }
+        nearer = _mm256_testz_ps(found, found) == 0;
+        __m128 m = _mm_min_ps(_mm256_castps256_ps128(low), _mm256_extractf128_ps(low, 1));
+        m = _mm_min_ps(m, _mm_movehl_ps(m, m));
+        blockLeast = _mm_cvtss_f32(_mm_min_ss(m, _mm_movehdup_ps(m)));
+    }
+    else
 #endif
-        for (int c = 0; c < columns; ++c)
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c)
+            {
+                float const d = depth[static_cast<std::size_t>(r) * width + static_cast<std::size_t>(c)];
+                nearer = nearer || !(d >= nearest);
+                blockLeast = std::min(blockLeast, d);
+            }
+    if (!nearer)
+    {
+        // No sample is NaN, so the least is every sample's bound.
+        if (m_drawn)
+            m_blockLeast[static_cast<std::size_t>(by) * static_cast<std::size_t>(m_blockColumns) +
+                         static_cast<std::size_t>(bx)] = blockLeast;
+        return true;
+    }
+    // A sample nearer than asked: the rectangle's part of the block answers.
+    int const partLeft = std::max(left, first), partRight = std::min(right, last);
+    int const partTop = std::max(top, firstRow), partBottom = std::min(bottom, lastRow);
+    if (partLeft == left && partRight == right && partTop == top && partBottom == bottom)
+        return false;
+#ifdef __AVX2__
+    __m256i const in = _mm256_cmpgt_epi32(_mm256_set1_epi32(partRight - partLeft + 1),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256 found = _mm256_setzero_ps();
+    for (int r = partTop; r <= partBottom; ++r)
+        found =
+            _mm256_or_ps(found, _mm256_cmp_ps(_mm256_set1_ps(nearest),
+                                              _mm256_maskload_ps(depth + static_cast<std::size_t>(r) * width +
+                                                                     static_cast<std::size_t>(partLeft),
+                                                                 in),
+                                              _CMP_NLE_UQ));
+    return _mm256_testz_ps(found, _mm256_castsi256_ps(in)) != 0;
+#else
+    for (int r = partTop; r <= partBottom; ++r)
+    {
+        const float* const row = depth + static_cast<std::size_t>(r) * width;
+        for (int c = partLeft; c <= partRight; ++c)
             if (!(row[c] >= nearest))
                 return false;
     }
     return true;
+#endif
+}
+
+bool vxPolygonEngine::CoversBlocks(int first, int last, int firstRow, int lastRow, float nearest) const
+{
+    int const firstBlock = first >> kBlockShift, lastBlock = last >> kBlockShift;
+    for (int by = firstRow >> kBlockShift; by <= lastRow >> kBlockShift; ++by)
+    {
+        float* const least =
+            m_blockLeast.data() + static_cast<std::size_t>(by) * static_cast<std::size_t>(m_blockColumns);
+        for (int bx = firstBlock;; ++bx)
+        {
+            // On to the next block not known to hold `nearest` or nearer, eight at a look.
+#ifdef __AVX2__
+            for (;;)
+            {
+                int const left = lastBlock - bx + 1;
+                if (left <= 0)
+                    break;
+                __m256i const in =
+                    _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                int const open = _mm256_movemask_ps(_mm256_and_ps(
+                    _mm256_cmp_ps(_mm256_maskload_ps(least + bx, in), _mm256_set1_ps(nearest), _CMP_NGE_UQ),
+                    _mm256_castsi256_ps(in)));
+                if (open != 0)
+                {
+                    bx += std::countr_zero(static_cast<unsigned>(open));
+                    break;
+                }
+                bx += 8;
+            }
+#else
+            while (bx <= lastBlock && least[bx] >= nearest)
+                ++bx;
+#endif
+            if (bx > lastBlock)
+                break;
+            if (!BlockCovered(bx, by, first, last, firstRow, lastRow, nearest))
+                return false;
+        }
+    }
+    return true;
+}
+
+void vxPolygonEngine::ForgetBlocks()
+{
+    std::fill(m_blockLeast.begin(), m_blockLeast.end(), -std::numeric_limits<float>::infinity());
 }

@@ -143,7 +143,9 @@ public:
 
     // Whether every sample of the inclusive rectangle (sample coordinates of the whole image) that
     // lies in the buffer holds a depth of at least `nearest`: nothing that near or farther could show
-    // there.
+    // there. Once the engine has drawn it keeps the least depths it finds in blocks of the buffer, so
+    // from its first draw until the next Setup or clip the depths may change only through its draws, or
+    // grow nearer.
     bool Covers(int left, int top, int right, int bottom, float nearest) const;
 
 private:
@@ -241,6 +243,14 @@ private:
     [[gnu::always_inline]] inline bool CornersNoNearer(__m128i box, float nearest) const;
 #endif
     void WriteSample(std::size_t index, float z, const vxTimePolygon& polygon);
+    // Covers past its first looks, block by block.
+    bool CoversBlocks(int first, int last, int firstRow, int lastRow, float nearest) const;
+    // Whether the samples of block (bx, by) inside the columns and rows hold `nearest` or nearer; its least
+    // depth is kept where all its samples do.
+    [[gnu::always_inline]] inline bool BlockCovered(int bx, int by, int first, int last, int firstRow,
+                                                    int lastRow, float nearest) const;
+    // Forgets the blocks' least depths, which an untested draw or a new clip may leave wrong.
+    void ForgetBlocks();
 
     // From the last kTestKeep scan, while m_keptValid: its samples in scan order, the corners scanned
     // and the rectangle a draw would report.
@@ -251,6 +261,18 @@ private:
     vxFVector m_keptCorners[3] = {};
     vxSampleRect m_keptRect;
     bool m_keptValid = false;
+
+    // The least depth Covers found in each block of kBlock x kBlock samples (those inside the clip), or
+    // -infinity where it has not looked: a depth-tested draw only makes samples nearer, so what was found
+    // stays a bound until an untested draw, a clip or a Setup. Rows of blocks from the top, m_blockColumns
+    // each. Covers keeps it though const: the engine's owner serialises its calls, as for draws.
+    static constexpr int kBlockShift = 3;
+    static constexpr int kBlock = 1 << kBlockShift;
+    mutable std::vector<float> m_blockLeast;
+    int m_blockColumns = 0;
+    // Whether the engine has drawn since Setup: until then whoever set it up may still fill the buffer,
+    // and Covers keeps nothing.
+    bool m_drawn = false;
 
     float m_timeOffsets[kMaxSlots] = {};
     // Each slot's time as a fraction of the shutter: its offset over the slot count.

@@ -583,6 +583,82 @@ TEST(vxPolygonEngineTest, CoversFindsOneFarSampleAnywhereInRowsOfAnyLength)
     EXPECT_TRUE(b.GuardsIntact());
 }
 
+// Covers keeps what it finds of the buffer's blocks between questions: its answers stay those of the
+// depths as they stand while the engine draws nearer depths, writes farther ones untested and is clipped
+// anew, over a buffer whose sides are no whole number of blocks, for rectangles reaching past it.
+TEST(vxPolygonEngineTest, CoversAnswersTheDepthsAsTheyStandThroughDrawsAndClips)
+{
+    constexpr int kWidth = 37, kHeight = 29, kOriginX = 5, kOriginY = 7;
+    UnitRandom next{3141u};
+    Buffers b(kWidth, kHeight);
+    // Far samples sparse, but for lines of them within the reach of the clips' sides.
+    for (int r = 0; r < kHeight; ++r)
+        for (int c = 0; c < kWidth; ++c)
+        {
+            bool const line = c == 3 || c == 33 || r == 2 || r == 26;
+            b.depth[static_cast<std::size_t>(kPad + r * kWidth + c)] =
+                next() < (line ? 0.3f : 0.005f) ? 0.2f : 0.8f + 0.2f * next();
+        }
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), kOriginX, kOriginY, kWidth, kHeight, 1, 1), 1);
+    int clipLeft = 0, clipTop = 0, clipRight = kWidth - 1, clipBottom = kHeight - 1;
+    int covered = 0, open = 0;
+    for (int step = 0; step < 20000; ++step)
+    {
+        int const choice = step % 16;
+        if (choice == 0)
+        {
+            // A new clip of columns, rows or both, as often wider as narrower.
+            int const change = step / 16 % 3;
+            if (change != 1)
+            {
+                clipLeft = int(next() * 12.0f);
+                clipRight = kWidth - 1 - int(next() * 12.0f);
+                engine.SetClipColumns(clipLeft, clipRight);
+            }
+            if (change != 0)
+            {
+                clipTop = int(next() * 10.0f);
+                clipBottom = kHeight - 1 - int(next() * 10.0f);
+                engine.SetClipRows(clipTop, clipBottom);
+            }
+        }
+        else if (choice % 4 == 1)
+        {
+            // Nearer depths drawn, and once in a while farther ones written untested, between questions.
+            bool const untested = choice == 5;
+            float const x = next() * kWidth, y = next() * kHeight;
+            float const size = untested ? 3.0f : 2.0f + next() * 14.0f;
+            vxTimePolygon p =
+                Polygon(kOriginX + x, kOriginY + y, kOriginX + x + size * next(), kOriginY + y + size,
+                        kOriginX + x - size * next(), kOriginY + y + size * next(),
+                        untested ? 0.1f + 0.3f * next() : 0.85f + 0.25f * next());
+            std::vector<vxTimePolygon> const polygons{p};
+            engine.Draw(polygons, untested ? vxPolygonEngine::kWriteAll : vxPolygonEngine::kDepthTest,
+                        nullptr);
+        }
+        else
+        {
+            int const left = int(next() * (kWidth + 8)) - 4, top = int(next() * (kHeight + 8)) - 4;
+            int const right = left + int(next() * 30.0f), bottom = top + int(next() * 24.0f);
+            float const nearest = next() < 0.7f ? 0.3f + 0.45f * next() : 0.75f + 0.25f * next();
+            bool expected = true;
+            for (int r = std::max(top, clipTop); r <= std::min(bottom, clipBottom); ++r)
+                for (int c = std::max(left, clipLeft); c <= std::min(right, clipRight); ++c)
+                    expected = expected && b.DepthAt(c, r) >= nearest;
+            ASSERT_EQ(
+                engine.Covers(kOriginX + left, kOriginY + top, kOriginX + right, kOriginY + bottom, nearest),
+                expected)
+                << "step " << step << ": " << left << "," << top << " to " << right << "," << bottom;
+            covered += expected;
+            open += !expected;
+        }
+    }
+    EXPECT_TRUE(b.GuardsIntact());
+    EXPECT_GT(covered, 800);
+    EXPECT_GT(open, 800);
+}
+
 // Engines over one buffer, each clipped to its own rectangle of columns and rows, draw what one engine
 // without a clip draws there and write nothing outside it, so that they can draw one buffer together.
 TEST(vxPolygonEngineTest, EnginesClippedToRectanglesDrawWhatAnUnclippedOneDrawsThere)
