@@ -221,6 +221,17 @@ struct OctavePoint : vxVector
 }
 #endif
 
+// fastExp(x) for an object whose low half is 0, as a new one's is: within -20 .. 20, where NaN is not, by
+// the lanes' form, in one test of the range where the object takes three.
+[[gnu::always_inline]] inline double FreshFastExp(vxFastExp& fastExp, double x)
+{
+#if defined(__AVX2__)
+    if (std::fabs(x) <= 20.0)
+        return _mm256_cvtsd_f64(vxFastExp::FreshInRangeLanes(_mm256_set1_pd(x)));
+#endif
+    return fastExp(x);
+}
+
 // The colour's octave sum from p, the point the warp is drawn back to, and q, the warped one, with each
 // octave's noise from sample(i, point) at q + e.
 template <class Sample>
@@ -239,7 +250,7 @@ template <class Sample>
         // The scales from the settings, which step them as this loop would, so that none is carried
         // through the octaves for the tests that seldom read them.
         variation.Step(i, s.octaveScale[i], o);
-        double const g = fastExp(variation.acc);
+        double const g = FreshFastExp(fastExp, variation.acc);
         double amp = s.octaveColourAmp[i];
         if (detailFactor < 1.0)
             amp = std::fmin(1.0, std::pow(detailFactor * s.featureScale * s.octaveDetailScale[i],

@@ -253,38 +253,55 @@ TEST_F(PowerFractalEvaluationTest, ShadeFollowsTheFractalAndTheDetailFactor)
     EXPECT_EQ(rs.diffuseColour.g, 0.3f);
 }
 
-// The colour's octaves where the scale is read (clumping, then a warp drawn back near the feature scale,
-// then a detail factor below one, each added to the last) keep the exact bits they were taken with.
-TEST_F(PowerFractalEvaluationTest, ShadeWhereTheScaleIsReadKeepsItsBits)
+// The colour's octaves where they branch keep the exact bits they were taken with: where the scale is read
+// (clumping, a warp drawn back near the feature scale, a detail factor below one) and where the
+// variation leaves the exponential's range.
+TEST_F(PowerFractalEvaluationTest, ShadeKeepsItsBitsWhereItsOctavesBranch)
 {
-    unsigned char const on = 1;
+    using Fractal = PowerFractalShaderV3;
+    auto set = [](Fractal& f, char const* name, auto value)
+    { EXPECT_EQ(f.SetParam(name, value, vxWhoUser), 1) << name; };
+    unsigned char const on = 1, off = 0;
     struct Case
     {
         char const* name;
-        std::function<void()> settings;
+        std::function<void(Fractal&)> settings;
         double detailFactor;
         uint32_t bits[2];
     };
     Case const cases[] = {
-        {"clumping", [&] { Set("clumping_of_variation", 0.5); }, 1.0, {1045595056u, 1037159427u}},
-        {"warp drawn back",
-         [&] { Set("lead-in_warp_effect", 1L), Set("less_warp_at_feature_scale", on); },
+        {"clumping",
+         [&](Fractal& f) { set(f, "clumping_of_variation", 0.5); },
          1.0,
-         {1048602408u, 1059305886u}},
-        {"detail", [] {}, 0.3, {1048967168u, 1059479761u}},
+         {1045595056u, 1037159427u}},
+        {"warp drawn back",
+         [&](Fractal& f) { set(f, "lead-in_warp_effect", 1L), set(f, "less_warp_at_feature_scale", on); },
+         1.0,
+         {1048967320u, 1059570823u}},
+        {"detail", [](Fractal&) {}, 0.3, {1046678202u, 1032958379u}},
+        {"beyond the exponential's range",
+         [&](Fractal& f) { set(f, "noise_variation", 38.0), set(f, "colour_contrast", 1.0e6); },
+         1.0,
+         {1127833728u, 1056651820u}},
     };
     vxVector const points[2] = {vxVector(310.7, 2.0, 95.1), vxVector(-42.25, 7.5, 1200.125)};
-    Set("clamp_high_colour", static_cast<unsigned char>(0));
-    Set("clamp_low_colour", static_cast<unsigned char>(0));
     for (Case const& k : cases)
     {
         SCOPED_TRACE(k.name);
-        k.settings();
+        Fractal f;
+        f.Init(&root, 1);
+        set(f, "seed", 1234L);
+        set(f, "clamp_high_colour", off);
+        set(f, "clamp_low_colour", off);
+        k.settings(f);
         for (int p = 0; p < 2; ++p)
         {
             Place(points[p]);
             rs.detailFactor = k.detailFactor;
-            float const v = ShadeValue();
+            rs.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+            rs.doDiffuseColour = 1;
+            ASSERT_EQ(f.Shade(rs), 1);
+            float const v = rs.diffuseColour.g;
             EXPECT_EQ(std::bit_cast<uint32_t>(v), k.bits[p]) << std::hexfloat << v;
         }
     }
