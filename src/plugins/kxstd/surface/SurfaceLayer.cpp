@@ -598,9 +598,14 @@ long SurfaceLayer::Displace(vxRenderState& state)
                   1.0f);
     if (weight == 0.0f)
     {
-        state.positionInTexture = savedTexture;
-        state.position = savedPosition;
-        state.normal = savedNormal;
+        // Only an intersecting layer's weight moves the state; the shaders of any other weight run on a
+        // copy that is put back whole.
+        if (intersectUnderlying)
+        {
+            state.positionInTexture = savedTexture;
+            state.position = savedPosition;
+            state.normal = savedNormal;
+        }
         return 1;
     }
     if (!intersectUnderlying)
