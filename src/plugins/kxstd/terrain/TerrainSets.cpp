@@ -41,7 +41,22 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
     return (a + b + c) * (1.0 / 3.0);
 }
 
-void SetPatchNormal(vxRenderState& state, vxVector const& p1, vxVector const& p2, vxVector const& p3)
+// kxTangentFrame, in line in the patch, which takes it for every point: its call cost a fifth of it.
+[[gnu::always_inline]] inline void TangentFrame(vxVector const& n, vxVector& t1, vxVector& t2)
+{
+    double const across = std::sqrt(n.x * n.x + n.y * n.y);
+    // Across the z axis the tangent is taken from the x axis instead, which keeps the triangle whole
+    // for normals along z.
+    if (across > vxVectorEpsilon)
+        t1 = vxVector(-n.y, n.x, 0.0) * (1.0 / across);
+    else
+        t1 = vxVector(0.0, -n.z, n.y) * vxGuardedReciprocal(std::sqrt(n.y * n.y + n.z * n.z));
+    t2 = n.Cross(t1);
+}
+
+// In line at both its callers: its call cost a fifth of it.
+[[gnu::always_inline]] inline void SetPatchNormal(vxRenderState& state, vxVector const& p1,
+                                                  vxVector const& p2, vxVector const& p3)
 {
     vxVector const m = (p2 - p1).Cross(p3 - p1);
     state.normalInTexture = m.Normalized();
@@ -84,7 +99,7 @@ void GradientPatch(vxShader& sampled, PowerFractalShaderV3Base* fractal, vxRende
     // Written so that a size that is not a number also takes the smallest triangle.
     double const a = patchSize > 0.001 ? patchSize : 0.001;
     vxVector t1, t2;
-    kxTangentFrame(state.normal, t1, t2);
+    TangentFrame(state.normal, t1, t2);
     vxVector const offsets[3] = {t1 * (-0.5 * a) - t2 * (0.289 * a), t1 * (0.5 * a) - t2 * (0.289 * a),
                                  t2 * (0.577 * a)};
 
@@ -177,14 +192,7 @@ PowerFractalShaderV3Base* PatchFractalCast::Of(vxShader& sampled, vxRenderState 
 
 void kxTangentFrame(vxVector const& n, vxVector& t1, vxVector& t2)
 {
-    double const across = std::sqrt(n.x * n.x + n.y * n.y);
-    // Across the z axis the tangent is taken from the x axis instead, which keeps the triangle whole
-    // for normals along z.
-    if (across > vxVectorEpsilon)
-        t1 = vxVector(-n.y, n.x, 0.0) * (1.0 / across);
-    else
-        t1 = vxVector(0.0, -n.z, n.y) * vxGuardedReciprocal(std::sqrt(n.y * n.y + n.z * n.z));
-    t2 = n.Cross(t1);
+    TangentFrame(n, t1, t2);
 }
 
 ShaderSet::ShaderSet()
