@@ -1967,16 +1967,39 @@ template <int KX, int KY, int KZ>
                                                    vxRenderTri const* const* pieces,
                                                    vxRowSearch::Bounds planes[4], vxRowDouble4& scales)
 {
-    auto lanes = [&](auto get) {
-        return vxRowDouble4{get(*pieces[0]), get(*pieces[1]), get(*pieces[2]), get(*pieces[3])};
+    // The four doubles from offset on in each piece, as four lanes each of one of them: a transpose of
+    // whole rows, where a lane at a time took five instructions a value.
+    auto columns = [&](std::size_t offset, vxRowDouble4 out[4])
+    {
+        auto row = [&](int i)
+        {
+            vxRowDouble4 v;
+            std::memcpy(&v, reinterpret_cast<unsigned char const*>(pieces[i]) + offset, sizeof v);
+            return v;
+        };
+        vxRowDouble4 const r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        vxRowDouble4 const t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+        vxRowDouble4 const t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+        vxRowDouble4 const t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+        vxRowDouble4 const t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+        out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        out[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        out[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
     };
+    // The corners' nine coordinates, and three values after them that are not read (the last row
+    // ends within the plane's normal).
+    static_assert(sizeof(vxVector) == 3 * sizeof(double) &&
+                  offsetof(vxRenderTri, planeNormal) + 2 * sizeof(double) <=
+                      offsetof(vxRenderTri, finalPosition) + 12 * sizeof(double));
+    vxRowDouble4 coordinates[12];
+    for (std::size_t k = 0; k < 3; ++k)
+        columns(offsetof(vxRenderTri, finalPosition) + 4 * k * sizeof(double), coordinates + 4 * k);
     double const sx = slot.sx, sy = slot.sy;
     vxRowDouble4 a[3], b[3], scale;
     for (int c = 0; c < 3; ++c)
     {
-        vxRowDouble4 const v[3] = {lanes([c](vxRenderTri const& p) { return p.finalPosition[c].x; }),
-                                   lanes([c](vxRenderTri const& p) { return p.finalPosition[c].y; }),
-                                   lanes([c](vxRenderTri const& p) { return p.finalPosition[c].z; })};
+        vxRowDouble4 const* const v = coordinates + 3 * c;
         a[c] = v[KX] - sx * v[KZ];
         b[c] = v[KY] - sy * v[KZ];
         vxRowDouble4 const corner = LaneMax(LaneMax(LaneAbs(v[0]), LaneAbs(v[1])), LaneAbs(v[2]));
@@ -1987,11 +2010,13 @@ template <int KX, int KY, int KZ>
 
     vxRowMask4 const sphere = {pieces[0]->leaf ? 0 : -1, pieces[1]->leaf ? 0 : -1, pieces[2]->leaf ? 0 : -1,
                                pieces[3]->leaf ? 0 : -1};
-    vxRowDouble4 const r = lanes([](vxRenderTri const& p) { return p.boundRadius; });
+    // The radius and the centre's three coordinates.
+    static_assert(offsetof(vxRenderTri, centroid) == offsetof(vxRenderTri, boundRadius) + sizeof(double));
+    vxRowDouble4 shape[4];
+    columns(offsetof(vxRenderTri, boundRadius), shape);
+    vxRowDouble4 const r = shape[0];
     vxRowMask4 const unbounded = sphere & ~(r >= 0.0);
-    vxRowDouble4 const centre[3] = {lanes([](vxRenderTri const& p) { return p.centroid.x; }),
-                                    lanes([](vxRenderTri const& p) { return p.centroid.y; }),
-                                    lanes([](vxRenderTri const& p) { return p.centroid.z; })};
+    vxRowDouble4 const* const centre = shape + 1;
     vxRowDouble4 const ra = r * slot.widen0, rb = r * slot.widen1;
     vxRowDouble4 const ac = centre[KX] - sx * centre[KZ], bc = centre[KY] - sy * centre[KZ];
     lo0 = sphere ? LaneMin(lo0, ac - ra) : lo0;
