@@ -264,6 +264,69 @@ template <class Sample>
     }
     return v;
 }
+#if defined(__AVX2__)
+// The displacements of four points in lanes from their scaled noise positions, start[axis][point]: each
+// lane the arithmetic of Displace's octave loop for the settings DisplaceFour takes, in its order. With
+// the modulator the main noise is taken only where it is added, so that it is not held through the
+// modulator's noise. A copy for each way of taking the variation, out of line, so that neither loop tests
+// it and each has the registers to itself.
+template <bool kModulated>
+[[gnu::noinline]] __m256d DisplaceOctavesLanes(PowerFractalSettings const& s, PowerFractalThreadNoise& noise,
+                                               double const (&start)[3][4])
+{
+    __m256d qx = _mm256_load_pd(start[0]), qy = _mm256_load_pd(start[1]), qz = _mm256_load_pd(start[2]);
+    bool const continueSpikeLimit = s.continueSpikeLimit;
+    __m256d const buoyancy = _mm256_set1_pd(s.buoyancy);
+    __m256d const step = _mm256_set1_pd(kOctaveStep);
+    __m256d const low = _mm256_set1_pd(-20.0);
+    __m256d acc = _mm256_setzero_pd();
+    __m256d d = _mm256_set1_pd(s.displacementOffset);
+    int const octaves = s.octaves;
+    for (int i = 0; i < octaves; ++i)
+    {
+        auto mainNoise = [&]() __attribute__((always_inline))
+        {
+            return noise.At(kMainChannel, i).Noise3Lanes(qx, qy, qz);
+        };
+        __m256d n = _mm256_setzero_pd();
+        __m256d const ov = _mm256_set1_pd(s.octaveVariation[i]);
+        if constexpr (kModulated)
+            acc =
+                _mm256_add_pd(acc, _mm256_mul_pd(noise.At(kModulatorChannel, i).Noise3Lanes(qx, qy, qz), ov));
+        else
+        {
+            n = mainNoise();
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), n), ov));
+        }
+        double const t = s.octaveLogSpikeLimit[i];
+        // Below the limit and at most 20 in one compare.
+        __m256d const plain =
+            _mm256_and_pd(_mm256_cmp_pd(acc, _mm256_set1_pd(s.octavePlainBelow[i]), _CMP_LT_OQ),
+                          _mm256_cmp_pd(acc, low, _CMP_GE_OQ));
+        __m256d g;
+        if (_mm256_movemask_pd(plain) == 0xf)
+            g = vxFastExp::FreshInRangeLanes(acc);
+        else
+        {
+            alignas(32) double a[4], e[4];
+            _mm256_store_pd(a, acc);
+            for (int k = 0; k < 4; ++k)
+                e[k] = SpikeLimited(continueSpikeLimit, t, a[k]);
+            acc = _mm256_load_pd(a);
+            g = _mm256_load_pd(e);
+        }
+        if constexpr (kModulated)
+            n = mainNoise();
+        __m256d const amp = _mm256_set1_pd(s.octaveDisplacementAmp[i]);
+        d = _mm256_add_pd(
+            d, _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(g, _mm256_add_pd(buoyancy, n)), buoyancy), amp));
+        qx = _mm256_mul_pd(qx, step);
+        qy = _mm256_mul_pd(qy, step);
+        qz = _mm256_mul_pd(qz, step);
+    }
+    return d;
+}
+#endif
 } // namespace
 
 PowerFractalOctaveNoise PowerFractalSampleOctave(long flavour, long seed, int i, vxNoiseInst& main,
@@ -498,60 +561,9 @@ bool PowerFractalShaderV3Base::DisplaceFour(vxRenderState& rs, vxVector const po
         start[1][k] = p.y;
         start[2][k] = p.z;
     }
-    __m256d qx = _mm256_load_pd(start[0]), qy = _mm256_load_pd(start[1]), qz = _mm256_load_pd(start[2]);
-    bool const wantModulator = s.variationMethod >= kMultiScaleModulator;
-    bool const continueSpikeLimit = s.continueSpikeLimit;
-    __m256d const buoyancy = _mm256_set1_pd(s.buoyancy);
-    __m256d const step = _mm256_set1_pd(kOctaveStep);
-    __m256d const low = _mm256_set1_pd(-20.0);
-    __m256d acc = _mm256_setzero_pd();
-    __m256d d = _mm256_set1_pd(s.displacementOffset);
-    int const octaves = s.octaves;
-    for (int i = 0; i < octaves; ++i)
-    {
-        // Each lane the arithmetic of Displace's octave loop for these settings, in its order. With the
-        // modulator the main noise is taken only where it is added, so that it is not held through the
-        // modulator's noise.
-        auto mainNoise = [&]() __attribute__((always_inline))
-        {
-            return noise.At(kMainChannel, i).Noise3Lanes(qx, qy, qz);
-        };
-        __m256d n = _mm256_setzero_pd();
-        __m256d const ov = _mm256_set1_pd(s.octaveVariation[i]);
-        if (wantModulator)
-            acc =
-                _mm256_add_pd(acc, _mm256_mul_pd(noise.At(kModulatorChannel, i).Noise3Lanes(qx, qy, qz), ov));
-        else
-        {
-            n = mainNoise();
-            acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), n), ov));
-        }
-        double const t = s.octaveLogSpikeLimit[i];
-        // Below the limit and at most 20 in one compare.
-        __m256d const plain =
-            _mm256_and_pd(_mm256_cmp_pd(acc, _mm256_set1_pd(s.octavePlainBelow[i]), _CMP_LT_OQ),
-                          _mm256_cmp_pd(acc, low, _CMP_GE_OQ));
-        __m256d g;
-        if (_mm256_movemask_pd(plain) == 0xf)
-            g = vxFastExp::FreshInRangeLanes(acc);
-        else
-        {
-            alignas(32) double a[4], e[4];
-            _mm256_store_pd(a, acc);
-            for (int k = 0; k < 4; ++k)
-                e[k] = SpikeLimited(continueSpikeLimit, t, a[k]);
-            acc = _mm256_load_pd(a);
-            g = _mm256_load_pd(e);
-        }
-        if (wantModulator)
-            n = mainNoise();
-        __m256d const amp = _mm256_set1_pd(s.octaveDisplacementAmp[i]);
-        d = _mm256_add_pd(
-            d, _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(g, _mm256_add_pd(buoyancy, n)), buoyancy), amp));
-        qx = _mm256_mul_pd(qx, step);
-        qy = _mm256_mul_pd(qy, step);
-        qz = _mm256_mul_pd(qz, step);
-    }
+    __m256d const d = s.variationMethod >= kMultiScaleModulator
+                          ? DisplaceOctavesLanes<true>(s, noise, start)
+                          : DisplaceOctavesLanes<false>(s, noise, start);
     alignas(32) double sum[4];
     _mm256_store_pd(sum, d);
     // Without a blend the factor is one, as Displace finds it.
