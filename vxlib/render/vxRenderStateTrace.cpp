@@ -107,8 +107,8 @@ public:
     {
         if (m_kept)
             return;
-        vxCopyBytes(&m_saved.value, static_cast<vxRenderStateRecord const*>(&m_state),
-                    sizeof(vxRenderStateRecord));
+        vxCopyBlock<sizeof(vxRenderStateRecord)>(&m_saved.value,
+                                                 static_cast<vxRenderStateRecord const*>(&m_state));
         m_saved.value.depth = m_depth;
         m_kept = true;
     }
