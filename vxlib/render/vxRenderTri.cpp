@@ -2008,24 +2008,29 @@ template <int KX, int KY, int KZ>
     vxRowDouble4 lo0 = LaneMin(LaneMin(a[0], a[1]), a[2]), hi0 = LaneMax(LaneMax(a[0], a[1]), a[2]);
     vxRowDouble4 lo1 = LaneMin(LaneMin(b[0], b[1]), b[2]), hi1 = LaneMax(LaneMax(b[0], b[1]), b[2]);
 
-    vxRowMask4 const sphere = {pieces[0]->leaf ? 0 : -1, pieces[1]->leaf ? 0 : -1, pieces[2]->leaf ? 0 : -1,
-                               pieces[3]->leaf ? 0 : -1};
-    // The radius and the centre's three coordinates.
-    static_assert(offsetof(vxRenderTri, centroid) == offsetof(vxRenderTri, boundRadius) + sizeof(double));
-    vxRowDouble4 shape[4];
-    columns(offsetof(vxRenderTri, boundRadius), shape);
-    vxRowDouble4 const r = shape[0];
-    vxRowMask4 const unbounded = sphere & ~(r >= 0.0);
-    vxRowDouble4 const* const centre = shape + 1;
-    vxRowDouble4 const ra = r * slot.widen0, rb = r * slot.widen1;
-    vxRowDouble4 const ac = centre[KX] - sx * centre[KZ], bc = centre[KY] - sy * centre[KZ];
-    lo0 = sphere ? LaneMin(lo0, ac - ra) : lo0;
-    hi0 = sphere ? LaneMax(hi0, ac + ra) : hi0;
-    lo1 = sphere ? LaneMin(lo1, bc - rb) : lo1;
-    hi1 = sphere ? LaneMax(hi1, bc + rb) : hi1;
-    vxRowDouble4 const reach =
-        LaneMax(LaneMax(LaneAbs(centre[0]), LaneAbs(centre[1])), LaneAbs(centre[2])) + r;
-    scale = sphere ? LaneMax(scale, reach) : scale;
+    // Four leaves, as most of a rasterised render's rows hold, take no sphere.
+    vxRowMask4 unbounded = {};
+    if (!(pieces[0]->leaf && pieces[1]->leaf && pieces[2]->leaf && pieces[3]->leaf))
+    {
+        vxRowMask4 const sphere = {pieces[0]->leaf ? 0 : -1, pieces[1]->leaf ? 0 : -1,
+                                   pieces[2]->leaf ? 0 : -1, pieces[3]->leaf ? 0 : -1};
+        // The radius and the centre's three coordinates.
+        static_assert(offsetof(vxRenderTri, centroid) == offsetof(vxRenderTri, boundRadius) + sizeof(double));
+        vxRowDouble4 shape[4];
+        columns(offsetof(vxRenderTri, boundRadius), shape);
+        vxRowDouble4 const r = shape[0];
+        unbounded = sphere & ~(r >= 0.0);
+        vxRowDouble4 const* const centre = shape + 1;
+        vxRowDouble4 const ra = r * slot.widen0, rb = r * slot.widen1;
+        vxRowDouble4 const ac = centre[KX] - sx * centre[KZ], bc = centre[KY] - sy * centre[KZ];
+        lo0 = sphere ? LaneMin(lo0, ac - ra) : lo0;
+        hi0 = sphere ? LaneMax(hi0, ac + ra) : hi0;
+        lo1 = sphere ? LaneMin(lo1, bc - rb) : lo1;
+        hi1 = sphere ? LaneMax(hi1, bc + rb) : hi1;
+        vxRowDouble4 const reach =
+            LaneMax(LaneMax(LaneAbs(centre[0]), LaneAbs(centre[1])), LaneAbs(centre[2])) + r;
+        scale = sphere ? LaneMax(scale, reach) : scale;
+    }
     vxRowDouble4 const none = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
     scales = unbounded ? none : scale;
 
