@@ -220,12 +220,18 @@ bool vxRasterPass::Process(vxRenderTri* tri, bool mayKeep)
     tri->touched = true;
     if (tri->cached && state->subdivCache)
         state->subdivCache->Touched(tri);
+    // Every piece of a bucket has the same blend.
+    if (std::bit_cast<uint64_t>(state->detailBlending) != std::bit_cast<uint64_t>(blendTerms.blend))
+    {
+        blendTerms = vxView::BlendTermsOf(state->detailBlending, jitterFreeBelow);
+        bounded = blendTerms.roughly && randomTable && jitterBelow && splitBounds.above;
+    }
     if (!view->T0() && !view->T1() && tri->projectionKnown)
-        return ProcessTouched<true>(*tri, mayKeep);
-    return ProcessTouched<false>(*tri, mayKeep);
+        return bounded ? ProcessTouched<true, true>(*tri, mayKeep) : ProcessTouched<true, false>(*tri, mayKeep);
+    return ProcessTouched<false, false>(*tri, mayKeep);
 }
 
-template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool mayKeep)
+template <bool kHeld, bool kBounded> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool mayKeep)
 {
     vxRenderTri* const tri = &piece;
     // The piece is done with its parent's shading after this step; its children hold their own.
@@ -269,9 +275,13 @@ template <bool kHeld> bool vxRasterPass::ProcessTouched(vxRenderTri& piece, bool
     vxVector lo, hi, reach;
     ScreenBounds(still, screen0, screen1, lo, hi, reach);
 
-    // Every piece of a bucket has the same blend.
-    if (std::bit_cast<uint64_t>(state->detailBlending) != std::bit_cast<uint64_t>(blendTerms.blend))
-        blendTerms = vxView::BlendTermsOf(state->detailBlending, jitterFreeBelow);
+    // The test leaves out what it would ask of the tables and the blend for every piece.
+    if constexpr (kBounded)
+    {
+        assert(randomTable && jitterBelow && splitBounds.above && blendTerms.roughly);
+        if (!randomTable || !jitterBelow || !splitBounds.above || !blendTerms.roughly)
+            __builtin_unreachable();
+    }
     // Written by the test whatever it answers.
     int edge[2];
     // Inline: every piece asks it.

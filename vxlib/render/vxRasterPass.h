@@ -285,7 +285,8 @@ public:
 private:
     // Process once the piece is touched. kHeld: a still camera, and the piece holds its corners as the
     // view projects them; laid out on its own, since nearly every piece is one.
-    template <bool kHeld> bool ProcessTouched(vxRenderTri& tri, bool mayKeep);
+    // kBounded: bounded (below) holds, which the visibility test then need not ask of each piece.
+    template <bool kHeld, bool kBounded> bool ProcessTouched(vxRenderTri& tri, bool mayKeep);
     // entry: the midpoint table's entry of the edge, MidPointEntry of it. For the pieces SplitsInPlace
     // leaves to it, all of them in the subdivision cache or split before.
     void Split(vxRenderTri& tri, double v, int const edge[2], vxMidPoint* entry);
@@ -405,6 +406,10 @@ private:
     // they are the terms of a NaN no state is given, so that the one test of the blend's bits asks both.
     vxView::BlendTerms blendTerms;
     void ForgetBlendTerms();
+    // Made with blendTerms: whether they take the rough bounds and randomTable, jitterBelow and
+    // splitBounds.above are all there. The owner changes those through SetJitterBounds or
+    // DropJitterBounds, which forget the terms.
+    bool bounded = false;
 
     // What jitterBelow and splitBounds point into when the pass was given no bounds it could share.
     vxJitterBounds ownBounds;

@@ -191,6 +191,17 @@ protected:
         return 0.0;
     }
 
+    // Appends the fades of the pieces on the stack, in the order it took them, and deletes them.
+    static void TakeFades(vxFakeTarget& to, std::vector<float>& fades)
+    {
+        for (vxRenderTri* t : to.stack)
+        {
+            fades.insert(fades.end(), t->shadingFade, t->shadingFade + 3);
+            delete t;
+        }
+        to.stack.clear();
+    }
+
     // Runs the pass over the stack until it is empty, deleting what the cache does not own.
     void Run(vxRenderTri* root) { RunOn(pass, target, root, keeps); }
     // With mayKeep, as the bucket renderer steps: a piece the pass keeps is not freed.
@@ -1250,12 +1261,7 @@ TEST_F(vxRasterPassTest, APieceSplitsAsInAFreshPassWhateverBlendsCameBefore)
         std::unique_ptr<vxRenderTri> probe(MakeScaledTri(scale));
         p.Process(probe.get());
         std::vector<float> fades;
-        for (vxRenderTri* t : to.stack)
-        {
-            fades.insert(fades.end(), t->shadingFade, t->shadingFade + 3);
-            delete t;
-        }
-        to.stack.clear();
+        TakeFades(to, fades);
         return fades;
     };
     std::vector<std::vector<float>> seen;
@@ -1274,6 +1280,71 @@ TEST_F(vxRasterPassTest, APieceSplitsAsInAFreshPassWhateverBlendsCameBefore)
     EXPECT_NE(seen[0], seen[1]);
     EXPECT_NE(seen[0], seen[3]);
     state.detailBlending = 1.0;
+}
+
+// The same once the pass's jitter bounds are made, dropped or made without a table between pieces, with
+// blends on both sides of the rough bounds' limit: each piece splits as in a fresh pass set up alike.
+TEST_F(vxRasterPassTest, APieceSplitsAsInAFreshPassWhateverBoundsCameBefore)
+{
+    double const scale = FadingScale();
+    ASSERT_GT(scale, 0.0);
+    // The fades of the piece's halves' halves: its halves hold their projected corners, and take the
+    // still camera's way.
+    auto quarters = [&](vxRasterPass& p, vxFakeTarget& to)
+    {
+        std::unique_ptr<vxRenderTri> probe(MakeScaledTri(scale));
+        p.Process(probe.get());
+        std::vector<vxRenderTri*> const halves = std::exchange(to.stack, {});
+        std::vector<float> fades;
+        for (vxRenderTri* half : halves)
+        {
+            EXPECT_TRUE(half->projectionKnown);
+            p.Process(half);
+            delete half;
+            fades.push_back(-1.0f);
+            TakeFades(to, fades);
+        }
+        return fades;
+    };
+    enum Bounds
+    {
+        kMade,
+        kDropped,
+        kNoTable
+    };
+    struct Case
+    {
+        double blend;
+        Bounds bounds;
+    };
+    auto setUp = [&](vxRasterPass& p, Bounds b)
+    {
+        p.randomTable = b == kNoTable ? nullptr : random.data();
+        if (b == kDropped)
+            p.DropJitterBounds();
+        else
+            p.SetJitterBounds();
+    };
+    int split = 0;
+    for (Case const c : {Case{0.5, kMade}, Case{0.5, kNoTable}, Case{0.5, kMade}, Case{0.5, kDropped},
+                         Case{2.0, kMade}, Case{2e6, kMade}, Case{2.0, kMade}, Case{2.0, kNoTable},
+                         Case{1.0, kMade}})
+    {
+        state.detailBlending = c.blend;
+        vxRasterPass fresh;
+        vxFakeTarget freshTarget;
+        vxPolygonEngine freshEngine;
+        Wire(fresh, freshTarget, freshEngine);
+        setUp(fresh, c.bounds);
+        std::vector<float> const expected = quarters(fresh, freshTarget);
+        setUp(pass, c.bounds);
+        EXPECT_EQ(quarters(pass, target), expected) << c.blend << " " << c.bounds;
+        split += expected.size() > 2 ? 1 : 0;
+    }
+    EXPECT_GT(split, 0);
+    state.detailBlending = 1.0;
+    pass.randomTable = random.data();
+    pass.DropJitterBounds();
 }
 
 // Bounds made for every thread of a render are read where they were made from the pass's own table,
