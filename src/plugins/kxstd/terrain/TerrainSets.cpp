@@ -4,6 +4,7 @@
 #include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
 
 #include "vxlib/core/vxGuiHint.h"
+#include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxRender.h"
 #include "vxlib/render/vxRenderState.h"
 
@@ -72,6 +73,20 @@ bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, v
         return false;
     vxVector texture[4];
     vxVector position[4];
+#ifdef __AVX2__
+    // The corners summed in lanes, each lane as the vectors' + adds it; a corner's store runs its lane 3
+    // into the next entry, which is written after it.
+    __m256d const t = vxLoadThreeAndNext(state.positionInTexture);
+    __m256d const p = vxLoadThreeAndNext(state.position);
+    for (int k = 0; k < 3; ++k)
+    {
+        __m256d const o = k < 2 ? vxLoadThreeAndNext(offsets[k]) : vxLoadThree(offsets[k]);
+        _mm256_storeu_pd(&texture[k].x, _mm256_add_pd(t, o));
+        _mm256_storeu_pd(&position[k].x, _mm256_add_pd(p, o));
+    }
+    vxStoreThree(&texture[3].x, t);
+    vxStoreThree(&position[3].x, p);
+#else
     texture[3] = state.positionInTexture;
     position[3] = state.position;
     for (int k = 0; k < 3; ++k)
@@ -79,6 +94,7 @@ bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, v
         texture[k] = texture[3] + offsets[k];
         position[k] = position[3] + offsets[k];
     }
+#endif
     // Nothing is moved where the fractal cannot take them, so that the patch one point at a time
     // starts from the state as it stands.
     if (!fractal->DisplaceFour(state, texture, position))
