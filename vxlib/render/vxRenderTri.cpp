@@ -2047,10 +2047,16 @@ template <int KX, int KY, int KZ>
 void StoreFour(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds const planes[4])
 {
 #if VX_ROW_SEARCH_HALVES
-    for (std::size_t j = 0; j < 4; ++j)
-        _mm_storel_epi64(
-            reinterpret_cast<__m128i*>(slot.bounds.data() + PlaneEntry(k, j)),
-            OrderedKeys(_mm_cvtps_ph(planes[j], _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), INT16_MIN));
+    // Two planes at a time: the conversion and the keys take eight lanes as they take four.
+    for (std::size_t j = 0; j < 4; j += 2)
+    {
+        __m128i const keys = OrderedKeys(_mm256_cvtps_ph(_mm256_set_m128(planes[j + 1], planes[j]),
+                                                         _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
+                                         INT16_MIN);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(slot.bounds.data() + PlaneEntry(k, j)), keys);
+        _mm_storeh_pd(reinterpret_cast<double*>(slot.bounds.data() + PlaneEntry(k, j + 1)),
+                      _mm_castsi128_pd(keys));
+    }
 #else
     for (std::size_t i = 0; i < 4; ++i)
         slot.bounds[k + i] = vxRowSearch::Bounds{planes[0][i], planes[1][i], planes[2][i], planes[3][i]};
