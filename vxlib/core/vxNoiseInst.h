@@ -31,6 +31,12 @@ public:
         return m_cell.ReadyLanes(_mm256_add_pd(p, _mm256_load_pd(m_offset)));
     }
 
+    // Noise3 of p in lanes where p's cell, once offset, is known to fit an int.
+    [[gnu::always_inline]] double Noise3Near(__m256d p)
+    {
+        return m_cell.ReadyLanes<true>(_mm256_add_pd(p, _mm256_load_pd(m_offset)));
+    }
+
     // Noise3 of four points, one a lane, with the bits Noise3 gives each; the cell cache is neither read
     // nor changed.
     [[gnu::always_inline]] __m256d Noise3Lanes(__m256d x, __m256d y, __m256d z) const

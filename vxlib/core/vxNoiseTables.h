@@ -491,8 +491,9 @@ public:
     }
 
 #if defined(__AVX2__)
-    // Ready of the point in lanes 0 to 2 of q, whose lane 3 is zero.
-    [[gnu::always_inline]] double ReadyLanes(__m256d q)
+    // Ready of the point in lanes 0 to 2 of q, whose lane 3 is zero; with kNear, of a point whose cell the
+    // caller knows to fit an int, which a refill then does not ask.
+    template <bool kNear = false> [[gnu::always_inline]] double ReadyLanes(__m256d q)
     {
         // The three axes side by side, the fourth lane 4096 throughout: the same cell is one compare.
         __m256d const t = _mm256_add_pd(q, _mm256_set1_pd(4096.0));
@@ -500,7 +501,7 @@ public:
         if (_mm256_movemask_pd(_mm256_cmp_pd(cell, _mm256_load_pd(origin), _CMP_EQ_OQ)) != 0xf)
         {
             _mm256_store_pd(origin, cell);
-            RefillLanes(cell);
+            RefillLanes<kNear>(cell);
         }
         __m256d const r = _mm256_sub_pd(t, cell);
         return vxNoise3BlendLanes(gradients, r);
@@ -512,11 +513,11 @@ private:
     // Refill, with the bytes of cells that fit an int taken in lanes: the low byte of the 32-bit
     // conversion is that of vxNoiseCellByte's 64-bit one. Cells it cannot convert, which it gives as
     // INT_MIN, go the plain way, as do NaN and INT_MIN itself: INT_MIN is the one value whose magnitude
-    // keeps its sign.
-    void RefillLanes(__m256d cell)
+    // keeps its sign. With kNear the caller knows the cell to fit an int.
+    template <bool kNear> void RefillLanes(__m256d cell)
     {
         __m128i const c = _mm256_cvttpd_epi32(cell);
-        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_abs_epi32(c))))
+        if (!kNear && _mm_movemask_ps(_mm_castsi128_ps(_mm_abs_epi32(c))))
         {
             RefillFar();
             return;

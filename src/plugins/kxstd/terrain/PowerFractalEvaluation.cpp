@@ -207,6 +207,12 @@ struct OctavePoint
 {
     return noise.Noise3(p.lanes);
 }
+
+// NoiseAt of a point whose cell, once offset, is known to fit an int.
+[[gnu::always_inline]] inline double NoiseNear(vxNoiseInst& noise, OctavePoint p)
+{
+    return noise.Noise3Near(p.lanes);
+}
 #else
 struct OctavePoint : vxVector
 {
@@ -216,6 +222,11 @@ struct OctavePoint : vxVector
 };
 
 [[gnu::always_inline]] inline double NoiseAt(vxNoiseInst& noise, OctavePoint const& p)
+{
+    return noise.Noise3(p);
+}
+
+[[gnu::always_inline]] inline double NoiseNear(vxNoiseInst& noise, OctavePoint const& p)
 {
     return noise.Noise3(p);
 }
@@ -638,10 +649,24 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
             o.c = NoiseAt(noise.At(kModulatorChannel, i), at);
             return o;
         };
+        // Each octave's point stays within 2^30 of the origin, and with the offsets, which lie within 0 ..
+        // 2^24, and the lattice shift its cell fits an int: the cell caches need not ask. The sum of the
+        // magnitudes, which a NaN makes NaN, bounds the largest.
+        auto reach = [](vxVector const& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); };
+        bool const near = !loop.reduceWarp && reach(q) * s.pointGrowth + reach(e) < 1073741824.0;
+        auto modulatedNear = [&noise](int i, OctavePoint at)
+        {
+            OctaveNoise o;
+            o.n = NoiseNear(noise.At(kMainChannel, i), at);
+            o.c = NoiseNear(noise.At(kModulatorChannel, i), at);
+            return o;
+        };
         auto any = [&](int i, OctavePoint at) { return SampleOctave(s, loop, noise, i, at.Vector()); };
         OctavePoint const from = OctavePoint::Of(p), warped = OctavePoint::Of(q), by = OctavePoint::Of(e);
         if (!loop.perlin)
             v = ColourOctaves(s, loop, detailFactor, from, warped, by, any);
+        else if (loop.wantModulator && near)
+            v = ColourOctaves(s, loop, detailFactor, from, warped, by, modulatedNear);
         else if (loop.wantModulator)
             v = ColourOctaves(s, loop, detailFactor, from, warped, by, modulated);
         else

@@ -318,6 +318,8 @@ std::shared_ptr<PowerFractalSettings const> PowerFractalShaderV3Base::MakeSettin
         s->octaveColourBase[i] = c0;
         scale *= kInvOctaveStep;
         s->octaveScale[i + 1] = scale;
+        // A step a little above the octave step, which outgrows each step's rounding.
+        s->pointGrowth *= 1.921;
         if (featureScale > scale)
         {
             a *= s->displacementRoughnessFactor;

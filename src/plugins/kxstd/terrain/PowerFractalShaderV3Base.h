@@ -82,6 +82,8 @@ struct PowerFractalSettings
     // loops step it, and after the last; and the inverse scale the colour's detail factor is taken against.
     double octaveScale[kMaxOctaves + 1] = {};
     double octaveDetailScale[kMaxOctaves] = {};
+    // At least the factor the octave loops multiply their points by up to the last octave.
+    double pointGrowth = 1.0;
 };
 
 // The bound b for which a < b holds exactly where a < limit and a <= 20 both do, NaN for a NaN limit:

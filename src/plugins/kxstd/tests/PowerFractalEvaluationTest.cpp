@@ -254,8 +254,8 @@ TEST_F(PowerFractalEvaluationTest, ShadeFollowsTheFractalAndTheDetailFactor)
 }
 
 // The colour's octaves where they branch keep the exact bits they were taken with: where the scale is read
-// (clumping, a warp drawn back near the feature scale, a detail factor below one) and where the
-// variation leaves the exponential's range.
+// (clumping, a warp drawn back near the feature scale, a detail factor below one), where the variation
+// leaves the exponential's range, and at a point whose cells leave an int's range.
 TEST_F(PowerFractalEvaluationTest, ShadeKeepsItsBitsWhereItsOctavesBranch)
 {
     using Fractal = PowerFractalShaderV3;
@@ -267,24 +267,26 @@ TEST_F(PowerFractalEvaluationTest, ShadeKeepsItsBitsWhereItsOctavesBranch)
         char const* name;
         std::function<void(Fractal&)> settings;
         double detailFactor;
-        uint32_t bits[2];
+        uint32_t bits[3];
     };
     Case const cases[] = {
         {"clumping",
          [&](Fractal& f) { set(f, "clumping_of_variation", 0.5); },
          1.0,
-         {1045595056u, 1037159427u}},
+         {1045595056u, 1037159427u, 1058120604u}},
         {"warp drawn back",
          [&](Fractal& f) { set(f, "lead-in_warp_effect", 1L), set(f, "less_warp_at_feature_scale", on); },
          1.0,
-         {1048967320u, 1059570823u}},
-        {"detail", [](Fractal&) {}, 0.3, {1046678202u, 1032958379u}},
+         {1048967320u, 1059570823u, 1061177470u}},
+        {"detail", [](Fractal&) {}, 0.3, {1046678202u, 1032958379u, 1058781256u}},
         {"beyond the exponential's range",
          [&](Fractal& f) { set(f, "noise_variation", 38.0), set(f, "colour_contrast", 1.0e6); },
          1.0,
-         {1127833728u, 1056651820u}},
+         {1127833728u, 1056651820u, 1243656655u}},
     };
-    vxVector const points[2] = {vxVector(310.7, 2.0, 95.1), vxVector(-42.25, 7.5, 1200.125)};
+    // The third point's cells leave an int's range at the later octaves.
+    vxVector const points[3] = {vxVector(310.7, 2.0, 95.1), vxVector(-42.25, 7.5, 1200.125),
+                                vxVector(3.0e8, 2.0, -1.0e9)};
     for (Case const& k : cases)
     {
         SCOPED_TRACE(k.name);
@@ -294,7 +296,7 @@ TEST_F(PowerFractalEvaluationTest, ShadeKeepsItsBitsWhereItsOctavesBranch)
         set(f, "clamp_high_colour", off);
         set(f, "clamp_low_colour", off);
         k.settings(f);
-        for (int p = 0; p < 2; ++p)
+        for (int p = 0; p < 3; ++p)
         {
             Place(points[p]);
             rs.detailFactor = k.detailFactor;
