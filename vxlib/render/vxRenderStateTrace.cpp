@@ -188,9 +188,29 @@ vxVector Interp(vxVector const x[3], double u, double v)
 #endif
 }
 
-void Copy3(vxVector out[3], vxVector const in[3])
+// The hit's corners as the state's corners, final corners and the corners the renderer takes up. Read
+// once: stores to the state may alias the corners for all the compiler knows, so it read them again for
+// each copy.
+void SetHitCorners(vxRenderState& state, vxVector const corners[3])
 {
-    std::copy(in, in + 3, out);
+    static_assert(sizeof(vxVector) == 3 * sizeof(double));
+    double const* const from = &corners[0].x;
+#ifdef __AVX__
+    __m256d const first = _mm256_loadu_pd(from);
+    __m256d const second = _mm256_loadu_pd(from + 4);
+    double const last = from[8];
+    for (vxVector* const to : {state.cornerFinalPosition, state.cornerPosition, state.triCorners})
+    {
+        double* const out = &to[0].x;
+        _mm256_storeu_pd(out, first);
+        _mm256_storeu_pd(out + 4, second);
+        out[8] = last;
+    }
+#else
+    std::copy(corners, corners + 3, state.cornerFinalPosition);
+    std::copy(corners, corners + 3, state.cornerPosition);
+    state.SetTriCorners(corners);
+#endif
 }
 
 double CameraDistance(vxRenderState const& state, vxVector const& p)
@@ -646,9 +666,7 @@ void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVect
     double const v = trace.best.v;
     if (vxRenderTri const* piece = trace.hitTri)
     {
-        Copy3(state.cornerFinalPosition, piece->finalPosition);
-        Copy3(state.cornerPosition, piece->finalPosition);
-        state.SetTriCorners(piece->finalPosition);
+        SetHitCorners(state, piece->finalPosition);
         state.positionInGeometry = Interp(piece->geomPosition, u, v);
         state.position = Interp(piece->finalPosition, u, v);
         state.positionInTexture = Interp(piece->texturePosition, u, v);
@@ -666,9 +684,7 @@ void ShadeHit(vxRenderState& state, vxTrace& trace, vxMaterial* material, vxVect
         scene.GetPointVecs(tri, corners, true);
         for (vxVector& c : corners)
             c = object.Point(c);
-        Copy3(state.cornerFinalPosition, corners);
-        Copy3(state.cornerPosition, corners);
-        state.SetTriCorners(corners);
+        SetHitCorners(state, corners);
         vxVector texture[3];
         TextureCorners(scene, tri, texture);
         state.positionInGeometry = trace.end;
