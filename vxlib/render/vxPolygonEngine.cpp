@@ -364,9 +364,9 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
 
     m_drawn = false;
     m_blockColumns = (width + kBlock - 1) >> kBlockShift;
-    m_blockLeast.assign(static_cast<std::size_t>(m_blockColumns) *
-                            static_cast<std::size_t>((height + kBlock - 1) >> kBlockShift),
-                        -std::numeric_limits<float>::infinity());
+    m_blockLeast.resize(static_cast<std::size_t>(m_blockColumns) *
+                        static_cast<std::size_t>((height + kBlock - 1) >> kBlockShift));
+    ForgetBlocks();
     // Room for the samples of the smallest boxes, which the scan keeps without asking.
     if (m_kept.size() < 4)
         m_kept.resize(4);
@@ -1400,5 +1400,5 @@ bool vxPolygonEngine::CoversBlocks(int first, int last, int firstRow, int lastRo
 
 void vxPolygonEngine::ForgetBlocks()
 {
-    std::fill(m_blockLeast.begin(), m_blockLeast.end(), -std::numeric_limits<float>::infinity());
+    std::fill(m_blockLeast.begin(), m_blockLeast.end(), std::numeric_limits<float>::quiet_NaN());
 }

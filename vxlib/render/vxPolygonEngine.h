@@ -263,9 +263,10 @@ private:
     bool m_keptValid = false;
 
     // The least depth Covers found in each block of kBlock x kBlock samples (those inside the clip), or
-    // -infinity where it has not looked: a depth-tested draw only makes samples nearer, so what was found
-    // stays a bound until an untested draw, a clip or a Setup. Rows of blocks from the top, m_blockColumns
-    // each. Covers keeps it though const: the engine's owner serialises its calls, as for draws.
+    // NaN where it has not looked, which settles no depth asked, -infinity included: a depth-tested draw
+    // only makes samples nearer, so what was found stays a bound until an untested draw, a clip or a
+    // Setup. Rows of blocks from the top, m_blockColumns each. Covers keeps it though const: the engine's
+    // owner serialises its calls, as for draws.
     static constexpr int kBlockShift = 3;
     static constexpr int kBlock = 1 << kBlockShift;
     mutable std::vector<float> m_blockLeast;

@@ -242,7 +242,8 @@ public:
     // Guards what engine draws into; taken shared (bands of one bucket are drawn at once, each into its
     // own rows) and only after the micro handler has returned.
     vxPixelLock* pixelMutex = nullptr;
-    // vxRender::kRandomTableSize entries; none gives even weights and no jitter.
+    // vxRender::kRandomTableSize entries; none gives even weights and no jitter. Set before
+    // SetJitterBounds or DropJitterBounds, which decide the pass's bounded path from it.
     float const* randomTable = nullptr;
     bool backFaceCulling = false;
     double detailJitter = 0.0;

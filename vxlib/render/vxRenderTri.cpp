@@ -966,8 +966,9 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // An entry filled just now holds an earlier occupant's projection, not worth reading. The caller of a
     // split in place reads a hit's final point and projection from the entry, which holds them either
     // way, so that one kept there goes to the state only for other callers.
+    bool const kept = hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final);
     if constexpr (kHitStaysInEntry)
-        if (hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final))
+        if (kept)
             return hit;
 #ifdef __AVX2__
     vxStoreThree(&state.cornerFinalPosition[0].x, final);
@@ -975,7 +976,7 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     state.cornerFinalPosition[0] = final;
 #endif
     vxVector const& finalPoint = state.cornerFinalPosition[0];
-    if (!kHitStaysInEntry && hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final))
+    if (kept)
     {
         state.cornerViewPosition[0] = entry->viewPosition;
         state.cornerScreenPosition[0] = entry->screenPosition;
@@ -1814,7 +1815,9 @@ struct vxRowSearch
         std::size_t count = 0;
         bool usable = false;
         // The projection: (v[kx] - sx v[kz], v[ky] - sy v[kz]).
+#if !VX_ROW_SEARCH_HALVES
         int kx = 0, ky = 1, kz = 2;
+#endif
         double sx = 0.0, sy = 0.0;
         // sqrt(1 + sx^2) and sqrt(1 + sy^2).
         double widen0 = 1.0, widen1 = 1.0;
@@ -1990,8 +1993,8 @@ template <int KX, int KY, int KZ>
     // The corners' nine coordinates, and three values after them that are not read (the last row
     // ends within the plane's normal).
     static_assert(sizeof(vxVector) == 3 * sizeof(double) &&
-                  offsetof(vxRenderTri, planeNormal) + 2 * sizeof(double) <=
-                      offsetof(vxRenderTri, finalPosition) + 12 * sizeof(double));
+                  offsetof(vxRenderTri, finalPosition) + 12 * sizeof(double) <=
+                      offsetof(vxRenderTri, planeNormal) + sizeof(vxVector));
     vxRowDouble4 coordinates[12];
     for (std::size_t k = 0; k < 3; ++k)
         columns(offsetof(vxRenderTri, finalPosition) + 4 * k * sizeof(double), coordinates + 4 * k);
@@ -2070,9 +2073,11 @@ template <int KX, int KY, int KZ>
                                                std::size_t count, vxRay::Shear const& shear,
                                                vxVector const& start)
 {
+#if !VX_ROW_SEARCH_HALVES
     slot.kx = KX;
     slot.ky = KY;
     slot.kz = KZ;
+#endif
     slot.sx = shear.sx;
     slot.sy = shear.sy;
     slot.widen0 = std::sqrt(1.0 + shear.sx * shear.sx);

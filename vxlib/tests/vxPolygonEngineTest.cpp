@@ -583,6 +583,30 @@ TEST(vxPolygonEngineTest, CoversFindsOneFarSampleAnywhereInRowsOfAnyLength)
     EXPECT_TRUE(b.GuardsIntact());
 }
 
+// Blocks Covers has not looked at settle nothing, not even a question of -infinity, which a NaN sample
+// still fails: once a draw has begun the keeping of blocks, as before it.
+TEST(vxPolygonEngineTest, CoversOfMinusInfinityStillFindsANaNSampleAfterADraw)
+{
+    constexpr int kSide = 20;
+    Buffers b(kSide, kSide);
+    std::fill(b.depth.begin() + kPad, b.depth.end() - kPad, 0.5f);
+    b.depth[static_cast<std::size_t>(kPad + 17 * kSide + 17)] = std::numeric_limits<float>::quiet_NaN();
+    vxPolygonEngine engine;
+    ASSERT_EQ(engine.Setup(b.Colour(), 12, b.Depth(), 0, 0, kSide, kSide, 1, 1), 1);
+    float const minusInfinity = -std::numeric_limits<float>::infinity();
+    for (int drawn = 0; drawn < 2; ++drawn)
+    {
+        if (drawn == 1)
+        {
+            std::vector<vxTimePolygon> const polygons{Polygon(1.0f, 1.0f, 5.0f, 1.0f, 1.0f, 5.0f, 0.9f)};
+            engine.Draw(polygons, vxPolygonEngine::kDepthTest, nullptr);
+        }
+        EXPECT_FALSE(engine.Covers(0, 0, kSide - 1, kSide - 1, minusInfinity)) << drawn;
+        EXPECT_TRUE(engine.Covers(0, 0, 15, 15, minusInfinity)) << drawn;
+    }
+    EXPECT_TRUE(b.GuardsIntact());
+}
+
 // Covers keeps what it finds of the buffer's blocks between questions: its answers stay those of the
 // depths as they stand while the engine draws nearer depths, writes farther ones untested and is clipped
 // anew, over a buffer whose sides are no whole number of blocks, for rectangles reaching past it.

@@ -1021,6 +1021,10 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
                             reinterpret_cast<unsigned char const*>(tri) + vxParentCopy::kBegin,
                             vxParentCopy::kBytes);
                 std::memset(out->parentKept, 0xA5, sizeof out->parentKept);
+                // Whatever the state held of a point before must not reach the halves.
+                double const nan = std::numeric_limits<double>::quiet_NaN();
+                state.cornerFinalPosition[0] = state.cornerViewPosition[0] = state.cornerScreenPosition[0] =
+                    vxVector(nan, nan, nan);
                 if (inOneCall)
                     tri->HalveInPlace(state, view,
                                       vxRenderTri::vxHalving{a, b, 0.3, 0.3, true, 0.0, nullptr, entry,

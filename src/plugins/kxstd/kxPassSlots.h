@@ -11,7 +11,9 @@
 // What a node resolves alike for every point of a render pass (its links, its switches), kept per
 // thread slot and found again when a pass begins or the node's parameters change: the finding costs
 // more than many a point's work. Parameters and links change on the main thread, which counts the
-// changes; each slot is read and written only by the state that holds it.
+// changes; each slot is read and written only by the state that holds it. A link that forwards to
+// another node's, or whose target is deleted, changes without the node hearing of it: the slots rely on
+// such edits beginning a new pass, as every edit of a rendered scene does.
 template <class Record> class kxPassSlots
 {
 public:

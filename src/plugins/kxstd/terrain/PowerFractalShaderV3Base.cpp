@@ -16,6 +16,10 @@
 namespace
 {
 constexpr double kOctaveStep = 1.92;
+// A step a little above the octave step, which outgrows each step's rounding: it bounds how far an
+// octave's point can reach.
+constexpr double kOctaveGrowthBound = 1.921;
+static_assert(kOctaveGrowthBound > kOctaveStep);
 constexpr double kInvOctaveStep = 0.5208333333333334;
 // Held in single precision, as the octave count has always been computed with it.
 constexpr double kSmallestScaleFloor = double(1e-6f);
@@ -318,8 +322,7 @@ std::shared_ptr<PowerFractalSettings const> PowerFractalShaderV3Base::MakeSettin
         s->octaveColourBase[i] = c0;
         scale *= kInvOctaveStep;
         s->octaveScale[i + 1] = scale;
-        // A step a little above the octave step, which outgrows each step's rounding.
-        s->pointGrowth *= 1.921;
+        s->pointGrowth *= kOctaveGrowthBound;
         if (featureScale > scale)
         {
             a *= s->displacementRoughnessFactor;
