@@ -198,7 +198,7 @@ void vxRenderState::Restore(vxRenderStateRecord const& saved)
     initialised = saved.initialised;
     auto* const to = reinterpret_cast<unsigned char*>(static_cast<vxRenderStateRecord*>(this));
     auto const* const from = reinterpret_cast<unsigned char const*>(&saved);
-    vxCopyBytes(to + kOwnsEnd, from + kOwnsEnd, sizeof(vxRenderStateRecord) - kOwnsEnd);
+    vxCopyBlock<sizeof(vxRenderStateRecord) - kOwnsEnd>(to + kOwnsEnd, from + kOwnsEnd);
 
     // What this state owns stays its own: taking another state's pointer here would free that state's
     // resources twice and leak these. Restoring from a copy of this state changes nothing by it, and a
