@@ -1793,10 +1793,9 @@ struct vxRowSearch
         // (hi0, hi1, -lo0, -lo1), rounded up.
         Bounds bounds;
 #if VX_ROW_SEARCH_HALVES
-        // One above each lane's key (saturated), so that a box is kept where each of its planes is
-        // below: the comparisons read the planes from memory. Each in every word of its own vector,
-        // as the comparisons take it.
-        __m256i above[4];
+        // Each lane's key, in every word of its own vector as the comparisons take it: a box is kept
+        // where each of its planes (kept one lower) is below, with the planes read from memory.
+        __m256i keys[4];
 #endif
     };
 
@@ -1916,6 +1915,14 @@ __m128i OrderedKeys(__m128i halves, int16_t nan)
     __m128i const notANumber = _mm_cmpgt_epi16(magnitude, _mm_set1_epi16(0x7C00));
     return _mm_blendv_epi8(key, _mm_set1_epi16(nan), notANumber);
 }
+
+// A box's keys one lower (saturated), so that a search compares its own keys with them as they are:
+// its key is above the kept one exactly where it is at or above the box's. A NaN lane stays the
+// lowest key, below every query's.
+__m128i BoxKeys(__m128i halves)
+{
+    return _mm_subs_epi16(OrderedKeys(halves, INT16_MIN), _mm_set1_epi16(1));
+}
 #endif
 
 #if VX_ROW_SEARCH_HALVES
@@ -1934,7 +1941,7 @@ constexpr std::size_t PlaneEntry(std::size_t k, std::size_t j)
 void Store(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds b)
 {
 #if VX_ROW_SEARCH_HALVES
-    __m128i const keys = OrderedKeys(_mm_cvtps_ph(b, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), INT16_MIN);
+    __m128i const keys = BoxKeys(_mm_cvtps_ph(b, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
     uint64_t const lanes = uint64_t(_mm_cvtsi128_si64(keys));
     for (std::size_t j = 0; j < 4; ++j)
         slot.bounds[PlaneEntry(k, j)] = int16_t(uint16_t(lanes >> (16 * j)));
@@ -2053,9 +2060,8 @@ void StoreFour(vxRowSearch::Slot& slot, std::size_t k, vxRowSearch::Bounds const
     // Two planes at a time: the conversion and the keys take eight lanes as they take four.
     for (std::size_t j = 0; j < 4; j += 2)
     {
-        __m128i const keys = OrderedKeys(_mm256_cvtps_ph(_mm256_set_m128(planes[j + 1], planes[j]),
-                                                         _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
-                                         INT16_MIN);
+        __m128i const keys = BoxKeys(_mm256_cvtps_ph(_mm256_set_m128(planes[j + 1], planes[j]),
+                                                     _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(slot.bounds.data() + PlaneEntry(k, j)), keys);
         _mm_storeh_pd(reinterpret_cast<double*>(slot.bounds.data() + PlaneEntry(k, j + 1)),
                       _mm_castsi128_pd(keys));
@@ -2115,7 +2121,7 @@ template <int KX, int KY, int KZ>
         slot.bounds.resize(entries);
     for (std::size_t k = count; k < boxes; ++k)
 #if VX_ROW_SEARCH_HALVES
-        // The highest key: a query's keys are kept one above its own, saturated, which is never above it.
+        // The highest key, which no query's key is above.
         for (std::size_t j = 0; j < 4; ++j)
             slot.bounds[PlaneEntry(k, j)] = INT16_MAX;
 #else
@@ -2231,14 +2237,13 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
     query.bounds = -down;
 #if VX_ROW_SEARCH_HALVES
     // Rounded up to a half float, to be compared with the kept boxes. A lane that is not a number
-    // gets the highest key, which no box's exceeds.
+    // gets the highest key, which rules no box out.
     __m128i const keys =
         OrderedKeys(_mm_cvtps_ph(query.bounds, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), INT16_MAX);
-    __m128i const above = _mm_adds_epi16(keys, _mm_set1_epi16(1));
-    query.above[0] = _mm256_broadcastw_epi16(above);
-    query.above[1] = _mm256_broadcastw_epi16(_mm_srli_epi64(above, 16));
-    query.above[2] = _mm256_broadcastw_epi16(_mm_srli_epi64(above, 32));
-    query.above[3] = _mm256_broadcastw_epi16(_mm_srli_epi64(above, 48));
+    query.keys[0] = _mm256_broadcastw_epi16(keys);
+    query.keys[1] = _mm256_broadcastw_epi16(_mm_srli_epi64(keys, 16));
+    query.keys[2] = _mm256_broadcastw_epi16(_mm_srli_epi64(keys, 32));
+    query.keys[3] = _mm256_broadcastw_epi16(_mm_srli_epi64(keys, 48));
 #endif
     return &slot;
 }
@@ -2258,7 +2263,7 @@ vxRowSearch::Slot const* RowSearchFor(vxRowList const& list, std::size_t count, 
         {
             __m256i const plane = _mm256_loadu_si256(
                 reinterpret_cast<__m256i const*>(block + j * vxRowSearch::kStep + 16 * half));
-            return _mm256_cmpgt_epi16(query.above[j], plane);
+            return _mm256_cmpgt_epi16(query.keys[j], plane);
         };
         return _mm256_and_si256(_mm256_and_si256(in(0), in(1)), _mm256_and_si256(in(2), in(3)));
     };
