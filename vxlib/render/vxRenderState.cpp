@@ -187,10 +187,20 @@ void vxRenderState::Restore(vxRenderStateRecord const& saved)
     // every restore, and every traced ray makes two.
     vxLightIrradianceCache* const myLightIrradianceCaches = lightIrradianceCaches;
     vxIrradianceCache* const myAtmosIrradianceCache = atmosIrradianceCache;
+#ifdef __AVX2__
+    // The subdivision cache, scene cache access, midpoint table and generator lie side by side, in
+    // the order of their ownership flags, so that one blend keeps the owned ones.
+    static_assert(offsetof(vxRenderStateRecord, ownsRand) - offsetof(vxRenderStateRecord, ownsSubdivCache) ==
+                      3 * sizeof(int) &&
+                  offsetof(vxRenderStateRecord, rand) - offsetof(vxRenderStateRecord, subdivCache) ==
+                      3 * sizeof(void*));
+    __m256i const myCaches = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&subdivCache));
+#else
     vxSubdivCache* const mySubdivCache = subdivCache;
     vxSceneCacheAccess* const mySceneCacheAccess = sceneCacheAccess;
     vxMidPointTable* const myMidPointTable = midPointTable;
     vxMersenneTwister* const myRand = rand;
+#endif
     vxLightState* const myLightStates = lightStates;
     int const myLightCount = lightCount;
     int const myThread = thread;
@@ -208,6 +218,14 @@ void vxRenderState::Restore(vxRenderStateRecord const& saved)
         lightIrradianceCaches = myLightIrradianceCaches;
         atmosIrradianceCache = myAtmosIrradianceCache;
     }
+#ifdef __AVX2__
+    // The saved pointers where the flag is clear; read from the record, which the copy did not write.
+    __m256i const unowned = _mm256_cvtepi32_epi64(_mm_cmpeq_epi32(
+        _mm_loadu_si128(reinterpret_cast<__m128i const*>(&ownsSubdivCache)), _mm_setzero_si128()));
+    __m256i const savedCaches = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&saved.subdivCache));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&subdivCache),
+                        _mm256_blendv_epi8(myCaches, savedCaches, unowned));
+#else
     if (ownsSubdivCache)
         subdivCache = mySubdivCache;
     if (ownsSceneCacheAccess)
@@ -216,6 +234,7 @@ void vxRenderState::Restore(vxRenderStateRecord const& saved)
         midPointTable = myMidPointTable;
     if (ownsRand)
         rand = myRand;
+#endif
     if (ownsLightStates)
     {
         lightStates = myLightStates;
