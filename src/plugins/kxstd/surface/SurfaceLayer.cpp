@@ -1,6 +1,7 @@
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
 
 #include "src/plugins/kxstd/surface/SurfaceSupport.h"
+#include "src/plugins/kxstd/terrain/TerrainSets.h"
 
 #include "vxlib/core/vxGuiHint.h"
 #include "vxlib/core/vxMessages.h"
@@ -19,16 +20,17 @@ namespace
 {
 vxFCol const kBlack(0.0f, 0.0f, 0.0f);
 
-// The diffuse lighting a layer last found on a thread slot, so that the layer stacked on it, lighting
-// the same point with nothing run in between, takes it rather than asking again. Under one light the
+// The diffuse lighting a layer, or a shader that keeps it, last found on a thread slot, so that the
+// layer stacked on it, lighting the same point with nothing run in between, takes it rather than asking
+// again. Under one light the
 // second call's light finds its own cached result for the point and footprint, so it gives these bits;
 // points and corners that are not finite are not kept, as one that is no number would miss that cache.
 // The point, normal and corners need no copy: the owner stands only while no shader has run since the
 // keeping, and the layers' own steps in between move none of them.
 struct alignas(64) LitPoint
 {
-    // The layer whose Shade ended with this lighting still standing for its state, none otherwise:
-    // every way out of a layer's Shade says which.
+    // The shader whose Shade ended with this lighting still standing for its state, none otherwise:
+    // every way out of a layer's Shade says which, and a keeping shader drops its own as it begins.
     vxShader const* owner = nullptr;
     vxRenderState const* state = nullptr;
     vxLightState const* lights = nullptr;
@@ -78,7 +80,25 @@ private:
 
 // One per thread slot, each read and written only by the state that holds the slot.
 LitPoint g_litPoints[vxMaxThreads()];
+
+LitPoint& LitPointFor(vxRenderState const& state)
+{
+    return g_litPoints[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
+}
 } // namespace
+
+void kxKeepLighting(vxShader const& owner, vxRenderState const& state, vxFCol const& light)
+{
+    LitPoint& lit = LitPointFor(state);
+    lit.owner = lit.Keep(state, light) ? &owner : nullptr;
+}
+
+void kxDropLighting(vxShader const& owner, vxRenderState const& state)
+{
+    LitPoint& lit = LitPointFor(state);
+    if (lit.owner == &owner)
+        lit.owner = nullptr;
+}
 
 struct SurfaceLayer::PassLinks
 {
@@ -89,6 +109,9 @@ struct SurfaceLayer::PassLinks
     vxShader* colour = nullptr;
     vxShader* luminosity = nullptr;
     LitPoint* lit = nullptr;
+    // The shader whose kept lighting stands for the input's: the input, or what a terrain computation,
+    // whose Shade only shades its input, shades.
+    vxShader const* lightingFrom = nullptr;
 };
 
 SurfaceLayer::SurfaceLayer()
@@ -320,7 +343,11 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
                                links.displacement = kxLinkedShader(displacementFunction);
                                links.colour = kxLinkedShader(colourFunction);
                                links.luminosity = kxLinkedShader(luminosityFunction);
-                               links.lit = &g_litPoints[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
+                               links.lit = &LitPointFor(state);
+                               vxShader const* from = links.input;
+                               while (auto const* computed = dynamic_cast<ComputeTerrain const*>(from))
+                                   from = computed->InputShader();
+                               links.lightingFrom = from;
                            });
 }
 
@@ -514,7 +541,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
     vxShader* const child = links.child;
     if (!links.enabled || (!child && !applyColour && !enableTestColour && !luminous))
     {
-        lit.owner = input && lit.owner == input ? this : nullptr;
+        lit.owner = links.lightingFrom && lit.owner == links.lightingFrom ? this : nullptr;
         return 1;
     }
     vxFCol weight = kBlack;
@@ -524,7 +551,8 @@ long SurfaceLayer::Shade(vxRenderState& state)
     // The input's lighting stands while this layer runs no shader: no blend, breakup or intersection in
     // its weight (which leave the owner as the input left it), and no colour or luminosity function.
     bool standing =
-        input && lit.owner == input && !blendByShader && !fractalBreakup && !intersectUnderlying;
+        links.lightingFrom && lit.owner == links.lightingFrom && !blendByShader && !fractalBreakup &&
+        !intersectUnderlying;
     if (weight == 0.0f)
     {
         lit.owner = standing ? this : nullptr;

@@ -13,6 +13,13 @@
 #include <memory>
 #include <mutex>
 
+// A shader whose Shade ends with its diffuse lighting of the point still standing keeps it, so that a layer
+// with it as input may take it rather than light the point again; it drops its own at the start of its
+// Shade, so that no way out leaves an earlier point's lighting standing. Keep takes `light` as the
+// state's DiffuseIllumination gave it with no translucency, called last in the owner's Shade.
+void kxKeepLighting(vxShader const& owner, vxRenderState const& state, vxFCol const& light);
+void kxDropLighting(vxShader const& owner, vxRenderState const& state);
+
 // The layer users stack to colour and displace surfaces: a colour, a glow and a displacement applied
 // where its coverage, altitude and slope limits, breakup, blend and intersection allow, together with
 // the chain of layers hung below it.

@@ -1,5 +1,6 @@
 // Evaluation of the power fractal on render threads: the octave sum for displacement and colour.
 
+#include "src/plugins/kxstd/surface/SurfaceLayer.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShaderV3Base.h"
 #include "src/plugins/kxstd/terrain/PowerFractalShared.h"
 #include "src/plugins/kxstd/terrain/TerrainShaderSupport.h"
@@ -407,8 +408,11 @@ bool PowerFractalBlend(vxRenderState& rs, bool blendByShader, vxShader* blender,
     return true;
 }
 
-void PowerFractalApplyColour(vxRenderState& rs, double t, bool clampHigh, bool clampLow, bool applyHigh,
-                             vxFCol const& high, bool applyLow, vxFCol const& low, float b)
+namespace
+{
+// Keeps the lighting for a layer above where `owner` is given and this ends its Shade.
+void ApplyColour(vxRenderState& rs, double t, bool clampHigh, bool clampLow, bool applyHigh,
+                 vxFCol const& high, bool applyLow, vxFCol const& low, float b, vxShader const* owner)
 {
     // As std::fmin(1.0, t) and std::fmax(0.0, t) give them, NaN to the bound and -0 to +0, without their
     // calls.
@@ -439,7 +443,16 @@ void PowerFractalApplyColour(vxRenderState& rs, double t, bool clampHigh, bool c
     {
         vxFCol const light = rs.DiffuseIllumination(vxFCol(0.0f, 0.0f, 0.0f));
         rs.finalColour = rs.finalColour * m + light * c * b;
+        if (owner)
+            kxKeepLighting(*owner, rs, light);
     }
+}
+} // namespace
+
+void PowerFractalApplyColour(vxRenderState& rs, double t, bool clampHigh, bool clampLow, bool applyHigh,
+                             vxFCol const& high, bool applyLow, vxFCol const& low, float b)
+{
+    ApplyColour(rs, t, clampHigh, clampLow, applyHigh, high, applyLow, low, b, nullptr);
 }
 
 PowerFractalShaderV3Base::Slots::View PowerFractalShaderV3Base::ThreadView(vxRenderState& rs)
@@ -607,6 +620,7 @@ uint32_t PowerFractalShaderV3Base::ShadingReads() const
 
 long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
 {
+    kxDropLighting(*this, rs);
     if (vxShader* input = InputShader())
         input->Shade(rs);
     if (!rs.doDiffuseColour)
@@ -673,7 +687,8 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
             v = ColourOctaves(s, loop, detailFactor, from, warped, by, main);
     }
 
-    PowerFractalApplyColour(rs, v + s.colourOffset + 0.5, s.clampHighColour, s.clampLowColour,
-                            s.applyHighColour, s.highColour, s.applyLowColour, s.lowColour, b);
+    // Last, so that the lighting it keeps still stands when this returns.
+    ApplyColour(rs, v + s.colourOffset + 0.5, s.clampHighColour, s.clampLowColour, s.applyHighColour,
+                s.highColour, s.applyLowColour, s.lowColour, b, this);
     return 1;
 }

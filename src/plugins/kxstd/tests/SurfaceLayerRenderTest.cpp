@@ -1,4 +1,6 @@
 #include "src/plugins/kxstd/surface/SurfaceLayer.h"
+#include "src/plugins/kxstd/terrain/PowerFractalShaderV3.h"
+#include "src/plugins/kxstd/terrain/TerrainSets.h"
 
 #include "src/plugins/kxstd/tests/kxRenderTestSupport.h"
 #include "src/plugins/kxstd/tests/kxTerrainTestShaders.h"
@@ -9,7 +11,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace
@@ -67,6 +71,12 @@ vxExample::Result RenderFromAbove(vxExample::Scene& example, vxShader& shader, b
     example.view.Init(vxVector(5.0, 60.0, 0.0), 0.0, -std::numbers::pi / 2.0, 0.0, kSettings.width,
                       kSettings.height, 2.0, 2.0, vxProjectionPerspective);
     return vxExample::Render(example, kSettings, 0);
+}
+
+void PlaceNodes(vxBase& root, std::initializer_list<std::pair<vxBase*, char const*>> nodes)
+{
+    for (auto const& [node, name] : nodes)
+        kxPlaceNode(root, *node, name);
 }
 
 class SurfaceLayerRenderTest : public ::testing::Test
@@ -149,11 +159,9 @@ TEST_F(SurfaceLayerRenderTest, StackedLayersAreLitAsAFreshLightingWouldLightThem
         SurfaceLayer middle;
         SurfaceLayer top;
         kxProbeShader white;
-        kxPlaceNode(root, ground, "ground");
-        kxPlaceNode(root, low, "low");
-        kxPlaceNode(root, middle, "middle");
-        kxPlaceNode(root, top, "top");
-        kxPlaceNode(root, white, "white");
+        PlaceNodes(
+            root,
+            {{&ground, "ground"}, {&low, "low"}, {&middle, "middle"}, {&top, "top"}, {&white, "white"}});
         kxLink(low, "input_node", "ground");
         kxLink(middle, "input_node", "low");
         kxLink(top, "input_node", "middle");
@@ -184,5 +192,70 @@ TEST_F(SurfaceLayerRenderTest, StackedLayersAreLitAsAFreshLightingWouldLightThem
               std::vector<uint8_t>(fresh.end() - 3, fresh.end()));
     EXPECT_EQ(render(false, false), fresh);
     EXPECT_EQ(render(false, true), fresh);
+}
+
+// A layer on a power fractal's colour, directly or through a terrain computation, takes the lighting the
+// fractal found, and must give the image a fresh lighting gives under a black second light. The fractal
+// lies on the ground, or on a layer whose lighting it replaces; the layer above is left out where steep,
+// or lights afresh for its colour function.
+TEST_F(SurfaceLayerRenderTest, ALayerOnAFractalsColourIsLitAsAFreshLightingWouldLightIt)
+{
+    struct Case
+    {
+        bool layerBelow;
+        bool computed;
+        bool topFunction;
+    };
+    auto render = [](Case const& c, bool blackLight)
+    {
+        vxBase root;
+        BendingGround ground;
+        SurfaceLayer low;
+        PowerFractalShaderV3 fractal;
+        ComputeTerrain computed;
+        SurfaceLayer top;
+        kxProbeShader white;
+        PlaceNodes(root, {{&ground, "ground"},
+                          {&low, "low"},
+                          {&fractal, "fractal"},
+                          {&computed, "computed"},
+                          {&top, "top"},
+                          {&white, "white"}});
+        kxLink(low, "input_node", "ground");
+        kxLink(fractal, "input_node", c.layerBelow ? "low" : "ground");
+        kxLink(computed, "input_node", "fractal");
+        kxLink(top, "input_node", c.computed ? "computed" : "fractal");
+        EXPECT_EQ(fractal.SetParam("seed", 1234L, vxWhoUser), 1);
+        EXPECT_EQ(fractal.SetParam("feature_scale", 3.0, vxWhoUser), 1);
+        EXPECT_EQ(fractal.SetParam("high_colour", vxFCol(0.9f, 0.6f, 0.2f), vxWhoUser), 1);
+        EXPECT_EQ(fractal.SetParam("apply_low_colour", static_cast<unsigned char>(1), vxWhoUser), 1);
+        EXPECT_EQ(fractal.SetParam("low_colour", vxFCol(0.1f, 0.2f, 0.7f), vxWhoUser), 1);
+        for (SurfaceLayer* layer : {&low, &top})
+            EXPECT_EQ(layer->SetParam("fractal_breakup", static_cast<unsigned char>(0), vxWhoUser), 1);
+        EXPECT_EQ(low.SetParam("diffuse_colour", vxFCol(0.1f, 0.8f, 0.3f), vxWhoUser), 1);
+        EXPECT_EQ(top.SetParam("diffuse_colour", vxFCol(0.9f, 0.2f, 0.1f), vxWhoUser), 1);
+        EXPECT_EQ(top.SetParam("coverage", 0.6, vxWhoUser), 1);
+        EXPECT_EQ(top.SetParam("limit_maximum_slope", static_cast<unsigned char>(1), vxWhoUser), 1);
+        EXPECT_EQ(top.SetParam("maximum_slope_angle", 30.0, vxWhoUser), 1);
+        EXPECT_EQ(top.SetParam("max_slope_fuzzy_zone", 4.0, vxWhoUser), 1);
+        if (c.topFunction)
+            kxLink(top, "colour_function", "white");
+
+        vxExample::Scene example;
+        vxExample::Result const image = RenderFromAbove(example, top, blackLight);
+        EXPECT_TRUE(image.ok);
+        return image.pixels;
+    };
+    for (Case const c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, false}, Case{false, false, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "layer below " << c.layerBelow << ", computed " << c.computed
+                                        << ", colour function " << c.topFunction);
+        std::vector<uint8_t> const fresh = render(c, true);
+        ASSERT_EQ(fresh.size(), std::size_t(64 * 64 * 3));
+        EXPECT_NE(std::vector<uint8_t>(fresh.begin(), fresh.begin() + 3),
+                  std::vector<uint8_t>(fresh.end() - 3, fresh.end()));
+        EXPECT_EQ(render(c, false), fresh);
+    }
 }
 } // namespace
