@@ -113,11 +113,17 @@ public:
         m_kept = true;
     }
 
+    // A kept ray's outer rays of the same state were pending when it kept its copy, so they kept
+    // theirs then: the walk stops at the first kept one.
     static void KeepAllOf(vxRenderState const& state)
     {
         for (vxRayRestore* r = pendingRestores; r; r = r->m_outer)
             if (&r->m_state == &state)
+            {
+                if (r->m_kept)
+                    return;
                 r->Keep();
+            }
     }
 
 private:
