@@ -190,10 +190,16 @@ void vxRenderState::Restore(vxRenderStateRecord const& saved)
 #ifdef __AVX2__
     // The subdivision cache, scene cache access, midpoint table and generator lie side by side, in
     // the order of their ownership flags, so that one blend keeps the owned ones.
-    static_assert(offsetof(vxRenderStateRecord, ownsRand) - offsetof(vxRenderStateRecord, ownsSubdivCache) ==
-                      3 * sizeof(int) &&
-                  offsetof(vxRenderStateRecord, rand) - offsetof(vxRenderStateRecord, subdivCache) ==
-                      3 * sizeof(void*));
+#define VX_IN_TURN(type, first, field, k)                                                               \
+    (offsetof(vxRenderStateRecord, field) == offsetof(vxRenderStateRecord, first) + (k) * sizeof(type))
+    static_assert(VX_IN_TURN(int, ownsSubdivCache, ownsSceneCacheAccess, 1) &&
+                      VX_IN_TURN(int, ownsSubdivCache, ownsMidPointTable, 2) &&
+                      VX_IN_TURN(int, ownsSubdivCache, ownsRand, 3) &&
+                      VX_IN_TURN(void*, subdivCache, sceneCacheAccess, 1) &&
+                      VX_IN_TURN(void*, subdivCache, midPointTable, 2) &&
+                      VX_IN_TURN(void*, subdivCache, rand, 3),
+                  "each ownership flag lies in the order of its pointer");
+#undef VX_IN_TURN
     __m256i const myCaches = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(&subdivCache));
 #else
     vxSubdivCache* const mySubdivCache = subdivCache;
