@@ -25,8 +25,8 @@ constexpr double kInvOctaveStep = 0.5208333333333334;
 
 // Channels of the thread's noise table.
 constexpr int kShadeWarpChannel = 2;
-constexpr int kMainChannel = 5;
-constexpr int kModulatorChannel = 6;
+constexpr int kMainChannel = PowerFractalThreadNoise::kMainChannel;
+constexpr int kModulatorChannel = PowerFractalThreadNoise::kModulatorChannel;
 constexpr int kDisplaceWarpChannel = 7;
 
 int32_t SeedBase(long seed)
@@ -233,6 +233,83 @@ struct OctavePoint : vxVector
 }
 #endif
 
+#if defined(__AVX2__)
+using KeptCell = PowerFractalThreadNoise::Cell;
+
+// The kept cell's gradients for the cell whose floors are `floors`, which is known to fit an int.
+void RefillNear(KeptCell& kept, __m256d floors)
+{
+    _mm256_store_pd(kept.origin, floors);
+    __m128i const b = _mm_and_si128(_mm256_cvttpd_epi32(floors), _mm_set1_epi32(255));
+    double const* corner[8];
+    vxNoiseCornerRows3(uint32_t(_mm_cvtsi128_si32(b)), uint32_t(_mm_extract_epi32(b, 1)),
+                       uint32_t(_mm_extract_epi32(b, 2)), corner);
+    vxNoiseGather3(corner, kept.gradients);
+}
+
+// The main (n) and modulator (c) noise of the colour's octaves 0 .. octaves - 1 at q + e, q stepped as
+// the octave loop steps it, with the bits NoiseNear gives, for points whose every octave's cell fits an
+// int. While both of an octave's points fall in their kept cells those serve; the first octave that
+// leaves one keeps its new cells, and the octaves after it, which seldom find the cells of the point
+// before, take their noise four to a vector. n and c hold kLaneOctaves values.
+void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves, OctavePoint q, OctavePoint e, double* n,
+                     double* c)
+{
+    __m256d const shift = _mm256_set1_pd(4096.0);
+    int i = 0;
+    for (; i < octaves; ++i)
+    {
+        __m256d const at = (q + e).lanes;
+        KeptCell& main = noise.KeptCell(0, i);
+        KeptCell& modulator = noise.KeptCell(1, i);
+        __m256d const tm = _mm256_add_pd(_mm256_add_pd(at, _mm256_load_pd(noise.Offset(0, i))), shift);
+        __m256d const tc = _mm256_add_pd(_mm256_add_pd(at, _mm256_load_pd(noise.Offset(1, i))), shift);
+        __m256d const fm = _mm256_floor_pd(tm), fc = _mm256_floor_pd(tc);
+        bool const keptMain =
+            _mm256_movemask_pd(_mm256_cmp_pd(fm, _mm256_load_pd(main.origin), _CMP_EQ_OQ)) == 0xf;
+        bool const keptModulator =
+            _mm256_movemask_pd(_mm256_cmp_pd(fc, _mm256_load_pd(modulator.origin), _CMP_EQ_OQ)) == 0xf;
+        if (!keptMain)
+            RefillNear(main, fm);
+        if (!keptModulator)
+            RefillNear(modulator, fc);
+        n[i] = vxNoise3BlendLanes(main.gradients, _mm256_sub_pd(tm, fm));
+        c[i] = vxNoise3BlendLanes(modulator.gradients, _mm256_sub_pd(tc, fc));
+        q = q * kOctaveStep;
+        if (!(keptMain && keptModulator))
+        {
+            ++i;
+            break;
+        }
+    }
+    for (; i < octaves; i += 4)
+    {
+        __m256d at[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            at[k] = (q + e).lanes;
+            q = q * kOctaveStep;
+        }
+        __m256d const t0 = _mm256_unpacklo_pd(at[0], at[1]), t1 = _mm256_unpackhi_pd(at[0], at[1]);
+        __m256d const t2 = _mm256_unpacklo_pd(at[2], at[3]), t3 = _mm256_unpackhi_pd(at[2], at[3]);
+        __m256d const x = _mm256_permute2f128_pd(t0, t2, 0x20), y = _mm256_permute2f128_pd(t1, t3, 0x20),
+                      z = _mm256_permute2f128_pd(t0, t2, 0x31);
+        for (int which = 0; which < 2; ++which)
+        {
+            vxNoiseLanesCells const cells(_mm256_add_pd(x, _mm256_loadu_pd(noise.LaneOffsets(which, 0) + i)),
+                                          _mm256_add_pd(y, _mm256_loadu_pd(noise.LaneOffsets(which, 1) + i)),
+                                          _mm256_add_pd(z, _mm256_loadu_pd(noise.LaneOffsets(which, 2) + i)));
+            __m128i const byte[3] = {_mm256_cvttpd_epi32(cells.cell[0]), _mm256_cvttpd_epi32(cells.cell[1]),
+                                     _mm256_cvttpd_epi32(cells.cell[2])};
+            __m256d out;
+            vxNoise3LanesBlend(
+                cells.t, cells.cell, byte, [](int) { return false; }, out);
+            _mm256_storeu_pd((which == 0 ? n : c) + i, out);
+        }
+    }
+}
+#endif
+
 // fastExp(x) for an object whose low half is 0, as a new one's is: within -20 .. 20, where NaN is not, by
 // the lanes' form, in one test of the range where the object takes three.
 [[gnu::always_inline]] inline double FreshFastExp(vxFastExp& fastExp, double x)
@@ -277,6 +354,62 @@ template <class Sample>
     return v;
 }
 #if defined(__AVX2__)
+// ColourOctaves' sum from each octave's main noise n and modulator noise c, for the modulator without
+// clumping and at full detail, four octaves at a time: the products, exponentials and terms in lanes,
+// each lane the arithmetic of that loop, and the sums in octave order.
+double ColourSumModulated(PowerFractalSettings const& s, double const* n, double const* c)
+{
+    int const octaves = s.octaves;
+    double const buoyancy = s.buoyancy;
+    __m256d const buoyancyLanes = _mm256_set1_pd(buoyancy);
+    double acc = 0.0;
+    double v = 0.0;
+    int i = 0;
+    for (; i + 4 <= octaves; i += 4)
+    {
+        __m256d const p = _mm256_mul_pd(_mm256_loadu_pd(c + i), _mm256_loadu_pd(s.octaveVariation + i));
+        __m128d const pLow = _mm256_castpd256_pd128(p), pHigh = _mm256_extractf128_pd(p, 1);
+        double const a0 = acc + _mm_cvtsd_f64(pLow);
+        double const a1 = a0 + _mm_cvtsd_f64(_mm_unpackhi_pd(pLow, pLow));
+        double const a2 = a1 + _mm_cvtsd_f64(pHigh);
+        double const a3 = a2 + _mm_cvtsd_f64(_mm_unpackhi_pd(pHigh, pHigh));
+        acc = a3;
+        __m256d const a = _mm256_setr_pd(a0, a1, a2, a3);
+        __m256d const magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), a);
+        __m256d g;
+        if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(20.0), _CMP_LE_OQ)) == 0xf)
+            g = vxFastExp::FreshInRangeLanes(a);
+        else
+        {
+            alignas(32) double av[4], gv[4];
+            _mm256_store_pd(av, a);
+            for (int k = 0; k < 4; ++k)
+            {
+                vxFastExp fastExp;
+                gv[k] = fastExp(av[k]);
+            }
+            g = _mm256_load_pd(gv);
+        }
+        __m256d const term = _mm256_mul_pd(
+            _mm256_sub_pd(_mm256_mul_pd(g, _mm256_add_pd(buoyancyLanes, _mm256_loadu_pd(n + i))),
+                          buoyancyLanes),
+            _mm256_loadu_pd(s.octaveColourAmp + i));
+        __m128d const tLow = _mm256_castpd256_pd128(term), tHigh = _mm256_extractf128_pd(term, 1);
+        v += _mm_cvtsd_f64(tLow);
+        v += _mm_cvtsd_f64(_mm_unpackhi_pd(tLow, tLow));
+        v += _mm_cvtsd_f64(tHigh);
+        v += _mm_cvtsd_f64(_mm_unpackhi_pd(tHigh, tHigh));
+    }
+    vxFastExp fastExp;
+    for (; i < octaves; ++i)
+    {
+        acc += c[i] * s.octaveVariation[i];
+        double const g = FreshFastExp(fastExp, acc);
+        v += (g * (buoyancy + n[i]) - buoyancy) * s.octaveColourAmp[i];
+    }
+    return v;
+}
+
 // The displacements of four points in lanes from their scaled noise positions, start[axis][point]: each
 // lane the arithmetic of Displace's octave loop for the settings DisplaceFour takes, in its order. With
 // the modulator the main noise is taken only where it is added, so that it is not held through the
@@ -668,6 +801,16 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
         // magnitudes, which a NaN makes NaN, bounds the largest.
         auto reach = [](vxVector const& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); };
         bool const near = !loop.reduceWarp && reach(q) * s.pointGrowth + reach(e) < 1073741824.0;
+#if defined(__AVX2__)
+        double n[PowerFractalThreadNoise::kLaneOctaves], c[PowerFractalThreadNoise::kLaneOctaves];
+        auto modulatedNear = [&n, &c](int i, OctavePoint)
+        {
+            OctaveNoise o;
+            o.n = n[i];
+            o.c = c[i];
+            return o;
+        };
+#else
         auto modulatedNear = [&noise](int i, OctavePoint at)
         {
             OctaveNoise o;
@@ -675,12 +818,25 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
             o.c = NoiseNear(noise.At(kModulatorChannel, i), at);
             return o;
         };
+#endif
         auto any = [&](int i, OctavePoint at) { return SampleOctave(s, loop, noise, i, at.Vector()); };
         OctavePoint const from = OctavePoint::Of(p), warped = OctavePoint::Of(q), by = OctavePoint::Of(e);
         if (!loop.perlin)
             v = ColourOctaves(s, loop, detailFactor, from, warped, by, any);
+#if defined(__AVX2__)
+        else if (loop.wantModulator && near)
+        {
+            // Every octave's noise first, then the sum.
+            ColourNoiseNear(noise, s.octaves, warped, by, n, c);
+            if (loop.clumpPull == 1.0 && !(detailFactor < 1.0))
+                v = ColourSumModulated(s, n, c);
+            else
+                v = ColourOctaves(s, loop, detailFactor, from, warped, by, modulatedNear);
+        }
+#else
         else if (loop.wantModulator && near)
             v = ColourOctaves(s, loop, detailFactor, from, warped, by, modulatedNear);
+#endif
         else if (loop.wantModulator)
             v = ColourOctaves(s, loop, detailFactor, from, warped, by, modulated);
         else

@@ -1,5 +1,7 @@
 #include "src/plugins/kxstd/terrain/PowerFractalThreadNoise.h"
 
+#include "vxlib/core/vxNoise.h"
+
 #include <cstdint>
 
 void PowerFractalThreadNoise::SeedOctaves(int base, int octaves)
@@ -11,5 +13,16 @@ void PowerFractalThreadNoise::SeedOctaves(int base, int octaves)
             // Wraps rather than overflows; the offsets only look at the low byte of a seed.
             uint32_t const seed = uint32_t(base) + uint32_t(i + 10 * (k % 5));
             m_noise[k][i].Init(true, int32_t(seed));
+            if (k == kMainChannel || k == kModulatorChannel)
+            {
+                int const which = k - kMainChannel;
+                vxVector const offset = vxNoff3(int32_t(seed));
+                double const c[3] = {offset.x, offset.y, offset.z};
+                for (int a = 0; a < 3; ++a)
+                {
+                    m_offset[which][i][a] = c[a];
+                    m_laneOffset[which][a][i] = c[a];
+                }
+            }
         }
 }

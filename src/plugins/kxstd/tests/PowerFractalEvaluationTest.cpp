@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -305,6 +307,48 @@ TEST_F(PowerFractalEvaluationTest, ShadeKeepsItsBitsWhereItsOctavesBranch)
             ASSERT_EQ(f.Shade(rs), 1);
             float const v = rs.diffuseColour.g;
             EXPECT_EQ(std::bit_cast<uint32_t>(v), k.bits[p]) << std::hexfloat << v;
+        }
+    }
+}
+
+// The colour keeps cells from one point to the next and takes the octaves past the first cell it leaves
+// by another way: a point's colour is the same bits after any walk as in a fractal that shades it first.
+TEST_F(PowerFractalEvaluationTest, AColourDoesNotDependOnThePointsShadedBefore)
+{
+    using Fractal = PowerFractalShaderV3;
+    auto make = [this](Fractal& f, long octaves)
+    {
+        f.Init(&root, 1);
+        for (auto [name, value] : {std::pair<char const*, long>{"seed", 1234L}, {"noise_octaves", octaves}})
+            EXPECT_EQ(f.SetParam(name, value, vxWhoUser), 1) << name;
+        for (char const* name : {"clamp_high_colour", "clamp_low_colour"})
+            EXPECT_EQ(f.SetParam(name, static_cast<unsigned char>(0), vxWhoUser), 1) << name;
+    };
+    auto shade = [this](Fractal& f, vxVector const& p)
+    {
+        Place(p);
+        rs.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+        rs.doDiffuseColour = 1;
+        EXPECT_EQ(f.Shade(rs), 1);
+        return std::bit_cast<uint32_t>(rs.diffuseColour.g);
+    };
+    // Small steps, which leave the finer octaves' cells first, back to the start, far away and back.
+    vxVector const start(310.7, 2.0, 95.1), step(0.37, 0.011, -0.23);
+    std::vector<vxVector> walk;
+    for (int k = 0; k < 12; ++k)
+        walk.push_back(start + step * double(k * k));
+    walk.insert(walk.end(), {start, vxVector(-1200.3, 0.0, 40.2), start + step * 0.5, start});
+    for (long octaves : {1L, 4L, 5L, 15L, 40L})
+    {
+        SCOPED_TRACE(octaves);
+        Fractal walked;
+        make(walked, octaves);
+        for (vxVector const& p : walk)
+        {
+            SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+            Fractal fresh;
+            make(fresh, octaves);
+            EXPECT_EQ(shade(walked, p), shade(fresh, p));
         }
     }
 }
