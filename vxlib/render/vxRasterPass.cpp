@@ -186,9 +186,29 @@ double CullMargin(vxRenderTri const& tri)
 
 void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int sY, vxFVector out[3])
 {
+#ifdef __AVX2__
+    // The nine coordinates as they lie, x0 y0 z0 x1 in one set of lanes and y1 z1 x2 y2 in the next, the
+    // depths' lanes taking the quotients: lane by lane the same products, quotients and roundings to float
+    // as one coordinate at a time, in a third of the instructions.
+    static_assert(sizeof(vxVector) == 3 * sizeof(double) && sizeof(vxFVector) == 3 * sizeof(float));
+    __m256d const scale = _mm256_castpd128_pd256(_mm_setr_pd(double(sX), double(sY)));
+    __m256d const one = _mm256_set1_pd(1.0);
+    double const* const s = &screen[0].x;
+    double const* const v = &view[0].x;
+    __m256d const low =
+        _mm256_blend_pd(_mm256_mul_pd(_mm256_loadu_pd(s), _mm256_permute4x64_pd(scale, _MM_SHUFFLE(0, 1, 1, 0))),
+                        _mm256_div_pd(one, _mm256_loadu_pd(v)), 0b0100);
+    __m256d const high = _mm256_blend_pd(
+        _mm256_mul_pd(_mm256_loadu_pd(s + 4), _mm256_permute4x64_pd(scale, _MM_SHUFFLE(1, 0, 1, 1))),
+        _mm256_div_pd(one, _mm256_loadu_pd(v + 4)), 0b0010);
+    float* const o = &out[0].x;
+    _mm256_storeu_ps(o, _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low)));
+    o[8] = static_cast<float>(1.0 / v[8]);
+#else
     for (int k = 0; k < 3; ++k)
         out[k] = vxFVector(static_cast<float>(screen[k].x * sX), static_cast<float>(screen[k].y * sY),
                            static_cast<float>(1.0 / view[k].z));
+#endif
 }
 } // namespace
 

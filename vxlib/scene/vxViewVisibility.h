@@ -526,6 +526,10 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         return 0.0;
     };
 
+    // Read before the lengths are stored into the piece: a store of vector lanes may reach any field for
+    // all the compiler knows, and what the caller knows of these would not outlive it.
+    bool const roughly = terms.roughly;
+    float const* const splitAbove = split ? split->above : nullptr;
     double distSq[4], lengthSq[4];
     MeasureCorners(tri, distSq, lengthSq);
     double const focal = FocalScale();
@@ -618,10 +622,10 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
             slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
 #endif
     };
-    EdgeScreenBounds const screen = ScreenBounds(tri, detail, terms.roughly, terms.freeBelow,
+    EdgeScreenBounds const screen = ScreenBounds(tri, detail, roughly, terms.freeBelow,
                                                  terms.roughLimit, jitterTable, jitterBelow, slotsOf);
     // The split bounds are read only where the jitter was looked up.
-    SplitBounds const* const above = jitterTable && split && split->above ? split : nullptr;
+    SplitBounds const* const above = jitterTable && splitAbove ? split : nullptr;
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
     // The need of an edge left open by the screen bounds.
     auto openNeed = [&](int i) __attribute__((always_inline))
@@ -648,7 +652,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
                             b < std::numeric_limits<double>::infinity();
         // Both sizes at or above the edge's bound put its need past the cap, where the caller takes
         // every need alike.
-        if (above && usable && std::min(a, b) >= double(above->above[screen.slot[i]]))
+        if (above && usable && std::min(a, b) >= double(splitAbove[screen.slot[i]]))
             return above->needCap + 1.0;
         double M;
         if (usable && a < b * kApart)
