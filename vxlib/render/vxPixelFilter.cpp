@@ -374,6 +374,9 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
     std::array<Place, 64> inlinePlaces;
     std::vector<Place> heapPlaces;
     Place* places = inlinePlaces.data();
+    // Whether any place takes no sample: where none does, a window's samples no brighter than 1 are summed
+    // without a test of each.
+    bool skips = false;
     if constexpr (!kDrawn)
     {
         std::size_t const placeCount = tableWidth * static_cast<std::size_t>(normal.height);
@@ -383,7 +386,10 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
             places = heapPlaces.data();
         }
         for (std::size_t i = 0; i < placeCount; ++i)
+        {
             places[i] = place(normal.weights[i], bright.weights[i]);
+            skips = skips || places[i].skip;
+        }
     }
     // With a bloom kernel the result waits in the bloom buffer for the second step.
     bool const toBloom = settings.bloomKernel != nullptr;
@@ -419,6 +425,44 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                 window.top <= window.bottom
                     ? samplesRow + static_cast<std::size_t>(window.left - sampleArea.left) * sampleStep
                     : nullptr;
+#ifdef __AVX2__
+            // Nearly every window holds no sample brighter than 1: each sample takes its place's dim weight, as
+            // Add gives it, and the window is summed again in full where one is found.
+            if constexpr (!kDrawn)
+                if (!skips && window.top <= window.bottom)
+                {
+                    __m256d over = _mm256_setzero_pd();
+                    // A window with rows has columns, so each row takes at least one sample.
+                    std::size_t const columns = static_cast<std::size_t>(window.right - window.left + 1);
+                    Place const* rowPlaces = places + first;
+                    float const* rowSample = sampleRow;
+                    for (int row = window.top;;)
+                    {
+                        float const* next = rowSample;
+                        Place const* const end = rowPlaces + columns;
+                        for (Place const* p = rowPlaces; p != end; ++p, next += sampleStep)
+                        {
+                            alignas(16) float spare[4];
+                            __m256d const lanes = _mm256_cvtps_pd(
+                                _mm_maskload_ps(Floats<kSplit>(next, spare), _mm_setr_epi32(-1, -1, -1, 0)));
+                            over = _mm256_or_pd(over, _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(exposure), lanes),
+                                                                    _mm256_set1_pd(1.0), _CMP_GT_OQ));
+                            sums.lanes =
+                                _mm256_add_pd(sums.lanes, _mm256_mul_pd(_mm256_broadcast_sd(&p->dim), lanes));
+                        }
+                        if (++row > window.bottom)
+                            break;
+                        rowPlaces += tableWidth;
+                        rowSample += sampleRowStep;
+                    }
+                    if (_mm256_movemask_pd(over) == 0)
+                    {
+                        Write(pixel, sums, exposure);
+                        continue;
+                    }
+                    sums = Sums{};
+                }
+#endif
             for (int row = window.top; row <= window.bottom; ++row, first += tableWidth)
             {
                 // An index rather than a pointer: a pre pass fills no places, and its window may reach

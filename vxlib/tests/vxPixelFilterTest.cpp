@@ -1020,4 +1020,43 @@ TEST(vxPixelFilterTest, OneWeightResolvesAsTheCentreOfAWiderTable)
         }
     }
 }
+
+// A place of the table where both weights are 0 takes nothing from its sample, whatever the sample holds
+// and whatever the rest of the window: a pixel whose window holds a non-finite or bright sample only there
+// resolves as its neighbour of the same dim samples, while the pixel that weighs the sample takes it in.
+TEST(vxPixelFilterTest, PlacesWeighingNothingTakeNothing)
+{
+    // 5 x 5 tables at 3 x 3 anti-aliasing reach one sample into each neighbour, with weights only inside.
+    auto table = [](float inner)
+    {
+        vxFilterTable t;
+        t.width = 5;
+        t.height = 5;
+        t.weights.assign(25, 0.0f);
+        for (int row = 1; row <= 3; ++row)
+            for (int column = 1; column <= 3; ++column)
+                t.weights[std::size_t(row) * 5 + std::size_t(column)] = inner * float(row + column);
+        return t;
+    };
+    vxFilterTable const normal = table(0.03f), bright = table(0.05f);
+    struct Case
+    {
+        float value;
+        bool finite;
+    } const cases[] = {{kInf, false}, {-kInf, false}, {kNaN, false}, {11.0f, true}, {0.25f, true}};
+    for (Case const& c : cases)
+    {
+        Bucket bucket(5, 1, 3, 0, false, 0, 0, 4, 0);
+        bucket.settings.pixelFilter = &normal;
+        bucket.settings.bloomFilter = &bright;
+        bucket.FillSamples(vxFCol(0.5f, 0.75f, 0.125f));
+        // Pixel 2's window spans samples 5 to 9, pixel 3's 8 to 12: sample 9 lies on pixel 2's edge.
+        bucket.SetSample(9, 1, vxFCol(c.value));
+        ASSERT_EQ(bucket.Resolve(), 1);
+        vxFCol const edge = bucket.Float(2, 0), plain = bucket.Float(1, 0), weighed = bucket.Float(3, 0);
+        EXPECT_EQ(std::memcmp(&edge, &plain, sizeof edge), 0) << c.value;
+        EXPECT_EQ(std::isfinite(weighed.r), c.finite) << c.value;
+        EXPECT_NE(std::memcmp(&weighed, &plain, sizeof weighed), 0) << c.value;
+    }
+}
 } // namespace
