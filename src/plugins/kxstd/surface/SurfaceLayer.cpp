@@ -85,6 +85,19 @@ LitPoint& LitPointFor(vxRenderState const& state)
 {
     return g_litPoints[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
 }
+
+// One per thread slot, each read and written only by the state that holds the slot, on a cache line
+// of its own.
+struct alignas(64) SteepSlot
+{
+    SteepMemo memo;
+};
+SteepSlot g_steepSlots[vxMaxThreads()];
+
+SteepMemo& SteepMemoFor(vxRenderState const& state)
+{
+    return g_steepSlots[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)].memo;
+}
 } // namespace
 
 void kxKeepLighting(vxShader const& owner, vxRenderState const& state, vxFCol const& light)
@@ -109,6 +122,7 @@ struct SurfaceLayer::PassLinks
     vxShader* colour = nullptr;
     vxShader* luminosity = nullptr;
     LitPoint* lit = nullptr;
+    SteepMemo* steep = nullptr;
     // The shader whose kept lighting stands for the input's: the input, or what a terrain computation,
     // whose Shade only shades its input, shades.
     vxShader const* lightingFrom = nullptr;
@@ -310,12 +324,14 @@ void SurfaceLayer::ClearGrid()
             cell.valid = 0;
 }
 
-double SurfaceLayer::LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal) const
+double SurfaceLayer::LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal,
+                                   SteepMemo& steep) const
 {
+    auto const memo = [&steep](double c) { return steep(c); };
     // A zone shift of -0 leaves every term as a shift of 0 does (it changes at most the sign of a zero
     // the exponential does not see), and its additions fold away.
     double const k = LimitTermsUnlessExcluded(LimitsIn(*this, -0.0), slopeNormal, state.positionInTexture,
-                                              state.positionInGeometry, state.normalInGeometry);
+                                              state.positionInGeometry, state.normalInGeometry, memo);
     if (k <= -1.0)
         return 0.0;
     return (k + 1.0) * coverage;
@@ -323,12 +339,19 @@ double SurfaceLayer::LimitedWeight(vxRenderState const& state, vxVector const& s
 
 double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const& slopeNormal) const
 {
+    return ConstraintWeight(state, slopeNormal, SteepMemoFor(state));
+}
+
+[[gnu::always_inline]] inline double SurfaceLayer::ConstraintWeight(vxRenderState const& state,
+                                                                    vxVector const& slopeNormal,
+                                                                    SteepMemo& steep) const
+{
     if (coverage <= 0.0)
         return 0.0;
     // Without limits K is 0, and (0 + 1) * coverage is the coverage.
     if (!limitMaximumSlope && !limitMinimumSlope && !limitMaximumAltitude && !limitMinimumAltitude)
         return coverage;
-    return LimitedWeight(state, slopeNormal);
+    return LimitedWeight(state, slopeNormal, steep);
 }
 
 [[gnu::always_inline]] inline SurfaceLayer::PassLinks const&
@@ -344,6 +367,7 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
                                links.colour = kxLinkedShader(colourFunction);
                                links.luminosity = kxLinkedShader(luminosityFunction);
                                links.lit = &LitPointFor(state);
+                               links.steep = &SteepMemoFor(state);
                                vxShader const* from = links.input;
                                while (auto const* computed = dynamic_cast<ComputeTerrain const*>(from))
                                    from = computed->InputShader();
@@ -410,7 +434,7 @@ vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
 [[gnu::always_inline]] inline long SurfaceLayer::WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input,
                                                            bool keepDisplaced, vxVector& texPosOut,
                                                            vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                                                           float softness)
+                                                           float softness, SteepMemo& steep)
 {
     if (intersectUnderlying || blendByShader || (doBreakup && fractalBreakup))
         return WeightByShaders(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup,
@@ -419,7 +443,7 @@ vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
     weight = kBlack;
     if (coverage <= 0.0)
         return 1;
-    double const s = ConstraintWeight(state, SlopeNormal(state));
+    double const s = ConstraintWeight(state, SlopeNormal(state), steep);
     if (s != 0.0)
         weight = UniformWeight(float(s), 1.0f, blendAsCoverage, softness);
     return 1;
@@ -429,7 +453,8 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
                                  vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
                                  float softness)
 {
-    return WeightFor(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup, softness);
+    return WeightFor(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup, softness,
+                     SteepMemoFor(state));
 }
 
 long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
@@ -546,8 +571,8 @@ long SurfaceLayer::Shade(vxRenderState& state)
     }
     vxFCol weight = kBlack;
     vxVector scratch[3];
-    WeightFor(state, weight, input, false, scratch[0], scratch[1], scratch[2], true,
-                  float(fuzzyZoneSoftness));
+    WeightFor(state, weight, input, false, scratch[0], scratch[1], scratch[2], true, float(fuzzyZoneSoftness),
+              *links.steep);
     // The input's lighting stands while this layer runs no shader: no blend, breakup or intersection in
     // its weight (which leave the owner as the input left it), and no colour or luminosity function.
     bool standing =
@@ -622,8 +647,8 @@ long SurfaceLayer::Displace(vxRenderState& state)
         savedNormal = state.normal;
     }
     vxFCol weight = kBlack;
-    WeightFor(state, weight, input, true, savedTexture, savedPosition, savedNormal, !onlyBreakupColour,
-                  1.0f);
+    WeightFor(state, weight, input, true, savedTexture, savedPosition, savedNormal, !onlyBreakupColour, 1.0f,
+              *links.steep);
     if (weight == 0.0f)
     {
         // Only an intersecting layer's weight moves the state; the shaders of any other weight run on a

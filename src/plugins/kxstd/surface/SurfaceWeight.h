@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace kxSurface
 {
@@ -42,13 +43,40 @@ inline double Radians(double degrees)
     return degrees * kDegreesToRadians;
 }
 
-// Slope in radians of normal n against the vertical (useY) or the undisplaced surface normal.
-inline double SlopeAngle(vxVector const& n, vxVector const& geometryNormal, bool useY)
+// The slope angle of a cosine below 0.9999, as SlopeAngle takes it.
+struct SteepAngle
+{
+    double operator()(double c) const { return kHalfPi - std::asin(c); }
+};
+
+// SteepAngle that keeps the last angle it gave, by its cosine, for stacked layers measuring the same
+// normal on a thread slot, which take it again rather than its arcsine. A cosine of either zero gives
+// the same angle; the first, no number, matches none.
+struct SteepMemo
+{
+    double cosine = std::numeric_limits<double>::quiet_NaN();
+    double angle = 0.0;
+
+    double operator()(double c)
+    {
+        if (c == cosine)
+            return angle;
+        cosine = c;
+        angle = SteepAngle()(c);
+        return angle;
+    }
+};
+
+// Slope in radians of normal n against the vertical (useY) or the undisplaced surface normal; `steep`
+// gives it for a cosine below 0.9999, as SteepAngle does.
+template <class Steep = SteepAngle>
+inline double SlopeAngle(vxVector const& n, vxVector const& geometryNormal, bool useY,
+                         Steep const& steep = {})
 {
     double const c = useY ? n.y : n.Dot(geometryNormal);
     // Written so that a cosine that is not a number counts as flat.
     if (c < 0.9999)
-        return kHalfPi - std::asin(c);
+        return steep(c);
     return 0.0;
 }
 
@@ -156,12 +184,13 @@ struct Limits
 
 // The enabled slope limits' terms, taken off from 0, with the slope measured on n. L is Limits or a view
 // with its members' names.
-template <class L> inline double SlopeTerms(L const& l, vxVector const& n, vxVector const& g)
+template <class L, class Steep = SteepAngle>
+inline double SlopeTerms(L const& l, vxVector const& n, vxVector const& g, Steep const& steep = {})
 {
     double k = 0.0;
     if (l.maxSlope || l.minSlope)
     {
-        double const theta = SlopeAngle(n, g, l.useYForSlope);
+        double const theta = SlopeAngle(n, g, l.useYForSlope, steep);
         if (l.maxSlope)
             k -= FuzzyTerm(Radians(l.maxSlopeAngle) - theta, Radians(l.maxSlopeZone), l.zoneShift);
         if (l.minSlope)
@@ -190,12 +219,12 @@ inline double LimitTerms(L const& l, vxVector const& n, vxVector const& p, vxVec
 
 // K as LimitTerms sums it, or -1 where an altitude term alone takes off 1 or more while the slope terms
 // can only be numbers: the sum is then -1 or less whatever the slope, so its arcsine is not taken.
-template <class L>
-inline double LimitTermsUnlessExcluded(L const& l, vxVector const& n, vxVector const& p,
-                                       vxVector const& base, vxVector const& g)
+template <class L, class Steep = SteepAngle>
+inline double LimitTermsUnlessExcluded(L const& l, vxVector const& n, vxVector const& p, vxVector const& base,
+                                       vxVector const& g, Steep const& steep = {})
 {
     if (!(l.maxAltitude || l.minAltitude))
-        return LimitTerms(l, n, p, base, g);
+        return SlopeTerms(l, n, g, steep);
     double const h = l.useYForAltitude ? p.y : HeightAbove(p, base, g);
     double const high =
         l.maxAltitude ? FuzzyTerm(l.maxAltitudeValue - h, l.maxAltitudeZone, l.zoneShift) : 0.0;
@@ -213,7 +242,7 @@ inline double LimitTermsUnlessExcluded(L const& l, vxVector const& n, vxVector c
         if (!(l.maxSlope || l.minSlope) || (!(c < -1.0) && finite))
             return -1.0;
     }
-    double k = SlopeTerms(l, n, g);
+    double k = SlopeTerms(l, n, g, steep);
     if (l.maxAltitude)
         k -= high;
     if (l.minAltitude)

@@ -146,6 +146,39 @@ TEST_F(SurfaceLayerTest, AltitudeLimitsTakeFromOneAccumulator)
     EXPECT_NEAR(layer.ConstraintWeight(state, state.normal), 1.0 - 0.971, 0.002);
 }
 
+// Stacked layers measuring the same normal share its slope angle on the thread slot; whatever either
+// asked before, each weight has the bits of its limits taken afresh, zeros of both signs included.
+TEST_F(SurfaceLayerTest, LayersAskingInTurnEachGetTheirOwnSlopesWeight)
+{
+    SurfaceLayer other;
+    kxPlaceNode(root, other, "other");
+    Set("limit_maximum_slope", 1);
+    Set("maximum_slope_angle", 36.0);
+    Set("max_slope_fuzzy_zone", 8.0);
+    Set("use_Y_for_slope", 1);
+    for (char const* name : {"limit_maximum_slope", "limit_minimum_slope", "use_Y_for_slope"})
+        ASSERT_EQ(other.SetParam(name, static_cast<unsigned char>(1), vxWhoSystem), 1) << name;
+    ASSERT_EQ(other.SetParam("maximum_slope_angle", 55.0, vxWhoSystem), 1);
+    ASSERT_EQ(other.SetParam("minimum_slope_angle", 20.0, vxWhoSystem), 1);
+    auto expected = [](SurfaceLayer const& l, vxVector const& n)
+    {
+        double const k = kxSurface::SlopeTerms(kxSurface::LimitsIn(l), n, vxVector(0.0, 1.0, 0.0));
+        return k <= -1.0 ? 0.0 : (k + 1.0) * l.coverage;
+    };
+    double const cosines[] = {0.8, 0.8, 0.5, 0.8, 0.0, -0.0, 0.0, 0.99995, 0.5, -0.3, -0.3, 0.6, 0.61};
+    for (double const y : cosines)
+        for (SurfaceLayer* first : {&layer, &other})
+        {
+            SurfaceLayer* const second = first == &layer ? &other : &layer;
+            vxVector const n(std::sqrt(std::max(0.0, 1.0 - y * y)), y, 0.0);
+            SCOPED_TRACE(testing::Message()
+                         << "cosine " << y << (first == &layer ? ", layer first" : ", other first"));
+            for (SurfaceLayer* l : {first, second, first})
+                EXPECT_EQ(std::bit_cast<uint64_t>(l->ConstraintWeight(state, n)),
+                          std::bit_cast<uint64_t>(expected(*l, n)));
+        }
+}
+
 // Leaving the slope out below the altitude limits must decide every point as the full sum does, and
 // give the full sum's bits wherever it keeps the point, slopes that are no number included.
 TEST(SurfaceLimitTermsTest, AnAltitudeThatExcludesDecidesAsTheFullSum)
