@@ -77,6 +77,8 @@ void FillTables(vxNoiseTables& t, vxRand& r)
             t.g3p[i][k] = t.g3[t.p[i]][k];
         t.g3p[i][3] = 0.0;
     }
+    for (int i = 0; i < 257; ++i)
+        t.yStep[i] = t.p32 + t.p[i];
 }
 } // namespace
 

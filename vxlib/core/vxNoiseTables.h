@@ -30,6 +30,8 @@ struct vxNoiseTables
     // Row i is g3[p[i]] with a zero fourth component, one aligned block of four: a corner's gradient
     // is read at the sum of its z byte and the y step's entry, without the last permutation lookup.
     alignas(32) double g3p[514][4];
+    // p32 + p[i]: the y step's entries of x entry i start here, so that a point's y byte indexes them.
+    uint32_t const* yStep[257];
 };
 
 // Written only by vxNoiseInit, under the noise lock, and read-only afterwards: readers need no
@@ -309,15 +311,14 @@ template <class Far>
         std::memcpy(&both, at, sizeof both);
         return both;
     };
-    // The y step's entries of two points, b[a0] with b[a0 + 1] in at0 and b[a1] with b[a1 + 1] in at1, a
-    // point a half: sixteen offsets held in integer registers would not fit them.
-    auto pairs = [&](__m128i& at0, __m128i& at1, uint32_t x, uint32_t xNext, uint32_t y, uint32_t yNext)
+    // The y step's entries of two points, b00 with b01 in at0 and b10 with b11 in at1, a point a half,
+    // read where the x byte's entry and the next one's start, at the y byte: sixteen offsets held in
+    // integer registers would not fit them.
+    auto pairs = [&](__m128i& at0, __m128i& at1, std::size_t x, std::size_t xNext, std::size_t y,
+                     std::size_t yNext)
     {
-        uint64_t const a = uint64_t(pair(tab.p + x)), c = uint64_t(pair(tab.p + xNext));
-        uint32_t const* const b = tab.p32 + y;
-        uint32_t const* const d = tab.p32 + yNext;
-        at0 = _mm_set_epi64x(pair(d + int32_t(uint32_t(c))), pair(b + int32_t(uint32_t(a))));
-        at1 = _mm_set_epi64x(pair(d + int32_t(c >> 32)), pair(b + int32_t(a >> 32)));
+        at0 = _mm_set_epi64x(pair(tab.yStep[xNext] + yNext), pair(tab.yStep[x] + y));
+        at1 = _mm_set_epi64x(pair(tab.yStep[xNext + 1] + yNext), pair(tab.yStep[x + 1] + y));
     };
     // The x and y bytes are taken into integer registers a byte at a time, which needs no mask.
     __m128i const bx = byte[0], by = byte[1];

@@ -39,6 +39,9 @@ std::vector<vxVector> WalkingPoints()
     points.push_back(vxVector(-1e-18, 0.999999999999, 2.0));
     points.push_back(vxVector(-4096.5, 1e6 + 0.5, -3.25));
     points.push_back(vxVector(-4096.5, 1e6 + 0.75, -3.25));
+    // Cells whose x and y bytes are 255, whose next cell's entries are the tables' last.
+    points.push_back(vxVector(-0.5, -0.25, -0.75));
+    points.push_back(vxVector(255.5, 255.25, 0.5));
     vxRand r(3);
     for (int i = 0; i < 200; ++i)
         points.push_back(vxVector(r.Double() * 40 - 20, r.Double() * 40 - 20, r.Double() * 40 - 20));
