@@ -249,9 +249,10 @@ void RefillNear(KeptCell& kept, __m256d floors)
 
 // The main (n) and modulator (c) noise of the colour's octaves 0 .. octaves - 1 at q + e, q stepped as
 // the octave loop steps it, with the bits NoiseNear gives, for points whose every octave's cell fits an
-// int. While both of an octave's points fall in their kept cells those serve; the first octave that
-// leaves one keeps its new cells, and the octaves after it, which seldom find the cells of the point
-// before, take their noise four to a vector. n and c hold kLaneOctaves values.
+// int. While both of an octave's points fall in their kept cells those serve; an octave that leaves one
+// keeps its new cells, and past the first that does (give or take the octaves that fill the vectors), the
+// octaves, which seldom find the cells of the point before, take their noise four to a vector. n and c
+// hold kLaneOctaves values.
 void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves, OctavePoint q, OctavePoint e, double* n,
                      double* c)
 {
@@ -276,7 +277,10 @@ void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves, OctavePoint q,
         n[i] = vxNoise3BlendLanes(main.gradients, _mm256_sub_pd(tm, fm));
         c[i] = vxNoise3BlendLanes(modulator.gradients, _mm256_sub_pd(tc, fc));
         q = q * kOctaveStep;
-        if (!(keptMain && keptModulator))
+        // The octaves past one that leaves a cell go four to a vector once they fill their vectors, or all
+        // but one lane of the last: lanes left empty cost more than octaves taken here.
+        int const left = octaves - i - 1;
+        if (!(keptMain && keptModulator) && left % 4 != 1 && left % 4 != 2)
         {
             ++i;
             break;
