@@ -70,6 +70,23 @@ inline double RoughLog2(double x)
     return Sums(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b), _mm256_mul_pd(c, c));
 }
 
+// Whether lanes 0 to 2 of a mask, the three edges', are all set, or any of them is: one test each, with
+// lane 3 left out by the constant rather than by a mask of the bits.
+[[gnu::always_inline]] inline __m256d EdgeLanes()
+{
+    return _mm256_castsi256_pd(_mm256_setr_epi64x(-1, -1, -1, 0));
+}
+
+[[gnu::always_inline]] inline bool AllEdges(__m256d mask)
+{
+    return _mm256_testc_pd(mask, EdgeLanes()) != 0;
+}
+
+[[gnu::always_inline]] inline bool AnyEdge(__m256d mask)
+{
+    return _mm256_testz_pd(mask, EdgeLanes()) == 0;
+}
+
 // Lane i: the squared length of corner (i + 1) % 3 minus corner i.
 [[gnu::always_inline]] inline __m256d EdgeLengthsSq(vxVector const corners[3])
 {
@@ -136,16 +153,14 @@ inline double RoughLog2(double x)
 {
 #ifdef __AVX2__
     __m256d const m = _mm256_sqrt_pd(_mm256_loadu_pd(lengthSq));
-    // Only lanes 0 to 2 hold edges.
-    if ((_mm256_movemask_pd(_mm256_cmp_pd(m, _mm256_set1_pd(double(1e-6f)), _CMP_LE_OQ)) & 7) != 0)
+    if (AnyEdge(_mm256_cmp_pd(m, _mm256_set1_pd(double(1e-6f)), _CMP_LE_OQ)))
         return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
     // Lane 3 holds the bytes that follow the lengths, which no edge reads.
     static_assert(offsetof(vxRenderTri, edgeLength) + 4 * sizeof(double) <= sizeof(vxRenderTri));
     __m256d const before = _mm256_loadu_pd(tri.edgeLength);
-    // std::min(m, before) is before only where before < m.
-    __m256d const shorter = _mm256_and_pd(_mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ),
-                                          _mm256_cmp_pd(before, m, _CMP_LT_OQ));
-    __m256d const measured = _mm256_blendv_pd(m, before, shorter);
+    // std::min(m, before) is before only where before < m, as min_pd(before, m) takes it.
+    __m256d const measured = _mm256_blendv_pd(m, _mm256_min_pd(before, m),
+                                              _mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ));
     vxStoreThree(lengths, measured);
     // Edges whose squares lie a trillionth below the squared reach are shorter than it after every
     // rounding of the root and the products (each a few parts in 1e16): then the root, the reciprocal
@@ -153,14 +168,14 @@ inline double RoughLog2(double x)
     // reciprocal's guard.
     __m256d const clearlyFar =
         _mm256_cmp_pd(_mm256_mul_pd(measured, measured), _mm256_set1_pd(reachSq * (1.0 - 1e-12)), _CMP_LT_OQ);
-    if ((_mm256_movemask_pd(clearlyFar) & 7) == 7)
+    if (AllEdges(clearlyFar))
     {
         near = false;
         return true;
     }
     __m256d const large = _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(InverseReach(reachSq)), measured),
                                         _mm256_set1_pd(1.0), _CMP_GT_OQ);
-    near = (_mm256_movemask_pd(large) & 7) != 0;
+    near = AnyEdge(large);
     return true;
 #else
     return NearMeasureEach(tri, InverseReach(reachSq), lengthSq, lengths, near);
@@ -198,7 +213,7 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
     __m256d const lim = _mm256_set1_pd(limit);
     // freeBelow, where it is given, lies above the rough bound without jitter: when it settles all three
     // edges, as it does for many pieces drawn as they are, no logarithm is taken.
-    if (roughly && !bounded && (_mm256_movemask_pd(zero) & 7) != 7)
+    if (roughly && !bounded && !AllEdges(zero))
     {
         rough = _mm256_and_pd(
             _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
@@ -222,7 +237,7 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
         zero = _mm256_or_pd(zero, _mm256_and_pd(rough, below));
     }
     __m256d J = _mm256_setzero_pd();
-    if (jitterTable && (_mm256_movemask_pd(zero) & 7) != 7)
+    if (jitterTable && !AllEdges(zero))
     {
         uint32_t* const slots = e.slot;
         slotsOf(slots);
@@ -243,7 +258,7 @@ ScreenBounds(vxRenderTri const& tri, double detail, bool roughly, double freeBel
                           _mm256_cmp_pd(b, _mm256_set1_pd(std::numeric_limits<double>::min()), _CMP_GE_OQ),
                           _mm256_cmp_pd(b, below, _CMP_LT_OQ)));
             // Only the needs of edges left unsettled read the jitter, and many pieces have none left.
-            if ((_mm256_movemask_pd(zero) & 7) != 7)
+            if (!AllEdges(zero))
                 J = jitter();
         }
         else
