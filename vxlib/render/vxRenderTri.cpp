@@ -964,12 +964,26 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     final += (blend(finalPosition) - final) * flat;
 #endif
     // An entry filled just now holds an earlier occupant's projection, not worth reading. The caller of a
-    // split in place reads a hit's final point and projection from the entry, which holds them either
-    // way, so that one kept there goes to the state only for other callers.
+    // split in place reads the final point and projection of a midpoint its entry holds, found or made,
+    // from the entry, so that they go to the state only for other callers or a point no entry holds.
     bool const kept = hit && entry->projectedBy == &view && SameBits(entry->finalPosition, final);
     if constexpr (kHitStaysInEntry)
+    {
         if (kept)
-            return hit;
+            return true;
+        if (holder)
+        {
+#ifdef __AVX2__
+            vxStoreThree(&holder->finalPosition.x, final);
+#else
+            holder->finalPosition = final;
+#endif
+            view.ProjectPoint(holder->finalPosition, holder->viewPosition, holder->screenPosition);
+            // As below: a point that does not project whole is not kept as projected.
+            holder->projectedBy = holder->screenPosition.z != -1.0 ? &view : nullptr;
+            return true;
+        }
+    }
 #ifdef __AVX2__
     vxStoreThree(&state.cornerFinalPosition[0].x, final);
 #else

@@ -273,8 +273,9 @@ public:
     // ComputeMidPoint of edge (a, b) with this piece's material at its middle, then SetupHalvesInPlace of
     // edge a with the new corner's id MidPointIdAt the midpoint, child 0 taking the midpoint as corner b
     // and this record as corner a: one call for what a split of the rasterised pass does to its piece.
-    // Without jitter, a midpoint the table holds goes from the table to the halves, and of it the state
-    // takes only a final point and projection made anew, not those the entry kept.
+    // Without jitter, a midpoint that its table entry holds, found there or made into it, goes from the
+    // entry to the halves, and the state takes its final point and projection only where no entry
+    // holds it.
     void HalveInPlace(vxRenderState& state, vxView const& view, vxHalving const& h, bool ready[2]);
     // The corners projected at shutter open and close (the screen arrays hold their starting values);
     // a view without shutter views projects them once.
@@ -447,10 +448,10 @@ private:
     [[gnu::always_inline]] inline bool ListInRow(Descent const& d);
     // ComputeMidPoint's and SetupHalvesInPlace's work, inlined into HalveInPlace too.
     // kMayJitter false: the caller gives no jitter, and the order of the edge's ends is taken only
-    // where it changes the point. kHitStaysInEntry: a midpoint the table holds is read from the entry
-    // by the caller rather than copied to the state, with its final point and projection, which the
-    // entry holds too (the state takes them only when they are made anew); the caller then gives an
-    // entry, which keeps the flat point across the displacement's calls.
+    // where it changes the point. kHitStaysInEntry: a midpoint its entry holds, found or made, is read
+    // from the entry by the caller, with its final point and projection, which the state then does not
+    // take, and the answer is whether the entry holds it; the caller gives an entry, which keeps the
+    // flat point across the displacement's calls.
     // need is read where it is used, after the displacement's calls, rather than saved around them.
     template <bool kMayJitter, bool kHitStaysInEntry = false>
     [[gnu::always_inline]] inline bool MidPointFor(vxRenderState& state, vxView const& view, int a, int b,
