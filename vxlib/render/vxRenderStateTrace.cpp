@@ -321,6 +321,8 @@ struct vxSegment
     uint32_t id = 0;
 
     vxSegment(vxVector const& from, vxVector const& to, uint32_t rayId) { Set(from, to, rayId); }
+    // Ends left to be set.
+    explicit vxSegment(uint32_t rayId) : id(rayId) {}
     void Set(vxVector const& from, vxVector const& to, uint32_t rayId)
     {
         origin = from;
@@ -341,6 +343,25 @@ struct vxTrace
           rayB(from + offset, to + offset, idB), offsetB(offset), best(record), end(to)
     {
     }
+
+#ifdef __AVX__
+    // The same from the ends and offsets in lanes (x, y, z, 0), made as the vectors' + and - make them.
+    vxTrace(int kind_, bool giRay_, __m256d from, __m256d to, __m256d forward, uint32_t idA, __m256d offset,
+            uint32_t idB, vxIntersection& record)
+        : kind(kind_), opacity(IsOpacityKind(kind_)), giRay(giRay_), rayA(idA), best(record)
+    {
+        __m256i const xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
+        __m256d const startA = _mm256_add_pd(from, forward);
+        __m256d const startB = _mm256_add_pd(from, offset);
+        _mm256_maskstore_pd(&rayA.origin.x, xyz, startA);
+        _mm256_maskstore_pd(&rayA.direction.x, xyz, _mm256_sub_pd(_mm256_add_pd(to, forward), startA));
+        _mm256_maskstore_pd(&rayB.origin.x, xyz, startB);
+        _mm256_maskstore_pd(&rayB.direction.x, xyz, _mm256_sub_pd(_mm256_add_pd(to, offset), startB));
+        rayB.id = idB;
+        _mm256_maskstore_pd(&offsetB.x, xyz, offset);
+        _mm256_maskstore_pd(&end.x, xyz, to);
+    }
+#endif
 
     int kind;
     bool opacity;
@@ -822,6 +843,38 @@ TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector cons
     isect.transmission = kWhite;
     isect.point = to;
 
+#ifdef __AVX__
+    // In lanes, each made by the operations the vectors make, the lengths' sums in their order: the
+    // set-up every ray makes took some ninety instructions a coordinate or a pair at a time.
+    __m256i const xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
+    __m256d const fromLanes = _mm256_maskload_pd(&from.x, xyz);
+    __m256d const toLanes = _mm256_maskload_pd(&to.x, xyz);
+    auto length = [](__m256d v)
+    {
+        __m256d const sq = _mm256_mul_pd(v, v);
+        __m128d const xy = _mm256_castpd256_pd128(sq);
+        double const sum = _mm_cvtsd_f64(_mm_add_sd(xy, _mm_unpackhi_pd(xy, xy))) +
+                           _mm_cvtsd_f64(_mm256_extractf128_pd(sq, 1));
+        return std::sqrt(sum);
+    };
+    double const d0 = state.projection == vxProjectionOrthographic
+                          ? 1.0
+                          : std::max(0.001, length(_mm256_sub_pd(
+                                                fromLanes, _mm256_maskload_pd(&state.cameraPosition.x, xyz))));
+    __m256d const D = _mm256_sub_pd(toLanes, fromLanes);
+    double const L = vxGuardedDivisor(length(D));
+    double const F = state.footprintPerDistance;
+    __m256d const forward = _mm256_mul_pd(D, _mm256_set1_pd(F * 0.001 * d0 / L));
+    __m256d offsetB = forward;
+    double footprint;
+    if (state.rasterisedPass)
+    {
+        offsetB = _mm256_mul_pd(D, _mm256_set1_pd(-(F * 0.5 * d0 / L)));
+        footprint = F * d0;
+    }
+    else
+        footprint = length(forward);
+#else
     double const d0 = CameraDistance(state, from);
     vxVector const D = to - from;
     double const L = vxGuardedDivisor(D.Length());
@@ -836,6 +889,7 @@ TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector cons
     }
     else
         footprint = forward.Length();
+#endif
     uint32_t& rayCounter = vxRayId[state.thread];
     uint32_t const idA = ++rayCounter;
     uint32_t const idB = ++rayCounter;
@@ -852,7 +906,11 @@ TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector cons
     }
     else
         vxCopyBlock<sizeof(vxIntersection)>(&working.value, &isect);
+#ifdef __AVX__
+    vxTrace trace(kind, giRay != 0, fromLanes, toLanes, forward, idA, offsetB, idB, kShadow ? isect : working.value);
+#else
     vxTrace trace(kind, giRay != 0, from, to, forward, idA, offsetB, idB, kShadow ? isect : working.value);
+#endif
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;
     trace.best.medium = state.rasterisedPass && internal ? state.material : nullptr;
