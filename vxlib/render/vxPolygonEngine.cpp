@@ -587,9 +587,11 @@ template <bool kHeld>
 void WriteKept(std::span<const vxPolygonEngine::KeptSample> samples, float* colours, float* depth,
                std::size_t stride, uint8_t* split, float* rest, vxFVector const c, vxFVector const s)
 {
-    bool const apart = !SameBits(s.x, s.y) || !SameBits(s.x, s.z);
     auto write = [&](auto kind)
     {
+        bool apart = false;
+        if constexpr (decltype(kind)::value == 2)
+            apart = !SameBits(s.x, s.y) || !SameBits(s.x, s.z);
         for (const vxPolygonEngine::KeptSample& kept : samples)
         {
             vxPolygonEngine::KeptSample const k = kept;
@@ -599,8 +601,8 @@ void WriteKept(std::span<const vxPolygonEngine::KeptSample> samples, float* colo
                     continue;
             }
             float* const sample = colours + k.index * stride;
-            sample[0] = c.x;
-            sample[1] = c.y;
+            // The first two floats in one store.
+            std::memcpy(sample, &c, 2 * sizeof(float));
             sample[2] = c.z;
             if constexpr (decltype(kind)::value == 1)
             {
