@@ -500,7 +500,8 @@ struct vxCornerHashFloats
     __m128d const low = _mm256_castpd256_pd128(window);
     __m128d const to = _mm_cmplt_pd(_mm_loadu_pd(&min.x), high);
     __m128d const from = _mm_cmple_pd(low, _mm_loadu_pd(&max.x));
-    empty = _mm_movemask_pd(_mm_cmple_pd(high, low)) != 0;
+    __m128d const flat = _mm_cmple_pd(high, low);
+    empty = _mm_testz_pd(flat, flat) == 0;
     meets = _mm_movemask_pd(_mm_and_pd(from, to)) == 3;
 #else
     empty = cropX1 <= cropX0 || cropY1 <= cropY0;
@@ -547,7 +548,6 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     float const* const splitAbove = split ? split->above : nullptr;
     double distSq[4], lengthSq[4];
     MeasureCorners(tri, distSq, lengthSq);
-    double const focal = FocalScale();
 
     // The lengths are measured (and remembered) for every edge; the logarithms only for the edges whose
     // need decides the result.
@@ -606,8 +606,6 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         return chosen < 0 ? 1.0 : 2.0;
     }
 
-    bool const blends = terms.blends;
-    double const blend = terms.blend;
     // The need of edge i: the smaller of its size in the scene (against the distance) and on the
     // screen, in octaves, jittered. The smaller size counts, so an edge whose screen size alone is
     // surely below the threshold needs 0 without its size in the scene or a logarithm: the arithmetic
@@ -642,7 +640,8 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     // The split bounds are read only where the jitter was looked up.
     SplitBounds const* const above = jitterTable && splitAbove ? split : nullptr;
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
-    // The need of an edge left open by the screen bounds.
+    // The need of an edge left open by the screen bounds. It reads the focal scale and the blend's terms
+    // itself: read before, they were kept on the stack for every piece, and most pieces ask no need.
     auto openNeed = [&](int i) __attribute__((always_inline))
     {
         int const n = i == 2 ? 0 : i + 1;
@@ -651,14 +650,14 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         double const m = tri.edgeLength[i];
         double a;
         if (projectionMode == vxProjectionOrthographic)
-            a = m * 20.0 * focal * detail;
+            a = m * 20.0 * FocalScale() * detail;
         else
         {
             // The root of the smaller squared distance is the smaller distance: the root is monotonic.
             double s = RootOfSquares(std::min(distSq[i], distSq[n]));
             if (s <= 1e-12)
                 s = 1e-12;
-            a = m / s * 20.0 * focal * detail;
+            a = m / s * 20.0 * FocalScale() * detail;
         }
         // Rounding after adding J keeps the order of the two logarithms, and ones of values this far
         // apart are in order whatever their last bit: the smaller value's alone is the minimum.
@@ -676,8 +675,8 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
             M = (split ? SizeLog2Of(*split, b) : std::log2(b)) + J;
         else
             M = std::min(std::log2(a) + J, std::log2(b) + J);
-        if (blends)
-            return (M - 0.5) / blend + 0.5;
+        if (terms.blends)
+            return (M - 0.5) / terms.blend + 0.5;
         return M >= 0.5 ? M + 1.0 : M - 1.0;
     };
     auto need = [&](int i) __attribute__((always_inline))
@@ -685,8 +684,10 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         return screen.zero & (1u << i) ? 0.0 : openNeed(i);
     };
 
+    // The edges whose need is left open; the settled ones are never chosen.
+    unsigned const open = ~screen.zero & 7u;
     // Most pieces that are drawn as they are need nothing of any edge: no order to find.
-    if (screen.zero == 7u)
+    if (open == 0u)
     {
         if (edge)
         {
@@ -712,8 +713,7 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
     {
         return choose(i, need(i));
     };
-    // The edges settled as needing 0 are never chosen: with one edge left, no order is needed.
-    unsigned const open = ~screen.zero & 7u;
+    // With one edge left, no order is needed.
     if ((open & (open - 1u)) == 0u)
     {
         int const i = std::countr_zero(open);
