@@ -1121,13 +1121,24 @@ namespace
     return entry.screenPosition;
 }
 
+// A midpoint's geometry and final points in lanes 0 to 2, as a split in place reads them; without vector
+// lanes, never given.
+struct vxLanePoints
+{
+#ifdef __AVX2__
+    __m256d geom;
+    __m256d final;
+#endif
+};
+
 // The midpoint ComputeMidPoint left in the state, as corner `corner` of a half; with kBoth also as
 // corner `otherCorner` of the other half, each value read once for both. Its positions, normals, final
 // point and projection come from `from`: the state, or the table's entry that holds them.
 template <bool kBoth, class From>
 [[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, From const& from, uint32_t hash,
                                                vxRenderTri& __restrict child, int corner,
-                                               vxRenderTri* __restrict other, int otherCorner)
+                                               vxRenderTri* __restrict other, int otherCorner,
+                                               [[maybe_unused]] vxLanePoints const* lanes = nullptr)
 {
     auto put = [&](vxVector(vxRenderTri::*field)[3], vxVector const& from)
     {
@@ -1136,7 +1147,19 @@ template <bool kBoth, class From>
         if constexpr (kBoth)
             (other->*field)[otherCorner] = v;
     };
-    put(&vxRenderTri::geomPosition, from.positionInGeometry);
+#ifdef __AVX2__
+    // A point the caller holds in lanes is stored from them rather than read again.
+    auto putLanes = [&](vxVector(vxRenderTri::*field)[3], __m256d v)
+    {
+        vxStoreThree(&(child.*field)[corner].x, v);
+        if constexpr (kBoth)
+            vxStoreThree(&(other->*field)[otherCorner].x, v);
+    };
+    if (lanes)
+        putLanes(&vxRenderTri::geomPosition, lanes->geom);
+    else
+#endif
+        put(&vxRenderTri::geomPosition, from.positionInGeometry);
     // hash is HashOfCorner of the point, made once for both halves and their corner's id rather than by
     // each half's piece test. The halves claim the hashes their parent knew: in the rasterised pass,
     // which tested the parent, all three.
@@ -1144,7 +1167,12 @@ template <bool kBoth, class From>
     if constexpr (kBoth)
         other->cornerHash[otherCorner] = hash;
     put(&vxRenderTri::position, from.position);
-    put(&vxRenderTri::finalPosition, FinalOf(state, from));
+#ifdef __AVX2__
+    if (lanes)
+        putLanes(&vxRenderTri::finalPosition, lanes->final);
+    else
+#endif
+        put(&vxRenderTri::finalPosition, FinalOf(state, from));
     put(&vxRenderTri::viewPosition, ViewOf(state, from));
     put(&vxRenderTri::screenPosition, ScreenOf(state, from));
     put(&vxRenderTri::texturePosition, from.positionInTexture);
@@ -1470,10 +1498,16 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
 #else
     auto cornersWith = [](int) { return [] {}; };
 #endif
+#ifdef __AVX2__
+    vxLanePoints const points{midGeom, midFinal};
+    vxLanePoints const* const lanes = &points;
+#else
+    vxLanePoints const* const lanes = nullptr;
+#endif
     if (held)
-        PutMidPoint<true>(state, *held, hash, *first, corner0, this, corner1);
+        PutMidPoint<true>(state, *held, hash, *first, corner0, this, corner1, lanes);
     else
-        PutMidPoint<true>(state, state, hash, *first, corner0, this, corner1);
+        PutMidPoint<true>(state, state, hash, *first, corner0, this, corner1, lanes);
     float const weight = HalfFade(need, fade);
     // Halved once for both halves, where the second read this record's length again after the first
     // half's stores.
