@@ -282,6 +282,19 @@ inline double vxNoise3Ready(double const* p)
 }
 
 #if defined(__AVX2__)
+// _mm256_unpacklo_pd and _mm256_unpackhi_pd of a with the row `offset` bytes into g3p, `kPast` bytes on, each
+// reading the row from memory, where the compiler, free to, often loads it into a register first, an
+// instruction more. The compiler is not told of the read, which no write can reorder: the tables are not
+// written once they are read.
+template <std::size_t kPast>
+[[gnu::always_inline]] inline void vxNoiseUnpackRow(__m256d a, std::size_t offset, __m256d& lo, __m256d& hi)
+{
+    char const* const tab = reinterpret_cast<char const*>(&vxNoiseTab);
+    constexpr std::size_t at = offsetof(vxNoiseTables, g3p) + kPast;
+    asm("vunpcklpd %c1(%2,%3), %4, %0" : "=x"(lo) : "i"(at), "r"(tab), "r"(offset), "x"(a));
+    asm("vunpckhpd %c1(%2,%3), %4, %0" : "=x"(hi) : "i"(at), "r"(tab), "r"(offset), "x"(a));
+}
+
 // vxNoise3Ready of four points at once, one a lane, each lane doing the arithmetic of the plain form, so
 // that every lane has the bits the single point's noise has. There is no cell cache: the octaves of a
 // fractal, where this is used, seldom find a point in the cell of the one before.
@@ -314,8 +327,8 @@ template <class Far>
     // The y step's entries of two points, b00 with b01 in at0 and b10 with b11 in at1, a point a half,
     // read where the x byte's entry and the next one's start, at the y byte: sixteen offsets held in
     // integer registers would not fit them.
-    auto pairs = [&](__m128i& at0, __m128i& at1, std::size_t x, std::size_t xNext, std::size_t y,
-                     std::size_t yNext)
+    auto pairs =
+        [&](__m128i& at0, __m128i& at1, std::size_t x, std::size_t xNext, std::size_t y, std::size_t yNext)
     {
         at0 = _mm_set_epi64x(pair(tab.yStep[xNext] + yNext), pair(tab.yStep[x] + y));
         at1 = _mm_set_epi64x(pair(tab.yStep[xNext + 1] + yNext), pair(tab.yStep[x + 1] + y));
@@ -346,15 +359,20 @@ template <class Far>
     // past row k of their near faces, the rows turned into one vector per component.
     auto at = [&](int k, int farRow, __m256d rx, __m256d ry, __m256d rz)
     {
+        auto offset = [&](int l) { return std::size_t(rows[k & 1][l / 2][2 * (l & 1) + k / 2]); };
         auto row = [&](int l)
+        { return _mm256_load_pd(reinterpret_cast<double const*>(rowBase + offset(l)) + 4 * farRow); };
+        // Rows 1 and 3 are read by each unpacking.
+        __m256d t0, t1, t2, t3;
+        auto unpack = [&](__m256d a, int l, __m256d& lo, __m256d& hi)
         {
-            return _mm256_load_pd(
-                reinterpret_cast<double const*>(rowBase + rows[k & 1][l / 2][2 * (l & 1) + k / 2]) +
-                4 * farRow);
+            if (farRow)
+                vxNoiseUnpackRow<sizeof tab.g3p[0]>(a, offset(l), lo, hi);
+            else
+                vxNoiseUnpackRow<0>(a, offset(l), lo, hi);
         };
-        __m256d const r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-        __m256d const t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
-        __m256d const t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+        unpack(row(0), 1, t0, t1);
+        unpack(row(2), 3, t2, t3);
         __m256d const g0 = _mm256_permute2f128_pd(t0, t2, 0x20);
         __m256d const g1 = _mm256_permute2f128_pd(t1, t3, 0x20);
         __m256d const g2 = _mm256_permute2f128_pd(t0, t2, 0x31);
