@@ -123,6 +123,8 @@ struct SurfaceLayer::PassLinks
     vxShader* luminosity = nullptr;
     LitPoint* lit = nullptr;
     SteepMemo* steep = nullptr;
+    // The normal the slope limits measure, by the slope key.
+    vxVector vxRenderState::*slopeNormal = &vxRenderState::normal;
     // The shader whose kept lighting stands for the input's: the input, or what a terrain computation,
     // whose Shade only shades its input, shades.
     vxShader const* lightingFrom = nullptr;
@@ -337,21 +339,19 @@ double SurfaceLayer::LimitedWeight(vxRenderState const& state, vxVector const& s
     return (k + 1.0) * coverage;
 }
 
-double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const& slopeNormal) const
+bool SurfaceLayer::HasLimits() const
 {
-    return ConstraintWeight(state, slopeNormal, SteepMemoFor(state));
+    return limitMaximumSlope || limitMinimumSlope || limitMaximumAltitude || limitMinimumAltitude;
 }
 
-[[gnu::always_inline]] inline double SurfaceLayer::ConstraintWeight(vxRenderState const& state,
-                                                                    vxVector const& slopeNormal,
-                                                                    SteepMemo& steep) const
+double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const& slopeNormal) const
 {
     if (coverage <= 0.0)
         return 0.0;
     // Without limits K is 0, and (0 + 1) * coverage is the coverage.
-    if (!limitMaximumSlope && !limitMinimumSlope && !limitMaximumAltitude && !limitMinimumAltitude)
+    if (!HasLimits())
         return coverage;
-    return LimitedWeight(state, slopeNormal, steep);
+    return LimitedWeight(state, slopeNormal, SteepMemoFor(state));
 }
 
 [[gnu::always_inline]] inline SurfaceLayer::PassLinks const&
@@ -368,6 +368,9 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
                                links.luminosity = kxLinkedShader(luminosityFunction);
                                links.lit = &LitPointFor(state);
                                links.steep = &SteepMemoFor(state);
+                               links.slopeNormal = slopeKey == 1   ? &vxRenderState::normalInTexture
+                                                   : slopeKey == 2 ? &vxRenderState::normalInGeometry
+                                                                   : &vxRenderState::normal;
                                vxShader const* from = links.input;
                                while (auto const* computed = dynamic_cast<ComputeTerrain const*>(from))
                                    from = computed->InputShader();
@@ -434,7 +437,7 @@ vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
 [[gnu::always_inline]] inline long SurfaceLayer::WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input,
                                                            bool keepDisplaced, vxVector& texPosOut,
                                                            vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                                                           float softness, SteepMemo& steep)
+                                                           float softness, PassLinks const& links)
 {
     if (intersectUnderlying || blendByShader || (doBreakup && fractalBreakup))
         return WeightByShaders(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup,
@@ -443,7 +446,8 @@ vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
     weight = kBlack;
     if (coverage <= 0.0)
         return 1;
-    double const s = ConstraintWeight(state, SlopeNormal(state), steep);
+    // ConstraintWeight, with the slope's normal as the links name it.
+    double const s = HasLimits() ? LimitedWeight(state, state.*links.slopeNormal, *links.steep) : coverage;
     if (s != 0.0)
         weight = UniformWeight(float(s), 1.0f, blendAsCoverage, softness);
     return 1;
@@ -454,7 +458,7 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
                                  float softness)
 {
     return WeightFor(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup, softness,
-                     SteepMemoFor(state));
+                     LinksFor(state));
 }
 
 long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
@@ -572,7 +576,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
     vxFCol weight = kBlack;
     vxVector scratch[3];
     WeightFor(state, weight, input, false, scratch[0], scratch[1], scratch[2], true, float(fuzzyZoneSoftness),
-              *links.steep);
+              links);
     // The input's lighting stands while this layer runs no shader: no blend, breakup or intersection in
     // its weight (which leave the owner as the input left it), and no colour or luminosity function.
     bool standing =
@@ -648,7 +652,7 @@ long SurfaceLayer::Displace(vxRenderState& state)
     }
     vxFCol weight = kBlack;
     WeightFor(state, weight, input, true, savedTexture, savedPosition, savedNormal, !onlyBreakupColour, 1.0f,
-              *links.steep);
+              links);
     if (weight == 0.0f)
     {
         // Only an intersecting layer's weight moves the state; the shaders of any other weight run on a

@@ -126,15 +126,15 @@ private:
     // would cost more than the weight.
     inline long WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
                           vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                          float softness, kxSurface::SteepMemo& steep);
+                          float softness, PassLinks const& links);
     // ComputeWeight for a layer whose weight runs shaders: an intersection, a blend or a breakup.
     [[gnu::noinline]] long WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input,
                                            bool keepDisplaced, vxVector& texPosOut, vxVector& posOut,
                                            vxVector& normalOut, bool doBreakup, float softness);
     // The normal the slope limits measure: final, terrain or geometry, by the slope key.
     vxVector const& SlopeNormal(vxRenderState const& state) const;
-    inline double ConstraintWeight(vxRenderState const& state, vxVector const& slopeNormal,
-                                   kxSurface::SteepMemo& steep) const;
+    // Whether any altitude or slope limit is on.
+    bool HasLimits() const;
     // ConstraintWeight's part for a layer with limits and coverage.
     [[gnu::noinline]] double LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal,
                                            kxSurface::SteepMemo& steep) const;

@@ -146,6 +146,32 @@ TEST_F(SurfaceLayerTest, AltitudeLimitsTakeFromOneAccumulator)
     EXPECT_NEAR(layer.ConstraintWeight(state, state.normal), 1.0 - 0.971, 0.002);
 }
 
+// The slope key picks the normal the slope limit measures: final, terrain or geometry, followed when
+// it changes between points of one pass.
+TEST_F(SurfaceLayerTest, TheSlopeKeyPicksTheNormalTheSlopeLimitMeasures)
+{
+    Set("limit_maximum_slope", 1);
+    Set("use_Y_for_slope", 1);
+    Tilt(0.0);
+    state.normalInTexture = vxVector(std::sin(70.0 * kDeg), std::cos(70.0 * kDeg), 0.0);
+    state.normalInGeometry = vxVector(std::sin(55.0 * kDeg), std::cos(55.0 * kDeg), 0.0);
+    vxVector const* const normals[] = {&state.normal, &state.normalInTexture, &state.normalInGeometry};
+    for (long const key : {1L, 2L, 0L, 2L, 1L})
+    {
+        SCOPED_TRACE(key);
+        SetLong("slope_key", key);
+        vxFCol const w = ShadeWeight();
+        float const expected =
+            kxSurface::SoftWeight(float(layer.ConstraintWeight(state, *normals[key])), 1.0f);
+        EXPECT_EQ(std::bit_cast<uint32_t>(w.r), std::bit_cast<uint32_t>(expected));
+    }
+    // Each normal gives a weight of its own, so a wrong pick shows.
+    EXPECT_NE(layer.ConstraintWeight(state, state.normal),
+              layer.ConstraintWeight(state, state.normalInTexture));
+    EXPECT_NE(layer.ConstraintWeight(state, state.normalInGeometry),
+              layer.ConstraintWeight(state, state.normalInTexture));
+}
+
 // Stacked layers measuring the same normal share its slope angle on the thread slot; whatever either
 // asked before, each weight has the bits of its limits taken afresh, zeros of both signs included.
 TEST_F(SurfaceLayerTest, LayersAskingInTurnEachGetTheirOwnSlopesWeight)
