@@ -252,9 +252,10 @@ void RefillNear(KeptCell& kept, __m256d floors)
 // int. While both of an octave's points fall in their kept cells those serve; an octave that leaves one
 // keeps its new cells, and past the first that does (give or take the octaves that fill the vectors), the
 // octaves, which seldom find the cells of the point before, take their noise four to a vector. n and c
-// hold kLaneOctaves values.
-void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves, OctavePoint q, OctavePoint e, double* n,
-                     double* c)
+// hold kLaneOctaves values. Out of line, so that its loops hold their constants in registers, which in
+// Shade they could not.
+[[gnu::noinline]] void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves, OctavePoint q,
+                                       OctavePoint e, double* n, double* c)
 {
     __m256d const shift = _mm256_set1_pd(4096.0);
     int i = 0;
@@ -298,18 +299,21 @@ void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves, OctavePoint q,
         __m256d const t2 = _mm256_unpacklo_pd(at[2], at[3]), t3 = _mm256_unpackhi_pd(at[2], at[3]);
         __m256d const x = _mm256_permute2f128_pd(t0, t2, 0x20), y = _mm256_permute2f128_pd(t1, t3, 0x20),
                       z = _mm256_permute2f128_pd(t0, t2, 0x31);
-        for (int which = 0; which < 2; ++which)
+        // Each channel in line, so that the points' vectors stay in registers for the second.
+        auto channel = [&](int which, double* out) __attribute__((always_inline))
         {
             vxNoiseLanesCells const cells(_mm256_add_pd(x, _mm256_loadu_pd(noise.LaneOffsets(which, 0) + i)),
                                           _mm256_add_pd(y, _mm256_loadu_pd(noise.LaneOffsets(which, 1) + i)),
                                           _mm256_add_pd(z, _mm256_loadu_pd(noise.LaneOffsets(which, 2) + i)));
             __m128i const byte[3] = {_mm256_cvttpd_epi32(cells.cell[0]), _mm256_cvttpd_epi32(cells.cell[1]),
                                      _mm256_cvttpd_epi32(cells.cell[2])};
-            __m256d out;
+            __m256d lanes;
             vxNoise3LanesBlend(
-                cells.t, cells.cell, byte, [](int) { return false; }, out);
-            _mm256_storeu_pd((which == 0 ? n : c) + i, out);
-        }
+                cells.t, cells.cell, byte, [](int) { return false; }, lanes);
+            _mm256_storeu_pd(out, lanes);
+        };
+        channel(0, n + i);
+        channel(1, c + i);
     }
 }
 #endif
