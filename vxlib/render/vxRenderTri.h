@@ -320,9 +320,10 @@ public:
         // A ray whose depth of split is bounded by its path or its row rather than by the view alone.
         bool limited;
         // A gathering walk's row radii (start 1, end 1, start 2, end 2) and 1 / |direction|^2 of its
-        // ray, which it never shortens, read once rather than at every piece.
-        double rowRadius[4] = {};
-        double gatherInvLengthSq = 0.0;
+        // ray, which it never shortens, read once rather than at every piece. Set for a gathering walk
+        // into a row only, the one kind that reads them.
+        double rowRadius[4];
+        double gatherInvLengthSq;
         // Half the state's path length and its subdivision cache, which no walk changes: read here at
         // every piece rather than through the state.
         double halfPathLength;
