@@ -1121,37 +1121,45 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
             continue;
         std::size_t const rowStart = static_cast<std::size_t>(r) * width;
         int col = RoundUpToResidue(first, lattice.column, lattice.columnStep);
+        if (col > last)
+            continue;
         if (span.depthTested)
         {
             // Samples already holding the polygon's nearest depth or nearer take nothing from it.
             float const* const row = depth + rowStart;
-            while (col <= last && !(row[col] < span.nearest))
+            while (!(row[col] < span.nearest))
+            {
                 col += lattice.columnStep;
+                if (col > last)
+                    break;
+            }
             if (col > last)
                 continue;
         }
 #ifdef __AVX2__
-        double const xl = _mm_cvtsd_f64(x);
-        double const xr = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
         // Both ends' depths in the lanes, dy being yc less each edge's y0.
         __m128d const zs = Clamp(_mm_add_pd(z0, _mm_mul_pd(dy, dzdy)), zLow, zHigh);
-        double const zl = _mm_cvtsd_f64(zs);
-        double const zr = _mm_cvtsd_f64(_mm_unpackhi_pd(zs, zs));
 #else
         double const zl = std::clamp(edges.Z(0, yc), zMin, zMax);
         double const zr = std::clamp(edges.Z(1, yc), zMin, zMax);
-#endif
         double const g = (zr - zl) / Guarded(xr - xl, 1e-6);
-        // Column centres are whole numbers and a half, stepped exactly; the loop steps the index alone.
-        std::size_t const end = rowStart + static_cast<std::size_t>(last);
+#endif
 #ifdef __AVX2__
         // In the first lanes, with xl and zl those of x and zs: the second lanes are left as they come (the
         // clamp makes the last one its high bound, a depth), so that no step clears them.
-        __m128d centre = _mm_set_sd(col + 0.5);
+        __m128d const dx = _mm_sub_sd(_mm_unpackhi_pd(x, x), x);
+        __m128d const gradient = _mm_div_sd(
+            _mm_sub_sd(_mm_unpackhi_pd(zs, zs), zs),
+            std::fabs(_mm_cvtsd_f64(dx)) > 1e-6 ? dx : _mm_set_sd(Guarded(_mm_cvtsd_f64(dx), 1e-6)));
+        __m128d centre = _mm_add_sd(_mm_cvtsi32_sd(x, col), _mm_set_sd(0.5));
         __m128d const centreStep = _mm_set_sd(lattice.columnStep);
-        __m128d const gradient = _mm_set_sd(g);
-        for (std::size_t index = rowStart + static_cast<std::size_t>(col); index <= end;
-             index += static_cast<std::size_t>(lattice.columnStep), centre = _mm_add_sd(centre, centreStep))
+#endif
+        // Column centres are whole numbers and a half, stepped exactly; the loop steps the index alone.
+        std::size_t const end = rowStart + static_cast<std::size_t>(last);
+#ifdef __AVX2__
+        // The row holds a sample at col, which is no later than last.
+        std::size_t index = rowStart + static_cast<std::size_t>(col);
+        do
         {
             float const z = _mm_cvtss_f32(_mm_cvtpd_ps(_mm_min_sd(
                 zHigh, _mm_max_sd(zLow, _mm_add_sd(zs, _mm_mul_sd(_mm_sub_sd(centre, x), gradient))))));
@@ -1176,7 +1184,13 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
             }
             else if (mode == kWriteAll || stored < z)
                 WriteSample(index, z, polygon);
+#ifdef __AVX2__
+            index += static_cast<std::size_t>(lattice.columnStep);
+            centre = _mm_add_sd(centre, centreStep);
+        } while (index <= end);
+#else
         }
+#endif
     }
     if (mode == kTestKeep)
         m_keptCount = static_cast<std::size_t>(kept - m_kept.data());
