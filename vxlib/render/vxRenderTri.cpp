@@ -1409,17 +1409,23 @@ void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalvi
     // records. Their halves take a midpoint of the table from its entry, which also keeps the flat point
     // across the displacement's calls.
     if (h.entry && !(h.jitter > 0.0 && h.randomTable))
-        switch (ValidCorner(h.a) && ValidCorner(h.b) ? h.a * 3 + h.b : -1)
+    {
+        // Both ends below 4 in one test, each end two bits of the key: 3, no corner, goes to the split of
+        // any edge, which turns it down.
+        unsigned const a = unsigned(h.a);
+        unsigned const b = unsigned(h.b);
+        switch ((a | b) < 4u ? a * 4u + b : 16u)
         {
         case 1:
             return HalveEdge(state, view, h, 0, 1, ready);
-        case 5:
-            return HalveEdge(state, view, h, 1, 2, ready);
         case 6:
+            return HalveEdge(state, view, h, 1, 2, ready);
+        case 8:
             return HalveEdge(state, view, h, 2, 0, ready);
         default:
             break;
         }
+    }
     HalveAnyEdge(state, view, h, ready);
 }
 
