@@ -1077,6 +1077,31 @@ void QuantizeLanes(float* qOrigin, float* qScale, uint8_t (*qSteps)[kLanes], Qua
 }
 } // namespace
 
+template <class Wide> int vxBIH::WideShift(Wide const& wide) const
+{
+    // A walk comes to a record about as often as a line meets its node's box, so the records' boxes'
+    // areas, summed, stand for what the walks pay; each shift puts records on other binary levels.
+    double area[kWideLevels] = {};
+    std::vector<std::pair<int32_t, int>> todo{{0, 0}};
+    while (!todo.empty())
+    {
+        auto const [c, d] = todo.back();
+        todo.pop_back();
+        FlatNode const& n = flat[std::size_t(c)];
+        if (n.IsLeaf())
+            continue;
+        float const* const b = wide[std::size_t(c)].box;
+        double const x = double(b[4]) - double(b[0]);
+        double const y = double(b[5]) - double(b[1]);
+        double const z = double(b[6]) - double(b[2]);
+        if (d > 0)
+            area[(kWideLevels - d % kWideLevels) % kWideLevels] += x * y + y * z + z * x;
+        todo.emplace_back(n.Children(), d + 1);
+        todo.emplace_back(n.Children() + 1, d + 1);
+    }
+    return int(std::min_element(area, area + kWideLevels) - area);
+}
+
 template <class Wide> void vxBIH::BuildQuads(Wide const& wide, vxAcceleratorClient const& client)
 {
     itemCorners = false;
@@ -1403,7 +1428,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide, vxAcceleratorClie
                 for (auto const& [at, binary] : level)
                 {
                     WideMade m;
-                    WideSlots(m, binary, 0, 0);
+                    WideSlots(m, binary, at == 0 ? bih.wideShift : 0, 0);
                     QuantizeLanes(m.w.origin, m.w.scale, m.w.steps, m.lanes);
                     leaves.clear();
                     for (int slot = 0; slot < kWideSlots; ++slot)
@@ -1472,6 +1497,7 @@ template <class Wide> void vxBIH::BuildQuads(Wide const& wide, vxAcceleratorClie
         // A wide record stands for at least one binary node, and a leaf, in fewer lines, for one.
         wideLines.reserve(std::size_t(kWideLines) * flat.size());
         widePaths.reserve(flat.size());
+        wideShift = shiftForTests >= 0 ? shiftForTests : WideShift(wide);
         maker.LayWide();
         if (maker.cornersAstray)
         {
@@ -2091,8 +2117,10 @@ struct vxBIH::Walker
         unsigned downAxis[3];
         // By axis, the direction of travel as Heading gives it for the whole segment.
         double ahead[3];
-        // Binary levels a record of the walk spans.
+        // Binary levels a record of the walk spans, and those a wide walk counts above the root, where its
+        // record's span begins (its depths, and the stack's, are the binary ones plus these).
         int levels;
+        int shift;
         // Where a walk that gives way stands: the record next, its depth, the waiting slots and the
         // records that hold; at a leaf whose data is on its way, the items it admits.
         Waiting cur;
@@ -2194,6 +2222,7 @@ struct vxBIH::Walker
         qs.valid = 1;
         qs.atLeaf = false;
         qs.levels = 2;
+        qs.shift = 0;
     }
 
     // The walk by wide records starts as by quads.
@@ -2201,6 +2230,10 @@ struct vxBIH::Walker
     {
         QuadBegin();
         qs.levels = kWideLevels;
+        int const shift = bih->wideShift;
+        qs.shift = shift;
+        stack[shift] = stack[0];
+        qs.valid = shift + 1;
     }
 
     // Which of a wide record's boxes the segment, ended at the latest hit, may meet: a bit each, and in
@@ -2453,7 +2486,7 @@ struct vxBIH::Walker
                                 __builtin_prefetch(below + k * sizeof(Line), 0, 3);
                         }
                     w->qs.taken[depth] = int8_t(cur.at & (kW - 1));
-                    valid = std::min(valid, kL * depth + 1);
+                    valid = std::min(valid, std::max(kL * depth, owner.wideShift) + 1);
                     ++depth;
                     if constexpr (kYield)
                         if (depth >= owner.warmWideLevels && !giveWay())
@@ -3049,7 +3082,12 @@ struct vxBIH::Walker
     // nodes above it whose near side the path took waiting.
     Status Resume(int d)
     {
-        auto const sideAt = [&](int k) { return SideAt(k); };
+        // The binary walk counts depths from the root.
+        int const shift = qs.shift;
+        if (shift != 0)
+            std::memmove(static_cast<void*>(stack), stack + shift, sizeof(Slot) * std::size_t(d - shift + 1));
+        d -= shift;
+        auto const sideAt = [&](int k) { return SideAt(k + shift); };
         int32_t const hitsSoFar = qs.hits;
         FlatNode const* const nodes = bih->flat.data();
         StoreRootFrame();

@@ -295,6 +295,9 @@ public:
     // For tests: whether the next Build lays out wide records (as it does by default) rather than quads
     // where it culls by float boxes.
     void SetWideRecords(bool on) { wideRecords = on; }
+    // For tests: the next Build's root wide record spans kWideLevels - shift levels, the others
+    // kWideLevels each; -1 leaves the choice to the build.
+    void SetWideRootShift(int shift) { shiftForTests = shift; }
     bool HasWideRecords() const { return !wideLines.empty(); }
     // What the hierarchy keeps for its queries, in bytes: nodes, culling records and their paths, the
     // item index and the items' boxes.
@@ -309,6 +312,7 @@ private:
     // The client, for the copies of items that leaves under wide records keep.
     void Flatten(vxAcceleratorClient const& client);
     template <class Wide> void BuildQuads(Wide const& wide, vxAcceleratorClient const& client);
+    template <class Wide> int WideShift(Wide const& wide) const;
     // Every item's centre and true extent, asked of the client once rather than at every level.
     struct Extents;
     void Split(Extents const& extents, vxBIHNode& node, int32_t first, int32_t last, vxBoundingBox const& box,
@@ -350,6 +354,10 @@ private:
     // Quad levels below the root a batched walk steps down without giving way.
     int warmQuadLevels = 0;
     int warmWideLevels = 0;
+    // Binary levels the root's wide record leaves out of its span, so that the records below it lie
+    // where their boxes are small; the rest span kWideLevels each.
+    int wideShift = 0;
+    int shiftForTests = -1;
     // A sphere round every item's stored box, grown far beyond the rounding of a segment: a segment
     // whose line passes outside it meets no item's box, and its walk could only come back empty. Most
     // worth it for a round object, whose box's corners hold nothing. An infinite radius where an item's

@@ -142,21 +142,29 @@ bool Tie(TriSoup const& soup, vxRay const& ray, int item, double t)
 }
 
 // How a walk culls: by the binary nodes alone, or by float boxes in quads or in wide records, whatever
-// the hierarchy's size.
+// the hierarchy's size; wide records with the root's spanning as many levels as the build chooses, or
+// fewer by rootShift, which puts every record below on other binary levels.
 struct Culling
 {
     char const* what;
     bool boxes;
     bool wide;
+    int rootShift = -1;
 
     void Set(vxBIH& bih) const
     {
         bih.SetQuadsAtAnySize(boxes);
         bih.SetWideRecords(wide);
+        bih.SetWideRootShift(rootShift);
     }
 };
-constexpr Culling kCullings[] = {
-    {"by binary nodes", false, false}, {"by quads", true, false}, {"by wide records", true, true}};
+constexpr Culling kCullings[] = {{"by binary nodes", false, false},
+                                 {"by quads", true, false},
+                                 {"by wide records", true, true},
+                                 {"by wide records, the root's of four levels", true, true, 0},
+                                 {"by wide records, the root's of three levels", true, true, 1},
+                                 {"by wide records, the root's of two levels", true, true, 2},
+                                 {"by wide records, the root's of one level", true, true, 3}};
 
 // check(bih) for a hierarchy over client built for each way of culling by float boxes.
 template <class Check> void ForEachBoxCulling(vxAcceleratorClient const& client, Check&& check)
