@@ -662,8 +662,16 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         // Rounding after adding J keeps the order of the two logarithms, and ones of values this far
         // apart are in order whatever their last bit: the smaller value's alone is the minimum.
         constexpr double kApart = 1.0 - 1e-12;
+#ifdef __AVX2__
+        // Both sizes in one pair of lanes.
+        __m128d const sizes = _mm_setr_pd(a, b);
+        bool const usable =
+            _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_setzero_pd(), sizes),
+                                       _mm_cmplt_pd(sizes, _mm_set1_pd(std::numeric_limits<double>::infinity())))) == 3;
+#else
         bool const usable = a > 0.0 && b > 0.0 && a < std::numeric_limits<double>::infinity() &&
                             b < std::numeric_limits<double>::infinity();
+#endif
         // Both sizes at or above the edge's bound put its need past the cap, where the caller takes
         // every need alike.
         if (above && usable && std::min(a, b) >= double(splitAbove[screen.slot[i]]))
