@@ -308,14 +308,15 @@ template <class Far>
 [[gnu::always_inline]] inline bool vxNoise3LanesBlend(__m256d const (&t)[3], __m256d const (&cell)[3],
                                                       __m128i const (&byte)[3], Far const& far, __m256d& out)
 {
-    // Each point's near face of rows as an offset into g3p, twice over, so that one addition puts it on
-    // both entries of a pair: points 0 and 1 in one vector, 2 and 3 in the other. The far face is one row
-    // further.
+    // Each point's near face of rows as an offset into g3p in words, twice over, so that one addition puts
+    // it on both entries of a pair, and again for the next pairs: points 0 and 1 in one vector, 2 and 3 in
+    // the other. The far face is one row further.
     vxNoiseTables const& tab = vxNoiseTab;
     static_assert(sizeof tab.g3p[0] == 32);
     __m128i const faces = _mm_slli_epi32(_mm_and_si128(byte[2], _mm_set1_epi32(255)), 5);
-    __m128i const face[2] = {_mm_shuffle_epi32(faces, _MM_SHUFFLE(1, 1, 0, 0)),
-                             _mm_shuffle_epi32(faces, _MM_SHUFFLE(3, 3, 2, 2))};
+    __m128i const face[2] = {
+        _mm_shuffle_epi8(faces, _mm_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 0, 1, 0, 1, 4, 5, 4, 5)),
+        _mm_shuffle_epi8(faces, _mm_setr_epi8(8, 9, 8, 9, 12, 13, 12, 13, 8, 9, 8, 9, 12, 13, 12, 13))};
     // An entry and the one after it in one load, the first in the low half (the lanes are x86's): the
     // tables repeat from 256, so the next entry is always there.
     auto pair = [](void const* at)
@@ -340,15 +341,14 @@ template <class Far>
           uint32_t(_mm_extract_epi8(by, 0)), uint32_t(_mm_extract_epi8(by, 4)));
     pairs(highA, highB, uint32_t(_mm_extract_epi8(bx, 8)), uint32_t(_mm_extract_epi8(bx, 12)),
           uint32_t(_mm_extract_epi8(by, 8)), uint32_t(_mm_extract_epi8(by, 12)));
-    // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[k & 1][l / 2][2 (l & 1) +
-    // k / 2] bytes into g3p: offsets below 2^14, taken into integer registers four bytes at a time.
-    alignas(16) uint32_t rows[2][2][4];
-    auto place = [&](uint32_t* at, __m128i face, __m128i pairs)
-    { _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(face, pairs)); };
-    place(rows[0][0], face[0], lowA);
-    place(rows[0][1], face[1], highA);
-    place(rows[1][0], face[0], lowB);
-    place(rows[1][1], face[1], highB);
+    // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[l / 2][4 (k & 1) +
+    // 2 (l & 1) + k / 2] bytes into g3p: offsets below 2^14, packed into words so that two registers hold
+    // all sixteen and the later parts' offsets are not spilled.
+    alignas(16) uint16_t rows[2][8];
+    auto place = [&](uint16_t* at, __m128i face, __m128i a, __m128i b)
+    { _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(_mm_packus_epi32(a, b), face)); };
+    place(rows[0], face[0], lowA, lowB);
+    place(rows[1], face[1], highA, highB);
     char const* const rowBase = reinterpret_cast<char const*>(tab.g3p);
 
     __m256d const one = _mm256_set1_pd(1.0);
@@ -359,7 +359,7 @@ template <class Far>
     // past row k of their near faces, the rows turned into one vector per component.
     auto at = [&](int k, int farRow, __m256d rx, __m256d ry, __m256d rz)
     {
-        auto offset = [&](int l) { return std::size_t(rows[k & 1][l / 2][2 * (l & 1) + k / 2]); };
+        auto offset = [&](int l) { return std::size_t(rows[l / 2][4 * (k & 1) + 2 * (l & 1) + k / 2]); };
         auto row = [&](int l)
         { return _mm256_load_pd(reinterpret_cast<double const*>(rowBase + offset(l)) + 4 * farRow); };
         // Rows 1 and 3 are read by each unpacking.
