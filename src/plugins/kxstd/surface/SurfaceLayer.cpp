@@ -116,6 +116,14 @@ void kxDropLighting(vxShader const& owner, vxRenderState const& state)
 struct SurfaceLayer::PassLinks
 {
     bool enabled = false;
+    // Whether the weight runs shaders (an intersection, a blend or a breakup), with or without the
+    // breakup asked for.
+    bool shadedWeight = false;
+    bool shadedWeightWithoutBreakup = false;
+    // Whether any altitude or slope limit is on.
+    bool limited = false;
+    // Whether Shade does more than shade the input: enabled, with a colour, a luminosity or child layers.
+    bool shades = false;
     vxShader* input = nullptr;
     vxShader* child = nullptr;
     vxShader* displacement = nullptr;
@@ -366,6 +374,11 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
                                links.displacement = kxLinkedShader(displacementFunction);
                                links.colour = kxLinkedShader(colourFunction);
                                links.luminosity = kxLinkedShader(luminosityFunction);
+                               links.shadedWeightWithoutBreakup = intersectUnderlying || blendByShader;
+                               links.shadedWeight = links.shadedWeightWithoutBreakup || fractalBreakup;
+                               links.limited = HasLimits();
+                               links.shades = links.enabled &&
+                                              (links.child || applyColour || enableTestColour || luminous);
                                links.lit = &LitPointFor(state);
                                links.steep = &SteepMemoFor(state);
                                links.slopeNormal = slopeKey == 1   ? &vxRenderState::normalInTexture
@@ -439,7 +452,7 @@ vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
                                                            vxVector& posOut, vxVector& normalOut, bool doBreakup,
                                                            float softness, PassLinks const& links)
 {
-    if (intersectUnderlying || blendByShader || (doBreakup && fractalBreakup))
+    if (doBreakup ? links.shadedWeight : links.shadedWeightWithoutBreakup)
         return WeightByShaders(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup,
                                softness);
     // No shader runs for this weight; without a blend it is as a blend of 1 leaves it.
@@ -447,7 +460,7 @@ vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
     if (coverage <= 0.0)
         return 1;
     // ConstraintWeight, with the slope's normal as the links name it.
-    double const s = HasLimits() ? LimitedWeight(state, state.*links.slopeNormal, *links.steep) : coverage;
+    double const s = links.limited ? LimitedWeight(state, state.*links.slopeNormal, *links.steep) : coverage;
     if (s != 0.0)
         weight = UniformWeight(float(s), 1.0f, blendAsCoverage, softness);
     return 1;
@@ -568,7 +581,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
         input->Shade(state);
     LitPoint& lit = *links.lit;
     vxShader* const child = links.child;
-    if (!links.enabled || (!child && !applyColour && !enableTestColour && !luminous))
+    if (!links.shades)
     {
         lit.owner = links.lightingFrom && lit.owner == links.lightingFrom ? this : nullptr;
         return 1;
@@ -579,9 +592,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
               links);
     // The input's lighting stands while this layer runs no shader: no blend, breakup or intersection in
     // its weight (which leave the owner as the input left it), and no colour or luminosity function.
-    bool standing =
-        links.lightingFrom && lit.owner == links.lightingFrom && !blendByShader && !fractalBreakup &&
-        !intersectUnderlying;
+    bool standing = links.lightingFrom && lit.owner == links.lightingFrom && !links.shadedWeight;
     if (weight == 0.0f)
     {
         lit.owner = standing ? this : nullptr;

@@ -146,8 +146,8 @@ TEST_F(SurfaceLayerTest, AltitudeLimitsTakeFromOneAccumulator)
     EXPECT_NEAR(layer.ConstraintWeight(state, state.normal), 1.0 - 0.971, 0.002);
 }
 
-// The slope key picks the normal the slope limit measures: final, terrain or geometry, followed when
-// it changes between points of one pass.
+// The slope key picks the normal the slope limit measures: final, terrain or geometry, followed, as the
+// limit's switch is, when it changes between points of one pass.
 TEST_F(SurfaceLayerTest, TheSlopeKeyPicksTheNormalTheSlopeLimitMeasures)
 {
     Set("limit_maximum_slope", 1);
@@ -170,6 +170,9 @@ TEST_F(SurfaceLayerTest, TheSlopeKeyPicksTheNormalTheSlopeLimitMeasures)
               layer.ConstraintWeight(state, state.normalInTexture));
     EXPECT_NE(layer.ConstraintWeight(state, state.normalInGeometry),
               layer.ConstraintWeight(state, state.normalInTexture));
+    // The limit switched off between points of the pass leaves the coverage's weight.
+    Set("limit_maximum_slope", 0);
+    EXPECT_EQ(ShadeWeight().r, 1.0f);
 }
 
 // Stacked layers measuring the same normal share its slope angle on the thread slot; whatever either
