@@ -774,7 +774,8 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
     PowerFractalThreadNoise& noise = *view.table;
     float b = 1.0f;
     long result = 1;
-    if (!BlendFactor(s, rs, b, result))
+    // Without a blend the factor stays one, as BlendFactor leaves it, without its call.
+    if (s.blendByShader && !BlendFactor(s, rs, b, result))
         return result;
 
     double v = 0.0;
