@@ -1564,7 +1564,13 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
             return;
         // The centroids kept with the spheres, to the bit what the corners give: the corners of a
         // piece that is no leaf are not read at all.
+#ifdef __AVX2__
+        // In lanes, the fourth the size after it, which no distance reads.
+        static_assert(offsetof(vxRenderTri, size) == offsetof(vxRenderTri, centroid) + sizeof(vxVector));
+        __m256d const centre = vxLoadThreeAndNext(node->centroid);
+#else
         vxVector const c = node->centroid;
+#endif
         double d = 0.0;
         for (vxRenderTri const* child : children)
         {
@@ -1577,7 +1583,6 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
                 // The three distances in vector lanes, each rounded as (corner - c).Length() rounds it,
                 // then taken in the corners' order.
                 vxCornerLanes const k = vxLoadCorners(child->finalPosition);
-                __m256d const centre = vxLoadThree(c);
                 double far[4];
                 _mm256_storeu_pd(far, _mm256_sqrt_pd(vxViewMeasure::LengthsSq(_mm256_sub_pd(k.c0, centre),
                                                                               _mm256_sub_pd(k.c1, centre),
@@ -1590,7 +1595,14 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
 #endif
             }
             else
-                d = std::max(d, vxViewMeasure::RootOfSquares((child->centroid - c).LengthSq()) + child->boundRadius);
+            {
+#ifdef __AVX2__
+                double const apartSq = vxLengthSqLanes(_mm256_sub_pd(vxLoadThreeAndNext(child->centroid), centre));
+#else
+                double const apartSq = (child->centroid - c).LengthSq();
+#endif
+                d = std::max(d, vxViewMeasure::RootOfSquares(apartSq) + child->boundRadius);
+            }
         }
         if (children[0]->boundsFinal && children[1]->boundsFinal)
             node->boundsFinal = true;
