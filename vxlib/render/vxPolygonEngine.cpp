@@ -63,15 +63,21 @@ struct Footprint
 #endif
 };
 
-[[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], double originX,
-                                                    double originY)
+#ifdef __AVX2__
+// The pins in every lane, read as the operands of the compares.
+alignas(32) constexpr double kLows[4] = {-kLimit, -kLimit, -kLimit, -kLimit};
+alignas(32) constexpr double kHighs[4] = {kLimit, kLimit, kLimit, kLimit};
+#endif
+
+// origin: x four times over, then y four times over.
+[[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], const double* origin)
 {
 #ifdef __AVX2__
     // Lanes (x0, x1, x2, x0) and (y0, y1, y2, y0), the same arithmetic as one corner at a time.
     __m256 const xy =
         _mm256_permutevar8x32_ps(_mm256_loadu_ps(&corners[0].x), _mm256_setr_epi32(0, 3, 6, 0, 1, 4, 7, 1));
-    __m256d const x = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(xy)), _mm256_set1_pd(originX));
-    __m256d const y = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1)), _mm256_set1_pd(originY));
+    __m256d const x = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(xy)), _mm256_loadu_pd(origin));
+    __m256d const y = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1)), _mm256_loadu_pd(origin + 4));
     __m256d const dx = _mm256_sub_pd(x, _mm256_permute4x64_pd(x, 0));
     __m256d const dy = _mm256_sub_pd(y, _mm256_permute4x64_pd(y, 0));
     // Lanes 1 and 2: (x1 - x0)(y2 - y0) and (x2 - x0)(y1 - y0).
@@ -86,7 +92,7 @@ struct Footprint
     least = _mm256_min_pd(least, _mm256_permute_pd(least, 0b0101));
     greatest = _mm256_max_pd(greatest, _mm256_permute_pd(greatest, 0b0101));
     __m256d bounds = _mm256_floor_pd(_mm256_blend_pd(least, greatest, 0b1010));
-    bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_set1_pd(-kLimit)), _mm256_set1_pd(kLimit));
+    bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_load_pd(kLows)), _mm256_load_pd(kHighs));
     Footprint f;
     f.area = area;
     f.x = x;
@@ -96,7 +102,7 @@ struct Footprint
 #else
     Corner c[3];
     for (int k = 0; k < 3; ++k)
-        c[k] = {static_cast<double>(corners[k].x) - originX, static_cast<double>(corners[k].y) - originY,
+        c[k] = {static_cast<double>(corners[k].x) - origin[0], static_cast<double>(corners[k].y) - origin[4],
                 0.0};
     Footprint f;
     f.area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
@@ -317,8 +323,8 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     m_depth = depth;
     m_originX = originX;
     m_originY = originY;
-    m_originDoubles[0] = originX;
-    m_originDoubles[1] = originY;
+    std::fill_n(m_originLanes, 4, static_cast<double>(originX));
+    std::fill_n(m_originLanes + 4, 4, static_cast<double>(originY));
     m_originPairs[0] = m_originPairs[2] = originX;
     m_originPairs[1] = m_originPairs[3] = originY;
     m_width = width;
@@ -771,7 +777,8 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
 {
     if (rect)
         *rect = vxSampleRect();
-    if (!m_ready)
+    // A still test is only called on a ready engine.
+    if (!stillCorners && !m_ready)
         return 1;
     // An untested write may leave a block farther than its least.
     if (mode == kWriteAll)
@@ -795,7 +802,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
 
     if (!(stillCorners ? NoneNaN(corners) : AllFinite(corners)))
         return refused();
-    Footprint const f = FootprintOf(corners, m_originDoubles[0], m_originDoubles[1]);
+    Footprint const f = FootprintOf(corners, m_originLanes);
     if (!(std::fabs(f.area) > 1e-12))
         return refused();
 

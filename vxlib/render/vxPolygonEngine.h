@@ -286,8 +286,9 @@ private:
     int m_clipBottom = -1;
     int m_originX = 0;
     int m_originY = 0;
-    // The origin as the scan takes it: in doubles, and twice over (x, y, x, y) for rectangles.
-    double m_originDoubles[2] = {};
+    // The origin as the scan takes it: in doubles, x four times over and then y, and twice over (x, y, x, y)
+    // for rectangles.
+    double m_originLanes[8] = {};
     int m_originPairs[4] = {};
     int m_width = 0;
     int m_height = 0;
