@@ -5,10 +5,6 @@
 #include "vxlib/render/vxSubdivCache.h"
 
 #include <algorithm>
-#include <cmath>
-#ifdef __AVX__
-#include <immintrin.h>
-#endif
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -183,59 +179,4 @@ void vxSceneCacheAccess::SetRowRay(int row, vxVector const& start, vxVector cons
         rowStart[k][row] = from[k];
         rowEnd[k][row] = to[k];
     }
-}
-
-int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector const& end, bool byEnd) const
-{
-    constexpr int kStart1 = 0;
-    constexpr int kEnd1 = 1;
-    auto matches = [&](int r)
-    {
-        if (rowCode[r] != tag)
-            return false;
-        double const s = radius[kStart1][r];
-        double const e = radius[kEnd1][r];
-        return (RowStart(r) - start).LengthSq() < s * s && (RowEnd(r) - end).LengthSq() < e * e;
-    };
-    // The first row of [low, high] that matches, from high down. Rounding keeps the order of squares and
-    // of sums of squares, so an end at least its radius apart along x fails the full test, and nearly
-    // every row fails it on that alone; eight rows at a time are put to it together (the same
-    // subtraction and comparison, so the same answers), and only rows that pass it are tried in full,
-    // in order.
-    auto scan = [&](int high, int low)
-    {
-        int r = high;
-#ifdef __AVX__
-        double const* const reach = radius[byEnd ? kEnd1 : kStart1];
-        double const* const xs = byEnd ? rowEnd[0] : rowStart[0];
-        __m256d const queryX = _mm256_set1_pd(byEnd ? end.x : start.x);
-        __m256d const magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-        // Bit i: row b + i is not clearly apart, a comparison with a number that is not one included.
-        auto near4 = [&](int b)
-        {
-            __m256d const s = _mm256_and_pd(_mm256_loadu_pd(&reach[b]), magnitude);
-            __m256d const apart = _mm256_and_pd(_mm256_sub_pd(_mm256_loadu_pd(&xs[b]), queryX), magnitude);
-            return _mm256_movemask_pd(_mm256_cmp_pd(apart, s, _CMP_NGE_UQ));
-        };
-        for (int b = r - 7; b >= low; b -= 8)
-        {
-            int near = near4(b) | near4(b + 4) << 4;
-            while (near != 0)
-            {
-                int const lane = 31 - __builtin_clz(unsigned(near));
-                if (matches(b + lane))
-                    return b + lane;
-                near &= ~(1 << lane);
-            }
-            r = b - 1;
-        }
-#endif
-        for (; r >= low; --r)
-            if (matches(r))
-                return r;
-        return -1;
-    };
-    int const newest = unsigned(nextRow) < unsigned(kRows) ? nextRow : (nextRow % kRows + kRows) % kRows;
-    int const found = scan(newest - 1, 0);
-    return found >= 0 ? found : scan(kRows - 1, newest);
 }
