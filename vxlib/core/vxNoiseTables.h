@@ -344,6 +344,7 @@ template <class Far>
     // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[l / 2][4 (k & 1) +
     // 2 (l & 1) + k / 2] bytes into g3p: offsets below 2^14, packed into words so that two registers hold
     // all sixteen and the later parts' offsets are not spilled.
+    static_assert(2 * 255 * sizeof tab.g3p[0] < 65536);
     alignas(16) uint16_t rows[2][8];
     auto place = [&](uint16_t* at, __m128i face, __m128i a, __m128i b)
     { _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(_mm_packus_epi32(a, b), face)); };
@@ -401,10 +402,13 @@ template <class Far>
     __m256d const ry1 = _mm256_sub_pd(ry0, one);
     __m256d const ey = vxNoiseNegatedEaseLanes(ry0);
     __m256d const near = lerp(ey, nearA, alongX(2, 0, ry1, rz0));
+    // The near side's half of the blend along z, so that the last part holds it and the ease alone.
+    __m256d const ez = vxNoiseNegatedEaseLanes(rz0);
+    __m256d const nearZ = _mm256_mul_pd(near, _mm256_add_pd(ez, one));
     if (far(2)) [[unlikely]]
         return false;
     __m256d const farSide = lerp(ey, farA, alongX(2, 1, ry1, rz1));
-    out = lerp(vxNoiseNegatedEaseLanes(rz0), near, farSide);
+    out = _mm256_sub_pd(nearZ, _mm256_mul_pd(farSide, ez));
     return true;
 }
 
