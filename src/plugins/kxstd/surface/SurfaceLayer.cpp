@@ -398,23 +398,25 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
     vxVector const n = state.normal;
     vxVector const g = state.normalInGeometry;
     vxVector d = n;
-    switch (displacementDirection)
-    {
-    case 0:
-        d = g;
-        break;
-    case 2:
-        d = g * g.Dot(n);
-        break;
-    case 3:
-        d = n - g * g.Dot(n);
-        break;
-    case 4:
-        d = (n - g * g.Dot(n)).Normalized();
-        break;
-    default:
-        break;
-    }
+    // Along the normal, the default and most layers' way, is asked first.
+    if (displacementDirection != 1)
+        switch (displacementDirection)
+        {
+        case 0:
+            d = g;
+            break;
+        case 2:
+            d = g * g.Dot(n);
+            break;
+        case 3:
+            d = n - g * g.Dot(n);
+            break;
+        case 4:
+            d = (n - g * g.Dot(n)).Normalized();
+            break;
+        default:
+            break;
+        }
     if (smoothingEffect)
         state.position = Mix(state.position, state.positionInTexture, smoothingAmount);
     double amount = displacementOffset;
