@@ -2143,7 +2143,8 @@ struct vxBIH::Walker
 #endif
     }
 
-    void QuadBegin()
+    // The root's segment is stacked at depth rootLevel.
+    void QuadBegin(int rootLevel = 0)
     {
         // All three axes at once; the fourth lanes are never stored. The probe's reciprocals are of the
         // same extents: a segment the quads serve is plain, so it has one on every axis.
@@ -2211,7 +2212,7 @@ struct vxBIH::Walker
         std::construct_at(&qs.line, qs.origin, p1.Vector(), 0);
         qs.alongSq = qs.along.Dot(qs.along);
         SetQuadEnd(1.0f);
-        Slot& rootRecord = stack[0];
+        Slot& rootRecord = stack[rootLevel];
         rootRecord.start = p0.v;
         rootRecord.end = p1.v;
         rootRecord.hitsBefore = 0;
@@ -2228,11 +2229,10 @@ struct vxBIH::Walker
     // The walk by wide records starts as by quads.
     void WideBegin()
     {
-        QuadBegin();
-        qs.levels = kWideLevels;
         int const shift = bih->wideShift;
+        QuadBegin(shift);
+        qs.levels = kWideLevels;
         qs.shift = shift;
-        stack[shift] = stack[0];
         qs.valid = shift + 1;
     }
 
@@ -2353,6 +2353,8 @@ struct vxBIH::Walker
         vxBIH const& owner = *w->bih;
         Line const* const lines = owner.wideLines.data();
         WidePath const* const paths = owner.widePaths.data();
+        // Read once: the walk's stores could alias it.
+        int const rootLevel = owner.wideShift;
         Waiting cur = w->qs.cur;
         int depth = w->qs.depth;
         int top = w->qs.top;
@@ -2486,7 +2488,7 @@ struct vxBIH::Walker
                                 __builtin_prefetch(below + k * sizeof(Line), 0, 3);
                         }
                     w->qs.taken[depth] = int8_t(cur.at & (kW - 1));
-                    valid = std::min(valid, std::max(kL * depth, owner.wideShift) + 1);
+                    valid = std::min(valid, std::max(kL * depth, rootLevel) + 1);
                     ++depth;
                     if constexpr (kYield)
                         if (depth >= owner.warmWideLevels && !giveWay())
