@@ -195,9 +195,9 @@ void ToSubSamples(vxVector const view[3], vxVector const screen[3], int sX, int 
     __m256d const one = _mm256_set1_pd(1.0);
     double const* const s = &screen[0].x;
     double const* const v = &view[0].x;
-    __m256d const low =
-        _mm256_blend_pd(_mm256_mul_pd(_mm256_loadu_pd(s), _mm256_permute4x64_pd(scale, _MM_SHUFFLE(0, 1, 1, 0))),
-                        _mm256_div_pd(one, _mm256_loadu_pd(v)), 0b0100);
+    __m256d const low = _mm256_blend_pd(
+        _mm256_mul_pd(_mm256_loadu_pd(s), _mm256_permute4x64_pd(scale, _MM_SHUFFLE(0, 1, 1, 0))),
+        _mm256_div_pd(one, _mm256_loadu_pd(v)), 0b0100);
     __m256d const high = _mm256_blend_pd(
         _mm256_mul_pd(_mm256_loadu_pd(s + 4), _mm256_permute4x64_pd(scale, _MM_SHUFFLE(1, 0, 1, 1))),
         _mm256_div_pd(one, _mm256_loadu_pd(v + 4)), 0b0010);
@@ -911,6 +911,27 @@ inline uint32_t vxRasterPass::FilledFor(vxMaterial const& material)
     return readsOfMaterial;
 }
 
+#ifdef __AVX2__
+struct NormalizedThree
+{
+    __m256d a, b, c;
+};
+
+// vxNormalizedLanes of three vectors at once: the squared lengths summed in the same order in one set of
+// lanes, then one root and one guarded reciprocal for the three, where each took its own. A root is never
+// below 0, so the guard's value for a length too short is the large positive one.
+[[gnu::always_inline]] inline NormalizedThree NormalizedLanes3(__m256d a, __m256d b, __m256d c)
+{
+    __m256d const length = _mm256_sqrt_pd(vxViewMeasure::LengthsSq(a, b, c));
+    __m256d const reciprocal =
+        _mm256_blendv_pd(_mm256_set1_pd(vxVectorBig), _mm256_div_pd(_mm256_set1_pd(1.0), length),
+                         _mm256_cmp_pd(length, _mm256_set1_pd(vxVectorEpsilon), _CMP_GT_OQ));
+    return {_mm256_mul_pd(a, _mm256_permute4x64_pd(reciprocal, 0x00)),
+            _mm256_mul_pd(b, _mm256_permute4x64_pd(reciprocal, 0x55)),
+            _mm256_mul_pd(c, _mm256_permute4x64_pd(reciprocal, 0xAA))};
+}
+#endif
+
 // Inlined, with RunShaders, in the two places that shade (a piece shown, a parent resolved): each
 // call's frame and reloads cost some 35 instructions a shading.
 template <class Piece>
@@ -933,8 +954,11 @@ template <class Piece>
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators.
     __m256d const corner0 = vxLoadThree(piece.position[0]);
-    __m256d const edge02 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0));
-    __m256d const edge01 = vxNormalizedLanes(_mm256_sub_pd(vxLoadThree(piece.position[1]), corner0));
+    __m256d const toSecond = _mm256_sub_pd(vxLoadThree(piece.position[1]), corner0);
+    NormalizedThree const edges =
+        NormalizedLanes3(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0), toSecond, toSecond);
+    __m256d const edge02 = edges.a;
+    __m256d const edge01 = edges.b;
     if (filled & vxReadsEdges)
     {
         vxStoreThree(&s.edge02.x, edge02);
@@ -978,13 +1002,16 @@ template <class Piece>
     vxStoreThree(&s.position.x, mix(piece.position));
     if (filled & vxReadsGeometryPosition)
         vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
-    if (filled & vxReadsTexture)
-    {
+    bool const texture = (filled & vxReadsTexture) != 0;
+    if (texture)
         vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
-        vxStoreThree(&s.normalInTexture.x, vxNormalizedLanes(mix(piece.textureNormal)));
-    }
-    vxStoreThree(&s.normalInGeometry.x, vxNormalizedLanes(mix(piece.geomNormal)));
-    vxStoreThree(&s.smoothNormal.x, vxNormalizedLanes(mix(piece.smoothNormal)));
+    __m256d const smooth = mix(piece.smoothNormal);
+    NormalizedThree const normals =
+        NormalizedLanes3(mix(piece.geomNormal), smooth, texture ? mix(piece.textureNormal) : smooth);
+    if (texture)
+        vxStoreThree(&s.normalInTexture.x, normals.c);
+    vxStoreThree(&s.normalInGeometry.x, normals.a);
+    vxStoreThree(&s.smoothNormal.x, normals.b);
 #else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
@@ -1006,7 +1033,15 @@ template <class Piece>
     vxRenderState& s = *state;
     s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
 
+#ifdef __AVX2__
+    // In vector lanes, lane by lane the arithmetic of vxVector's operators, where one coordinate at a time
+    // took twice the instructions for every shading.
+    vxStoreThree(&s.normal.x, vxNormalizedLanes(_mm256_add_pd(
+                                  _mm256_sub_pd(vxLoadThree(s.smoothNormal), vxLoadThree(s.normalInGeometry)),
+                                  vxLoadThree(s.normal))));
+#else
     s.normal = (s.smoothNormal - s.normalInGeometry + s.normal).Normalized();
+#endif
     if (material.IsDoubleSided() != 0 && s.normal.Dot(s.position - s.rayOrigin) > 0.0)
         s.normal = s.normal * -1.0;
 

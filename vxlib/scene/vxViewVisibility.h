@@ -159,8 +159,8 @@ inline double RoughLog2(double x)
     static_assert(offsetof(vxRenderTri, edgeLength) + 4 * sizeof(double) <= sizeof(vxRenderTri));
     __m256d const before = _mm256_loadu_pd(tri.edgeLength);
     // std::min(m, before) is before only where before < m, as min_pd(before, m) takes it.
-    __m256d const measured = _mm256_blendv_pd(m, _mm256_min_pd(before, m),
-                                              _mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ));
+    __m256d const measured =
+        _mm256_blendv_pd(m, _mm256_min_pd(before, m), _mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GE_OQ));
     vxStoreThree(lengths, measured);
     // Edges whose squares lie a trillionth below the squared reach are shorter than it after every
     // rounding of the root and the products (each a few parts in 1e16): then the root, the reciprocal
@@ -635,8 +635,8 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
             slots[k] = (hashes[k] + hashes[k == 2 ? 0 : k + 1]) % kJitterTableSize;
 #endif
     };
-    EdgeScreenBounds const screen = ScreenBounds(tri, detail, roughly, terms.freeBelow,
-                                                 terms.roughLimit, jitterTable, jitterBelow, slotsOf);
+    EdgeScreenBounds const screen = ScreenBounds(tri, detail, roughly, terms.freeBelow, terms.roughLimit,
+                                                 jitterTable, jitterBelow, slotsOf);
     // The split bounds are read only where the jitter was looked up.
     SplitBounds const* const above = jitterTable && splitAbove ? split : nullptr;
     // Inlined: called from two loops, it would otherwise be a call with a dozen captures per edge.
@@ -666,8 +666,9 @@ inline double vxView::InlineTriVisibility(vxRenderTri& tri, vxVector const& scre
         // Both sizes in one pair of lanes.
         __m128d const sizes = _mm_setr_pd(a, b);
         bool const usable =
-            _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_setzero_pd(), sizes),
-                                       _mm_cmplt_pd(sizes, _mm_set1_pd(std::numeric_limits<double>::infinity())))) == 3;
+            _mm_movemask_pd(
+                _mm_and_pd(_mm_cmplt_pd(_mm_setzero_pd(), sizes),
+                           _mm_cmplt_pd(sizes, _mm_set1_pd(std::numeric_limits<double>::infinity())))) == 3;
 #else
         bool const usable = a > 0.0 && b > 0.0 && a < std::numeric_limits<double>::infinity() &&
                             b < std::numeric_limits<double>::infinity();

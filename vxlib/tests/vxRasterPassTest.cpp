@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -558,6 +559,49 @@ TEST_F(vxRasterPassTest, ShadingPointDependsOnlyOnGeometryCorners)
     std::unique_ptr<vxRenderTri> moved(MakeTri(a, b, vxVector(0.01, 0, 0.05)));
     ASSERT_TRUE(pass.Shade(*moved).done);
     EXPECT_NE(shader.lastPosition.x, p1.x);
+}
+
+// The shading point's edges and normals are those vxVector makes, to the bit, for edges and normals of
+// every length: none, shorter than the guard of their reciprocal, ordinary and too long to square.
+TEST_F(vxRasterPassTest, ShadingNormalsAreVectorsOwnForEveryLength)
+{
+    pass.randomTable = nullptr;
+    // Without a table each corner weighs a third.
+    double const third = 1.0 * (1.0 / (1.0 + 1.0 + 1.0));
+    auto mixed = [third](vxVector const& v) { return v * third + v * third + v * third; };
+    auto same = [](vxVector const& got, vxVector const& want)
+    {
+        return std::bit_cast<uint64_t>(got.x) == std::bit_cast<uint64_t>(want.x) &&
+               std::bit_cast<uint64_t>(got.y) == std::bit_cast<uint64_t>(want.y) &&
+               std::bit_cast<uint64_t>(got.z) == std::bit_cast<uint64_t>(want.z);
+    };
+    vxVector const lengths[] = {vxVector(0, 0, 0), vxVector(3e-13, 0, -4e-13), vxVector(0.3, 2.0, -0.5),
+                                vxVector(0, 1e200, 0), vxVector(-1e-160, 0, 1e-160)};
+    for (vxVector const& n : lengths)
+        for (vxVector const& m : lengths)
+        {
+            SCOPED_TRACE(n.ToString() + " " + m.ToString());
+            vxVector const a(-0.05, 0, -0.05);
+            std::unique_ptr<vxRenderTri> tri(MakeTri(a, a + n * 1e-3, a + m * 1e-3));
+            for (int k = 0; k < 3; ++k)
+            {
+                tri->geomNormal[k] = n;
+                tri->smoothNormal[k] = m;
+                tri->textureNormal[k] = n + m;
+            }
+            pass.Shade(*tri, true);
+            vxVector const edge02 = (tri->position[2] - tri->position[0]).Normalized();
+            vxVector const edge01 = (tri->position[1] - tri->position[0]).Normalized();
+            vxVector const geometry = mixed(n).Normalized();
+            vxVector const smooth = mixed(m).Normalized();
+            EXPECT_TRUE(same(state.edge02, edge02));
+            EXPECT_TRUE(same(state.edge01, edge01));
+            EXPECT_TRUE(same(state.normalInGeometry, geometry));
+            EXPECT_TRUE(same(state.smoothNormal, smooth));
+            EXPECT_TRUE(same(state.normalInTexture, mixed(n + m).Normalized()));
+            EXPECT_TRUE(
+                same(state.normal, (smooth - geometry + edge02.Cross(edge01).Normalized()).Normalized()));
+        }
 }
 
 // A piece that fades from its parent moves each of its six results, channel by channel, towards the
