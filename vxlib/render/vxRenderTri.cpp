@@ -974,7 +974,9 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         if (holder)
         {
 #ifdef __AVX2__
-            vxStoreThree(&holder->finalPosition.x, final);
+            // A whole block: its fourth lane lands on the view position, which the projection writes
+            // whole, projected or not.
+            _mm256_storeu_pd(&holder->finalPosition.x, final);
 #else
             holder->finalPosition = final;
 #endif
