@@ -64,20 +64,31 @@ struct Footprint
 };
 
 #ifdef __AVX2__
-// The pins in every lane, read as the operands of the compares.
-alignas(32) constexpr double kLows[4] = {-kLimit, -kLimit, -kLimit, -kLimit};
-alignas(32) constexpr double kHighs[4] = {kLimit, kLimit, kLimit, kLimit};
+// Guarded(d, limit) lane by lane: d where |d| > limit, else the limit with d's sign (+ for NaN); guard holds
+// the limit and its negation, four lanes each, and magnitudeMask the mask of all bits but the sign.
+[[gnu::always_inline]] inline __m256d GuardedLanes(__m256d d, const double* guard,
+                                                   const double* magnitudeMask)
+{
+    __m256d const limit = _mm256_loadu_pd(guard);
+    __m256d const magnitude = _mm256_and_pd(d, _mm256_loadu_pd(magnitudeMask));
+    return _mm256_blendv_pd(_mm256_blendv_pd(limit, _mm256_loadu_pd(guard + 4),
+                                             _mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_LT_OQ)),
+                            d, _mm256_cmp_pd(magnitude, limit, _CMP_GT_OQ));
+}
 #endif
 
-// origin: x four times over, then y four times over.
-[[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], const double* origin)
+// origin: x four times over, then y four times over; pins: the least, then the greatest, four times over
+// each.
+[[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], const double* origin,
+                                                    const double* pins)
 {
 #ifdef __AVX2__
     // Lanes (x0, x1, x2, x0) and (y0, y1, y2, y0), the same arithmetic as one corner at a time.
     __m256 const xy =
         _mm256_permutevar8x32_ps(_mm256_loadu_ps(&corners[0].x), _mm256_setr_epi32(0, 3, 6, 0, 1, 4, 7, 1));
     __m256d const x = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(xy)), _mm256_loadu_pd(origin));
-    __m256d const y = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1)), _mm256_loadu_pd(origin + 4));
+    __m256d const y =
+        _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1)), _mm256_loadu_pd(origin + 4));
     __m256d const dx = _mm256_sub_pd(x, _mm256_permute4x64_pd(x, 0));
     __m256d const dy = _mm256_sub_pd(y, _mm256_permute4x64_pd(y, 0));
     // Lanes 1 and 2: (x1 - x0)(y2 - y0) and (x2 - x0)(y1 - y0).
@@ -92,7 +103,7 @@ alignas(32) constexpr double kHighs[4] = {kLimit, kLimit, kLimit, kLimit};
     least = _mm256_min_pd(least, _mm256_permute_pd(least, 0b0101));
     greatest = _mm256_max_pd(greatest, _mm256_permute_pd(greatest, 0b0101));
     __m256d bounds = _mm256_floor_pd(_mm256_blend_pd(least, greatest, 0b1010));
-    bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_load_pd(kLows)), _mm256_load_pd(kHighs));
+    bounds = _mm256_min_pd(_mm256_max_pd(bounds, _mm256_loadu_pd(pins)), _mm256_loadu_pd(pins + 4));
     Footprint f;
     f.area = area;
     f.x = x;
@@ -189,12 +200,13 @@ struct SmallBox
 // The scan's arithmetic for a box of at most 2 x 2 samples, both rows' ends in one set of lanes (row 0's
 // left and right, then row 1's) from the edges (long, top to mid, mid to bottom) in lanes 0 to 2. A row
 // above the middle corner (r < floor(midY), that is r + 1 <= midY) takes the upper half's edges, as the scan
-// does. Only the samples the scan visits are read. zEdges gives the depths' edges in the same lanes.
+// does. Only the samples the scan visits are read. zEdges gives the depths' edges in the same lanes;
+// depthGuard and magnitudeMask are the lanes GuardedLanes takes for the depth steps.
 template <class ZEdges>
-[[gnu::always_inline]] inline SmallBox SmallBoxKept(__m256d x0s, __m256d y0s, __m256d dxdys, ZEdges zEdges,
-                                                    bool longIsLeft, double midY, int first, int last,
-                                                    int firstRow, int lastRow, double zMin, double zMax,
-                                                    const float* firstRowStart, const float* lastRowStart)
+[[gnu::always_inline]] inline SmallBox
+SmallBoxKept(__m256d x0s, __m256d y0s, __m256d dxdys, ZEdges zEdges, bool longIsLeft, double midY, int first,
+             int last, int firstRow, int lastRow, double zMin, double zMax, const float* firstRowStart,
+             const float* lastRowStart, const double* depthGuard, const double* magnitudeMask)
 {
     // Each lane's edge as the 32-bit halves of a double, for each of longIsLeft + 2 (row 0 upper) + 4
     // (row 1 upper).
@@ -263,13 +275,8 @@ template <class ZEdges>
     __m256d const zEnds = clamp(_mm256_add_pd(pick(z0s), _mm256_mul_pd(dy, pick(dzdys))));
     // Lanes 0 and 2: (zr - zl) / Guarded(xr - xl, 1e-6).
     __m256d const dx = _mm256_sub_pd(_mm256_permute_pd(x, 0b0101), x);
-    __m256d const limit = _mm256_set1_pd(1e-6);
-    __m256d const sign = _mm256_set1_pd(-0.0);
-    __m256d const guarded =
-        _mm256_blendv_pd(_mm256_blendv_pd(limit, _mm256_or_pd(limit, sign),
-                                          _mm256_cmp_pd(dx, _mm256_setzero_pd(), _CMP_LT_OQ)),
-                         dx, _mm256_cmp_pd(_mm256_andnot_pd(sign, dx), limit, _CMP_GT_OQ));
-    __m256d const g = _mm256_div_pd(_mm256_sub_pd(_mm256_permute_pd(zEnds, 0b0101), zEnds), guarded);
+    __m256d const g = _mm256_div_pd(_mm256_sub_pd(_mm256_permute_pd(zEnds, 0b0101), zEnds),
+                                    GuardedLanes(dx, depthGuard, magnitudeMask));
     auto rowOf = [](__m256d v) { return _mm256_permute_pd(v, 0b0000); };
     __m256d const centres = _mm256_add_pd(cols, _mm256_set1_pd(0.5));
     __m128 const z = _mm256_cvtpd_ps(
@@ -323,8 +330,16 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     m_depth = depth;
     m_originX = originX;
     m_originY = originY;
-    std::fill_n(m_originLanes, 4, static_cast<double>(originX));
-    std::fill_n(m_originLanes + 4, 4, static_cast<double>(originY));
+    auto fill = [this](int at, double value, double second)
+    {
+        std::fill_n(m_scanLanes + at, 4, value);
+        std::fill_n(m_scanLanes + at + 4, 4, second);
+    };
+    fill(kOriginLanes, originX, originY);
+    fill(kPinLanes, -kLimit, kLimit);
+    fill(kDepthGuardLanes, 1e-6, -1e-6);
+    fill(kHeightGuardLanes, 1e-12, -1e-12);
+    std::fill_n(m_scanLanes + kMagnitudeLanes, 4, std::bit_cast<double>(~uint64_t{0} >> 1));
     m_originPairs[0] = m_originPairs[2] = originX;
     m_originPairs[1] = m_originPairs[3] = originY;
     m_width = width;
@@ -802,7 +817,7 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
 
     if (!(stillCorners ? NoneNaN(corners) : AllFinite(corners)))
         return refused();
-    Footprint const f = FootprintOf(corners, m_originLanes);
+    Footprint const f = FootprintOf(corners, m_scanLanes + kOriginLanes, m_scanLanes + kPinLanes);
     if (!(std::fabs(f.area) > 1e-12))
         return refused();
 
@@ -940,14 +955,9 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], CornerLanes x, Corner
     __m256d const cx = ordered(xs), cy = ordered(ys);
     auto from = [](__m256d c) { return _mm256_permute4x64_pd(c, _MM_SHUFFLE(1, 1, 0, 0)); };
     auto to = [](__m256d c) { return _mm256_permute4x64_pd(c, _MM_SHUFFLE(2, 2, 1, 2)); };
-    // Guarded(dy, 1e-12): dy where |dy| > 1e-12, else the limit with dy's sign (+ for NaN).
-    __m256d const limit = _mm256_set1_pd(1e-12);
-    __m256d const sign = _mm256_set1_pd(-0.0);
-    __m256d const dyRaw = _mm256_sub_pd(to(cy), from(cy));
-    __m256d const dy =
-        _mm256_blendv_pd(_mm256_blendv_pd(limit, _mm256_or_pd(limit, sign),
-                                          _mm256_cmp_pd(dyRaw, _mm256_setzero_pd(), _CMP_LT_OQ)),
-                         dyRaw, _mm256_cmp_pd(_mm256_andnot_pd(sign, dyRaw), limit, _CMP_GT_OQ));
+    // Guarded(dy, 1e-12).
+    __m256d const dy = GuardedLanes(_mm256_sub_pd(to(cy), from(cy)), m_scanLanes + kHeightGuardLanes,
+                                    m_scanLanes + kMagnitudeLanes);
     __m256d const dxdy = _mm256_div_pd(_mm256_sub_pd(to(cx), from(cx)), dy);
     // The edges' first depths and depth steps, which a small box hidden before its depths never needs.
     auto zEdges = [&]() __attribute__((always_inline))
@@ -973,7 +983,8 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], CornerLanes x, Corner
             static_cast<std::size_t>(lastRow) * width + static_cast<std::size_t>(first)};
         const float* const depth = m_depth.data();
         SmallBox const b = SmallBoxKept(from(cx), from(cy), dxdy, zEdges, longIsLeft, midY, first, last,
-                                        firstRow, lastRow, zMin, zMax, depth + starts[0], depth + starts[1]);
+                                        firstRow, lastRow, zMin, zMax, depth + starts[0], depth + starts[1],
+                                        m_scanLanes + kDepthGuardLanes, m_scanLanes + kMagnitudeLanes);
         // Setup left room for the four. Each depth comes from its lane, so that the test keeps nothing on
         // the stack.
         KeptSample* const out = m_kept.data();

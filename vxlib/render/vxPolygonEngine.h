@@ -286,9 +286,16 @@ private:
     int m_clipBottom = -1;
     int m_originX = 0;
     int m_originY = 0;
-    // The origin as the scan takes it: in doubles, x four times over and then y, and twice over (x, y, x, y)
-    // for rectangles.
-    double m_originLanes[8] = {};
+    // Lanes the scan reads as the operands of its steps, four of each, so that none is first broadcast into a
+    // register: x and y of the origin, the pins of its bounds (least, then greatest), the guards of the depth
+    // and height steps (the limit, then its negation) and the mask of all bits but the sign. Set by Setup.
+    static constexpr int kOriginLanes = 0;
+    static constexpr int kPinLanes = 8;
+    static constexpr int kDepthGuardLanes = 16;
+    static constexpr int kHeightGuardLanes = 24;
+    static constexpr int kMagnitudeLanes = 32;
+    double m_scanLanes[36] = {};
+    // The origin twice over (x, y, x, y) for rectangles.
     int m_originPairs[4] = {};
     int m_width = 0;
     int m_height = 0;
