@@ -462,15 +462,14 @@ struct vxNoiseLanesCells
     // of INT_MIN itself goes the far way too, which finds the same byte; it is the one value whose
     // magnitude keeps its sign. Every low byte indexes the tables, so the blend may start from them
     // before it asks.
-    __m128i byte[3], lost = _mm_setzero_si128();
+    __m128i byte[3];
     for (int a = 0; a < 3; ++a)
-    {
         byte[a] = _mm256_cvttpd_epi32(c.cell[a]);
-        lost = _mm_or_si128(lost, _mm_abs_epi32(byte[a]));
-    }
-    // A lane's sign bit where any of its cells is lost: the blend asks after one lane, then another, then
-    // the last two, which is every lane before it gives its result.
-    int const lostLanes = _mm_movemask_ps(_mm_castsi128_ps(lost));
+    // A lane's sign bit where any of its cells is lost: the least of them is then INT_MIN, whose magnitude
+    // alone keeps its sign. The blend asks after one lane, then another, then the last two, which is every
+    // lane before it gives its result.
+    __m128i const least = _mm_min_epi32(_mm_min_epi32(byte[0], byte[1]), byte[2]);
+    int const lostLanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_abs_epi32(least)));
     auto far = [lostLanes](int part) { return (lostLanes & (part == 2 ? 0xc : 1 << part)) != 0; };
     __m256d out;
     if (vxNoise3LanesBlend(c.t, c.cell, byte, far, out)) [[likely]]
