@@ -946,17 +946,17 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         }
 #ifdef __AVX2__
         if constexpr (kHitStaysInEntry)
-            flatPoint = vxLoadThreeFollowed(entry->finalPosition);
+            flatPoint = vxLoadThreeAndNext(entry->finalPosition);
 #endif
     }
 
     double const flat = FlatShare(need, state.displacementFilter);
     vxVector const& displacedPoint = kHitStaysInEntry && hit ? entry->position : state.position;
 #ifdef __AVX2__
-    // Four lanes read and the fourth cleared rather than a masked load: its mask, kept from the blends,
-    // was saved and restored around each of the displacement's calls. The point is followed by a
-    // normal both in the state and in an entry.
-    __m256d const displaced = vxLoadThreeFollowed(displacedPoint);
+    // Four lanes read rather than a masked load: its mask, kept from the blends, was saved and restored
+    // around each of the displacement's calls. The point is followed by a normal both in the state and
+    // in an entry, and the final point's fourth lane, like the flat point's, is never read.
+    __m256d const displaced = vxLoadThreeAndNext(displacedPoint);
     __m256d const final =
         _mm256_add_pd(displaced, _mm256_mul_pd(_mm256_sub_pd(flatPoint, displaced), _mm256_set1_pd(flat)));
 #else
