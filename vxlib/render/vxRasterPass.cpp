@@ -66,7 +66,7 @@ constexpr std::size_t kDrawnAtOnce = kMostPostponed / 16;
 // The ring of waiting pieces wraps by a mask.
 static_assert((kMostPostponed & (kMostPostponed - 1)) == 0);
 
-uint32_t FloatBits(double v)
+[[maybe_unused]] uint32_t FloatBits(double v)
 {
     return std::bit_cast<uint32_t>(static_cast<float>(v));
 }
@@ -979,8 +979,17 @@ template <class Piece>
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
     // frame and pass.
     vxVector const* g = piece.geomPosition;
+#ifdef __AVX2__
+    // The three sums and their floats in lanes, each as one coordinate at a time makes it.
+    __m128i const bits = _mm_castps_si128(_mm256_cvtpd_ps(
+        _mm256_add_pd(_mm256_add_pd(vxLoadThree(g[0]), vxLoadThree(g[1])), vxLoadThree(g[2]))));
+    __m128i const xy = _mm_xor_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 1, 1, 1)));
+    uint32_t const h =
+        uint32_t(_mm_cvtsi128_si32(_mm_xor_si128(xy, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 2, 2, 2)))));
+#else
     uint32_t const h = FloatBits(g[0].x + g[1].x + g[2].x) ^ FloatBits(g[0].y + g[1].y + g[2].y) ^
                        FloatBits(g[0].z + g[1].z + g[2].z);
+#endif
     double w[3] = {1.0, 1.0, 1.0};
     if (randomTable)
         for (int k = 0; k < 3; ++k)
