@@ -1410,7 +1410,9 @@ void vxRenderTri::HalveInPlace(vxRenderState& state, vxView const& view, vxHalvi
     // edge (k, k + 1) with a table entry: with both ends fixed, so is every corner's place in the
     // records. Their halves take a midpoint of the table from its entry, which also keeps the flat point
     // across the displacement's calls.
-    if (h.entry && !(h.jitter > 0.0 && h.randomTable))
+    // A jitter above zero is one whose bits, as a signed integer, are: one test of memory, with no
+    // floating-point compare. A positive NaN goes to the split of any edge, which makes no jitter of it.
+    if (h.entry && !(std::bit_cast<int64_t>(h.jitter) > 0 && h.randomTable))
     {
         // Both ends below 4 in one test, each end two bits of the key: 3, no corner, goes to the split of
         // any edge, which turns it down.

@@ -947,9 +947,10 @@ TEST_F(vxRenderTriTest, HalvesKeepTheHashesOfTheirCorners)
 // A halving that keeps its parent's bytes for a later shading makes the same halves, and the bytes are
 // the parent's as they were before the split. The same with the edge's ends the other way round, which
 // swaps the order their hashes give, and with both ends of one id. Each edge of the piece alike, and one
-// with its ends the other way round.
+// with its ends the other way round. A jitter that is not a number, with a random table, is no jitter.
 TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
 {
+    std::vector<float> const randomTable(vxRender::kRandomTableSize, 0.9f);
     struct Case
     {
         bool secondSide;
@@ -1008,7 +1009,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
                 unsigned char parentBefore[vxParentCopy::kBytes];
                 unsigned char parentKept[vxParentCopy::kBytes];
             };
-            auto halve = [&](bool inOneCall)
+            auto halve = [&](bool inOneCall, double jitter = 0.0)
             {
                 auto out = std::make_unique<Outcome>();
                 *table = *startTable;
@@ -1027,7 +1028,8 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
                     vxVector(nan, nan, nan);
                 if (inOneCall)
                     tri->HalveInPlace(state, view,
-                                      vxRenderTri::vxHalving{a, b, 0.3, 0.3, true, 0.0, nullptr, entry,
+                                      vxRenderTri::vxHalving{a, b, 0.3, 0.3, true, jitter,
+                                                             jitter == 0.0 ? nullptr : randomTable.data(), entry,
                                                              c.keepsParent ? out->parentKept : nullptr},
                                       out->ready);
                 else
@@ -1049,13 +1051,17 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             auto const inTurn = halve(false);
             auto const together = halve(true);
             EXPECT_TRUE(inTurn->ready[0] && inTurn->ready[1]);
-            EXPECT_EQ(together->ready[0], inTurn->ready[0]);
-            EXPECT_EQ(together->ready[1], inTurn->ready[1]);
-            for (int i = 0; i < 2; ++i)
-                EXPECT_EQ(std::memcmp(together->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
-                    << a << b << c.secondSide << c.withEntry << c.reversed << c.oneId << " " << c.across
-                    << " " << i;
-            EXPECT_EQ(std::memcmp(together->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
+            auto const notANumber = halve(true, std::numeric_limits<double>::quiet_NaN());
+            for (auto const* one : {together.get(), notANumber.get()})
+            {
+                EXPECT_EQ(one->ready[0], inTurn->ready[0]);
+                EXPECT_EQ(one->ready[1], inTurn->ready[1]);
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_EQ(std::memcmp(one->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
+                        << a << b << c.secondSide << c.withEntry << c.reversed << c.oneId << " " << c.across
+                        << " " << i << " " << (one == together.get());
+                EXPECT_EQ(std::memcmp(one->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
+            }
             if (c.keepsParent)
                 EXPECT_EQ(std::memcmp(together->parentKept, together->parentBefore, vxParentCopy::kBytes), 0);
             // Both halves' new corner, on either side of the edge, table or not.
