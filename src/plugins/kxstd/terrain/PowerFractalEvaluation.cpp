@@ -762,7 +762,8 @@ uint32_t PowerFractalShaderV3Base::ShadingReads() const
 long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
 {
     kxDropLighting(*this, rs);
-    if (vxShader* input = InputShader())
+    PassInput const& links = m_passInputs.For(rs, [&](PassInput& found) { found.input = InputShader(); });
+    if (vxShader* input = links.input)
         input->Shade(rs);
     if (!rs.doDiffuseColour)
         return 1;

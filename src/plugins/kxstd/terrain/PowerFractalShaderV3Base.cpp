@@ -228,6 +228,7 @@ long PowerFractalShaderV3Base::OctavesForSmallestScale(double largest) const
 
 void PowerFractalShaderV3Base::OnParamChanged(long index, vxBase* who)
 {
+    m_passInputs.Changed();
     vxShader::OnParamChanged(index, who);
     if (!m_threadNoise)
         return;

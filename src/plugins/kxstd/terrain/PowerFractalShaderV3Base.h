@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/plugins/kxstd/kxPassSlots.h"
 #include "src/plugins/kxstd/kxThreadSlots.h"
 #include "src/plugins/kxstd/terrain/PowerFractalThreadNoise.h"
 
@@ -219,12 +220,19 @@ private:
     vxVector WarpVec(PowerFractalSettings const& s, PowerFractalThreadNoise& noise, int firstChannel,
                      vxVector const& p, vxRenderState const& rs) const;
 
+    // Shade's input, found once per pass: found at every point, the look-up cost more than the keeping.
+    struct PassInput
+    {
+        vxShader* input = nullptr;
+    };
+
     vxIntHint m_directionHint;
     PowerFractalShaderV3_RandomiseButton m_randomise;
     vxDoubleHint m_hintA, m_hintB, m_hintC, m_hintD, m_hintE, m_hintF, m_hintG, m_hintH, m_hintI;
     vxIntHint m_flavourHint;
     vxIntHint m_methodHint;
     vxIntHint m_warpHint;
+    kxPassSlots<PassInput> m_passInputs;
     // Made by LateConstructor. Last, so that the tables go before anything else.
     std::unique_ptr<Slots> m_threadNoise;
 };
