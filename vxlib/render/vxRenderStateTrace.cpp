@@ -5,6 +5,7 @@
 #include "vxlib/core/vxIntersection.h"
 #include "vxlib/core/vxMessages.h"
 #include "vxlib/core/vxRay.h"
+#include "vxlib/core/vxVectorLanes.h"
 #include "vxlib/render/vxBIH.h"
 #include "vxlib/render/vxBucketRender.h"
 #include "vxlib/render/vxRender.h"
@@ -199,9 +200,9 @@ vxVector Interp(vxVector const x[3], double u, double v)
 // each copy.
 void SetHitCorners(vxRenderState& state, vxVector const corners[3])
 {
+#ifdef __AVX__
     static_assert(sizeof(vxVector) == 3 * sizeof(double));
     double const* const from = &corners[0].x;
-#ifdef __AVX__
     __m256d const first = _mm256_loadu_pd(from);
     __m256d const second = _mm256_loadu_pd(from + 4);
     double const last = from[8];
@@ -344,22 +345,21 @@ struct vxTrace
     {
     }
 
-#ifdef __AVX__
+#ifdef __AVX2__
     // The same from the ends and offsets in lanes (x, y, z, 0), made as the vectors' + and - make them.
     vxTrace(int kind_, bool giRay_, __m256d from, __m256d to, __m256d forward, uint32_t idA, __m256d offset,
             uint32_t idB, vxIntersection& record)
         : kind(kind_), opacity(IsOpacityKind(kind_)), giRay(giRay_), rayA(idA), best(record)
     {
-        __m256i const xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
         __m256d const startA = _mm256_add_pd(from, forward);
         __m256d const startB = _mm256_add_pd(from, offset);
-        _mm256_maskstore_pd(&rayA.origin.x, xyz, startA);
-        _mm256_maskstore_pd(&rayA.direction.x, xyz, _mm256_sub_pd(_mm256_add_pd(to, forward), startA));
-        _mm256_maskstore_pd(&rayB.origin.x, xyz, startB);
-        _mm256_maskstore_pd(&rayB.direction.x, xyz, _mm256_sub_pd(_mm256_add_pd(to, offset), startB));
+        vxStoreThree(&rayA.origin.x, startA);
+        vxStoreThree(&rayA.direction.x, _mm256_sub_pd(_mm256_add_pd(to, forward), startA));
+        vxStoreThree(&rayB.origin.x, startB);
+        vxStoreThree(&rayB.direction.x, _mm256_sub_pd(_mm256_add_pd(to, offset), startB));
         rayB.id = idB;
-        _mm256_maskstore_pd(&offsetB.x, xyz, offset);
-        _mm256_maskstore_pd(&end.x, xyz, to);
+        vxStoreThree(&offsetB.x, offset);
+        vxStoreThree(&end.x, to);
     }
 #endif
 
@@ -843,24 +843,21 @@ TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector cons
     isect.transmission = kWhite;
     isect.point = to;
 
-#ifdef __AVX__
+#ifdef __AVX2__
     // In lanes, each made by the operations the vectors make, the lengths' sums in their order: the
     // set-up every ray makes took some ninety instructions a coordinate or a pair at a time.
-    __m256i const xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
-    __m256d const fromLanes = _mm256_maskload_pd(&from.x, xyz);
-    __m256d const toLanes = _mm256_maskload_pd(&to.x, xyz);
+    __m256d const fromLanes = vxLoadThree(from);
+    __m256d const toLanes = vxLoadThree(to);
+    // std::sqrt's, without its test for a negative square to set errno.
     auto length = [](__m256d v)
     {
-        __m256d const sq = _mm256_mul_pd(v, v);
-        __m128d const xy = _mm256_castpd256_pd128(sq);
-        double const sum = _mm_cvtsd_f64(_mm_add_sd(xy, _mm_unpackhi_pd(xy, xy))) +
-                           _mm_cvtsd_f64(_mm256_extractf128_pd(sq, 1));
-        return std::sqrt(sum);
+        __m128d const lengthSq = vxLengthSqLow(v);
+        return _mm_cvtsd_f64(_mm_sqrt_sd(lengthSq, lengthSq));
     };
-    double const d0 = state.projection == vxProjectionOrthographic
-                          ? 1.0
-                          : std::max(0.001, length(_mm256_sub_pd(
-                                                fromLanes, _mm256_maskload_pd(&state.cameraPosition.x, xyz))));
+    double const d0 =
+        state.projection == vxProjectionOrthographic
+            ? 1.0
+            : std::max(0.001, length(_mm256_sub_pd(fromLanes, vxLoadThree(state.cameraPosition))));
     __m256d const D = _mm256_sub_pd(toLanes, fromLanes);
     double const L = vxGuardedDivisor(length(D));
     double const F = state.footprintPerDistance;
@@ -906,10 +903,11 @@ TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector cons
     }
     else
         vxCopyBlock<sizeof(vxIntersection)>(&working.value, &isect);
-#ifdef __AVX__
-    vxTrace trace(kind, giRay != 0, fromLanes, toLanes, forward, idA, offsetB, idB, kShadow ? isect : working.value);
+    vxIntersection& record = kShadow ? isect : working.value;
+#ifdef __AVX2__
+    vxTrace trace(kind, giRay != 0, fromLanes, toLanes, forward, idA, offsetB, idB, record);
 #else
-    vxTrace trace(kind, giRay != 0, from, to, forward, idA, offsetB, idB, kShadow ? isect : working.value);
+    vxTrace trace(kind, giRay != 0, from, to, forward, idA, offsetB, idB, record);
 #endif
     trace.best.internal = internal != 0;
     trace.best.footprint = footprint;

@@ -115,7 +115,7 @@ public:
     // Per-row start and end of two radii, in the order start 1, end 1, start 2, end 2.
     double radius[4][kRows] = {};
     // The start and end of the ray a row was gathered for (SetRowRay), coordinate by coordinate, so
-    // that FindRow puts four rows at a time to its first tests.
+    // that FindRow puts eight rows at a time to its first tests.
     double rowStart[3][kRows] = {};
     double rowEnd[3][kRows] = {};
     int rowCount[kRows] = {};
@@ -140,7 +140,9 @@ private:
 };
 
 // In line: every traced ray searches its rows, and the call cost some thirty instructions a search.
-[[gnu::always_inline]] inline int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start, vxVector const& end, bool byEnd) const
+[[gnu::always_inline]] inline int vxSceneCacheAccess::FindRow(uint8_t tag, vxVector const& start,
+                                                              vxVector const& end,
+                                                              [[maybe_unused]] bool byEnd) const
 {
     constexpr int kStart1 = 0;
     constexpr int kEnd1 = 1;
