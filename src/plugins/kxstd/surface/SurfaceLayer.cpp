@@ -35,6 +35,8 @@ struct alignas(64) LitPoint
     vxRenderState const* state = nullptr;
     vxLightState const* lights = nullptr;
     vxFCol light;
+    // The slope angle stacked layers measuring the same normal take again.
+    SteepMemo steep;
 
     bool Holds(vxRenderState const& s) const
     {
@@ -77,6 +79,7 @@ private:
     }
 #endif
 };
+static_assert(sizeof(LitPoint) == 64, "one thread slot's lighting and slope memo fill one cache line");
 
 // One per thread slot, each read and written only by the state that holds the slot.
 LitPoint g_litPoints[vxMaxThreads()];
@@ -84,19 +87,6 @@ LitPoint g_litPoints[vxMaxThreads()];
 LitPoint& LitPointFor(vxRenderState const& state)
 {
     return g_litPoints[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)];
-}
-
-// One per thread slot, each read and written only by the state that holds the slot, on a cache line
-// of its own.
-struct alignas(64) SteepSlot
-{
-    SteepMemo memo;
-};
-SteepSlot g_steepSlots[vxMaxThreads()];
-
-SteepMemo& SteepMemoFor(vxRenderState const& state)
-{
-    return g_steepSlots[std::clamp(state.thread, 0, int(vxMaxThreads()) - 1)].memo;
 }
 } // namespace
 
@@ -130,7 +120,8 @@ struct SurfaceLayer::PassLinks
     vxShader* colour = nullptr;
     vxShader* luminosity = nullptr;
     LitPoint* lit = nullptr;
-    SteepMemo* steep = nullptr;
+    // The lit point's memo, kept apart so that the weights need not add its offset.
+    SteepMemo const* steep = nullptr;
     // The normal the slope limits measure, by the slope key.
     vxVector vxRenderState::*slopeNormal = &vxRenderState::normal;
     // The shader whose kept lighting stands for the input's: the input, or what a terrain computation,
@@ -335,13 +326,12 @@ void SurfaceLayer::ClearGrid()
 }
 
 double SurfaceLayer::LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal,
-                                   SteepMemo& steep) const
+                                   SteepMemo const& steep) const
 {
-    auto const memo = [&steep](double c) { return steep(c); };
     // A zone shift of -0 leaves every term as a shift of 0 does (it changes at most the sign of a zero
     // the exponential does not see), and its additions fold away.
     double const k = LimitTermsUnlessExcluded(LimitsIn(*this, -0.0), slopeNormal, state.positionInTexture,
-                                              state.positionInGeometry, state.normalInGeometry, memo);
+                                              state.positionInGeometry, state.normalInGeometry, steep);
     if (k <= -1.0)
         return 0.0;
     return (k + 1.0) * coverage;
@@ -359,7 +349,7 @@ double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const
     // Without limits K is 0, and (0 + 1) * coverage is the coverage.
     if (!HasLimits())
         return coverage;
-    return LimitedWeight(state, slopeNormal, SteepMemoFor(state));
+    return LimitedWeight(state, slopeNormal, LitPointFor(state).steep);
 }
 
 [[gnu::always_inline]] inline SurfaceLayer::PassLinks const&
@@ -380,7 +370,7 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
                                links.shades = links.enabled &&
                                               (links.child || applyColour || enableTestColour || luminous);
                                links.lit = &LitPointFor(state);
-                               links.steep = &SteepMemoFor(state);
+                               links.steep = &links.lit->steep;
                                links.slopeNormal = slopeKey == 1   ? &vxRenderState::normalInTexture
                                                    : slopeKey == 2 ? &vxRenderState::normalInGeometry
                                                                    : &vxRenderState::normal;
@@ -389,6 +379,13 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
                                    from = computed->InputShader();
                                links.lightingFrom = from;
                            });
+}
+
+// ConstraintWeight for a layer with coverage, with the links' limit switch, slope normal and memo.
+[[gnu::always_inline]] inline double SurfaceLayer::LinkedConstraintWeight(vxRenderState const& state,
+                                                                          PassLinks const& links) const
+{
+    return links.limited ? LimitedWeight(state, state.*links.slopeNormal, *links.steep) : coverage;
 }
 
 // The layer's own displacement on the state as it stands, then its child layers'. In line: Displace takes
@@ -444,11 +441,6 @@ vxFCol UniformWeight(float w, float b, bool blendAsCoverage, float softness)
 }
 } // namespace
 
-vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
-{
-    return slopeKey == 1 ? state.normalInTexture : slopeKey == 2 ? state.normalInGeometry : state.normal;
-}
-
 [[gnu::always_inline]] inline long SurfaceLayer::WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input,
                                                            bool keepDisplaced, vxVector& texPosOut,
                                                            vxVector& posOut, vxVector& normalOut, bool doBreakup,
@@ -456,13 +448,12 @@ vxVector const& SurfaceLayer::SlopeNormal(vxRenderState const& state) const
 {
     if (doBreakup ? links.shadedWeight : links.shadedWeightWithoutBreakup)
         return WeightByShaders(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup,
-                               softness);
+                               softness, links);
     // No shader runs for this weight; without a blend it is as a blend of 1 leaves it.
     weight = kBlack;
     if (coverage <= 0.0)
         return 1;
-    // ConstraintWeight, with the slope's normal as the links name it.
-    double const s = links.limited ? LimitedWeight(state, state.*links.slopeNormal, *links.steep) : coverage;
+    double const s = LinkedConstraintWeight(state, links);
     if (s != 0.0)
         weight = UniformWeight(float(s), 1.0f, blendAsCoverage, softness);
     return 1;
@@ -478,7 +469,7 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
 
 long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
                                    vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                                   float softness)
+                                   float softness, PassLinks const& links)
 {
     long result = 1;
     if (intersectUnderlying)
@@ -498,7 +489,7 @@ long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShade
     weight = kBlack;
     if (coverage <= 0.0)
         return 1;
-    double const s = ConstraintWeight(state, SlopeNormal(state));
+    double const s = LinkedConstraintWeight(state, links);
     // A sum of limit terms that is not a number goes on, and is caught at the end.
     if (s == 0.0)
         return 1;
@@ -520,7 +511,7 @@ long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShade
         vxVector p = state.positionInTexture;
         if (intersectionMode == 2 || keepDisplaced)
         {
-            DisplaceBySelf(state, LinksFor(state));
+            DisplaceBySelf(state, links);
             if (intersectionMode == 2)
                 p = state.position;
         }

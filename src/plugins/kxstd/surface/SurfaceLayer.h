@@ -130,14 +130,14 @@ private:
     // ComputeWeight for a layer whose weight runs shaders: an intersection, a blend or a breakup.
     [[gnu::noinline]] long WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input,
                                            bool keepDisplaced, vxVector& texPosOut, vxVector& posOut,
-                                           vxVector& normalOut, bool doBreakup, float softness);
-    // The normal the slope limits measure: final, terrain or geometry, by the slope key.
-    vxVector const& SlopeNormal(vxRenderState const& state) const;
+                                           vxVector& normalOut, bool doBreakup, float softness,
+                                           PassLinks const& links);
+    inline double LinkedConstraintWeight(vxRenderState const& state, PassLinks const& links) const;
     // Whether any altitude or slope limit is on.
     bool HasLimits() const;
     // ConstraintWeight's part for a layer with limits and coverage.
     [[gnu::noinline]] double LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal,
-                                           kxSurface::SteepMemo& steep) const;
+                                           kxSurface::SteepMemo const& steep) const;
     void ClearGrid();
 
     vxDoubleHint m_multiplierHint;

@@ -54,10 +54,10 @@ struct SteepAngle
 // the same angle; the first, no number, matches none.
 struct SteepMemo
 {
-    double cosine = std::numeric_limits<double>::quiet_NaN();
-    double angle = 0.0;
+    mutable double cosine = std::numeric_limits<double>::quiet_NaN();
+    mutable double angle = 0.0;
 
-    double operator()(double c)
+    double operator()(double c) const
     {
         if (c == cosine)
             return angle;

@@ -156,23 +156,27 @@ TEST_F(SurfaceLayerTest, TheSlopeKeyPicksTheNormalTheSlopeLimitMeasures)
     state.normalInTexture = vxVector(std::sin(70.0 * kDeg), std::cos(70.0 * kDeg), 0.0);
     state.normalInGeometry = vxVector(std::sin(55.0 * kDeg), std::cos(55.0 * kDeg), 0.0);
     vxVector const* const normals[] = {&state.normal, &state.normalInTexture, &state.normalInGeometry};
+    auto expected = [&](long key)
+    { return kxSurface::SoftWeight(float(layer.ConstraintWeight(state, *normals[key])), 1.0f); };
     for (long const key : {1L, 2L, 0L, 2L, 1L})
     {
         SCOPED_TRACE(key);
         SetLong("slope_key", key);
-        vxFCol const w = ShadeWeight();
-        float const expected =
-            kxSurface::SoftWeight(float(layer.ConstraintWeight(state, *normals[key])), 1.0f);
-        EXPECT_EQ(std::bit_cast<uint32_t>(w.r), std::bit_cast<uint32_t>(expected));
+        EXPECT_EQ(std::bit_cast<uint32_t>(ShadeWeight().r), std::bit_cast<uint32_t>(expected(key)));
     }
     // Each normal gives a weight of its own, so a wrong pick shows.
     EXPECT_NE(layer.ConstraintWeight(state, state.normal),
               layer.ConstraintWeight(state, state.normalInTexture));
     EXPECT_NE(layer.ConstraintWeight(state, state.normalInGeometry),
               layer.ConstraintWeight(state, state.normalInTexture));
-    // The limit switched off between points of the pass leaves the coverage's weight.
+    // The limit switched off between points of the pass leaves the coverage's weight, and switched on
+    // again limits it again.
     Set("limit_maximum_slope", 0);
     EXPECT_EQ(ShadeWeight().r, 1.0f);
+    Set("limit_maximum_slope", 1);
+    vxFCol const limited = ShadeWeight();
+    EXPECT_EQ(std::bit_cast<uint32_t>(limited.r), std::bit_cast<uint32_t>(expected(1)));
+    EXPECT_NE(limited.r, 1.0f);
 }
 
 // Stacked layers measuring the same normal share its slope angle on the thread slot; whatever either
