@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -167,6 +168,15 @@ public:
 
     std::string ToString() const { return vxValueText::Tuple(r, g, b); }
 };
+
+// c != 0 as one test of the channels' bits: a zero of either sign has none but the sign bit, and a
+// channel that is no number has some, as != 0 finds.
+inline bool vxNotBlack(vxFCol const& c)
+{
+    uint32_t const bits =
+        std::bit_cast<uint32_t>(c.b) | std::bit_cast<uint32_t>(c.g) | std::bit_cast<uint32_t>(c.r);
+    return (bits & 0x7fffffffu) != 0;
+}
 
 class vxF4Col
 {

@@ -10,7 +10,6 @@
 #include "vxlib/scene/vxShader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -107,11 +106,7 @@ vxFCol vxRenderState::DiffuseIllumination(vxFCol const& translucencyIn)
     if (!doLighting || !lightStates)
         return kBlack;
     vxFCol const translucency = translucencyIn;
-    // translucency != 0 as one test of the channels' bits: a zero of either sign has none but the sign
-    // bit, and a channel that is no number has some.
-    uint32_t const bits = std::bit_cast<uint32_t>(translucency.r) | std::bit_cast<uint32_t>(translucency.g) |
-                          std::bit_cast<uint32_t>(translucency.b);
-    bool const fromBehind = (bits & 0x7fffffffu) != 0;
+    bool const fromBehind = vxNotBlack(translucency);
     vxVector footprint;
 #ifdef __AVX2__
     // The three axes in vector lanes: max_pd and min_pd with the later corner first pick what

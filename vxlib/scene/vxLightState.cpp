@@ -10,7 +10,6 @@
 #include "vxlib/scene/vxView.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -69,15 +68,6 @@ vxLightIrradianceCache* LightCache(vxRenderState const& state, int index)
     if (!state.lightIrradianceCaches || index < 0 || index >= state.lightCount)
         return nullptr;
     return &state.lightIrradianceCaches[index];
-}
-
-// c != 0 as one test of the channels' bits: a zero of either sign has none but the sign bit, and a
-// channel that is no number has some, as != 0 finds.
-bool NotBlack(vxFCol const& c)
-{
-    uint32_t const bits =
-        std::bit_cast<uint32_t>(c.r) | std::bit_cast<uint32_t>(c.g) | std::bit_cast<uint32_t>(c.b);
-    return (bits & 0x7fffffffu) != 0;
 }
 
 // Only a view with an image could hold shadow maps.
@@ -234,7 +224,7 @@ vxFCol vxLightState::Intensity(vxVector const& positionIn, vxVector const& footp
         return m_cachedResult;
 
     vxFCol result = Unshadowed(p, normal != nullptr);
-    if (NotBlack(result))
+    if (vxNotBlack(result))
         result = Shadowed(result, p, footprint, normal);
 
     // Kept only once complete, so that an evaluation cut short by an exception leaves no stale entry.

@@ -278,6 +278,30 @@ TEST(vxColorTest, ComparisonsWithColoursAndGrey)
     EXPECT_FALSE(vxF4Col(1, 2, 3, 4) == vxF4Col(1, 2, 3, 5));
 }
 
+// The bit test must agree with comparing each channel with zero: zeros of both signs are black, and a
+// channel that is no number, a denormal or a negative is not, in whichever channel it stands.
+TEST(vxColorTest, NotBlackAgreesWithComparingEachChannelWithZero)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    float const denormal = std::numeric_limits<float>::denorm_min();
+    float const inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float value;
+        bool notBlack;
+    } const cases[] = {{0.0f, false},     {-0.0f, false}, {nan, true},   {-nan, true}, {denormal, true},
+                       {-denormal, true}, {-0.5f, true},  {0.25f, true}, {1.0f, true}, {inf, true}};
+    for (Case const& c : cases)
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            SCOPED_TRACE(testing::Message() << "value " << c.value << " in channel " << channel);
+            vxFCol col(-0.0f, 0.0f, -0.0f);
+            col(channel) = c.value;
+            EXPECT_EQ(vxNotBlack(col), c.notBlack);
+        }
+    EXPECT_TRUE(vxNotBlack(vxFCol(0.2f, 0.5f, 0.8f)));
+}
+
 TEST(vxColorTest, ConstructionSetAndGet)
 {
     EXPECT_EQ(vxFCol(0.5), vxFCol(0.5f, 0.5f, 0.5f));
