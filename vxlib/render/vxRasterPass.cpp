@@ -66,10 +66,12 @@ constexpr std::size_t kDrawnAtOnce = kMostPostponed / 16;
 // The ring of waiting pieces wraps by a mask.
 static_assert((kMostPostponed & (kMostPostponed - 1)) == 0);
 
-[[maybe_unused]] uint32_t FloatBits(double v)
+#ifndef __AVX2__
+uint32_t FloatBits(double v)
 {
     return std::bit_cast<uint32_t>(static_cast<float>(v));
 }
+#endif
 
 #ifndef __AVX__
 vxFCol Fade(vxFCol const& s, vxFCol const& p, float const fade[3])
@@ -980,9 +982,11 @@ template <class Piece>
     // frame and pass.
     vxVector const* g = piece.geomPosition;
 #ifdef __AVX2__
-    // The three sums and their floats in lanes, each as one coordinate at a time makes it.
-    __m128i const bits = _mm_castps_si128(_mm256_cvtpd_ps(
-        _mm256_add_pd(_mm256_add_pd(vxLoadThree(g[0]), vxLoadThree(g[1])), vxLoadThree(g[2]))));
+    // The three sums and their floats in lanes, each as one coordinate at a time makes it; lane 3 is
+    // not read.
+    vxCornerLanes const corners = vxLoadCorners(g);
+    __m128i const bits = _mm_castps_si128(
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(corners.c0, corners.c1), corners.c2)));
     __m128i const xy = _mm_xor_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 1, 1, 1)));
     uint32_t const h =
         uint32_t(_mm_cvtsi128_si32(_mm_xor_si128(xy, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 2, 2, 2)))));

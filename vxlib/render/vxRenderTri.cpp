@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -981,7 +982,8 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
             holder->finalPosition = final;
 #endif
             view.ProjectPoint(holder->finalPosition, holder->viewPosition, holder->screenPosition);
-            // As below: a point that does not project whole is not kept as projected.
+            // As below: a point that does not project whole is not kept as projected. Its screen x/y are
+            // then the entry's earlier occupant's, as nothing reads them for such a point.
             holder->projectedBy = holder->screenPosition.z != -1.0 ? &view : nullptr;
             return true;
         }
@@ -1097,7 +1099,7 @@ template <std::size_t... I>
 namespace
 {
 // A midpoint's final point and projection: the state's, or those its table entry keeps, which a split in
-// place that found the midpoint there leaves in the entry alone.
+// place that found or made the midpoint there leaves in the entry alone.
 [[gnu::always_inline]] inline vxVector const& FinalOf(vxRenderState const& state, vxRenderState const&)
 {
     return state.cornerFinalPosition[0];
@@ -1487,6 +1489,8 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
         newId = MidPointIdOfHash(hash);
     if (!ValidCorner(corner0) || !ValidCorner(corner1) || !ValidCorner(halvedEdge))
     {
+        // The finishes read the state's midpoint; only HalveEdge holds one elsewhere, with valid corners.
+        assert(!held);
         ready[0] = FinishHalf(state, *first, corner0, newId, halvedEdge, need, fade);
         ready[1] = FinishHalf(state, *this, corner1, newId, halvedEdge, need, fade);
         return;

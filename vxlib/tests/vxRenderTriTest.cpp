@@ -947,7 +947,9 @@ TEST_F(vxRenderTriTest, HalvesKeepTheHashesOfTheirCorners)
 // A halving that keeps its parent's bytes for a later shading makes the same halves, and the bytes are
 // the parent's as they were before the split. The same with the edge's ends the other way round, which
 // swaps the order their hashes give, and with both ends of one id. Each edge of the piece alike, and one
-// with its ends the other way round. A jitter that is not a number, with a random table, is no jitter.
+// with its ends the other way round. A jitter that is not a number or is -0, with a random table, is no
+// jitter. A midpoint that does not project whole gives halves that keep no meaningful screen x/y (nor
+// does its entry), so those alone are not compared for it.
 TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
 {
     std::vector<float> const randomTable(vxRender::kRandomTableSize, 0.9f);
@@ -961,6 +963,8 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
         // The need of the piece across the edge: the same as this one's, whose final point and projection
         // the entry keeps for the second side, or another, whose final point the second side makes anew.
         double across = 0.3;
+        // The piece's x: far to the side, its midpoint does not project whole.
+        double x0 = 0.0;
     } const cases[] = {{false, true, false, false, false},     {true, true, false, false, false},
                        {false, false, false, false, false},    {false, true, true, false, false},
                        {true, true, true, false, false},       {false, false, true, false, false},
@@ -968,7 +972,9 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
                        {false, false, false, true, false},     {true, true, false, false, true},
                        {true, true, false, true, true},        {false, false, false, true, true},
                        {true, true, false, false, false, 0.9}, {true, true, true, false, false, 0.9},
-                       {true, true, false, true, false, 0.9},  {true, true, false, true, true, 0.9}};
+                       {true, true, false, true, false, 0.9},  {true, true, false, true, true, 0.9},
+                       {false, true, false, false, false, 0.3, 5000.0}, {true, true, false, false, false, 0.3, 5000.0},
+                       {false, false, false, false, false, 0.3, 5000.0}, {true, true, false, false, false, 0.9, 5000.0}};
     state.displacementFilter = 1.0;
     for (auto const& [a, b] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}, std::pair{1, 0}})
         for (Case const& c : cases)
@@ -977,11 +983,11 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             int32_t const idB = c.oneId ? 1 : 2;
             auto makeParent = [&](vxRenderTri& tri, vxVector const& third)
             {
-                vxVector const ends[2] = {vxVector(0, 0, 0), vxVector(4, 0, 0)};
+                vxVector const ends[2] = {vxVector(c.x0, 0, 0), vxVector(c.x0 + 4, 0, 0)};
                 vxVector corners[3];
                 corners[a] = ends[c.reversed ? 1 : 0];
                 corners[b] = ends[c.reversed ? 0 : 1];
-                corners[3 - a - b] = third;
+                corners[3 - a - b] = third + vxVector(c.x0, 0, 0);
                 MakeRoot(tri, corners[0], corners[1], corners[2], &material);
                 view.WPos2SPos(tri.finalPosition, tri.viewPosition, tri.screenPosition, 3);
                 tri.cornerId[a] = 1;
@@ -1029,7 +1035,7 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
                 if (inOneCall)
                     tri->HalveInPlace(state, view,
                                       vxRenderTri::vxHalving{a, b, 0.3, 0.3, true, jitter,
-                                                             jitter == 0.0 ? nullptr : randomTable.data(), entry,
+                                                             jitter == 0.0 && !std::signbit(jitter) ? nullptr : randomTable.data(), entry,
                                                              c.keepsParent ? out->parentKept : nullptr},
                                       out->ready);
                 else
@@ -1051,21 +1057,47 @@ TEST_F(vxRenderTriTest, HalvingInPlaceIsTheMidpointItsIdAndTheHalvesInTurn)
             auto const inTurn = halve(false);
             auto const together = halve(true);
             EXPECT_TRUE(inTurn->ready[0] && inTurn->ready[1]);
-            auto const notANumber = halve(true, std::numeric_limits<double>::quiet_NaN());
-            for (auto const* one : {together.get(), notANumber.get()})
+            double const nan = std::numeric_limits<double>::quiet_NaN();
+            auto const notANumber = halve(true, nan);
+            auto const negativeNaN = halve(true, -nan);
+            auto const negativeZero = halve(true, -0.0);
+            bool const whole = c.x0 == 0.0;
+            // Screen x/y of points that do not project whole, cleared in copies for the comparison.
+            auto withoutLoose = [whole](Outcome const& o)
+            {
+                auto copy = std::make_unique<Outcome>();
+                std::memcpy(copy->halves, o.halves, sizeof o.halves);
+                copy->table = std::make_unique<vxMidPointTable>(*o.table);
+                if (whole)
+                    return copy;
+                auto clear = [](vxVector& screen)
+                {
+                    if (screen.z == -1.0)
+                        screen.x = screen.y = 0.0;
+                };
+                for (auto& half : copy->halves)
+                    for (vxVector& screen : reinterpret_cast<vxRenderTri*>(half)->screenPosition)
+                        clear(screen);
+                for (vxMidPoint& entry : copy->table->entries)
+                    clear(entry.screenPosition);
+                return copy;
+            };
+            auto const expected = withoutLoose(*inTurn);
+            for (auto const* one : {together.get(), notANumber.get(), negativeNaN.get(), negativeZero.get()})
             {
                 EXPECT_EQ(one->ready[0], inTurn->ready[0]);
                 EXPECT_EQ(one->ready[1], inTurn->ready[1]);
+                auto const got = withoutLoose(*one);
                 for (int i = 0; i < 2; ++i)
-                    EXPECT_EQ(std::memcmp(one->halves[i], inTurn->halves[i], sizeof(vxRenderTri)), 0)
+                    EXPECT_EQ(std::memcmp(got->halves[i], expected->halves[i], sizeof(vxRenderTri)), 0)
                         << a << b << c.secondSide << c.withEntry << c.reversed << c.oneId << " " << c.across
-                        << " " << i << " " << (one == together.get());
-                EXPECT_EQ(std::memcmp(one->table.get(), inTurn->table.get(), sizeof(vxMidPointTable)), 0);
+                        << " " << c.x0 << " " << i << " " << (one == together.get());
+                EXPECT_EQ(std::memcmp(got->table.get(), expected->table.get(), sizeof(vxMidPointTable)), 0);
             }
             if (c.keepsParent)
                 EXPECT_EQ(std::memcmp(together->parentKept, together->parentBefore, vxParentCopy::kBytes), 0);
             // Both halves' new corner, on either side of the edge, table or not.
-            int32_t const id = vxRenderTri::MidPointIdAt(vxVector(2, 0, 0));
+            int32_t const id = vxRenderTri::MidPointIdAt(vxVector(c.x0 + 2, 0, 0));
             EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[0])->cornerId[b], id);
             EXPECT_EQ(reinterpret_cast<vxRenderTri const*>(together->halves[1])->cornerId[a], id);
         }
