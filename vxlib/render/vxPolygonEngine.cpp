@@ -25,6 +25,9 @@ struct Corner
 
 // Coordinates far outside any buffer are pinned so that the conversion to int stays defined.
 constexpr double kLimit = 1e9;
+// Least magnitudes that a row's depth step and an edge's height are divided by.
+constexpr double kDepthGuard = 1e-6;
+constexpr double kHeightGuard = 1e-12;
 #ifndef __AVX2__
 // floor(v) pinned to [low, high] (whole numbers): one compare-free step each way.
 int FloorWithin(double v, double low, double high)
@@ -80,7 +83,7 @@ struct Footprint
 // origin: x four times over, then y four times over; pins: the least, then the greatest, four times over
 // each.
 [[gnu::always_inline]] inline Footprint FootprintOf(const vxFVector corners[3], const double* origin,
-                                                    const double* pins)
+                                                    [[maybe_unused]] const double* pins)
 {
 #ifdef __AVX2__
     // Lanes (x0, x1, x2, x0) and (y0, y1, y2, y0), the same arithmetic as one corner at a time.
@@ -273,7 +276,7 @@ SmallBoxKept(__m256d x0s, __m256d y0s, __m256d dxdys, ZEdges zEdges, bool longIs
     auto clamp = [zLow, zHigh](__m256d v) { return _mm256_min_pd(zHigh, _mm256_max_pd(zLow, v)); };
     auto const [z0s, dzdys] = zEdges();
     __m256d const zEnds = clamp(_mm256_add_pd(pick(z0s), _mm256_mul_pd(dy, pick(dzdys))));
-    // Lanes 0 and 2: (zr - zl) / Guarded(xr - xl, 1e-6).
+    // Lanes 0 and 2: (zr - zl) / Guarded(xr - xl, kDepthGuard).
     __m256d const dx = _mm256_sub_pd(_mm256_permute_pd(x, 0b0101), x);
     __m256d const g = _mm256_div_pd(_mm256_sub_pd(_mm256_permute_pd(zEnds, 0b0101), zEnds),
                                     GuardedLanes(dx, depthGuard, magnitudeMask));
@@ -337,8 +340,8 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     };
     fill(kOriginLanes, originX, originY);
     fill(kPinLanes, -kLimit, kLimit);
-    fill(kDepthGuardLanes, 1e-6, -1e-6);
-    fill(kHeightGuardLanes, 1e-12, -1e-12);
+    fill(kDepthGuardLanes, kDepthGuard, -kDepthGuard);
+    fill(kHeightGuardLanes, kHeightGuard, -kHeightGuard);
     std::fill_n(m_scanLanes + kMagnitudeLanes, 4, std::bit_cast<double>(~uint64_t{0} >> 1));
     m_originPairs[0] = m_originPairs[2] = originX;
     m_originPairs[1] = m_originPairs[3] = originY;
@@ -955,7 +958,7 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], CornerLanes x, Corner
     __m256d const cx = ordered(xs), cy = ordered(ys);
     auto from = [](__m256d c) { return _mm256_permute4x64_pd(c, _MM_SHUFFLE(1, 1, 0, 0)); };
     auto to = [](__m256d c) { return _mm256_permute4x64_pd(c, _MM_SHUFFLE(2, 2, 1, 2)); };
-    // Guarded(dy, 1e-12).
+    // Guarded(dy, kHeightGuard).
     __m256d const dy = GuardedLanes(_mm256_sub_pd(to(cy), from(cy)), m_scanLanes + kHeightGuardLanes,
                                     m_scanLanes + kMagnitudeLanes);
     __m256d const dxdy = _mm256_div_pd(_mm256_sub_pd(to(cx), from(cx)), dy);
@@ -1027,14 +1030,14 @@ int vxPolygonEngine::ScanEdges(const vxFVector corners[3], CornerLanes x, Corner
     };
     Corner const top = corner(0), mid = corner(1), bot = corner(2);
     yMid = FloorInt(mid.y);
-    double const longDxdy = (bot.x - top.x) / Guarded(bot.y - top.y, 1e-12);
+    double const longDxdy = (bot.x - top.x) / Guarded(bot.y - top.y, kHeightGuard);
     bool const longIsLeft = top.x + (mid.y - top.y) * longDxdy < mid.x;
     auto makeEdges = [&](const Corner& a, const Corner& b)
     {
         EdgePair e;
         auto edge = [&e](int k, const Corner& from, const Corner& to)
         {
-            double const dy = Guarded(to.y - from.y, 1e-12);
+            double const dy = Guarded(to.y - from.y, kHeightGuard);
             e.x0[k] = from.x;
             e.y0[k] = from.y;
             e.z0[k] = from.z;
@@ -1160,15 +1163,17 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
 #else
         double const zl = std::clamp(edges.Z(0, yc), zMin, zMax);
         double const zr = std::clamp(edges.Z(1, yc), zMin, zMax);
-        double const g = (zr - zl) / Guarded(xr - xl, 1e-6);
+        double const g = (zr - zl) / Guarded(xr - xl, kDepthGuard);
 #endif
 #ifdef __AVX2__
         // In the first lanes, with xl and zl those of x and zs: the second lanes are left as they come (the
         // clamp makes the last one its high bound, a depth), so that no step clears them.
         __m128d const dx = _mm_sub_sd(_mm_unpackhi_pd(x, x), x);
-        __m128d const gradient = _mm_div_sd(
-            _mm_sub_sd(_mm_unpackhi_pd(zs, zs), zs),
-            std::fabs(_mm_cvtsd_f64(dx)) > 1e-6 ? dx : _mm_set_sd(Guarded(_mm_cvtsd_f64(dx), 1e-6)));
+        // Guarded's own first test, taken here so that a run that needs no guard keeps its upper lane.
+        __m128d const run = std::fabs(_mm_cvtsd_f64(dx)) > kDepthGuard
+                                ? dx
+                                : _mm_set_sd(Guarded(_mm_cvtsd_f64(dx), kDepthGuard));
+        __m128d const gradient = _mm_div_sd(_mm_sub_sd(_mm_unpackhi_pd(zs, zs), zs), run);
         __m128d centre = _mm_add_sd(_mm_cvtsi32_sd(x, col), _mm_set_sd(0.5));
         __m128d const centreStep = _mm_set_sd(lattice.columnStep);
 #endif
