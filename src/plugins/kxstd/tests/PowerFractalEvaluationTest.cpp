@@ -255,9 +255,10 @@ TEST_F(PowerFractalEvaluationTest, ShadeFollowsTheFractalAndTheDetailFactor)
     EXPECT_EQ(rs.diffuseColour.g, 0.3f);
 }
 
-// The colour's octaves where they branch keep the exact bits they were taken with: where the scale is read
-// (clumping, a warp drawn back near the feature scale, a detail factor below one), where the variation
-// leaves the exponential's range, and at a point whose cells leave an int's range.
+// The colour's octaves keep the exact bits they were taken with: by default, where a point within reach
+// takes every octave's noise before the sum, and where they branch: where the scale is read (clumping, a
+// warp drawn back near the feature scale, a detail factor below one), where the variation leaves the
+// exponential's range, and at a point whose cells leave an int's range.
 TEST_F(PowerFractalEvaluationTest, ShadeKeepsItsBitsWhereItsOctavesBranch)
 {
     using Fractal = PowerFractalShaderV3;
@@ -272,6 +273,7 @@ TEST_F(PowerFractalEvaluationTest, ShadeKeepsItsBitsWhereItsOctavesBranch)
         uint32_t bits[3];
     };
     Case const cases[] = {
+        {"defaults", [](Fractal&) {}, 1.0, {1046919174u, 1037489260u, 1058190971u}},
         {"clumping",
          [&](Fractal& f) { set(f, "clumping_of_variation", 0.5); },
          1.0,
