@@ -208,12 +208,6 @@ struct OctavePoint
 {
     return noise.Noise3(p.lanes);
 }
-
-// NoiseAt of a point whose cell, once offset, is known to fit an int.
-[[gnu::always_inline]] inline double NoiseNear(vxNoiseInst& noise, OctavePoint p)
-{
-    return noise.Noise3Near(p.lanes);
-}
 #else
 struct OctavePoint : vxVector
 {
@@ -234,21 +228,8 @@ struct OctavePoint : vxVector
 #endif
 
 #if defined(__AVX2__)
-using KeptCell = PowerFractalThreadNoise::Cell;
-
-// The kept cell's gradients for the cell whose floors are `floors`, which is known to fit an int.
-void RefillNear(KeptCell& kept, __m256d floors)
-{
-    _mm256_store_pd(kept.origin, floors);
-    __m128i const b = _mm_and_si128(_mm256_cvttpd_epi32(floors), _mm_set1_epi32(255));
-    double const* corner[8];
-    vxNoiseCornerRows3(uint32_t(_mm_cvtsi128_si32(b)), uint32_t(_mm_extract_epi32(b, 1)),
-                       uint32_t(_mm_extract_epi32(b, 2)), corner);
-    vxNoiseGather3(corner, kept.gradients);
-}
-
 // The main (n) and modulator (c) noise of the colour's octaves 0 .. octaves - 1 at q + e, q stepped as
-// the octave loop steps it, with the bits NoiseNear gives, for points whose every octave's cell fits an
+// the octave loop steps it, with the bits Noise3Near gives, for points whose every octave's cell fits an
 // int. While both of an octave's points fall in their kept cells those serve; an octave that leaves one
 // keeps its new cells, and past the first that does (give or take the octaves that fill the vectors), the
 // octaves, which seldom find the cells of the point before, take their noise four to a vector. n and c
@@ -257,26 +238,13 @@ void RefillNear(KeptCell& kept, __m256d floors)
 [[gnu::noinline]] void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves, OctavePoint q,
                                        OctavePoint e, double* n, double* c)
 {
-    __m256d const shift = _mm256_set1_pd(4096.0);
     int i = 0;
     for (; i < octaves; ++i)
     {
         __m256d const at = (q + e).lanes;
-        KeptCell& main = noise.KeptCell(0, i);
-        KeptCell& modulator = noise.KeptCell(1, i);
-        __m256d const tm = _mm256_add_pd(_mm256_add_pd(at, _mm256_load_pd(noise.Offset(0, i))), shift);
-        __m256d const tc = _mm256_add_pd(_mm256_add_pd(at, _mm256_load_pd(noise.Offset(1, i))), shift);
-        __m256d const fm = _mm256_floor_pd(tm), fc = _mm256_floor_pd(tc);
-        bool const keptMain =
-            _mm256_movemask_pd(_mm256_cmp_pd(fm, _mm256_load_pd(main.origin), _CMP_EQ_OQ)) == 0xf;
-        bool const keptModulator =
-            _mm256_movemask_pd(_mm256_cmp_pd(fc, _mm256_load_pd(modulator.origin), _CMP_EQ_OQ)) == 0xf;
-        if (!keptMain)
-            RefillNear(main, fm);
-        if (!keptModulator)
-            RefillNear(modulator, fc);
-        n[i] = vxNoise3BlendLanes(main.gradients, _mm256_sub_pd(tm, fm));
-        c[i] = vxNoise3BlendLanes(modulator.gradients, _mm256_sub_pd(tc, fc));
+        bool keptMain, keptModulator;
+        n[i] = noise.At(kMainChannel, i).Noise3Near(at, keptMain);
+        c[i] = noise.At(kModulatorChannel, i).Noise3Near(at, keptModulator);
         q = q * kOctaveStep;
         // The octaves past one that leaves a cell go four to a vector once they fill their vectors, or all
         // but one lane of the last: lanes left empty cost more than octaves taken here.
@@ -637,8 +605,8 @@ vxVector PowerFractalShaderV3Base::ComputeShadeWarpVec(vxRenderState& rs)
     return WarpVecAt(rs, kShadeWarpChannel);
 }
 
-bool PowerFractalShaderV3Base::BlendFactor(PowerFractalSettings const& s, vxRenderState& rs, float& b,
-                                           long& result)
+bool PowerFractalShaderV3Base::BlendByShader(PowerFractalSettings const& s, vxRenderState& rs, float& b,
+                                             long& result)
 {
     vxShader* const blender = s.blendByShader ? kxLinkedShader(blendingShader) : nullptr;
     return PowerFractalBlend(rs, s.blendByShader, blender, s.fitBlendShader, s.invertBlendShader,
@@ -775,8 +743,7 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
     PowerFractalThreadNoise& noise = *view.table;
     float b = 1.0f;
     long result = 1;
-    // Without a blend the factor stays one, as BlendFactor leaves it, without its call.
-    if (s.blendByShader && !BlendFactor(s, rs, b, result))
+    if (!BlendFactor(s, rs, b, result))
         return result;
 
     double v = 0.0;

@@ -213,8 +213,13 @@ private:
     std::shared_ptr<PowerFractalSettings const> MakeSettings() const;
 
     Slots::View ThreadView(vxRenderState& rs);
-    // The blend factor; false when the shader should give up at once with `result`.
-    bool BlendFactor(PowerFractalSettings const& s, vxRenderState& rs, float& b, long& result);
+    // The blend factor into b, which comes in as one; false when the shader should give up at once with
+    // `result`. Without a blend b stays one, without the call.
+    bool BlendFactor(PowerFractalSettings const& s, vxRenderState& rs, float& b, long& result)
+    {
+        return !s.blendByShader || BlendByShader(s, rs, b, result);
+    }
+    bool BlendByShader(PowerFractalSettings const& s, vxRenderState& rs, float& b, long& result);
     // The warp at the state's point from the thread's own table.
     vxVector WarpVecAt(vxRenderState& rs, int firstChannel);
     vxVector WarpVec(PowerFractalSettings const& s, PowerFractalThreadNoise& noise, int firstChannel,

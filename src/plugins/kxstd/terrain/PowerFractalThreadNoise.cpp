@@ -19,10 +19,7 @@ void PowerFractalThreadNoise::SeedOctaves(int base, int octaves)
                 vxVector const offset = vxNoff3(int32_t(seed));
                 double const c[3] = {offset.x, offset.y, offset.z};
                 for (int a = 0; a < 3; ++a)
-                {
-                    m_offset[which][i][a] = c[a];
                     m_laneOffset[which][a][i] = c[a];
-                }
             }
         }
 }

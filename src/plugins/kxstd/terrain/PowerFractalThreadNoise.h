@@ -3,8 +3,6 @@
 #include "vxlib/core/vxNoiseInst.h"
 #include "vxlib/core/vxNoiseTables.h"
 
-#include <limits>
-
 // One render thread's noise evaluators for a power fractal: ten channels of forty octaves, in one
 // block, row after row. Each instance caches the lattice cell of its last point, which is why every
 // thread has its own table.
@@ -19,17 +17,6 @@ public:
     // Past the last octave, so that a vector of four octaves starting at any of them reads offsets.
     static constexpr int kLaneOctaves = kOctaves + 3;
 
-    // A lattice cell's corner gradients, kept for the next point: the colour's own, so that it can ask
-    // whether a point falls in it before it evaluates any noise.
-    struct Cell
-    {
-        // The cell's floors with the 4096 shift, then 4096; not a number until the first point.
-        alignas(32) double origin[4] = {
-            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-        vxNoiseGradients3 gradients = {};
-    };
-
     // Every instance without an offset and with seed 0; the owner seeds the octaves it uses.
     PowerFractalThreadNoise() = default;
     PowerFractalThreadNoise(PowerFractalThreadNoise const&) = delete;
@@ -41,18 +28,13 @@ public:
     // its offset, for the first `octaves` octaves (at most kOctaves); the rest keep the default.
     void SeedOctaves(int base, int octaves);
 
-    // For the main (0) or the modulator (1) channel, octave i's offset as x, y, z and a zero, the offsets
-    // of its octaves by axis (zero past the last), and its kept cells. The offsets are those of At's
-    // instances.
-    double const* Offset(int which, int i) const { return m_offset[which][i]; }
+    // For the main (0) or the modulator (1) channel, the offsets of its octaves by axis (zero past the
+    // last), those of At's instances.
     double const* LaneOffsets(int which, int axis) const { return m_laneOffset[which][axis]; }
-    Cell& KeptCell(int which, int i) { return m_cell[which][i]; }
 
 private:
     vxNoiseInst m_noise[kChannels][kOctaves];
-    alignas(32) double m_offset[2][kOctaves][4] = {};
     double m_laneOffset[2][3][kLaneOctaves] = {};
-    Cell m_cell[2][kOctaves];
 };
 
 // The same table under the name the shared noise code gives it.
