@@ -669,7 +669,7 @@ template <bool kCentroid> [[gnu::always_inline]] inline void IntersectionParamsO
     t.planeNormal = n * vxGuardedReciprocal(n.Length());
     t.size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
     if constexpr (kCentroid)
-        t.centroid = t.Centroid();
+        t.centroid = (c0 + c1 + c2) * (1.0 / 3.0);
 #endif
     t.boundRadius = t.size * std::max(0.667, DisplacementTolerance(t.material));
 }

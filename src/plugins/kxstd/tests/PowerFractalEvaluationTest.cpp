@@ -460,9 +460,16 @@ TEST_F(PowerFractalEvaluationTest, FourPointsTogetherAsEachAlone)
     vxVector const texture[4] = {vxVector(310.7, 2.0, 95.1), vxVector(311.2, 2.5, 95.0),
                                  vxVector(-1200.3, 0.0, 40.2), vxVector(5.0e4, -3.0, 7.7)};
     vxVector const tilted(0.6, 0.8, 0.0);
+#ifdef __AVX2__
+    constexpr bool kFourAtOnce = true;
+#else
+    // Without vector lanes the four points are left to be displaced one at a time.
+    constexpr bool kFourAtOnce = false;
+#endif
     for (Case const& k : cases)
     {
         SCOPED_TRACE(k.name);
+        bool const fourAtOnce = k.together && kFourAtOnce;
         Fractal f;
         f.Init(&root, 1);
         set(f, "seed", 1234L);
@@ -473,12 +480,12 @@ TEST_F(PowerFractalEvaluationTest, FourPointsTogetherAsEachAlone)
         vxVector together[4] = {start[0], start[1], start[2], start[3]};
         Place(texture[0]);
         rs.normal = tilted;
-        ASSERT_EQ(f.DisplaceFour(rs, texture, together), k.together);
+        ASSERT_EQ(f.DisplaceFour(rs, texture, together), fourAtOnce);
         for (int p = 0; p < 4; ++p)
         {
             SCOPED_TRACE(p);
             vxVector alone = start[p];
-            if (k.together)
+            if (fourAtOnce)
             {
                 Place(texture[p]);
                 rs.position = start[p];
