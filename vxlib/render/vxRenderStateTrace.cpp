@@ -178,17 +178,14 @@ vxFCol OneMinus(vxFCol const& c)
 
 vxVector Interp(vxVector const x[3], double u, double v)
 {
-#ifdef __AVX__
+#ifdef __AVX2__
     // The same operations in the same order, the three coordinates side by side: a hit's shading takes
     // six of them, which cost some ninety instructions a camera ray one coordinate at a time.
-    __m256i const xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
-    __m256d const x0 = _mm256_maskload_pd(&x[0].x, xyz);
-    __m256d const alongU =
-        _mm256_mul_pd(_mm256_sub_pd(_mm256_maskload_pd(&x[1].x, xyz), x0), _mm256_set1_pd(u));
-    __m256d const alongV =
-        _mm256_mul_pd(_mm256_sub_pd(_mm256_maskload_pd(&x[2].x, xyz), x0), _mm256_set1_pd(v));
+    vxCornerLanes const c = vxLoadCorners(x);
+    __m256d const alongU = _mm256_mul_pd(_mm256_sub_pd(c.c1, c.c0), _mm256_set1_pd(u));
+    __m256d const alongV = _mm256_mul_pd(_mm256_sub_pd(c.c2, c.c0), _mm256_set1_pd(v));
     vxVector out;
-    _mm256_maskstore_pd(&out.x, xyz, _mm256_add_pd(_mm256_add_pd(x0, alongU), alongV));
+    vxStoreThree(&out.x, _mm256_add_pd(_mm256_add_pd(c.c0, alongU), alongV));
     return out;
 #else
     return x[0] + (x[1] - x[0]) * u + (x[2] - x[0]) * v;
