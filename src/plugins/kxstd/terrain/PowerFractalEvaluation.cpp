@@ -276,8 +276,18 @@ struct OctavePoint : vxVector
             __m128i const byte[3] = {_mm256_cvttpd_epi32(cells.cell[0]), _mm256_cvttpd_epi32(cells.cell[1]),
                                      _mm256_cvttpd_epi32(cells.cell[2])};
             __m256d lanes;
-            vxNoise3LanesBlend(
-                cells.t, cells.cell, byte, [](int) { return false; }, lanes);
+            // Every part ends in a jump the compiler must allow for but that is never taken and costs no
+            // instruction, so that each part is blended before the next part's rows are loaded: after a
+            // plain false it loaded them all first and spilled most of the gradients.
+            auto partEnd = [](int) __attribute__((always_inline))
+            {
+                asm goto("" : : : : never);
+                return false;
+            never:
+                return true;
+            };
+            if (!vxNoise3LanesBlend(cells.t, cells.cell, byte, partEnd, lanes))
+                __builtin_unreachable();
             _mm256_storeu_pd(out, lanes);
         };
         channel(0, n + i);
