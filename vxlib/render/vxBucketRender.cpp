@@ -646,8 +646,14 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
             else if (!drawn)
                 depthMap.reset();
             // Storage kept from the last bucket, or made ready before the render mutex was taken, is
-            // only cleared: faulting fresh pages in here would keep every other thread waiting.
-            if ((!TracesRows() && !samples.Reuse(left * sX, top * sY, w * sX, h * sY, SampleChannels(), 4)) ||
+            // only cleared: faulting fresh pages in here would keep every other thread waiting. The pre
+            // pass writes every float of a drawn pixel's samples when they hold one image, and the
+            // samples of pixels not drawn are never read: those need no clearing at all.
+            bool const uncleared = marksDrawn && SampleChannels() * sizeof(float) == sizeof(vxFCol);
+            if ((!TracesRows() &&
+                 !(uncleared
+                       ? samples.ReuseUncleared(left * sX, top * sY, w * sX, h * sY, SampleChannels(), 4)
+                       : samples.Reuse(left * sX, top * sY, w * sX, h * sY, SampleChannels(), 4))) ||
                 (render->bloomKernel && !bloomBuffer.Reuse(left, top, w, h, channels, 4)))
                 failure = "InitBucket(): unable to initialize render buffer";
             else if (drawn && !depthMap->Reuse(left * sX, top * sY, w * sX, h * sY, 1, 4))
@@ -1453,8 +1459,9 @@ int vxBucketRender::ResolveDirtyPixelsVia(vxSampleCopy& sampleCopy, int* left, i
             copy.NumChannels() != samples.NumChannels() ||
             copy.BytesPerChannel() != samples.BytesPerChannel() || !copy.HasPixels())
         {
-            if (!copy.Reuse(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
-                            samples.NumChannels(), samples.BytesPerChannel()))
+            // Uncleared: the resolve reads only what is copied below.
+            if (!copy.ReuseUncleared(samples.OffsetX(), samples.OffsetY(), samples.Width(), samples.Height(),
+                                     samples.NumChannels(), samples.BytesPerChannel()))
                 return resolveHere();
         }
         std::size_t const count = std::size_t(samples.Width()) * std::size_t(samples.Height());

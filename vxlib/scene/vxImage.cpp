@@ -239,6 +239,18 @@ int vxImage::Init(int xOffset_, int yOffset_, int width_, int height_)
 
 int vxImage::Reuse(int xOffset_, int yOffset_, int width_, int height_, int channels_, int bytesPerChannel_)
 {
+    return ReuseStorage(xOffset_, yOffset_, width_, height_, channels_, bytesPerChannel_, true);
+}
+
+int vxImage::ReuseUncleared(int xOffset_, int yOffset_, int width_, int height_, int channels_,
+                            int bytesPerChannel_)
+{
+    return ReuseStorage(xOffset_, yOffset_, width_, height_, channels_, bytesPerChannel_, false);
+}
+
+int vxImage::ReuseStorage(int xOffset_, int yOffset_, int width_, int height_, int channels_,
+                          int bytesPerChannel_, bool clear)
+{
     int const c = channels_ > 0 ? channels_ : channels;
     int const b = bytesPerChannel_ > 0 ? bytesPerChannel_ : bytesPerChannel;
     long long const pixelBytes = (long long)c * b;
@@ -256,7 +268,7 @@ int vxImage::Reuse(int xOffset_, int yOffset_, int width_, int height_, int chan
     Place(xOffset_, yOffset_, width_, height_);
     // Fresh pages are mapped by whoever first draws into them, not here: a render thread reuses its
     // first bucket's buffers under the render mutex, which every other thread then waits for.
-    if (!untouched.load(std::memory_order_relaxed))
+    if (clear && !untouched.load(std::memory_order_relaxed))
         std::memset(pixels, 0, bytes);
     return 1;
 }

@@ -33,6 +33,9 @@ public:
     // As Init, but keeps the storage when it is large enough for the new map, zeroing the part used: a
     // buffer set up again and again then neither allocates nor touches fresh pages each time.
     int Reuse(int xOffset, int yOffset, int width, int height, int channels, int bytesPerChannel);
+    // As Reuse, but kept storage keeps whatever it held: for a map of which only what is written after
+    // is read. A later Reuse clears it in full.
+    int ReuseUncleared(int xOffset, int yOffset, int width, int height, int channels, int bytesPerChannel);
     // Bytes the storage holds, at least SizeInBytes().
     std::size_t Capacity() const { return pixels ? capacity : 0; }
 
@@ -103,6 +106,8 @@ private:
     }
     // The geometry of a map just made or reused, with the write settings back at their defaults.
     void Place(int xOffset, int yOffset, int width, int height);
+    int ReuseStorage(int xOffset, int yOffset, int width, int height, int channels, int bytesPerChannel,
+                     bool clear);
 
     std::ptrdiff_t PixelIndexRaw(int x, int y) const { return x + std::ptrdiff_t(y) * width; }
     std::ptrdiff_t PixelIndexOffset(int x, int y) const

@@ -109,6 +109,41 @@ TEST(vxImageTest, ReuseKeepsStorageThatFitsAndZeroesTheMap)
         ASSERT_EQ(image.Pixels()[i], 0) << i;
 }
 
+// Reusing without clearing keeps what the storage held, but a map so reused is still cleared in full by
+// the next Reuse, however little was written since; storage too small is made anew, zeroed.
+TEST(vxImageTest, ReuseUnclearedKeepsTheBytesUntilTheNextReuse)
+{
+    vxImage image(3, 4);
+    ASSERT_EQ(image.Init(0, 0, 8, 6), 1);
+    std::memset(image.Pixels(), 0xAB, image.SizeInBytes());
+    unsigned char const* before = image.Pixels();
+    ASSERT_EQ(image.ReuseUncleared(-2, 5, 6, 8, 0, 0), 1);
+    EXPECT_EQ(image.Pixels(), before);
+    EXPECT_EQ(image.OffsetX(), -2);
+    EXPECT_EQ(image.OffsetY(), 5);
+    EXPECT_EQ(image.Width(), 6);
+    for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
+        ASSERT_EQ(image.Pixels()[i], 0xAB) << i;
+    ASSERT_EQ(image.Reuse(0, 0, 8, 6, 0, 0), 1);
+    for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
+        ASSERT_EQ(image.Pixels()[i], 0) << i;
+
+    // Reused uncleared while still as Init zeroed it, then written through a pixel address only.
+    ASSERT_EQ(image.Init(0, 0, 8, 6), 1);
+    ASSERT_EQ(image.ReuseUncleared(0, 0, 4, 4, 0, 0), 1);
+    for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
+        ASSERT_EQ(image.Pixels()[i], 0) << i;
+    image.PixelOffset(3, 3)[0] = 0xCD;
+    ASSERT_EQ(image.Reuse(0, 0, 4, 4, 0, 0), 1);
+    for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
+        ASSERT_EQ(image.Pixels()[i], 0) << i;
+
+    ASSERT_EQ(image.ReuseUncleared(0, 0, 9, 6, 0, 0), 1);
+    EXPECT_EQ(image.Capacity(), 9u * 6u * 12u);
+    for (std::size_t i = 0; i < image.SizeInBytes(); ++i)
+        ASSERT_EQ(image.Pixels()[i], 0) << i;
+}
+
 TEST(vxImageTest, InitFailuresLeaveTheImageEmpty)
 {
     MessageCapture messages;
