@@ -410,41 +410,39 @@ std::vector<vxTimePolygon> vxPolygonEngine::MakePolygons(const vxFVector open[3]
     return polygons;
 }
 
-void vxPolygonEngine::StillCorners(const vxFVector open[3], const vxFVector close[3],
-                                   vxFVector corners[3]) const
+void vxPolygonEngine::StillCorners(const vxFVector corners[3], vxFVector out[3])
 {
-    // The same interpolation as a moving polygon's, all nine coordinates at once.
+    // A moving polygon's interpolation o + (c - o) * t, all nine coordinates at once, with c the bits of o:
+    // c - o is +0, or the NaN of a coordinate not finite, which a slot's time (positive and finite) leaves
+    // as it is, so the step is added without the time, bit for bit the same.
     typedef float Lanes __attribute__((vector_size(32)));
     static_assert(sizeof(vxFVector) == 3 * sizeof(float));
-    float const t = m_slotTimes[0];
-    Lanes o, c;
-    std::memcpy(&o, open, sizeof o);
-    std::memcpy(&c, close, sizeof c);
-    Lanes const r = o + (c - o) * t;
-    float const o8 = open[2].z;
-    float const r8 = o8 + (close[2].z - o8) * t;
-    float out[9];
-    std::memcpy(out, &r, sizeof r);
-    out[8] = r8;
-    corners[0] = vxFVector(out[0], out[1], out[2]);
-    corners[1] = vxFVector(out[6], out[7], out[8]);
-    corners[2] = vxFVector(out[3], out[4], out[5]);
+    Lanes o;
+    std::memcpy(&o, corners, sizeof o);
+    Lanes const r = o + (o - o);
+    float const o8 = corners[2].z;
+    float const r8 = o8 + (o8 - o8);
+    float lanes[9];
+    std::memcpy(lanes, &r, sizeof r);
+    lanes[8] = r8;
+    out[0] = vxFVector(lanes[0], lanes[1], lanes[2]);
+    out[1] = vxFVector(lanes[6], lanes[7], lanes[8]);
+    out[2] = vxFVector(lanes[3], lanes[4], lanes[5]);
 }
 
-void vxPolygonEngine::StillPolygon(const vxFVector open[3], const vxFVector close[3], vxTimePolygon& p) const
+void vxPolygonEngine::StillPolygon(const vxFVector corners[3], vxTimePolygon& p)
 {
-    StillCorners(open, close, p.corners);
+    StillCorners(corners, p.corners);
     p.colour = vxFVector(0.0f, 0.0f, 0.0f);
     p.second = vxFVector(0.0f, 0.0f, 0.0f);
 }
 
-void vxPolygonEngine::MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
-                                       std::vector<vxTimePolygon>& polygons) const
+void vxPolygonEngine::MakeStillPolygon(const vxFVector corners[3], std::vector<vxTimePolygon>& polygons)
 {
     // Every field is written, so what the array held is not cleared first.
     if (polygons.size() != 1)
         polygons.resize(1);
-    StillPolygon(open, close, polygons[0]);
+    StillPolygon(corners, polygons[0]);
 }
 
 void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector close[3],
@@ -459,7 +457,7 @@ void vxPolygonEngine::MakePolygons(const vxFVector open[3], const vxFVector clos
     // step, or the same NaN), so the first slot's polygon stands for them all.
     if (std::memcmp(open, close, 3 * sizeof(vxFVector)) == 0)
     {
-        MakeStillPolygon(open, close, polygons);
+        MakeStillPolygon(open, polygons);
         return;
     }
     MakeMovingPolygons(open, close, polygons);
@@ -472,7 +470,7 @@ void vxPolygonEngine::MakePolygons(const vxFVector corners[3], std::vector<vxTim
         polygons.clear();
         return;
     }
-    MakeStillPolygon(corners, corners, polygons);
+    MakeStillPolygon(corners, polygons);
 }
 
 void vxPolygonEngine::MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
@@ -665,7 +663,7 @@ template <bool kRowsApart> int vxPolygonEngine::StillTest(vxPolygonEngine& engin
 {
     // The corners the polygon would have are the ones kept; a kept test writes no colour. The scan reads
     // neither the sample position nor the flag, so they are set first and the scan ends the call.
-    engine.StillCorners(corners, corners, engine.m_keptCorners);
+    StillCorners(corners, engine.m_keptCorners);
     engine.m_sampleColumn = 0;
     engine.m_sampleRow = 0;
     engine.m_keptValid = true;

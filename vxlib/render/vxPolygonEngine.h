@@ -188,15 +188,14 @@ private:
     using CornerLanes = const double*;
 #endif
 
-    // MakePolygons for corners whose open and close sets hold the same bits: the first slot's polygon.
-    [[gnu::always_inline]] inline void MakeStillPolygon(const vxFVector open[3], const vxFVector close[3],
-                                                        std::vector<vxTimePolygon>& polygons) const;
+    // MakePolygons for corners whose open and close sets hold the same bits, given once: the first slot's
+    // polygon.
+    [[gnu::always_inline]] static inline void MakeStillPolygon(const vxFVector corners[3],
+                                                               std::vector<vxTimePolygon>& polygons);
     // Its corners.
-    [[gnu::always_inline]] inline void StillCorners(const vxFVector open[3], const vxFVector close[3],
-                                                    vxFVector corners[3]) const;
+    [[gnu::always_inline]] static inline void StillCorners(const vxFVector corners[3], vxFVector out[3]);
     // That polygon, every field written.
-    [[gnu::always_inline]] inline void StillPolygon(const vxFVector open[3], const vxFVector close[3],
-                                                    vxTimePolygon& p) const;
+    [[gnu::always_inline]] static inline void StillPolygon(const vxFVector corners[3], vxTimePolygon& p);
     // MakePolygons for corners that move: one polygon per slot, every field written.
     [[gnu::noinline]] void MakeMovingPolygons(const vxFVector open[3], const vxFVector close[3],
                                               std::vector<vxTimePolygon>& polygons) const;
