@@ -213,6 +213,25 @@ vxVector vxView::WorldSpaceFromViewSpace(vxVector const& v) const
     return vxVector(dx + position.x, dy + position.y, dz + position.z);
 }
 
+#ifdef __AVX2__
+namespace
+{
+// A perspective point's x and y side by side, with the same products, quotients and sums as one at a
+// time, where the point projects whole, as nearly all do; false, with nothing written, where it does not.
+[[gnu::always_inline]] inline bool ProjectWhole(__m128d xy, double z, __m128d zoom, __m128d half,
+                                                double depthLogScale, vxVector& screen)
+{
+    __m128d const zz = _mm_set1_pd(z);
+    __m128d const has = _mm_cmpgt_pd(zz, _mm_mul_pd(_mm_set1_pd(0.01), _mm_andnot_pd(_mm_set1_pd(-0.0), xy)));
+    if (_mm_movemask_pd(has) != 3)
+        return false;
+    _mm_storeu_pd(&screen.x, _mm_add_pd(_mm_mul_pd(_mm_div_pd(xy, zz), zoom), half));
+    screen.z = std::log(z / 0.001) / depthLogScale;
+    return true;
+}
+} // namespace
+#endif
+
 // Inline: every split's midpoint projects one point through ProjectPoint, and the call and its frame were
 // a fifth of the projection's cost.
 inline void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
@@ -267,12 +286,39 @@ inline void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
 
 void vxView::ProjectPoint(vxVector const& world, vxVector& view, vxVector& screen) const
 {
+#ifdef __AVX2__
+    // ViewSpaceFromWorldSpace's three turns, each in a pair of lanes: (u, w) becomes (u c - w s, w c + u s),
+    // the same products and sums in the same order as one coordinate at a time.
+    auto turn = [](__m128d p, double c, double s) {
+        return _mm_addsub_pd(_mm_mul_pd(p, _mm_set1_pd(c)),
+                             _mm_mul_pd(_mm_shuffle_pd(p, p, 1), _mm_set1_pd(s)));
+    };
+    __m128d const dxy = _mm_sub_pd(_mm_loadu_pd(&world.x), _mm_loadu_pd(&position.x));
+    // Lane 0 alone is read.
+    __m128d const dz = _mm_sub_sd(_mm_loadl_pd(dxy, &world.z), _mm_load_sd(&position.z));
+    // (z1, x1), then (z2, y2), then (y3, x3).
+    __m128d const heading1 = turn(_mm_unpacklo_pd(dz, dxy), cosHeading, sinNegHeading);
+    __m128d const pitch2 = turn(_mm_blend_pd(heading1, dxy, 2), cosPitch, sinNegPitch);
+    __m128d const bank3 = turn(_mm_unpackhi_pd(pitch2, heading1), cosBank, sinNegBank);
+    __m128d const xy = _mm_shuffle_pd(bank3, bank3, 1);
+    double const z = _mm_cvtsd_f64(pitch2);
+    _mm_storeu_pd(&view.x, xy);
+    view.z = z;
+    // A point that does not project whole, or another mode, is projected from the view position written,
+    // out of line, where its steps would load what this path does not read.
+    if (uint32_t(projectionMode) - 1u > 1u &&
+        ProjectWhole(xy, z, _mm_setr_pd(pixelZoomX, pixelZoomY), _mm_setr_pd(halfWidth, halfHeight),
+                     depthLogScale, screen)) [[likely]]
+        return;
+    ProjectPoints(nullptr, &view, &screen, 1);
+#else
     vxVector const v = ViewSpaceFromWorldSpace(world);
     // Coordinate by coordinate: a copy of the whole went through the stack.
     view.x = v.x;
     view.y = v.y;
     view.z = v.z;
     ProjectOne(v, screen);
+#endif
 }
 
 void vxView::WPos2SPos(vxVector const* world, vxVector* view, vxVector* screen, int count) const

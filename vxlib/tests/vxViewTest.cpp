@@ -290,25 +290,41 @@ TEST(vxViewTest, ProjectsByMode)
         EXPECT_VEC_NEAR(Project(view, c.world), c.screen, 1e-9)
             << "mode " << c.mode << " " << c.world.ToString();
     }
-    // A point on its own, in a run of them, and from its view-space point: the same bits, from a camera
-    // that is turned and away from the origin.
+    // A point on its own, in a run of them, and from its view-space point: the same bits, screen and view
+    // position alike, from a camera that is turned and away from the origin; also for the camera's own
+    // position, signed zeros, NaNs and coordinates whose products overflow or vanish.
     for (vxProjectionMode mode :
          {vxProjectionPerspective, vxProjectionOrthographic, vxProjectionHemispherical})
     {
         vxView view;
         view.Init(vxVector(0.5, -0.25, -1.0), 0.3, -0.2, 0.1, 640, 480, 0.5, 0.5, mode);
-        std::vector<vxVector> world, views(std::size(cases)), screens(std::size(cases), kUnset);
+        std::vector<vxVector> world;
         for (Case const& c : cases)
             world.push_back(c.world);
+        for (vxVector const& p :
+             {vxVector(0.5, -0.25, -1.0), vxVector(-0.0, 0.0, 2.0), vxVector(kNaN, 1.0, 2.0),
+              vxVector(1.0, kNaN, 2.0), vxVector(1.0, 1.0, kNaN), vxVector(1e308, -1e308, 1e-320),
+              vxVector(-3.0, 2.0, 1e300)})
+            world.push_back(p);
+        std::vector<vxVector> views(world.size()), screens(world.size(), kUnset);
         view.WPos2SPos(world.data(), views.data(), screens.data(), int(world.size()));
+        auto same = [&](vxVector const& got, vxVector const& want, std::size_t i, char const* what)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_EQ(std::bit_cast<uint64_t>(got(axis)), std::bit_cast<uint64_t>(want(axis)))
+                    << what << " mode " << mode << " " << world[i].ToString() << " axis " << axis;
+        };
         for (std::size_t i = 0; i < world.size(); ++i)
         {
             vxVector fromView = kUnset;
             view.WPos2SPos(nullptr, &views[i], &fromView, 1);
-            for (vxVector const& got : {Project(view, world[i]), fromView})
-                for (int axis = 0; axis < 3; ++axis)
-                    EXPECT_EQ(std::bit_cast<uint64_t>(got(axis)), std::bit_cast<uint64_t>(screens[i](axis)))
-                        << "mode " << mode << " " << world[i].ToString() << " axis " << axis;
+            vxVector alone;
+            vxVector aloneScreen = kUnset;
+            view.WPos2SPos(&world[i], &alone, &aloneScreen, 1);
+            same(aloneScreen, screens[i], i, "screen");
+            same(fromView, screens[i], i, "screen from view");
+            same(alone, views[i], i, "view");
+            same(alone, view.ViewSpaceFromWorldSpace(world[i]), i, "view");
         }
     }
 }
