@@ -110,8 +110,9 @@ struct SurfaceLayer::PassLinks
     // breakup asked for.
     bool shadedWeight = false;
     bool shadedWeightWithoutBreakup = false;
-    // Whether any altitude or slope limit is on.
+    // Whether any altitude or slope limit is on, and the limits planned.
     bool limited = false;
+    LimitPlan limits;
     // Whether Shade does more than shade the input: enabled, with a colour, a luminosity or child layers.
     bool shades = false;
     vxShader* input = nullptr;
@@ -325,12 +326,10 @@ void SurfaceLayer::ClearGrid()
             cell.valid = 0;
 }
 
-double SurfaceLayer::LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal,
-                                   SteepMemo const& steep) const
+double SurfaceLayer::LimitedWeight(vxRenderState const& state, LimitPlan const& limits,
+                                   vxVector const& slopeNormal, SteepMemo const& steep) const
 {
-    // A zone shift of -0 leaves every term as a shift of 0 does (it changes at most the sign of a zero
-    // the exponential does not see), and its additions fold away.
-    double const k = LimitTermsUnlessExcluded(LimitsIn(*this, -0.0), slopeNormal, state.positionInTexture,
+    double const k = LimitTermsUnlessExcluded(limits, slopeNormal, state.positionInTexture,
                                               state.positionInGeometry, state.normalInGeometry, steep);
     if (k <= -1.0)
         return 0.0;
@@ -349,43 +348,45 @@ double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const
     // Without limits K is 0, and (0 + 1) * coverage is the coverage.
     if (!HasLimits())
         return coverage;
-    return LimitedWeight(state, slopeNormal, LitPointFor(state).steep);
+    return LimitedWeight(state, LimitPlan(LimitsIn(*this)), slopeNormal, LitPointFor(state).steep);
+}
+
+void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
+{
+    links.enabled = IsEnabled();
+    links.input = InputShader();
+    links.child = kxLinkedShader(childLayers);
+    links.displacement = kxLinkedShader(displacementFunction);
+    links.colour = kxLinkedShader(colourFunction);
+    links.luminosity = kxLinkedShader(luminosityFunction);
+    links.shadedWeightWithoutBreakup = intersectUnderlying || blendByShader;
+    links.shadedWeight = links.shadedWeightWithoutBreakup || fractalBreakup;
+    links.limited = HasLimits();
+    links.limits = LimitPlan(LimitsIn(*this));
+    links.shades = links.enabled && (links.child || applyColour || enableTestColour || luminous);
+    links.lit = &LitPointFor(state);
+    links.steep = &links.lit->steep;
+    links.slopeNormal = slopeKey == 1   ? &vxRenderState::normalInTexture
+                        : slopeKey == 2 ? &vxRenderState::normalInGeometry
+                                        : &vxRenderState::normal;
+    vxShader const* from = links.input;
+    while (auto const* computed = dynamic_cast<ComputeTerrain const*>(from))
+        from = computed->InputShader();
+    links.lightingFrom = from;
 }
 
 [[gnu::always_inline]] inline SurfaceLayer::PassLinks const&
 SurfaceLayer::LinksFor(vxRenderState const& state)
 {
-    return m_passLinks.For(state,
-                           [&](PassLinks& links)
-                           {
-                               links.enabled = IsEnabled();
-                               links.input = InputShader();
-                               links.child = kxLinkedShader(childLayers);
-                               links.displacement = kxLinkedShader(displacementFunction);
-                               links.colour = kxLinkedShader(colourFunction);
-                               links.luminosity = kxLinkedShader(luminosityFunction);
-                               links.shadedWeightWithoutBreakup = intersectUnderlying || blendByShader;
-                               links.shadedWeight = links.shadedWeightWithoutBreakup || fractalBreakup;
-                               links.limited = HasLimits();
-                               links.shades = links.enabled &&
-                                              (links.child || applyColour || enableTestColour || luminous);
-                               links.lit = &LitPointFor(state);
-                               links.steep = &links.lit->steep;
-                               links.slopeNormal = slopeKey == 1   ? &vxRenderState::normalInTexture
-                                                   : slopeKey == 2 ? &vxRenderState::normalInGeometry
-                                                                   : &vxRenderState::normal;
-                               vxShader const* from = links.input;
-                               while (auto const* computed = dynamic_cast<ComputeTerrain const*>(from))
-                                   from = computed->InputShader();
-                               links.lightingFrom = from;
-                           });
+    return m_passLinks.For(state, [&](PassLinks& links) { FindLinks(links, state); });
 }
 
 // ConstraintWeight for a layer with coverage, with the links' limit switch, slope normal and memo.
 [[gnu::always_inline]] inline double SurfaceLayer::LinkedConstraintWeight(vxRenderState const& state,
                                                                           PassLinks const& links) const
 {
-    return links.limited ? LimitedWeight(state, state.*links.slopeNormal, *links.steep) : coverage;
+    return links.limited ? LimitedWeight(state, links.limits, state.*links.slopeNormal, *links.steep)
+                         : coverage;
 }
 
 // The layer's own displacement on the state as it stands, then its child layers'. In line: Displace takes

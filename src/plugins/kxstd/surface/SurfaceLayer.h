@@ -120,6 +120,8 @@ private:
     // The links every point of a render pass resolves alike.
     struct PassLinks;
     inline PassLinks const& LinksFor(vxRenderState const& state);
+    // Out of line, so that the points' path through Shade and Displace is not built around it.
+    [[gnu::noinline]] void FindLinks(PassLinks& links, vxRenderState const& state) const;
 
     inline void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
     // ComputeWeight, in line in Shade and Displace: their weights mostly run no shader, and the call
@@ -136,7 +138,8 @@ private:
     // Whether any altitude or slope limit is on.
     bool HasLimits() const;
     // ConstraintWeight's part for a layer with limits and coverage.
-    [[gnu::noinline]] double LimitedWeight(vxRenderState const& state, vxVector const& slopeNormal,
+    [[gnu::noinline]] double LimitedWeight(vxRenderState const& state, kxSurface::LimitPlan const& limits,
+                                           vxVector const& slopeNormal,
                                            kxSurface::SteepMemo const& steep) const;
     void ClearGrid();
 

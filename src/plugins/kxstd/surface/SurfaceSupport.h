@@ -177,6 +177,12 @@ struct OutputColours
             return;
         }
 #endif
+        BlendBackByChannel(s, w);
+    }
+    // Out of line: in line, the shaders made its channels' shuffles ready before they knew whether their
+    // weight was one number, as most are, which the lanes blend.
+    [[gnu::noinline]] void BlendBackByChannel(vxRenderState& s, vxFCol const& w) const
+    {
         s.emittedColour = Mix(emitted, s.emittedColour, w);
         s.diffuseColour = Mix(diffuse, s.diffuseColour, w);
         s.specularColour = Mix(specular, s.specularColour, w);

@@ -20,11 +20,17 @@ namespace kxSurface
 constexpr double kDegreesToRadians = 0.017453292519943278;
 constexpr double kHalfPi = 1.570796326794895;
 
-inline double GuardedDivide(double x, double z)
+// What GuardedDivide divides by: z, or 1e-12 of its sign where it is smaller, no number taking the minus.
+inline double GuardedDivisor(double z)
 {
     if (std::fabs(z) > 1e-12)
-        return x / z;
-    return z >= 0.0 ? x / 1e-12 : x / -1e-12;
+        return z;
+    return z >= 0.0 ? 1e-12 : -1e-12;
+}
+
+inline double GuardedDivide(double x, double z)
+{
+    return x / GuardedDivisor(z);
 }
 
 // How much an enabled limit takes off: near 0 deep inside the allowed range, about 0.97 at the
@@ -41,6 +47,37 @@ inline double FuzzyTerm(double inside, double zone, double add = 0.0)
 inline double Radians(double degrees)
 {
     return degrees * kDegreesToRadians;
+}
+
+// A limit plan's angle, in radians already, and its zone, already GuardedDivide's divisor, so that the
+// terms written for limits in degrees take them as they stand; a plan shifts no zone.
+struct PlannedRadians
+{
+    double value = 0.0;
+};
+struct PlannedZone
+{
+    double divisor = 1.0;
+};
+struct NoShift
+{
+};
+
+inline double Radians(PlannedRadians angle)
+{
+    return angle.value;
+}
+
+inline PlannedZone Radians(PlannedZone zone)
+{
+    return zone;
+}
+
+// FuzzyTerm with no shift: adding a zero of either sign leaves the exponential's bits as they are.
+inline double FuzzyTerm(double inside, PlannedZone zone, NoShift = {})
+{
+    vxFastExp fastExp;
+    return fastExp(-(inside / zone.divisor));
 }
 
 // The slope angle of a cosine below 0.9999, as SlopeAngle takes it.
@@ -217,6 +254,56 @@ inline double LimitTerms(L const& l, vxVector const& n, vxVector const& p, vxVec
     return k;
 }
 
+// Whether the zone shift and the switched-on slope limits' angles and zones are finite.
+template <class L> bool FiniteSlopeSettings(L const& l)
+{
+    return std::isfinite(l.zoneShift) &&
+           (!l.maxSlope || (std::isfinite(l.maxSlopeAngle) && std::isfinite(l.maxSlopeZone))) &&
+           (!l.minSlope || (std::isfinite(l.minSlopeAngle) && std::isfinite(l.minSlopeZone)));
+}
+
+// Unshifted limits with what every point works out alike taken once, for the terms to read as they read
+// Limits: the slope angles in radians, the zones as GuardedDivide's divisors and whether the slope
+// settings are finite. Any shift of the limits it is made from counts as none, which a zero of either
+// sign is.
+struct LimitPlan
+{
+    LimitPlan() = default;
+    template <class L>
+    explicit LimitPlan(L const& l)
+        : maxSlope(l.maxSlope), minSlope(l.minSlope), useYForSlope(l.useYForSlope),
+          maxAltitude(l.maxAltitude), minAltitude(l.minAltitude), useYForAltitude(l.useYForAltitude),
+          finiteSlopes(FiniteSlopeSettings(l)), maxSlopeAngle{Radians(l.maxSlopeAngle)},
+          maxSlopeZone{GuardedDivisor(Radians(l.maxSlopeZone))}, minSlopeAngle{Radians(l.minSlopeAngle)},
+          minSlopeZone{GuardedDivisor(Radians(l.minSlopeZone))},
+          maxAltitudeValue(l.maxAltitudeValue), maxAltitudeZone{GuardedDivisor(l.maxAltitudeZone)},
+          minAltitudeValue(l.minAltitudeValue), minAltitudeZone{GuardedDivisor(l.minAltitudeZone)}
+    {
+    }
+
+    bool maxSlope = false;
+    bool minSlope = false;
+    bool useYForSlope = false;
+    bool maxAltitude = false;
+    bool minAltitude = false;
+    bool useYForAltitude = false;
+    bool finiteSlopes = true;
+    PlannedRadians maxSlopeAngle;
+    PlannedZone maxSlopeZone;
+    PlannedRadians minSlopeAngle;
+    PlannedZone minSlopeZone;
+    double maxAltitudeValue = 0.0;
+    PlannedZone maxAltitudeZone;
+    double minAltitudeValue = 0.0;
+    PlannedZone minAltitudeZone;
+    NoShift zoneShift;
+};
+
+inline bool FiniteSlopeSettings(LimitPlan const& l)
+{
+    return l.finiteSlopes;
+}
+
 // K as LimitTerms sums it, or -1 where an altitude term alone takes off 1 or more while the slope terms
 // can only be numbers: the sum is then -1 or less whatever the slope, so its arcsine is not taken.
 template <class L, class Steep = SteepAngle>
@@ -235,11 +322,7 @@ inline double LimitTermsUnlessExcluded(L const& l, vxVector const& n, vxVector c
         // An arcsine is a number for a cosine from -1 up, and a cosine that is not one counts as flat;
         // finite settings then keep every slope term a number no less than 0.
         double const c = l.useYForSlope ? n.y : n.Dot(g);
-        bool const finite =
-            std::isfinite(l.zoneShift) &&
-            (!l.maxSlope || (std::isfinite(l.maxSlopeAngle) && std::isfinite(l.maxSlopeZone))) &&
-            (!l.minSlope || (std::isfinite(l.minSlopeAngle) && std::isfinite(l.minSlopeZone)));
-        if (!(l.maxSlope || l.minSlope) || (!(c < -1.0) && finite))
+        if (!(l.maxSlope || l.minSlope) || (!(c < -1.0) && FiniteSlopeSettings(l)))
             return -1.0;
     }
     double k = SlopeTerms(l, n, g, steep);

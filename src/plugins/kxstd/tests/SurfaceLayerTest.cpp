@@ -277,6 +277,68 @@ TEST(SurfaceLimitTermsTest, AnAltitudeThatExcludesDecidesAsTheFullSum)
     }
 }
 
+// Limits planned once give, at every point, the bits the limits read as they stand give: for every set
+// of switches, both ways of measuring, zones of 0 of either sign, below the guard, negative or no
+// number, and angles that are not finite.
+TEST(SurfaceLimitTermsTest, PlannedLimitsGiveTheLimitsOwnBits)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Setting
+    {
+        double angle;
+        double zone;
+        double altitudeZone;
+    };
+    Setting const settings[] = {
+        {36.0, 8.0, 1.0},    {55.0, 0.0, 0.0}, {20.0, -0.0, -0.0}, {40.0, 1e-14, -1e-13},
+        {30.0, -10.0, -2.0}, {nan, 8.0, nan},  {inf, 8.0, 1.0},    {36.0, inf, inf},
+    };
+    struct Point
+    {
+        vxVector n;
+        vxVector p;
+    };
+    Point const points[] = {
+        {vxVector(0.0, 1.0, 0.0), vxVector(0.0, 4.5, 0.0)},
+        {vxVector(0.6, 0.8, 0.0), vxVector(1.0, 9.7, -2.0)},
+        {vxVector(0.0, 0.5, std::sqrt(0.75)), vxVector(3.0, -5.0, 1.0)},
+        {vxVector(1.0, -0.0, 0.0), vxVector(0.0, 4.2, 0.0)},
+        {vxVector(0.0, -1.0, 0.0), vxVector(0.0, 100.0, 0.0)},
+        {vxVector(0.0, nan, 0.0), vxVector(0.0, nan, 0.0)},
+    };
+    vxVector const base(0.5, 2.0, 0.5);
+    vxVector const g = vxVector(0.1, 1.0, -0.2).Normalized();
+    for (Setting const& s : settings)
+        for (int switches = 0; switches < 256; ++switches)
+        {
+            kxSurface::Limits l;
+            l.maxSlope = switches & 1;
+            l.minSlope = switches & 2;
+            l.useYForSlope = switches & 4;
+            l.maxAltitude = switches & 8;
+            l.minAltitude = switches & 16;
+            l.useYForAltitude = switches & 32;
+            l.zoneShift = switches & 64 ? -0.0 : 0.0;
+            l.maxSlopeAngle = s.angle;
+            l.minSlopeAngle = switches & 128 ? s.angle : s.angle * 0.5;
+            l.maxSlopeZone = l.minSlopeZone = s.zone;
+            l.maxAltitudeValue = 10.0;
+            l.minAltitudeValue = 4.5;
+            l.maxAltitudeZone = l.minAltitudeZone = s.altitudeZone;
+            kxSurface::LimitPlan const plan(l);
+            for (Point const& q : points)
+            {
+                SCOPED_TRACE(testing::Message() << "angle " << s.angle << ", zone " << s.zone << ", switches "
+                                                << switches << ", normal y " << q.n.y);
+                double const asRead = kxSurface::LimitTermsUnlessExcluded(l, q.n, q.p, base, g);
+                double const planned = kxSurface::LimitTermsUnlessExcluded(plan, q.n, q.p, base, g);
+                EXPECT_EQ(std::bit_cast<uint64_t>(planned), std::bit_cast<uint64_t>(asRead))
+                    << asRead << " " << planned;
+            }
+        }
+}
+
 // A limit's term takes its exponent as clamped to -50 .. 50, shifted zones and ratios beyond the
 // exponential's range included; a zone of 0 divides by the guard.
 TEST(SurfaceLimitTermsTest, AFuzzyTermGivesTheClampedExponentsBits)
