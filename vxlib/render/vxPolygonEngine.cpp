@@ -1397,42 +1397,54 @@ bool vxPolygonEngine::BlockCovered(int bx, int by, int first, int last, int firs
 bool vxPolygonEngine::CoversBlocks(int first, int last, int firstRow, int lastRow, float nearest) const
 {
     int const firstBlock = first >> kBlockShift, lastBlock = last >> kBlockShift;
-    for (int by = firstRow >> kBlockShift; by <= lastRow >> kBlockShift; ++by)
+    int const lastBlockRow = lastRow >> kBlockShift;
+    std::size_t const columns = static_cast<std::size_t>(m_blockColumns);
+    int by = firstRow >> kBlockShift;
+    // The row's least depths, the search's place in them and how many of the row's blocks it has still to
+    // look at.
+    const float* least = m_blockLeast.data() + static_cast<std::size_t>(by) * columns;
+    const float* at = least + firstBlock;
+    int left = lastBlock - firstBlock + 1;
+    for (;;)
     {
-        float* const least =
-            m_blockLeast.data() + static_cast<std::size_t>(by) * static_cast<std::size_t>(m_blockColumns);
-        for (int bx = firstBlock;; ++bx)
-        {
-            // On to the next block not known to hold `nearest` or nearer, eight at a look.
+        // On to the next block not known to hold `nearest` or nearer, eight at a look.
 #ifdef __AVX2__
-            for (;;)
+        for (; left > 0; left -= 8, at += 8)
+        {
+            __m256i const in =
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            int const open = _mm256_movemask_ps(_mm256_and_ps(
+                _mm256_cmp_ps(_mm256_maskload_ps(at, in), _mm256_set1_ps(nearest), _CMP_NGE_UQ),
+                _mm256_castsi256_ps(in)));
+            if (open != 0)
             {
-                int const left = lastBlock - bx + 1;
-                if (left <= 0)
-                    break;
-                __m256i const in =
-                    _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-                int const open = _mm256_movemask_ps(_mm256_and_ps(
-                    _mm256_cmp_ps(_mm256_maskload_ps(least + bx, in), _mm256_set1_ps(nearest), _CMP_NGE_UQ),
-                    _mm256_castsi256_ps(in)));
-                if (open != 0)
-                {
-                    bx += std::countr_zero(static_cast<unsigned>(open));
-                    break;
-                }
-                bx += 8;
-            }
-#else
-            while (bx <= lastBlock && least[bx] >= nearest)
-                ++bx;
-#endif
-            if (bx > lastBlock)
+                int const skipped = std::countr_zero(static_cast<unsigned>(open));
+                at += skipped;
+                left -= skipped;
                 break;
-            if (!BlockCovered(bx, by, first, last, firstRow, lastRow, nearest))
-                return false;
+            }
         }
+#else
+        while (left > 0 && *at >= nearest)
+        {
+            ++at;
+            --left;
+        }
+#endif
+        if (left <= 0)
+        {
+            if (++by > lastBlockRow)
+                return true;
+            least += columns;
+            at = least + firstBlock;
+            left = lastBlock - firstBlock + 1;
+            continue;
+        }
+        if (!BlockCovered(static_cast<int>(at - least), by, first, last, firstRow, lastRow, nearest))
+            return false;
+        ++at;
+        --left;
     }
-    return true;
 }
 
 void vxPolygonEngine::ForgetBlocks()
