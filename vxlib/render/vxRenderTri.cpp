@@ -1125,24 +1125,13 @@ namespace
     return entry.screenPosition;
 }
 
-// A midpoint's geometry and final points in lanes 0 to 2, as a split in place reads them; without vector
-// lanes, never given.
-struct vxLanePoints
-{
-#ifdef __AVX2__
-    __m256d geom;
-    __m256d final;
-#endif
-};
-
 // The midpoint ComputeMidPoint left in the state, as corner `corner` of a half; with kBoth also as
 // corner `otherCorner` of the other half, each value read once for both. Its positions, normals, final
 // point and projection come from `from`: the state, or the table's entry that holds them.
 template <bool kBoth, class From>
 [[gnu::always_inline]] inline void PutMidPoint(vxRenderState const& state, From const& from, uint32_t hash,
                                                vxRenderTri& __restrict child, int corner,
-                                               vxRenderTri* __restrict other, int otherCorner,
-                                               [[maybe_unused]] vxLanePoints const* lanes = nullptr)
+                                               vxRenderTri* __restrict other, int otherCorner)
 {
     auto put = [&](vxVector(vxRenderTri::*field)[3], vxVector const& from)
     {
@@ -1151,19 +1140,7 @@ template <bool kBoth, class From>
         if constexpr (kBoth)
             (other->*field)[otherCorner] = v;
     };
-#ifdef __AVX2__
-    // A point the caller holds in lanes is stored from them rather than read again.
-    auto putLanes = [&](vxVector(vxRenderTri::*field)[3], __m256d v)
-    {
-        vxStoreThree(&(child.*field)[corner].x, v);
-        if constexpr (kBoth)
-            vxStoreThree(&(other->*field)[otherCorner].x, v);
-    };
-    if (lanes)
-        putLanes(&vxRenderTri::geomPosition, lanes->geom);
-    else
-#endif
-        put(&vxRenderTri::geomPosition, from.positionInGeometry);
+    put(&vxRenderTri::geomPosition, from.positionInGeometry);
     // hash is HashOfCorner of the point, made once for both halves and their corner's id rather than by
     // each half's piece test. The halves claim the hashes their parent knew: in the rasterised pass,
     // which tested the parent, all three.
@@ -1171,12 +1148,7 @@ template <bool kBoth, class From>
     if constexpr (kBoth)
         other->cornerHash[otherCorner] = hash;
     put(&vxRenderTri::position, from.position);
-#ifdef __AVX2__
-    if (lanes)
-        putLanes(&vxRenderTri::finalPosition, lanes->final);
-    else
-#endif
-        put(&vxRenderTri::finalPosition, FinalOf(state, from));
+    put(&vxRenderTri::finalPosition, FinalOf(state, from));
     put(&vxRenderTri::viewPosition, ViewOf(state, from));
     put(&vxRenderTri::screenPosition, ScreenOf(state, from));
     put(&vxRenderTri::texturePosition, from.positionInTexture);
@@ -1184,6 +1156,51 @@ template <bool kBoth, class From>
     put(&vxRenderTri::textureNormal, from.normalInTexture);
     put(&vxRenderTri::smoothNormal, from.smoothNormal);
 }
+
+#ifdef __AVX2__
+// PutMidPoint<true> for a split in place, whose second half is the parent's own record and whose first
+// holds a copy of its shape, with the midpoint's geometry and final points given in lanes. Each point
+// goes to a half as one whole block, its fourth lane what follows the corner in the parent's record,
+// where a point of three doubles took a read and a store more. A field's reads come before its stores
+// and the fields go from the record's last to its first, so that no read spans a store just made.
+template <class From>
+[[gnu::always_inline]] inline void
+PutMidPointInPlace(vxRenderState const& state, From const& from, uint32_t hash, vxRenderTri& __restrict first,
+                   int corner, vxRenderTri& __restrict parent, int parentCorner, __m256d geom, __m256d final)
+{
+    auto put = [&](vxVector(vxRenderTri::*field)[3], __m256d v)
+    {
+        double* const toParent = &(parent.*field)[parentCorner].x;
+        __m256d const forFirst = _mm256_blend_pd(v, _mm256_loadu_pd(&(parent.*field)[corner].x), 8);
+        __m256d const forParent = _mm256_blend_pd(v, _mm256_loadu_pd(toParent), 8);
+        _mm256_storeu_pd(&(first.*field)[corner].x, forFirst);
+        _mm256_storeu_pd(toParent, forParent);
+    };
+    // Every point read here has a double after it, in the state and in an entry.
+    auto lanes = [](vxVector const& v) { return vxLoadThreeAndNext(v); };
+    static_assert(offsetof(vxRenderTri, finalPosition) < offsetof(vxRenderTri, geomPosition) &&
+                      offsetof(vxRenderTri, geomPosition) < offsetof(vxRenderTri, position) &&
+                      offsetof(vxRenderTri, position) < offsetof(vxRenderTri, viewPosition) &&
+                      offsetof(vxRenderTri, viewPosition) < offsetof(vxRenderTri, screenPosition) &&
+                      offsetof(vxRenderTri, screenPosition) < offsetof(vxRenderTri, texturePosition) &&
+                      offsetof(vxRenderTri, texturePosition) < offsetof(vxRenderTri, geomNormal) &&
+                      offsetof(vxRenderTri, geomNormal) < offsetof(vxRenderTri, textureNormal) &&
+                      offsetof(vxRenderTri, textureNormal) < offsetof(vxRenderTri, smoothNormal),
+                  "the points go from the record's last to its first");
+    put(&vxRenderTri::smoothNormal, lanes(from.smoothNormal));
+    put(&vxRenderTri::textureNormal, lanes(from.normalInTexture));
+    put(&vxRenderTri::geomNormal, lanes(from.normalInGeometry));
+    put(&vxRenderTri::texturePosition, lanes(from.positionInTexture));
+    put(&vxRenderTri::screenPosition, lanes(ScreenOf(state, from)));
+    put(&vxRenderTri::viewPosition, lanes(ViewOf(state, from)));
+    put(&vxRenderTri::position, lanes(from.position));
+    put(&vxRenderTri::geomPosition, geom);
+    put(&vxRenderTri::finalPosition, final);
+    // As PutMidPoint.
+    first.cornerHash[corner] = hash;
+    parent.cornerHash[parentCorner] = hash;
+}
+#endif
 
 // The shading a half fades from and its weights, as its parent holds them, for a half in a record of its
 // own: in blocks, since std::copy's calls made the split save its values around them.
@@ -1263,10 +1280,10 @@ struct vxHalfCorners
 }
 #endif
 
-// The rest of a half once its new corner is in: its ids, centroid and halved edge (halvedLength, half the
-// parent's length of it), and the shading it fades from (the state's) unless it is degenerate. False for
-// a degenerate half. With vector lanes, the half's corners come from `corners`, which gives what
-// CornersOf would read from it.
+// The rest of a half that holds a copy of its parent's shape, once its new corner is in: its ids, centroid
+// and halved edge (halvedLength, half the parent's length of it), and the shading it fades from (the
+// state's) unless it is degenerate. False for a degenerate half. With vector lanes, the half's corners come
+// from `corners`, which gives what CornersOf would read from it.
 template <class Corners>
 [[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
                                                    vxRenderTri& child, int corner, int newId, int halvedEdge,
@@ -1278,8 +1295,12 @@ template <class Corners>
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of Centroid() and of vxVector's operators.
     vxHalfCorners const c = corners();
-    vxStoreThree(&child.centroid.x, _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.f[0], c.f[1]), c.f[2]),
-                                                  _mm256_set1_pd(1.0 / 3.0)));
+    // One whole block, its fourth lane the size after it, which a half takes over from its parent: read
+    // from the parent, whose block no split has stored to yet, where the half's own spans its copy's.
+    static_assert(offsetof(vxRenderTri, size) == offsetof(vxRenderTri, centroid) + sizeof(vxVector));
+    __m256d const centroid =
+        _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.f[0], c.f[1]), c.f[2]), _mm256_set1_pd(1.0 / 3.0));
+    _mm256_storeu_pd(&child.centroid.x, _mm256_blend_pd(centroid, _mm256_loadu_pd(&parent.centroid.x), 8));
     bool const degenerate =
         !(vxLengthSqLanes(vxCrossLanes(_mm256_sub_pd(c.g[0], c.g[1]), _mm256_sub_pd(c.g[1], c.g[2]))) > 0.0);
 #else
@@ -1513,15 +1534,16 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     auto cornersWith = [](int) { return [] {}; };
 #endif
 #ifdef __AVX2__
-    vxLanePoints const points{midGeom, midFinal};
-    vxLanePoints const* const lanes = &points;
-#else
-    vxLanePoints const* const lanes = nullptr;
-#endif
     if (held)
-        PutMidPoint<true>(state, *held, hash, *first, corner0, this, corner1, lanes);
+        PutMidPointInPlace(state, *held, hash, *first, corner0, *this, corner1, midGeom, midFinal);
     else
-        PutMidPoint<true>(state, state, hash, *first, corner0, this, corner1, lanes);
+        PutMidPointInPlace(state, state, hash, *first, corner0, *this, corner1, midGeom, midFinal);
+#else
+    if (held)
+        PutMidPoint<true>(state, *held, hash, *first, corner0, this, corner1);
+    else
+        PutMidPoint<true>(state, state, hash, *first, corner0, this, corner1);
+#endif
     float const weight = HalfFade(need, fade);
     // Halved once for both halves, where the second read this record's length again after the first
     // half's stores.

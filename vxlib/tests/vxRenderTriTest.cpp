@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -711,6 +712,65 @@ TEST_F(vxRenderTriTest, CentroidFollowsEveryChangeOfTheCorners)
     }
 }
 
+// A half that no ray will test keeps its parent's size and sphere, whichever way the split goes; the
+// size lies beside the centroid each half takes anew.
+TEST_F(vxRenderTriTest, HalvesWithoutRaysKeepTheirParentsSize)
+{
+    enum Route
+    {
+        kInTurn,
+        kTogether,
+        kInPlace,
+        kHalving
+    };
+    for (Route route : {kInTurn, kTogether, kInPlace, kHalving})
+    {
+        SCOPED_TRACE(testing::Message() << "route " << route);
+        table->Clear();
+        auto tri = std::make_unique<vxRenderTri>();
+        MakeSplitParent(*tri, false);
+        tri->cornerId[0] = 1;
+        tri->cornerId[1] = 2;
+        double const size = tri->size;
+        double const radius = tri->boundRadius;
+        ASSERT_GT(size, 0.0);
+        vxRenderTri first;
+        vxRenderTri second;
+        vxRenderTri* halves[2] = {&first, &second};
+        bool ready[2] = {false, false};
+        tri->child0 = &first;
+        tri->child1 = &second;
+        if (route == kInTurn)
+        {
+            ready[0] = tri->SetupSubTri(state, 0, 1, 5, 0, 0.25, true, false);
+            ready[1] = tri->SetupSubTri(state, 1, 0, 5, 0, 0.25, true, false);
+        }
+        else if (route == kTogether)
+            tri->SetupHalves(state, 1, 0, 5, 0, 0.25, true, ready);
+        else
+        {
+            tri->child1 = nullptr;
+            halves[1] = tri.get();
+            if (route == kInPlace)
+                tri->SetupHalvesInPlace(state, 1, 0, 5, 0, 0.25, true, ready);
+            else
+                tri->HalveInPlace(state, view,
+                                  vxRenderTri::vxHalving{0, 1, 0.3, 0.3, true, 0.0, nullptr,
+                                                         table->Entry(1, 2), nullptr},
+                                  ready);
+        }
+        ASSERT_TRUE(ready[0] && ready[1]);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(std::bit_cast<uint64_t>(halves[i]->size), std::bit_cast<uint64_t>(size)) << "half " << i;
+            EXPECT_EQ(std::bit_cast<uint64_t>(halves[i]->boundRadius), std::bit_cast<uint64_t>(radius))
+                << "half " << i;
+        }
+        first.parent = nullptr;
+        tri->child0 = tri->child1 = nullptr;
+    }
+}
+
 TEST_F(vxRenderTriTest, DegenerateHalfIsRefused)
 {
     vxRenderTri tri;
@@ -760,14 +820,16 @@ TEST_F(vxRenderTriTest, UnshapedHalfEndsAsAClearedOne)
 
 namespace
 {
-// Halves of a parent set up, degenerate, or given a corner that does not exist for either half.
+// Halves of a parent set up, degenerate, or given a corner that does not exist for either half; the
+// midpoint also goes to a last corner, whose arrays are followed by other fields, in either half.
 struct HalvesCase
 {
     bool degenerate;
     int corner0;
     int corner1;
 };
-constexpr HalvesCase kHalvesCases[] = {{false, 1, 0}, {true, 1, 0}, {false, 3, 0}, {false, 1, -1}};
+constexpr HalvesCase kHalvesCases[] = {{false, 1, 0}, {true, 1, 0}, {false, 3, 0},
+                                       {false, 1, -1}, {false, 2, 1}, {false, 0, 2}};
 } // namespace
 
 // Both halves set up in one pass over the parent come out byte for byte as two SetupSubTri calls
