@@ -30,6 +30,9 @@ struct vxNoiseTables
     // Row i is g3[p[i]] with a zero fourth component, one aligned block of four: a corner's gradient
     // is read at the sum of its z byte and the y step's entry, without the last permutation lookup.
     alignas(32) double g3p[514][4];
+    // Row i is g3p[i] with the first component of row i + 1 in place of the zero: a corner's near and far
+    // faces are rows that follow one another, so that its six components are a block and a pair.
+    alignas(32) double g3n[514][4];
     // p32 + p[i]: the y step's entries of x entry i start here, so that a point's y byte indexes them.
     uint32_t const* yStep[257];
 };
@@ -282,15 +285,14 @@ inline double vxNoise3Ready(double const* p)
 }
 
 #if defined(__AVX2__)
-// _mm256_unpacklo_pd and _mm256_unpackhi_pd of a with the row `offset` bytes into g3p, `kPast` bytes on, each
-// reading the row from memory, where the compiler, free to, often loads it into a register first, an
-// instruction more. The compiler is not told of the read, which no write can reorder: the tables are not
-// written once they are read.
-template <std::size_t kPast>
+// _mm256_unpacklo_pd and _mm256_unpackhi_pd of a with the block `offset` bytes into g3n, each reading the
+// block from memory, where the compiler, free to, often loads it into a register first, an instruction
+// more. The compiler is not told of the read, which no write can reorder: the tables are not written once
+// they are read.
 [[gnu::always_inline]] inline void vxNoiseUnpackRow(__m256d a, std::size_t offset, __m256d& lo, __m256d& hi)
 {
     char const* const tab = reinterpret_cast<char const*>(&vxNoiseTab);
-    constexpr std::size_t at = offsetof(vxNoiseTables, g3p) + kPast;
+    constexpr std::size_t at = offsetof(vxNoiseTables, g3n);
     asm("vunpcklpd %c1(%2,%3), %4, %0" : "=x"(lo) : "i"(at), "r"(tab), "r"(offset), "x"(a));
     asm("vunpckhpd %c1(%2,%3), %4, %0" : "=x"(hi) : "i"(at), "r"(tab), "r"(offset), "x"(a));
 }
@@ -300,19 +302,20 @@ template <std::size_t kPast>
 // fractal, where this is used, seldom find a point in the cell of the one before.
 //
 // The blend of the points' shifted coordinates t, their cells and ints whose low bytes are the cells'
-// bytes, in four parts, a face's half of rows at a time. After each of the first three `far(part)` says
+// bytes, in four parts, a face's half of rows at a time. After each of the first three `lost(part)` says
 // whether some cells must be found the far way instead, and the blend then gives up (false). Each test
 // ends a block, which the compiler does not carry arithmetic past: a part's gradients are blended before
 // the next part's are loaded, where all of them were held until the last blend.
-template <class Far>
+template <class Lost>
 [[gnu::always_inline]] inline bool vxNoise3LanesBlend(__m256d const (&t)[3], __m256d const (&cell)[3],
-                                                      __m128i const (&byte)[3], Far const& far, __m256d& out)
+                                                      __m128i const (&byte)[3], Lost const& lost,
+                                                      __m256d& out)
 {
-    // Each point's near face of rows as an offset into g3p in words, twice over, so that one addition puts
+    // Each point's near face of rows as an offset into g3n in words, twice over, so that one addition puts
     // it on both entries of a pair, and again for the next pairs: points 0 and 1 in one vector, 2 and 3 in
     // the other. The far face is one row further.
     vxNoiseTables const& tab = vxNoiseTab;
-    static_assert(sizeof tab.g3p[0] == 32);
+    static_assert(sizeof tab.g3n[0] == 32 && sizeof tab.g3p[0] == sizeof tab.g3n[0]);
     __m128i const faces = _mm_slli_epi32(_mm_and_si128(byte[2], _mm_set1_epi32(255)), 5);
     __m128i const face[2] = {
         _mm_shuffle_epi8(faces, _mm_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 0, 1, 0, 1, 4, 5, 4, 5)),
@@ -342,72 +345,83 @@ template <class Far>
     pairs(highA, highB, uint32_t(_mm_extract_epi8(bx, 8)), uint32_t(_mm_extract_epi8(bx, 12)),
           uint32_t(_mm_extract_epi8(by, 8)), uint32_t(_mm_extract_epi8(by, 12)));
     // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[l / 2][4 (k & 1) +
-    // 2 (l & 1) + k / 2] bytes into g3p: offsets below 2^14, packed into words so that two registers hold
+    // 2 (l & 1) + k / 2] bytes into g3n: offsets below 2^14, packed into words so that two registers hold
     // all sixteen and the later parts' offsets are not spilled.
-    static_assert(2 * 255 * sizeof tab.g3p[0] < 65536);
+    static_assert(2 * 255 * sizeof tab.g3n[0] < 65536);
     alignas(16) uint16_t rows[2][8];
     auto place = [&](uint16_t* at, __m128i face, __m128i a, __m128i b)
     { _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(_mm_packus_epi32(a, b), face)); };
     place(rows[0], face[0], lowA, lowB);
     place(rows[1], face[1], highA, highB);
-    char const* const rowBase = reinterpret_cast<char const*>(tab.g3p);
+    char const* const rowBase = reinterpret_cast<char const*>(tab.g3n);
 
     __m256d const one = _mm256_set1_pd(1.0);
     __m256d const rx0 = _mm256_sub_pd(t[0], cell[0]), ry0 = _mm256_sub_pd(t[1], cell[1]),
                   rz0 = _mm256_sub_pd(t[2], cell[2]);
     __m256d const rx1 = _mm256_sub_pd(rx0, one);
-    // The offset dotted with the gradient, (rx g0 + ry g1) + rz g2, at the four points' rows `far` rows
-    // past row k of their near faces, the rows turned into one vector per component.
-    auto at = [&](int k, int farRow, __m256d rx, __m256d ry, __m256d rz)
+    // The offset dotted with the gradient, (rx g0 + ry g1) + rz g2, at the four points' rows k, the rows
+    // turned into one vector per component: `near` gives the near face's, with rz0, and rx times the far
+    // row's first component, which the near row's block holds in place of its zero; `far` takes that
+    // product and gives the far face's, with rz1, from the two components that follow the block.
+    auto offset = [&](int k, int l) { return std::size_t(rows[l / 2][4 * (k & 1) + 2 * (l & 1) + k / 2]); };
+    auto near = [&](int k, __m256d rx, __m256d ry, __m256d& dot, __m256d& xFar)
     {
-        auto offset = [&](int l) { return std::size_t(rows[l / 2][4 * (k & 1) + 2 * (l & 1) + k / 2]); };
-        auto row = [&](int l)
-        { return _mm256_load_pd(reinterpret_cast<double const*>(rowBase + offset(l)) + 4 * farRow); };
-        // Rows 1 and 3 are read by each unpacking.
+        auto block = [&](int l)
+        { return _mm256_load_pd(reinterpret_cast<double const*>(rowBase + offset(k, l))); };
+        // Blocks 1 and 3 are read by each unpacking.
         __m256d t0, t1, t2, t3;
-        auto unpack = [&](__m256d a, int l, __m256d& lo, __m256d& hi)
-        {
-            if (farRow)
-                vxNoiseUnpackRow<sizeof tab.g3p[0]>(a, offset(l), lo, hi);
-            else
-                vxNoiseUnpackRow<0>(a, offset(l), lo, hi);
-        };
-        unpack(row(0), 1, t0, t1);
-        unpack(row(2), 3, t2, t3);
+        vxNoiseUnpackRow(block(0), offset(k, 1), t0, t1);
+        vxNoiseUnpackRow(block(2), offset(k, 3), t2, t3);
         __m256d const g0 = _mm256_permute2f128_pd(t0, t2, 0x20);
         __m256d const g1 = _mm256_permute2f128_pd(t1, t3, 0x20);
         __m256d const g2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+        xFar = _mm256_mul_pd(rx, _mm256_permute2f128_pd(t1, t3, 0x31));
         __m256d const xy = _mm256_add_pd(_mm256_mul_pd(rx, g0), _mm256_mul_pd(ry, g1));
-        return _mm256_add_pd(xy, _mm256_mul_pd(rz, g2));
+        dot = _mm256_add_pd(xy, _mm256_mul_pd(rz0, g2));
+    };
+    auto far = [&](int k, __m256d xFar, __m256d ry, __m256d rz1)
+    {
+        auto rest = [&](int l) {
+            return _mm_loadu_pd(reinterpret_cast<double const*>(rowBase + offset(k, l) + sizeof tab.g3n[0]) +
+                                1);
+        };
+        __m256d const even = _mm256_insertf128_pd(_mm256_castpd128_pd256(rest(0)), rest(2), 1);
+        __m256d const odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(rest(1)), rest(3), 1);
+        __m256d const xy = _mm256_add_pd(xFar, _mm256_mul_pd(ry, _mm256_unpacklo_pd(even, odd)));
+        return _mm256_add_pd(xy, _mm256_mul_pd(rz1, _mm256_unpackhi_pd(even, odd)));
     };
     // The eases negated, as vxNoiseNegatedEaseLanes gives them: a blend is a (1 + e) - b e.
     __m256d const ex = vxNoiseNegatedEaseLanes(rx0);
     __m256d const restX = _mm256_add_pd(ex, one);
     // Along x between rows k and k + 1 of one face. Rows k + 1 are loaded first: the sum takes rows k's
     // gradients first, so that the last loaded are the first used.
-    auto alongX = [&](int k, int farRow, __m256d ry, __m256d rz)
-    {
-        __m256d const n1 = at(k + 1, farRow, rx1, ry, rz), n0 = at(k, farRow, rx0, ry, rz);
-        return _mm256_sub_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, ex));
-    };
+    auto alongX = [&](__m256d n0, __m256d n1)
+    { return _mm256_sub_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, ex)); };
     auto lerp = [&](__m256d e, __m256d a, __m256d b)
     { return _mm256_sub_pd(_mm256_mul_pd(a, _mm256_add_pd(e, one)), _mm256_mul_pd(b, e)); };
-    __m256d const nearA = alongX(0, 0, ry0, rz0);
-    if (far(0)) [[unlikely]]
+    __m256d n0, n1, x0, x1;
+    near(1, rx1, ry0, n1, x1);
+    near(0, rx0, ry0, n0, x0);
+    __m256d const nearA = alongX(n0, n1);
+    if (lost(0)) [[unlikely]]
         return false;
     __m256d const rz1 = _mm256_sub_pd(rz0, one);
-    __m256d const farA = alongX(0, 1, ry0, rz1);
-    if (far(1)) [[unlikely]]
+    __m256d f1 = far(1, x1, ry0, rz1), f0 = far(0, x0, ry0, rz1);
+    __m256d const farA = alongX(f0, f1);
+    if (lost(1)) [[unlikely]]
         return false;
     __m256d const ry1 = _mm256_sub_pd(ry0, one);
     __m256d const ey = vxNoiseNegatedEaseLanes(ry0);
-    __m256d const near = lerp(ey, nearA, alongX(2, 0, ry1, rz0));
+    near(3, rx1, ry1, n1, x1);
+    near(2, rx0, ry1, n0, x0);
     // The near side's half of the blend along z, so that the last part holds it and the ease alone.
     __m256d const ez = vxNoiseNegatedEaseLanes(rz0);
-    __m256d const nearZ = _mm256_mul_pd(near, _mm256_add_pd(ez, one));
-    if (far(2)) [[unlikely]]
+    __m256d const nearZ = _mm256_mul_pd(lerp(ey, nearA, alongX(n0, n1)), _mm256_add_pd(ez, one));
+    if (lost(2)) [[unlikely]]
         return false;
-    __m256d const farSide = lerp(ey, farA, alongX(2, 1, ry1, rz1));
+    f1 = far(3, x1, ry1, rz1);
+    f0 = far(2, x0, ry1, rz1);
+    __m256d const farSide = lerp(ey, farA, alongX(f0, f1));
     out = _mm256_sub_pd(nearZ, _mm256_mul_pd(farSide, ez));
     return true;
 }
@@ -447,7 +461,8 @@ struct vxNoiseLanesCells
         byte[a] = _mm_load_si128(reinterpret_cast<__m128i const*>(bytes[a]));
     }
     __m256d out;
-    vxNoise3LanesBlend(c.t, c.cell, byte, [](int) { return false; }, out);
+    vxNoise3LanesBlend(
+        c.t, c.cell, byte, [](int) { return false; }, out);
     return out;
 }
 
@@ -470,9 +485,9 @@ struct vxNoiseLanesCells
     // lane before it gives its result.
     __m128i const least = _mm_min_epi32(_mm_min_epi32(byte[0], byte[1]), byte[2]);
     int const lostLanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_abs_epi32(least)));
-    auto far = [lostLanes](int part) { return (lostLanes & (part == 2 ? 0xc : 1 << part)) != 0; };
+    auto lost = [lostLanes](int part) { return (lostLanes & (part == 2 ? 0xc : 1 << part)) != 0; };
     __m256d out;
-    if (vxNoise3LanesBlend(c.t, c.cell, byte, far, out)) [[likely]]
+    if (vxNoise3LanesBlend(c.t, c.cell, byte, lost, out)) [[likely]]
         return out;
     return vxNoise3LanesFar(x, y, z, offset);
 }
@@ -487,7 +502,8 @@ public:
     double Ready(double const* p)
     {
 #if defined(__AVX2__)
-        return ReadyLanes(_mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), _mm_load_sd(p + 2), 1));
+        return ReadyLanes(
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), _mm_load_sd(p + 2), 1));
 #else
         double const t[3] = {p[0] + 4096.0, p[1] + 4096.0, p[2] + 4096.0};
         // Within [0, 1) only when the floor of t is the kept origin (the subtraction rounds towards
