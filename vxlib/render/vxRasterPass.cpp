@@ -143,7 +143,8 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
 }
 
 // The screen bounds a piece is culled by: its corners at both shutter times, and Reach of the upper
-// bound. A still camera's second set is a copy of the first, which would change neither bound.
+// bound. A still camera's second set is a copy of the first, which would change neither bound. The bounds
+// start at the first corner, which leaves them as they are.
 [[gnu::always_inline]] inline void ScreenBounds(bool still, vxVector const screen0[3],
                                                 vxVector const screen1[3], vxVector& lo, vxVector& hi,
                                                 vxVector& reach)
@@ -154,7 +155,7 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
     __m256d low = vxLoadCorner(screen0, 0);
     __m256d high = low;
     for (int t = 0; t < (still ? 1 : 2); ++t)
-        for (int k = 0; k < 3; ++k)
+        for (int k = t == 0 ? 1 : 0; k < 3; ++k)
         {
             __m256d const c = vxLoadCorner(t == 0 ? screen0 : screen1, k);
             low = _mm256_min_pd(c, low);
@@ -171,7 +172,7 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
     for (int t = 0; t < (still ? 1 : 2); ++t)
     {
         vxVector const* set = t == 0 ? screen0 : screen1;
-        for (int k = 0; k < 3; ++k)
+        for (int k = t == 0 ? 1 : 0; k < 3; ++k)
         {
             lo = vxVector(std::min(lo.x, set[k].x), std::min(lo.y, set[k].y), std::min(lo.z, set[k].z));
             hi = vxVector(std::max(hi.x, set[k].x), std::max(hi.y, set[k].y), std::max(hi.z, set[k].z));
