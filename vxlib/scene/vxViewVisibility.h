@@ -54,14 +54,11 @@ inline double RoughLog2(double x)
 // lane 2.
 [[gnu::always_inline]] inline __m256d Sums(__m256d a, __m256d b, __m256d c)
 {
-    __m256d const low = _mm256_unpacklo_pd(a, b);  // a.x b.x a.z b.z
-    __m256d const high = _mm256_unpackhi_pd(a, b); // a.y b.y
-    __m256d const cLow = _mm256_unpacklo_pd(c, c); // c.x c.x c.z c.z
-    __m256d const cHigh = _mm256_unpackhi_pd(c, c);
-    __m256d const x = _mm256_permute2f128_pd(low, cLow, 0x20);
-    __m256d const y = _mm256_permute2f128_pd(high, cHigh, 0x20);
-    __m256d const z = _mm256_permute2f128_pd(low, cLow, 0x31);
-    return _mm256_add_pd(_mm256_add_pd(x, y), z);
+    // x + y of each by the pairwise sums, a.x + a.y b.x + b.y in the low half and c.x + c.y twice in the
+    // high one, then the z of each: a.z b.z c.z c.z.
+    __m256d const xy = _mm256_permute2f128_pd(_mm256_hadd_pd(a, b), _mm256_hadd_pd(c, c), 0x20);
+    __m256d const z = _mm256_permute2f128_pd(_mm256_unpacklo_pd(a, b), _mm256_unpacklo_pd(c, c), 0x31);
+    return _mm256_add_pd(xy, z);
 }
 
 // Lane i: x * x + y * y + z * z of the i-th vector, as LengthSq rounds it.
