@@ -115,6 +115,12 @@ struct SurfaceLayer::PassLinks
     LimitPlan limits;
     // Whether Shade does more than shade the input: enabled, with a colour, a luminosity or child layers.
     bool shades = false;
+    bool luminous = false;
+    // The colour Shade paints, none where it keeps the input's, and the function it then scales it by.
+    vxFCol const* paint = nullptr;
+    vxShader* colourBy = nullptr;
+    // The softness as Shade's weight scales by it.
+    float shadeSoftScale = 1.0f;
     vxShader* input = nullptr;
     vxShader* child = nullptr;
     vxShader* displacement = nullptr;
@@ -364,6 +370,10 @@ void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
     links.limited = HasLimits();
     links.limits = LimitPlan(LimitsIn(*this));
     links.shades = links.enabled && (links.child || applyColour || enableTestColour || luminous);
+    links.luminous = luminous;
+    links.paint = enableTestColour ? &testColour : applyColour ? &diffuseColour : nullptr;
+    links.colourBy = applyColour && !enableTestColour ? links.colour : nullptr;
+    links.shadeSoftScale = SoftScale(float(fuzzyZoneSoftness));
     links.lit = &LitPointFor(state);
     links.steep = &links.lit->steep;
     links.slopeNormal = slopeKey == 1   ? &vxRenderState::normalInTexture
@@ -429,34 +439,40 @@ namespace
 {
 // The weight of a layer whose three channels stay one number to the end, so that one channel's steps
 // stand for all three: the constraint weight w, blended by b before or after the softness.
-vxFCol UniformWeight(float w, float b, bool blendAsCoverage, float softness)
+float UniformWeight(float w, float b, bool blendAsCoverage, float softScale)
 {
     if (blendAsCoverage)
         w *= b;
     if (!(w > 0.0f))
-        return kBlack;
-    w = SoftWeight(w, softness);
+        return 0.0f;
+    w = SoftWeightBy(w, softScale);
     if (!blendAsCoverage)
         w *= b;
-    return vxFCol(std::isnan(w) ? 0.0f : w);
+    return std::isnan(w) ? 0.0f : w;
 }
 } // namespace
+
+// The weight of a layer whose weight runs no shader, one number for all three channels: as a blend of 1
+// leaves it.
+[[gnu::always_inline]] inline float SurfaceLayer::UnshadedWeight(vxRenderState const& state,
+                                                                 PassLinks const& links, float softScale) const
+{
+    if (coverage <= 0.0)
+        return 0.0f;
+    double const s = LinkedConstraintWeight(state, links);
+    return s != 0.0 ? UniformWeight(float(s), 1.0f, blendAsCoverage, softScale) : 0.0f;
+}
 
 [[gnu::always_inline]] inline long SurfaceLayer::WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input,
                                                            bool keepDisplaced, vxVector& texPosOut,
                                                            vxVector& posOut, vxVector& normalOut, bool doBreakup,
                                                            float softness, PassLinks const& links)
 {
+    float const softScale = SoftScale(softness);
     if (doBreakup ? links.shadedWeight : links.shadedWeightWithoutBreakup)
         return WeightByShaders(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup,
-                               softness, links);
-    // No shader runs for this weight; without a blend it is as a blend of 1 leaves it.
-    weight = kBlack;
-    if (coverage <= 0.0)
-        return 1;
-    double const s = LinkedConstraintWeight(state, links);
-    if (s != 0.0)
-        weight = UniformWeight(float(s), 1.0f, blendAsCoverage, softness);
+                               softScale, links);
+    weight = vxFCol(UnshadedWeight(state, links, softScale));
     return 1;
 }
 
@@ -470,7 +486,7 @@ long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader*
 
 long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
                                    vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                                   float softness, PassLinks const& links)
+                                   float softScale, PassLinks const& links)
 {
     long result = 1;
     if (intersectUnderlying)
@@ -500,7 +516,7 @@ long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShade
         return 1;
     if (!intersectUnderlying && !(doBreakup && fractalBreakup))
     {
-        weight = UniformWeight(float(s), b, blendAsCoverage, softness);
+        weight = vxFCol(UniformWeight(float(s), b, blendAsCoverage, softScale));
         return result;
     }
     weight = vxFCol(float(s), float(s), float(s));
@@ -560,51 +576,31 @@ long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShade
         return result;
     }
     for (int i = 0; i < 3; ++i)
-        weight(i) = SoftWeight(weight(i), softness);
+        weight(i) = SoftWeightBy(weight(i), softScale);
     if (!blendAsCoverage)
         weight *= b;
     ZeroNaN(weight);
     return result;
 }
 
-long SurfaceLayer::Shade(vxRenderState& state)
+// Shade's part once the layer shades the point with a weight that is not 0: `standing` says whether the
+// input's lighting still stands.
+template <class Weight>
+[[gnu::always_inline]] inline void SurfaceLayer::ShadeWeighted(vxRenderState& state, PassLinks const& links,
+                                                               Weight const& weight, bool standing)
 {
-    PassLinks const& links = LinksFor(state);
-    vxShader* const input = links.input;
-    if (input)
-        input->Shade(state);
     LitPoint& lit = *links.lit;
-    vxShader* const child = links.child;
-    if (!links.shades)
-    {
-        lit.owner = links.lightingFrom && lit.owner == links.lightingFrom ? this : nullptr;
-        return 1;
-    }
-    vxFCol weight = kBlack;
-    vxVector scratch[3];
-    WeightFor(state, weight, input, false, scratch[0], scratch[1], scratch[2], true, float(fuzzyZoneSoftness),
-              links);
-    // The input's lighting stands while this layer runs no shader: no blend, breakup or intersection in
-    // its weight (which leave the owner as the input left it), and no colour or luminosity function.
-    bool standing = links.lightingFrom && lit.owner == links.lightingFrom && !links.shadedWeight;
-    if (weight == 0.0f)
-    {
-        lit.owner = standing ? this : nullptr;
-        return 1;
-    }
     OutputColours const kept(state);
-    if (applyColour && !enableTestColour)
+    if (vxFCol const* const paint = links.paint)
     {
-        state.diffuseColour = diffuseColour;
-        if (vxShader* f = links.colour)
+        state.diffuseColour = *paint;
+        if (vxShader* f = links.colourBy)
         {
             state.diffuseColour *= f->FColValue(state);
             standing = false;
         }
     }
-    else if (enableTestColour)
-        state.diffuseColour = testColour;
-    if (luminous)
+    if (links.luminous)
     {
         state.emittedColour = luminosityTint * float(luminosityMultiplier);
         if (vxShader* f = links.luminosity)
@@ -625,7 +621,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
         }
         state.finalColour = state.diffuseColour * light + state.emittedColour;
     }
-    if (child)
+    if (vxShader* const child = links.child)
     {
         child->Shade(state);
         standing = false;
@@ -633,6 +629,40 @@ long SurfaceLayer::Shade(vxRenderState& state)
     // Every way out says whether the lighting stands, whatever the shaders run here left.
     lit.owner = standing ? this : nullptr;
     kept.BlendBack(state, weight);
+}
+
+long SurfaceLayer::Shade(vxRenderState& state)
+{
+    PassLinks const& links = LinksFor(state);
+    vxShader* const input = links.input;
+    if (input)
+        input->Shade(state);
+    LitPoint& lit = *links.lit;
+    if (!links.shades)
+    {
+        lit.owner = links.lightingFrom && lit.owner == links.lightingFrom ? this : nullptr;
+        return 1;
+    }
+    if (links.shadedWeight)
+    {
+        // A blend, breakup or intersection in the weight leaves the owner as the input left it.
+        vxFCol weight = kBlack;
+        vxVector scratch[3];
+        WeightByShaders(state, weight, input, false, scratch[0], scratch[1], scratch[2], true,
+                        links.shadeSoftScale, links);
+        if (weight == 0.0f)
+            lit.owner = nullptr;
+        else
+            ShadeWeighted(state, links, weight, false);
+        return 1;
+    }
+    // The input's lighting stands while this layer runs no colour or luminosity function.
+    bool const standing = links.lightingFrom && lit.owner == links.lightingFrom;
+    float const weight = UnshadedWeight(state, links, links.shadeSoftScale);
+    if (weight == 0.0f)
+        lit.owner = standing ? this : nullptr;
+    else
+        ShadeWeighted(state, links, weight, standing);
     return 1;
 }
 

@@ -129,11 +129,15 @@ private:
     inline long WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
                           vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
                           float softness, PassLinks const& links);
-    // ComputeWeight for a layer whose weight runs shaders: an intersection, a blend or a breakup.
+    // ComputeWeight for a layer whose weight runs shaders: an intersection, a blend or a breakup, softened
+    // by SoftScale's factor.
     [[gnu::noinline]] long WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input,
                                            bool keepDisplaced, vxVector& texPosOut, vxVector& posOut,
-                                           vxVector& normalOut, bool doBreakup, float softness,
+                                           vxVector& normalOut, bool doBreakup, float softScale,
                                            PassLinks const& links);
+    inline float UnshadedWeight(vxRenderState const& state, PassLinks const& links, float softScale) const;
+    template <class Weight>
+    inline void ShadeWeighted(vxRenderState& state, PassLinks const& links, Weight const& weight, bool standing);
     inline double LinkedConstraintWeight(vxRenderState const& state, PassLinks const& links) const;
     // Whether any altitude or slope limit is on.
     bool HasLimits() const;

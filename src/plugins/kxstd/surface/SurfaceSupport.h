@@ -157,15 +157,22 @@ struct OutputColours
     }
     void BlendBack(vxRenderState& s, vxFCol const& w) const
     {
-#ifdef __AVX2__
-        // A weight that is one number for all three channels, as most are, mixes the eighteen channels in
-        // lanes, each by the operations Mix takes in its order.
         uint32_t const r = std::bit_cast<uint32_t>(w.r);
-        if (kColoursInARow && r == std::bit_cast<uint32_t>(w.g) && r == std::bit_cast<uint32_t>(w.b))
+        if (r == std::bit_cast<uint32_t>(w.g) && r == std::bit_cast<uint32_t>(w.b))
+            BlendBack(s, w.r);
+        else
+            BlendBackByChannel(s, w);
+    }
+    // By a weight that is one number for all three channels, as most are.
+    void BlendBack(vxRenderState& s, float w) const
+    {
+#ifdef __AVX2__
+        // The eighteen channels mix in lanes, each by the operations Mix takes in its order.
+        if (kColoursInARow)
         {
             float const* const from = &emitted.r;
             float* const to = &s.emittedColour.r;
-            __m256 const k = _mm256_set1_ps(w.r);
+            __m256 const k = _mm256_set1_ps(w);
             auto mix = [k](__m256 f, __m256 t) { return _mm256_add_ps(f, _mm256_mul_ps(_mm256_sub_ps(t, f), k)); };
             __m128 const f2 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<__m64 const*>(from + 16));
             __m128 const t2 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<__m64 const*>(to + 16));
@@ -177,7 +184,7 @@ struct OutputColours
             return;
         }
 #endif
-        BlendBackByChannel(s, w);
+        BlendBackByChannel(s, vxFCol(w));
     }
     // Out of line: in line, the shaders made its channels' shuffles ready before they knew whether their
     // weight was one number, as most are, which the lanes blend.

@@ -333,11 +333,22 @@ inline double LimitTermsUnlessExcluded(L const& l, vxVector const& n, vxVector c
     return k;
 }
 
+// What the layer's softness scales the weight by: one over its square.
+inline float SoftScale(float softness)
+{
+    float const g = std::fabs(softness) > 1e-6f ? 1.0f / softness : (softness >= 0.0f ? 1e6f : -1e6f);
+    return g * g;
+}
+
+inline float SoftWeightBy(float w, float softScale)
+{
+    return Smoothstep(softScale * w);
+}
+
 // The layer's softness: the weight divided by the square of the softness, then smoothed.
 inline float SoftWeight(float w, float softness)
 {
-    float const g = std::fabs(softness) > 1e-6f ? 1.0f / softness : (softness >= 0.0f ? 1e6f : -1e6f);
-    return Smoothstep(g * g * w);
+    return SoftWeightBy(w, SoftScale(softness));
 }
 
 // The distribution shaders' softness, centred on one half so that a half weight stays.

@@ -375,7 +375,8 @@ TEST(SurfaceLimitTermsTest, AFuzzyTermGivesTheClampedExponentsBits)
 }
 
 // Blending back gives every channel of the six colours Mix's bits, for weights of one number for all
-// three channels and of three, signed zeros among the colours and the weights.
+// three channels and of three, signed zeros among the colours and the weights; a weight given as one
+// number blends as the colour of three such channels.
 TEST(SurfaceOutputColoursTest, BlendingBackMixesEveryChannelAsMixDoes)
 {
     float const nan = std::numeric_limits<float>::quiet_NaN();
@@ -397,14 +398,17 @@ TEST(SurfaceOutputColoursTest, BlendingBackMixesEveryChannelAsMixDoes)
                               vxFCol(0.25f, 0.5f, 0.75f),
                               vxFCol(0.0f, -0.0f, 0.0f),
                               vxFCol(nan)};
-    for (vxFCol const& w : weights)
+    auto check = [&](vxFCol const& w, bool asOneNumber)
     {
-        SCOPED_TRACE(testing::Message() << w.r << " " << w.g << " " << w.b);
+        SCOPED_TRACE(testing::Message() << w.r << " " << w.g << " " << w.b << (asOneNumber ? " as one" : ""));
         fill(-1.7f);
         vxFCol to[6];
         for (int f = 0; f < 6; ++f)
             to[f] = state.*fields[f];
-        kept.BlendBack(state, w);
+        if (asOneNumber)
+            kept.BlendBack(state, w.r);
+        else
+            kept.BlendBack(state, w);
         vxFCol const from[6] = {kept.emitted, kept.diffuse, kept.specular, kept.final, kept.opacity, kept.alpha};
         for (int f = 0; f < 6; ++f)
         {
@@ -413,6 +417,13 @@ TEST(SurfaceOutputColoursTest, BlendingBackMixesEveryChannelAsMixDoes)
                 EXPECT_EQ(std::bit_cast<uint32_t>((state.*fields[f])(c)), std::bit_cast<uint32_t>(expected(c)))
                     << "colour " << f << " channel " << c;
         }
+    };
+    for (vxFCol const& w : weights)
+    {
+        check(w, false);
+        uint32_t const r = std::bit_cast<uint32_t>(w.r);
+        if (r == std::bit_cast<uint32_t>(w.g) && r == std::bit_cast<uint32_t>(w.b))
+            check(w, true);
     }
 }
 
