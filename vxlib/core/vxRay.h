@@ -126,10 +126,10 @@ public:
         // False for a direction with no usable main component: such a ray meets no triangle.
         bool usable;
     };
-    Shear const& TriangleShear() const { return shearReady ? shear : MakeShear(); }
+    Shear const& TriangleShear() const { return shearReady ? shear.value : MakeShear(); }
     // The shear as TriangleShear made it, for a caller that knows it is made for the direction as
     // it stands.
-    Shear const& MadeShear() const { return shear; }
+    Shear const& MadeShear() const { return shear.value; }
 
     // Inline: every traced ray, and every ray carried into a group's space, is made this way.
     vxRay(vxVector const& from = vxVector(0, 0, 0), vxVector const& to = vxVector(0, 0, 1),
@@ -163,19 +163,19 @@ public:
     {
         if (!inverseReady)
         {
-            inverse = direction.Inverse();
+            inverse.value = direction.Inverse();
             inverseReady = true;
         }
-        return inverse;
+        return inverse.value;
     }
     vxVector const& UnitDirection() const
     {
         if (!unitReady)
         {
-            unit = direction.Normalized();
+            unit.value = direction.Normalized();
             unitReady = true;
         }
-        return unit;
+        return unit.value;
     }
     int32_t DominantAxis() const { return vxDominantAxis(direction); }
     // The direction over its dominant component, which becomes exactly 1.
@@ -188,28 +188,31 @@ private:
     Shear const& MakeShear() const
     {
         double const dir[3] = {direction.x, direction.y, direction.z};
+        Shear& made = shear.value;
         int kz = std::fabs(dir[1]) > std::fabs(dir[0]) ? 1 : 0;
         if (std::fabs(dir[2]) > std::fabs(dir[kz]))
             kz = 2;
-        shear.usable = dir[kz] != 0.0 && std::isfinite(dir[kz]);
+        made.usable = dir[kz] != 0.0 && std::isfinite(dir[kz]);
         int kx = kz == 2 ? 0 : kz + 1;
         int ky = kx == 2 ? 0 : kx + 1;
         // Swapping keeps the winding, so that a piece facing the ray keeps the sign of its edge
         // functions.
         if (dir[kz] < 0.0)
             std::swap(kx, ky);
-        shear.kx = kx;
-        shear.ky = ky;
-        shear.kz = kz;
-        shear.frame = kz * 2 + (kx == (kz == 2 ? 0 : kz + 1) ? 0 : 1);
-        if (shear.usable)
+        made.kx = kx;
+        made.ky = ky;
+        made.kz = kz;
+        made.frame = kz * 2 + (kx == (kz == 2 ? 0 : kz + 1) ? 0 : 1);
+        if (made.usable)
         {
-            shear.sx = dir[kx] / dir[kz];
-            shear.sy = dir[ky] / dir[kz];
-            shear.sz = 1.0 / dir[kz];
+            made.sx = dir[kx] / dir[kz];
+            made.sy = dir[ky] / dir[kz];
+            made.sz = 1.0 / dir[kz];
         }
+        else // Every field of a made shear is set.
+            made.sx = made.sy = made.sz = 0.0;
         shearReady = true;
-        return shear;
+        return made;
     }
     // Here: a walk's search of a row asks it of each new ray, and the call cost more than the work.
     double MakeInvLengthSq() const
@@ -219,9 +222,17 @@ private:
         return invLengthSq;
     }
 
-    mutable vxVector inverse{0.0, 0.0, 0.0};
-    mutable vxVector unit{0.0, 0.0, 0.0};
-    mutable Shear shear{};
+    // Left unset until made, and read only once their flags say they are: clearing them cost every new
+    // ray (a shadow ray above all) some eight stores. In unions, whose copy copies their bytes as they
+    // stand.
+    template <class T> union Unset
+    {
+        Unset() {}
+        T value;
+    };
+    mutable Unset<vxVector> inverse;
+    mutable Unset<vxVector> unit;
+    mutable Unset<Shear> shear;
     mutable bool inverseReady = false;
     mutable bool unitReady = false;
     mutable bool shearReady = false;

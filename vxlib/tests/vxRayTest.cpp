@@ -84,6 +84,35 @@ TEST(vxRayTest, EndAtShortensAndRebuilds)
     EXPECT_EQ(r.id, 9u);
 }
 
+TEST(vxRayTest, ACopyCarriesTheFormsMadeAndMakesTheOthersForItsOwnDirection)
+{
+    vxRay const original(vxVector(1, 2, 3), vxVector(4, -2, 15), 5);
+    vxVector const unit = original.UnitDirection();
+    vxRay::Shear const shear = original.TriangleShear();
+    // A ray whose forms were all made for another direction: none of them may survive the copy.
+    vxRay other(vxVector(0, 0, 0), vxVector(0, -8, 1), 6);
+    other.InvDirection();
+    other.UnitDirection();
+    other.TriangleShear();
+    other = original;
+    vxRay const copy(original);
+    for (vxRay const* r : {static_cast<vxRay const*>(&other), &copy})
+    {
+        EXPECT_EQ(r->UnitDirection(), unit);
+        EXPECT_EQ(r->InvDirection(), original.direction.Inverse());
+        vxRay::Shear const& s = r->TriangleShear();
+        EXPECT_EQ(s.kx, shear.kx);
+        EXPECT_EQ(s.ky, shear.ky);
+        EXPECT_EQ(s.kz, shear.kz);
+        EXPECT_EQ(s.frame, shear.frame);
+        EXPECT_EQ(s.usable, shear.usable);
+        EXPECT_EQ(s.sx, shear.sx);
+        EXPECT_EQ(s.sy, shear.sy);
+        EXPECT_EQ(s.sz, shear.sz);
+        EXPECT_EQ(r->id, 5u);
+    }
+}
+
 TEST(vxRayTest, IdentitiesStartEachSlotInItsOwnRange)
 {
     vxRayIdentities ids;
