@@ -246,7 +246,6 @@ SmallBoxKept(__m256d x0s, __m256d y0s, __m256d dxdys, ZEdges zEdges, bool longIs
     __m256d const ends = _mm256_blendv_pd(
         x, _mm256_add_pd(x0, _mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(yc, _mm256_set1_pd(1.0)), y0), dxdy)),
         later);
-    int const unordered = _mm256_movemask_pd(_mm256_cmp_pd(ends, ends, _CMP_UNORD_Q));
     __m128i const columns = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 0, 1));
     __m256d const cols = _mm256_cvtepi32_pd(columns);
     // The rows' loop pins its span's ends to the box and floors them; a column c of the box lies outside
@@ -255,10 +254,8 @@ SmallBoxKept(__m256d x0s, __m256d y0s, __m256d dxdys, ZEdges zEdges, bool longIs
     int const outside = _mm256_movemask_pd(_mm256_or_pd(
         _mm256_cmp_pd(_mm256_permute_pd(ends, 0b0000), _mm256_add_pd(cols, _mm256_set1_pd(1.0)), _CMP_GE_OQ),
         _mm256_cmp_pd(_mm256_permute_pd(ends, 0b1111), cols, _CMP_LT_OQ)));
-    // A row with a NaN end is passed over, a box of one row has no row 1 and one of one column no column 1.
-    int const skipped = ((unordered & 0b0011) != 0 ? 0b0011 : 0) |
-                        ((unordered & 0b1100) != 0 || lastRow == firstRow ? 0b1100 : 0) |
-                        (last == first ? 0b1010 : 0);
+    // No end is NaN (see EdgePair); a box of one row has no row 1 and one of one column no column 1.
+    int const skipped = (lastRow == firstRow ? 0b1100 : 0) | (last == first ? 0b1010 : 0);
     int const visits = ~(outside | skipped) & 0b1111;
     __m128i const bits = _mm_setr_epi32(1, 2, 4, 8);
     __m128i const visited = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(visits), bits), bits);
@@ -1101,7 +1098,7 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
     __m128d const zLow = _mm_set1_pd(zMin), zHigh = _mm_set1_pd(zMax);
     // The ends taken at yc + 1: the left one where its edge leans left, the right one where right. The
     // blend reads the lanes' signs alone, so an edge of step -0 or +0 may take either end, which are then
-    // the same but for the sign of a zero, lost at the floor; a NaN step makes both NaN.
+    // the same but for the sign of a zero, lost at the floor.
     __m128d const later = _mm_xor_pd(dxdy, _mm_setr_pd(0.0, -0.0));
     __m128d const low = _mm_setr_pd(span.startLow, span.endLow);
     __m128d const high = _mm_setr_pd(span.startHigh, span.endHigh);
@@ -1118,10 +1115,8 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
         __m128d const x = _mm_add_pd(x0, _mm_mul_pd(dy, dxdy));
         __m128d const ends =
             _mm_blendv_pd(x, _mm_add_pd(x0, _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(yc + 1.0), y0), dxdy)), later);
-        if (_mm_movemask_pd(_mm_cmpunord_pd(ends, ends)) != 0)
-            continue;
-        // Neither end is NaN, so the lanes' maximum and minimum pin as std::max and std::min do but for
-        // the sign of a zero, which the whole number after the floor does not keep.
+        // Neither end is NaN (see EdgePair), so the lanes' maximum and minimum pin as std::max and std::min
+        // do but for the sign of a zero, which the whole number after the floor does not keep.
         __m128i const pinned = _mm_cvttpd_epi32(_mm_floor_pd(_mm_min_pd(_mm_max_pd(ends, low), high)));
         int const first = _mm_cvtsi128_si32(pinned);
         int const last = _mm_extract_epi32(pinned, 1);
@@ -1130,8 +1125,7 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
         double const xr = edges.X(1, yc);
         double const spanStart = edges.dxdy[0] < 0.0 ? edges.X(0, yc + 1.0) : xl;
         double const spanEnd = edges.dxdy[1] > 0.0 ? edges.X(1, yc + 1.0) : xr;
-        if (std::isnan(spanStart) || std::isnan(spanEnd))
-            continue;
+        assert(!std::isnan(spanStart) && !std::isnan(spanEnd));
         int const first = FloorWithin(spanStart, span.startLow, span.startHigh);
         int const last = FloorWithin(spanEnd, span.endLow, span.endHigh);
 #endif
@@ -1413,9 +1407,9 @@ bool vxPolygonEngine::CoversBlocks(int first, int last, int firstRow, int lastRo
         {
             __m256i const in =
                 _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            int const open = _mm256_movemask_ps(_mm256_and_ps(
-                _mm256_cmp_ps(_mm256_maskload_ps(at, in), _mm256_set1_ps(nearest), _CMP_NGE_UQ),
-                _mm256_castsi256_ps(in)));
+            int const open = _mm256_movemask_ps(
+                _mm256_and_ps(_mm256_cmp_ps(_mm256_maskload_ps(at, in), _mm256_set1_ps(nearest), _CMP_NGE_UQ),
+                              _mm256_castsi256_ps(in)));
             if (open != 0)
             {
                 int const skipped = std::countr_zero(static_cast<unsigned>(open));

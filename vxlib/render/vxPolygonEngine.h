@@ -150,7 +150,9 @@ public:
 
 private:
     // A half's two edges side by side, [0] the left one and [1] the right one, so that both are
-    // stepped in one pair of vector lanes where the processor has them.
+    // stepped in one pair of vector lanes where the processor has them. The corners scanned are finite and
+    // an edge's height is kept from 0, so its steps and its x at any row of the buffer are finite: far below
+    // a double's range, whatever floats the corners hold.
     struct EdgePair
     {
         double x0[2], y0[2], z0[2];

@@ -211,7 +211,8 @@ TEST(vxPolygonEngineTest, MakePolygonsInterpolatesEachSlotAndReordersCorners)
 }
 
 // Every sample whose centre lies inside is drawn; nothing outside the polygon's floored bounds or
-// the buffer is written, however far the polygon reaches past the buffer.
+// the buffer is written, however far the polygon reaches past the buffer, from corners near the greatest
+// floats too, with an edge of them nearly flat.
 // In any order of the corners; without two corners on one row the order cannot change a sample.
 TEST(vxPolygonEngineTest, CoversInteriorAndStaysInsideBoundsAndBuffer)
 {
@@ -220,12 +221,20 @@ TEST(vxPolygonEngineTest, CoversInteriorAndStaysInsideBoundsAndBuffer)
         float x0, y0, x1, y1, x2, y2;
         int minWritten;
     } const cases[] = {
-        {1.0f, 1.0f, 9.0f, 2.0f, 3.0f, 8.0f, 20},         {0.2f, 0.2f, 11.8f, 0.3f, 6.0f, 9.7f, 40},
-        {-50.0f, -50.0f, 60.0f, -40.0f, 5.0f, 80.0f, 60}, {-3.0f, 4.0f, 2.0f, 5.0f, -1.0f, 14.0f, 2},
-        {20.0f, 1.0f, 30.0f, 2.0f, 25.0f, 9.0f, 0},       {1.0f, -9.0f, 9.0f, -8.0f, 5.0f, -1.0f, 0},
-        {2.1f, 3.2f, 2.4f, 3.3f, 2.2f, 3.6f, 1},          {1e30f, 1e30f, -1e30f, 1e30f, 0.0f, -1e30f, 60},
-        {3.0f, 5.1f, 9.0f, 5.2f, 6.0f, 5.9f, 1},          {1.0f, 2.0f, 10.0f, 2.0f, 4.0f, 9.0f, 20},
-        {2.0f, 1.5f, 7.0f, 8.5f, 11.0f, 8.5f, 15},        {9.5f, 0.5f, 1.5f, 4.5f, 6.5f, 9.5f, 20},
+        {1.0f, 1.0f, 9.0f, 2.0f, 3.0f, 8.0f, 20},
+        {0.2f, 0.2f, 11.8f, 0.3f, 6.0f, 9.7f, 40},
+        {-50.0f, -50.0f, 60.0f, -40.0f, 5.0f, 80.0f, 60},
+        {-3.0f, 4.0f, 2.0f, 5.0f, -1.0f, 14.0f, 2},
+        {20.0f, 1.0f, 30.0f, 2.0f, 25.0f, 9.0f, 0},
+        {1.0f, -9.0f, 9.0f, -8.0f, 5.0f, -1.0f, 0},
+        {2.1f, 3.2f, 2.4f, 3.3f, 2.2f, 3.6f, 1},
+        {1e30f, 1e30f, -1e30f, 1e30f, 0.0f, -1e30f, 60},
+        {3.0f, 5.1f, 9.0f, 5.2f, 6.0f, 5.9f, 1},
+        {1.0f, 2.0f, 10.0f, 2.0f, 4.0f, 9.0f, 20},
+        {2.0f, 1.5f, 7.0f, 8.5f, 11.0f, 8.5f, 15},
+        {9.5f, 0.5f, 1.5f, 4.5f, 6.5f, 9.5f, 20},
+        {-3e38f, -3e38f, 3e38f, 3e37f, -3e37f, 3e38f, 120},
+        {-3e38f, 4.2f, 3e38f, 4.2001f, 0.0f, 3e38f, 60},
     };
     int const orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const Case& c : cases)
