@@ -11,6 +11,7 @@
 #include "vxlib/core/vxNoise.h"
 #include "vxlib/render/vxRenderState.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -228,35 +229,83 @@ struct OctavePoint : vxVector
 #endif
 
 #if defined(__AVX2__)
+// Keeps the cells of the lanes of a vector, octaves i to i + 3, that `missed` marks, from their floors.
+[[gnu::always_inline]] inline void KeepLaneCells(PowerFractalThreadNoise::LaneCells& kept, int i,
+                                                 __m256d const (&cell)[3], int missed)
+{
+    alignas(32) double floors[3][4];
+    for (int a = 0; a < 3; ++a)
+        _mm256_store_pd(floors[a], cell[a]);
+    for (int left = missed; left; left &= left - 1)
+    {
+        int const lane = std::countr_zero(unsigned(left));
+        // The cells fit an int, so the 32-bit conversion's low byte is the cell's.
+        auto byte = [&](int a) { return uint32_t(int32_t(floors[a][lane])) & 255u; };
+        double const* corner[8];
+        vxNoiseCornerRows3(byte(0), byte(1), byte(2), corner);
+        for (int a = 0; a < 3; ++a)
+        {
+            kept.origin[a][i + lane] = floors[a][lane];
+            for (int k = 0; k < 8; ++k)
+                kept.gradient[a][k][i + lane] = corner[k][a];
+        }
+    }
+}
+
+// The noise of four octaves i to i + 3 in lanes from their kept cells, once those of the lanes that `missed`
+// marks are kept: each lane the arithmetic of vxNoise3LanesBlend.
+[[gnu::always_inline]] inline __m256d KeptLanesNoise(PowerFractalThreadNoise::LaneCells& kept, int i,
+                                                     vxNoiseLanesCells const& cells, int missed)
+{
+    if (missed)
+        KeepLaneCells(kept, i, cells.cell, missed);
+    __m256d const one = _mm256_set1_pd(1.0);
+    __m256d const rx0 = _mm256_sub_pd(cells.t[0], cells.cell[0]),
+                  ry0 = _mm256_sub_pd(cells.t[1], cells.cell[1]),
+                  rz0 = _mm256_sub_pd(cells.t[2], cells.cell[2]);
+    __m256d const rx1 = _mm256_sub_pd(rx0, one), ry1 = _mm256_sub_pd(ry0, one), rz1 = _mm256_sub_pd(rz0, one);
+    __m256d const ex = vxNoiseNegatedEaseLanes(rx0), ey = vxNoiseNegatedEaseLanes(ry0),
+                  ez = vxNoiseNegatedEaseLanes(rz0);
+    // Corner k's offset dotted with its gradient, (rx g0 + ry g1) + rz g2.
+    auto dot = [&](int k, __m256d ry, __m256d rz)
+    {
+        auto g = [&](int a) { return _mm256_loadu_pd(kept.gradient[a][k] + i); };
+        __m256d const rx = k & 1 ? rx1 : rx0;
+        return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(rx, g(0)), _mm256_mul_pd(ry, g(1))),
+                             _mm256_mul_pd(rz, g(2)));
+    };
+    // a (1 + e) - b e, the blend of the negated ease.
+    auto lerp = [&](__m256d e, __m256d a, __m256d b)
+    { return _mm256_sub_pd(_mm256_mul_pd(a, _mm256_add_pd(e, one)), _mm256_mul_pd(b, e)); };
+    auto alongX = [&](int k, __m256d ry, __m256d rz) { return lerp(ex, dot(k, ry, rz), dot(k + 1, ry, rz)); };
+    __m256d const nearSide = lerp(ey, alongX(0, ry0, rz0), alongX(2, ry1, rz0));
+    __m256d const farSide = lerp(ey, alongX(4, ry0, rz1), alongX(6, ry1, rz1));
+    return lerp(ez, nearSide, farSide);
+}
+
 // The main (n) and modulator (c) noise of the colour's octaves 0 .. octaves - 1 at q + e, q stepped as
 // the octave loop steps it, with the bits Noise3Near gives, for points whose every octave's cell fits an
-// int. While both of an octave's points fall in their kept cells those serve; an octave that leaves one
-// keeps its new cells, and past the first that does (give or take the octaves that fill the vectors), the
-// octaves, which seldom find the cells of the point before, take their noise four to a vector. n and c
-// hold kLaneOctaves values. Out of line, so that its loops hold their constants in registers, which in
-// Shade they could not.
-[[gnu::noinline]] void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves, OctavePoint q,
-                                       OctavePoint e, double* n, double* c)
+// int. The octaves before the first whole vector take their instances' kept cells; the rest go four to a
+// vector, the first two vectors from cells kept by lane, which they mostly find again, and the finer
+// octaves after them, which seldom do, from the lanes' hashing. n and c hold kLaneOctaves values. Out of
+// line, so that its loops hold their constants in registers, which in Shade they could not, and flattened,
+// so that the hashing's blend stays in line beside the kept cells' one.
+[[gnu::noinline, gnu::flatten]] void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves,
+                                                     OctavePoint q, OctavePoint e, double* n, double* c)
 {
+    int const head = octaves % 4;
     int i = 0;
-    for (; i < octaves; ++i)
+    for (; i < head; ++i)
     {
         __m256d const at = (q + e).lanes;
-        bool keptMain, keptModulator;
-        n[i] = noise.At(kMainChannel, i).Noise3Near(at, keptMain);
-        c[i] = noise.At(kModulatorChannel, i).Noise3Near(at, keptModulator);
+        bool kept;
+        n[i] = noise.At(kMainChannel, i).Noise3Near(at, kept);
+        c[i] = noise.At(kModulatorChannel, i).Noise3Near(at, kept);
         q = q * kOctaveStep;
-        // The octaves past one that leaves a cell go four to a vector once they fill their vectors, or all
-        // but one lane of the last: lanes left empty cost more than octaves taken here.
-        int const left = octaves - i - 1;
-        if (!(keptMain && keptModulator) && left % 4 != 1 && left % 4 != 2)
-        {
-            ++i;
-            break;
-        }
     }
     for (; i < octaves; i += 4)
     {
+        bool const keep = i < head + 8;
         __m256d at[4];
         for (int k = 0; k < 4; ++k)
         {
@@ -273,6 +322,16 @@ struct OctavePoint : vxVector
             vxNoiseLanesCells const cells(_mm256_add_pd(x, _mm256_loadu_pd(noise.LaneOffsets(which, 0) + i)),
                                           _mm256_add_pd(y, _mm256_loadu_pd(noise.LaneOffsets(which, 1) + i)),
                                           _mm256_add_pd(z, _mm256_loadu_pd(noise.LaneOffsets(which, 2) + i)));
+            if (keep)
+            {
+                PowerFractalThreadNoise::LaneCells& kept = noise.KeptCells(which);
+                auto same = [&](int a)
+                { return _mm256_cmp_pd(cells.cell[a], _mm256_loadu_pd(kept.origin[a] + i), _CMP_EQ_OQ); };
+                int const missed =
+                    ~_mm256_movemask_pd(_mm256_and_pd(_mm256_and_pd(same(0), same(1)), same(2))) & 0xf;
+                _mm256_storeu_pd(out, KeptLanesNoise(kept, i, cells, missed));
+                return;
+            }
             __m128i const byte[3] = {_mm256_cvttpd_epi32(cells.cell[0]), _mm256_cvttpd_epi32(cells.cell[1]),
                                      _mm256_cvttpd_epi32(cells.cell[2])};
             __m256d lanes;

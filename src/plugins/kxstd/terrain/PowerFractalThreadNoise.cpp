@@ -3,6 +3,21 @@
 #include "vxlib/core/vxNoise.h"
 
 #include <cstdint>
+#include <limits>
+
+PowerFractalThreadNoise::PowerFractalThreadNoise()
+{
+    for (LaneCells& cells : m_laneCells)
+    {
+        for (auto& axis : cells.origin)
+            for (double& o : axis)
+                o = std::numeric_limits<double>::quiet_NaN();
+        for (auto& component : cells.gradient)
+            for (auto& corner : component)
+                for (double& g : corner)
+                    g = 0.0;
+    }
+}
 
 void PowerFractalThreadNoise::SeedOctaves(int base, int octaves)
 {

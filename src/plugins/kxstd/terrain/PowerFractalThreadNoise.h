@@ -17,8 +17,19 @@ public:
     // Past the last octave, so that a vector of four octaves starting at any of them reads offsets.
     static constexpr int kLaneOctaves = kOctaves + 3;
 
-    // Every instance without an offset and with seed 0; the owner seeds the octaves it uses.
-    PowerFractalThreadNoise() = default;
+    // A cell kept for each octave of the colour's main or modulator channel, by octave in the last index so
+    // that one load reads four octaves: its floors by axis, shifted as the noise shifts them (not a number
+    // until a cell is kept), and its corners' gradients by component and corner, corner k at x = bit 0,
+    // y = bit 1, z = bit 2. The gradients follow from the cell alone, whatever the seeds.
+    struct LaneCells
+    {
+        alignas(32) double origin[3][kLaneOctaves];
+        alignas(32) double gradient[3][8][kLaneOctaves];
+    };
+
+    // Every instance without an offset and with seed 0, and no cell kept; the owner seeds the octaves it
+    // uses.
+    PowerFractalThreadNoise();
     PowerFractalThreadNoise(PowerFractalThreadNoise const&) = delete;
     PowerFractalThreadNoise& operator=(PowerFractalThreadNoise const&) = delete;
 
@@ -32,9 +43,13 @@ public:
     // last), those of At's instances.
     double const* LaneOffsets(int which, int axis) const { return m_laneOffset[which][axis]; }
 
+    // The kept cells of the main (0) or the modulator (1) channel.
+    LaneCells& KeptCells(int which) { return m_laneCells[which]; }
+
 private:
     vxNoiseInst m_noise[kChannels][kOctaves];
     double m_laneOffset[2][3][kLaneOctaves] = {};
+    LaneCells m_laneCells[2];
 };
 
 // The same table under the name the shared noise code gives it.

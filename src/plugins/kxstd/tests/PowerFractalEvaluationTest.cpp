@@ -340,7 +340,11 @@ TEST_F(PowerFractalEvaluationTest, AColourDoesNotDependOnThePointsShadedBefore)
     for (int k = 0; k < 12; ++k)
         walk.push_back(start + step * double(k * k));
     walk.insert(walk.end(), {start, vxVector(-1200.3, 0.0, 40.2), start + step * 0.5, start});
-    for (long octaves : {1L, 4L, 5L, 15L, 40L})
+    // Diagonal steps growing through every octave's cell size, which often reach the cell one further
+    // along all three axes, whose corners are none of the kept cell's.
+    for (int k = 0; k < 60; ++k)
+        walk.push_back(start + vxVector(1.0, 1.0, 1.0) * (0.01 * std::pow(1.25, double(k / 2)) * (k % 2)));
+    for (long octaves : {1L, 4L, 5L, 6L, 10L, 15L, 40L})
     {
         SCOPED_TRACE(octaves);
         Fractal walked;
