@@ -647,20 +647,30 @@ namespace
 {
 // The body of ComputeIntersectionParams; a half set up for rays has the centroid already, which it
 // takes with the same arithmetic.
-template <bool kCentroid> [[gnu::always_inline]] inline void IntersectionParamsOf(vxRenderTri& t)
-{
 #ifdef __AVX2__
+// The same from the final corners in lanes 0 to 2, as the caller holds them.
+template <bool kCentroid>
+[[gnu::always_inline]] inline void IntersectionParamsFrom(vxRenderTri& t, vxCornerLanes const& c)
+{
     // In vector lanes, lane by lane the arithmetic of vxVector's operators and of Centroid(). An edge
     // taken the other way round squares to the same bits.
-    vxCornerLanes const c = vxLoadCorners(t.finalPosition);
     __m256d const n = vxCrossLanes(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c0));
     vxStoreThree(&t.planeNormal.x, vxNormalizedLanes(n));
     double lengths[4];
-    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(vxViewMeasure::EdgeLengthsSq(t.finalPosition)));
+    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(vxViewMeasure::LengthsSq(
+                                  _mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1), _mm256_sub_pd(c.c0, c.c2))));
     t.size = std::max({lengths[0], lengths[1], lengths[2]});
     if constexpr (kCentroid)
         vxStoreThree(&t.centroid.x, _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.c0, c.c1), c.c2),
                                                   _mm256_set1_pd(1.0 / 3.0)));
+    t.boundRadius = t.size * std::max(0.667, DisplacementTolerance(t.material));
+}
+#endif
+
+template <bool kCentroid> [[gnu::always_inline]] inline void IntersectionParamsOf(vxRenderTri& t)
+{
+#ifdef __AVX2__
+    IntersectionParamsFrom<kCentroid>(t, vxLoadCorners(t.finalPosition));
 #else
     vxVector const& c0 = t.finalPosition[0];
     vxVector const& c1 = t.finalPosition[1];
@@ -670,8 +680,8 @@ template <bool kCentroid> [[gnu::always_inline]] inline void IntersectionParamsO
     t.size = std::max({(c0 - c1).Length(), (c1 - c2).Length(), (c2 - c0).Length()});
     if constexpr (kCentroid)
         t.centroid = (c0 + c1 + c2) * (1.0 / 3.0);
-#endif
     t.boundRadius = t.size * std::max(0.667, DisplacementTolerance(t.material));
+#endif
 }
 } // namespace
 
@@ -1158,23 +1168,31 @@ template <bool kBoth, class From>
 }
 
 #ifdef __AVX2__
-// PutMidPoint<true> for a split in place, whose second half is the parent's own record and whose first
-// holds a copy of its shape, with the midpoint's geometry and final points given in lanes. Each point
-// goes to a half as one whole block, its fourth lane what follows the corner in the parent's record,
-// where a point of three doubles took a read and a store more. A field's reads come before its stores
-// and the fields go from the record's last to its first, so that no read spans a store just made.
-template <class From>
-[[gnu::always_inline]] inline void
-PutMidPointInPlace(vxRenderState const& state, From const& from, uint32_t hash, vxRenderTri& __restrict first,
-                   int corner, vxRenderTri& __restrict parent, int parentCorner, __m256d geom, __m256d final)
+// PutMidPoint for a half that holds a copy of its parent's shape, with the midpoint's geometry and final
+// points given in lanes; with kBoth also for the parent's own record, as a split in place makes it its
+// second half. Each point goes to a half as one whole block, its fourth lane what follows the corner in
+// the parent's record, where a point of three doubles took a read and a store more. A field's reads come
+// before its stores and the fields go from the record's last to its first, so that no read spans a store
+// just made.
+template <bool kBoth, class From, class Parent>
+[[gnu::always_inline]] inline void PutMidPointBlocks(vxRenderState const& state, From const& from, uint32_t hash,
+                                                     vxRenderTri& child, int corner, Parent& parent,
+                                                     [[maybe_unused]] int parentCorner, __m256d geom,
+                                                     __m256d final)
 {
+    static_assert(!kBoth || !std::is_const_v<Parent>);
     auto put = [&](vxVector(vxRenderTri::*field)[3], __m256d v)
     {
-        double* const toParent = &(parent.*field)[parentCorner].x;
-        __m256d const forFirst = _mm256_blend_pd(v, _mm256_loadu_pd(&(parent.*field)[corner].x), 8);
-        __m256d const forParent = _mm256_blend_pd(v, _mm256_loadu_pd(toParent), 8);
-        _mm256_storeu_pd(&(first.*field)[corner].x, forFirst);
-        _mm256_storeu_pd(toParent, forParent);
+        __m256d const forChild = _mm256_blend_pd(v, _mm256_loadu_pd(&(parent.*field)[corner].x), 8);
+        if constexpr (kBoth)
+        {
+            double* const toParent = &(parent.*field)[parentCorner].x;
+            __m256d const forParent = _mm256_blend_pd(v, _mm256_loadu_pd(toParent), 8);
+            _mm256_storeu_pd(&(child.*field)[corner].x, forChild);
+            _mm256_storeu_pd(toParent, forParent);
+        }
+        else
+            _mm256_storeu_pd(&(child.*field)[corner].x, forChild);
     };
     // Every point read here has a double after it, in the state and in an entry.
     auto lanes = [](vxVector const& v) { return vxLoadThreeAndNext(v); };
@@ -1197,8 +1215,9 @@ PutMidPointInPlace(vxRenderState const& state, From const& from, uint32_t hash, 
     put(&vxRenderTri::geomPosition, geom);
     put(&vxRenderTri::finalPosition, final);
     // As PutMidPoint.
-    first.cornerHash[corner] = hash;
-    parent.cornerHash[parentCorner] = hash;
+    child.cornerHash[corner] = hash;
+    if constexpr (kBoth)
+        parent.cornerHash[parentCorner] = hash;
 }
 #endif
 
@@ -1283,12 +1302,13 @@ struct vxHalfCorners
 // The rest of a half that holds a copy of its parent's shape, once its new corner is in: its ids, centroid
 // and halved edge (halvedLength, half the parent's length of it), and the shading it fades from (the
 // state's) unless it is degenerate. False for a degenerate half. With vector lanes, the half's corners come
-// from `corners`, which gives what CornersOf would read from it.
-template <class Corners>
+// from `corners`, which gives what CornersOf would read from it; a half that is set up is then given to
+// shaped with them (with none without vector lanes).
+template <class Corners, class Shaped>
 [[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
                                                    vxRenderTri& child, int corner, int newId, int halvedEdge,
                                                    double halvedLength, float weight,
-                                                   [[maybe_unused]] Corners const& corners)
+                                                   [[maybe_unused]] Corners const& corners, Shaped const& shaped)
 {
     child.cornerId[corner] = uint8_t(newId);
     child.edgeLength[halvedEdge] = halvedLength;
@@ -1324,25 +1344,40 @@ template <class Corners>
     std::memcpy(to + 2 * sizeof(vxBlock), &shading.rest, sizeof(uint64_t));
     for (float& w : child.shadingFade)
         w = weight;
+#ifdef __AVX2__
+    shaped(c);
+#else
+    shaped();
+#endif
     return true;
 }
 
-// FinishHalfShape with the corners read back from the half.
-[[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
-                                                   vxRenderTri& child, int corner, int newId, int halvedEdge,
-                                                   double halvedLength, float weight)
+// Nothing more for a half that is set up.
+struct vxShapedOnly
+{
+    template <class... Corners> void operator()(Corners const&...) const {}
+};
+
+// FinishHalfShape's corners read back from the half.
+[[gnu::always_inline]] inline auto ReadBack([[maybe_unused]] vxRenderTri const& child)
 {
 #ifdef __AVX2__
-    auto corners = [&child] { return CornersOf(child); };
+    return [&child] { return CornersOf(child); };
 #else
-    auto corners = [] {};
+    return [] {};
 #endif
-    return FinishHalfShape(shading, parent, child, corner, newId, halvedEdge, halvedLength, weight, corners);
 }
 } // namespace
 
 inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, int corner, int newId,
                                     int halvedEdge, double const& need, bool fade) const
+{
+    return FinishHalf(state, child, corner, newId, halvedEdge, need, fade, vxShapedOnly());
+}
+
+template <class Shaped>
+inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, int corner, int newId,
+                                    int halvedEdge, double const& need, bool fade, Shaped const& shaped) const
 {
     if (&child != this)
         CopyCornerKeys(child, *this);
@@ -1356,11 +1391,19 @@ inline bool vxRenderTri::FinishHalf(vxRenderState& state, vxRenderTri& child, in
     }
     child.boundsFinal = false;
     child.leaf = false;
+#ifdef __AVX2__
+    // The midpoint's position is hashed from the lanes it is stored from.
+    __m256d const midGeom = vxLoadThreeAndNext(state.positionInGeometry);
+    uint32_t const hash = vxViewMeasure::HashOfCornerLanes(midGeom);
+    PutMidPointBlocks<false>(state, state, hash, child, corner, *this, 0, midGeom,
+                             vxLoadThreeAndNext(state.cornerFinalPosition[0]));
+#else
     uint32_t const hash = vxViewMeasure::HashOfCorner(state.positionInGeometry);
     PutMidPoint<false>(state, state, hash, child, corner, nullptr, 0);
+#endif
     return FinishHalfShape(ShadingOf(state), *this, child, corner,
                            newId == kIdAtMidPoint ? MidPointIdOfHash(hash) : newId, halvedEdge,
-                           0.5 * edgeLength[halvedEdge], HalfFade(need, fade));
+                           0.5 * edgeLength[halvedEdge], HalfFade(need, fade), ReadBack(child), shaped);
 }
 
 bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int newId, int halvedEdge,
@@ -1371,14 +1414,24 @@ bool vxRenderTri::SetupSubTri(vxRenderState& state, int which, int corner, int n
         return false;
     CopyBytes<kHalfCopied>(reinterpret_cast<unsigned char*>(child) + kHalfShapeBegin,
                            reinterpret_cast<unsigned char const*>(this) + kHalfShapeBegin);
-    if (!FinishHalf(state, *child, corner, newId, halvedEdge, need, fade))
+    // A half for rays measures itself from the corners its finish read; that has set the centroid.
+#ifdef __AVX2__
+    auto measure = [&](vxHalfCorners const& c)
+    {
+        if (forRays)
+            IntersectionParamsFrom<false>(*child, vxCornerLanes{c.f[0], c.f[1], c.f[2]});
+    };
+#else
+    auto measure = [&]
+    {
+        if (forRays)
+            IntersectionParamsOf<false>(*child);
+    };
+#endif
+    if (!FinishHalf(state, *child, corner, newId, halvedEdge, need, fade, measure))
         return false;
     if (forRays)
-    {
-        // FinishHalf has set the centroid.
-        IntersectionParamsOf<false>(*child);
         child->SetFinalBoundsForAncestors();
-    }
     return true;
 }
 
@@ -1417,8 +1470,10 @@ void vxRenderTri::SetupHalves(vxRenderState& state, int corner0, int corner1, in
     float const weight = HalfFade(need, fade);
     double const halvedLength = 0.5 * edgeLength[halvedEdge];
     vxHalfShading const shading = ShadingOf(state);
-    ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, halvedLength, weight);
-    ready[1] = FinishHalfShape(shading, *this, *second, corner1, newId, halvedEdge, halvedLength, weight);
+    ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, halvedLength, weight,
+                               ReadBack(*first), vxShapedOnly());
+    ready[1] = FinishHalfShape(shading, *this, *second, corner1, newId, halvedEdge, halvedLength, weight,
+                               ReadBack(*second), vxShapedOnly());
 }
 
 void vxRenderTri::SetupHalvesInPlace(vxRenderState& state, int corner0, int corner1, int newId,
@@ -1535,9 +1590,9 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
 #endif
 #ifdef __AVX2__
     if (held)
-        PutMidPointInPlace(state, *held, hash, *first, corner0, *this, corner1, midGeom, midFinal);
+        PutMidPointBlocks<true>(state, *held, hash, *first, corner0, *this, corner1, midGeom, midFinal);
     else
-        PutMidPointInPlace(state, state, hash, *first, corner0, *this, corner1, midGeom, midFinal);
+        PutMidPointBlocks<true>(state, state, hash, *first, corner0, *this, corner1, midGeom, midFinal);
 #else
     if (held)
         PutMidPoint<true>(state, *held, hash, *first, corner0, this, corner1);
@@ -1551,9 +1606,9 @@ inline void vxRenderTri::HalvesInPlace(vxRenderState& state, int corner0, int co
     vxHalfShading const shading = ShadingOf(state);
     // The first half reads the shading this record holds before it is changed.
     ready[0] = FinishHalfShape(shading, *this, *first, corner0, newId, halvedEdge, halvedLength, weight,
-                               cornersWith(corner0));
+                               cornersWith(corner0), vxShapedOnly());
     ready[1] = FinishHalfShape(shading, *this, *this, corner1, newId, halvedEdge, halvedLength, weight,
-                               cornersWith(corner1));
+                               cornersWith(corner1), vxShapedOnly());
 }
 
 void vxRenderTri::ProjectAtShutter(vxView const& view, vxVector const world[3], vxVector view0[3],

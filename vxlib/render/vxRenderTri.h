@@ -470,7 +470,12 @@ private:
     // HalveInPlace without jitter, of edge (a, b), with a table entry.
     [[gnu::always_inline]] inline void HalveEdge(vxRenderState& state, vxView const& view, vxHalving const& h,
                                                  int a, int b, bool ready[2]);
-    // SetupSubTri past the copy of the shape, which the child holds already; no ray work.
+    // SetupSubTri past the copy of the shape, which the child holds already; no ray work. A half that is
+    // set up is then given to shaped with its corners as the finish read them (none without vector lanes).
+    template <class Shaped>
+    [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
+                                                  int newId, int halvedEdge, double const& need, bool fade,
+                                                  Shaped const& shaped) const;
     [[gnu::always_inline]] inline bool FinishHalf(vxRenderState& state, vxRenderTri& child, int corner,
                                                   int newId, int halvedEdge, double const& need,
                                                   bool fade) const;
