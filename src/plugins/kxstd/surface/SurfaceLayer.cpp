@@ -110,6 +110,8 @@ struct SurfaceLayer::PassLinks
     // breakup asked for.
     bool shadedWeight = false;
     bool shadedWeightWithoutBreakup = false;
+    // Whether Displace's weight runs shaders, the breakup left out where it only breaks up the colour.
+    bool displacesByShaders = false;
     // Whether any altitude or slope limit is on, and the limits planned.
     bool limited = false;
     LimitPlan limits;
@@ -367,6 +369,7 @@ void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
     links.luminosity = kxLinkedShader(luminosityFunction);
     links.shadedWeightWithoutBreakup = intersectUnderlying || blendByShader;
     links.shadedWeight = links.shadedWeightWithoutBreakup || fractalBreakup;
+    links.displacesByShaders = onlyBreakupColour ? links.shadedWeightWithoutBreakup : links.shadedWeight;
     links.limited = HasLimits();
     links.limits = LimitPlan(LimitsIn(*this));
     links.shades = links.enabled && (links.child || applyColour || enableTestColour || luminous);
@@ -676,6 +679,24 @@ long SurfaceLayer::Displace(vxRenderState& state)
             input->Displace(state);
         return 1;
     }
+    if (links.displacesByShaders)
+        return DisplaceByShadedWeight(state, links);
+    if (input)
+        input->Displace(state);
+    vxVector const savedTexture = state.positionInTexture;
+    vxVector const savedPosition = state.position;
+    vxVector const savedNormal = state.normal;
+    float const weight = UnshadedWeight(state, links, SoftScale(1.0f));
+    if (weight == 0.0f)
+        return 1;
+    DisplaceBySelf(state, links);
+    BlendDisplacementBack(state, Luminance(vxFCol(weight)), savedTexture, savedPosition, savedNormal);
+    return 1;
+}
+
+long SurfaceLayer::DisplaceByShadedWeight(vxRenderState& state, PassLinks const& links)
+{
+    vxShader* const input = links.input;
     vxVector savedTexture, savedPosition, savedNormal;
     if (!intersectUnderlying)
     {

@@ -124,6 +124,8 @@ private:
     [[gnu::noinline]] void FindLinks(PassLinks& links, vxRenderState const& state) const;
 
     inline void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
+    // Displace for a layer whose weight there runs shaders: an intersection, a blend or a breakup.
+    [[gnu::noinline]] long DisplaceByShadedWeight(vxRenderState& state, PassLinks const& links);
     // ComputeWeight, in line in Shade and Displace: their weights mostly run no shader, and the call
     // would cost more than the weight.
     inline long WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,

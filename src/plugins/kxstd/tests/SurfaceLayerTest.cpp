@@ -618,6 +618,31 @@ TEST_F(SurfaceLayerTest, DisplacementMovesByTheLuminanceOfTheWeight)
     EXPECT_EQ(state.position, vxVector(0.0, 0.0, 0.0));
 }
 
+// The breakup shapes the displacement's weight too, unless it only breaks up the colour; switched
+// either way between points of one pass, the displacement follows.
+TEST_F(SurfaceLayerTest, TheDisplacementTakesTheBreakupUnlessItOnlyBreaksUpTheColour)
+{
+    kxProbeShader breakup;
+    kxPlaceNode(root, breakup, "noise");
+    Set("coverage", 0.5);
+    Set("displacement_offset", 2.0);
+    SetLong("displacement_direction", 0);
+    Set("fractal_breakup", 1);
+    kxLink(layer, "breakup_shader", "noise");
+    // A white breakup raises the weight of one half to three quarters.
+    auto moved = [](float weight) { return 2.0 * double(kxSurface::Luminance(vxFCol(weight))); };
+    for (int const only : {0, 1, 0, 1})
+    {
+        SCOPED_TRACE(only);
+        Set("only_breakup_colour", only);
+        kxPlaceState(state, vxVector(0.0, 0.0, 0.0));
+        int const asked = breakup.shades;
+        layer.Displace(state);
+        EXPECT_EQ(breakup.shades - asked, only ? 0 : 1);
+        EXPECT_NEAR(state.position.y, moved(kxSurface::SoftWeight(only ? 0.5f : 0.75f, 1.0f)), 1e-9);
+    }
+}
+
 TEST_F(SurfaceLayerTest, TheDirectionMenuChoosesHowTheLayerMoves)
 {
     Set("displacement_offset", 1.0);
