@@ -117,6 +117,7 @@ private:
     vxPixelLock* const pixels;
 };
 
+#ifndef __AVX2__
 int FloorDiv(int a, int b)
 {
     int q = a / b;
@@ -124,6 +125,7 @@ int FloorDiv(int a, int b)
         --q;
     return q;
 }
+#endif
 
 bool SameBits(vxVector const a[3], vxVector const b[3])
 {
@@ -1670,10 +1672,35 @@ void vxRasterPass::GrowDirty(vxSampleRect const& rect)
         return;
     // One sample a pixel needs none of the divisions.
     if (samplesX == 1 && samplesY == 1)
+    {
         target->GrowDirty(rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin);
-    else
-        target->GrowDirty(FloorDiv(rect.left, samplesX) - margin, FloorDiv(rect.top, samplesY) - margin,
-                          FloorDiv(rect.right, samplesX) + margin, FloorDiv(rect.bottom, samplesY) + margin);
+        return;
+    }
+    vxSampleRect const pixels = PixelsOf(rect, samplesX, samplesY, margin);
+    target->GrowDirty(pixels.left, pixels.top, pixels.right, pixels.bottom);
+}
+
+vxSampleRect vxRasterPass::PixelsOf(vxSampleRect const& samples, int samplesX, int samplesY, int margin)
+{
+#ifdef __AVX2__
+    // The four quotients at once, each the floor of the rounded quotient of doubles: a remainder leaves
+    // the exact quotient at least 1 / samples below the next whole number, and its rounding moves it by
+    // less than 2^31 / 2^53, so the floor is the whole quotient's, where four integer divisions took
+    // some forty instructions and far longer.
+    static_assert(sizeof(vxSampleRect) == 4 * sizeof(int));
+    __m256d const quotients = _mm256_floor_pd(
+        _mm256_div_pd(_mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<__m128i const*>(&samples))),
+                      _mm256_cvtepi32_pd(_mm_setr_epi32(samplesX, samplesY, samplesX, samplesY))));
+    // The margin taken off the left and top and put on the right and bottom.
+    __m128i const grow = _mm_sign_epi32(_mm_set1_epi32(margin), _mm_setr_epi32(-1, -1, 1, 1));
+    vxSampleRect pixels;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pixels),
+                     _mm_add_epi32(_mm256_cvttpd_epi32(quotients), grow));
+    return pixels;
+#else
+    return {FloorDiv(samples.left, samplesX) - margin, FloorDiv(samples.top, samplesY) - margin,
+            FloorDiv(samples.right, samplesX) + margin, FloorDiv(samples.bottom, samplesY) + margin};
+#endif
 }
 
 void vxPixelLock::WaitToRead()

@@ -196,6 +196,10 @@ public:
     // shows needs it.
     ShadeResult Shade(vxRenderTri& tri, bool asParent = false);
     void Draw(vxRenderTri& tri, std::vector<vxTimePolygon>& polygons);
+    // The pixels of samplesX x samplesY samples each that a rectangle of samples lies in, grown by margin
+    // pixels on every side: the rectangle a piece drawn there makes dirty. samplesX and samplesY are
+    // positive.
+    static vxSampleRect PixelsOf(vxSampleRect const& samples, int samplesX, int samplesY, int margin);
 
     // Deferred parents already copied into this pass, by the original: a hand-over copies some hundreds,
     // and a list searched for each took a third of a millisecond.

@@ -18,6 +18,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -1436,6 +1437,41 @@ TEST_F(vxRasterPassTest, SharedJitterBoundsAreReadOnlyWhereTheyFit)
 
 // Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
 // waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
+// The pixels a rectangle of samples makes dirty: each side's sample divided by the samples a pixel
+// rounded down, also below zero, for exact and inexact multiples and at the ends of the range, then
+// grown by the margin.
+TEST(vxRasterPassPixelsTest, EachSideIsTheSamplesFloorDividedAndGrown)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case
+    {
+        vxSampleRect samples;
+        int samplesX, samplesY, margin;
+        vxSampleRect pixels;
+    };
+    Case const cases[] = {
+        {{0, 0, 5, 5}, 2, 2, 0, {0, 0, 2, 2}},
+        {{-1, -2, -3, -4}, 2, 2, 0, {-1, -1, -2, -2}},
+        {{-5, 5, -6, 6}, 3, 3, 0, {-2, 1, -2, 2}},
+        {{7, -7, 14, -14}, 7, 7, 0, {1, -1, 2, -2}},
+        {{-1, -1, 1, 1}, 3, 2, 0, {-1, -1, 0, 0}},
+        {{-7, -7, 8, 8}, 4, 3, 2, {-4, -5, 4, 4}},
+        {{kMin, kMin, kMax, kMax}, 3, 7, 0, {-715827883, -306783379, 715827882, 306783378}},
+        {{kMin, kMin + 1, kMax - 1, kMax}, 2, 2, 0, {-1073741824, -1073741824, 1073741823, 1073741823}},
+        {{kMin, -3, kMax, 3}, 1, 4, 0, {kMin, -1, kMax, 0}},
+        {{-9, -9, 9, 9}, 1, 1, 3, {-12, -12, 12, 12}},
+    };
+    for (Case const& c : cases)
+    {
+        vxSampleRect const got = vxRasterPass::PixelsOf(c.samples, c.samplesX, c.samplesY, c.margin);
+        EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
+                  std::tie(c.pixels.left, c.pixels.top, c.pixels.right, c.pixels.bottom))
+            << c.samples.left << " " << c.samples.top << " " << c.samples.right << " " << c.samples.bottom
+            << " by " << c.samplesX << " x " << c.samplesY << " margin " << c.margin;
+    }
+}
+
 TEST(vxPixelLockTest, WritersHaveItAloneAndReadersTogether)
 {
     vxPixelLock lock;
