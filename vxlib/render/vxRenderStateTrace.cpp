@@ -22,6 +22,7 @@
 #ifdef __AVX__
 #include <immintrin.h>
 #endif
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -817,6 +818,14 @@ private:
     std::optional<vxIntersection> m_own;
 };
 
+// A shadow test's record made fresh where it lies: assigning a fresh one built it aside first and
+// copied it over, some fifty words each way for every test that met something.
+void MakeFresh(vxIntersection& record)
+{
+    std::destroy_at(&record);
+    std::construct_at(&record);
+}
+
 // One attempt at a ray, inlined into its only caller. A shadow test (kShadow: an opacity kind, not
 // internal, no GI ray, its record a vxShadowRecord's) reads nothing but the light let through; its
 // record is worked on in place, and one that met something is made fresh again.
@@ -984,7 +993,7 @@ TraceAttempt(vxRenderState& state, int kind, vxVector const& from, vxVector cons
         vxFCol const blocked = OneMinus(isect.transmission);
         if constexpr (kShadow)
             if (trace.hit)
-                isect = vxIntersection();
+                MakeFresh(isect);
         return blocked;
     }
     catch (...)
@@ -1056,7 +1065,7 @@ TraceAttempts(vxRenderState& state, int kind, vxVector const& from, vxVector con
         catch (...)
         {
             if constexpr (kShadow)
-                isect = vxIntersection();
+                MakeFresh(isect);
             putBack();
             throw;
         }
