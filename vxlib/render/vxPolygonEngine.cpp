@@ -41,6 +41,19 @@ int FloorInt(double v)
 }
 #endif
 
+// Steps col (no later than last) on to the first sample of the row nearer than `nearest`: false where none
+// is by last. Each exit answers alone, so that the caller asks nothing again.
+[[gnu::always_inline]] inline bool SkipHeld(const float* row, int& col, int last, int step, float nearest)
+{
+    while (!(row[col] < nearest))
+    {
+        col += step;
+        if (col > last)
+            return false;
+    }
+    return true;
+}
+
 // Smallest r >= first with r mod step = residue (residue in 0..step-1).
 int RoundUpToResidue(int first, int residue, int step)
 {
@@ -1136,19 +1149,9 @@ int vxPolygonEngine::ScanRows(const EdgePair& edges, int firstRow, int lastRow, 
         int col = RoundUpToResidue(first, lattice.column, lattice.columnStep);
         if (col > last)
             continue;
-        if (span.depthTested)
-        {
-            // Samples already holding the polygon's nearest depth or nearer take nothing from it.
-            float const* const row = depth + rowStart;
-            while (!(row[col] < span.nearest))
-            {
-                col += lattice.columnStep;
-                if (col > last)
-                    break;
-            }
-            if (col > last)
-                continue;
-        }
+        // Samples already holding the polygon's nearest depth or nearer take nothing from it.
+        if (span.depthTested && !SkipHeld(depth + rowStart, col, last, lattice.columnStep, span.nearest))
+            continue;
 #ifdef __AVX2__
         // Both ends' depths in the lanes, dy being yc less each edge's y0.
         __m128d const zs = Clamp(_mm_add_pd(z0, _mm_mul_pd(dy, dzdy)), zLow, zHigh);
