@@ -667,8 +667,8 @@ int vxBucketRender::SetUpBucket(int k, int columns, int rows)
                     std::fill_n(alphaSplit.begin(), count, uint8_t(0));
             }
         }
-        // Every byte of the buffers is zero (0.0f) now, so only a bloom buffer kept from before without
-        // a kernel needs clearing.
+        // Every byte of the buffers but a pre pass's uncleared samples is zero (0.0f) now, so only a
+        // bloom buffer kept from before without a kernel needs clearing.
         if (hasImages && !failure)
         {
             if (!render->bloomKernel)

@@ -483,7 +483,9 @@ public:
     // wrote since the set-up (see vxBucketPixels). The pre pass writes a pixel here and there: resolving
     // the pixels around them read pages nothing was drawn into, which the system maps to its zero page,
     // and the next bucket's clear then replaced those one by one, each time interrupting every other
-    // thread. Guarded by pixelMutex; the pre pass's buckets are rendered by their own threads alone.
+    // thread. Samples of one image are not cleared for the pre pass, so an unmarked pixel's samples hold
+    // whatever the storage held: every read of them must go through the marks. Guarded by pixelMutex;
+    // the pre pass's buckets are rendered by their own threads alone.
     std::vector<uint8_t> drawn;
     bool marksDrawn = false;
     // Where drawn is set, so that the next bucket clears only those.

@@ -976,6 +976,8 @@ TEST_F(BucketRenderTest, PrePassResolvesTheSameFromACopyOfItsDrawnPixels)
             ASSERT_EQ(b.SetUpBucket(0), 1);
             // The pre pass marks what it draws, and the copy takes the marked pixels alone.
             ASSERT_TRUE(b.marksDrawn);
+            // Its samples are not cleared: junk (NaN) in them shows any read of a pixel not drawn.
+            std::memset(b.samples.Pixels(), 0xff, b.samples.SizeInBytes());
             vxImage& copy = render.shared->resolveCopy.samples;
             ASSERT_EQ(copy.Reuse(b.samples.OffsetX(), b.samples.OffsetY(), b.samples.Width(),
                                  b.samples.Height(), b.samples.NumChannels(), b.samples.BytesPerChannel()),
