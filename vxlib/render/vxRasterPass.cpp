@@ -969,7 +969,7 @@ template <class Piece>
         vxStoreThree(&s.edge02.x, edge02);
         vxStoreThree(&s.edge01.x, edge01);
     }
-    vxStoreThree(&s.normal.x, vxNormalizedLanes(vxCrossLanes(edge02, edge01)));
+    __m256d const facing = vxNormalizedLanes(vxCrossLanes(edge02, edge01));
 #else
     vxVector const edge02 = (piece.position[2] - piece.position[0]).Normalized();
     vxVector const edge01 = (piece.position[1] - piece.position[0]).Normalized();
@@ -978,7 +978,7 @@ template <class Piece>
         s.edge02 = edge02;
         s.edge01 = edge01;
     }
-    s.normal = edge02.Cross(edge01).Normalized();
+    vxVector const facing = edge02.Cross(edge01).Normalized();
 #endif
 
     // The point depends only on the geometry corners, so a piece is shaded at the same place in every
@@ -1028,6 +1028,11 @@ template <class Piece>
         vxStoreThree(&s.normalInTexture.x, normals.c);
     vxStoreThree(&s.normalInGeometry.x, normals.a);
     vxStoreThree(&s.smoothNormal.x, normals.b);
+    // The normal the shaders start from where the state shades, from the three as they lie in lanes,
+    // where it was made from them as stored, and the facing normal where it does not.
+    vxStoreThree(&s.normal.x,
+                 s.doShading ? vxNormalizedLanes(_mm256_add_pd(_mm256_sub_pd(normals.b, normals.a), facing))
+                             : facing);
 #else
     auto mix = [&w](vxVector const c[3]) { return c[0] * w[0] + c[1] * w[1] + c[2] * w[2]; };
     s.position = mix(piece.position);
@@ -1040,6 +1045,7 @@ template <class Piece>
     }
     s.normalInGeometry = mix(piece.geomNormal).Normalized();
     s.smoothNormal = mix(piece.smoothNormal).Normalized();
+    s.normal = s.doShading ? (s.smoothNormal - s.normalInGeometry + facing).Normalized() : facing;
 #endif
     return h;
 }
@@ -1048,16 +1054,7 @@ template <class Piece>
 {
     vxRenderState& s = *state;
     s.doEmission = s.doDiffuseColour = s.doSpecular = s.doLighting = s.doOpacity = s.doAlpha = 1;
-
-#ifdef __AVX2__
-    // In vector lanes, lane by lane the arithmetic of vxVector's operators, where one coordinate at a time
-    // took twice the instructions for every shading.
-    vxStoreThree(&s.normal.x, vxNormalizedLanes(_mm256_add_pd(
-                                  _mm256_sub_pd(vxLoadThree(s.smoothNormal), vxLoadThree(s.normalInGeometry)),
-                                  vxLoadThree(s.normal))));
-#else
-    s.normal = (s.smoothNormal - s.normalInGeometry + s.normal).Normalized();
-#endif
+    // SetUpShadingPoint made the normal the shaders start from.
     if (material.IsDoubleSided() != 0 && s.normal.Dot(s.position - s.rayOrigin) > 0.0)
         s.normal = s.normal * -1.0;
 

@@ -386,6 +386,8 @@ private:
     // for a parent turned away from the camera, which its children do not fade from.
     vxFCol const* Resolve(vxDeferredShading& deferred);
     template <class Piece> bool Facing(Piece const& piece) const;
+    // The state a piece is shaded in, with the normal its shaders start from where the state shades, and
+    // the hash of its point; then its shaders, from that state.
     template <class Piece> uint32_t SetUpShadingPoint(Piece const& piece);
     void RunShaders(vxMaterial& material, uint32_t hash);
     vxRenderTri* MakeChild(vxRenderTri& tri);
