@@ -88,4 +88,12 @@ struct vxCornerLanes
     _mm_storeu_pd(out, _mm256_castpd256_pd128(v));
     _mm_store_sd(out + 2, _mm256_extractf128_pd(v, 1));
 }
+
+// vxVector::Length of lanes 0 to 2, to the bit: the root of the low lane the squares are summed in, as
+// std::sqrt's but without its test for a negative square, nor a move to clear the upper lane.
+[[gnu::always_inline]] inline double vxLengthLanes(__m256d v)
+{
+    __m128d const lengthSq = vxLengthSqLow(v);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(lengthSq, lengthSq));
+}
 #endif

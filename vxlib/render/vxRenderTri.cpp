@@ -1682,11 +1682,11 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
             else
             {
 #ifdef __AVX2__
-                double const apartSq = vxLengthSqLanes(_mm256_sub_pd(vxLoadThreeAndNext(child->centroid), centre));
+                double const apart = vxLengthLanes(_mm256_sub_pd(vxLoadThreeAndNext(child->centroid), centre));
 #else
-                double const apartSq = (child->centroid - c).LengthSq();
+                double const apart = vxViewMeasure::RootOfSquares((child->centroid - c).LengthSq());
 #endif
-                d = std::max(d, vxViewMeasure::RootOfSquares(apartSq) + child->boundRadius);
+                d = std::max(d, apart + child->boundRadius);
             }
         }
         if (children[0]->boundsFinal && children[1]->boundsFinal)

@@ -356,6 +356,9 @@ TEST(vxVectorLanesTest, LengthsNormalsAndCrossesMatchVectorsToTheBit)
         SCOPED_TRACE(testing::Message() << v.x << " " << v.y << " " << v.z);
         __m256d const lanes = vxLoadThree(v);
         EXPECT_TRUE(SameBits(vxLengthSqLanes(lanes), v.LengthSq()));
+        // Lane 3 is not a coordinate: a NaN there, as a load of the value after a vector may give, is
+        // not looked at.
+        EXPECT_TRUE(SameBits(vxLengthLanes(_mm256_blend_pd(lanes, _mm256_set1_pd(NAN), 8)), v.Length()));
         EXPECT_TRUE(SameBits(FromLanes(vxNormalizedLanes(lanes)), v.Normalized()));
         for (vxVector const& w : cases)
             EXPECT_TRUE(SameBits(FromLanes(vxCrossLanes(lanes, vxLoadThree(w))), v.Cross(w)));
