@@ -10,9 +10,11 @@
 #include "vxlib/render/vxRenderState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 using namespace kxSurface;
 
@@ -103,6 +105,10 @@ void kxDropLighting(vxShader const& owner, vxRenderState const& state)
         lit.owner = nullptr;
 }
 
+// The weight from the limits and coverage for a layer with limits, by its plan.
+using LimitedWeightFn = double (*)(double coverage, vxRenderState const& state, LimitPlan const& limits,
+                                   vxVector const& slopeNormal, SteepMemo const& steep);
+
 struct SurfaceLayer::PassLinks
 {
     bool enabled = false;
@@ -115,6 +121,7 @@ struct SurfaceLayer::PassLinks
     // Whether any altitude or slope limit is on, and the limits planned.
     bool limited = false;
     LimitPlan limits;
+    LimitedWeightFn limitedWeight = nullptr;
     // Whether Shade does more than shade the input: enabled, with a colour, a luminosity or child layers.
     bool shades = false;
     bool luminous = false;
@@ -334,15 +341,35 @@ void SurfaceLayer::ClearGrid()
             cell.valid = 0;
 }
 
-double SurfaceLayer::LimitedWeight(vxRenderState const& state, LimitPlan const& limits,
-                                   vxVector const& slopeNormal, SteepMemo const& steep) const
+namespace
 {
-    double const k = LimitTermsUnlessExcluded(limits, slopeNormal, state.positionInTexture,
-                                              state.positionInGeometry, state.normalInGeometry, steep);
+// ConstraintWeight's part for a layer with limits and coverage, its limits' switches fixed as the plan's.
+template <int Switches>
+[[gnu::noinline]] double LimitedWeight(double coverage, vxRenderState const& state, LimitPlan const& limits,
+                                       vxVector const& slopeNormal, SteepMemo const& steep)
+{
+    double const k =
+        LimitTermsUnlessExcluded(SwitchedPlanAt<Switches>(limits), slopeNormal, state.positionInTexture,
+                                 state.positionInGeometry, state.normalInGeometry, steep);
     if (k <= -1.0)
         return 0.0;
     return (k + 1.0) * coverage;
 }
+
+template <int... Switches>
+constexpr std::array<LimitedWeightFn, sizeof...(Switches)>
+LimitedWeights(std::integer_sequence<int, Switches...>)
+{
+    return {&LimitedWeight<Switches>...};
+}
+
+constexpr auto kLimitedWeights = LimitedWeights(std::make_integer_sequence<int, 16>());
+
+LimitedWeightFn LimitedWeightFor(LimitPlan const& limits)
+{
+    return kLimitedWeights[SwitchesOf(limits)];
+}
+} // namespace
 
 bool SurfaceLayer::HasLimits() const
 {
@@ -356,7 +383,8 @@ double SurfaceLayer::ConstraintWeight(vxRenderState const& state, vxVector const
     // Without limits K is 0, and (0 + 1) * coverage is the coverage.
     if (!HasLimits())
         return coverage;
-    return LimitedWeight(state, LimitPlan(LimitsIn(*this)), slopeNormal, LitPointFor(state).steep);
+    LimitPlan const limits(LimitsIn(*this));
+    return LimitedWeightFor(limits)(coverage, state, limits, slopeNormal, LitPointFor(state).steep);
 }
 
 void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
@@ -372,6 +400,7 @@ void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
     links.displacesByShaders = onlyBreakupColour ? links.shadedWeightWithoutBreakup : links.shadedWeight;
     links.limited = HasLimits();
     links.limits = LimitPlan(LimitsIn(*this));
+    links.limitedWeight = LimitedWeightFor(links.limits);
     links.shades = links.enabled && (links.child || applyColour || enableTestColour || luminous);
     links.luminous = luminous;
     links.paint = enableTestColour ? &testColour : applyColour ? &diffuseColour : nullptr;
@@ -398,8 +427,9 @@ SurfaceLayer::LinksFor(vxRenderState const& state)
 [[gnu::always_inline]] inline double SurfaceLayer::LinkedConstraintWeight(vxRenderState const& state,
                                                                           PassLinks const& links) const
 {
-    return links.limited ? LimitedWeight(state, links.limits, state.*links.slopeNormal, *links.steep)
-                         : coverage;
+    return links.limited
+               ? links.limitedWeight(coverage, state, links.limits, state.*links.slopeNormal, *links.steep)
+               : coverage;
 }
 
 // The layer's own displacement on the state as it stands, then its child layers'. In line: Displace takes

@@ -143,10 +143,6 @@ private:
     inline double LinkedConstraintWeight(vxRenderState const& state, PassLinks const& links) const;
     // Whether any altitude or slope limit is on.
     bool HasLimits() const;
-    // ConstraintWeight's part for a layer with limits and coverage.
-    [[gnu::noinline]] double LimitedWeight(vxRenderState const& state, kxSurface::LimitPlan const& limits,
-                                           vxVector const& slopeNormal,
-                                           kxSurface::SteepMemo const& steep) const;
     void ClearGrid();
 
     vxDoubleHint m_multiplierHint;

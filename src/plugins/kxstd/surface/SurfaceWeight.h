@@ -304,6 +304,46 @@ inline bool FiniteSlopeSettings(LimitPlan const& l)
     return l.finiteSlopes;
 }
 
+// A plan read with its four limit switches fixed, so that the terms leave out the tests of those that are
+// off; the plan's own switches must be these, as SwitchedPlanAt of SwitchesOf gives them.
+template <bool MaxSlope, bool MinSlope, bool MaxAltitude, bool MinAltitude> struct SwitchedPlan
+{
+    explicit SwitchedPlan(LimitPlan const& p) : plan(p) {}
+
+    LimitPlan const& plan;
+    static constexpr bool maxSlope = MaxSlope;
+    static constexpr bool minSlope = MinSlope;
+    static constexpr bool maxAltitude = MaxAltitude;
+    static constexpr bool minAltitude = MinAltitude;
+    bool const& useYForSlope = plan.useYForSlope;
+    bool const& useYForAltitude = plan.useYForAltitude;
+    PlannedRadians const& maxSlopeAngle = plan.maxSlopeAngle;
+    PlannedZone const& maxSlopeZone = plan.maxSlopeZone;
+    PlannedRadians const& minSlopeAngle = plan.minSlopeAngle;
+    PlannedZone const& minSlopeZone = plan.minSlopeZone;
+    double const& maxAltitudeValue = plan.maxAltitudeValue;
+    PlannedZone const& maxAltitudeZone = plan.maxAltitudeZone;
+    double const& minAltitudeValue = plan.minAltitudeValue;
+    PlannedZone const& minAltitudeZone = plan.minAltitudeZone;
+    NoShift zoneShift;
+};
+
+template <bool MaxSlope, bool MinSlope, bool MaxAltitude, bool MinAltitude>
+bool FiniteSlopeSettings(SwitchedPlan<MaxSlope, MinSlope, MaxAltitude, MinAltitude> const& l)
+{
+    return l.plan.finiteSlopes;
+}
+
+// The plan's switches as one of sixteen numbers, and the SwitchedPlan that number stands for.
+inline int SwitchesOf(LimitPlan const& p)
+{
+    return int(p.maxSlope) | int(p.minSlope) << 1 | int(p.maxAltitude) << 2 | int(p.minAltitude) << 3;
+}
+
+template <int Switches>
+using SwitchedPlanAt =
+    SwitchedPlan<(Switches & 1) != 0, (Switches & 2) != 0, (Switches & 4) != 0, (Switches & 8) != 0>;
+
 // K as LimitTerms sums it, or -1 where an altitude term alone takes off 1 or more while the slope terms
 // can only be numbers: the sum is then -1 or less whatever the slope, so its arcsine is not taken.
 template <class L, class Steep = SteepAngle>

@@ -18,6 +18,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -277,9 +278,24 @@ TEST(SurfaceLimitTermsTest, AnAltitudeThatExcludesDecidesAsTheFullSum)
     }
 }
 
-// Limits planned once give, at every point, the bits the limits read as they stand give: for every set
-// of switches, both ways of measuring, zones of 0 of either sign, below the guard, negative or no
-// number, and angles that are not finite.
+// The terms of a plan read with the switches fixed that its own switches number.
+template <class Terms, int... Switches>
+double SwitchedTerms(kxSurface::LimitPlan const& plan, Terms const& terms,
+                     std::integer_sequence<int, Switches...>)
+{
+    double k = 0.0;
+    bool const found = ((kxSurface::SwitchesOf(plan) == Switches
+                             ? (k = terms(kxSurface::SwitchedPlanAt<Switches>(plan)), true)
+                             : false) ||
+                        ...);
+    EXPECT_TRUE(found);
+    return k;
+}
+
+// Limits planned once give, at every point, the bits the limits read as they stand give, and so do they
+// read with their switches fixed, but for the sign of a sum that is no number: for every set of
+// switches, both ways of measuring, zones of 0 of either sign, below the guard, negative or no number,
+// and angles that are not finite.
 TEST(SurfaceLimitTermsTest, PlannedLimitsGiveTheLimitsOwnBits)
 {
     double const nan = std::numeric_limits<double>::quiet_NaN();
@@ -335,6 +351,16 @@ TEST(SurfaceLimitTermsTest, PlannedLimitsGiveTheLimitsOwnBits)
                 double const planned = kxSurface::LimitTermsUnlessExcluded(plan, q.n, q.p, base, g);
                 EXPECT_EQ(std::bit_cast<uint64_t>(planned), std::bit_cast<uint64_t>(asRead))
                     << asRead << " " << planned;
+                auto const terms = [&](auto const& fixed)
+                { return kxSurface::LimitTermsUnlessExcluded(fixed, q.n, q.p, base, g); };
+                double const switched = SwitchedTerms(plan, terms, std::make_integer_sequence<int, 16>());
+                // The sign of a sum that is no number is the compiler's to choose, and leaves the layer out
+                // either way.
+                if (std::isnan(asRead))
+                    EXPECT_TRUE(std::isnan(switched)) << switched;
+                else
+                    EXPECT_EQ(std::bit_cast<uint64_t>(switched), std::bit_cast<uint64_t>(asRead))
+                        << asRead << " " << switched;
             }
         }
 }
