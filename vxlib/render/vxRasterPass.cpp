@@ -958,10 +958,12 @@ template <class Piece>
     }
 #ifdef __AVX2__
     // In vector lanes, lane by lane the arithmetic of vxVector's operators.
+    // The corners are kept for the point below, as the geometry corners of the hash are.
     __m256d const corner0 = vxLoadThree(piece.position[0]);
-    __m256d const toSecond = _mm256_sub_pd(vxLoadThree(piece.position[1]), corner0);
-    NormalizedThree const edges =
-        NormalizedLanes3(_mm256_sub_pd(vxLoadThree(piece.position[2]), corner0), toSecond, toSecond);
+    __m256d const corner1 = vxLoadThree(piece.position[1]);
+    __m256d const corner2 = vxLoadThree(piece.position[2]);
+    __m256d const toSecond = _mm256_sub_pd(corner1, corner0);
+    NormalizedThree const edges = NormalizedLanes3(_mm256_sub_pd(corner2, corner0), toSecond, toSecond);
     __m256d const edge02 = edges.a;
     __m256d const edge01 = edges.b;
     if (filled & vxReadsEdges)
@@ -1009,15 +1011,15 @@ template <class Piece>
         x *= scale;
 #ifdef __AVX2__
     __m256d const w0 = _mm256_set1_pd(w[0]), w1 = _mm256_set1_pd(w[1]), w2 = _mm256_set1_pd(w[2]);
-    auto mix = [&](vxVector const c[3])
-    {
-        return _mm256_add_pd(
-            _mm256_add_pd(_mm256_mul_pd(vxLoadThree(c[0]), w0), _mm256_mul_pd(vxLoadThree(c[1]), w1)),
-            _mm256_mul_pd(vxLoadThree(c[2]), w2));
+    auto mixLanes = [&](__m256d c0, __m256d c1, __m256d c2) {
+        return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(c0, w0), _mm256_mul_pd(c1, w1)),
+                             _mm256_mul_pd(c2, w2));
     };
-    vxStoreThree(&s.position.x, mix(piece.position));
+    auto mix = [&](vxVector const c[3])
+    { return mixLanes(vxLoadThree(c[0]), vxLoadThree(c[1]), vxLoadThree(c[2])); };
+    vxStoreThree(&s.position.x, mixLanes(corner0, corner1, corner2));
     if (filled & vxReadsGeometryPosition)
-        vxStoreThree(&s.positionInGeometry.x, mix(piece.geomPosition));
+        vxStoreThree(&s.positionInGeometry.x, mixLanes(corners.c0, corners.c1, corners.c2));
     bool const texture = (filled & vxReadsTexture) != 0;
     if (texture)
         vxStoreThree(&s.positionInTexture.x, mix(piece.texturePosition));
