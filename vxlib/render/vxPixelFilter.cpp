@@ -187,6 +187,24 @@ private:
         else
             FilterAs<false, true>(image, exposure, rect, target);
     }
+    // A place of the table: its weights and the weight of a sample no brighter than 1 there, whose bright
+    // share is always the same; skip marks weights both 0.
+    struct Place
+    {
+        double dim, normal, bright;
+        bool skip;
+    };
+#ifdef __AVX2__
+    // FilterAs for count pixels side by side, each a window of rows x columns samples from places (none of
+    // them skipped) and from sample, the first pixel's first, the next pixel's a pixelStep of floats on;
+    // columns is kColumns where that is not 0, the loop then unrolled. Out of line, so that it keeps its few
+    // values in registers.
+    template <bool kSplit, std::size_t kColumns>
+    [[gnu::noinline]] void FilterRun(float const* sample, std::size_t pixelStep, float* pixel,
+                                     std::size_t outStep, int count, int rows, std::size_t columns,
+                                     Place const* places, std::size_t tableWidth, std::size_t sampleRowStep,
+                                     std::size_t sampleStep, double exposure);
+#endif
     // Filter for tables of one weight, as at one sample a pixel, whose window is at most one sample. Out of
     // line, so that the loops over larger windows keep their registers.
     template <bool kSplit>
@@ -334,6 +352,64 @@ void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage*
     }
 }
 
+#ifdef __AVX2__
+template <bool kSplit, std::size_t kColumns>
+void Resolver::FilterRun(float const* sample, std::size_t pixelStep, float* pixel, std::size_t outStep,
+                         int count, int rows, std::size_t columns, Place const* places,
+                         std::size_t tableWidth, std::size_t sampleRowStep, std::size_t sampleStep,
+                         double exposure)
+{
+    for (int i = 0; i < count; ++i, sample += pixelStep, pixel += outStep)
+    {
+        // Nearly every window holds no sample brighter than 1: each sample takes its place's dim weight, as
+        // Add gives it, and the window is summed again in full where one is found. A window with rows has
+        // columns, so each row takes at least one sample.
+        Sums sums;
+        __m256d over = _mm256_setzero_pd();
+        Place const* rowPlaces = places;
+        float const* rowSample = sample;
+        for (int row = 0;;)
+        {
+            float const* next = rowSample;
+            Place const* const end = rowPlaces + (kColumns != 0 ? kColumns : columns);
+            for (Place const* p = rowPlaces; p != end; ++p, next += sampleStep)
+            {
+                alignas(16) float spare[4];
+                __m256d const lanes = _mm256_cvtps_pd(
+                    _mm_maskload_ps(Floats<kSplit>(next, spare), _mm_setr_epi32(-1, -1, -1, 0)));
+                over = _mm256_or_pd(over, _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(exposure), lanes),
+                                                        _mm256_set1_pd(1.0), _CMP_GT_OQ));
+                sums.lanes = _mm256_add_pd(sums.lanes, _mm256_mul_pd(_mm256_broadcast_sd(&p->dim), lanes));
+            }
+            if (++row == rows)
+                break;
+            rowPlaces += tableWidth;
+            rowSample += sampleRowStep;
+        }
+        if (_mm256_movemask_pd(over) != 0)
+        {
+            sums = Sums{};
+            rowPlaces = places;
+            rowSample = sample;
+            for (int row = 0; row < rows; ++row, rowPlaces += tableWidth, rowSample += sampleRowStep)
+            {
+                float const* next = rowSample;
+                for (std::size_t column = 0; column < columns; ++column, next += sampleStep)
+                {
+                    alignas(16) float spare[4];
+                    Place const* const p = rowPlaces + column;
+                    Add(sums, Floats<kSplit>(next, spare), exposure, p->dim,
+                        [p] {
+                            return std::pair{p->normal, p->bright};
+                        });
+                }
+            }
+        }
+        Write(pixel, sums, exposure);
+    }
+}
+#endif
+
 template <bool kSplit, bool kDrawn>
 void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* target)
 {
@@ -358,13 +434,6 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
     // Kept in locals, so that they are not read again after each bright sample's call.
     double const share = dimShare;
     double const rest = 1.0 - share;
-    // A place of the table: its weights and the weight of a sample no brighter than 1 there, whose bright
-    // share is always the same; skip marks weights both 0.
-    struct Place
-    {
-        double dim, normal, bright;
-        bool skip;
-    };
     auto place = [share, rest](double wN, double wB) -> Place {
         return {wB * share + wN * rest, wN, wB, wN == 0.0 && wB == 0.0};
     };
@@ -407,9 +476,35 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
             windowTop <= windowBottom ? FloatsAt(samples, sampleArea.left, windowTop) + 3 * image : nullptr;
         float* pixel =
             area.left <= area.right ? FloatsAt(*out, area.left, y) + (toBloom ? 3 * image : 0) : nullptr;
+#ifdef __AVX2__
+        // Where no place is skipped, the pixels whose windows lie whole in the samples are summed in runs.
+        bool const runs = !kDrawn && !skips && windowTop <= windowBottom;
+#endif
         for (int x = area.left; x <= area.right; ++x, pixel += outStep)
         {
             int const column0 = x * settings.samplesX - shiftX;
+#ifdef __AVX2__
+            if constexpr (!kDrawn)
+                if (runs && column0 >= sampleArea.left && column0 + normal.width - 1 <= sampleArea.right)
+                {
+                    int const count =
+                        std::min(area.right - x,
+                                 (sampleArea.right - (column0 + normal.width - 1)) / settings.samplesX) +
+                        1;
+                    // Three columns, the window of three samples a pixel across, with their loop unrolled.
+                    auto const run =
+                        tableWidth == 3 ? &Resolver::FilterRun<kSplit, 3> : &Resolver::FilterRun<kSplit, 0>;
+                    (this->*run)(samplesRow +
+                                     static_cast<std::size_t>(column0 - sampleArea.left) * sampleStep,
+                                 static_cast<std::size_t>(settings.samplesX) * sampleStep, pixel, outStep,
+                                 count, windowBottom - windowTop + 1, tableWidth,
+                                 places + static_cast<std::size_t>(windowTop - row0) * tableWidth, tableWidth,
+                                 sampleRowStep, sampleStep, exposure);
+                    x += count - 1;
+                    pixel += static_cast<std::size_t>(count - 1) * outStep;
+                    continue;
+                }
+#endif
             Rect window{std::max(column0, sampleArea.left), windowTop,
                         std::min(column0 + normal.width - 1, sampleArea.right), windowBottom};
             Sums sums;
@@ -426,41 +521,14 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                     ? samplesRow + static_cast<std::size_t>(window.left - sampleArea.left) * sampleStep
                     : nullptr;
 #ifdef __AVX2__
-            // Nearly every window holds no sample brighter than 1: each sample takes its place's dim weight, as
-            // Add gives it, and the window is summed again in full where one is found.
+            // A window reaching past the samples, as a run of one pixel.
             if constexpr (!kDrawn)
                 if (!skips && window.top <= window.bottom)
                 {
-                    __m256d over = _mm256_setzero_pd();
-                    // A window with rows has columns, so each row takes at least one sample.
-                    std::size_t const columns = static_cast<std::size_t>(window.right - window.left + 1);
-                    Place const* rowPlaces = places + first;
-                    float const* rowSample = sampleRow;
-                    for (int row = window.top;;)
-                    {
-                        float const* next = rowSample;
-                        Place const* const end = rowPlaces + columns;
-                        for (Place const* p = rowPlaces; p != end; ++p, next += sampleStep)
-                        {
-                            alignas(16) float spare[4];
-                            __m256d const lanes = _mm256_cvtps_pd(
-                                _mm_maskload_ps(Floats<kSplit>(next, spare), _mm_setr_epi32(-1, -1, -1, 0)));
-                            over = _mm256_or_pd(over, _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(exposure), lanes),
-                                                                    _mm256_set1_pd(1.0), _CMP_GT_OQ));
-                            sums.lanes =
-                                _mm256_add_pd(sums.lanes, _mm256_mul_pd(_mm256_broadcast_sd(&p->dim), lanes));
-                        }
-                        if (++row > window.bottom)
-                            break;
-                        rowPlaces += tableWidth;
-                        rowSample += sampleRowStep;
-                    }
-                    if (_mm256_movemask_pd(over) == 0)
-                    {
-                        Write(pixel, sums, exposure);
-                        continue;
-                    }
-                    sums = Sums{};
+                    FilterRun<kSplit, 0>(sampleRow, 0, pixel, outStep, 1, window.bottom - window.top + 1,
+                                         static_cast<std::size_t>(window.right - window.left + 1),
+                                         places + first, tableWidth, sampleRowStep, sampleStep, exposure);
+                    continue;
                 }
 #endif
             for (int row = window.top; row <= window.bottom; ++row, first += tableWidth)
