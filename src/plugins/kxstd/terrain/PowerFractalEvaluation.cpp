@@ -287,7 +287,7 @@ struct OctavePoint : vxVector
 // the octave loop steps it, with the bits Noise3Near gives, for points whose every octave's cell fits an
 // int. The octaves before the first whole vector take their instances' kept cells; the rest go four to a
 // vector, the first two vectors from cells kept by lane, which they mostly find again, and the finer
-// octaves after them, which seldom do, from the lanes' hashing. n and c hold kLaneOctaves values. Out of
+// octaves after them, which seldom do, from the lanes' hashing. n and c hold `octaves` values. Out of
 // line, so that its loops hold their constants in registers, which in Shade they could not, and flattened,
 // so that the hashing's blend stays in line beside the kept cells' one.
 [[gnu::noinline, gnu::flatten]] void ColourNoiseNear(PowerFractalThreadNoise& noise, int octaves,
@@ -305,7 +305,8 @@ struct OctavePoint : vxVector
     }
     for (; i < octaves; i += 4)
     {
-        bool const keep = i < head + 8;
+        // Kept by lane while all four octaves have room.
+        bool const keep = i + 4 <= PowerFractalThreadNoise::kKeptOctaves;
         __m256d at[4];
         for (int k = 0; k < 4; ++k)
         {
@@ -848,7 +849,7 @@ long PowerFractalShaderV3Base::Shade(vxRenderState& rs)
         auto reach = [](vxVector const& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); };
         bool const near = !loop.reduceWarp && reach(q) * s.pointGrowth + reach(e) < 1073741824.0;
 #if defined(__AVX2__)
-        double n[PowerFractalThreadNoise::kLaneOctaves], c[PowerFractalThreadNoise::kLaneOctaves];
+        double n[PowerFractalThreadNoise::kOctaves], c[PowerFractalThreadNoise::kOctaves];
         auto modulatedNear = [&n, &c](int i, OctavePoint)
         {
             OctaveNoise o;

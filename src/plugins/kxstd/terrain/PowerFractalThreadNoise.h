@@ -14,17 +14,19 @@ public:
     // The colour's main and modulator channels, which it may evaluate four octaves to a vector.
     static constexpr int kMainChannel = 5;
     static constexpr int kModulatorChannel = 6;
-    // Past the last octave, so that a vector of four octaves starting at any of them reads offsets.
-    static constexpr int kLaneOctaves = kOctaves + 3;
+    // The colour's octaves whose cells are kept by lane: its first two vectors of four, after at most
+    // three octaves taken one at a time.
+    static constexpr int kKeptOctaves = 3 + 8;
 
-    // A cell kept for each octave of the colour's main or modulator channel, by octave in the last index so
-    // that one load reads four octaves: its floors by axis, shifted as the noise shifts them (not a number
-    // until a cell is kept), and its corners' gradients by component and corner, corner k at x = bit 0,
-    // y = bit 1, z = bit 2. The gradients follow from the cell alone, whatever the seeds.
+    // A cell kept for each of the first kKeptOctaves octaves of the colour's main or modulator channel, by
+    // octave in the last index so that one load reads four octaves: its floors by axis, shifted as the
+    // noise shifts them (not a number until a cell is kept), and its corners' gradients by component and
+    // corner, corner k at x = bit 0, y = bit 1, z = bit 2. The gradients follow from the cell alone,
+    // whatever the seeds.
     struct LaneCells
     {
-        alignas(32) double origin[3][kLaneOctaves];
-        alignas(32) double gradient[3][8][kLaneOctaves];
+        alignas(32) double origin[3][kKeptOctaves];
+        alignas(32) double gradient[3][8][kKeptOctaves];
     };
 
     // Every instance without an offset and with seed 0, and no cell kept; the owner seeds the octaves it
@@ -48,7 +50,7 @@ public:
 
 private:
     vxNoiseInst m_noise[kChannels][kOctaves];
-    double m_laneOffset[2][3][kLaneOctaves] = {};
+    double m_laneOffset[2][3][kOctaves] = {};
     LaneCells m_laneCells[2];
 };
 

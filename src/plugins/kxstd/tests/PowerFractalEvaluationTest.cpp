@@ -313,8 +313,9 @@ TEST_F(PowerFractalEvaluationTest, ShadeKeepsItsBitsWhereItsOctavesBranch)
     }
 }
 
-// The colour keeps cells from one point to the next and takes the octaves past the first cell it leaves
-// by another way: a point's colour is the same bits after any walk as in a fractal that shades it first.
+// The colour keeps cells from one point to the next, by instance for the octaves before its first whole
+// vector and by lane for its first two vectors, and hashes the vectors after them: a point's colour is the
+// same bits after any walk as in a fractal that shades it first.
 TEST_F(PowerFractalEvaluationTest, AColourDoesNotDependOnThePointsShadedBefore)
 {
     using Fractal = PowerFractalShaderV3;
@@ -344,7 +345,8 @@ TEST_F(PowerFractalEvaluationTest, AColourDoesNotDependOnThePointsShadedBefore)
     // along all three axes, whose corners are none of the kept cell's.
     for (int k = 0; k < 60; ++k)
         walk.push_back(start + vxVector(1.0, 1.0, 1.0) * (0.01 * std::pow(1.25, double(k / 2)) * (k % 2)));
-    for (long octaves : {1L, 4L, 5L, 6L, 10L, 15L, 40L})
+    // 12 takes no octave alone, then two kept vectors and a hashed one.
+    for (long octaves : {1L, 4L, 5L, 6L, 10L, 12L, 15L, 40L})
     {
         SCOPED_TRACE(octaves);
         Fractal walked;
