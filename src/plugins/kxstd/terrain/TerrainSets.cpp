@@ -42,9 +42,30 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
     return (a + b + c) * (1.0 / 3.0);
 }
 
+#ifdef __AVX2__
+// TangentFrame in lanes 0 to 2, each lane as the vectors' * and Cross take it: the patch takes its
+// corners in lanes.
+[[gnu::always_inline]] inline void TangentFrameLanes(vxVector const& n, __m256d& t1, __m256d& t2)
+{
+    double const across = std::sqrt(n.x * n.x + n.y * n.y);
+    if (across > vxVectorEpsilon)
+        t1 = _mm256_mul_pd(_mm256_setr_pd(-n.y, n.x, 0.0, 0.0), _mm256_set1_pd(1.0 / across));
+    else
+        t1 = _mm256_mul_pd(_mm256_setr_pd(0.0, -n.z, n.y, 0.0),
+                           _mm256_set1_pd(vxGuardedReciprocal(std::sqrt(n.y * n.y + n.z * n.z))));
+    t2 = vxCrossLanes(vxLoadThreeAndNext(n), t1);
+}
+#endif
+
 // kxTangentFrame, in line in the patch, which takes it for every point: its call cost a fifth of it.
 [[gnu::always_inline]] inline void TangentFrame(vxVector const& n, vxVector& t1, vxVector& t2)
 {
+#ifdef __AVX2__
+    __m256d u, v;
+    TangentFrameLanes(n, u, v);
+    vxStoreThree(&t1.x, u);
+    vxStoreThree(&t2.x, v);
+#else
     double const across = std::sqrt(n.x * n.x + n.y * n.y);
     // Across the z axis the tangent is taken from the x axis instead, which keeps the triangle whole
     // for normals along z.
@@ -53,6 +74,7 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
     else
         t1 = vxVector(0.0, -n.z, n.y) * vxGuardedReciprocal(std::sqrt(n.y * n.y + n.z * n.z));
     t2 = n.Cross(t1);
+#endif
 }
 
 // In line at both its callers: its call cost a fifth of it.
@@ -64,29 +86,46 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
     state.normal = state.normalInTexture;
 }
 
+// The patch's corners around the point, from its tangents and size.
+void PatchOffsets(vxVector const& t1, vxVector const& t2, double a, vxVector offsets[3])
+{
+    offsets[0] = t1 * (-0.5 * a) - t2 * (0.289 * a);
+    offsets[1] = t1 * (0.5 * a) - t2 * (0.289 * a);
+    offsets[2] = t2 * (0.577 * a);
+}
+
 // An unsmoothed patch of a fractal displaced as one batch of its three corners and its point, where the
 // fractal can take them so, leaving the state as the patch one point at a time does: the fractal moves
 // nothing but the position, so the corners see the state's own normals either way.
-bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, vxVector const offsets[3])
+bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, double a)
 {
     if (!fractal)
         return false;
     vxVector texture[4];
     vxVector position[4];
 #ifdef __AVX2__
-    // The corners summed in lanes, each lane as the vectors' + adds it; a corner's store runs its lane 3
-    // into the next entry, which is written after it.
+    // The corners' offsets and sums in lanes, each lane as PatchOffsets and the vectors' + take it; a
+    // corner's store runs its lane 3 into the next entry, which is written after it.
+    __m256d u, v;
+    TangentFrameLanes(state.normal, u, v);
+    __m256d const across = _mm256_mul_pd(v, _mm256_set1_pd(0.289 * a));
+    __m256d const offsets[3] = {_mm256_sub_pd(_mm256_mul_pd(u, _mm256_set1_pd(-0.5 * a)), across),
+                                _mm256_sub_pd(_mm256_mul_pd(u, _mm256_set1_pd(0.5 * a)), across),
+                                _mm256_mul_pd(v, _mm256_set1_pd(0.577 * a))};
     __m256d const t = vxLoadThreeAndNext(state.positionInTexture);
     __m256d const p = vxLoadThreeAndNext(state.position);
     for (int k = 0; k < 3; ++k)
     {
-        __m256d const o = k < 2 ? vxLoadThreeAndNext(offsets[k]) : vxLoadThree(offsets[k]);
-        _mm256_storeu_pd(&texture[k].x, _mm256_add_pd(t, o));
-        _mm256_storeu_pd(&position[k].x, _mm256_add_pd(p, o));
+        _mm256_storeu_pd(&texture[k].x, _mm256_add_pd(t, offsets[k]));
+        _mm256_storeu_pd(&position[k].x, _mm256_add_pd(p, offsets[k]));
     }
     vxStoreThree(&texture[3].x, t);
     vxStoreThree(&position[3].x, p);
 #else
+    vxVector t1, t2;
+    TangentFrame(state.normal, t1, t2);
+    vxVector offsets[3];
+    PatchOffsets(t1, t2, a, offsets);
     texture[3] = state.positionInTexture;
     position[3] = state.position;
     for (int k = 0; k < 3; ++k)
@@ -114,13 +153,12 @@ void GradientPatch(vxShader& sampled, PowerFractalShaderV3Base* fractal, vxRende
 {
     // Written so that a size that is not a number also takes the smallest triangle.
     double const a = patchSize > 0.001 ? patchSize : 0.001;
+    if (!smooth && DisplaceTogether(fractal, state, a))
+        return;
     vxVector t1, t2;
     TangentFrame(state.normal, t1, t2);
-    vxVector const offsets[3] = {t1 * (-0.5 * a) - t2 * (0.289 * a), t1 * (0.5 * a) - t2 * (0.289 * a),
-                                 t2 * (0.577 * a)};
-
-    if (!smooth && DisplaceTogether(fractal, state, offsets))
-        return;
+    vxVector offsets[3];
+    PatchOffsets(t1, t2, a, offsets);
     Placement const saved = Placement::Of(state);
     Placement sample[3];
     for (int k = 0; k < 3; ++k)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -79,6 +80,31 @@ TEST_F(TerrainSetsTest, ANormalAlongZStillGivesATriangleAndItsNormal)
     EXPECT_VEC_NEAR(t2, vxVector(0.0, 0.0, 1.0), 0.0);
     kxTangentFrame(vxVector(0.0, 0.0, 1.0), t1, t2);
     EXPECT_VEC_NEAR(t1.Cross(t2), vxVector(0.0, 0.0, 1.0), 0.0);
+}
+
+// The frame has the bits of the vectors' own products and cross product, whichever way the build takes
+// them: normals off every axis, along z of either sign, signed zeros, unnormalised and no number.
+TEST(TerrainTangentFrameTest, TheFrameHasTheVectorOperationsBits)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    vxVector const normals[] = {
+        vxVector(-0.48, 0.6, 0.64), vxVector(0.6, 0.8, 0.0),   vxVector(0.0, 0.0, -1.0),
+        vxVector(-0.0, 0.0, 1.0),   vxVector(3.0, -7.0, 2.5),  vxVector(1e-13, 0.0, 0.7),
+        vxVector(0.2, nan, 0.3),    vxVector(0.0, -0.0, -0.0),
+    };
+    for (vxVector const& n : normals)
+    {
+        SCOPED_TRACE(testing::PrintToString(n));
+        double const across = std::sqrt(n.x * n.x + n.y * n.y);
+        vxVector const t1 =
+            across > vxVectorEpsilon
+                ? vxVector(-n.y, n.x, 0.0) * (1.0 / across)
+                : vxVector(0.0, -n.z, n.y) * vxGuardedReciprocal(std::sqrt(n.y * n.y + n.z * n.z));
+        vxVector u, v;
+        kxTangentFrame(n, u, v);
+        EXPECT_VEC_BITS(u, t1);
+        EXPECT_VEC_BITS(v, n.Cross(t1));
+    }
 }
 
 TEST_F(TerrainSetsTest, NoInputLeavesTheStateAndDisabledDisplacesOncePlainly)
@@ -202,6 +228,7 @@ TEST_F(TerrainSetsTest, AFractalsPatchTakenTogetherLeavesTheStateAsOneAtATime)
         {&compute, &outside, vxVector(0.0, 1.0, 0.0)},
         {&compute, &outside, vxVector(0.6, 0.8, 0.0)},
         {&compute, &outside, vxVector(0.0, 0.0, -1.0)},
+        {&compute, &outside, vxVector(-0.48, 0.6, 0.64)},
         {&set, &inside, vxVector(0.6, 0.8, 0.0)},
     };
     for (Case const& k : cases)
