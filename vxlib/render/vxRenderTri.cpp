@@ -657,8 +657,9 @@ template <bool kCentroid>
     __m256d const n = vxCrossLanes(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c0));
     vxStoreThree(&t.planeNormal.x, vxNormalizedLanes(n));
     double lengths[4];
-    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(vxViewMeasure::LengthsSq(
-                                  _mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1), _mm256_sub_pd(c.c0, c.c2))));
+    __m256d const lengthsSq = vxViewMeasure::LengthsSq(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1),
+                                                       _mm256_sub_pd(c.c0, c.c2));
+    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(lengthsSq));
     t.size = std::max({lengths[0], lengths[1], lengths[2]});
     if constexpr (kCentroid)
         vxStoreThree(&t.centroid.x, _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.c0, c.c1), c.c2),
@@ -789,12 +790,25 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
 #ifdef __AVX2__
     // The blends in vector lanes, lane by lane the arithmetic of vxVector's operators.
     __m256d const weightP = _mm256_set1_pd(wP), weightQ = _mm256_set1_pd(wQ);
-    auto lanes = [](vxVector const& v) { return vxLoadThree(v); };
-    auto blendLanes = [&](vxVector const* corners)
+    auto blendOf = [&](auto lanes, vxVector const* corners)
     {
         return _mm256_add_pd(_mm256_mul_pd(lanes(corners[p]), weightP),
                              _mm256_mul_pd(lanes(corners[q]), weightQ));
     };
+    // The final corners are followed by the material's address, whose bits as a double are a subnormal
+    // that the processor may multiply slowly: their fourth lanes are cleared.
+    auto blendLanes = [&](vxVector const* corners)
+    { return blendOf([](vxVector const& v) { return vxLoadThree(v); }, corners); };
+    // The other corner arrays lie in one run of points from geomPosition to smoothNormal, the edge lengths
+    // after it. No blend's fourth lane is read: each is stored as a whole block only where the next value
+    // is written after it, and compared in three lanes. Plain loads, which the multiplications take in,
+    // where a masked load is an instruction of its own.
+    constexpr std::size_t kPointsBegin = offsetof(vxRenderTri, geomPosition);
+    static_assert(offsetof(vxRenderTri, smoothNormal) == kPointsBegin + 21 * sizeof(vxVector) &&
+                      offsetof(vxRenderTri, edgeLength) == kPointsBegin + 24 * sizeof(vxVector),
+                  "the corner arrays blended with their next values have a double after them");
+    auto blendAndNext = [&](vxVector const* corners)
+    { return blendOf([](vxVector const& v) { return vxLoadThreeAndNext(v); }, corners); };
 #else
     auto blend = [&](vxVector const* corners) { return corners[p] * wP + corners[q] * wQ; };
     auto blendInto = [&](vxVector& to, vxVector const* corners) { to = blend(corners); };
@@ -804,10 +818,10 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
     // Taken first, so that the weights need not be kept across the displacement's calls; the inputs
     // the displacement would get decide a hit, bit for bit.
     __m256d flatPoint = blendLanes(finalPosition);
-    __m256d const geomNormalBlend = blendLanes(geomNormal);
-    __m256d const smoothBlend = blendLanes(smoothNormal);
-    __m256d const texturePositionBlend = blendLanes(texturePosition);
-    __m256d const textureNormalBlend = blendLanes(textureNormal);
+    __m256d const geomNormalBlend = blendAndNext(geomNormal);
+    __m256d const smoothBlend = blendAndNext(smoothNormal);
+    __m256d const texturePositionBlend = blendAndNext(texturePosition);
+    __m256d const textureNormalBlend = blendAndNext(textureNormal);
     // The four blends' lanes compared at once and their answers joined before one test: a hit's ends
     // nearly always come with its blends, and each blend's test and branch of its own cost more.
     auto madeFromThese = [&](vxMidPoint const& held)
@@ -883,13 +897,13 @@ inline bool vxRenderTri::MidPointFor(vxRenderState& state, vxView const& view, i
         CopyBytes<sizeof position>(reinterpret_cast<unsigned char*>(state.triCorners),
                                    reinterpret_cast<unsigned char const*>(position));
 #ifdef __AVX2__
-        // In the state's order, each point as a whole block whose fourth lane, zero, lands on the field
-        // after it before that is written; the last as three lanes.
+        // In the state's order, each point as a whole block whose fourth lane lands on the field after it
+        // before that is written; the last as three lanes.
         unsigned char* const run =
             reinterpret_cast<unsigned char*>(static_cast<vxRenderStateRecord*>(&state)) + kBlendRun;
         auto put = [&](std::size_t k, __m256d v)
         { _mm256_storeu_pd(reinterpret_cast<double*>(run + k * sizeof(vxVector)), v); };
-        __m256d const g = blendLanes(geomPosition);
+        __m256d const g = blendAndNext(geomPosition);
         put(0, g);
         put(1, g);
         put(2, geomNormalBlend);
@@ -1175,10 +1189,10 @@ template <bool kBoth, class From>
 // before its stores and the fields go from the record's last to its first, so that no read spans a store
 // just made.
 template <bool kBoth, class From, class Parent>
-[[gnu::always_inline]] inline void PutMidPointBlocks(vxRenderState const& state, From const& from, uint32_t hash,
-                                                     vxRenderTri& child, int corner, Parent& parent,
-                                                     [[maybe_unused]] int parentCorner, __m256d geom,
-                                                     __m256d final)
+[[gnu::always_inline]] inline void PutMidPointBlocks(vxRenderState const& state, From const& from,
+                                                     uint32_t hash, vxRenderTri& child, int corner,
+                                                     Parent& parent, [[maybe_unused]] int parentCorner,
+                                                     __m256d geom, __m256d final)
 {
     static_assert(!kBoth || !std::is_const_v<Parent>);
     auto put = [&](vxVector(vxRenderTri::*field)[3], __m256d v)
@@ -1308,7 +1322,8 @@ template <class Corners, class Shaped>
 [[gnu::always_inline]] inline bool FinishHalfShape(vxHalfShading const& shading, vxRenderTri const& parent,
                                                    vxRenderTri& child, int corner, int newId, int halvedEdge,
                                                    double halvedLength, float weight,
-                                                   [[maybe_unused]] Corners const& corners, Shaped const& shaped)
+                                                   [[maybe_unused]] Corners const& corners,
+                                                   Shaped const& shaped)
 {
     child.cornerId[corner] = uint8_t(newId);
     child.edgeLength[halvedEdge] = halvedLength;
@@ -1682,7 +1697,8 @@ void vxRenderTri::SetFinalBoundsToSubtriBoundsAndUpdateAncestors()
             else
             {
 #ifdef __AVX2__
-                double const apart = vxLengthLanes(_mm256_sub_pd(vxLoadThreeAndNext(child->centroid), centre));
+                double const apart =
+                    vxLengthLanes(_mm256_sub_pd(vxLoadThreeAndNext(child->centroid), centre));
 #else
                 double const apart = vxViewMeasure::RootOfSquares((child->centroid - c).LengthSq());
 #endif
