@@ -487,10 +487,15 @@ bool vxRasterPass::HiddenBelow(vxRenderTri const& tri, vxVector const view0[3], 
     {
         double const limit = 1e9;
         __m256d const c0 = vxLoadCorner(view0, 0), c1 = vxLoadCorner(view0, 1), c2 = vxLoadCorner(view0, 2);
-        double const longest =
-            std::sqrt(std::max(std::max(std::max(0.0, vxLengthSqLanes(_mm256_sub_pd(c1, c0))),
-                                        vxLengthSqLanes(_mm256_sub_pd(c2, c1))),
-                               vxLengthSqLanes(_mm256_sub_pd(c0, c2))));
+        // The three squared lengths in one set of lanes, each summed as LengthSq sums it; the root's argument
+        // is never below 0 nor NaN, the first maximum being taken with 0.
+        __m256d const lengthsSq =
+            vxViewMeasure::LengthsSq(_mm256_sub_pd(c1, c0), _mm256_sub_pd(c2, c1), _mm256_sub_pd(c0, c2));
+        __m128d const firstTwo = _mm256_castpd256_pd128(lengthsSq);
+        double const longest = vxViewMeasure::RootOfSquares(
+            std::max(std::max(std::max(0.0, _mm_cvtsd_f64(firstTwo)),
+                              _mm_cvtsd_f64(_mm_unpackhi_pd(firstTwo, firstTwo))),
+                     _mm_cvtsd_f64(_mm256_extractf128_pd(lengthsSq, 1))));
         // std::min and std::max lane by lane, the new corner first.
         __m256d const low = _mm256_min_pd(c2, _mm256_min_pd(c1, c0));
         __m256d const high = _mm256_max_pd(c2, _mm256_max_pd(c1, c0));
