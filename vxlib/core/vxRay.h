@@ -16,13 +16,37 @@
 // Every ray, and every piece of code that picks a ray's main axis, goes through this.
 int32_t vxDominantAxis(vxVector const& v);
 
-// vxSegmentClearOfBox one axis at a time, on any processor; the two give the same answer everywhere.
-inline bool vxSegmentClearOfBoxPlain(vxVector const& a, vxVector const& b, vxVector const& lo,
-                                     vxVector const& hi)
+// A box as the tests below take it: its centre, its half extents and the centre's magnitudes, lanes x,
+// y and z of four (the fourth zero), each made from the corners by the operations the tests make. For
+// a box that many segments are put to, which then skip making them.
+struct alignas(32) vxBoxHalves
+{
+    double centre[4] = {};
+    double half[4] = {};
+    double centreMagnitude[4] = {};
+    // Every half extent is at least zero: false for an empty box and for corners that are not numbers.
+    bool usable = false;
+
+    static vxBoxHalves Of(vxVector const& lo, vxVector const& hi)
+    {
+        vxVector const c = (lo + hi) * 0.5;
+        vxVector const h = (hi - lo) * 0.5;
+        vxBoxHalves box;
+        box.centre[0] = c.x, box.centre[1] = c.y, box.centre[2] = c.z;
+        box.half[0] = h.x, box.half[1] = h.y, box.half[2] = h.z;
+        box.centreMagnitude[0] = std::fabs(c.x), box.centreMagnitude[1] = std::fabs(c.y);
+        box.centreMagnitude[2] = std::fabs(c.z);
+        box.usable = h.x >= 0.0 && h.y >= 0.0 && h.z >= 0.0;
+        return box;
+    }
+};
+
+// vxSegmentClearOfBox one axis at a time, on any processor, from the box's centre c and half extents
+// h; the forms give the same answer everywhere.
+inline bool vxSegmentClearOfHalvesPlain(vxVector const& a, vxVector const& b, vxVector const& c,
+                                        vxVector const& h)
 {
     // Separating axes without a division: the box's three, and each across the segment and an axis.
-    vxVector const c = (lo + hi) * 0.5;
-    vxVector const h = (hi - lo) * 0.5;
     vxVector const m = (a + b) * 0.5 - c;
     vxVector const e = (b - a) * 0.5;
     vxVector const ae(std::fabs(e.x), std::fabs(e.y), std::fabs(e.z));
@@ -45,32 +69,30 @@ inline bool vxSegmentClearOfBoxPlain(vxVector const& a, vxVector const& b, vxVec
            std::fabs(m.x * e.y - m.y * e.x) > h.x * ae.y + h.y * ae.x + slack * (ae.x + ae.y);
 }
 
-// True only when the segment from a to b passes clear of the box from lo to hi by more than the
-// rounding of this test and of any exact test of the same segment against what lies inside the box;
-// false for an empty box and wherever a number is not finite. A cheap way to turn a segment away
-// before it is set up as a ray.
-inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector const& lo, vxVector const& hi)
+inline bool vxSegmentClearOfBoxPlain(vxVector const& a, vxVector const& b, vxVector const& lo,
+                                     vxVector const& hi)
 {
+    return vxSegmentClearOfHalvesPlain(a, b, (lo + hi) * 0.5, (hi - lo) * 0.5);
+}
+
 #ifdef __AVX2__
-    // The plain form's numbers, x, y and z in three lanes, each made by the same operations in the same
-    // order; the fourth lane holds zeros and is never read.
+// The plain form's numbers, x, y and z in three lanes, each made by the same operations in the same
+// order; the fourth lane holds zeros and is never read. From the box's lanes on, for a box whose half
+// extents are all at least zero.
+[[gnu::always_inline]] inline bool vxSegmentClearOfHalvesLanes(vxVector const& a, vxVector const& b,
+                                                               __m256d c, __m256d h, __m256d ac)
+{
     auto const load = [](vxVector const& v) { return _mm256_set_pd(0.0, v.z, v.y, v.x); };
     __m256d const half = _mm256_set1_pd(0.5);
     __m256d const sign = _mm256_set1_pd(-0.0);
-    __m256d const vlo = load(lo);
-    __m256d const vhi = load(hi);
     __m256d const va = load(a);
     __m256d const vb = load(b);
-    __m256d const c = _mm256_mul_pd(_mm256_add_pd(vlo, vhi), half);
-    __m256d const h = _mm256_mul_pd(_mm256_sub_pd(vhi, vlo), half);
     __m256d const m = _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(va, vb), half), c);
     __m256d const e = _mm256_mul_pd(_mm256_sub_pd(vb, va), half);
     __m256d const ae = _mm256_andnot_pd(sign, e);
     __m256d const am = _mm256_andnot_pd(sign, m);
-    __m256d const sums = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_andnot_pd(sign, c), am), ae), h);
-    int const bounded = _mm256_movemask_pd(_mm256_cmp_pd(sums, _mm256_set1_pd(1e150), _CMP_LE_OQ)) &
-                        _mm256_movemask_pd(_mm256_cmp_pd(h, _mm256_setzero_pd(), _CMP_GE_OQ));
-    if ((bounded & 7) != 7)
+    __m256d const sums = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(ac, am), ae), h);
+    if ((_mm256_movemask_pd(_mm256_cmp_pd(sums, _mm256_set1_pd(1e150), _CMP_LE_OQ)) & 7) != 7)
         return false;
     // Each lane is finite and not negative here, so the largest is the plain form's choice.
     __m256d const swapped = _mm256_permute4x64_pd(sums, 0b11'00'10'01);
@@ -98,8 +120,40 @@ inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector c
                                         _mm256_mul_pd(slack, _mm256_add_pd(ae1, ae2)));
     __m256d const crossing = _mm256_cmp_pd(across, reach, _CMP_GT_OQ);
     return (_mm256_movemask_pd(crossing) & 7) != 0;
+}
+#endif
+
+// True only when the segment from a to b passes clear of the box from lo to hi by more than the
+// rounding of this test and of any exact test of the same segment against what lies inside the box;
+// false for an empty box and wherever a number is not finite. A cheap way to turn a segment away
+// before it is set up as a ray.
+inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector const& lo, vxVector const& hi)
+{
+#ifdef __AVX2__
+    auto const load = [](vxVector const& v) { return _mm256_set_pd(0.0, v.z, v.y, v.x); };
+    __m256d const half = _mm256_set1_pd(0.5);
+    __m256d const vlo = load(lo);
+    __m256d const vhi = load(hi);
+    __m256d const c = _mm256_mul_pd(_mm256_add_pd(vlo, vhi), half);
+    __m256d const h = _mm256_mul_pd(_mm256_sub_pd(vhi, vlo), half);
+    if ((_mm256_movemask_pd(_mm256_cmp_pd(h, _mm256_setzero_pd(), _CMP_GE_OQ)) & 7) != 7)
+        return false;
+    return vxSegmentClearOfHalvesLanes(a, b, c, h, _mm256_andnot_pd(_mm256_set1_pd(-0.0), c));
 #else
     return vxSegmentClearOfBoxPlain(a, b, lo, hi);
+#endif
+}
+
+// The same for a box made into halves once.
+inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxBoxHalves const& box)
+{
+    if (!box.usable)
+        return false;
+#ifdef __AVX2__
+    return vxSegmentClearOfHalvesLanes(a, b, _mm256_load_pd(box.centre), _mm256_load_pd(box.half),
+                                       _mm256_load_pd(box.centreMagnitude));
+#else
+    return vxSegmentClearOfHalvesPlain(a, b, vxVector(box.centre), vxVector(box.half));
 #endif
 }
 

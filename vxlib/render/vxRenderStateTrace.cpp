@@ -447,9 +447,17 @@ struct vxTrace
 
     vxIntersection gathered = trace.best;
     vxRenderTri::Descent const walk(trace.rayB, trace.kind, gathered, state, view, trace.giRay, &rays, row);
+    // The pass's groups where it has read them all, as the accelerators' search takes them; otherwise
+    // each as it is now.
+    vxTracedGroups const* pass =
+        state.render && state.render->shared ? &state.render->shared->tracedGroups : nullptr;
+    vxTracedGroup const* groups = pass ? pass->Groups(scene) : nullptr;
+    if (groups && pass->Count() != scene.NumGroups())
+        groups = nullptr;
     for (int i = 1; i <= scene.NumGroups(); ++i)
     {
-        vxTracedGroup const g = vxTracedGroup::Of(scene, i);
+        std::optional<vxTracedGroup> read;
+        vxTracedGroup const& g = groups ? groups[i - 1] : read.emplace(vxTracedGroup::Of(scene, i));
         vxScene* group = g.scene;
         if (!group || !g.subdivides || !g.Sees(trace.kind))
             continue;
@@ -569,7 +577,7 @@ template <bool kShadow>
             // the hull's sees.
             from = trace.rayA.origin + g.shift;
             to = trace.rayA.End() + g.shift;
-            if (vxSegmentClearOfBox(from, to, accelerator->Bounds().min, accelerator->Bounds().max))
+            if (vxSegmentClearOfBox(from, to, particles ? g.particleBounds : g.triBounds))
             {
                 labelOnly();
                 return;

@@ -51,6 +51,10 @@ vxTracedGroup vxTracedGroup::Of(vxScene const& scene, int i)
     g.particles = s.GetPParticleAccelerator();
     g.noParticles = g.particles && g.particles->ItemIndex().empty();
     g.particleClient = s.GetPParticleAcceleratorClient() != nullptr;
+    if (g.tris)
+        g.triBounds = vxBoxHalves::Of(g.tris->Bounds().min, g.tris->Bounds().max);
+    if (g.particles)
+        g.particleBounds = vxBoxHalves::Of(g.particles->Bounds().min, g.particles->Bounds().max);
     g.moved = vxOnlyMoves(s.GetTransform(), g.shift);
     g.toLocal = s.GetTransform().Inverse();
     return g;

@@ -37,6 +37,10 @@ struct vxTracedGroup
     vxBIH const* particles = nullptr;
     bool particleClient = false;
     bool noParticles = false;
+    // The bounds of the two hierarchies as they were read, for the box test of every ray that asks;
+    // unusable for a hierarchy the group lacks.
+    vxBoxHalves triBounds;
+    vxBoxHalves particleBounds;
     // See vxOnlyMoves.
     bool moved = false;
     vxVector shift{0.0, 0.0, 0.0};
@@ -98,6 +102,8 @@ public:
         vxTracedGroup const* ready = groupsReady.load(std::memory_order_acquire);
         return ready && &asked == scene ? ready : ReadGroups(asked);
     }
+    // How many groups Groups gives.
+    int Count() const { return count; }
     // What rays of the kind ask in the triangles' or the particles' pass. Only once Groups has given the
     // groups: they are read together.
     vxGroupQueries const& Queries(int kind, bool particles) const

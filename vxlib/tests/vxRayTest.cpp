@@ -235,8 +235,9 @@ TEST(vxRayTest, ASegmentIsClearOfABoxOnlyWhenSeparatedFromIt)
     EXPECT_FALSE(vxSegmentClearOfBox(vxVector(5, 5, 5), vxVector(6, 6, 6), hi, lo));
 }
 
-// The vector form of the box test answers exactly as the plain one: over segments and boxes of every
-// size, near and far from the origin, touching, degenerate, empty, huge and not finite.
+// The vector form of the box test, and the form for a box made into halves once, answer exactly as the
+// plain one: over segments and boxes of every size, near and far from the origin, touching, degenerate,
+// empty, huge and not finite.
 TEST(vxRayTest, SegmentBoxTestsAgreeInEveryForm)
 {
     double const nan = std::numeric_limits<double>::quiet_NaN();
@@ -279,6 +280,9 @@ TEST(vxRayTest, SegmentBoxTestsAgreeInEveryForm)
         ASSERT_EQ(vxSegmentClearOfBox(a, b, lo, hi), plain)
             << i << ": " << a.ToString() << " " << b.ToString() << " " << lo.ToString() << " "
             << hi.ToString();
+        ASSERT_EQ(vxSegmentClearOfBox(a, b, vxBoxHalves::Of(lo, hi)), plain)
+            << i << ", the box made into halves: " << a.ToString() << " " << b.ToString() << " "
+            << lo.ToString() << " " << hi.ToString();
         (plain ? clear : kept) += 1;
     }
     // Both answers are common, so the comparison says something.
