@@ -1294,18 +1294,35 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
 {
     if (!m_ready)
         return false;
+#ifdef __AVX2__
+    // Lane by lane (first, firstRow, last, lastRow): the rectangle less the origin against the clip, the
+    // greater or the lesser as each bound needs.
+    __m128i const asked = _mm_sub_epi32(_mm_setr_epi32(left, top, right, bottom),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_originPairs)));
+    __m128i const clip = _mm_setr_epi32(m_clipLeft, m_clipTop, m_clipRight, m_clipBottom);
+    __m128i const box = _mm_blend_epi32(_mm_max_epi32(asked, clip), _mm_min_epi32(asked, clip), 0b1100);
+    // first > last or firstRow > lastRow.
+    if ((_mm_movemask_ps(
+             _mm_castsi128_ps(_mm_cmpgt_epi32(box, _mm_shuffle_epi32(box, _MM_SHUFFLE(1, 0, 3, 2))))) &
+         0b0011) != 0)
+        return true;
+    int const first = _mm_cvtsi128_si32(box), firstRow = _mm_extract_epi32(box, 1);
+    int const last = _mm_extract_epi32(box, 2), lastRow = _mm_extract_epi32(box, 3);
+#else
     int const first = std::max(left - m_originX, m_clipLeft);
     int const last = std::min(right - m_originX, m_clipRight);
     int const firstRow = std::max(top - m_originY, m_clipTop);
     int const lastRow = std::min(bottom - m_originY, m_clipBottom);
     if (first > last || firstRow > lastRow)
         return true;
+#endif
     // The piece asking lies in the middle, where nothing may have been drawn yet: a look there and
     // at the corners settles most questions before the whole rectangle is read.
     auto covered = [&](int c, int r)
     { return m_depth[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width) + c] >= nearest; };
-    int const midColumn = first + (last - first) / 2;
-    int const midRow = firstRow + (lastRow - firstRow) / 2;
+    // Halves of spans not negative, shifted.
+    int const midColumn = first + ((last - first) >> 1);
+    int const midRow = firstRow + ((lastRow - firstRow) >> 1);
     if (!covered(midColumn, midRow) || !covered(first, firstRow) || !covered(last, firstRow) ||
         !covered(first, lastRow) || !covered(last, lastRow))
         return false;
