@@ -140,9 +140,9 @@ struct SurfaceLayer::PassLinks
     SteepMemo const* steep = nullptr;
     // The normal the slope limits measure, by the slope key.
     vxVector vxRenderState::*slopeNormal = &vxRenderState::normal;
-    // The shader whose kept lighting stands for the input's: the input, or what a terrain computation,
-    // whose Shade only shades its input, shades.
-    vxShader const* lightingFrom = nullptr;
+    // What shading the input comes to: the input, or what a terrain computation, whose Shade only shades
+    // its input, shades. Shade shades it in the input's stead, and its kept lighting stands for the input's.
+    vxShader* shadedInput = nullptr;
 };
 
 SurfaceLayer::SurfaceLayer()
@@ -411,10 +411,10 @@ void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
     links.slopeNormal = slopeKey == 1   ? &vxRenderState::normalInTexture
                         : slopeKey == 2 ? &vxRenderState::normalInGeometry
                                         : &vxRenderState::normal;
-    vxShader const* from = links.input;
+    vxShader* from = links.input;
     while (auto const* computed = dynamic_cast<ComputeTerrain const*>(from))
         from = computed->InputShader();
-    links.lightingFrom = from;
+    links.shadedInput = from;
 }
 
 [[gnu::always_inline]] inline SurfaceLayer::PassLinks const&
@@ -668,12 +668,13 @@ long SurfaceLayer::Shade(vxRenderState& state)
 {
     PassLinks const& links = LinksFor(state);
     vxShader* const input = links.input;
-    if (input)
-        input->Shade(state);
+    vxShader* const shaded = links.shadedInput;
+    if (shaded)
+        shaded->Shade(state);
     LitPoint& lit = *links.lit;
     if (!links.shades)
     {
-        lit.owner = links.lightingFrom && lit.owner == links.lightingFrom ? this : nullptr;
+        lit.owner = shaded && lit.owner == shaded ? this : nullptr;
         return 1;
     }
     if (links.shadedWeight)
@@ -690,7 +691,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
         return 1;
     }
     // The input's lighting stands while this layer runs no colour or luminosity function.
-    bool const standing = links.lightingFrom && lit.owner == links.lightingFrom;
+    bool const standing = shaded && lit.owner == shaded;
     float const weight = UnshadedWeight(state, links, links.shadeSoftScale);
     if (weight == 0.0f)
         lit.owner = standing ? this : nullptr;

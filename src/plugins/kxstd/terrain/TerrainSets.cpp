@@ -388,6 +388,7 @@ uint32_t ComputeTerrain::DisplacementReads() const
     return vxReadsTexture | vxReadsGeometryPosition | InputDisplacementReads();
 }
 
+// Surface layers over a terrain computation shade its input in its stead: it must do no more.
 long ComputeTerrain::Shade(vxRenderState& state)
 {
     if (vxShader* const input = InputFor(state).input)
