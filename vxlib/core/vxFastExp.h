@@ -34,8 +34,11 @@ public:
     // every lane writes its exponent bits alike, over a low half of 0.
     static __m256d FreshInRangeLanes(__m256d x)
     {
-        __m256d const scaled =
-            _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kExpScale)), _mm256_set1_pd(kExpOffset));
+        // x kExpScale + kExpOffset, each constant read from memory by the operation that uses it, where the
+        // compiler, left to itself, broadcasts each into a register first, an instruction more.
+        __m256d product, scaled;
+        asm("vmulpd %1, %2, %0" : "=x"(product) : "m"(kLanes[0]), "x"(x));
+        asm("vaddpd %1, %2, %0" : "=x"(scaled) : "m"(kLanes[1]), "x"(product));
         return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_cvtepu32_epi64(_mm256_cvttpd_epi32(scaled)), 32));
     }
 #endif
@@ -49,6 +52,12 @@ private:
     static constexpr double kExpScale = 1512775.3951951822;
     static constexpr double kExpOffset = 1072632447.0;
     static constexpr uint32_t kSaturatedHigh = 0x41BCBC12u;
+#if defined(__AVX2__)
+    // Hidden, so that each library reads its own copy where it is, rather than through the table of
+    // addresses.
+    alignas(32) [[gnu::visibility("hidden")]] static constexpr double kLanes[2][4] = {
+        {kExpScale, kExpScale, kExpScale, kExpScale}, {kExpOffset, kExpOffset, kExpOffset, kExpOffset}};
+#endif
 
     double Value() const { return std::bit_cast<double>((static_cast<uint64_t>(high) << 32) | low); }
 

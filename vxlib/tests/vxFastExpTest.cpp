@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -95,4 +96,33 @@ TEST(vxFastExpTest, StaysWithinAFewPercentOfTheTrueExponential)
     EXPECT_LT(worst, 0.05);
     EXPECT_GT(worst, 0.01);
 }
+
+#if defined(__AVX2__)
+// Each lane has a new object's bits, four different values a call so that a lane taking another's value,
+// or the constants taken the other way round, shows: the range's ends, zeros of both signs, values whose
+// scaled argument falls just either side of a whole number, and a sweep across the range.
+TEST(vxFastExpTest, FreshInRangeLanesGiveANewObjectsBits)
+{
+    std::vector<double> values = {20.0, -20.0, 0.0, -0.0, 1e-300, -1e-300, 1.0, -1.0, 19.999999, -19.999999};
+    for (double const high : {1074145222.0, 1060000000.0})
+    {
+        double const x = (high - 1072632447.0) / 1512775.3951951822;
+        values.insert(values.end(), {std::nextafter(x, -30.0), x, std::nextafter(x, 30.0)});
+    }
+    for (int i = -2000; i <= 2000; i += 7)
+        values.push_back(i * 0.01);
+    values.resize(values.size() / 4 * 4);
+    for (std::size_t i = 0; i < values.size(); i += 4)
+    {
+        alignas(32) double got[4];
+        _mm256_store_pd(got, vxFastExp::FreshInRangeLanes(_mm256_loadu_pd(&values[i])));
+        for (int l = 0; l < 4; ++l)
+        {
+            vxFastExp fresh;
+            EXPECT_EQ(std::bit_cast<uint64_t>(got[l]), std::bit_cast<uint64_t>(fresh(values[i + l])))
+                << "x = " << values[i + l];
+        }
+    }
+}
+#endif
 } // namespace
