@@ -233,21 +233,30 @@ struct OctavePoint : vxVector
 [[gnu::always_inline]] inline void KeepLaneCells(PowerFractalThreadNoise::LaneCells& kept, int i,
                                                  __m256d const (&cell)[3], int missed)
 {
-    alignas(32) double floors[3][4];
+    // Every lane's floors, since those of the lanes that kept theirs compare the same; the blend reads
+    // the floors it is given, never these.
+    alignas(16) int32_t floors[3][4];
     for (int a = 0; a < 3; ++a)
-        _mm256_store_pd(floors[a], cell[a]);
+    {
+        _mm256_storeu_pd(kept.origin[a] + i, cell[a]);
+        // The cells fit an int, so the 32-bit conversion's low byte is the cell's.
+        _mm_store_si128(reinterpret_cast<__m128i*>(floors[a]), _mm256_cvttpd_epi32(cell[a]));
+    }
     for (int left = missed; left; left &= left - 1)
     {
         int const lane = std::countr_zero(unsigned(left));
-        // The cells fit an int, so the 32-bit conversion's low byte is the cell's.
-        auto byte = [&](int a) { return uint32_t(int32_t(floors[a][lane])) & 255u; };
+        auto byte = [&](int a) { return uint32_t(floors[a][lane]) & 255u; };
         double const* corner[8];
         vxNoiseCornerRows3(byte(0), byte(1), byte(2), corner);
-        for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < 8; ++k)
         {
-            kept.origin[a][i + lane] = floors[a][lane];
-            for (int k = 0; k < 8; ++k)
-                kept.gradient[a][k][i + lane] = corner[k][a];
+            // A row's x and y in one load, each stored from its half: held in a register, or the compiler
+            // splits the load again.
+            __m128d xy = _mm_load_pd(corner[k]);
+            asm("" : "+x"(xy));
+            _mm_storel_pd(&kept.gradient[0][k][i + lane], xy);
+            _mm_storeh_pd(&kept.gradient[1][k][i + lane], xy);
+            kept.gradient[2][k][i + lane] = corner[k][2];
         }
     }
 }
