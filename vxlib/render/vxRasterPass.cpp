@@ -146,7 +146,7 @@ bool SameBits(vxVector const a[3], vxVector const b[3])
 
 // The screen bounds a piece is culled by: its corners at both shutter times, and Reach of the upper
 // bound. A still camera's second set is a copy of the first, which would change neither bound. The bounds
-// start at the first corner, which leaves them as they are.
+// start at the first corner, so the loops do not take it again.
 [[gnu::always_inline]] inline void ScreenBounds(bool still, vxVector const screen0[3],
                                                 vxVector const screen1[3], vxVector& lo, vxVector& hi,
                                                 vxVector& reach)
@@ -1689,7 +1689,7 @@ vxSampleRect vxRasterPass::PixelsOf(vxSampleRect const& samples, int samplesX, i
 #ifdef __AVX2__
     // The four quotients at once, each the floor of the rounded quotient of doubles: a remainder leaves
     // the exact quotient at least 1 / samples below the next whole number, and its rounding moves it by
-    // less than 2^31 / 2^53, so the floor is the whole quotient's, where four integer divisions took
+    // less than 2^-22 / samples, so the floor is the whole quotient's, where four integer divisions took
     // some forty instructions and far longer.
     static_assert(sizeof(vxSampleRect) == 4 * sizeof(int));
     __m256d const quotients = _mm256_floor_pd(

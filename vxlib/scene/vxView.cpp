@@ -232,8 +232,8 @@ namespace
 } // namespace
 #endif
 
-// Inline: every split's midpoint projects one point through ProjectPoint, and the call and its frame were
-// a fifth of the projection's cost.
+// Inline: the scalar ProjectPoint projects every split's midpoint through it, and ProjectPoints every
+// point that does not project whole; the call and its frame were a fifth of the projection's cost.
 inline void vxView::ProjectOne(vxVector const& v, vxVector& screen) const
 {
     // Perspective, the common mode and any value that names no other, in one test where a switch took two.

@@ -1435,8 +1435,6 @@ TEST_F(vxRasterPassTest, SharedJitterBoundsAreReadOnlyWhereTheyFit)
     state.displacementFilter = 1.0;
 }
 
-// Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
-// waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
 // The pixels a rectangle of samples makes dirty: each side's sample divided by the samples a pixel
 // rounded down, also below zero, for exact and inexact multiples and at the ends of the range, then
 // grown by the margin.
@@ -1472,6 +1470,8 @@ TEST(vxRasterPassPixelsTest, EachSideIsTheSamplesFloorDividedAndGrown)
     }
 }
 
+// Readers share the pixel lock and a writer has it alone, however their turns interleave; a writer
+// waiting keeps new readers out, and the try forms refuse what the lock forms would wait for.
 TEST(vxPixelLockTest, WritersHaveItAloneAndReadersTogether)
 {
     vxPixelLock lock;
