@@ -339,15 +339,33 @@ void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage*
         for (int x = area.left; x <= area.right; ++x, pixel += outStep)
         {
             int const column = x * settings.samplesX - shiftX;
-            Sums sums;
             if (sampled && column >= sampleArea.left && column <= sampleArea.right)
             {
-                alignas(16) float spare[4];
-                float const* const sample = Floats<kSplit>(
-                    samplesRow + static_cast<std::size_t>(column - sampleArea.left) * sampleStep, spare);
-                Add(sums, sample, exposure, dim, [wN, wB] { return std::pair{wN, wB}; });
+                // This pixel and those after it whose samples lie in the row too, each a step of the samples
+                // on, in a loop that holds its few values in registers.
+                int const count =
+                    std::min(area.right - x, (sampleArea.right - column) / settings.samplesX) + 1;
+                std::size_t const step = static_cast<std::size_t>(settings.samplesX) * sampleStep;
+                float const* next =
+                    samplesRow + static_cast<std::size_t>(column - sampleArea.left) * sampleStep;
+                for (int i = 1;; ++i)
+                {
+                    Sums sums;
+                    alignas(16) float spare[4];
+                    Add(sums, Floats<kSplit>(next, spare), exposure, dim,
+                        [wN, wB] {
+                            return std::pair{wN, wB};
+                        });
+                    Write(pixel, sums, exposure);
+                    if (i == count)
+                        break;
+                    next += step;
+                    pixel += outStep;
+                }
+                x += count - 1;
+                continue;
             }
-            Write(pixel, sums, exposure);
+            Write(pixel, Sums{}, exposure);
         }
     }
 }

@@ -509,6 +509,32 @@ TEST(vxPixelFilterTest, ConstantColourThroughBoxFilterAndGamma)
     bucket.ExpectReported(0, 0, -1, -1);
 }
 
+// At one sample a pixel, pixels whose sample lies outside the samples, to either side, resolve as zeros, and
+// those between them as their samples.
+TEST(vxPixelFilterTest, PixelsPastTheSamplesResolveAsZeros)
+{
+    struct Case
+    {
+        int firstColumn, columns;
+    } const cases[] = {{0, 5}, {2, 4}, {3, 5}, {0, 1}, {7, 1}};
+    for (const Case& c : cases)
+    {
+        Bucket bucket(8, 6, 1, 0, false, 0, 0, 7, 5);
+        ASSERT_EQ(bucket.samples.Init(c.firstColumn, 0, c.columns, 6), 1);
+        for (int y = 0; y < 6; ++y)
+            for (int x = c.firstColumn; x < c.firstColumn + c.columns; ++x)
+                bucket.SetSample(x, y, vxFCol(0.125f * float(x), 0.5f, 1.0f));
+        ASSERT_EQ(bucket.Resolve(), 1);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                bool const sampled = x >= c.firstColumn && x < c.firstColumn + c.columns;
+                EXPECT_EQ(bucket.Float(x, y), sampled ? vxFCol(0.125f * float(x), 0.5f, 1.0f) : vxFCol(0.0f))
+                    << c.firstColumn << " " << c.columns << ": " << x << ", " << y;
+            }
+    }
+}
+
 TEST(vxPixelFilterTest, BoxFilterAveragesThePixelsOwnSamplesTimesTheFactor)
 {
     Bucket bucket(3, 3, 3, 0, false, 0, 0, 2, 2);
