@@ -130,6 +130,9 @@ struct SurfaceLayer::PassLinks
     vxShader* colourBy = nullptr;
     // The softness as Shade's weight scales by it.
     float shadeSoftScale = 1.0f;
+    // The weights of a layer without limits whose weight runs no shader, as Shade and Displace take them.
+    float shadeWeight = 0.0f;
+    float displacementWeight = 0.0f;
     vxShader* input = nullptr;
     vxShader* child = nullptr;
     vxShader* displacement = nullptr;
@@ -406,6 +409,11 @@ void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
     links.paint = enableTestColour ? &testColour : applyColour ? &diffuseColour : nullptr;
     links.colourBy = applyColour && !enableTestColour ? links.colour : nullptr;
     links.shadeSoftScale = SoftScale(float(fuzzyZoneSoftness));
+    if (!links.limited)
+    {
+        links.shadeWeight = UnshadedWeight(state, links, links.shadeSoftScale);
+        links.displacementWeight = UnshadedWeight(state, links, SoftScale(1.0f));
+    }
     links.lit = &LitPointFor(state);
     links.steep = &links.lit->steep;
     links.slopeNormal = slopeKey == 1   ? &vxRenderState::normalInTexture
@@ -692,7 +700,7 @@ long SurfaceLayer::Shade(vxRenderState& state)
     }
     // The input's lighting stands while this layer runs no colour or luminosity function.
     bool const standing = shaded && lit.owner == shaded;
-    float const weight = UnshadedWeight(state, links, links.shadeSoftScale);
+    float const weight = links.limited ? UnshadedWeight(state, links, links.shadeSoftScale) : links.shadeWeight;
     if (weight == 0.0f)
         lit.owner = standing ? this : nullptr;
     else
@@ -717,7 +725,8 @@ long SurfaceLayer::Displace(vxRenderState& state)
     vxVector const savedTexture = state.positionInTexture;
     vxVector const savedPosition = state.position;
     vxVector const savedNormal = state.normal;
-    float const weight = UnshadedWeight(state, links, SoftScale(1.0f));
+    float const weight =
+        links.limited ? UnshadedWeight(state, links, SoftScale(1.0f)) : links.displacementWeight;
     if (weight == 0.0f)
         return 1;
     DisplaceBySelf(state, links);

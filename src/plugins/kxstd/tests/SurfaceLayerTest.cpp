@@ -124,6 +124,10 @@ TEST_F(SurfaceLayerTest, CoverageAndSoftnessShapeTheWeight)
         EXPECT_NEAR(w.r, c.expected, 1e-5f);
         EXPECT_EQ(w.r, w.g);
         EXPECT_EQ(w.g, w.b);
+        // Shading between points of one pass paints the layer's colour by the same weight.
+        state.diffuseColour = vxFCol(0.0f, 0.0f, 0.0f);
+        layer.Shade(state);
+        EXPECT_EQ(std::bit_cast<uint32_t>(state.diffuseColour.g), std::bit_cast<uint32_t>(0.5f * w.g));
     }
 }
 
