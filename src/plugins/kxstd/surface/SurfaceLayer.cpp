@@ -700,7 +700,8 @@ long SurfaceLayer::Shade(vxRenderState& state)
     }
     // The input's lighting stands while this layer runs no colour or luminosity function.
     bool const standing = shaded && lit.owner == shaded;
-    float const weight = links.limited ? UnshadedWeight(state, links, links.shadeSoftScale) : links.shadeWeight;
+    float const weight =
+        links.limited ? UnshadedWeight(state, links, links.shadeSoftScale) : links.shadeWeight;
     if (weight == 0.0f)
         lit.owner = standing ? this : nullptr;
     else
