@@ -290,6 +290,14 @@ private:
 #endif
     }
 
+#ifdef __AVX2__
+    // FilterRun's sum of a window with a sample brighter than 1, each sample with its weights. Out of line,
+    // so that the run's loop keeps its registers.
+    template <bool kSplit>
+    [[gnu::noinline]] Sums SumInFull(float const* sample, int rows, std::size_t columns, Place const* places,
+                                     std::size_t tableWidth, std::size_t sampleRowStep,
+                                     std::size_t sampleStep, double exposure);
+#endif
     // The share of a value that lies above 1, through the fast exponential because it runs per sample.
     double BrightShare(double value)
     {
@@ -405,26 +413,32 @@ void Resolver::FilterRun(float const* sample, std::size_t pixelStep, float* pixe
             rowSample += sampleRowStep;
         }
         if (_mm256_movemask_pd(over) != 0)
-        {
-            sums = Sums{};
-            rowPlaces = places;
-            rowSample = sample;
-            for (int row = 0; row < rows; ++row, rowPlaces += tableWidth, rowSample += sampleRowStep)
-            {
-                float const* next = rowSample;
-                for (std::size_t column = 0; column < columns; ++column, next += sampleStep)
-                {
-                    alignas(16) float spare[4];
-                    Place const* const p = rowPlaces + column;
-                    Add(sums, Floats<kSplit>(next, spare), exposure, p->dim,
-                        [p] {
-                            return std::pair{p->normal, p->bright};
-                        });
-                }
-            }
-        }
+            sums = SumInFull<kSplit>(sample, rows, columns, places, tableWidth, sampleRowStep, sampleStep,
+                                     exposure);
         Write(pixel, sums, exposure);
     }
+}
+
+template <bool kSplit>
+Resolver::Sums Resolver::SumInFull(float const* sample, int rows, std::size_t columns, Place const* places,
+                                   std::size_t tableWidth, std::size_t sampleRowStep, std::size_t sampleStep,
+                                   double exposure)
+{
+    Sums sums;
+    for (int row = 0; row < rows; ++row, places += tableWidth, sample += sampleRowStep)
+    {
+        float const* next = sample;
+        for (std::size_t column = 0; column < columns; ++column, next += sampleStep)
+        {
+            alignas(16) float spare[4];
+            Place const* const p = places + column;
+            Add(sums, Floats<kSplit>(next, spare), exposure, p->dim,
+                [p] {
+                    return std::pair{p->normal, p->bright};
+                });
+        }
+    }
+    return sums;
 }
 #endif
 
