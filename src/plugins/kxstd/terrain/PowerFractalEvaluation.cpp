@@ -312,10 +312,10 @@ struct OctavePoint : vxVector
         c[i] = noise.At(kModulatorChannel, i).Noise3Near(at, kept);
         q = q * kOctaveStep;
     }
-    for (; i < octaves; i += 4)
+    // A vector of four octaves from i on, from the kept cells or from the hashing: a loop for each way,
+    // so that neither tests it and each has the registers to itself.
+    auto vector = [&]<bool kKeep>() __attribute__((always_inline))
     {
-        // Kept by lane while all four octaves have room.
-        bool const keep = i + 4 <= PowerFractalThreadNoise::kKeptOctaves;
         __m256d at[4];
         for (int k = 0; k < 4; ++k)
         {
@@ -332,7 +332,7 @@ struct OctavePoint : vxVector
             vxNoiseLanesCells const cells(_mm256_add_pd(x, _mm256_loadu_pd(noise.LaneOffsets(which, 0) + i)),
                                           _mm256_add_pd(y, _mm256_loadu_pd(noise.LaneOffsets(which, 1) + i)),
                                           _mm256_add_pd(z, _mm256_loadu_pd(noise.LaneOffsets(which, 2) + i)));
-            if (keep)
+            if constexpr (kKeep)
             {
                 PowerFractalThreadNoise::LaneCells& kept = noise.KeptCells(which);
                 auto same = [&](int a)
@@ -340,28 +340,35 @@ struct OctavePoint : vxVector
                 int const missed =
                     ~_mm256_movemask_pd(_mm256_and_pd(_mm256_and_pd(same(0), same(1)), same(2))) & 0xf;
                 _mm256_storeu_pd(out, KeptLanesNoise(kept, i, cells, missed));
-                return;
             }
-            __m128i const byte[3] = {_mm256_cvttpd_epi32(cells.cell[0]), _mm256_cvttpd_epi32(cells.cell[1]),
-                                     _mm256_cvttpd_epi32(cells.cell[2])};
-            __m256d lanes;
-            // Every part ends in a jump the compiler must allow for but that is never taken and costs no
-            // instruction, so that each part is blended before the next part's rows are loaded: after a
-            // plain false it loaded them all first and spilled most of the gradients.
-            auto partEnd = [](int) __attribute__((always_inline))
+            else
             {
-                asm goto("" : : : : never);
-                return false;
-            never:
-                return true;
-            };
-            if (!vxNoise3LanesBlend(cells.t, cells.cell, byte, partEnd, lanes))
-                __builtin_unreachable();
-            _mm256_storeu_pd(out, lanes);
+                __m128i const byte[3] = {_mm256_cvttpd_epi32(cells.cell[0]), _mm256_cvttpd_epi32(cells.cell[1]),
+                                         _mm256_cvttpd_epi32(cells.cell[2])};
+                __m256d lanes;
+                // Every part ends in a jump the compiler must allow for but that is never taken and costs no
+                // instruction, so that each part is blended before the next part's rows are loaded: after a
+                // plain false it loaded them all first and spilled most of the gradients.
+                auto partEnd = [](int) __attribute__((always_inline))
+                {
+                    asm goto("" : : : : never);
+                    return false;
+                never:
+                    return true;
+                };
+                if (!vxNoise3LanesBlend(cells.t, cells.cell, byte, partEnd, lanes))
+                    __builtin_unreachable();
+                _mm256_storeu_pd(out, lanes);
+            }
         };
         channel(0, n + i);
         channel(1, c + i);
-    }
+    };
+    // Kept by lane while all four octaves have room.
+    for (; i < octaves && i + 4 <= PowerFractalThreadNoise::kKeptOctaves; i += 4)
+        vector.template operator()<true>();
+    for (; i < octaves; i += 4)
+        vector.template operator()<false>();
 }
 #endif
 
