@@ -438,21 +438,18 @@ double ColourSumModulated(PowerFractalSettings const& s, double const* n, double
         acc = a3;
         __m256d const a = _mm256_setr_pd(a0, a1, a2, a3);
         __m256d const magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), a);
-        // Taken before the range is known and kept in the lanes within it, so that its constants are held
-        // through the loop; the lanes out of it take the object's form.
-        __m256d g = vxFastExp::FreshInRangeLanes(a);
-        int const within = _mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(20.0), _CMP_LE_OQ));
-        if (within != 0xf)
+        __m256d g;
+        if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(20.0), _CMP_LE_OQ)) == 0xf)
+            g = vxFastExp::FreshInRangeLanes(a);
+        else
         {
             alignas(32) double av[4], gv[4];
             _mm256_store_pd(av, a);
-            _mm256_store_pd(gv, g);
             for (int k = 0; k < 4; ++k)
-                if (!(within >> k & 1))
-                {
-                    vxFastExp fastExp;
-                    gv[k] = fastExp(av[k]);
-                }
+            {
+                vxFastExp fastExp;
+                gv[k] = fastExp(av[k]);
+            }
             g = _mm256_load_pd(gv);
         }
         __m256d const term = _mm256_mul_pd(
