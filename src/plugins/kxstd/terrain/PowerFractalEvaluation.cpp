@@ -506,12 +506,12 @@ template <bool kModulated>
             acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), n), ov));
         }
         double const t = s.octaveLogSpikeLimit[i];
-        // Below the limit and at most 20 in one compare.
+        // Below the limit and at most 20 in one compare; the test asks for every lane's sign bit.
         __m256d const plain =
             _mm256_and_pd(_mm256_cmp_pd(acc, _mm256_set1_pd(s.octavePlainBelow[i]), _CMP_LT_OQ),
                           _mm256_cmp_pd(acc, low, _CMP_GE_OQ));
         __m256d g;
-        if (_mm256_movemask_pd(plain) == 0xf)
+        if (_mm256_testc_pd(plain, _mm256_set1_pd(-0.0)))
             g = vxFastExp::FreshInRangeLanes(acc);
         else
         {
