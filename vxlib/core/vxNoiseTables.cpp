@@ -72,7 +72,8 @@ void FillTables(vxNoiseTables& t, vxRand& r)
     }
     for (int i = 0; i < 514; ++i)
     {
-        t.p32[i] = uint32_t(t.p[i]) * uint32_t(sizeof t.g3p[0]);
+        static_assert(255 * sizeof t.g3p[0] <= UINT16_MAX);
+        t.p32[i] = uint16_t(t.p[i] * int(sizeof t.g3p[0]));
         for (int k = 0; k < 3; ++k)
             t.g3p[i][k] = t.g3[t.p[i]][k];
         t.g3p[i][3] = 0.0;

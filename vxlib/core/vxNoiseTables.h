@@ -25,8 +25,8 @@ struct vxNoiseTables
     double o2[256][2];
     double o3[256][3];
     double o4[256][4]; // read by nothing, but its draws shape the rest of the sequence
-    // p times the size of a g3p row, in bytes.
-    uint32_t p32[514];
+    // p times the size of a g3p row, in bytes, which fits a word: a pair of entries is one 32-bit load.
+    uint16_t p32[514];
     // Row i is g3[p[i]] with a zero fourth component, one aligned block of four: a corner's gradient
     // is read at the sum of its z byte and the y step's entry, without the last permutation lookup.
     alignas(32) double g3p[514][4];
@@ -34,7 +34,7 @@ struct vxNoiseTables
     // faces are rows that follow one another, so that its six components are a block and a pair.
     alignas(32) double g3n[514][4];
     // p32 + p[i]: the y step's entries of x entry i start here, so that a point's y byte indexes them.
-    uint32_t const* yStep[257];
+    uint16_t const* yStep[257];
 };
 
 // Written only by vxNoiseInit, under the noise lock, and read-only afterwards: readers need no
@@ -123,7 +123,7 @@ inline void vxNoiseCornerRows3(std::size_t x, std::size_t y, std::size_t z, doub
 {
     vxNoiseTables const& t = vxNoiseTab;
     int const a0 = t.p[x], a1 = t.p[x + 1];
-    uint32_t const* const b = t.p32 + y;
+    uint16_t const* const b = t.p32 + y;
     uint32_t const b00 = b[a0], b10 = b[a1], b01 = b[a0 + 1], b11 = b[a1 + 1];
     char const* const near = reinterpret_cast<char const*>(t.g3p[z]);
     char const* const far = near + sizeof t.g3p[0];
@@ -324,35 +324,37 @@ template <class Lost>
     // tables repeat from 256, so the next entry is always there.
     auto pair = [](void const* at)
     {
-        int64_t both;
+        int32_t both;
         std::memcpy(&both, at, sizeof both);
         return both;
     };
-    // The y step's entries of two points, b00 with b01 in at0 and b10 with b11 in at1, a point a half,
-    // read where the x byte's entry and the next one's start, at the y byte: sixteen offsets held in
-    // integer registers would not fit them.
-    auto pairs =
-        [&](__m128i& at0, __m128i& at1, std::size_t x, std::size_t xNext, std::size_t y, std::size_t yNext)
+    // The y step's entries of two points, b00 with b01 for each, then b10 with b11, read where the x byte's
+    // entry and the next one's start, at the y byte: sixteen offsets held in integer registers would not
+    // fit them.
+    auto pairs = [&](std::size_t x, std::size_t xNext, std::size_t y, std::size_t yNext)
     {
-        at0 = _mm_set_epi64x(pair(tab.yStep[xNext] + yNext), pair(tab.yStep[x] + y));
-        at1 = _mm_set_epi64x(pair(tab.yStep[xNext + 1] + yNext), pair(tab.yStep[x + 1] + y));
+        // Inserted one after another, which the compiler would take as two halves and join, an instruction
+        // more.
+        __m128i entries = _mm_cvtsi32_si128(pair(tab.yStep[x] + y));
+        entries = _mm_insert_epi32(entries, pair(tab.yStep[xNext] + yNext), 1);
+        entries = _mm_insert_epi32(entries, pair(tab.yStep[x + 1] + y), 2);
+        return _mm_insert_epi32(entries, pair(tab.yStep[xNext + 1] + yNext), 3);
     };
     // The x and y bytes are taken into integer registers a byte at a time, which needs no mask.
     __m128i const bx = byte[0], by = byte[1];
-    __m128i lowA, lowB, highA, highB;
-    pairs(lowA, lowB, uint32_t(_mm_extract_epi8(bx, 0)), uint32_t(_mm_extract_epi8(bx, 4)),
-          uint32_t(_mm_extract_epi8(by, 0)), uint32_t(_mm_extract_epi8(by, 4)));
-    pairs(highA, highB, uint32_t(_mm_extract_epi8(bx, 8)), uint32_t(_mm_extract_epi8(bx, 12)),
-          uint32_t(_mm_extract_epi8(by, 8)), uint32_t(_mm_extract_epi8(by, 12)));
+    __m128i const low = pairs(uint32_t(_mm_extract_epi8(bx, 0)), uint32_t(_mm_extract_epi8(bx, 4)),
+                              uint32_t(_mm_extract_epi8(by, 0)), uint32_t(_mm_extract_epi8(by, 4)));
+    __m128i const high = pairs(uint32_t(_mm_extract_epi8(bx, 8)), uint32_t(_mm_extract_epi8(bx, 12)),
+                               uint32_t(_mm_extract_epi8(by, 8)), uint32_t(_mm_extract_epi8(by, 12)));
     // The near face's row k of lane l, b00, b10, b01, b11 for k = 0 to 3, at rows[l / 2][4 (k & 1) +
-    // 2 (l & 1) + k / 2] bytes into g3n: offsets below 2^14, packed into words so that two registers hold
-    // all sixteen and the later parts' offsets are not spilled.
+    // 2 (l & 1) + k / 2] bytes into g3n: offsets below 2^14, in words so that two registers hold all
+    // sixteen and the later parts' offsets are not spilled.
     static_assert(2 * 255 * sizeof tab.g3n[0] < 65536);
     alignas(16) uint16_t rows[2][8];
-    auto place = [&](uint16_t* at, __m128i face, __m128i a, __m128i b)
-    { _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(_mm_packus_epi32(a, b), face)); };
-    place(rows[0], face[0], lowA, lowB);
-    place(rows[1], face[1], highA, highB);
+    auto place = [&](uint16_t* at, __m128i face, __m128i entries)
+    { _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(entries, face)); };
+    place(rows[0], face[0], low);
+    place(rows[1], face[1], high);
     char const* const rowBase = reinterpret_cast<char const*>(tab.g3n);
 
     __m256d const one = _mm256_set1_pd(1.0);
