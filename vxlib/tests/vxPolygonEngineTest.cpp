@@ -212,8 +212,8 @@ TEST(vxPolygonEngineTest, MakePolygonsInterpolatesEachSlotAndReordersCorners)
 
 // Every sample whose centre lies inside is drawn; nothing outside the polygon's floored bounds or
 // the buffer is written, however far the polygon reaches past the buffer, from corners near the greatest
-// floats too, with an edge of them nearly flat.
-// In any order of the corners; without two corners on one row the order cannot change a sample.
+// floats too, with an edge of them nearly flat or flat, which only the least height an edge is given
+// keeps finite. In any order of the corners; without two corners on one row the order cannot change a sample.
 TEST(vxPolygonEngineTest, CoversInteriorAndStaysInsideBoundsAndBuffer)
 {
     struct Case
@@ -235,6 +235,7 @@ TEST(vxPolygonEngineTest, CoversInteriorAndStaysInsideBoundsAndBuffer)
         {9.5f, 0.5f, 1.5f, 4.5f, 6.5f, 9.5f, 20},
         {-3e38f, -3e38f, 3e38f, 3e37f, -3e37f, 3e38f, 120},
         {-3e38f, 4.2f, 3e38f, 4.2001f, 0.0f, 3e38f, 60},
+        {-3e38f, 4.2f, 3e38f, 4.2f, 0.0f, 3e38f, 60},
     };
     int const orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const Case& c : cases)
