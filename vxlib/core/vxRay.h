@@ -76,17 +76,20 @@ inline bool vxSegmentClearOfBoxPlain(vxVector const& a, vxVector const& b, vxVec
 }
 
 #ifdef __AVX2__
+// A vector in lanes x, y and z, and a fourth of zero.
+[[gnu::always_inline]] inline __m256d vxBoxTestLanes(vxVector const& v)
+{
+    return _mm256_set_pd(0.0, v.z, v.y, v.x);
+}
+
 // The plain form's numbers, x, y and z in three lanes, each made by the same operations in the same
 // order; the fourth lane holds zeros and is never read. From the box's lanes on, for a box whose half
 // extents are all at least zero.
-[[gnu::always_inline]] inline bool vxSegmentClearOfHalvesLanes(vxVector const& a, vxVector const& b,
-                                                               __m256d c, __m256d h, __m256d ac)
+[[gnu::always_inline]] inline bool vxSegmentClearOfHalvesLanes(__m256d va, __m256d vb, __m256d c, __m256d h,
+                                                               __m256d ac)
 {
-    auto const load = [](vxVector const& v) { return _mm256_set_pd(0.0, v.z, v.y, v.x); };
     __m256d const half = _mm256_set1_pd(0.5);
     __m256d const sign = _mm256_set1_pd(-0.0);
-    __m256d const va = load(a);
-    __m256d const vb = load(b);
     __m256d const m = _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(va, vb), half), c);
     __m256d const e = _mm256_mul_pd(_mm256_sub_pd(vb, va), half);
     __m256d const ae = _mm256_andnot_pd(sign, e);
@@ -130,7 +133,7 @@ inline bool vxSegmentClearOfBoxPlain(vxVector const& a, vxVector const& b, vxVec
 inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector const& lo, vxVector const& hi)
 {
 #ifdef __AVX2__
-    auto const load = [](vxVector const& v) { return _mm256_set_pd(0.0, v.z, v.y, v.x); };
+    auto const load = vxBoxTestLanes;
     __m256d const half = _mm256_set1_pd(0.5);
     __m256d const vlo = load(lo);
     __m256d const vhi = load(hi);
@@ -138,7 +141,7 @@ inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector c
     __m256d const h = _mm256_mul_pd(_mm256_sub_pd(vhi, vlo), half);
     if ((_mm256_movemask_pd(_mm256_cmp_pd(h, _mm256_setzero_pd(), _CMP_GE_OQ)) & 7) != 7)
         return false;
-    return vxSegmentClearOfHalvesLanes(a, b, c, h, _mm256_andnot_pd(_mm256_set1_pd(-0.0), c));
+    return vxSegmentClearOfHalvesLanes(load(a), load(b), c, h, _mm256_andnot_pd(_mm256_set1_pd(-0.0), c));
 #else
     return vxSegmentClearOfBoxPlain(a, b, lo, hi);
 #endif
@@ -150,12 +153,22 @@ inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxBoxHalve
     if (!box.usable)
         return false;
 #ifdef __AVX2__
-    return vxSegmentClearOfHalvesLanes(a, b, _mm256_load_pd(box.centre), _mm256_load_pd(box.half),
-                                       _mm256_load_pd(box.centreMagnitude));
+    return vxSegmentClearOfHalvesLanes(vxBoxTestLanes(a), vxBoxTestLanes(b), _mm256_load_pd(box.centre),
+                                       _mm256_load_pd(box.half), _mm256_load_pd(box.centreMagnitude));
 #else
     return vxSegmentClearOfHalvesPlain(a, b, vxVector(box.centre), vxVector(box.half));
 #endif
 }
+
+#ifdef __AVX2__
+// The same for ends in lanes x, y and z, whose fourth lane is not read.
+inline bool vxSegmentClearOfBox(__m256d a, __m256d b, vxBoxHalves const& box)
+{
+    return box.usable &&
+           vxSegmentClearOfHalvesLanes(a, b, _mm256_load_pd(box.centre), _mm256_load_pd(box.half),
+                                       _mm256_load_pd(box.centreMagnitude));
+}
+#endif
 
 // The segment from origin (t = 0) to origin + direction (t = 1). The derived forms of its direction
 // are made on first use: most rays (shadow rays above all) read few of them, or none, before they

@@ -575,6 +575,21 @@ template <bool kShadow>
         {
             // The ends the query would take, bit for bit but a zero's sign, which neither this test nor
             // the hull's sees.
+#ifdef __AVX2__
+            // Made in lanes, as the box test takes them: most rays are turned away there.
+            __m256d const origin = vxLoadThreeFollowed(trace.rayA.origin);
+            __m256d const shift = vxLoadThreeFollowed(g.shift);
+            __m256d const a = _mm256_add_pd(origin, shift);
+            __m256d const b =
+                _mm256_add_pd(_mm256_add_pd(origin, vxLoadThreeFollowed(trace.rayA.direction)), shift);
+            if (vxSegmentClearOfBox(a, b, particles ? g.particleBounds : g.triBounds))
+            {
+                labelOnly();
+                return;
+            }
+            vxStoreThree(&from.x, a);
+            vxStoreThree(&to.x, b);
+#else
             from = trace.rayA.origin + g.shift;
             to = trace.rayA.End() + g.shift;
             if (vxSegmentClearOfBox(from, to, particles ? g.particleBounds : g.triBounds))
@@ -582,6 +597,7 @@ template <bool kShadow>
                 labelOnly();
                 return;
             }
+#endif
         }
         else if (client && accelerator &&
                  g.SegmentClearOf(accelerator->Bounds(), trace.rayA.origin, trace.rayA.End()))

@@ -1,6 +1,7 @@
 #include "vxlib/core/vxRay.h"
 
 #include "vxlib/core/vxGeometry.h"
+#include "vxlib/core/vxVectorLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST(vxRayTest, ASegmentIsClearOfABoxOnlyWhenSeparatedFromIt)
     EXPECT_FALSE(vxSegmentClearOfBox(vxVector(5, 5, 5), vxVector(6, 6, 6), hi, lo));
 }
 
-// The vector form of the box test, and the form for a box made into halves once, answer exactly as the
+// The vector form of the box test, and the forms for a box made into halves once, answer exactly as the
 // plain one: over segments and boxes of every size, near and far from the origin, touching, degenerate,
 // empty, huge and not finite.
 TEST(vxRayTest, SegmentBoxTestsAgreeInEveryForm)
@@ -283,6 +284,11 @@ TEST(vxRayTest, SegmentBoxTestsAgreeInEveryForm)
         ASSERT_EQ(vxSegmentClearOfBox(a, b, vxBoxHalves::Of(lo, hi)), plain)
             << i << ", the box made into halves: " << a.ToString() << " " << b.ToString() << " "
             << lo.ToString() << " " << hi.ToString();
+#ifdef __AVX2__
+        ASSERT_EQ(vxSegmentClearOfBox(vxLoadThree(a), vxLoadThree(b), vxBoxHalves::Of(lo, hi)), plain)
+            << i << ", the ends in lanes: " << a.ToString() << " " << b.ToString() << " " << lo.ToString()
+            << " " << hi.ToString();
+#endif
         (plain ? clear : kept) += 1;
     }
     // Both answers are common, so the comparison says something.
