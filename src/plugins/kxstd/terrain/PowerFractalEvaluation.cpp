@@ -229,15 +229,16 @@ struct OctavePoint : vxVector
 #endif
 
 #if defined(__AVX2__)
-// Keeps the cells of the lanes of a vector, octaves i to i + 3, that `missed` marks, from their floors.
+// Keeps the cells of the lanes of a vector, octaves i to i + 3, that `missed` marks, from their floors,
+// and the origins of all four.
 [[gnu::always_inline]] inline void KeepLaneCells(PowerFractalThreadNoise::LaneCells& kept, int i,
                                                  __m256d const (&cell)[3], int missed)
 {
-    // Every lane's floors, since those of the lanes that kept theirs compare the same; the blend reads
-    // the floors it is given, never these.
     alignas(16) int32_t floors[3][4];
     for (int a = 0; a < 3; ++a)
     {
+        // Every lane's origins, since those of the lanes that kept theirs compare the same; the blend
+        // reads the floors it is given, never these.
         _mm256_storeu_pd(kept.origin[a] + i, cell[a]);
         // The cells fit an int, so the 32-bit conversion's low byte is the cell's.
         _mm_store_si128(reinterpret_cast<__m128i*>(floors[a]), _mm256_cvttpd_epi32(cell[a]));

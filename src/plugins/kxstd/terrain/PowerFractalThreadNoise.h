@@ -41,8 +41,8 @@ public:
     // its offset, for the first `octaves` octaves (at most kOctaves); the rest keep the default.
     void SeedOctaves(int base, int octaves);
 
-    // For the main (0) or the modulator (1) channel, the offsets of its octaves by axis (zero past the
-    // last), those of At's instances.
+    // For the main (0) or the modulator (1) channel, the offsets of its octaves by axis, those of At's
+    // instances.
     double const* LaneOffsets(int which, int axis) const { return m_laneOffset[which][axis]; }
 
     // The kept cells of the main (0) or the modulator (1) channel.
