@@ -1186,8 +1186,10 @@ template <bool kBoth, class From>
 // points given in lanes; with kBoth also for the parent's own record, as a split in place makes it its
 // second half. Each point goes to a half as one whole block, its fourth lane what follows the corner in
 // the parent's record, where a point of three doubles took a read and a store more. A field's reads come
-// before its stores and the fields go from the record's last to its first, so that no read spans a store
-// just made.
+// before its stores and the fields go from the record's last to its first, so that a read spans no store
+// just made but one: the child's block at corner 2 reads the first x of the parent's next array, which
+// the parent's own block at corner 0 has just made the midpoint's. That pair of corners, which the pass
+// never splits with, takes the points one by one.
 template <bool kBoth, class From, class Parent>
 [[gnu::always_inline]] inline void PutMidPointBlocks(vxRenderState const& state, From const& from,
                                                      uint32_t hash, vxRenderTri& child, int corner,
@@ -1195,6 +1197,14 @@ template <bool kBoth, class From, class Parent>
                                                      __m256d geom, __m256d final)
 {
     static_assert(!kBoth || !std::is_const_v<Parent>);
+    if constexpr (kBoth)
+    {
+        if (corner == 2 && parentCorner == 0)
+        {
+            PutMidPoint<true>(state, from, hash, child, corner, &parent, parentCorner);
+            return;
+        }
+    }
     auto put = [&](vxVector(vxRenderTri::*field)[3], __m256d v)
     {
         __m256d const forChild = _mm256_blend_pd(v, _mm256_loadu_pd(&(parent.*field)[corner].x), 8);

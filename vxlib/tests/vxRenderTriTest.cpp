@@ -821,15 +821,17 @@ TEST_F(vxRenderTriTest, UnshapedHalfEndsAsAClearedOne)
 namespace
 {
 // Halves of a parent set up, degenerate, or given a corner that does not exist for either half; the
-// midpoint also goes to a last corner, whose arrays are followed by other fields, in either half.
+// midpoint goes to every pair of corners in either order, so also to a last corner, whose arrays are
+// followed by other fields, in either half, and to the first corner of the array after the other's.
 struct HalvesCase
 {
     bool degenerate;
     int corner0;
     int corner1;
 };
-constexpr HalvesCase kHalvesCases[] = {{false, 1, 0}, {true, 1, 0}, {false, 3, 0},
-                                       {false, 1, -1}, {false, 2, 1}, {false, 0, 2}};
+constexpr HalvesCase kHalvesCases[] = {{false, 1, 0}, {true, 1, 0},  {false, 3, 0}, {false, 1, -1},
+                                       {false, 2, 1}, {false, 0, 2}, {false, 2, 0}, {false, 1, 2},
+                                       {false, 0, 1}, {true, 2, 0}};
 } // namespace
 
 // Both halves set up in one pass over the parent come out byte for byte as two SetupSubTri calls
