@@ -65,14 +65,6 @@ struct vxCornerLanes
     return _mm_cvtsd_f64(vxLengthSqLow(v));
 }
 
-// vxVector::Normalized of lanes 0 to 2, to the bit.
-[[gnu::always_inline]] inline __m256d vxNormalizedLanes(__m256d v)
-{
-    // The root in the low lane, as std::sqrt's but without its test for a negative square to set errno.
-    __m128d const lengthSq = vxLengthSqLow(v);
-    return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(_mm_cvtsd_f64(_mm_sqrt_sd(lengthSq, lengthSq)))));
-}
-
 // vxVector::Cross of lanes 0 to 2, to the bit.
 [[gnu::always_inline]] inline __m256d vxCrossLanes(__m256d a, __m256d b)
 {
@@ -95,5 +87,11 @@ struct vxCornerLanes
 {
     __m128d const lengthSq = vxLengthSqLow(v);
     return _mm_cvtsd_f64(_mm_sqrt_sd(lengthSq, lengthSq));
+}
+
+// vxVector::Normalized of lanes 0 to 2, to the bit.
+[[gnu::always_inline]] inline __m256d vxNormalizedLanes(__m256d v)
+{
+    return _mm256_mul_pd(v, _mm256_set1_pd(vxGuardedReciprocal(vxLengthLanes(v))));
 }
 #endif

@@ -645,10 +645,8 @@ void vxRenderTri::InitialDisplacement(vxRenderState& state)
 
 namespace
 {
-// The body of ComputeIntersectionParams; a half set up for rays has the centroid already, which it
-// takes with the same arithmetic.
 #ifdef __AVX2__
-// The same from the final corners in lanes 0 to 2, as the caller holds them.
+// IntersectionParamsOf from the final corners in lanes 0 to 2, as the caller holds them.
 template <bool kCentroid>
 [[gnu::always_inline]] inline void IntersectionParamsFrom(vxRenderTri& t, vxCornerLanes const& c)
 {
@@ -657,9 +655,7 @@ template <bool kCentroid>
     __m256d const n = vxCrossLanes(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c0));
     vxStoreThree(&t.planeNormal.x, vxNormalizedLanes(n));
     double lengths[4];
-    __m256d const lengthsSq = vxViewMeasure::LengthsSq(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1),
-                                                       _mm256_sub_pd(c.c0, c.c2));
-    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(lengthsSq));
+    _mm256_storeu_pd(lengths, _mm256_sqrt_pd(vxViewMeasure::EdgeLengthsSq(c)));
     t.size = std::max({lengths[0], lengths[1], lengths[2]});
     if constexpr (kCentroid)
         vxStoreThree(&t.centroid.x, _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c.c0, c.c1), c.c2),
@@ -668,6 +664,8 @@ template <bool kCentroid>
 }
 #endif
 
+// The body of ComputeIntersectionParams; a half set up for rays has the centroid already, which it
+// takes with the same arithmetic.
 template <bool kCentroid> [[gnu::always_inline]] inline void IntersectionParamsOf(vxRenderTri& t)
 {
 #ifdef __AVX2__

@@ -85,10 +85,14 @@ inline double RoughLog2(double x)
 }
 
 // Lane i: the squared length of corner (i + 1) % 3 minus corner i.
+[[gnu::always_inline]] inline __m256d EdgeLengthsSq(vxCornerLanes const& c)
+{
+    return LengthsSq(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1), _mm256_sub_pd(c.c0, c.c2));
+}
+
 [[gnu::always_inline]] inline __m256d EdgeLengthsSq(vxVector const corners[3])
 {
-    vxCornerLanes const c = vxLoadCorners(corners);
-    return LengthsSq(_mm256_sub_pd(c.c1, c.c0), _mm256_sub_pd(c.c2, c.c1), _mm256_sub_pd(c.c0, c.c2));
+    return EdgeLengthsSq(vxLoadCorners(corners));
 }
 #endif
 
