@@ -497,14 +497,17 @@ template <bool kModulated>
             return noise.At(kMainChannel, i).Noise3Lanes(qx, qy, qz);
         };
         __m256d n = _mm256_setzero_pd();
-        __m256d const ov = _mm256_set1_pd(s.octaveVariation[i]);
+        // The octave's variation is read once the noise is taken, so that it is not held through it.
+        auto variation = [&]() { return _mm256_set1_pd(s.octaveVariation[i]); };
         if constexpr (kModulated)
-            acc =
-                _mm256_add_pd(acc, _mm256_mul_pd(noise.At(kModulatorChannel, i).Noise3Lanes(qx, qy, qz), ov));
+        {
+            __m256d const c = noise.At(kModulatorChannel, i).Noise3Lanes(qx, qy, qz);
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(c, variation()));
+        }
         else
         {
             n = mainNoise();
-            acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), n), ov));
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), n), variation()));
         }
         double const t = s.octaveLogSpikeLimit[i];
         // Below the limit and at most 20 in one compare; the test asks for every lane's sign bit.
