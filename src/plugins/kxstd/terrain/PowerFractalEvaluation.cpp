@@ -473,16 +473,15 @@ double ColourSumModulated(PowerFractalSettings const& s, double const* n, double
     return v;
 }
 
-// The displacements of four points in lanes from their scaled noise positions, start[axis][point]: each
+// The displacements of four points in lanes from their scaled noise positions, by axis: each
 // lane the arithmetic of Displace's octave loop for the settings DisplaceFour takes, in its order. With
 // the modulator the main noise is taken only where it is added, so that it is not held through the
 // modulator's noise. A copy for each way of taking the variation, out of line, so that neither loop tests
 // it and each has the registers to itself.
 template <bool kModulated>
 [[gnu::noinline]] __m256d DisplaceOctavesLanes(PowerFractalSettings const& s, PowerFractalThreadNoise& noise,
-                                               double const (&start)[3][4])
+                                               __m256d qx, __m256d qy, __m256d qz)
 {
-    __m256d qx = _mm256_load_pd(start[0]), qy = _mm256_load_pd(start[1]), qz = _mm256_load_pd(start[2]);
     bool const continueSpikeLimit = s.continueSpikeLimit;
     __m256d const buoyancy = _mm256_set1_pd(s.buoyancy);
     __m256d const step = _mm256_set1_pd(kOctaveStep);
@@ -776,17 +775,26 @@ bool PowerFractalShaderV3Base::DisplaceFour(vxRenderState& rs, vxVector const po
         s.clumpPull != 1.0 || s.adjustCoastline || s.variationMethod == kClampedMultifractal)
         return false;
     PowerFractalThreadNoise& noise = *view.table;
-    alignas(32) double start[3][4];
-    for (int k = 0; k < 4; ++k)
-    {
-        vxVector const p = ScaledNoisePosition(s, positionInTexture[k]);
-        start[0][k] = p.x;
-        start[1][k] = p.y;
-        start[2][k] = p.z;
-    }
+    // ScaledNoisePosition of each point, by axis in lanes: the twelve coordinates are three blocks of four,
+    // x at 0, 3, 6 and 9, y one on and z two on, each axis taken from them by two blends and put in order
+    // by a permutation.
+    static_assert(sizeof(vxVector) == 3 * sizeof(double));
+    double const* const c = &positionInTexture[0].x;
+    __m256d const c0 = _mm256_loadu_pd(c), c1 = _mm256_loadu_pd(c + 4), c2 = _mm256_loadu_pd(c + 8);
+    __m256d const x = _mm256_permute4x64_pd(_mm256_blend_pd(_mm256_blend_pd(c0, c1, 0b0100), c2, 0b0010),
+                                            _MM_SHUFFLE(1, 2, 3, 0));
+    __m256d const y = _mm256_permute4x64_pd(_mm256_blend_pd(_mm256_blend_pd(c1, c0, 0b0010), c2, 0b0100),
+                                            _MM_SHUFFLE(2, 3, 0, 1));
+    __m256d const z = _mm256_permute4x64_pd(_mm256_blend_pd(_mm256_blend_pd(c2, c1, 0b0010), c0, 0b0100),
+                                            _MM_SHUFFLE(3, 0, 1, 2));
+    __m256d const scale = _mm256_set1_pd(s.invLargestScale);
+    auto scaled = [&](__m256d v, double stretch)
+    { return _mm256_mul_pd(_mm256_mul_pd(v, _mm256_set1_pd(stretch)), scale); };
+    __m256d const qx = scaled(x, s.invStretch.x), qy = scaled(y, s.invStretch.y),
+                  qz = scaled(z, s.invStretch.z);
     __m256d const d = s.variationMethod >= kMultiScaleModulator
-                          ? DisplaceOctavesLanes<true>(s, noise, start)
-                          : DisplaceOctavesLanes<false>(s, noise, start);
+                          ? DisplaceOctavesLanes<true>(s, noise, qx, qy, qz)
+                          : DisplaceOctavesLanes<false>(s, noise, qx, qy, qz);
     alignas(32) double sum[4];
     _mm256_store_pd(sum, d);
     // Without a blend the factor is one, as Displace finds it.
