@@ -350,7 +350,8 @@ void Resolver::FilterOne(int image, double exposure, Rect const& rect, vxFImage*
             if (sampled && column >= sampleArea.left && column <= sampleArea.right)
             {
                 // This pixel and those after it whose samples lie in the row too, each a step of the samples
-                // on, in a loop that holds its few values in registers.
+                // on, in a loop that holds its few values in registers. The count is FilterAs's runs' count
+                // for a window one sample across.
                 int const count =
                     std::min(area.right - x, (sampleArea.right - column) / settings.samplesX) + 1;
                 std::size_t const step = static_cast<std::size_t>(settings.samplesX) * sampleStep;
@@ -499,6 +500,10 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
     Rect const area = Intersect(rect, toBloom ? bloomArea : targetArea);
     vxImage* const out = toBloom ? bucket.bloomBuffer : target;
     std::size_t const outStep = out ? static_cast<std::size_t>(out->BytesPerPixel()) / sizeof(float) : 0;
+#ifdef __AVX2__
+    // Three columns, the window of three samples a pixel across, with their loop unrolled.
+    auto const run = tableWidth == 3 ? &Resolver::FilterRun<kSplit, 3> : &Resolver::FilterRun<kSplit, 0>;
+#endif
     for (int y = area.top; y <= area.bottom; ++y)
     {
         int const row0 = y * settings.samplesY - shiftY;
@@ -523,9 +528,6 @@ void Resolver::FilterAs(int image, double exposure, Rect const& rect, vxFImage* 
                         std::min(area.right - x,
                                  (sampleArea.right - (column0 + normal.width - 1)) / settings.samplesX) +
                         1;
-                    // Three columns, the window of three samples a pixel across, with their loop unrolled.
-                    auto const run =
-                        tableWidth == 3 ? &Resolver::FilterRun<kSplit, 3> : &Resolver::FilterRun<kSplit, 0>;
                     (this->*run)(samplesRow +
                                      static_cast<std::size_t>(column0 - sampleArea.left) * sampleStep,
                                  static_cast<std::size_t>(settings.samplesX) * sampleStep, pixel, outStep,

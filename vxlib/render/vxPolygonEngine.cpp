@@ -341,8 +341,6 @@ long vxPolygonEngine::Setup(std::span<float> colour, int sampleBytes, std::span<
     m_alphaSplit = split ? alphaSplit.data() : nullptr;
     m_alphaRest = split ? alphaRest : nullptr;
     m_depth = depth;
-    m_originX = originX;
-    m_originY = originY;
     auto fill = [this](int at, double value, double second)
     {
         std::fill_n(m_scanLanes + at, 4, value);
@@ -864,8 +862,8 @@ int vxPolygonEngine::Scan(const vxFVector corners[3], const vxTimePolygon& polyg
         return refused();
     if (rect || keep)
     {
-        vxSampleRect const r{m_originX + box.first, m_originY + box.firstRow, m_originX + box.last,
-                             m_originY + box.lastRow};
+        vxSampleRect const r{m_originPairs[0] + box.first, m_originPairs[1] + box.firstRow,
+                             m_originPairs[0] + box.last, m_originPairs[1] + box.lastRow};
         if (rect)
             *rect = r;
         if (keep)
@@ -1309,10 +1307,10 @@ bool vxPolygonEngine::Covers(int left, int top, int right, int bottom, float nea
     int const first = _mm_cvtsi128_si32(box), firstRow = _mm_extract_epi32(box, 1);
     int const last = _mm_extract_epi32(box, 2), lastRow = _mm_extract_epi32(box, 3);
 #else
-    int const first = std::max(left - m_originX, m_clipLeft);
-    int const last = std::min(right - m_originX, m_clipRight);
-    int const firstRow = std::max(top - m_originY, m_clipTop);
-    int const lastRow = std::min(bottom - m_originY, m_clipBottom);
+    int const first = std::max(left - m_originPairs[0], m_clipLeft);
+    int const last = std::min(right - m_originPairs[0], m_clipRight);
+    int const firstRow = std::max(top - m_originPairs[1], m_clipTop);
+    int const lastRow = std::min(bottom - m_originPairs[1], m_clipBottom);
     if (first > last || firstRow > lastRow)
         return true;
 #endif
@@ -1417,31 +1415,31 @@ bool vxPolygonEngine::CoversBlocks(int first, int last, int firstRow, int lastRo
     // The row's least depths, the search's place in them and how many of the row's blocks it has still to
     // look at.
     const float* least = m_blockLeast.data() + static_cast<std::size_t>(by) * columns;
-    const float* at = least + firstBlock;
+    int block = firstBlock;
     int left = lastBlock - firstBlock + 1;
     for (;;)
     {
         // On to the next block not known to hold `nearest` or nearer, eight at a look.
 #ifdef __AVX2__
-        for (; left > 0; left -= 8, at += 8)
+        for (; left > 0; left -= 8, block += 8)
         {
             __m256i const in =
                 _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
             int const open = _mm256_movemask_ps(
-                _mm256_and_ps(_mm256_cmp_ps(_mm256_maskload_ps(at, in), _mm256_set1_ps(nearest), _CMP_NGE_UQ),
+                _mm256_and_ps(_mm256_cmp_ps(_mm256_maskload_ps(least + block, in), _mm256_set1_ps(nearest), _CMP_NGE_UQ),
                               _mm256_castsi256_ps(in)));
             if (open != 0)
             {
                 int const skipped = std::countr_zero(static_cast<unsigned>(open));
-                at += skipped;
+                block += skipped;
                 left -= skipped;
                 break;
             }
         }
 #else
-        while (left > 0 && *at >= nearest)
+        while (left > 0 && least[block] >= nearest)
         {
-            ++at;
+            ++block;
             --left;
         }
 #endif
@@ -1450,13 +1448,13 @@ bool vxPolygonEngine::CoversBlocks(int first, int last, int firstRow, int lastRo
             if (++by > lastBlockRow)
                 return true;
             least += columns;
-            at = least + firstBlock;
+            block = firstBlock;
             left = lastBlock - firstBlock + 1;
             continue;
         }
-        if (!BlockCovered(static_cast<int>(at - least), by, first, last, firstRow, lastRow, nearest))
+        if (!BlockCovered(block, by, first, last, firstRow, lastRow, nearest))
             return false;
-        ++at;
+        ++block;
         --left;
     }
 }

@@ -285,8 +285,6 @@ private:
     int m_clipTop = 0;
     int m_clipRight = -1;
     int m_clipBottom = -1;
-    int m_originX = 0;
-    int m_originY = 0;
     // Lanes the scan reads as the operands of its steps, four of each, so that none is first broadcast into a
     // register: x and y of the origin, the pins of its bounds (least, then greatest), the guards of the depth
     // and height steps (the limit, then its negation) and the mask of all bits but the sign. Set by Setup.

@@ -510,16 +510,19 @@ TEST(vxPixelFilterTest, ConstantColourThroughBoxFilterAndGamma)
 }
 
 // At one sample a pixel, pixels whose sample lies outside the samples, to either side, resolve as zeros, and
-// those between them as their samples.
+// those between them as their samples; pixels right of the dirty rectangle stay as they were even where samples
+// lie under them.
 TEST(vxPixelFilterTest, PixelsPastTheSamplesResolveAsZeros)
 {
     struct Case
     {
-        int firstColumn, columns;
-    } const cases[] = {{0, 5}, {2, 4}, {3, 5}, {0, 1}, {7, 1}};
-    for (const Case& c : cases)
+        int firstColumn, columns, dirtyRight;
+    } const cases[] = {{0, 5, 7}, {2, 4, 7}, {3, 5, 7}, {0, 1, 7}, {7, 1, 7}, {0, 8, 5}};
+    for (Case const& c : cases)
     {
         Bucket bucket(8, 6, 1, 0, false, 0, 0, 7, 5);
+        bucket.dirty.Reset();
+        bucket.dirty.Grow(0, 0, c.dirtyRight, 5);
         ASSERT_EQ(bucket.samples.Init(c.firstColumn, 0, c.columns, 6), 1);
         for (int y = 0; y < 6; ++y)
             for (int x = c.firstColumn; x < c.firstColumn + c.columns; ++x)
@@ -529,8 +532,11 @@ TEST(vxPixelFilterTest, PixelsPastTheSamplesResolveAsZeros)
             for (int x = 0; x < 8; ++x)
             {
                 bool const sampled = x >= c.firstColumn && x < c.firstColumn + c.columns;
-                EXPECT_EQ(bucket.Float(x, y), sampled ? vxFCol(0.125f * float(x), 0.5f, 1.0f) : vxFCol(0.0f))
-                    << c.firstColumn << " " << c.columns << ": " << x << ", " << y;
+                vxFCol const expected = x > c.dirtyRight ? vxFCol(Bucket::kUntouched)
+                                        : sampled        ? vxFCol(0.125f * float(x), 0.5f, 1.0f)
+                                                         : vxFCol(0.0f);
+                EXPECT_EQ(bucket.Float(x, y), expected)
+                    << c.firstColumn << " " << c.columns << " " << c.dirtyRight << ": " << x << ", " << y;
             }
     }
 }
