@@ -122,9 +122,9 @@ inline vxNoiseCorners3 vxNoiseCornerHashes3(int x0, int y0, int z0, int x1, int 
 inline void vxNoiseCornerRows3(std::size_t x, std::size_t y, std::size_t z, double const* corner[8])
 {
     vxNoiseTables const& t = vxNoiseTab;
-    int const a0 = t.p[x], a1 = t.p[x + 1];
-    uint16_t const* const b = t.p32 + y;
-    uint32_t const b00 = b[a0], b10 = b[a1], b01 = b[a0 + 1], b11 = b[a1 + 1];
+    uint16_t const* const b0 = t.yStep[x] + y;
+    uint16_t const* const b1 = t.yStep[x + 1] + y;
+    uint32_t const b00 = b0[0], b10 = b1[0], b01 = b0[1], b11 = b1[1];
     char const* const near = reinterpret_cast<char const*>(t.g3p[z]);
     char const* const far = near + sizeof t.g3p[0];
     auto row = [](char const* face, uint32_t offset)
