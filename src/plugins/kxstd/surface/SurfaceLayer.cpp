@@ -136,7 +136,6 @@ struct SurfaceLayer::PassLinks
     vxShader* input = nullptr;
     vxShader* child = nullptr;
     vxShader* displacement = nullptr;
-    vxShader* colour = nullptr;
     vxShader* luminosity = nullptr;
     LitPoint* lit = nullptr;
     // The lit point's memo, kept apart so that the weights need not add its offset.
@@ -396,7 +395,7 @@ void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
     links.input = InputShader();
     links.child = kxLinkedShader(childLayers);
     links.displacement = kxLinkedShader(displacementFunction);
-    links.colour = kxLinkedShader(colourFunction);
+    vxShader* const colour = kxLinkedShader(colourFunction);
     links.luminosity = kxLinkedShader(luminosityFunction);
     links.shadedWeightWithoutBreakup = intersectUnderlying || blendByShader;
     links.shadedWeight = links.shadedWeightWithoutBreakup || fractalBreakup;
@@ -407,7 +406,7 @@ void SurfaceLayer::FindLinks(PassLinks& links, vxRenderState const& state) const
     links.shades = links.enabled && (links.child || applyColour || enableTestColour || luminous);
     links.luminous = luminous;
     links.paint = enableTestColour ? &testColour : applyColour ? &diffuseColour : nullptr;
-    links.colourBy = applyColour && !enableTestColour ? links.colour : nullptr;
+    links.colourBy = applyColour && !enableTestColour ? colour : nullptr;
     links.shadeSoftScale = SoftScale(float(fuzzyZoneSoftness));
     if (!links.limited)
     {
@@ -504,25 +503,17 @@ float UniformWeight(float w, float b, bool blendAsCoverage, float softScale)
     return s != 0.0 ? UniformWeight(float(s), 1.0f, blendAsCoverage, softScale) : 0.0f;
 }
 
-[[gnu::always_inline]] inline long SurfaceLayer::WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input,
-                                                           bool keepDisplaced, vxVector& texPosOut,
-                                                           vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                                                           float softness, PassLinks const& links)
+long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
+                                 vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
+                                 float softness)
 {
+    PassLinks const& links = LinksFor(state);
     float const softScale = SoftScale(softness);
     if (doBreakup ? links.shadedWeight : links.shadedWeightWithoutBreakup)
         return WeightByShaders(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup,
                                softScale, links);
     weight = vxFCol(UnshadedWeight(state, links, softScale));
     return 1;
-}
-
-long SurfaceLayer::ComputeWeight(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
-                                 vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                                 float softness)
-{
-    return WeightFor(state, weight, input, keepDisplaced, texPosOut, posOut, normalOut, doBreakup, softness,
-                     LinksFor(state));
 }
 
 long SurfaceLayer::WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
@@ -748,8 +739,8 @@ long SurfaceLayer::DisplaceByShadedWeight(vxRenderState& state, PassLinks const&
         savedNormal = state.normal;
     }
     vxFCol weight = kBlack;
-    WeightFor(state, weight, input, true, savedTexture, savedPosition, savedNormal, !onlyBreakupColour, 1.0f,
-              links);
+    WeightByShaders(state, weight, input, true, savedTexture, savedPosition, savedNormal, !onlyBreakupColour,
+                    SoftScale(1.0f), links);
     if (weight == 0.0f)
     {
         // Only an intersecting layer's weight moves the state; the shaders of any other weight run on a

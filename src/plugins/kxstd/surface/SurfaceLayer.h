@@ -126,11 +126,6 @@ private:
     inline void DisplaceBySelf(vxRenderState& state, PassLinks const& links);
     // Displace for a layer whose weight there runs shaders: an intersection, a blend or a breakup.
     [[gnu::noinline]] long DisplaceByShadedWeight(vxRenderState& state, PassLinks const& links);
-    // ComputeWeight, in line in Shade and Displace: their weights mostly run no shader, and the call
-    // would cost more than the weight.
-    inline long WeightFor(vxRenderState& state, vxFCol& weight, vxShader* input, bool keepDisplaced,
-                          vxVector& texPosOut, vxVector& posOut, vxVector& normalOut, bool doBreakup,
-                          float softness, PassLinks const& links);
     // ComputeWeight for a layer whose weight runs shaders: an intersection, a blend or a breakup, softened
     // by SoftScale's factor.
     [[gnu::noinline]] long WeightByShaders(vxRenderState& state, vxFCol& weight, vxShader* input,

@@ -358,8 +358,9 @@ TEST(SurfaceLimitTermsTest, PlannedLimitsGiveTheLimitsOwnBits)
                 auto const terms = [&](auto const& fixed)
                 { return kxSurface::LimitTermsUnlessExcluded(fixed, q.n, q.p, base, g); };
                 double const switched = SwitchedTerms(plan, terms, std::make_integer_sequence<int, 16>());
-                // The sign of a sum that is no number is the compiler's to choose, and leaves the layer out
-                // either way.
+                // The sign of a sum that is no number is the compiler's to choose, and nothing reads it: the
+                // weight comes to zero, and an intersecting layer's shaded position, which the sum moves,
+                // is no number, whatever the sign.
                 if (std::isnan(asRead))
                     EXPECT_TRUE(std::isnan(switched)) << switched;
                 else
