@@ -86,32 +86,55 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
     state.normal = state.normalInTexture;
 }
 
-// The patch's corners around the point, from its tangents and size.
-void PatchOffsets(vxVector const& t1, vxVector const& t2, double a, vxVector offsets[3])
+#ifdef __AVX2__
+// A corner's offset in lanes 0 to 2, each lane as the vectors' * and - take it.
+using CornerOffset = __m256d;
+
+[[gnu::always_inline]] inline vxVector AsVector(CornerOffset c)
 {
+    vxVector v;
+    vxStoreThree(&v.x, c);
+    return v;
+}
+#else
+using CornerOffset = vxVector;
+
+inline vxVector AsVector(CornerOffset const& c)
+{
+    return c;
+}
+#endif
+
+// The patch's corners around the point, from the normal's tangents and the patch's size.
+[[gnu::always_inline]] inline void PatchOffsets(vxVector const& n, double a, CornerOffset offsets[3])
+{
+#ifdef __AVX2__
+    __m256d u, v;
+    TangentFrameLanes(n, u, v);
+    __m256d const across = _mm256_mul_pd(v, _mm256_set1_pd(0.289 * a));
+    offsets[0] = _mm256_sub_pd(_mm256_mul_pd(u, _mm256_set1_pd(-0.5 * a)), across);
+    offsets[1] = _mm256_sub_pd(_mm256_mul_pd(u, _mm256_set1_pd(0.5 * a)), across);
+    offsets[2] = _mm256_mul_pd(v, _mm256_set1_pd(0.577 * a));
+#else
+    vxVector t1, t2;
+    TangentFrame(n, t1, t2);
     offsets[0] = t1 * (-0.5 * a) - t2 * (0.289 * a);
     offsets[1] = t1 * (0.5 * a) - t2 * (0.289 * a);
     offsets[2] = t2 * (0.577 * a);
+#endif
 }
 
 // An unsmoothed patch of a fractal displaced as one batch of its three corners and its point, where the
 // fractal can take them so, leaving the state as the patch one point at a time does: the fractal moves
 // nothing but the position, so the corners see the state's own normals either way.
-bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, double a)
+bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, CornerOffset const offsets[3])
 {
     if (!fractal)
         return false;
     vxVector texture[4];
     vxVector position[4];
 #ifdef __AVX2__
-    // The corners' offsets and sums in lanes, each lane as PatchOffsets and the vectors' + take it; a
-    // corner's store runs its lane 3 into the next entry, which is written after it.
-    __m256d u, v;
-    TangentFrameLanes(state.normal, u, v);
-    __m256d const across = _mm256_mul_pd(v, _mm256_set1_pd(0.289 * a));
-    __m256d const offsets[3] = {_mm256_sub_pd(_mm256_mul_pd(u, _mm256_set1_pd(-0.5 * a)), across),
-                                _mm256_sub_pd(_mm256_mul_pd(u, _mm256_set1_pd(0.5 * a)), across),
-                                _mm256_mul_pd(v, _mm256_set1_pd(0.577 * a))};
+    // A corner's store runs its lane 3 into the next entry, which is written after it.
     __m256d const t = vxLoadThreeAndNext(state.positionInTexture);
     __m256d const p = vxLoadThreeAndNext(state.position);
     for (int k = 0; k < 3; ++k)
@@ -122,10 +145,6 @@ bool DisplaceTogether(PowerFractalShaderV3Base* fractal, vxRenderState& state, d
     vxStoreThree(&texture[3].x, t);
     vxStoreThree(&position[3].x, p);
 #else
-    vxVector t1, t2;
-    TangentFrame(state.normal, t1, t2);
-    vxVector offsets[3];
-    PatchOffsets(t1, t2, a, offsets);
     texture[3] = state.positionInTexture;
     position[3] = state.position;
     for (int k = 0; k < 3; ++k)
@@ -153,12 +172,12 @@ void GradientPatch(vxShader& sampled, PowerFractalShaderV3Base* fractal, vxRende
 {
     // Written so that a size that is not a number also takes the smallest triangle.
     double const a = patchSize > 0.001 ? patchSize : 0.001;
-    if (!smooth && DisplaceTogether(fractal, state, a))
+    // The corners are found once, for the batch and for the patch one point at a time alike.
+    CornerOffset corners[3];
+    PatchOffsets(state.normal, a, corners);
+    if (!smooth && DisplaceTogether(fractal, state, corners))
         return;
-    vxVector t1, t2;
-    TangentFrame(state.normal, t1, t2);
-    vxVector offsets[3];
-    PatchOffsets(t1, t2, a, offsets);
+    vxVector const offsets[3] = {AsVector(corners[0]), AsVector(corners[1]), AsVector(corners[2])};
     Placement const saved = Placement::Of(state);
     Placement sample[3];
     for (int k = 0; k < 3; ++k)

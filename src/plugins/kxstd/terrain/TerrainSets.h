@@ -68,7 +68,7 @@ private:
 };
 
 // The same sampling for the terrain shaders of its own input chain.
-class ComputeTerrain : public vxSurfaceShader
+class ComputeTerrain final : public vxSurfaceShader
 {
 public:
     ComputeTerrain();
