@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 #ifdef __AVX2__
+#include "vxlib/core/vxVectorLanes.h"
+
 #include <immintrin.h>
 #endif
 
@@ -76,12 +78,6 @@ inline bool vxSegmentClearOfBoxPlain(vxVector const& a, vxVector const& b, vxVec
 }
 
 #ifdef __AVX2__
-// A vector in lanes x, y and z, and a fourth of zero.
-[[gnu::always_inline]] inline __m256d vxBoxTestLanes(vxVector const& v)
-{
-    return _mm256_set_pd(0.0, v.z, v.y, v.x);
-}
-
 // The plain form's numbers, x, y and z in three lanes, each made by the same operations in the same
 // order; the fourth lane holds zeros and is never read. From the box's lanes on, for a box whose half
 // extents are all at least zero.
@@ -133,15 +129,15 @@ inline bool vxSegmentClearOfBoxPlain(vxVector const& a, vxVector const& b, vxVec
 inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxVector const& lo, vxVector const& hi)
 {
 #ifdef __AVX2__
-    auto const load = vxBoxTestLanes;
     __m256d const half = _mm256_set1_pd(0.5);
-    __m256d const vlo = load(lo);
-    __m256d const vhi = load(hi);
+    __m256d const vlo = vxLoadThree(lo);
+    __m256d const vhi = vxLoadThree(hi);
     __m256d const c = _mm256_mul_pd(_mm256_add_pd(vlo, vhi), half);
     __m256d const h = _mm256_mul_pd(_mm256_sub_pd(vhi, vlo), half);
     if ((_mm256_movemask_pd(_mm256_cmp_pd(h, _mm256_setzero_pd(), _CMP_GE_OQ)) & 7) != 7)
         return false;
-    return vxSegmentClearOfHalvesLanes(load(a), load(b), c, h, _mm256_andnot_pd(_mm256_set1_pd(-0.0), c));
+    return vxSegmentClearOfHalvesLanes(vxLoadThree(a), vxLoadThree(b), c, h,
+                                       _mm256_andnot_pd(_mm256_set1_pd(-0.0), c));
 #else
     return vxSegmentClearOfBoxPlain(a, b, lo, hi);
 #endif
@@ -153,7 +149,7 @@ inline bool vxSegmentClearOfBox(vxVector const& a, vxVector const& b, vxBoxHalve
     if (!box.usable)
         return false;
 #ifdef __AVX2__
-    return vxSegmentClearOfHalvesLanes(vxBoxTestLanes(a), vxBoxTestLanes(b), _mm256_load_pd(box.centre),
+    return vxSegmentClearOfHalvesLanes(vxLoadThree(a), vxLoadThree(b), _mm256_load_pd(box.centre),
                                        _mm256_load_pd(box.half), _mm256_load_pd(box.centreMagnitude));
 #else
     return vxSegmentClearOfHalvesPlain(a, b, vxVector(box.centre), vxVector(box.half));
@@ -196,7 +192,11 @@ public:
     Shear const& TriangleShear() const { return shearReady ? shear.value : MakeShear(); }
     // The shear as TriangleShear made it, for a caller that knows it is made for the direction as
     // it stands.
-    Shear const& MadeShear() const { return shear.value; }
+    Shear const& MadeShear() const
+    {
+        assert(shearReady);
+        return shear.value;
+    }
 
     // Inline: every traced ray, and every ray carried into a group's space, is made this way.
     vxRay(vxVector const& from = vxVector(0, 0, 0), vxVector const& to = vxVector(0, 0, 1),

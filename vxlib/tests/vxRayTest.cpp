@@ -285,7 +285,11 @@ TEST(vxRayTest, SegmentBoxTestsAgreeInEveryForm)
             << i << ", the box made into halves: " << a.ToString() << " " << b.ToString() << " "
             << lo.ToString() << " " << hi.ToString();
 #ifdef __AVX2__
-        ASSERT_EQ(vxSegmentClearOfBox(vxLoadThree(a), vxLoadThree(b), vxBoxHalves::Of(lo, hi)), plain)
+        // A NaN in the fourth lane: the ends' form must not read it.
+        __m256d const unread = _mm256_set1_pd(NAN);
+        ASSERT_EQ(vxSegmentClearOfBox(_mm256_blend_pd(unread, vxLoadThree(a), 7),
+                                      _mm256_blend_pd(unread, vxLoadThree(b), 7), vxBoxHalves::Of(lo, hi)),
+                  plain)
             << i << ", the ends in lanes: " << a.ToString() << " " << b.ToString() << " " << lo.ToString()
             << " " << hi.ToString();
 #endif

@@ -88,8 +88,9 @@ TEST(vxTracedGroups, AskOnlyTheGroupsARayOfTheKindMayMeet)
 
 TEST(vxTracedGroup, ReadsWhatRaysAskOfAGroup)
 {
+    BoxInflator inflator;
     vxScene top;
-    MakeScene(top, vxTranslate(vxVector(0.5, 1.0, -2.0)));
+    MakeScene(top, vxTranslate(vxVector(0.5, 1.0, -2.0)), &inflator);
     vxTracedGroup const ball = vxTracedGroup::Of(top, 1);
     vxTracedGroup const plane = vxTracedGroup::Of(top, 2);
     EXPECT_EQ(top.GetPGroup(1)->Scene(), ball.scene);
@@ -98,6 +99,27 @@ TEST(vxTracedGroup, ReadsWhatRaysAskOfAGroup)
     EXPECT_EQ(top.GetPGroup(1)->Scene()->GetPTriAccelerator(), ball.tris);
     EXPECT_TRUE(ball.triClient);
     EXPECT_FALSE(ball.ParticlesToMeet());
+    // A group without particles turns no ray away by their box.
+    EXPECT_FALSE(ball.particleBounds.usable);
+    // The plane's triangles span x and z from -5 to 5, its particle -1 to 1: each box from its own
+    // hierarchy.
+    struct Segment
+    {
+        vxVector from, to;
+        bool clearOfTris;
+        bool clearOfParticles;
+    };
+    Segment const segments[] = {
+        {vxVector(0.0, -5.0, 0.0), vxVector(0.0, 5.0, 0.0), false, false},
+        {vxVector(3.0, -5.0, 3.0), vxVector(3.0, 5.0, 3.0), false, true},
+        {vxVector(8.0, -5.0, 0.0), vxVector(8.0, 5.0, 0.0), true, true},
+    };
+    for (Segment const& s : segments)
+    {
+        EXPECT_EQ(s.clearOfTris, vxSegmentClearOfBox(s.from, s.to, plane.triBounds)) << s.from.ToString();
+        EXPECT_EQ(s.clearOfParticles, vxSegmentClearOfBox(s.from, s.to, plane.particleBounds))
+            << s.from.ToString();
+    }
     struct Case
     {
         int kind;
@@ -150,6 +172,12 @@ TEST(vxTracedGroup, TellsSegmentsClearOfTheBoxAsTheGroupsTransformCarriesThem)
             vxVector const to = c.toWorld.Point(local + along);
             bool const expected = vxSegmentClearOfGroupBox(c.toWorld, box, from, to);
             EXPECT_EQ(expected, ball.SegmentClearOf(box, from, to)) << c.what << " segment " << i;
+            // The box a ray's search tests a moved group by, made once as the group is read.
+            if (ball.moved)
+            {
+                EXPECT_EQ(expected, vxSegmentClearOfBox(from + ball.shift, to + ball.shift, ball.triBounds))
+                    << c.what << " segment " << i;
+            }
             clear += expected;
         }
         EXPECT_GT(clear, 200) << c.what;
