@@ -44,7 +44,9 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
 
 #ifdef __AVX2__
 // TangentFrame in lanes 0 to 2, each lane as the vectors' * and Cross take it: the patch takes its
-// corners in lanes.
+// corners in lanes. With kFollowed, n has a double after it in its object (a state's normal) and is read
+// in one plain load; a caller's own vector may end where its z does.
+template <bool kFollowed>
 [[gnu::always_inline]] inline void TangentFrameLanes(vxVector const& n, __m256d& t1, __m256d& t2)
 {
     double const across = std::sqrt(n.x * n.x + n.y * n.y);
@@ -53,7 +55,7 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
     else
         t1 = _mm256_mul_pd(_mm256_setr_pd(0.0, -n.z, n.y, 0.0),
                            _mm256_set1_pd(vxGuardedReciprocal(std::sqrt(n.y * n.y + n.z * n.z))));
-    t2 = vxCrossLanes(vxLoadThreeAndNext(n), t1);
+    t2 = vxCrossLanes(kFollowed ? vxLoadThreeAndNext(n) : vxLoadThree(n), t1);
 }
 #endif
 
@@ -62,7 +64,7 @@ vxVector Mean(vxVector const& a, vxVector const& b, vxVector const& c)
 {
 #ifdef __AVX2__
     __m256d u, v;
-    TangentFrameLanes(n, u, v);
+    TangentFrameLanes<false>(n, u, v);
     vxStoreThree(&t1.x, u);
     vxStoreThree(&t2.x, v);
 #else
@@ -105,12 +107,13 @@ inline vxVector AsVector(CornerOffset const& c)
 }
 #endif
 
-// The patch's corners around the point, from the normal's tangents and the patch's size.
+// The patch's corners around the point, from the normal's tangents and the patch's size; n is a state's
+// normal, which a field follows.
 [[gnu::always_inline]] inline void PatchOffsets(vxVector const& n, double a, CornerOffset offsets[3])
 {
 #ifdef __AVX2__
     __m256d u, v;
-    TangentFrameLanes(n, u, v);
+    TangentFrameLanes<true>(n, u, v);
     __m256d const across = _mm256_mul_pd(v, _mm256_set1_pd(0.289 * a));
     offsets[0] = _mm256_sub_pd(_mm256_mul_pd(u, _mm256_set1_pd(-0.5 * a)), across);
     offsets[1] = _mm256_sub_pd(_mm256_mul_pd(u, _mm256_set1_pd(0.5 * a)), across);
