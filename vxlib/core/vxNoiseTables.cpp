@@ -72,17 +72,11 @@ void FillTables(vxNoiseTables& t, vxRand& r)
     }
     for (int i = 0; i < 514; ++i)
     {
-        static_assert(255 * sizeof t.g3p[0] <= UINT16_MAX);
-        t.p32[i] = uint16_t(t.p[i] * int(sizeof t.g3p[0]));
+        static_assert(255 * sizeof t.g3n[0] <= UINT16_MAX);
+        t.p32[i] = uint16_t(t.p[i] * int(sizeof t.g3n[0]));
         for (int k = 0; k < 3; ++k)
-            t.g3p[i][k] = t.g3[t.p[i]][k];
-        t.g3p[i][3] = 0.0;
-    }
-    for (int i = 0; i < 514; ++i)
-    {
-        for (int k = 0; k < 3; ++k)
-            t.g3n[i][k] = t.g3p[i][k];
-        t.g3n[i][3] = i + 1 < 514 ? t.g3p[i + 1][0] : 0.0;
+            t.g3n[i][k] = t.g3[t.p[i]][k];
+        t.g3n[i][3] = i + 1 < 514 ? t.g3[t.p[i + 1]][0] : 0.0;
     }
     for (int i = 0; i < 257; ++i)
         t.yStep[i] = t.p32 + t.p[i];

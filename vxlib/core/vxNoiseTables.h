@@ -25,13 +25,12 @@ struct vxNoiseTables
     double o2[256][2];
     double o3[256][3];
     double o4[256][4]; // read by nothing, but its draws shape the rest of the sequence
-    // p times the size of a g3p row, in bytes, which fits a word: a pair of entries is one 32-bit load.
+    // p times the size of a g3n row, in bytes, which fits a word: a pair of entries is one 32-bit load.
     uint16_t p32[514];
-    // Row i is g3[p[i]] with a zero fourth component, one aligned block of four: a corner's gradient
-    // is read at the sum of its z byte and the y step's entry, without the last permutation lookup.
-    alignas(32) double g3p[514][4];
-    // Row i is g3p[i] with the first component of row i + 1 in place of the zero: a corner's near and far
-    // faces are rows that follow one another, so that its six components are a block and a pair.
+    // Row i is g3[p[i]] in one aligned block of four, so that a corner's gradient is read at the sum of its
+    // z byte and the y step's entry, without the last permutation lookup. The fourth component is the
+    // first of row i + 1 (zero in the last row): a corner's near and far faces are rows that follow one
+    // another, so that its six components are a block and a pair.
     alignas(32) double g3n[514][4];
     // p32 + p[i]: the y step's entries of x entry i start here, so that a point's y byte indexes them.
     uint16_t const* yStep[257];
@@ -115,18 +114,18 @@ inline vxNoiseCorners3 vxNoiseCornerHashes3(int x0, int y0, int z0, int x1, int 
              p[b11 + z1]}};
 }
 
-// The gradient rows of a cell's eight corners, corner k at x = bit 0, y = bit 1, z = bit 2: row k is
-// g3[vxNoiseHash3 of the corner], with a zero fourth component. x, y and z are the cell's bytes (0 to
-// 255), taken as size_t, which indexes without widening; the next cell's is the byte plus one, unmasked,
-// since the tables repeat from 256.
+// The gradient rows of a cell's eight corners, corner k at x = bit 0, y = bit 1, z = bit 2: the first three
+// components of row k are g3[vxNoiseHash3 of the corner]; the fourth is the next face's and not the
+// corner's. x, y and z are the cell's bytes (0 to 255), taken as size_t, which indexes without widening;
+// the next cell's is the byte plus one, unmasked, since the tables repeat from 256.
 inline void vxNoiseCornerRows3(std::size_t x, std::size_t y, std::size_t z, double const* corner[8])
 {
     vxNoiseTables const& t = vxNoiseTab;
     uint16_t const* const b0 = t.yStep[x] + y;
     uint16_t const* const b1 = t.yStep[x + 1] + y;
     uint32_t const b00 = b0[0], b10 = b1[0], b01 = b0[1], b11 = b1[1];
-    char const* const near = reinterpret_cast<char const*>(t.g3p[z]);
-    char const* const far = near + sizeof t.g3p[0];
+    char const* const near = reinterpret_cast<char const*>(t.g3n[z]);
+    char const* const far = near + sizeof t.g3n[0];
     auto row = [](char const* face, uint32_t offset)
     { return reinterpret_cast<double const*>(face + offset); };
     corner[0] = row(near, b00);
@@ -315,7 +314,7 @@ template <class Lost>
     // it on both entries of a pair, and again for the next pairs: points 0 and 1 in one vector, 2 and 3 in
     // the other. The far face is one row further.
     vxNoiseTables const& tab = vxNoiseTab;
-    static_assert(sizeof tab.g3n[0] == 32 && sizeof tab.g3p[0] == sizeof tab.g3n[0]);
+    static_assert(sizeof tab.g3n[0] == 32);
     __m128i const faces = _mm_slli_epi32(_mm_and_si128(byte[2], _mm_set1_epi32(255)), 5);
     __m128i const face[2] = {
         _mm_shuffle_epi8(faces, _mm_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 0, 1, 0, 1, 4, 5, 4, 5)),
@@ -395,13 +394,14 @@ template <class Lost>
     // The eases negated, as vxNoiseNegatedEaseLanes gives them: a blend is a (1 + e) - b e.
     __m256d const ex = vxNoiseNegatedEaseLanes(rx0);
     __m256d const restX = _mm256_add_pd(ex, one);
-    // Along x between rows k and k + 1 of one face. Rows k + 1 are loaded first: the sum takes rows k's
-    // gradients first, so that the last loaded are the first used.
+    // Along x between rows k and k + 1 of one face.
     auto alongX = [&](__m256d n0, __m256d n1)
     { return _mm256_sub_pd(_mm256_mul_pd(n0, restX), _mm256_mul_pd(n1, ex)); };
     auto lerp = [&](__m256d e, __m256d a, __m256d b)
     { return _mm256_sub_pd(_mm256_mul_pd(a, _mm256_add_pd(e, one)), _mm256_mul_pd(b, e)); };
     __m256d n0, n1, x0, x1;
+    // Rows k + 1 are loaded first, here and below: alongX takes rows k's gradients first, so that the last
+    // loaded are the first used.
     near(1, rx1, ry0, n1, x1);
     near(0, rx0, ry0, n0, x0);
     __m256d const nearA = alongX(n0, n1);

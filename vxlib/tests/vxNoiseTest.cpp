@@ -236,9 +236,13 @@ TEST_F(vxNoiseTest, CornerRowsAreTheHashedGradients)
                     int const h =
                         vxNoiseHash3((x + (k & 1)) & 255, (y + ((k >> 1) & 1)) & 255, (z + (k >> 2)) & 255);
                     double const* g = vxNoiseTab.g3[h];
-                    ASSERT_TRUE(corner[k][0] == g[0] && corner[k][1] == g[1] && corner[k][2] == g[2] &&
-                                corner[k][3] == 0.0)
+                    ASSERT_TRUE(corner[k][0] == g[0] && corner[k][1] == g[1] && corner[k][2] == g[2])
                         << "cell " << x << ", " << y << ", " << z << " corner " << k;
+                    // The near face's fourth component is the far face's first, which the lanes read
+                    // from the near row's block.
+                    if (k < 4)
+                        ASSERT_TRUE(std::memcmp(&corner[k][3], &corner[k + 4][0], sizeof(double)) == 0)
+                            << "cell " << x << ", " << y << ", " << z << " corner " << k;
                     ASSERT_EQ(reinterpret_cast<uintptr_t>(corner[k]) % 32, 0u);
                 }
             }
