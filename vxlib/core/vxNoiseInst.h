@@ -31,11 +31,10 @@ public:
         return m_cell.ReadyLanes(_mm256_add_pd(p, _mm256_load_pd(m_offset)));
     }
 
-    // Noise3 of p in lanes where p's cell, once offset, is known to fit an int; `kept` tells whether p fell
-    // in the cell of the point before.
-    [[gnu::always_inline]] double Noise3Near(__m256d p, bool& kept)
+    // Noise3 of p in lanes where p's cell, once offset, is known to fit an int.
+    [[gnu::always_inline]] double Noise3Near(__m256d p)
     {
-        return m_cell.ReadyLanes<true>(_mm256_add_pd(p, _mm256_load_pd(m_offset)), kept);
+        return m_cell.ReadyLanes<true>(_mm256_add_pd(p, _mm256_load_pd(m_offset)));
     }
 
     // Noise3 of four points, one a lane, with the bits Noise3 gives each; the cell cache is neither read

@@ -532,21 +532,16 @@ public:
 
 #if defined(__AVX2__)
     // Ready of the point in lanes 0 to 2 of q, whose lane 3 is zero.
-    [[gnu::always_inline]] double ReadyLanes(__m256d q)
-    {
-        bool kept;
-        return ReadyLanes<false>(q, kept);
-    }
+    [[gnu::always_inline]] double ReadyLanes(__m256d q) { return ReadyLanes<false>(q); }
 
-    // ReadyLanes, telling whether the point fell in the kept cell; with kNear, of a point whose cell the
-    // caller knows to fit an int, which a refill then does not ask.
-    template <bool kNear> [[gnu::always_inline]] double ReadyLanes(__m256d q, bool& kept)
+    // ReadyLanes; with kNear, of a point whose cell the caller knows to fit an int, which a refill then
+    // does not ask.
+    template <bool kNear> [[gnu::always_inline]] double ReadyLanes(__m256d q)
     {
         // The three axes side by side, the fourth lane 4096 throughout: the same cell is one compare.
         __m256d const t = _mm256_add_pd(q, _mm256_set1_pd(4096.0));
         __m256d const cell = _mm256_floor_pd(t);
-        kept = _mm256_movemask_pd(_mm256_cmp_pd(cell, _mm256_load_pd(origin), _CMP_EQ_OQ)) == 0xf;
-        if (!kept)
+        if (_mm256_movemask_pd(_mm256_cmp_pd(cell, _mm256_load_pd(origin), _CMP_EQ_OQ)) != 0xf)
         {
             _mm256_store_pd(origin, cell);
             RefillLanes<kNear>(cell);

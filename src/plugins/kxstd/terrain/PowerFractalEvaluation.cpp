@@ -308,9 +308,8 @@ struct OctavePoint : vxVector
     for (; i < head; ++i)
     {
         __m256d const at = (q + e).lanes;
-        bool kept;
-        n[i] = noise.At(kMainChannel, i).Noise3Near(at, kept);
-        c[i] = noise.At(kModulatorChannel, i).Noise3Near(at, kept);
+        n[i] = noise.At(kMainChannel, i).Noise3Near(at);
+        c[i] = noise.At(kModulatorChannel, i).Noise3Near(at);
         q = q * kOctaveStep;
     }
     // A vector of four octaves from i on, from the kept cells or from the hashing: a loop for each way,

@@ -59,7 +59,7 @@ template <bool kFollowed>
 }
 #endif
 
-// kxTangentFrame, in line in the patch, which takes it for every point: its call cost a fifth of it.
+// kxTangentFrame, in line in the scalar patch, which takes it for every point: its call cost a fifth of it.
 [[gnu::always_inline]] inline void TangentFrame(vxVector const& n, vxVector& t1, vxVector& t2)
 {
 #ifdef __AVX2__
